@@ -1,0 +1,28 @@
+# Helpers shared by every area's CMakeLists.txt.
+
+# ferrolint_area_library(NAME [DEPS lib...])
+# A static library from every *.cpp directly in the calling folder (sub-folders such as tests/ are not
+# included). Headers are included as "area/file.h" relative to the source root.
+function(ferrolint_area_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} STATIC ${sources} ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# ferrolint_area_tests(NAME [DEPS lib...] [SOURCES extra...])
+# One GoogleTest executable from every *.cpp in the calling folder's tests/, registered with CTest.
+# Tests run from the build folder with FERROLINT_DATA_DIR and FERROLINT_TEST_DIR set.
+function(ferrolint_area_tests name)
+  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  add_executable(${name} ${sources} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${FERROLINT_TEST_DIR})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "FERROLINT_SOURCE_DIR=${CMAKE_SOURCE_DIR};FERROLINT_DATA_DIR=${FERROLINT_DATA_DIR};FERROLINT_BIN_DIR=${CMAKE_BINARY_DIR}/bin;FERROLINT_LIB_DIR=${CMAKE_BINARY_DIR}/lib"
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+endfunction()

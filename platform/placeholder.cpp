@@ -1,0 +1,1 @@
+namespace ferro::platform { int placeholder() { return 1; } }
