@@ -1,1 +1,0 @@
-namespace ferro::platform { int placeholder() { return 1; } }
