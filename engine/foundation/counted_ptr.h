@@ -1,0 +1,139 @@
+// The engine's reference-counted owning pointer. Counts are plain integers, not atomic: a pointer and
+// its copies are used on one thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+#include <utility>
+
+namespace zmprf {
+
+// Deletes one object with the ordinary delete expression.
+template <class T>
+struct single_deleter {
+    void operator()(T* p) const { delete p; }
+};
+
+namespace detail {
+// Count block shared by a pointer and its copies: the count plus a virtual dispose (delete the object)
+// and destroy (free the block itself).
+struct counter_base {
+    virtual ~counter_base() = default;
+    virtual void dispose() = 0;
+    virtual void destroy() = 0;
+    int32_t count = 1;
+};
+
+template <class T, class D>
+struct counter_pd final : counter_base {
+    explicit counter_pd(T* p) : object(p) {}
+    void dispose() override { D()(object); }
+    void destroy() override { delete this; }
+    T* object;
+};
+}  // namespace detail
+
+template <class T, class D = single_deleter<T>>
+class counted_ptr {
+public:
+    using element_type = T;
+
+    counted_ptr() = default;
+    counted_ptr(std::nullptr_t) {}
+    // Takes ownership; a null pointer gives an empty counted_ptr and allocates nothing.
+    explicit counted_ptr(T* p) {
+        if (p != nullptr) {
+            try {
+                block_ = new detail::counter_pd<T, D>(p);
+            } catch (...) {
+                D()(p);
+                throw;
+            }
+            ptr_ = p;
+        }
+    }
+    counted_ptr(const counted_ptr& other) : ptr_(other.ptr_), block_(other.block_) { addRef(); }
+    counted_ptr(counted_ptr&& other) noexcept
+        : ptr_(std::exchange(other.ptr_, nullptr)), block_(std::exchange(other.block_, nullptr)) {}
+    // Shares the count of a pointer to a derived class (the object is still deleted as its own type).
+    template <class U, class E, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    counted_ptr(const counted_ptr<U, E>& other) : ptr_(other.ptr_), block_(other.block_) {
+        addRef();
+    }
+    virtual ~counted_ptr() { release(); }
+
+    counted_ptr& operator=(const counted_ptr& other) {
+        if (block_ != other.block_) {
+            release();
+            ptr_ = other.ptr_;
+            block_ = other.block_;
+            addRef();
+        }
+        return *this;
+    }
+    counted_ptr& operator=(counted_ptr&& other) noexcept {
+        if (this != &other) {
+            release();
+            ptr_ = std::exchange(other.ptr_, nullptr);
+            block_ = std::exchange(other.block_, nullptr);
+        }
+        return *this;
+    }
+
+    // Drops this pointer's share; the object is deleted with the last share.
+    void release() {
+        detail::counter_base* block = std::exchange(block_, nullptr);
+        ptr_ = nullptr;
+        if (block != nullptr && --block->count == 0) {
+            block->dispose();
+            block->destroy();
+        }
+    }
+    void reset(T* p = nullptr) { *this = counted_ptr(p); }
+
+    T* get() const { return ptr_; }
+    T* operator->() const { return ptr_; }
+    T& operator*() const { return *ptr_; }
+    explicit operator bool() const { return ptr_ != nullptr; }
+    int32_t use_count() const { return block_ != nullptr ? block_->count : 0; }
+
+    // A pointer of another type sharing this one's count (static_cast of the object pointer).
+    template <class U>
+    counted_ptr<U> static_pointer_cast() const {
+        counted_ptr<U> result;
+        result.ptr_ = static_cast<U*>(ptr_);
+        result.block_ = block_;
+        result.addRef();
+        return result;
+    }
+    // As static_pointer_cast with dynamic_cast; an empty pointer when the object is not a U.
+    template <class U>
+    counted_ptr<U> dynamic_pointer_cast() const {
+        counted_ptr<U> result;
+        U* p = dynamic_cast<U*>(ptr_);
+        if (p != nullptr) {
+            result.ptr_ = p;
+            result.block_ = block_;
+            result.addRef();
+        }
+        return result;
+    }
+
+    template <class U, class E>
+    bool operator==(const counted_ptr<U, E>& other) const { return get() == other.get(); }
+    bool operator==(std::nullptr_t) const { return ptr_ == nullptr; }
+
+private:
+    template <class U, class E>
+    friend class counted_ptr;
+
+    void addRef() {
+        if (block_ != nullptr) ++block_->count;
+    }
+
+    T* ptr_ = nullptr;
+    detail::counter_base* block_ = nullptr;
+};
+
+}  // namespace zmprf
