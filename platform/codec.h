@@ -1,0 +1,64 @@
+// Text encodings: CP932 (the Windows Japanese code page), EUC-JP, UTF-8 and UTF-16 LE/BE.
+//
+// Engine text is UTF-16 (std::u16string). Bytes from files, the registry or the OS are converted here and
+// nowhere else. ICU converters do the work; each thread keeps its own converters.
+//
+// Behaviour shared by every conversion:
+// - decoding: a byte sequence that is not valid in the source encoding becomes U+FFFD (one per bad sequence)
+//   and the result reports it (`hadErrors`); decoding never fails outright.
+// - encoding: a character that the target cannot hold becomes '?' (0x3F), as Windows does, and the result
+//   reports it (`hadErrors`). UTF-8 and UTF-16 can hold everything except lone surrogates, which become
+//   U+FFFD in UTF-16 targets and '?' in UTF-8.
+// - characters outside the BMP are surrogate pairs in UTF-16 and four bytes in UTF-8.
+// - CP932 uses Microsoft's mapping: 0x8160 <-> U+FF5E, 0x815F <-> U+FF3C, 0x8740 <-> U+2460, 0x878D <-> U+3231.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace ferro::platform {
+
+enum class Encoding {
+  cp932,     // Shift-JIS with the Microsoft extensions ("ANSI code page")
+  eucJp,     // EUC-JP
+  utf8,      // UTF-8 (a leading BOM is NOT stripped by decode; see stripBom)
+  utf16le,   // UTF-16 little-endian
+  utf16be,   // UTF-16 big-endian
+};
+
+// Name of the encoding for messages ("CP932", "EUC-JP", "UTF-8", "UTF-16LE", "UTF-16BE").
+const char* encodingName(Encoding encoding);
+
+struct DecodeResult {
+  std::u16string text;
+  bool hadErrors = false;  // some input bytes were invalid and became U+FFFD
+};
+
+struct EncodeResult {
+  std::string bytes;
+  bool hadErrors = false;  // some characters could not be represented and became '?'
+};
+
+// Converts bytes in the given encoding to UTF-16. An odd trailing byte of UTF-16 input counts as an error.
+DecodeResult decode(std::string_view bytes, Encoding encoding);
+
+// Converts UTF-16 text to bytes in the given encoding (no BOM is added).
+EncodeResult encode(std::u16string_view text, Encoding encoding);
+
+// Convenience forms that drop the error flag.
+std::u16string fromUtf8(std::string_view utf8);
+std::string toUtf8(std::u16string_view text);
+std::u16string fromCp932(std::string_view cp932);
+std::string toCp932(std::u16string_view text);
+
+// Number of bytes the text takes in CP932 (unmappable characters count one byte, as '?').
+std::size_t cp932ByteLength(std::u16string_view text);
+
+// True when every character of the text has a CP932 form (round trip without '?').
+bool isCp932Representable(std::u16string_view text);
+
+// Removes a UTF-8 BOM (EF BB BF) from the start of bytes; returns whether one was there.
+bool stripUtf8Bom(std::string_view& bytes);
+
+}  // namespace ferro::platform

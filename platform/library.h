@@ -1,0 +1,55 @@
+// Loading shared libraries at run time with an explicit search order.
+//
+// Only absolute paths are ever handed to the loader: folders must be absolute and names must be plain file
+// names (no '/'), so neither the current directory nor a relative path is searched. loadSystem() is the one
+// exception: it lets the system loader search for a bare name (LD_LIBRARY_PATH, the program's run path, the
+// system folders; never the current directory).
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace ferro::platform {
+
+class Library {
+ public:
+  Library() = default;
+  ~Library();  // closes the library
+  Library(const Library&) = delete;
+  Library& operator=(const Library&) = delete;
+  Library(Library&& other) noexcept;
+  Library& operator=(Library&& other) noexcept;
+
+  // Tries every folder in order and, within a folder, every name in order; the first that loads wins.
+  // On failure the result is closed and errorText lists every attempt with the loader's message.
+  static Library load(const std::vector<std::filesystem::path>& folders, const std::vector<std::string>& names,
+                      std::string* errorText = nullptr);
+  // Loads one absolute path.
+  static Library loadPath(const std::filesystem::path& path, std::string* errorText = nullptr);
+  // Lets the system loader search for a bare file name (no '/').
+  static Library loadSystem(const std::string& name, std::string* errorText = nullptr);
+
+  bool isOpen() const { return handle_ != nullptr; }
+  explicit operator bool() const { return isOpen(); }
+  // The path as it was loaded (the name alone for loadSystem).
+  const std::filesystem::path& path() const { return path_; }
+
+  // Address of an exported symbol; nullptr when absent (errorText says why).
+  void* symbol(const char* name, std::string* errorText = nullptr) const;
+  template <typename F>
+  F function(const char* name, std::string* errorText = nullptr) const {
+    return reinterpret_cast<F>(symbol(name, errorText));
+  }
+
+  void close();
+
+ private:
+  void* handle_ = nullptr;
+  std::filesystem::path path_;
+};
+
+// The loader's message for the last failure on this thread (dlerror), empty when none.
+std::string lastLibraryError();
+
+}  // namespace ferro::platform

@@ -1,0 +1,85 @@
+// Settings store standing in for the Windows registry.
+//
+// Two scopes: the machine and the current user. Keys are paths separated by '\' such as
+// u"Software\\Velmora\\Ferrolint"; key and value names compare without regard to case (their first spelling is
+// kept for enumeration). A value is a string or an unsigned 32-bit number.
+//
+// Each scope is one JSON file, human-readable and editable:
+//   machine: $FERROLINT_REGISTRY_DIR/machine.json, else /etc/ferrolint/registry/machine.json
+//   user:    $FERROLINT_REGISTRY_DIR/user.json,    else $XDG_CONFIG_HOME/ferrolint/registry/user.json
+//                                                   (or ~/.config/ferrolint/registry/user.json)
+// File layout:
+//   { "format": "ferrolint-registry", "version": 1,
+//     "keys": { "Software\\Velmora\\Ferrolint": { "log": { "type": "number", "data": 1 },
+//                                                 "ClientID4": { "type": "string", "data": "..." } } } }
+// Writes hold a lock on "<file>.lock" across read-modify-write and replace the file atomically (temporary
+// file in the same folder, then rename), so readers never see half a file and concurrent writers lose nothing.
+// A file that cannot be parsed is reported as RegistryStatus::corrupt and is never overwritten.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace ferro::platform {
+
+enum class RegistryScope { machine, currentUser };
+
+enum class RegistryStatus {
+  ok,
+  notFound,         // the key or value does not exist (or the scope's file does not exist yet)
+  wrongType,        // the value exists with another type
+  invalidArgument,  // empty or malformed key path or value name
+  ioError,          // the file could not be read or written (permissions, disk)
+  corrupt,          // the file exists but is not a valid registry file
+};
+
+const char* registryStatusText(RegistryStatus status);
+
+enum class RegistryType { string, number };
+
+using RegistryData = std::variant<std::u16string, std::uint32_t>;
+
+struct RegistryValueInfo {
+  std::u16string name;
+  RegistryType type = RegistryType::string;
+};
+
+// The file that holds a scope (see above for the environment variables consulted on every call).
+std::filesystem::path registryFile(RegistryScope scope);
+
+// Reads. `out` is changed only on ok.
+RegistryStatus registryRead(RegistryScope scope, std::u16string_view key, std::u16string_view name,
+                            RegistryData& out);
+RegistryStatus registryReadString(RegistryScope scope, std::u16string_view key, std::u16string_view name,
+                                  std::u16string& out);
+RegistryStatus registryReadNumber(RegistryScope scope, std::u16string_view key, std::u16string_view name,
+                                  std::uint32_t& out);
+
+// Whether the key exists (ok) or not (notFound).
+RegistryStatus registryKeyExists(RegistryScope scope, std::u16string_view key);
+
+// Writes a value, creating the key and its parents as needed; an existing value of any type is replaced.
+RegistryStatus registryWrite(RegistryScope scope, std::u16string_view key, std::u16string_view name,
+                             const RegistryData& data);
+
+// Creates a key (and its parents) without values; ok when it already exists.
+RegistryStatus registryCreateKey(RegistryScope scope, std::u16string_view key);
+
+// Deletes one value; notFound when it does not exist.
+RegistryStatus registryDeleteValue(RegistryScope scope, std::u16string_view key, std::u16string_view name);
+
+// Deletes a key with all its values and subkeys; notFound when it does not exist.
+RegistryStatus registryDeleteKey(RegistryScope scope, std::u16string_view key);
+
+// Direct subkey names (last path element, first spelling), sorted without regard to case.
+RegistryStatus registryListSubkeys(RegistryScope scope, std::u16string_view key, std::vector<std::u16string>& out);
+
+// Values of a key in the order they were first written.
+RegistryStatus registryListValues(RegistryScope scope, std::u16string_view key,
+                                  std::vector<RegistryValueInfo>& out);
+
+}  // namespace ferro::platform

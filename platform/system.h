@@ -1,0 +1,74 @@
+// Process, user, folder and file facts from the operating system.
+//
+// Paths are std::filesystem::path holding UTF-8 (convert engine text with codec.h's toUtf8/fromUtf8).
+// Nothing here throws; failures are empty results or false.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace ferro::platform {
+
+std::uint32_t processId();
+std::uint32_t threadId();  // the kernel thread id (gettid), as the log writes it
+
+// Login name of the effective user (from the password database, then $USER); empty when unknown.
+std::string currentUserName();
+
+// $TMPDIR when it names an existing folder, else /tmp.
+std::filesystem::path tempDirectory();
+
+// Creates a new, empty, uniquely named file "<prefix>XXXXXX<suffix>" in `folder` (the temp folder when empty)
+// with mode 0600 and returns its path; empty path on failure (errorText, when given, says why).
+// The prefix may not contain '/'.
+std::filesystem::path createUniqueTempFile(const std::string& prefix, const std::string& suffix = {},
+                                           const std::filesystem::path& folder = {},
+                                           std::string* errorText = nullptr);
+
+// The user's application-data folder: $XDG_DATA_HOME when absolute, else ~/.local/share. Created (with its
+// parents) when `create` is true and it is missing; empty on failure.
+std::filesystem::path appDataDirectory(bool create = false);
+
+// The user's configuration folder: $XDG_CONFIG_HOME when absolute, else ~/.config (not created).
+std::filesystem::path configDirectory();
+
+// The user's home folder ($HOME, else the password database); empty when unknown.
+std::filesystem::path homeDirectory();
+
+// Full path of the executable or shared library that contains `address` (pass the address of a function
+// or object of the calling module); empty when unknown.
+std::filesystem::path modulePath(const void* address);
+// The folder of that module.
+std::filesystem::path moduleDirectory(const void* address);
+// Full path of the running program (/proc/self/exe).
+std::filesystem::path executablePath();
+
+// True when both paths exist and name the same file (same device and inode, links followed).
+bool isSameFile(const std::filesystem::path& a, const std::filesystem::path& b);
+
+bool fileExists(const std::filesystem::path& path);     // exists, any kind (links followed)
+bool isRegularFile(const std::filesystem::path& path);  // exists and is a regular file
+bool isDirectory(const std::filesystem::path& path);    // exists and is a folder
+
+// Creates the folder and its missing parents; true when it exists as a folder afterwards. False for an
+// empty path.
+bool ensureDirectory(const std::filesystem::path& path);
+
+// Local wall-clock time, broken down.
+struct LocalTime {
+  int year = 0;         // e.g. 2026
+  int month = 0;        // 1-12
+  int day = 0;          // 1-31
+  int hour = 0;         // 0-23
+  int minute = 0;       // 0-59
+  int second = 0;       // 0-60
+  int millisecond = 0;  // 0-999
+  int dayOfWeek = 0;    // 0 = Sunday
+};
+LocalTime localTimeNow();
+
+// Reads an environment variable; empty when unset.
+std::string environmentVariable(const char* name);
+
+}  // namespace ferro::platform
