@@ -8,9 +8,12 @@
 //   and the result reports it (`hadErrors`); decoding never fails outright.
 // - encoding: a character that the target cannot hold becomes '?' (0x3F), as Windows does, and the result
 //   reports it (`hadErrors`). UTF-8 and UTF-16 can hold everything except lone surrogates, which become
-//   U+FFFD in UTF-16 targets and '?' in UTF-8.
+//   U+FFFD there (also reported).
+// - no BOM is added, stripped or interpreted: a leading U+FEFF is an ordinary character.
 // - characters outside the BMP are surrogate pairs in UTF-16 and four bytes in UTF-8.
-// - CP932 uses Microsoft's mapping: 0x8160 <-> U+FF5E, 0x815F <-> U+FF3C, 0x8740 <-> U+2460, 0x878D <-> U+3231.
+// - CP932 uses Microsoft's mapping (ICU's ibm-943_P15A-2003, alias windows-932): 0x8160 <-> U+FF5E,
+//   0x815F <-> U+FF3C, 0x8740 <-> U+2460 (circled 1), 0x878A <-> U+3231 (parenthesised "kabu"), the NEC and
+//   IBM extension rows; bytes without a mapping (0x80, 0xA0, 0xFD-0xFF) are invalid.
 #pragma once
 
 #include <cstddef>
@@ -22,7 +25,7 @@ namespace ferro::platform {
 enum class Encoding {
   cp932,     // Shift-JIS with the Microsoft extensions ("ANSI code page")
   eucJp,     // EUC-JP
-  utf8,      // UTF-8 (a leading BOM is NOT stripped by decode; see stripBom)
+  utf8,      // UTF-8
   utf16le,   // UTF-16 little-endian
   utf16be,   // UTF-16 big-endian
 };

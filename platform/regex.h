@@ -7,6 +7,8 @@
 // As in Boost's default Perl mode, '^' and '$' also match at embedded line breaks unless
 // RegexOptions::singleLine is given, and '.' does not match a line break unless RegexOptions::dotAll.
 //
+// A lone surrogate in the text or pattern is treated as U+FFFD (positions stay the same).
+//
 // Matching never throws: when Boost gives up (pattern too complex for the text, stack exhausted) the call
 // returns RegexStatus::error with a message, and the caller decides what to log.
 #pragma once
@@ -87,8 +89,9 @@ class Regex {
   // Whether the whole text matches.
   RegexStatus matchWhole(std::u16string_view text, RegexMatch& match, std::string* errorText = nullptr) const;
 
-  // Calls `onMatch` for every non-overlapping match from left to right until it returns false. An empty
-  // match advances by one character (a surrogate pair counts as one). Returns matched when at least one
+  // Calls `onMatch` for every non-overlapping match from left to right until it returns false. After an
+  // empty match the next match may not be empty at the same position (as Perl and Boost's iterator do: "a*"
+  // over "baa" gives "" at 0, "aa" at 1 and "" at 3). Returns matched when at least one
   // match was seen, noMatch when none, error when Boost gave up (matches already reported stay reported).
   RegexStatus forEach(std::u16string_view text, const std::function<bool(const RegexMatch&)>& onMatch,
                       std::string* errorText = nullptr) const;

@@ -44,6 +44,7 @@ class SharedMemory {
   int shmFd_ = -1;
   int refFd_ = -1;  // lock file whose shared flock marks this process as a user of the memory
   std::string shmName_;
+  std::string guardPath_;  // lock file that serialises opening and closing
 };
 
 }  // namespace ferro::platform

@@ -1,0 +1,212 @@
+#include "platform/regex.h"
+
+#include <boost/regex/icu.hpp>
+
+#include <exception>
+#include <optional>
+
+namespace ferro::platform {
+namespace {
+
+using Units = const char16_t*;
+using Iter = boost::u16_to_u32_iterator<Units, UChar32>;
+using Results = boost::match_results<Iter>;
+
+bool isHigh(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool isLow(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// Replaces lone surrogates by U+FFFD (same length, so positions are kept). Returns nullopt when the text is
+// already well formed, to spare the copy.
+std::optional<std::u16string> wellFormed(std::u16string_view text) {
+  std::optional<std::u16string> copy;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char16_t c = text[i];
+    bool lone = false;
+    if (isHigh(c)) {
+      if (i + 1 < text.size() && isLow(text[i + 1])) {
+        ++i;
+        continue;
+      }
+      lone = true;
+    } else if (isLow(c)) {
+      lone = true;
+    }
+    if (lone) {
+      if (!copy) copy.emplace(text);
+      (*copy)[i] = 0xFFFD;
+    }
+  }
+  return copy;
+}
+
+boost::regex_constants::syntax_option_type syntaxOf(RegexOptions options) {
+  namespace rc = boost::regex_constants;
+  rc::syntax_option_type syntax = hasOption(options, RegexOptions::literal) ? rc::literal : rc::perl;
+  if (hasOption(options, RegexOptions::icase)) syntax |= rc::icase;
+  if (hasOption(options, RegexOptions::singleLine)) syntax |= rc::no_mod_m;
+  if (hasOption(options, RegexOptions::dotAll)) syntax |= rc::mod_s;
+  if (hasOption(options, RegexOptions::extended)) syntax |= rc::mod_x;
+  if (hasOption(options, RegexOptions::noSubs)) syntax |= rc::nosubs;
+  return syntax;
+}
+
+}  // namespace
+
+struct Regex::Impl {
+  std::u16string pattern;
+  std::string error;
+  bool valid = false;
+  boost::u32regex regex;
+};
+
+std::u16string_view RegexMatch::str(std::u16string_view text, std::size_t i) const {
+  if (i >= groups.size() || !groups[i].matched) return {};
+  const RegexGroup& g = groups[i];
+  if (g.position > text.size()) return {};
+  return text.substr(g.position, g.length);
+}
+
+Regex::Regex() : impl_(std::make_shared<Impl>()) {}
+
+Regex::Regex(std::u16string_view pattern, RegexOptions options) {
+  auto impl = std::make_shared<Impl>();
+  impl->pattern.assign(pattern);
+  try {
+    std::optional<std::u16string> fixed = wellFormed(pattern);
+    std::u16string_view source = fixed ? std::u16string_view(*fixed) : pattern;
+    impl->regex = boost::make_u32regex(source.data(), source.data() + source.size(), syntaxOf(options));
+    impl->valid = true;
+  } catch (const std::exception& e) {
+    impl->error = e.what();
+    if (impl->error.empty()) impl->error = "invalid regular expression";
+  }
+  impl_ = std::move(impl);
+}
+
+Regex::~Regex() = default;
+Regex::Regex(const Regex&) = default;
+Regex& Regex::operator=(const Regex&) = default;
+Regex::Regex(Regex&&) noexcept = default;
+Regex& Regex::operator=(Regex&&) noexcept = default;
+
+bool Regex::valid() const { return impl_ && impl_->valid; }
+const std::string& Regex::error() const { return impl_->error; }
+const std::u16string& Regex::pattern() const { return impl_->pattern; }
+std::size_t Regex::groupCount() const { return valid() ? impl_->regex.mark_count() : 0; }
+
+namespace {
+
+enum class Mode { search, at, whole };
+
+// One matching step over the whole text, which must be well formed UTF-16; positions in `match` are
+// relative to `text`.
+RegexStatus run(const boost::u32regex& regex, std::u16string_view text, std::size_t start, Mode mode,
+                boost::regex_constants::match_flag_type extraFlags, RegexMatch& match, std::string* errorText) {
+  namespace rc = boost::regex_constants;
+  if (start > text.size()) return RegexStatus::noMatch;
+  try {
+    Units begin = text.data();
+    Units end = text.data() + text.size();
+    // Never start inside a surrogate pair.
+    if (start > 0 && start < text.size() && isLow(text[start]) && isHigh(text[start - 1])) ++start;
+    Units from = begin + start;
+    Iter first(from, begin, end);
+    Iter last(end, begin, end);
+    Iter base(begin, begin, end);
+    rc::match_flag_type flags = rc::match_default | extraFlags;
+    if (start > 0) flags |= rc::match_prev_avail;
+    Results results;
+    bool found = false;
+    switch (mode) {
+      case Mode::search: found = boost::regex_search(first, last, results, regex, flags, base); break;
+      case Mode::at:
+        found = boost::regex_search(first, last, results, regex, flags | rc::match_continuous, base);
+        break;
+      case Mode::whole: found = boost::regex_match(first, last, results, regex, flags); break;
+    }
+    if (!found) return RegexStatus::noMatch;
+    match.groups.assign(results.size(), RegexGroup{});
+    for (std::size_t i = 0; i < results.size(); ++i) {
+      const auto& sub = results[i];
+      if (!sub.matched) continue;
+      RegexGroup& g = match.groups[i];
+      g.matched = true;
+      g.position = static_cast<std::size_t>(sub.first.base() - begin);
+      g.length = static_cast<std::size_t>(sub.second.base() - sub.first.base());
+    }
+    return RegexStatus::matched;
+  } catch (const std::exception& e) {
+    if (errorText) *errorText = e.what();
+    return RegexStatus::error;
+  }
+}
+
+// The text with lone surrogates replaced, kept alive for the call.
+struct Checked {
+  explicit Checked(std::u16string_view original) : fixed(wellFormed(original)), text(fixed ? *fixed : original) {}
+  std::optional<std::u16string> fixed;
+  std::u16string_view text;
+};
+
+}  // namespace
+
+RegexStatus Regex::search(std::u16string_view original, RegexMatch& match, std::size_t start,
+                          std::string* errorText) const {
+  if (!valid()) return RegexStatus::noMatch;
+  Checked checked(original);
+  const std::u16string_view text = checked.text;
+  return run(impl_->regex, text, start, Mode::search, boost::regex_constants::match_default, match, errorText);
+}
+
+RegexStatus Regex::matchAt(std::u16string_view original, RegexMatch& match, std::size_t start,
+                           std::string* errorText) const {
+  if (!valid()) return RegexStatus::noMatch;
+  Checked checked(original);
+  const std::u16string_view text = checked.text;
+  return run(impl_->regex, text, start, Mode::at, boost::regex_constants::match_default, match, errorText);
+}
+
+RegexStatus Regex::matchWhole(std::u16string_view original, RegexMatch& match, std::string* errorText) const {
+  if (!valid()) return RegexStatus::noMatch;
+  Checked checked(original);
+  const std::u16string_view text = checked.text;
+  return run(impl_->regex, text, 0, Mode::whole, boost::regex_constants::match_default, match, errorText);
+}
+
+RegexStatus Regex::forEach(std::u16string_view original, const std::function<bool(const RegexMatch&)>& onMatch,
+                           std::string* errorText) const {
+  if (!valid()) return RegexStatus::noMatch;
+  Checked checked(original);
+  const std::u16string_view text = checked.text;
+  namespace rc = boost::regex_constants;
+  bool any = false;
+  std::size_t start = 0;
+  bool lastWasEmpty = false;
+  while (start <= text.size()) {
+    RegexMatch match;
+    rc::match_flag_type extra = lastWasEmpty ? rc::match_not_initial_null : rc::match_default;
+    RegexStatus status = run(impl_->regex, text, start, Mode::search, extra, match, errorText);
+    if (status == RegexStatus::error) return status;
+    if (status == RegexStatus::noMatch) break;
+    any = true;
+    if (!onMatch(match)) break;
+    std::size_t end = match.position() + match.length();
+    lastWasEmpty = match.length() == 0;
+    start = end;
+  }
+  return any ? RegexStatus::matched : RegexStatus::noMatch;
+}
+
+RegexStatus Regex::findAll(std::u16string_view text, std::vector<RegexMatch>& matches,
+                           std::string* errorText) const {
+  matches.clear();
+  return forEach(
+      text,
+      [&](const RegexMatch& m) {
+        matches.push_back(m);
+        return true;
+      },
+      errorText);
+}
+
+}  // namespace ferro::platform

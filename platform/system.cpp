@@ -1,0 +1,194 @@
+#include "platform/system.h"
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/auxv.h>
+#include <sys/syscall.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <system_error>
+#include <vector>
+
+#include "platform/fs.h"
+
+namespace ferro::platform {
+namespace {
+
+// The password-database entry of the effective user, copied out (getpwuid_r is thread-safe).
+struct PasswordEntry {
+  std::string name;
+  std::string home;
+};
+
+PasswordEntry passwordEntry() {
+  PasswordEntry entry;
+  long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(suggested > 0 ? static_cast<std::size_t>(suggested) : 16384);
+  struct passwd pwd {};
+  struct passwd* found = nullptr;
+  for (int attempt = 0; attempt < 6; ++attempt) {
+    int rc = ::getpwuid_r(::geteuid(), &pwd, buffer.data(), buffer.size(), &found);
+    if (rc == ERANGE) {
+      buffer.resize(buffer.size() * 2);
+      continue;
+    }
+    break;
+  }
+  if (found) {
+    if (found->pw_name) entry.name = found->pw_name;
+    if (found->pw_dir) entry.home = found->pw_dir;
+  }
+  return entry;
+}
+
+std::filesystem::path absoluteFromEnv(const char* name) {
+  std::string value = environmentVariable(name);
+  if (value.empty() || value[0] != '/') return {};
+  return std::filesystem::path(value);
+}
+
+}  // namespace
+
+std::uint32_t processId() { return static_cast<std::uint32_t>(::getpid()); }
+
+std::uint32_t threadId() { return static_cast<std::uint32_t>(::syscall(SYS_gettid)); }
+
+std::string environmentVariable(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? std::string(value) : std::string();
+}
+
+std::string currentUserName() {
+  PasswordEntry entry = passwordEntry();
+  if (!entry.name.empty()) return entry.name;
+  return environmentVariable("USER");
+}
+
+std::filesystem::path homeDirectory() {
+  std::filesystem::path home = absoluteFromEnv("HOME");
+  if (!home.empty()) return home;
+  PasswordEntry entry = passwordEntry();
+  return entry.home.empty() ? std::filesystem::path() : std::filesystem::path(entry.home);
+}
+
+std::filesystem::path tempDirectory() {
+  std::filesystem::path tmp = absoluteFromEnv("TMPDIR");
+  if (!tmp.empty() && isDirectory(tmp)) return tmp;
+  return "/tmp";
+}
+
+std::filesystem::path createUniqueTempFile(const std::string& prefix, const std::string& suffix,
+                                           const std::filesystem::path& folder, std::string* errorText) {
+  if (prefix.find('/') != std::string::npos || suffix.find('/') != std::string::npos) {
+    if (errorText) *errorText = "temporary file prefix or suffix contains '/'";
+    return {};
+  }
+  std::filesystem::path where = folder.empty() ? tempDirectory() : folder;
+  std::string pattern = (where / (prefix + "XXXXXX" + suffix)).string();
+  int fd = ::mkostemps(pattern.data(), static_cast<int>(suffix.size()), O_CLOEXEC);  // mode 0600
+  if (fd < 0) {
+    if (errorText) *errorText = "cannot create a temporary file in " + where.string() + ": " + errnoText(errno);
+    return {};
+  }
+  ::close(fd);
+  return std::filesystem::path(pattern);
+}
+
+std::filesystem::path configDirectory() {
+  std::filesystem::path config = absoluteFromEnv("XDG_CONFIG_HOME");
+  if (!config.empty()) return config;
+  std::filesystem::path home = homeDirectory();
+  return home.empty() ? std::filesystem::path() : home / ".config";
+}
+
+std::filesystem::path appDataDirectory(bool create) {
+  std::filesystem::path data = absoluteFromEnv("XDG_DATA_HOME");
+  if (data.empty()) {
+    std::filesystem::path home = homeDirectory();
+    if (home.empty()) return {};
+    data = home / ".local" / "share";
+  }
+  if (create && !ensureDirectory(data)) return {};
+  return data;
+}
+
+std::filesystem::path modulePath(const void* address) {
+  Dl_info info{};
+  if (!address || ::dladdr(address, &info) == 0) return {};
+  // The loader names the main program as it was started (possibly relative or bare); use /proc instead.
+  Dl_info mainInfo{};
+  const void* mainHeaders = reinterpret_cast<const void*>(::getauxval(AT_PHDR));
+  if (mainHeaders && ::dladdr(mainHeaders, &mainInfo) != 0 && mainInfo.dli_fbase == info.dli_fbase)
+    return executablePath();
+  if (!info.dli_fname || !*info.dli_fname) return {};
+  std::error_code ec;
+  std::filesystem::path path = std::filesystem::weakly_canonical(info.dli_fname, ec);
+  return ec ? std::filesystem::path(info.dli_fname) : path;
+}
+
+std::filesystem::path moduleDirectory(const void* address) {
+  std::filesystem::path path = modulePath(address);
+  return path.empty() ? path : path.parent_path();
+}
+
+std::filesystem::path executablePath() {
+  std::error_code ec;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::path() : exe;
+}
+
+bool isSameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+  struct stat sa {};
+  struct stat sb {};
+  if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool fileExists(const std::filesystem::path& path) {
+  struct stat st {};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0;
+}
+
+bool isRegularFile(const std::filesystem::path& path) {
+  struct stat st {};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool isDirectory(const std::filesystem::path& path) {
+  struct stat st {};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool ensureDirectory(const std::filesystem::path& path) {
+  if (path.empty()) return false;
+  if (isDirectory(path)) return true;
+  std::error_code ec;
+  std::filesystem::create_directories(path, ec);
+  return isDirectory(path);
+}
+
+LocalTime localTimeNow() {
+  struct timespec now {};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  struct tm parts {};
+  time_t seconds = now.tv_sec;
+  ::localtime_r(&seconds, &parts);
+  LocalTime t;
+  t.year = parts.tm_year + 1900;
+  t.month = parts.tm_mon + 1;
+  t.day = parts.tm_mday;
+  t.hour = parts.tm_hour;
+  t.minute = parts.tm_min;
+  t.second = parts.tm_sec;
+  t.millisecond = static_cast<int>(now.tv_nsec / 1000000);
+  t.dayOfWeek = parts.tm_wday;
+  return t;
+}
+
+}  // namespace ferro::platform
