@@ -44,7 +44,7 @@ boost::regex_constants::syntax_option_type syntaxOf(RegexOptions options) {
   rc::syntax_option_type syntax = hasOption(options, RegexOptions::literal) ? rc::literal : rc::perl;
   if (hasOption(options, RegexOptions::icase)) syntax |= rc::icase;
   if (hasOption(options, RegexOptions::singleLine)) syntax |= rc::no_mod_m;
-  if (hasOption(options, RegexOptions::dotAll)) syntax |= rc::mod_s;
+  if (hasOption(options, RegexOptions::dotExcludesNewline)) syntax |= rc::no_mod_s;
   if (hasOption(options, RegexOptions::extended)) syntax |= rc::mod_x;
   if (hasOption(options, RegexOptions::noSubs)) syntax |= rc::nosubs;
   return syntax;

@@ -5,12 +5,14 @@
 // position and length handed back is in UTF-16 code units of the searched text.
 //
 // As in Boost's default Perl mode, '^' and '$' also match at embedded line breaks unless
-// RegexOptions::singleLine is given, and '.' does not match a line break unless RegexOptions::dotAll.
+// RegexOptions::singleLine is given, and '.' matches any character, line breaks included, unless
+// RegexOptions::dotExcludesNewline is given.
 //
 // A lone surrogate in the text or pattern is treated as U+FFFD (positions stay the same).
 //
-// Matching never throws: when Boost gives up (pattern too complex for the text, stack exhausted) the call
-// returns RegexStatus::error with a message, and the caller decides what to log.
+// Matching never throws: when Boost gives up (pattern too complex for the text, backtracking stack
+// exhausted) the call returns RegexStatus::error with a message, and the caller decides what to log. Note
+// that Boost only gives up on runaway backtracking after about a second of work.
 #pragma once
 
 #include <cstddef>
@@ -27,7 +29,7 @@ enum class RegexOptions : std::uint32_t {
   none = 0,
   icase = 1u << 0,       // case-insensitive (Unicode simple case folding)
   singleLine = 1u << 1,  // '^' and '$' match only at the start and end of the text
-  dotAll = 1u << 2,      // '.' also matches line breaks
+  dotExcludesNewline = 1u << 2,  // '.' does not match line breaks
   extended = 1u << 3,    // ignore white space and #-comments in the pattern
   noSubs = 1u << 4,      // do not record sub-matches (faster)
   literal = 1u << 5,     // the pattern is plain text, not a regular expression
