@@ -46,7 +46,7 @@ TEST(FormatString, CapsAt511Units) {
     // A cut never leaves half a surrogate pair.
     std::u16string pairs;
     for (int i = 0; i < 300; ++i) pairs += u"\U0002000B";
-    out = formatString(u"x%s", pairs);
+    out = formatString(u"%s", pairs);  // unit 511 would be a high surrogate
     EXPECT_EQ(out.size(), 510u);
     EXPECT_TRUE(out.back() >= 0xDC00 && out.back() <= 0xDFFF);
 

@@ -1,0 +1,169 @@
+#include "engine/foundation/text_file_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/codec.h"
+#include "temp_folder.h"
+
+namespace zmprf {
+namespace {
+
+using ferro::platform::Encoding;
+using Lines = std::vector<std::u16string>;
+
+std::string encoded(std::u16string_view text, Encoding encoding, bool bom) {
+    std::string bytes = ferro::platform::encode(text, encoding).bytes;
+    if (!bom) return bytes;
+    switch (encoding) {
+        case Encoding::utf8: return "\xEF\xBB\xBF" + bytes;
+        case Encoding::utf16le: return "\xFF\xFE" + bytes;
+        case Encoding::utf16be: return "\xFE\xFF" + bytes;
+        default: return bytes;
+    }
+}
+
+TEST(TextFileReader, EveryEncodingAndLineEnd) {
+    testing::TempFolder folder;
+    // Hiragana-rich lines so that the scores tell the encodings apart; CP932's own characters included.
+    const Lines expected = {u"これはひらがなのぶんです", u"かたかなテストと①㈱～", u"さいごのぎょうです"};
+    struct EncodingCase {
+        Encoding encoding;
+        bool bom;
+        TextEncoding detected;
+    };
+    const EncodingCase encodings[] = {
+        {Encoding::utf16le, true, kTextEncodingUtf16Le},  {Encoding::utf16le, false, kTextEncodingUtf16Le},
+        {Encoding::utf16be, true, kTextEncodingUtf16Be},  {Encoding::utf16be, false, kTextEncodingUtf16Be},
+        {Encoding::utf8, true, kTextEncodingUtf8},        {Encoding::utf8, false, kTextEncodingUtf8},
+        {Encoding::cp932, false, kTextEncodingShiftJis},  {Encoding::eucJp, false, kTextEncodingEucJp},
+    };
+    const std::u16string ends[] = {u"\r\n", u"\r", u"\n"};
+    int n = 0;
+    for (const EncodingCase& e : encodings) {
+        for (const std::u16string& end : ends) {
+            Lines lines = expected;
+            if (e.encoding == Encoding::eucJp) lines[1] = u"かたかなテストと漢字";  // EUC-JP lacks ① and ㈱
+            std::u16string text = lines[0] + end + lines[1] + end + lines[2] + end;
+            std::string path = folder.write("f" + std::to_string(n++) + ".txt", encoded(text, e.encoding, e.bom));
+            UnicodeTextReader reader;
+            Lines got;
+            ASSERT_TRUE(reader.readLines(DualString(ferro::platform::fromUtf8(path)), got)) << path;
+            EXPECT_EQ(reader.encoding(), e.detected) << path;
+            EXPECT_EQ(got, lines) << path;
+            EXPECT_FALSE(reader.failed());
+            EXPECT_EQ(reader.errorCode(), 0u);
+        }
+    }
+}
+
+TEST(TextFileReader, LineSplitting) {
+    struct Case {
+        std::u16string text;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {u"X\r\nY\rZ", {u"X", u"Y", u"Z"}},
+        {u"X\r\n", {u"X"}},
+        {u"a\nb\n", {u"a", u"b"}},  // a lone LF ends a line too
+        {u"a\n\nb", {u"a", u"", u"b"}},
+        {u"\r\n", {u""}},
+        {u"", {}},
+        {u"\uFEFF", {}},
+        {u"\uFEFFx\r\r\ny", {u"x", u"", u"y"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(splitTextLines(c.text), c.lines);
+    EXPECT_EQ(normalizeLineEnds(u"\uFEFFa\r\nb\rc\n"), u"a\nb\nc\n");
+}
+
+TEST(TextFileReader, ReadLineProtocolAndRemainingLines) {
+    testing::TempFolder folder;
+    std::string path = folder.write("two.txt", "one\r\ntwo\r\n");
+    UnicodeTextReader reader;
+    ASSERT_TRUE(reader.open(DualString(path.c_str())));
+    std::u16string line;
+    int got = -1;
+    EXPECT_TRUE(reader.readLine(line, got));
+    EXPECT_EQ(got, 1);
+    EXPECT_EQ(line, u"one");
+    EXPECT_FALSE(reader.readLine(line, got));
+    EXPECT_EQ(got, 1);
+    EXPECT_EQ(line, u"two");
+    EXPECT_FALSE(reader.readLine(line, got));
+    EXPECT_EQ(got, 0);
+    EXPECT_EQ(line, u"");
+
+    reader.rewind();
+    ASSERT_TRUE(reader.readLine(line, got));
+    Lines rest{u"stale"};
+    EXPECT_TRUE(reader.readRemainingLines(rest));
+    EXPECT_EQ(rest, Lines{u"two"});
+    EXPECT_FALSE(reader.readRemainingLines(rest));
+    EXPECT_TRUE(rest.empty());
+
+    std::u16string text;
+    EXPECT_TRUE(reader.readText(DualString(path.c_str()), text));
+    EXPECT_EQ(text, u"one\ntwo\n");
+}
+
+TEST(TextFileReader, SpecialFilesAndFailures) {
+    testing::TempFolder folder;
+    UnicodeTextReader reader;
+    Lines lines{u"old"};
+    ASSERT_TRUE(reader.readLines(DualString(folder.write("bom.txt", "\xFF\xFE").c_str()), lines));
+    EXPECT_TRUE(lines.empty());
+
+    // UTF-8 beyond the BMP decodes to a surrogate pair.
+    ASSERT_TRUE(reader.readLines(DualString(folder.write("u8.txt", "\xEF\xBB\xBF\xC3\xA9\xF0\xA0\x80\x8B").c_str()), lines));
+    EXPECT_EQ(lines, Lines{u"\u00E9\U0002000B"});
+
+    // A sample of control bytes only is read as CP932.
+    ASSERT_TRUE(reader.readLines(DualString(folder.write("ctl.txt", std::string("\x01\x02\x03", 3)).c_str()), lines));
+    EXPECT_EQ(reader.encoding(), kTextEncodingNone);
+    EXPECT_EQ(lines, Lines{u"\u0001\u0002\u0003"});
+
+    EXPECT_FALSE(reader.open(DualString(folder.file("missing.txt").c_str())));
+    EXPECT_TRUE(reader.failed());
+    EXPECT_EQ(reader.errorCode(), static_cast<uint32_t>(kTextReaderCannotOpen));
+    std::u16string line;
+    int got = -1;
+    EXPECT_FALSE(reader.readLine(line, got));  // the earlier file is gone
+    EXPECT_EQ(got, 0);
+
+    EXPECT_FALSE(reader.open(DualString(folder.path().string().c_str())));  // a folder
+    EXPECT_EQ(reader.errorCode(), static_cast<uint32_t>(kTextReaderCannotOpen));
+
+    std::string longPath = "/" + std::string(300, 'a') + ".txt";
+    EXPECT_FALSE(reader.open(DualString(longPath.c_str())));
+    EXPECT_EQ(reader.errorCode(), static_cast<uint32_t>(kTextReaderBadPath));
+    EXPECT_FALSE(reader.open(DualString("")));
+    EXPECT_EQ(reader.errorCode(), static_cast<uint32_t>(kTextReaderBadPath));
+
+    // A good open clears the failure.
+    ASSERT_TRUE(reader.open(DualString(folder.write("ok.txt", "ok").c_str())));
+    EXPECT_FALSE(reader.failed());
+    EXPECT_EQ(reader.errorCode(), 0u);
+}
+
+TEST(TextFileReader, EncodingScores) {
+    const std::string ascii(4096, 'a');
+    EXPECT_EQ(scoreShiftJis(ascii), 4096);
+    EXPECT_EQ(scoreEucJp(ascii), 4096);
+    EXPECT_EQ(scoreUtf8(ascii), 4096);
+    EXPECT_EQ(detectTextEncoding(ascii), kTextEncodingShiftJis);  // ties go to Shift-JIS
+
+    EXPECT_EQ(scoreUtf8("\xE3\x81\x82"), 12);   // hiragana in UTF-8
+    EXPECT_EQ(scoreShiftJis("\x82\xA0"), 8);     // hiragana in Shift-JIS
+    EXPECT_EQ(scoreEucJp("\xA4\xA2"), 8);        // hiragana in EUC-JP
+    EXPECT_EQ(scoreUtf8("\xC0\x80"), -200);      // overlong
+    EXPECT_EQ(scoreUtf8("\xE3\x81"), 0);         // cut at the end of the sample: not scored
+    EXPECT_EQ(scoreShiftJis("\x82\x0A"), -100 + 0);  // lead before a byte that cannot trail
+    EXPECT_EQ(detectTextEncoding(""), kTextEncodingNone);
+    EXPECT_EQ(decodeTextBytes("\xC3\xA9", kTextEncodingUtf8), u"\u00E9");
+    EXPECT_EQ(decodeTextBytes("A\x82", kTextEncodingShiftJis), u"A");  // cut lead byte dropped
+}
+
+}  // namespace
+}  // namespace zmprf
