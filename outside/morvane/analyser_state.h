@@ -1,0 +1,36 @@
+// The state of one CMorph: the shared MeCab model, its tokenizer and converter, the appended
+// dictionaries.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "outside/morvane/converter.h"
+#include "outside/morvane/dic_file.h"
+#include "outside/morvane/mecab_model.h"
+
+namespace morvane {
+
+class AnalyserState {
+public:
+    bool initialised = false;
+    bool analysisReady = false;
+    std::vector<std::shared_ptr<const DicFile>> dics;
+
+    // Loads the model and tokenizer on first use.
+    MecabTokenizer& tokenizer();
+    const Converter& converter();
+
+    // Converts one text into morphemes and attaches the dictionary entries that match them.
+    std::vector<MorphRecord> analyse(std::u16string_view text);
+
+    // Entries of all appended dictionaries with this notation, tagged with their dictionary number.
+    std::vector<WordRecord> lookup(std::u16string_view hyoki) const;
+
+private:
+    std::unique_ptr<MecabTokenizer> tokenizer_;
+    std::unique_ptr<Converter> converter_;
+};
+
+} // namespace morvane

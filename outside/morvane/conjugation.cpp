@@ -1,0 +1,472 @@
+// Conjugated words: verbs and adjectives become a stem and an ending, auxiliaries one code per surface
+// form; with the re-segmentations ら-less potentials, さ-insertion, volitional よう and ない after
+// く/で.
+#include <string>
+
+#include "outside/morvane/converter.h"
+#include "outside/morvane/converter_context.h"
+#include "outside/morvane/mapping_tables.h"
+#include "outside/morvane/text_util.h"
+
+namespace morvane {
+
+namespace {
+
+constexpr int kNoEnding = -1;
+
+bool endsWith(std::u16string_view s, std::u16string_view tail) {
+    return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+}
+bool startsWith(std::u16string_view s, std::u16string_view head) {
+    return s.size() >= head.size() && s.substr(0, head.size()) == head;
+}
+
+// Five-step rows: IPADIC conjugation type → row index (A わ … I ら) and the independent stem code.
+struct GodanRow {
+    std::u16string_view ctype;
+    int row;
+    int stemCode;
+    int auxStemCode;
+};
+constexpr GodanRow kGodanRows[] = {
+    {u"五段・ワ行促音便", 0, 695, 722}, {u"五段・ワ行ウ音便", 0, 719, 722}, {u"五段・カ行イ音便", 1, 697, 724},
+    {u"五段・カ行促音便", 1, 720, 731}, {u"五段・カ行促音便ユク", 1, 720, 731}, {u"五段・ガ行", 2, 699, 735},
+    {u"五段・サ行", 3, 701, 725},       {u"五段・タ行", 4, 703, 737},       {u"五段・ナ行", 5, 705, 738},
+    {u"五段・バ行", 6, 707, 739},       {u"五段・マ行", 7, 709, 740},       {u"五段・ラ行", 8, 711, 729},
+    {u"五段・ラ行特殊", 8, 721, 732},   {u"五段・ラ行アル", 8, 713, 729},
+};
+
+const GodanRow* godanRow(std::u16string_view ctype) {
+    for (const auto& r : kGodanRows) {
+        if (r.ctype == ctype) return &r;
+    }
+    return nullptr;
+}
+
+// Sound-changed continuative endings (%5U).
+int soundChangeEnding(std::u16string_view ending) {
+    if (ending == u"い") return 831;
+    if (ending == u"ん") return 833;
+    if (ending == u"っ") return 834;
+    if (ending == u"う") return 835;
+    return 0;
+}
+
+// Ending code of a five-step verb; base is the first code of the row's % group.
+int godanEnding(int base, std::u16string_view cform, std::u16string_view ending, bool attributive) {
+    if (ending.empty()) return kNoEnding;
+    if (cform == u"未然ウ接続") return base + 1;
+    if (startsWith(cform, u"未然")) return base;
+    if (cform == u"連用タ接続") {
+        const int sc = soundChangeEnding(ending);
+        return sc ? sc : base + 2;
+    }
+    if (startsWith(cform, u"連用")) return base + 2;
+    if (cform == u"基本形") return base + (attributive ? 4 : 3);
+    if (startsWith(cform, u"体言接続")) return base + 4;
+    if (startsWith(cform, u"仮定")) return base + 5;
+    if (cform == u"命令ｉ") return 836;
+    if (startsWith(cform, u"命令")) return base + 6;
+    return base + 3;
+}
+
+// Ending code of the classical は-row verbs (%5P).
+int haRowEnding(std::u16string_view cform, std::u16string_view ending, bool attributive) {
+    if (ending.empty()) return kNoEnding;
+    if (cform == u"連用タ接続") {
+        const int sc = soundChangeEnding(ending);
+        if (sc) return sc;
+    }
+    if (startsWith(cform, u"未然")) return 270;
+    if (startsWith(cform, u"連用")) return 271;
+    if (cform == u"基本形") return attributive ? 273 : 272;
+    if (startsWith(cform, u"仮定")) return 274;
+    if (startsWith(cform, u"命令")) return 275;
+    return 272;
+}
+
+// Ending code of a one-step verb (%5J); no ending in the irrealis and continuative.
+int oneStepEnding(std::u16string_view cform, std::u16string_view ending, bool attributive) {
+    if (ending.empty()) return kNoEnding;
+    if (cform == u"仮定縮約１" || ending == u"りゃ") return 264;
+    if (cform == u"基本形" || startsWith(cform, u"体言接続")) return attributive ? 251 : 250;
+    if (startsWith(cform, u"仮定")) return 252;
+    if (startsWith(cform, u"命令") || ending == u"よ") return 253;
+    return attributive ? 251 : 250;
+}
+
+// Offset of a する-type form from the first code of its group (166 する, 241 auxiliary する, 254 −スル).
+int suruOffset(std::u16string_view cform, std::u16string_view ending, bool attributive) {
+    if (ending == u"し") return cform == u"連用形" ? 3 : 0;
+    if (ending == u"せ") return 1;
+    if (ending == u"さ") return 2;
+    if (ending == u"する") return attributive ? 5 : 4;
+    if (ending == u"すれ" || ending == u"すりゃ") return 6;
+    if (ending == u"しろ" || ending == u"せよ" || ending == u"せい" || ending == u"しよ" || ending == u"せ") return 7;
+    if (ending == u"す") return 8;
+    return attributive ? 5 : 4;
+}
+
+// Code of a ずる-type ending (%5N).
+int zuruEnding(std::u16string_view cform, std::u16string_view ending, bool attributive) {
+    if (ending == u"ぜ") return 262;
+    if (ending == u"じ") return cform == u"連用形" ? 265 : 263;
+    if (ending == u"ずる" || ending == u"ず") return attributive ? 267 : 266;
+    if (ending == u"ずれ") return 268;
+    if (ending == u"じろ" || ending == u"ぜよ") return 269;
+    return attributive ? 267 : 266;
+}
+
+// Offset of a くる form from the first code of its group (158 くる, 218 auxiliary くる).
+int kuruOffset(std::u16string_view cform, bool attributive) {
+    if (startsWith(cform, u"未然")) return 0;
+    if (startsWith(cform, u"連用")) return 1;
+    if (cform == u"基本形") return attributive ? 3 : 2;
+    if (startsWith(cform, u"仮定")) return 4;
+    if (startsWith(cform, u"命令")) return 5;
+    return attributive ? 3 : 2;
+}
+
+// Ending code of an adjective (%61, and %73 before ございます).
+int adjectiveEnding(std::u16string_view cform, std::u16string_view ending, bool attributive) {
+    if (ending.empty()) return kNoEnding;
+    if (cform == u"連用ゴザイ接続") return 295;
+    if (cform == u"連用タ接続" || ending == u"かっ") return 278;
+    if (startsWith(cform, u"連用")) return 277;
+    if (startsWith(cform, u"未然") || startsWith(cform, u"命令")) return 276;
+    if (cform == u"体言接続") return 280;
+    if (cform == u"文語基本形") return 279;
+    if (startsWith(cform, u"仮定")) return 281;
+    if (ending == u"く" || ending == u"くっ") return 277;
+    if (ending == u"けれ" || ending == u"けりゃ" || ending == u"きゃ") return 281;
+    return attributive ? 280 : 279;
+}
+
+int adjectiveStemCode(const Token& t) {
+    if (t.sub1 == u"接尾") return 191;
+    if (t.sub1 == u"非自立") return 236;
+    if (t.ctype == u"形容詞・イイ") return 194;
+    if (t.base == u"ない" || t.base == u"無い") return 192;
+    if (t.base == u"よい" || t.base == u"良い" || t.base == u"善い" || t.base == u"好い") return 193;
+    return 190;
+}
+
+bool isOneStepCode(int code) { return (code >= 147 && code <= 152) || (code >= 215 && code <= 235); }
+
+// Whether a basic form stands before a noun, の/ん or ので/のに (attributive) or not (terminal).
+bool attributiveBefore(const Token* next) {
+    if (!next || next->blank || next->unknown) return next && next->unknown && !next->blank;
+    if (next->pos == u"名詞") return true;
+    if (next->pos == u"助詞" && (next->surface == u"ので" || next->surface == u"のに")) return true;
+    return false;
+}
+
+bool isVolitionalU(const Token* t) {
+    return t && !t->blank && t->pos == u"助動詞" && t->surface == u"う";
+}
+
+} // namespace
+
+// Emits stem + ending of the current token (stem + ending == surface). With volitionalYo the ending
+// text ends in よ and the next token う joins it as the auxiliary よう (the current step takes both).
+static void emitStemEnding(Converter::Context& ctx, const Token& t, size_t stemLength, int stemCode, int endingCode,
+                           bool volitionalYo = false);
+
+void Converter::convertVerb(Context& ctx) const {
+    const Token& t = ctx.tok();
+    const auto& tables = MappingTables::instance();
+    const bool aux = t.sub1 == u"非自立";
+    const bool suffix = t.sub1 == u"接尾";
+    const std::u16string& s = t.surface;
+    const std::u16string& base = t.base;
+
+    // Suffix verbs せる/させる/れる/られる and the さ of 書かされる are auxiliaries.
+    if (suffix && (base == u"せる" || base == u"させる" || base == u"れる" || base == u"られる" || base == u"す" ||
+                   base == u"さす")) {
+        convertAuxiliary(ctx);
+        return;
+    }
+    if (t.ctype == u"一段" && !aux && !suffix && splitRaLess(ctx)) return;
+
+    const bool attributive = attributiveBefore(ctx.next());
+    const bool volitional = t.cform == u"未然ウ接続" && endsWith(s, u"よ") && isVolitionalU(ctx.next());
+
+    // くる and する: one morpheme per form; a volitional よ joins the next う.
+    if (startsWith(t.ctype, u"カ変")) {
+        const int first = aux ? 218 : 158;
+        if (volitional) {
+            emitStemEnding(ctx, t, s.size() - 1, first + kuruOffset(t.cform, false), kNoEnding, true);
+            return;
+        }
+        ctx.emit(t.start, s, ctx.readingOf(t), first + kuruOffset(t.cform, attributive));
+        return;
+    }
+    if (t.ctype == u"サ変・スル") {
+        const int first = aux ? 241 : 166;
+        if (volitional) {
+            emitStemEnding(ctx, t, s.size() - 1, first, kNoEnding, true);
+            return;
+        }
+        ctx.emit(t.start, s, ctx.readingOf(t), first + suruOffset(t.cform, s, attributive));
+        return;
+    }
+    if (t.ctype == u"サ変・−スル" || t.ctype == u"サ変・−ズル") {
+        const bool zuru = t.ctype == u"サ変・−ズル";
+        const std::u16string_view tail = zuru ? u"ずる" : u"する";
+        if (endsWith(base, tail)) {
+            const size_t stemLength = base.size() - 2;
+            if (startsWith(s, std::u16string_view(base).substr(0, stemLength)) && s.size() > stemLength) {
+                std::u16string_view ending = std::u16string_view(s).substr(stemLength);
+                if (volitional) {
+                    emitStemEnding(ctx, t, stemLength, zuru ? 165 : 164, zuru ? 263 : 254, true);
+                    return;
+                }
+                const int endingCode =
+                    zuru ? zuruEnding(t.cform, ending, attributive) : 254 + suruOffset(t.cform, ending, attributive);
+                emitStemEnding(ctx, t, stemLength, zuru ? 165 : 164, endingCode);
+                return;
+            }
+        }
+    }
+
+    // One-step verbs: stem = base without る.
+    if (startsWith(t.ctype, u"一段")) {
+        if (endsWith(base, u"る") && startsWith(s, std::u16string_view(base).substr(0, base.size() - 1))) {
+            const size_t stemLength = base.size() - 1;
+            int stemCode = 149;
+            bool found = false;
+            if (aux) {
+                for (const auto* row : tables.auxiliaryVerbs(base)) {
+                    if (isOneStepCode(row->code)) {
+                        stemCode = row->code;
+                        found = true;
+                        break;
+                    }
+                }
+                if (!found) stemCode = 215;
+            } else if (suffix) {
+                stemCode = 150;
+            } else {
+                // i-column before る: 上一段 (147); e-column: 下一段 (149), or 151 when the verb is the
+                // potential of a five-step verb (書ける ← 書く).
+                const std::u16string reading = ctx.readingOf(t);
+                const std::u16string ending(std::u16string_view(s).substr(stemLength));
+                const std::u16string endingReading = toKatakana(ending);
+                std::u16string stemReading = reading;
+                if (endsWith(reading, endingReading)) stemReading.resize(reading.size() - endingReading.size());
+                const int column = stemReading.empty() ? -1 : kanaColumn(stemReading.back());
+                if (column == 1) {
+                    stemCode = 147;
+                } else if (column == 3 && oracle_ && stemLength >= 2 && t.ctype == u"一段") {
+                    const char16_t last = s[stemLength - 1];
+                    static const std::u16string_view eRow = u"えけげせてねべめれ";
+                    static const std::u16string_view uRow = u"うくぐすつぬぶむる";
+                    const size_t k = eRow.find(last);
+                    if (k != std::u16string_view::npos) {
+                        std::u16string godan = s.substr(0, stemLength - 1);
+                        godan.push_back(uRow[k]);
+                        if (oracle_->isGodanVerb(godan)) stemCode = 151;
+                    }
+                }
+            }
+            std::u16string_view ending = std::u16string_view(s).substr(stemLength);
+            if (volitional) {
+                emitStemEnding(ctx, t, stemLength, stemCode, kNoEnding, true);
+                return;
+            }
+            emitStemEnding(ctx, t, stemLength, stemCode, oneStepEnding(t.cform, ending, attributive));
+            return;
+        }
+    }
+
+    // Five-step verbs and the classical は-row.
+    const GodanRow* row = godanRow(t.ctype);
+    const bool haRow = t.ctype == u"四段・ハ行";
+    if ((row || haRow) && !base.empty()) {
+        const size_t stemLength = base.size() - 1;
+        if (startsWith(s, std::u16string_view(base).substr(0, stemLength))) {
+            int stemCode = haRow ? 175 : row->stemCode;
+            if (aux && row) {
+                stemCode = row->auxStemCode;
+                for (const auto* r : tables.auxiliaryVerbs(base)) {
+                    if (!isOneStepCode(r->code)) {
+                        stemCode = r->code;
+                        break;
+                    }
+                }
+            } else if (suffix && row) {
+                stemCode = 695 + 2 * row->row + 1;
+            }
+            std::u16string_view ending = std::u16string_view(s).substr(stemLength);
+            const int endingCode = haRow ? haRowEnding(t.cform, ending, attributive)
+                                         : godanEnding(768 + 7 * row->row, t.cform, ending, attributive);
+            emitStemEnding(ctx, t, stemLength, stemCode, endingCode);
+            return;
+        }
+    }
+    // Classical conjugations and anything not recognised: one morpheme.
+    ctx.emit(t.start, s, ctx.readingOf(t), 1);
+}
+
+// ら-less potentials: 見れる/来れる (IPADIC one-step entries) become 見/来 + the auxiliary れる.
+bool Converter::splitRaLess(Context& ctx) const {
+    const Token& t = ctx.tok();
+    if (!oracle_ || !endsWith(t.base, u"れる") || t.base.size() < 3) return false;
+    std::u16string plain = t.base.substr(0, t.base.size() - 2) + u"る";
+    if (!oracle_->isOneStepOrKuruVerb(plain)) return false;
+    const size_t stemLength = t.base.size() - 2;
+    if (!startsWith(t.surface, std::u16string_view(t.base).substr(0, stemLength)) ||
+        t.surface.size() <= stemLength) {
+        return false;
+    }
+    const std::u16string stem = t.surface.substr(0, stemLength);
+    const std::u16string rest = t.surface.substr(stemLength);
+    const std::u16string reading = ctx.readingOf(t);
+    const std::u16string restReading = toKatakana(rest);
+    std::u16string stemReading = endsWith(reading, restReading) ? reading.substr(0, reading.size() - restReading.size())
+                                                                : reading;
+    // Stem: 来 is the カ変 irrealis (コ); otherwise a one-step stem by its vowel column.
+    int stemCode;
+    if (plain == u"来る" || plain == u"くる") {
+        stemCode = 158;
+    } else {
+        stemCode = (!stemReading.empty() && kanaColumn(stemReading.back()) == 1) ? 147 : 149;
+    }
+    const auto* row = MappingTables::instance().auxiliary(u"一段", t.cform, rest);
+    int code = row ? row->code : 336;
+    if (row && row->attributive && attributiveBefore(ctx.next())) code = row->attributive;
+    ctx.emit(t.start, stem, stemReading, stemCode);
+    ctx.emit(t.start + static_cast<int>(stemLength), rest, restReading, code);
+    return true;
+}
+
+void Converter::convertAdjective(Context& ctx) const {
+    const Token& t = ctx.tok();
+    const std::u16string& s = t.surface;
+    const std::u16string& base = t.base;
+    const bool attributive = attributiveBefore(ctx.next());
+    if (endsWith(base, u"い") && startsWith(s, std::u16string_view(base).substr(0, base.size() - 1))) {
+        const size_t stemLength = base.size() - 1;
+        std::u16string_view ending = std::u16string_view(s).substr(stemLength);
+        emitStemEnding(ctx, t, stemLength, adjectiveStemCode(t), adjectiveEnding(t.cform, ending, attributive));
+        return;
+    }
+    ctx.emit(t.start, s, ctx.readingOf(t), adjectiveStemCode(t));
+}
+
+void Converter::convertAuxiliary(Context& ctx) const {
+    const Token& t = ctx.tok();
+    const Token* prev = ctx.prev();
+    const auto& tables = MappingTables::instance();
+    const std::u16string& s = t.surface;
+    const bool attributive = attributiveBefore(ctx.next());
+
+    // ない after く, the copula で/じゃ or で+は/も is the auxiliary adjective な (239) + its ending.
+    if (t.ctype == u"特殊・ナイ" && startsWith(s, u"な") && s.size() > 1 && prev) {
+        auto isKuForm = [](const Token* x) { return x && x->pos == u"形容詞" && x->cform == u"連用テ接続"; };
+        auto isDe = [](const Token* x) {
+            return x && ((x->pos == u"助動詞" && x->ctype == u"特殊・ダ" && x->cform == u"連用形") ||
+                         (x->pos == u"助詞" && (x->surface == u"で" || x->surface == u"じゃ")));
+        };
+        const bool topic = prev->pos == u"助詞" && (prev->surface == u"は" || prev->surface == u"も");
+        if (isKuForm(prev) || isDe(prev) || (topic && (isDe(ctx.prev2()) || isKuForm(ctx.prev2())))) {
+            std::u16string_view ending = std::u16string_view(s).substr(1);
+            emitStemEnding(ctx, t, 1, 239, adjectiveEnding(t.cform, ending, attributive));
+            return;
+        }
+    }
+    // The auxiliary ある (学生である) and ござる: stem + five-step ending.
+    if ((t.ctype == u"五段・ラ行アル" || t.base == u"ござる" || t.base == u"御座る") && !t.base.empty()) {
+        const size_t stemLength = t.base.size() - 1;
+        if (startsWith(s, std::u16string_view(t.base).substr(0, stemLength))) {
+            const int stemCode = t.ctype == u"五段・ラ行アル" ? 729 : 758;
+            std::u16string_view ending = std::u16string_view(s).substr(stemLength);
+            emitStemEnding(ctx, t, stemLength, stemCode, godanEnding(824, t.cform, ending, attributive));
+            return;
+        }
+    }
+    // The copula after a na-adjective stem (%71) or after そう/よう/みたい (&18-&20).
+    if (t.ctype == u"特殊・ダ") {
+        static const std::u16string_view forms[] = {u"だろ", u"だっ", u"で", u"に", u"だ", u"な", u"なら"};
+        int offset = -1;
+        for (int k = 0; k < 7; ++k) {
+            if (forms[k] == s) offset = k;
+        }
+        const int last = ctx.lastCode();
+        if (offset >= 0 && prev && !prev->blank) {
+            if (last == 463) {
+                ctx.emit(t.start, s, ctx.readingOf(t), 367 + offset);
+                return;
+            }
+            if (last == 464 && (s == u"で" || s == u"だ")) {
+                ctx.emit(t.start, s, ctx.readingOf(t), s == u"で" ? 374 : 375);
+                return;
+            }
+            if (last == 465 || last == 471) {
+                ctx.emit(t.start, s, ctx.readingOf(t), 376 + offset);
+                return;
+            }
+            if (prev->sub1 == u"形容動詞語幹" || prev->sub2 == u"形容動詞語幹") {
+                ctx.emit(t.start, s, ctx.readingOf(t), 287 + offset);
+                return;
+            }
+        }
+    }
+    // さ-insertion: させ… right after a five-step irrealis becomes さ (せる's irrealis) + せ….
+    if (t.pos == u"動詞" && t.base == u"させる" && prev && prev->pos == u"動詞" && startsWith(prev->ctype, u"五段") &&
+        prev->cform == u"未然形" && s.size() > 1) {
+        const std::u16string rest = s.substr(1);
+        const auto* row = tables.auxiliary(t.ctype, t.cform, rest);
+        int code = row ? row->code : 325;
+        if (row && row->attributive && attributive) code = row->attributive;
+        ctx.emit(t.start, u"さ", u"サ", 324);
+        ctx.emit(t.start + 1, rest, toKatakana(rest), code);
+        return;
+    }
+    const auto* row = tables.auxiliary(t.ctype, t.cform, s);
+    int code;
+    if (row) {
+        code = row->attributive && attributive ? row->attributive : row->code;
+    } else if (t.ctype == u"不変化型") {
+        code = 413;
+    } else {
+        code = 386; // dialect and classical copulas (や, じゃ, どす …): the copula's terminal form
+    }
+    ctx.emit(t.start, s, ctx.readingOf(t), code);
+}
+
+static void emitStemEnding(Converter::Context& ctx, const Token& t, size_t stemLength, int stemCode, int endingCode,
+                           bool volitionalYo) {
+    const std::u16string& s = t.surface;
+    const std::u16string reading = ctx.readingOf(t);
+    std::u16string stem = s.substr(0, stemLength);
+    std::u16string ending = s.substr(stemLength);
+    if (volitionalYo) ending.pop_back(); // the よ goes to よう
+    std::u16string endingReading = toKatakana(ending);
+    std::u16string fullEndingReading = toKatakana(s.substr(stemLength));
+    std::u16string stemReading = reading;
+    if (endsWith(reading, fullEndingReading)) {
+        stemReading.resize(reading.size() - fullEndingReading.size());
+    } else if (isAllKana(stem)) {
+        stemReading = toKatakana(stem);
+    }
+    if (stemReading.empty()) stemReading = toKatakana(stem);
+    ctx.emit(t.start, stem, stemReading, stemCode);
+    if (!ending.empty() && endingCode != kNoEnding) {
+        ctx.emit(t.start + static_cast<int>(stemLength), ending, endingReading, endingCode);
+    } else if (!ending.empty()) {
+        // No code for the ending: it stays with the stem.
+        ctx.out.back().surface += ending;
+        ctx.out.back().length += static_cast<int>(ending.size());
+        ctx.out.back().reading += endingReading;
+    }
+    if (volitionalYo) {
+        const Token& u = ctx.tokens[ctx.i + 1];
+        const bool attributive = attributiveBefore(ctx.next(2));
+        ctx.emit(t.start + static_cast<int>(s.size()) - 1, u"よう", u"ヨウ", attributive ? 416 : 415);
+        (void)u;
+        ctx.consumed = 2;
+    }
+}
+
+} // namespace morvane

@@ -1,0 +1,244 @@
+// Token dispatch and the words that do not conjugate: nouns, particles, symbols, numerals and
+// unknown words. Conjugated words and auxiliaries are in conjugation.cpp.
+#include "outside/morvane/converter.h"
+
+#include <unicode/utf16.h>
+
+#include "outside/morvane/converter_context.h"
+#include "outside/morvane/mapping_tables.h"
+#include "outside/morvane/text_util.h"
+
+namespace morvane {
+
+void setFeatures(Token& token, std::u16string_view feature) {
+    std::u16string* fields[] = {&token.pos,   &token.sub1,  &token.sub2, &token.sub3,
+                                &token.ctype, &token.cform, &token.base, &token.reading};
+    size_t field = 0;
+    size_t start = 0;
+    while (field < 8) {
+        size_t comma = feature.find(u',', start);
+        std::u16string_view cell = feature.substr(start, comma == std::u16string_view::npos ? comma : comma - start);
+        *fields[field++] = std::u16string(cell);
+        if (comma == std::u16string_view::npos) break;
+        start = comma + 1;
+    }
+    if (token.reading == u"*") token.reading.clear();
+    if (token.base == u"*") token.base.clear();
+}
+
+Converter::Converter(const VerbOracle* oracle) : oracle_(oracle) {}
+
+std::vector<MorphRecord> Converter::convert(const std::vector<Token>& tokens) const {
+    Context ctx(tokens);
+    while (ctx.i < tokens.size()) {
+        ctx.consumed = 1;
+        convertToken(ctx);
+        ctx.i += ctx.consumed;
+    }
+    return std::move(ctx.out);
+}
+
+void Converter::convertToken(Context& ctx) const {
+    const Token& t = ctx.tok();
+    if (t.surface.empty()) return;
+    if (t.blank) {
+        ctx.emit(t.start, t.surface, t.surface, 673);
+        return;
+    }
+    if (t.unknown) {
+        convertUnknown(ctx);
+        return;
+    }
+    if (t.pos == u"記号") {
+        convertSymbols(ctx);
+    } else if (t.pos == u"動詞") {
+        convertVerb(ctx);
+    } else if (t.pos == u"形容詞") {
+        convertAdjective(ctx);
+    } else if (t.pos == u"助動詞") {
+        convertAuxiliary(ctx);
+    } else if (t.pos == u"助詞") {
+        convertParticle(ctx);
+    } else if (t.pos == u"名詞") {
+        convertNoun(ctx);
+    } else {
+        const int code = MappingTables::instance().wordClass(t.pos, t.sub1, t.sub2, t.sub3, t.surface);
+        ctx.emit(t.start, t.surface, ctx.readingOf(t), code ? code : 1);
+    }
+}
+
+void Converter::convertNoun(Context& ctx) const {
+    const Token& t = ctx.tok();
+    if (t.sub1 == u"数") {
+        convertNumeral(ctx);
+        return;
+    }
+    // A place name and its place suffix (新宿+区) are one place-name morpheme.
+    const Token* next = ctx.next();
+    if (t.sub1 == u"固有名詞" && t.sub2 == u"地域" && next && !next->unknown && next->pos == u"名詞" &&
+        next->sub1 == u"接尾" && next->sub2 == u"地域") {
+        ctx.emit(t.start, t.surface + next->surface, ctx.readingOf(t) + ctx.readingOf(*next), 20);
+        ctx.consumed = 2;
+        return;
+    }
+    int code = MappingTables::instance().wordClass(t.pos, t.sub1, t.sub2, t.sub3, t.surface);
+    ctx.emit(t.start, t.surface, ctx.readingOf(t), code ? code : 1);
+}
+
+namespace {
+
+bool isDigit(char32_t c) { return (c >= '0' && c <= '9') || (c >= 0xFF10 && c <= 0xFF19); }
+
+// Value text of a kanji numeral character, empty when it has none.
+std::u16string kanjiDigitValue(char32_t c) {
+    static const std::u16string_view digits = u"〇一二三四五六七八九";
+    const size_t d = digits.find(static_cast<char16_t>(c));
+    if (c <= 0xFFFF && d != std::u16string_view::npos) return std::u16string(1, static_cast<char16_t>(u'0' + d));
+    if (c == u'零') return u"0";
+    if (c == u'十') return u"10";
+    if (c == u'百') return u"100";
+    if (c == u'千') return u"1000";
+    return {};
+}
+
+bool isLargeUnit(char32_t c) { return c == u'万' || c == u'億' || c == u'兆' || c == u'京'; }
+
+} // namespace
+
+void Converter::convertNumeral(Context& ctx) const {
+    const Token& t = ctx.tok();
+    const std::u16string& s = t.surface;
+    // A numeral morpheme per character when every character is a digit, a kanji digit, a large unit
+    // or a separator inside digits; other numeral words (幾, 数) stay whole.
+    bool perCharacter = true;
+    for (int32_t i = 0, n = static_cast<int32_t>(s.size()); i < n;) {
+        UChar32 c;
+        U16_NEXT(s.data(), i, n, c);
+        if (!isDigit(c) && kanjiDigitValue(c).empty() && !isLargeUnit(c) && c != ',' && c != '.' && c != u'，' &&
+            c != u'．') {
+            perCharacter = false;
+        }
+    }
+    if (!perCharacter) {
+        ctx.emit(t.start, s, ctx.readingOf(t), 61);
+        return;
+    }
+    const bool single = s.size() == 1;
+    for (int32_t i = 0, n = static_cast<int32_t>(s.size()); i < n;) {
+        const int32_t begin = i;
+        UChar32 c;
+        U16_NEXT(s.data(), i, n, c);
+        std::u16string ch = s.substr(static_cast<size_t>(begin), static_cast<size_t>(i - begin));
+        int code = 57;
+        std::u16string number;
+        std::u16string reading = single && !t.reading.empty() ? t.reading : ch;
+        if (isDigit(c)) {
+            number = std::u16string(1, static_cast<char16_t>(c >= 0xFF10 ? u'0' + (c - 0xFF10) : c));
+        } else if (isLargeUnit(c)) {
+            code = 58;
+        } else if (!kanjiDigitValue(c).empty()) {
+            code = 59;
+            number = kanjiDigitValue(c);
+        } else {
+            number = std::u16string(1, (c == u'，' ? u',' : c == u'．' ? u'.' : static_cast<char16_t>(c)));
+        }
+        ctx.emit(t.start + begin, ch, reading, code, number);
+    }
+}
+
+void Converter::convertSymbols(Context& ctx) const {
+    const Token& t = ctx.tok();
+    const auto& tables = MappingTables::instance();
+    const std::u16string& s = t.surface;
+    for (int32_t i = 0, n = static_cast<int32_t>(s.size()); i < n;) {
+        const int32_t begin = i;
+        UChar32 c;
+        U16_NEXT(s.data(), i, n, c);
+        std::u16string ch = s.substr(static_cast<size_t>(begin), static_cast<size_t>(i - begin));
+        int code = tables.wordClass(u"記号", t.sub1, t.sub2, t.sub3, ch);
+        if (code == 0 || code == 682) {
+            if (t.sub1 == u"アルファベット") {
+                code = 682;
+            } else if (isKanji(c)) {
+                code = 684;
+            } else {
+                code = otherSymbolCode(c);
+            }
+        }
+        ctx.emit(t.start + begin, ch, ch, code);
+    }
+}
+
+void Converter::convertUnknown(Context& ctx) const {
+    const Token& t = ctx.tok();
+    const std::u16string& s = t.surface;
+    bool digits = true, symbols = true;
+    for (int32_t i = 0, n = static_cast<int32_t>(s.size()); i < n;) {
+        UChar32 c;
+        U16_NEXT(s.data(), i, n, c);
+        digits = digits && isDigit(c);
+        const int code = unknownWordCode(std::u16string_view(s).substr(static_cast<size_t>(i - U16_LENGTH(c)),
+                                                                       static_cast<size_t>(U16_LENGTH(c))));
+        symbols = symbols && (code == 685 || code == 689);
+    }
+    // A separator between two digit runs (1,234 / 3.5) belongs to the numeral.
+    const Token* prev = ctx.prev();
+    const Token* next = ctx.next();
+    auto isNumberToken = [](const Token* x) { return x && !x->blank && x->pos == u"名詞" && x->sub1 == u"数"; };
+    if (s.size() == 1 && (s[0] == u',' || s[0] == u'.') && isNumberToken(prev) && isNumberToken(next)) {
+        ctx.emit(t.start, s, s, 57, s);
+        return;
+    }
+    if (digits || (t.pos == u"名詞" && t.sub1 == u"数")) {
+        convertNumeral(ctx);
+        return;
+    }
+    if (symbols) {
+        // A run of unknown symbols: one morpheme per character; listed symbols keep their code.
+        const auto& tables = MappingTables::instance();
+        for (int32_t i = 0, n = static_cast<int32_t>(s.size()); i < n;) {
+            const int32_t begin = i;
+            UChar32 c;
+            U16_NEXT(s.data(), i, n, c);
+            std::u16string ch = s.substr(static_cast<size_t>(begin), static_cast<size_t>(i - begin));
+            int code = tables.wordClass(u"記号", u"", u"", u"", ch);
+            if (code == 0) code = isFullWidth(c) ? 685 : 689;
+            ctx.emit(t.start + begin, ch, ch, code);
+        }
+        return;
+    }
+    const int code = unknownWordCode(s);
+    ctx.emit(t.start, s, isAllKana(s) ? toKatakana(s) : s, code);
+}
+
+void Converter::convertParticle(Context& ctx) const {
+    const Token& t = ctx.tok();
+    const Token* prev = ctx.prev();
+    int code = MappingTables::instance().wordClass(t.pos, t.sub1, t.sub2, t.sub3, t.surface);
+    if (code == 0) code = 637;
+    // に after a na-adjective stem is the stem's ending; after そう/よう/みたい the auxiliary's.
+    if (t.sub1 == u"副詞化" && t.surface == u"に" && prev) {
+        if (prev->sub1 == u"形容動詞語幹" || prev->sub2 == u"形容動詞語幹") {
+            const int last = ctx.lastCode();
+            if (last == 471) {
+                code = 379;
+            } else {
+                code = 290;
+            }
+        } else if (ctx.lastCode() == 463) {
+            code = 370;
+        } else if (ctx.lastCode() == 465) {
+            code = 379;
+        }
+    }
+    // か ends a sentence (563) at the end, before a final particle or a symbol; else it joins (530).
+    if (t.surface == u"か" && (code == 530 || code == 563)) {
+        const Token* next = ctx.next();
+        const bool final = !next || next->blank || next->pos == u"記号" ||
+                           (next->pos == u"助詞" && next->sub1 == u"終助詞");
+        code = final ? 563 : 530;
+    }
+    ctx.emit(t.start, t.surface, ctx.readingOf(t), code);
+}
+
+} // namespace morvane

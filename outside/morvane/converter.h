@@ -1,0 +1,62 @@
+// The converter from MeCab/IPADIC tokens to the engine's morphemes: conjugated words become a stem and
+// an ending, auxiliaries and particles get one code per surface form, symbols and numerals one
+// morpheme per character, unknown words a code by script, and the re-segmentations the rules need
+// are applied (docs/ANALYSER.md lists each decision).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "outside/morvane/records.h"
+
+namespace morvane {
+
+// One MeCab token (IPADIC features), or a synthetic blank for characters MeCab skipped.
+struct Token {
+    std::u16string surface;
+    int start = 0; // UTF-16 units
+    std::u16string pos, sub1, sub2, sub3, ctype, cform, base, reading;
+    bool unknown = false;
+    bool blank = false;
+};
+
+// Splits a feature string ("名詞,一般,*,...") into the token's fields.
+void setFeatures(Token& token, std::u16string_view feature);
+
+// Questions about verbs that need a dictionary lookup.
+class VerbOracle {
+public:
+    virtual ~VerbOracle() = default;
+    // base is the dictionary form of a one-step or カ変 verb (見る, 来る).
+    virtual bool isOneStepOrKuruVerb(std::u16string_view base) const = 0;
+    // base is the dictionary form of a five-step verb (書く).
+    virtual bool isGodanVerb(std::u16string_view base) const = 0;
+};
+
+class Converter {
+public:
+    // oracle may be null: then no ら-less re-segmentation and no potential-verb code.
+    explicit Converter(const VerbOracle* oracle);
+
+    // Converts the tokens of one sentence. Morphemes tile the tokens' text exactly.
+    std::vector<MorphRecord> convert(const std::vector<Token>& tokens) const;
+
+    struct Context; // working state over one sentence (converter_context.h)
+
+private:
+    void convertToken(Context& ctx) const;
+    void convertVerb(Context& ctx) const;
+    void convertAdjective(Context& ctx) const;
+    void convertAuxiliary(Context& ctx) const;
+    void convertParticle(Context& ctx) const;
+    void convertNoun(Context& ctx) const;
+    void convertNumeral(Context& ctx) const;
+    void convertSymbols(Context& ctx) const;
+    void convertUnknown(Context& ctx) const;
+    bool splitRaLess(Context& ctx) const;
+
+    const VerbOracle* oracle_;
+};
+
+} // namespace morvane

@@ -1,0 +1,285 @@
+#include "outside/morvane/dic_file.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <tuple>
+
+#include "outside/morvane/morvane.h"
+
+namespace morvane {
+
+namespace {
+
+constexpr char kMagic[8] = {'F', 'L', 'M', 'V', 'D', 'I', 'C', 0x1a};
+
+class Writer {
+public:
+    void u8(uint8_t v) { out.push_back(v); }
+    void u16(uint16_t v) {
+        u8(static_cast<uint8_t>(v));
+        u8(static_cast<uint8_t>(v >> 8));
+    }
+    void u32(uint32_t v) {
+        u16(static_cast<uint16_t>(v));
+        u16(static_cast<uint16_t>(v >> 16));
+    }
+    void str16(std::u16string_view s) {
+        u16(static_cast<uint16_t>(std::min<size_t>(s.size(), 0xFFFF)));
+        for (size_t i = 0; i < s.size() && i < 0xFFFF; ++i) u16(s[i]);
+    }
+    void str8(std::string_view s) {
+        u16(static_cast<uint16_t>(std::min<size_t>(s.size(), 0xFFFF)));
+        out.insert(out.end(), s.begin(), s.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(s.size(), 0xFFFF)));
+    }
+    void bytes(const std::vector<uint8_t>& b) { out.insert(out.end(), b.begin(), b.end()); }
+    std::vector<uint8_t> out;
+};
+
+// Bounds-checked reader; any overrun sets failed and yields zeros.
+class Reader {
+public:
+    Reader(const std::vector<uint8_t>& b, size_t pos, size_t end) : data(b), at(pos), limit(end) {}
+    bool take(size_t n) {
+        if (failed || n > limit - at) {
+            failed = true;
+            return false;
+        }
+        return true;
+    }
+    uint8_t u8() {
+        if (!take(1)) return 0;
+        return data[at++];
+    }
+    uint16_t u16() {
+        if (!take(2)) return 0;
+        uint16_t v = static_cast<uint16_t>(data[at] | (data[at + 1] << 8));
+        at += 2;
+        return v;
+    }
+    uint32_t u32() {
+        uint32_t lo = u16();
+        uint32_t hi = u16();
+        return lo | (hi << 16);
+    }
+    std::u16string str16() {
+        const uint16_t n = u16();
+        std::u16string s;
+        if (!take(size_t{n} * 2)) return s;
+        s.resize(n);
+        for (uint16_t i = 0; i < n; ++i) s[i] = static_cast<char16_t>(data[at + 2 * i] | (data[at + 2 * i + 1] << 8));
+        at += size_t{n} * 2;
+        return s;
+    }
+    std::string str8() {
+        const uint16_t n = u16();
+        if (!take(n)) return {};
+        std::string s(reinterpret_cast<const char*>(data.data() + at), n);
+        at += n;
+        return s;
+    }
+    std::vector<uint8_t> bytes(size_t n) {
+        if (!take(n)) return {};
+        std::vector<uint8_t> v(data.begin() + static_cast<std::ptrdiff_t>(at),
+                               data.begin() + static_cast<std::ptrdiff_t>(at + n));
+        at += n;
+        return v;
+    }
+    const std::vector<uint8_t>& data;
+    size_t at;
+    size_t limit;
+    bool failed = false;
+};
+
+bool keyLess(const WordRecord& a, const WordRecord& b) {
+    return std::tie(a.hyoki, a.code, a.yomi) < std::tie(b.hyoki, b.code, b.yomi);
+}
+
+void writeEntry(Writer& w, const WordRecord& e) {
+    w.str16(e.hyoki);
+    w.str16(e.yomi);
+    w.u16(static_cast<uint16_t>(e.code));
+    w.u16(e.cost);
+    w.u16(static_cast<uint16_t>(e.addInfo.size()));
+    for (const auto& block : e.addInfo) {
+        w.u32(static_cast<uint32_t>(block.number));
+        w.u16(static_cast<uint16_t>(block.items.size()));
+        for (const auto& item : block.items) {
+            w.u32(static_cast<uint32_t>(item.size()));
+            w.bytes(item);
+        }
+    }
+}
+
+} // namespace
+
+std::vector<uint8_t> DicFile::image(DicContents c) {
+    std::stable_sort(c.entries.begin(), c.entries.end(), keyLess);
+    Writer w;
+    for (char m : kMagic) w.u8(static_cast<uint8_t>(m));
+    w.u16(kDicFormatVersion);
+    w.u8(c.kind);
+    w.u8(c.aplId);
+    w.u8(c.aplVersion);
+    w.u8(0);
+    w.u8(0);
+    w.u8(0);
+    w.str8(c.fileName);
+    w.str16(c.extName);
+    w.str16(c.comment);
+    for (uint8_t b : c.protection) w.u8(b);
+    w.u32(static_cast<uint32_t>(c.appData.size()));
+    w.bytes(c.appData);
+    Writer entries;
+    std::vector<uint32_t> offsets;
+    offsets.reserve(c.entries.size());
+    for (const auto& e : c.entries) {
+        offsets.push_back(static_cast<uint32_t>(entries.out.size()));
+        writeEntry(entries, e);
+    }
+    w.u32(static_cast<uint32_t>(offsets.size()));
+    for (uint32_t o : offsets) w.u32(o);
+    w.u32(static_cast<uint32_t>(entries.out.size()));
+    w.bytes(entries.out);
+    return std::move(w.out);
+}
+
+void DicFile::write(const std::string& path, DicContents contents) {
+    const std::vector<uint8_t> bytes = image(std::move(contents));
+    const std::string temp = path + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out) throw CMorphException(kErrorFileWrite, -1, 0, "cannot create " + temp);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out) {
+            std::remove(temp.c_str());
+            throw CMorphException(kErrorFileWrite, -1, 0, "cannot write " + temp);
+        }
+    }
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+        std::remove(temp.c_str());
+        throw CMorphException(kErrorFileWrite, -1, 0, "cannot rename " + temp + " to " + path);
+    }
+}
+
+std::shared_ptr<const DicFile> DicFile::fromBytes(std::vector<uint8_t> bytes, const std::string& what) {
+    std::shared_ptr<DicFile> dic(new DicFile());
+    dic->bytes_ = std::move(bytes);
+    const auto& b = dic->bytes_;
+    if (b.size() < 16 || std::memcmp(b.data(), kMagic, 8) != 0) {
+        throw CMorphException(kErrorNotDictionary, -1, 0, what + " is not a dictionary file");
+    }
+    Reader r(b, 8, b.size());
+    const uint16_t version = r.u16();
+    if (version != kDicFormatVersion) {
+        throw CMorphException(kErrorVersion, -1, 0, what + ": unsupported dictionary format " + std::to_string(version));
+    }
+    dic->kind_ = r.u8();
+    dic->aplId_ = r.u8();
+    dic->aplVersion_ = r.u8();
+    r.u8();
+    r.u8();
+    r.u8();
+    dic->fileName_ = r.str8();
+    dic->extName_ = r.str16();
+    dic->comment_ = r.str16();
+    for (uint8_t& p : dic->protection_) p = r.u8();
+    const uint32_t appSize = r.u32();
+    dic->appData_ = r.bytes(appSize);
+    const uint32_t count = r.u32();
+    if (!r.take(size_t{count} * 4)) {
+        throw CMorphException(kErrorNotDictionary, -1, 0, what + ": truncated entry index");
+    }
+    dic->offsets_.resize(count);
+    for (uint32_t i = 0; i < count; ++i) dic->offsets_[i] = r.u32();
+    const uint32_t areaSize = r.u32();
+    if (r.failed || !r.take(areaSize)) {
+        throw CMorphException(kErrorNotDictionary, -1, 0, what + ": truncated dictionary");
+    }
+    dic->entryBase_ = r.at;
+    dic->entryEnd_ = r.at + areaSize;
+    for (uint32_t o : dic->offsets_) {
+        if (o >= areaSize) throw CMorphException(kErrorNotDictionary, -1, 0, what + ": entry offset out of range");
+    }
+    return dic;
+}
+
+std::shared_ptr<const DicFile> DicFile::open(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        throw CMorphException(kErrorFileOpen, -1, 0, "cannot open " + path);
+    }
+    static std::mutex mutex;
+    static std::map<std::tuple<std::string, off_t, time_t, long>, std::weak_ptr<const DicFile>> cache;
+    const auto key = std::make_tuple(path, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+    std::lock_guard<std::mutex> lock(mutex);
+    if (auto existing = cache[key].lock()) return existing;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw CMorphException(kErrorFileOpen, -1, 0, "cannot open " + path);
+    std::vector<uint8_t> bytes(static_cast<size_t>(st.st_size));
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!in) throw CMorphException(kErrorFileRead, -1, 0, "cannot read " + path);
+    auto dic = fromBytes(std::move(bytes), path);
+    cache[key] = dic;
+    return dic;
+}
+
+int DicFile::compareNotation(size_t index, std::u16string_view key) const {
+    Reader r(bytes_, entryBase_ + offsets_[index], entryEnd_);
+    const uint16_t n = r.u16();
+    if (!r.take(size_t{n} * 2)) return -1;
+    const uint8_t* p = bytes_.data() + r.at;
+    const size_t common = std::min<size_t>(n, key.size());
+    for (size_t i = 0; i < common; ++i) {
+        const char16_t c = static_cast<char16_t>(p[2 * i] | (p[2 * i + 1] << 8));
+        if (c != key[i]) return c < key[i] ? -1 : 1;
+    }
+    if (n == key.size()) return 0;
+    return n < key.size() ? -1 : 1;
+}
+
+WordRecord DicFile::entry(size_t index) const {
+    WordRecord e;
+    if (index >= offsets_.size()) return e;
+    Reader r(bytes_, entryBase_ + offsets_[index], entryEnd_);
+    e.hyoki = r.str16();
+    e.yomi = r.str16();
+    e.code = r.u16();
+    e.cost = r.u16();
+    const uint16_t blocks = r.u16();
+    for (uint16_t k = 0; k < blocks && !r.failed; ++k) {
+        AddInfoBlock block;
+        block.number = static_cast<int>(r.u32());
+        const uint16_t items = r.u16();
+        for (uint16_t j = 0; j < items && !r.failed; ++j) {
+            const uint32_t size = r.u32();
+            block.items.push_back(r.bytes(size));
+        }
+        e.addInfo.push_back(std::move(block));
+    }
+    if (r.failed) e.addInfo.clear();
+    return e;
+}
+
+std::vector<WordRecord> DicFile::lookup(std::u16string_view hyoki) const {
+    size_t lo = 0, hi = offsets_.size();
+    while (lo < hi) {
+        const size_t mid = lo + (hi - lo) / 2;
+        if (compareNotation(mid, hyoki) < 0) {
+            lo = mid + 1;
+        } else {
+            hi = mid;
+        }
+    }
+    std::vector<WordRecord> out;
+    for (size_t i = lo; i < offsets_.size() && compareNotation(i, hyoki) == 0; ++i) out.push_back(entry(i));
+    return out;
+}
+
+} // namespace morvane

@@ -1,0 +1,88 @@
+// The analyser's dictionary file: header (file name, extension name "DIC", application id and
+// version, comment, 8 protection bytes), the application data block and word entries sorted by
+// notation (notation, reading, code, cost, additional information by number).
+//
+// Layout (little-endian; every count is checked against the file size when opening):
+//   "FLMVDIC\x1a"  magic, 8 bytes
+//   u16 format version (1), u8 kind (0 system, 1 user type), u8 application id, u8 application version,
+//   u8[3] reserved
+//   str8 file name (u16 byte count + UTF-8), str16 extension name, str16 comment (u16 unit count + UTF-16LE)
+//   u8[8] protection
+//   u32 application data size + bytes
+//   u32 entry count, u32 entry offsets (from the start of the entry area, in key order)
+//   u32 entry area size, entries: str16 notation, str16 reading, u16 code, u16 cost,
+//       u16 block count, blocks: u32 number, u16 item count, items: u32 size + bytes
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "outside/morvane/records.h"
+
+namespace morvane {
+
+inline constexpr uint16_t kDicFormatVersion = 1;
+inline constexpr uint8_t kDicKindSystem = 0;
+inline constexpr uint8_t kDicKindUser = 1;
+
+struct DicContents {
+    std::string fileName;           // narrow name stored in the header ("ZMPRFYR" marks notation variants)
+    std::u16string extName = u"DIC";
+    uint8_t aplId = 0x10;
+    uint8_t aplVersion = 0x10;
+    std::u16string comment;
+    uint8_t protection[8] = {};
+    uint8_t kind = kDicKindSystem;
+    std::vector<uint8_t> appData;
+    std::vector<WordRecord> entries; // any order; the writer sorts them
+};
+
+class DicFile {
+public:
+    // Opens and checks a file; cached per process by path, size and modification time. Throws
+    // CMorphException (kErrorFileOpen, kErrorNotDictionary, kErrorVersion).
+    static std::shared_ptr<const DicFile> open(const std::string& path);
+    // Parses an image (tests and open()).
+    static std::shared_ptr<const DicFile> fromBytes(std::vector<uint8_t> bytes, const std::string& what);
+    // Writes a dictionary through a temporary file renamed into place. Throws CMorphException
+    // (kErrorFileWrite) on failure.
+    static void write(const std::string& path, DicContents contents);
+    static std::vector<uint8_t> image(DicContents contents);
+
+    const std::string& fileName() const { return fileName_; }
+    const std::u16string& extName() const { return extName_; }
+    const std::u16string& comment() const { return comment_; }
+    uint8_t aplId() const { return aplId_; }
+    uint8_t aplVersion() const { return aplVersion_; }
+    const uint8_t* protection() const { return protection_; }
+    uint8_t kind() const { return kind_; }
+    const std::vector<uint8_t>& appData() const { return appData_; }
+    size_t entryCount() const { return offsets_.size(); }
+
+    // Entries whose notation equals hyoki, decoded.
+    std::vector<WordRecord> lookup(std::u16string_view hyoki) const;
+    WordRecord entry(size_t index) const;
+
+private:
+    DicFile() = default;
+    // Compares the notation of entry index with key (unit by unit, unsigned; shorter first).
+    int compareNotation(size_t index, std::u16string_view key) const;
+
+    std::vector<uint8_t> bytes_;
+    std::string fileName_;
+    std::u16string extName_;
+    std::u16string comment_;
+    uint8_t aplId_ = 0;
+    uint8_t aplVersion_ = 0;
+    uint8_t protection_[8] = {};
+    uint8_t kind_ = 0;
+    std::vector<uint8_t> appData_;
+    std::vector<uint32_t> offsets_;
+    size_t entryBase_ = 0;
+    size_t entryEnd_ = 0;
+};
+
+} // namespace morvane

@@ -1,0 +1,99 @@
+#include "outside/morvane/mapping_tables.h"
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include "outside/morvane/text_util.h"
+
+namespace morvane {
+
+namespace {
+
+bool matches(const std::u16string& pattern, std::u16string_view value) {
+    return pattern == u"*" || pattern == value;
+}
+
+int toCode(const std::u16string& cell) {
+    if (cell == u"-") return 0;
+    return std::atoi(utf16ToUtf8(cell).c_str());
+}
+
+} // namespace
+
+std::vector<std::vector<std::u16string>> MappingTables::parseRows(const char* text, size_t columns) {
+    std::vector<std::vector<std::u16string>> rows;
+    std::string_view all(text);
+    bool headerSeen = false;
+    size_t pos = 0;
+    while (pos < all.size()) {
+        size_t end = all.find('\n', pos);
+        if (end == std::string_view::npos) end = all.size();
+        std::string_view line = all.substr(pos, end - pos);
+        pos = end + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.empty() || line.front() == '#') continue;
+        if (!headerSeen) {
+            headerSeen = true;
+            continue;
+        }
+        std::vector<std::u16string> cells;
+        size_t start = 0;
+        while (true) {
+            size_t tab = line.find('\t', start);
+            cells.push_back(utf8ToUtf16(line.substr(start, tab == std::string_view::npos ? tab : tab - start)));
+            if (tab == std::string_view::npos) break;
+            start = tab + 1;
+        }
+        if (cells.size() != columns) {
+            throw std::runtime_error("analyser table row with a wrong column count: " + std::string(line));
+        }
+        rows.push_back(std::move(cells));
+    }
+    return rows;
+}
+
+MappingTables::MappingTables() {
+    for (auto& r : parseRows(embedded::k_word_classes, 6)) {
+        wordClasses_.push_back({r[0], r[1], r[2], r[3], r[4], toCode(r[5])});
+    }
+    for (auto& r : parseRows(embedded::k_auxiliaries, 5)) {
+        auxiliaries_.push_back({r[0], r[1], r[2], toCode(r[3]), toCode(r[4])});
+    }
+    for (auto& r : parseRows(embedded::k_auxiliary_verbs, 3)) {
+        auxiliaryVerbs_.push_back({r[0], r[1], toCode(r[2])});
+    }
+}
+
+const MappingTables& MappingTables::instance() {
+    static const MappingTables tables;
+    return tables;
+}
+
+int MappingTables::wordClass(std::u16string_view pos, std::u16string_view sub1, std::u16string_view sub2,
+                             std::u16string_view sub3, std::u16string_view surface) const {
+    for (const auto& row : wordClasses_) {
+        if (matches(row.pos, pos) && matches(row.sub1, sub1) && matches(row.sub2, sub2) &&
+            matches(row.sub3, sub3) && matches(row.surface, surface)) {
+            return row.code;
+        }
+    }
+    return 0;
+}
+
+const AuxiliaryRow* MappingTables::auxiliary(std::u16string_view ctype, std::u16string_view cform,
+                                             std::u16string_view surface) const {
+    for (const auto& row : auxiliaries_) {
+        if (matches(row.ctype, ctype) && matches(row.cform, cform) && row.surface == surface) return &row;
+    }
+    return nullptr;
+}
+
+std::vector<const AuxiliaryVerbRow*> MappingTables::auxiliaryVerbs(std::u16string_view base) const {
+    std::vector<const AuxiliaryVerbRow*> out;
+    for (const auto& row : auxiliaryVerbs_) {
+        if (row.base == base) out.push_back(&row);
+    }
+    return out;
+}
+
+} // namespace morvane

@@ -1,0 +1,56 @@
+// The analyser's mapping tables, kept as text in data/analyser/ and embedded at build time.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace morvane {
+
+namespace embedded {
+extern const char* const k_word_classes;
+extern const char* const k_auxiliaries;
+extern const char* const k_auxiliary_verbs;
+} // namespace embedded
+
+struct WordClassRow {
+    std::u16string pos, sub1, sub2, sub3, surface; // "*" matches anything
+    int code = 0;
+};
+
+struct AuxiliaryRow {
+    std::u16string ctype, cform, surface;
+    int code = 0;
+    int attributive = 0; // 0: none
+};
+
+struct AuxiliaryVerbRow {
+    std::u16string base, stem;
+    int code = 0;
+};
+
+class MappingTables {
+public:
+    // The tables, parsed once per process.
+    static const MappingTables& instance();
+
+    // Code of a word that does not conjugate; 0 when no row matches.
+    int wordClass(std::u16string_view pos, std::u16string_view sub1, std::u16string_view sub2,
+                  std::u16string_view sub3, std::u16string_view surface) const;
+    // Row of an auxiliary form, or null.
+    const AuxiliaryRow* auxiliary(std::u16string_view ctype, std::u16string_view cform,
+                                  std::u16string_view surface) const;
+    // Rows of auxiliary verbs with this base form (several for spellings shared by two verbs).
+    std::vector<const AuxiliaryVerbRow*> auxiliaryVerbs(std::u16string_view base) const;
+
+    // Parses tab-separated rows (header and # comments skipped); exposed for tests.
+    static std::vector<std::vector<std::u16string>> parseRows(const char* text, size_t columns);
+
+private:
+    MappingTables();
+    std::vector<WordClassRow> wordClasses_;
+    std::vector<AuxiliaryRow> auxiliaries_;
+    std::vector<AuxiliaryVerbRow> auxiliaryVerbs_;
+};
+
+} // namespace morvane

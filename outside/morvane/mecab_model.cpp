@@ -1,0 +1,147 @@
+#include "outside/morvane/mecab_model.h"
+
+#include <mecab.h>
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
+
+#include <cstdlib>
+#include <map>
+
+#include "outside/morvane/morvane.h"
+#include "outside/morvane/text_util.h"
+
+namespace morvane {
+
+std::string ipadicFolder() {
+    const char* env = std::getenv("FERROLINT_IPADIC_DIR");
+    if (env && *env) return env;
+    return FERROLINT_IPADIC_DIR;
+}
+
+std::shared_ptr<MecabModel> MecabModel::get(const std::string& folder) {
+    static std::mutex mutex;
+    static std::map<std::string, std::weak_ptr<MecabModel>> models;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (auto existing = models[folder].lock()) return existing;
+    // -r /dev/null: never read a system-wide mecabrc; the dictionary folder is always explicit.
+    std::string arg = "-r /dev/null -d " + folder;
+    MeCab::Model* model = MeCab::createModel(arg.c_str());
+    if (!model) {
+        throw CMorphException(kErrorAnalyserModel, -1, 0,
+                              "MeCab cannot load the IPADIC folder " + folder + ": " + MeCab::getLastError());
+    }
+    std::shared_ptr<MecabModel> shared(new MecabModel(model));
+    models[folder] = shared;
+    return shared;
+}
+
+MecabModel::~MecabModel() { delete model_; }
+
+MecabTokenizer::MecabTokenizer(std::shared_ptr<MecabModel> model) : model_(std::move(model)) {
+    tagger_ = model_->model()->createTagger();
+    lattice_ = model_->model()->createLattice();
+    probe_ = model_->model()->createLattice();
+    if (!tagger_ || !lattice_ || !probe_) {
+        delete tagger_;
+        delete lattice_;
+        delete probe_;
+        throw CMorphException(kErrorAnalyserModel, -1, 0, "MeCab cannot create a tagger");
+    }
+}
+
+MecabTokenizer::~MecabTokenizer() {
+    delete probe_;
+    delete lattice_;
+    delete tagger_;
+}
+
+std::vector<Token> MecabTokenizer::tokenize(std::u16string_view text) {
+    // UTF-8 for MeCab, with the UTF-16 position of every byte. A lone surrogate becomes U+FFFD and a
+    // NUL a space (one unit each), so positions stay exact.
+    std::string utf8;
+    utf8.reserve(text.size() * 3);
+    std::vector<int> unitOf;
+    unitOf.reserve(text.size() * 3 + 1);
+    const int32_t n = static_cast<int32_t>(text.size());
+    for (int32_t i = 0; i < n;) {
+        const int32_t begin = i;
+        UChar32 c;
+        U16_NEXT(text.data(), i, n, c);
+        if (U_IS_SURROGATE(c)) c = 0xFFFD;
+        if (c == 0) c = ' ';
+        uint8_t buf[4];
+        int32_t len = 0;
+        U8_APPEND_UNSAFE(buf, len, c);
+        utf8.append(reinterpret_cast<const char*>(buf), static_cast<size_t>(len));
+        for (int32_t k = 0; k < len; ++k) unitOf.push_back(begin);
+    }
+    unitOf.push_back(n);
+
+    std::vector<Token> tokens;
+    if (utf8.empty()) return tokens;
+    lattice_->set_sentence(utf8.c_str(), utf8.size());
+    if (!tagger_->parse(lattice_)) {
+        throw CMorphException(kErrorUnexpected, -1, 0, std::string("MeCab failed: ") + lattice_->what());
+    }
+    const char* sentence = lattice_->sentence();
+    size_t byteEnd = 0;
+    auto addBlank = [&](size_t fromByte, size_t toByte) {
+        Token blank;
+        blank.blank = true;
+        blank.start = unitOf[fromByte];
+        blank.surface = std::u16string(text.substr(static_cast<size_t>(unitOf[fromByte]),
+                                                   static_cast<size_t>(unitOf[toByte] - unitOf[fromByte])));
+        tokens.push_back(std::move(blank));
+    };
+    for (const MeCab::Node* node = lattice_->bos_node(); node; node = node->next) {
+        if (node->stat == MECAB_BOS_NODE || node->stat == MECAB_EOS_NODE) continue;
+        const size_t byteStart = static_cast<size_t>(node->surface - sentence);
+        if (byteStart > byteEnd) addBlank(byteEnd, byteStart);
+        byteEnd = byteStart + node->length;
+        Token t;
+        t.start = unitOf[byteStart];
+        t.surface = std::u16string(text.substr(static_cast<size_t>(t.start),
+                                               static_cast<size_t>(unitOf[byteEnd] - t.start)));
+        t.unknown = node->stat == MECAB_UNK_NODE;
+        setFeatures(t, utf8ToUtf16(node->feature));
+        tokens.push_back(std::move(t));
+    }
+    if (byteEnd < utf8.size()) addBlank(byteEnd, utf8.size());
+    return tokens;
+}
+
+std::u16string MecabTokenizer::verbType(std::u16string_view base) const {
+    std::u16string key(base);
+    auto it = verbTypes_.find(key);
+    if (it != verbTypes_.end()) return it->second;
+    std::u16string type;
+    const std::string utf8 = utf16ToUtf8(base);
+    probe_->set_sentence(utf8.c_str(), utf8.size());
+    if (tagger_->parse(probe_)) {
+        const MeCab::Node* only = nullptr;
+        int count = 0;
+        for (const MeCab::Node* node = probe_->bos_node(); node; node = node->next) {
+            if (node->stat == MECAB_BOS_NODE || node->stat == MECAB_EOS_NODE) continue;
+            only = node;
+            ++count;
+        }
+        if (count == 1 && only->stat == MECAB_NOR_NODE) {
+            Token t;
+            setFeatures(t, utf8ToUtf16(only->feature));
+            if (t.pos == u"動詞" && t.sub1 == u"自立" && t.base == key && t.cform == u"基本形") type = t.ctype;
+        }
+    }
+    verbTypes_.emplace(std::move(key), type);
+    return type;
+}
+
+bool MecabTokenizer::isOneStepOrKuruVerb(std::u16string_view base) const {
+    const std::u16string type = verbType(base);
+    return type == u"一段" || type.rfind(u"カ変", 0) == 0;
+}
+
+bool MecabTokenizer::isGodanVerb(std::u16string_view base) const {
+    return verbType(base).rfind(u"五段", 0) == 0;
+}
+
+} // namespace morvane

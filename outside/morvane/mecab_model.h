@@ -1,0 +1,60 @@
+// MeCab with the IPADIC dictionary: one model per dictionary folder and process, shared by every
+// analyser; a tokenizer per analyser turns UTF-16 text into tokens with UTF-16 positions.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "outside/morvane/converter.h"
+
+namespace MeCab {
+class Model;
+class Tagger;
+class Lattice;
+} // namespace MeCab
+
+namespace morvane {
+
+// The IPADIC folder: $FERROLINT_IPADIC_DIR when set, else the folder chosen at build time.
+std::string ipadicFolder();
+
+class MecabModel {
+public:
+    // The shared model of a dictionary folder, loaded on first use. Throws CMorphException when MeCab
+    // cannot load it.
+    static std::shared_ptr<MecabModel> get(const std::string& folder);
+    ~MecabModel();
+    MeCab::Model* model() const { return model_; }
+
+private:
+    explicit MecabModel(MeCab::Model* model) : model_(model) {}
+    MeCab::Model* model_;
+};
+
+class MecabTokenizer : public VerbOracle {
+public:
+    explicit MecabTokenizer(std::shared_ptr<MecabModel> model);
+    ~MecabTokenizer() override;
+
+    // Tokens of the text; characters MeCab skips (ASCII blanks, tabs, line ends) become blank tokens.
+    std::vector<Token> tokenize(std::u16string_view text);
+
+    bool isOneStepOrKuruVerb(std::u16string_view base) const override;
+    bool isGodanVerb(std::u16string_view base) const override;
+
+private:
+    // The conjugation type of base when MeCab reads it as one verb in its dictionary form; empty else.
+    std::u16string verbType(std::u16string_view base) const;
+
+    std::shared_ptr<MecabModel> model_;
+    MeCab::Tagger* tagger_ = nullptr;
+    MeCab::Lattice* lattice_ = nullptr;
+    mutable MeCab::Lattice* probe_ = nullptr;
+    mutable std::unordered_map<std::u16string, std::u16string> verbTypes_;
+};
+
+} // namespace morvane

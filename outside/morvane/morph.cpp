@@ -1,0 +1,377 @@
+// CMorph: the analyser's entry points.
+#include <algorithm>
+#include <cstring>
+
+#include "outside/morvane/analyser_state.h"
+#include "outside/morvane/morvane.h"
+#include "outside/morvane/text_util.h"
+
+using morvane::AnalyserState;
+using morvane::MorphRecord;
+using morvane::WordRecord;
+
+namespace morvane {
+
+MecabTokenizer& AnalyserState::tokenizer() {
+    if (!tokenizer_) tokenizer_ = std::make_unique<MecabTokenizer>(MecabModel::get(ipadicFolder()));
+    return *tokenizer_;
+}
+
+const Converter& AnalyserState::converter() {
+    if (!converter_) converter_ = std::make_unique<Converter>(&tokenizer());
+    return *converter_;
+}
+
+std::vector<WordRecord> AnalyserState::lookup(std::u16string_view hyoki) const {
+    std::vector<WordRecord> out;
+    for (size_t d = 0; d < dics.size(); ++d) {
+        for (auto& e : dics[d]->lookup(hyoki)) {
+            e.dicIndex = static_cast<int>(d);
+            out.push_back(std::move(e));
+        }
+    }
+    return out;
+}
+
+std::vector<MorphRecord> AnalyserState::analyse(std::u16string_view text) {
+    const Converter& conv = converter();
+    std::vector<MorphRecord> morphs = conv.convert(tokenizer().tokenize(text));
+    if (dics.empty()) return morphs;
+    // The first dictionary (in appended order: user, extensions, system) holding the morpheme's
+    // notation with its code (and reading, when the entry has one) gives its number and add-info.
+    for (auto& m : morphs) {
+        for (size_t d = 0; d < dics.size() && m.dicIndex < 0; ++d) {
+            for (auto& e : dics[d]->lookup(m.surface)) {
+                if (e.code != m.code || (!e.yomi.empty() && e.yomi != m.reading)) continue;
+                m.dicIndex = static_cast<int>(d);
+                m.addInfo = std::move(e.addInfo);
+                break;
+            }
+        }
+    }
+    return morphs;
+}
+
+} // namespace morvane
+
+namespace {
+
+int copyText(const std::u16string& text, char16_t* buffer, int size) {
+    const int length = static_cast<int>(std::min<size_t>(text.size(), static_cast<size_t>(morvane::kMaxReadingLength)));
+    if (!buffer) return length;
+    if (size <= 0) return 0;
+    const int n = std::min(length, size - 1);
+    std::copy(text.begin(), text.begin() + n, buffer);
+    buffer[n] = 0;
+    return n;
+}
+
+std::u16string keyText(const char16_t* text, int length) {
+    if (!text) return {};
+    if (length <= 0) return std::u16string(text);
+    return std::u16string(text, static_cast<size_t>(length));
+}
+
+} // namespace
+
+CMorphException::CMorphException(int code, int dic, int part, std::string message)
+    : code_(code), dic_(dic), part_(part), message_(std::move(message)) {}
+
+// --- CMorphAddInfo ---
+
+bool CMorphAddInfo::bAppendData(const void* bytes, int size) {
+    if (size < 0 || (size > 0 && !bytes)) return false;
+    const auto* p = static_cast<const uint8_t*>(bytes);
+    items_.emplace_back(p, p + size);
+    return true;
+}
+
+int CMorphAddInfo::nGetDataSize(int index) const {
+    if (index < 0 || index >= nGetDataCnt()) return -1;
+    return static_cast<int>(items_[static_cast<size_t>(index)].size());
+}
+
+bool CMorphAddInfo::bGetData(int index, void* buffer, int* size) const {
+    if (index < 0 || index >= nGetDataCnt() || !size) return false;
+    const auto& item = items_[static_cast<size_t>(index)];
+    if (!buffer || *size < static_cast<int>(item.size())) {
+        *size = static_cast<int>(item.size());
+        return false;
+    }
+    if (!item.empty()) std::memcpy(buffer, item.data(), item.size());
+    *size = static_cast<int>(item.size());
+    return true;
+}
+
+bool CMorphAddInfo::bDeleteData(int index) {
+    if (index < 0 || index >= nGetDataCnt()) return false;
+    items_.erase(items_.begin() + index);
+    return true;
+}
+
+// --- CMorphMorph ---
+
+CMorphMorph::CMorphMorph() = default;
+CMorphMorph::~CMorphMorph() = default;
+CMorphMorph::CMorphMorph(const CMorphMorph& other) = default;
+CMorphMorph& CMorphMorph::operator=(const CMorphMorph& other) = default;
+
+int CMorphMorph::nGetStart() const { return record_ ? record_->start : -1; }
+int CMorphMorph::nGetLength() const { return record_ ? record_->length : 0; }
+int CMorphMorph::nGetHinCode() const { return record_ ? record_->code : 0; }
+
+long CMorphMorph::lFuncExtra(long func, void* arg) const {
+    if (func == morvane::kFuncDicIndex && arg) {
+        *static_cast<int32_t*>(arg) = record_ ? record_->dicIndex : -1;
+        return 0;
+    }
+    return -1;
+}
+
+bool CMorphMorph::bCanGetAddInfo() const { return record_ && !record_->addInfo.empty(); }
+
+// --- CMorphResult ---
+
+CMorphResult::CMorphResult() = default;
+CMorphResult::~CMorphResult() = default;
+
+int CMorphResult::nGetSentenceCnt() const { return static_cast<int>(sentences_.size()); }
+
+int CMorphResult::nGetMorphCnt(int sentence, int candidate) const {
+    if (sentence < 0 || sentence >= nGetSentenceCnt() || candidate != 0) return 0;
+    return static_cast<int>(sentences_[static_cast<size_t>(sentence)].size());
+}
+
+bool CMorphResult::bGetMorph(int sentence, int candidate, int index, CMorphMorph& morph) const {
+    if (index < 0 || index >= nGetMorphCnt(sentence, candidate)) return false;
+    morph.assign(sentences_[static_cast<size_t>(sentence)][static_cast<size_t>(index)]);
+    return true;
+}
+
+// --- CMorphWord / CMorphWordSet ---
+
+CMorphWord::CMorphWord() : record_(std::make_unique<WordRecord>()) {}
+CMorphWord::~CMorphWord() = default;
+CMorphWord::CMorphWord(const CMorphWord& other) : record_(std::make_unique<WordRecord>(*other.record_)) {}
+CMorphWord& CMorphWord::operator=(const CMorphWord& other) {
+    *record_ = *other.record_;
+    return *this;
+}
+
+bool CMorphWord::SetKeyHyoki(const char16_t* text, int length) {
+    record_->hyoki = keyText(text, length);
+    return true;
+}
+bool CMorphWord::SetKeyYomi(const char16_t* text, int length) {
+    record_->yomi = keyText(text, length);
+    return true;
+}
+bool CMorphWord::SetKeyHinCode(int code) {
+    record_->code = code;
+    return true;
+}
+int CMorphWord::nGetHyoki(char16_t* buffer, int size) const { return copyText(record_->hyoki, buffer, size); }
+int CMorphWord::nGetYomi(char16_t* buffer, int size) const { return copyText(record_->yomi, buffer, size); }
+int CMorphWord::nGetHinCode() const { return record_->code; }
+
+long CMorphWord::lFuncExtra(long func, void* arg) {
+    switch (func) {
+    case morvane::kFuncSetCost:
+        record_->cost = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(arg));
+        return 0;
+    case morvane::kFuncGetCost:
+        if (!arg) return -1;
+        *static_cast<uint16_t*>(arg) = record_->cost;
+        return 0;
+    case morvane::kFuncDicIndex:
+        if (!arg) return -1;
+        *static_cast<int32_t*>(arg) = record_->dicIndex;
+        return 0;
+    default:
+        return -1;
+    }
+}
+
+int CMorphWord::nGetAddInfoCnt() const { return static_cast<int>(record_->addInfo.size()); }
+
+bool CMorphWord::bGetAddInfo(int index, CMorphAddInfo& info) const {
+    if (index < 0 || index >= nGetAddInfoCnt()) return false;
+    const auto& block = record_->addInfo[static_cast<size_t>(index)];
+    info.Clear();
+    info.SetInfoNo(block.number);
+    for (const auto& item : block.items) info.bAppendData(item.data(), static_cast<int>(item.size()));
+    return true;
+}
+
+bool CMorphWordSet::bGetWord(int index, CMorphWord& word) const {
+    if (index < 0 || index >= nGetWordCnt()) return false;
+    word = words_[static_cast<size_t>(index)];
+    return true;
+}
+
+// --- CMorphDicHeader ---
+
+int CMorphDicHeader::nGetFileName(char* buffer, int /*flag*/, int size) const {
+    const int length = static_cast<int>(fileName_.size());
+    if (!buffer) return length;
+    if (size <= 0) return 0;
+    const int n = std::min(length, size - 1);
+    std::memcpy(buffer, fileName_.data(), static_cast<size_t>(n));
+    buffer[n] = 0;
+    return n;
+}
+
+int CMorphDicHeader::nGetExtName(char16_t* buffer, int size) const { return copyText(extName_, buffer, size); }
+int CMorphDicHeader::nGetComment(char16_t* buffer, int size) const { return copyText(comment_, buffer, size); }
+
+int CMorphDicHeader::nGetPassword(uint8_t* buffer, int size) const {
+    if (!buffer) return 8;
+    const int n = std::min(size, 8);
+    if (n > 0) std::memcpy(buffer, protection_, static_cast<size_t>(n));
+    return std::max(n, 0);
+}
+
+void CMorphDicHeader::set(std::string fileName, std::u16string extName, uint8_t aplId, uint8_t aplVersion,
+                          std::u16string comment, const uint8_t (&protection)[8]) {
+    fileName_ = std::move(fileName);
+    extName_ = std::move(extName);
+    aplId_ = aplId;
+    aplVersion_ = aplVersion;
+    comment_ = std::move(comment);
+    std::memcpy(protection_, protection, 8);
+}
+
+// --- CMorph ---
+
+CMorph::CMorph() : state_(std::make_unique<AnalyserState>()) {}
+CMorph::~CMorph() = default;
+
+bool CMorph::bInit(int, int) {
+    state_->initialised = true;
+    return true;
+}
+
+long CMorph::lFuncExtra(long func, void* arg) {
+    switch (func) {
+    case morvane::kFuncSetOption:
+        return 0;
+    case morvane::kFuncAppData: {
+        if (state_->dics.empty()) throw CMorphException(morvane::kErrorNoDictionary, -1, 0, "no dictionary appended");
+        const auto& data = state_->dics.back()->appData();
+        if (arg && !data.empty()) std::memcpy(arg, data.data(), data.size());
+        return static_cast<long>(data.size());
+    }
+    case morvane::kFuncCheckDic:
+        if (state_->dics.empty()) return -1;
+        return state_->dics.back()->kind() == morvane::kDicKindSystem ? 0 : 1;
+    case morvane::kFuncEntryCount:
+        if (state_->dics.empty() || !arg) return -1;
+        *static_cast<int32_t*>(arg) = static_cast<int32_t>(state_->dics.back()->entryCount());
+        return 0;
+    default:
+        return -1;
+    }
+}
+
+bool CMorph::bAnalyzeInit(long, int) {
+    if (!state_->initialised) return false;
+    state_->tokenizer(); // loads the shared model now, so failures surface here
+    state_->analysisReady = true;
+    return true;
+}
+
+bool CMorph::bAnalyzeTerm() {
+    state_->analysisReady = false;
+    return true;
+}
+
+bool CMorph::bClearDic() {
+    state_->dics.clear();
+    return true;
+}
+
+bool CMorph::bAppendDic(const char16_t* path, int length) {
+    const std::u16string p = keyText(path, length);
+    if (p.empty()) return false;
+    state_->dics.push_back(morvane::DicFile::open(morvane::utf16ToUtf8(p)));
+    return true;
+}
+
+int CMorph::nGetDicCnt() const { return static_cast<int>(state_->dics.size()); }
+
+bool CMorph::bCheckDic() {
+    for (const auto& dic : state_->dics) {
+        if (dic->extName() != u"DIC" || dic->aplId() != 0x10 || dic->aplVersion() != 0x10) return false;
+    }
+    return true;
+}
+
+bool CMorph::GetDicHeader(const char16_t* path, int length, CMorphDicHeader& header) {
+    const std::u16string p = keyText(path, length);
+    if (p.empty()) return false;
+    auto dic = morvane::DicFile::open(morvane::utf16ToUtf8(p));
+    uint8_t protection[8];
+    std::memcpy(protection, dic->protection(), 8);
+    header.set(dic->fileName(), dic->extName(), dic->aplId(), dic->aplVersion(), dic->comment(), protection);
+    return true;
+}
+
+void CMorph::AnalyzeExecStart() {}
+void CMorph::AnalyzeExecEnd() {}
+
+bool CMorph::bAnalyzeExec(const char16_t* text, int length, CMorphResult& result) {
+    result.sentences().clear();
+    if (!state_->initialised) {
+        throw CMorphException(morvane::kErrorNotInitialised, -1, 0, "the analyser is not initialised");
+    }
+    if (!text) return false;
+    const std::u16string_view view = length > 0 ? std::u16string_view(text, static_cast<size_t>(length))
+                                                : std::u16string_view(text);
+    if (view.empty()) return true;
+    std::vector<MorphRecord> morphs = state_->analyse(view);
+    auto& sentence = result.sentences().emplace_back();
+    sentence.reserve(morphs.size());
+    for (auto& m : morphs) sentence.push_back(std::make_shared<const MorphRecord>(std::move(m)));
+    return true;
+}
+
+int CMorph::nGetYomi(const CMorphMorph& morph, char16_t* buffer, int size) const {
+    if (!morph.record()) return 0;
+    return copyText(morph.record()->reading, buffer, size);
+}
+
+int CMorph::nGetNumberString(const CMorphMorph& morph, char16_t* buffer, int size) const {
+    const MorphRecord* r = morph.record();
+    if (!r || r->numberString.empty()) return 0;
+    return copyText(r->numberString, buffer, size);
+}
+
+bool CMorph::bGetAddInfo(const CMorphMorph& morph, int infoNo, CMorphAddInfo& info) const {
+    info.Clear();
+    info.SetInfoNo(infoNo);
+    const MorphRecord* r = morph.record();
+    if (!r) return false;
+    bool found = false;
+    for (const auto& block : r->addInfo) {
+        if (block.number != infoNo) continue;
+        found = true;
+        for (const auto& item : block.items) info.bAppendData(item.data(), static_cast<int>(item.size()));
+    }
+    return found;
+}
+
+bool CMorph::bGetWord(const CMorphWord& key, CMorphWordSet& set, int mode) {
+    set.Clear();
+    const WordRecord& k = key.record();
+    if (k.hyoki.empty()) return false;
+    const bool byCode = k.code >= 1 && k.code <= 836;
+    for (auto& e : state_->lookup(k.hyoki)) {
+        if (byCode && e.code != k.code) continue;
+        if (!k.yomi.empty() && e.yomi != k.yomi) continue;
+        if (e.code == 211 && !(mode == 1 && k.code == 211)) continue;
+        CMorphWord word;
+        word.record() = std::move(e);
+        set.words().push_back(std::move(word));
+    }
+    return set.nGetWordCnt() > 0;
+}

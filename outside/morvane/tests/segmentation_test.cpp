@@ -1,0 +1,112 @@
+// Sentences through the analyser against their expected morphemes ("surface:code"); each row names
+// the behaviour it guards.
+#include <gtest/gtest.h>
+
+#include "analyser_fixture.h"
+
+namespace morvane {
+namespace {
+
+using testing::analyse;
+using testing::dump;
+using testing::sharedAnalyser;
+
+struct Case {
+    const char16_t* text;
+    const char* expected;
+    const char* behaviour;
+};
+
+const Case kCases[] = {
+    {u"手紙を書いた。", "手紙:1 を:494 書:697 い:831 た:400 。:668", "i-sound change"},
+    {u"海で泳いだ。", "海:1 で:499 泳:699 い:831 だ:404 。:668", "voiced past"},
+    {u"学校へ行った。", "学校:1 へ:498 行:720 っ:834 た:400 。:668", "っ sound change, 行く"},
+    {u"本を読んだ。", "本:1 を:494 読:709 ん:833 だ:404 。:668", "ん sound change"},
+    {u"雨が降らない。", "雨:1 が:502 降:711 ら:824 ない:351 。:668", "irrealis + ない"},
+    {u"見ない。", "見:147 ない:351 。:668", "one-step irrealis has no ending"},
+    {u"見る。", "見:147 る:250 。:668", "one-step terminal"},
+    {u"見ろ。", "見:147 ろ:253 。:668", "one-step imperative"},
+    {u"見よう。", "見:147 よう:415 。:668", "volitional よう"},
+    {u"来ない。", "来:158 ない:351 。:668", "くる irrealis"},
+    {u"来た。", "来:159 た:400 。:668", "くる continuative"},
+    {u"来い。", "来い:163 。:668", "くる imperative"},
+    {u"勉強しない。", "勉強:29 し:166 ない:351 。:668", "する after a サ変 noun"},
+    {u"愛する。", "愛:164 する:258 。:668", "−スル verb"},
+    {u"美しい花。", "美し:190 い:280 花:1 。:668", "attributive before a noun"},
+    {u"美しくない。", "美し:190 く:277 な:239 い:279 。:668", "ない after く"},
+    {u"美しかった。", "美し:190 かっ:278 た:400 。:668", "adjective かっ"},
+    {u"静かな部屋。", "静か:204 な:292 部屋:1 。:668", "na-adjective ending な"},
+    {u"静かに話す。", "静か:204 に:290 話:701 す:792 。:668", "na-adjective ending に"},
+    {u"学生です。", "学生:1 です:398 。:668", "です"},
+    {u"学生である。", "学生:1 で:385 あ:729 る:827 。:668", "copula + auxiliary ある"},
+    {u"学生でしょう。", "学生:1 でしょ:396 う:413 。:668", "でしょう"},
+    {u"行きませんでした。", "行:720 き:777 ませ:389 ん:411 でし:397 た:400 。:668", "ます family"},
+    {u"行きたい。", "行:720 き:777 たい:358 。:668", "たい"},
+    {u"雨らしい。", "雨:1 らしい:364 。:668", "らしい"},
+    {u"食べさせる。", "食べ:149 させる:332 。:668", "させる"},
+    {u"書かされる。", "書:697 か:775 さ:324 れる:338 。:668", "す-contraction さ"},
+    {u"見れる。", "見:147 れる:338 。:668", "ら-less potential"},
+    {u"来れる。", "来:158 れる:338 。:668", "ら-less potential of くる"},
+    {u"休まさせていただきます。", "休:709 ま:817 さ:324 せ:325 て:591 いただ:724 き:777 ます:392 。:668",
+     "さ-insertion"},
+    {u"書いてる。", "書:697 い:831 て:233 る:250 。:668", "てる contraction"},
+    {u"書いちゃう。", "書:697 い:831 ちゃ:752 う:771 。:668", "ちゃう contraction"},
+    {u"書いとく。", "書:697 い:831 と:753 く:778 。:668", "とく contraction"},
+    {u"お手紙。", "お:96 手紙:1 。:668", "prefix お"},
+    {u"ご連絡。", "ご:95 連絡:29 。:668", "prefix ご"},
+    {u"私は、「大阪」へ行く……", "私:24 は:514 、:669 「:676 大阪:20 」:677 へ:498 行:720 く:778 …:670 …:670",
+     "symbols by character"},
+    {u"明日 は？", "明日:5 _:673 は:514 ？:675", "blank between tokens"},
+    {u"メタバースとﾃｽﾄ", "メタバース:681 と:504 ﾃｽﾄ:686", "unknown words by script"},
+    {u"三百人、１０個", "三:59 百:59 人:131 、:669 １:57 ０:57 個:131", "numerals per character"},
+    {u"新宿区に", "新宿区:20 に:495", "place name with its suffix"},
+};
+
+TEST(Segmentation, SentencesGiveTheExpectedMorphemes) {
+    for (const auto& c : kCases) {
+        EXPECT_EQ(dump(c.text), c.expected) << c.behaviour << ": " << utf16ToUtf8(c.text);
+    }
+}
+
+TEST(Segmentation, PositionsAreUtf16Units) {
+    auto morphs = analyse(sharedAnalyser(), u"手紙を書いた。");
+    std::vector<int> starts;
+    for (const auto& m : morphs) starts.push_back(m.start);
+    EXPECT_EQ(starts, (std::vector<int>{0, 2, 3, 4, 5, 6}));
+
+    // A supplementary-plane character is two units: start 0, length 2, an unknown kanji.
+    morphs = analyse(sharedAnalyser(), u"𠮷野家");
+    ASSERT_FALSE(morphs.empty());
+    EXPECT_EQ(morphs[0].start, 0);
+    EXPECT_EQ(morphs[0].length, 2);
+    EXPECT_EQ(morphs[0].code, 684);
+}
+
+TEST(Segmentation, ReadingsAreKatakanaOfTheirPiece) {
+    auto morphs = analyse(sharedAnalyser(), u"手紙を書いた。来ない。");
+    ASSERT_GE(morphs.size(), 8u);
+    EXPECT_EQ(morphs[0].reading, u"テガミ");
+    EXPECT_EQ(morphs[1].reading, u"ヲ");
+    EXPECT_EQ(morphs[2].reading, u"カ"); // stem reading = token reading without the ending's
+    EXPECT_EQ(morphs[3].reading, u"イ");
+    EXPECT_EQ(morphs[6].reading, u"コ");
+}
+
+TEST(Segmentation, NumberStringsAreHalfWidthDigits) {
+    auto morphs = analyse(sharedAnalyser(), u"三百人、１０個");
+    ASSERT_EQ(morphs.size(), 7u);
+    EXPECT_EQ(morphs[0].number, u"3");
+    EXPECT_EQ(morphs[1].number, u"100");
+    EXPECT_EQ(morphs[2].number, u"");
+    EXPECT_EQ(morphs[4].number, u"1");
+    EXPECT_EQ(morphs[5].number, u"0");
+}
+
+TEST(Segmentation, EmptyTextGivesNoSentence) {
+    CMorphResult result;
+    EXPECT_TRUE(sharedAnalyser().bAnalyzeExec(u"", 0, result));
+    EXPECT_EQ(result.nGetSentenceCnt(), 0);
+}
+
+} // namespace
+} // namespace morvane
