@@ -4,17 +4,18 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/codec.h"
+
 namespace zmprf {
 
 namespace {
 
-// "不正な形態素品詞コード(" in the ANSI code page (CP932); the message is narrow like every engine message.
-constexpr char kBadCodePrefix[] =
-    "\x95\x73\x90\xb3\x82\xc8\x8c\x60\x91\xd4\x91\x66\x95\x69\x8e\x8c\x83\x52\x81\x5b\x83\x68(";
-
 void checkCode(std::uint32_t code) {
     if (code >= kPosCodeCount) {
-        throw std::out_of_range(std::string(kBadCodePrefix) + std::to_string(static_cast<std::int32_t>(code)) + ")");
+        // The message is narrow, in the ANSI code page, like every engine message of this kind.
+        const std::string number = std::to_string(static_cast<std::int32_t>(code));
+        throw std::out_of_range(ferro::platform::toCp932(u"不正な形態素品詞コード(" +
+                                                         std::u16string(number.begin(), number.end()) + u")"));
     }
 }
 

@@ -1,7 +1,8 @@
 #include "engine/foundation/pos_table.h"
 
 #include <gtest/gtest.h>
-#include <unicode/ucnv.h>
+
+#include "platform/codec.h"
 
 #include <array>
 #include <cstdint>
@@ -99,25 +100,13 @@ TEST(PosTable, FromName) {
     }
 }
 
-std::u16string fromCp932(const std::string& bytes) {
-    UErrorCode status = U_ZERO_ERROR;
-    std::u16string out(bytes.size() * 2 + 1, u'\0');
-    int32_t n = ucnv_convert("UTF-16LE", "windows-932", reinterpret_cast<char*>(out.data()),
-                             static_cast<int32_t>(out.size() * 2), bytes.data(),
-                             static_cast<int32_t>(bytes.size()), &status);
-    EXPECT_TRUE(U_SUCCESS(status)) << u_errorName(status);
-    out.resize(n / 2);
-    return out;
-}
-
 TEST(PosTable, CodeOutOfRangeThrowsWithItsNumber) {
     for (std::uint32_t code : {837u, 1000u}) {
         try {
             posCodeInfo(code);
             FAIL() << "no exception for " << code;
         } catch (const std::out_of_range& e) {
-            EXPECT_EQ(fromCp932(e.what()), u"不正な形態素品詞コード(" + std::u16string(u"") +
-                                               (code == 837 ? u"837" : u"1000") + u")");
+            EXPECT_EQ(ferro::platform::fromCp932(e.what()), std::u16string(u"不正な形態素品詞コード(") + (code == 837 ? u"837" : u"1000") + u")");
         }
         EXPECT_THROW(posCodeName(code, true), std::out_of_range);
         EXPECT_THROW(posCodeName(code, false), std::out_of_range);
@@ -127,7 +116,7 @@ TEST(PosTable, CodeOutOfRangeThrowsWithItsNumber) {
         posCodeInfo(0xFFFFFFFFu);
         FAIL();
     } catch (const std::out_of_range& e) {
-        EXPECT_EQ(fromCp932(e.what()), u"不正な形態素品詞コード(-1)");
+        EXPECT_EQ(ferro::platform::fromCp932(e.what()), u"不正な形態素品詞コード(-1)");
     }
 }
 
