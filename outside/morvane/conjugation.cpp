@@ -258,6 +258,8 @@ void Converter::convertVerb(Context& ctx) const {
                 if (column == 1) {
                     stemCode = 147;
                 } else if (column == 3 && oracle_ && stemLength >= 2 && t.ctype == u"一段") {
+                    // The five-step verb must exist with the matching reading (書ける カケル ← 書く カク;
+                    // not 入れる イレル ← 入る ハイル).
                     const char16_t last = s[stemLength - 1];
                     static const std::u16string_view eRow = u"えけげせてねべめれ";
                     static const std::u16string_view uRow = u"うくぐすつぬぶむる";
@@ -265,7 +267,9 @@ void Converter::convertVerb(Context& ctx) const {
                     if (k != std::u16string_view::npos) {
                         std::u16string godan = s.substr(0, stemLength - 1);
                         godan.push_back(uRow[k]);
-                        if (oracle_->isGodanVerb(godan)) stemCode = 151;
+                        std::u16string godanReading = stemReading.substr(0, stemReading.size() - 1);
+                        godanReading.push_back(static_cast<char16_t>(uRow[k] + 0x60));
+                        if (oracle_->isGodanVerb(godan, godanReading)) stemCode = 151;
                     }
                 }
             }
@@ -277,6 +281,20 @@ void Converter::convertVerb(Context& ctx) const {
             emitStemEnding(ctx, t, stemLength, stemCode, oneStepEnding(t.cform, ending, attributive));
             return;
         }
+    }
+
+    // 来られる: IPADIC reads 来ら as the five-step きたる; it is こ (くる) + the auxiliary られる.
+    const Token* next = ctx.next();
+    if (base == u"来る" && s == u"来ら" && t.ctype == u"五段・ラ行" && next && !next->blank && next->pos == u"動詞" &&
+        (next->base == u"れる") && !next->surface.empty()) {
+        const std::u16string rest = u"ら" + next->surface;
+        const auto* r = tables.auxiliary(next->ctype, next->cform, rest);
+        int code = r ? r->code : 344;
+        if (r && r->attributive && attributiveBefore(ctx.next(2))) code = r->attributive;
+        ctx.emit(t.start, u"来", u"コ", 158);
+        ctx.emit(t.start + 1, rest, toKatakana(rest), code);
+        ctx.consumed = 2;
+        return;
     }
 
     // Five-step verbs and the classical は-row.
@@ -296,6 +314,8 @@ void Converter::convertVerb(Context& ctx) const {
                 }
             } else if (suffix && row) {
                 stemCode = 695 + 2 * row->row + 1;
+            } else if (row && (base == u"ある" || base == u"有る" || base == u"在る")) {
+                stemCode = 713;
             }
             std::u16string_view ending = std::u16string_view(s).substr(stemLength);
             const int endingCode = haRow ? haRowEnding(t.cform, ending, attributive)

@@ -61,6 +61,13 @@ void Converter::convertToken(Context& ctx) const {
         convertParticle(ctx);
     } else if (t.pos == u"名詞") {
         convertNoun(ctx);
+    } else if (t.pos == u"連体詞" && t.surface.size() > 2 && t.surface.ends_with(u"たる")) {
+        // 堂々たる: the たり-adjective stem and its attributive ending.
+        const std::u16string stem = t.surface.substr(0, t.surface.size() - 2);
+        std::u16string reading = ctx.readingOf(t);
+        if (reading.ends_with(u"タル")) reading.resize(reading.size() - 2);
+        ctx.emit(t.start, stem, reading, 205);
+        ctx.emit(t.start + static_cast<int>(stem.size()), u"たる", u"タル", 442);
     } else {
         const int code = MappingTables::instance().wordClass(t.pos, t.sub1, t.sub2, t.sub3, t.surface);
         ctx.emit(t.start, t.surface, ctx.readingOf(t), code ? code : 1);

@@ -30,8 +30,8 @@ public:
     virtual ~VerbOracle() = default;
     // base is the dictionary form of a one-step or カ変 verb (見る, 来る).
     virtual bool isOneStepOrKuruVerb(std::u16string_view base) const = 0;
-    // base is the dictionary form of a five-step verb (書く).
-    virtual bool isGodanVerb(std::u16string_view base) const = 0;
+    // base is the dictionary form of a five-step verb (書く) read as reading (katakana).
+    virtual bool isGodanVerb(std::u16string_view base, std::u16string_view reading) const = 0;
 };
 
 class Converter {

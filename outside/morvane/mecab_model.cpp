@@ -110,11 +110,11 @@ std::vector<Token> MecabTokenizer::tokenize(std::u16string_view text) {
     return tokens;
 }
 
-std::u16string MecabTokenizer::verbType(std::u16string_view base) const {
+const MecabTokenizer::VerbInfo& MecabTokenizer::verbInfo(std::u16string_view base) const {
     std::u16string key(base);
     auto it = verbTypes_.find(key);
     if (it != verbTypes_.end()) return it->second;
-    std::u16string type;
+    VerbInfo info;
     const std::string utf8 = utf16ToUtf8(base);
     probe_->set_sentence(utf8.c_str(), utf8.size());
     if (tagger_->parse(probe_)) {
@@ -128,20 +128,23 @@ std::u16string MecabTokenizer::verbType(std::u16string_view base) const {
         if (count == 1 && only->stat == MECAB_NOR_NODE) {
             Token t;
             setFeatures(t, utf8ToUtf16(only->feature));
-            if (t.pos == u"動詞" && t.sub1 == u"自立" && t.base == key && t.cform == u"基本形") type = t.ctype;
+            if (t.pos == u"動詞" && t.sub1 == u"自立" && t.base == key && t.cform == u"基本形") {
+                info.type = t.ctype;
+                info.reading = t.reading;
+            }
         }
     }
-    verbTypes_.emplace(std::move(key), type);
-    return type;
+    return verbTypes_.emplace(std::move(key), std::move(info)).first->second;
 }
 
 bool MecabTokenizer::isOneStepOrKuruVerb(std::u16string_view base) const {
-    const std::u16string type = verbType(base);
+    const std::u16string& type = verbInfo(base).type;
     return type == u"一段" || type.rfind(u"カ変", 0) == 0;
 }
 
-bool MecabTokenizer::isGodanVerb(std::u16string_view base) const {
-    return verbType(base).rfind(u"五段", 0) == 0;
+bool MecabTokenizer::isGodanVerb(std::u16string_view base, std::u16string_view reading) const {
+    const VerbInfo& info = verbInfo(base);
+    return info.type.rfind(u"五段", 0) == 0 && info.reading == reading;
 }
 
 } // namespace morvane

@@ -44,17 +44,20 @@ public:
     std::vector<Token> tokenize(std::u16string_view text);
 
     bool isOneStepOrKuruVerb(std::u16string_view base) const override;
-    bool isGodanVerb(std::u16string_view base) const override;
+    bool isGodanVerb(std::u16string_view base, std::u16string_view reading) const override;
 
 private:
-    // The conjugation type of base when MeCab reads it as one verb in its dictionary form; empty else.
-    std::u16string verbType(std::u16string_view base) const;
+    struct VerbInfo {
+        std::u16string type;    // conjugation type; empty when base is not one verb in its dictionary form
+        std::u16string reading; // katakana
+    };
+    const VerbInfo& verbInfo(std::u16string_view base) const;
 
     std::shared_ptr<MecabModel> model_;
     MeCab::Tagger* tagger_ = nullptr;
     MeCab::Lattice* lattice_ = nullptr;
     mutable MeCab::Lattice* probe_ = nullptr;
-    mutable std::unordered_map<std::u16string, std::u16string> verbTypes_;
+    mutable std::unordered_map<std::u16string, VerbInfo> verbTypes_;
 };
 
 } // namespace morvane

@@ -60,11 +60,28 @@ const Case kCases[] = {
     {u"メタバースとﾃｽﾄ", "メタバース:681 と:504 ﾃｽﾄ:686", "unknown words by script"},
     {u"三百人、１０個", "三:59 百:59 人:131 、:669 １:57 ０:57 個:131", "numerals per character"},
     {u"新宿区に", "新宿区:20 に:495", "place name with its suffix"},
+    {u"来られる。", "来:158 られる:344 。:668", "来ら read as きたる is こ + られる"},
+    {u"書ける人。読める。", "書け:151 る:251 人:1 。:668 読め:151 る:250 。:668", "potential verbs"},
+    {u"食べられる。", "食べ:149 られる:344 。:668", "one-step verb that is not a potential"},
+    {u"堂々たる態度。", "堂々:205 たる:442 態度:1 。:668", "たり-adjective"},
+    {u"本がある。", "本:1 が:502 あ:713 る:827 。:668", "independent ある"},
+    {u"それは問題ではない。", "それ:24 は:514 問題:1 で:499 は:514 な:239 い:279 。:668", "ない after で+は"},
+    {u"雨が降るそうです。", "雨:1 が:502 降:711 る:828 そう:464 です:398 。:668", "hearsay そう, attributive る"},
+    {u"子供みたいな人だ。", "子供:1 みたい:471 な:381 人:1 だ:386 。:668", "みたい + な"},
+    {u"高かろう。", "高:190 かろ:276 う:413 。:668", "adjective かろ"},
+    {u"見りゃわかる。", "見:147 りゃ:264 わか:711 る:827 。:668", "contracted hypothetical りゃ"},
+    {u"行かなきゃ。", "行:720 か:775 なきゃ:350 。:668", "なきゃ"},
+    {u"美しゅうございます。", "美し:190 ゅう:295 ござ:758 い:826 ます:392 。:668", "ございます after ゅう"},
+    {u"お読みください。", "お:96 読:709 み:819 くださ:732 い:836 。:668", "ください imperative い"},
+    {u"本当？　うん！", "本当:1 ？:675 _:673 うん:84 ！:675", "full-width space, ！？"},
+    {u"1,234円", "1:57 ,:57 2:57 3:57 4:57 円:131", "separator inside a numeral"},
 };
 
 TEST(Segmentation, SentencesGiveTheExpectedMorphemes) {
     for (const auto& c : kCases) {
-        EXPECT_EQ(dump(c.text), c.expected) << c.behaviour << ": " << utf16ToUtf8(c.text);
+        const std::string actual = dump(c.text);
+        EXPECT_EQ(actual, c.expected) << c.behaviour << ": " << utf16ToUtf8(c.text) << "\n  actual:   " << actual
+                                      << "\n  expected: " << c.expected;
     }
 }
 

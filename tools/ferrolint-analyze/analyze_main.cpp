@@ -1,0 +1,188 @@
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "engine/foundation/pos_table.h"
+#include "outside/morvane/morvane.h"
+#include "outside/morvane/text_util.h"
+#include "tools/ferrolint-analyze/analyze.h"
+
+namespace ferro::tools {
+
+namespace {
+
+using morvane::utf16ToUtf8;
+
+std::vector<std::u16string> splitSentences(const std::u16string& text) {
+    std::vector<std::u16string> out;
+    std::u16string current;
+    for (char16_t c : text) {
+        if (c == u'\n' || c == u'\r') {
+            if (!current.empty()) out.push_back(current);
+            current.clear();
+            continue;
+        }
+        current.push_back(c);
+        if (c == u'。' || c == u'！' || c == u'？') {
+            out.push_back(current);
+            current.clear();
+        }
+    }
+    if (!current.empty()) out.push_back(current);
+    return out;
+}
+
+// Word ids (add-info kind 1) found in add-info container bytes: {varint L, u8 kind, L-1 bytes}...
+std::vector<uint32_t> wordIds(const std::vector<uint8_t>& bytes) {
+    std::vector<uint32_t> ids;
+    size_t at = 0;
+    auto varint = [&](uint32_t& v) {
+        v = 0;
+        for (int shift = 0; shift < 35; shift += 7) {
+            if (at >= bytes.size()) return false;
+            const uint8_t b = bytes[at++];
+            v |= static_cast<uint32_t>(b & 0x7F) << shift;
+            if (!(b & 0x80)) return true;
+        }
+        return false;
+    };
+    while (at < bytes.size()) {
+        uint32_t length;
+        if (!varint(length) || length == 0 || length > bytes.size() - at) break;
+        const size_t end = at + length;
+        const uint8_t kind = bytes[at++];
+        if (kind == 1) {
+            uint32_t count;
+            if (varint(count)) {
+                for (uint32_t i = 0; i < count && at + 2 <= end; ++i, at += 2) {
+                    ids.push_back(static_cast<uint32_t>(bytes[at] | (bytes[at + 1] << 8)));
+                }
+            }
+        }
+        at = end;
+    }
+    return ids;
+}
+
+std::string codeName(int code) {
+    if (code < 0 || code > 836) return "?";
+    const char16_t* name = zmprf::posCodeName(static_cast<uint32_t>(code), true);
+    if (!name) name = zmprf::posCodeName(static_cast<uint32_t>(code), false);
+    return name ? utf16ToUtf8(name) : "-";
+}
+
+std::string visible(const std::u16string& s) {
+    std::u16string v = s;
+    for (auto& c : v) {
+        if (c == u' ') c = u'␣';
+        if (c == u'\t') c = u'⇥';
+    }
+    return utf16ToUtf8(v);
+}
+
+} // namespace
+
+int analyzeText(const std::u16string& text, const AnalyzeOptions& options, std::ostream& out, std::ostream& err) {
+    try {
+        CMorph analyser;
+        analyser.bInit(7, 2);
+        if (!analyser.bAnalyzeInit(0x40631, 1)) {
+            err << "ferrolint-analyze: the analyser cannot start\n";
+            return 1;
+        }
+        std::vector<std::string> dics = options.dictionaries;
+        if (dics.empty() && !options.noDictionary) dics.push_back(std::string(FERROLINT_DATA_DIR) + "/ZMPRF4ST.DIC");
+        for (const auto& d : dics) {
+            const std::u16string p = morvane::utf8ToUtf16(d);
+            analyser.bAppendDic(p.c_str(), static_cast<int>(p.size()));
+        }
+        analyser.AnalyzeExecStart();
+        int number = 0;
+        for (const auto& sentence : splitSentences(text)) {
+            CMorphResult result;
+            if (!analyser.bAnalyzeExec(sentence.c_str(), static_cast<int>(sentence.size()), result)) {
+                err << "ferrolint-analyze: analysis failed\n";
+                return 1;
+            }
+            out << "# " << ++number << " " << utf16ToUtf8(sentence) << "\n";
+            for (int s = 0; s < result.nGetSentenceCnt(); ++s) {
+                for (int i = 0; i < result.nGetMorphCnt(s, 0); ++i) {
+                    CMorphMorph m;
+                    result.bGetMorph(s, 0, i, m);
+                    char16_t reading[256] = {};
+                    analyser.nGetYomi(m, reading, 256);
+                    char16_t numberString[256] = {};
+                    analyser.nGetNumberString(m, numberString, 256);
+                    out << m.nGetStart() << "\t" << m.nGetLength() << "\t"
+                        << visible(sentence.substr(static_cast<size_t>(m.nGetStart()), static_cast<size_t>(m.nGetLength())))
+                        << "\t" << m.nGetHinCode() << "\t" << codeName(m.nGetHinCode()) << "\t" << utf16ToUtf8(reading);
+                    if (numberString[0]) out << "\tnum=" << utf16ToUtf8(numberString);
+                    CMorphAddInfo info;
+                    if (m.bCanGetAddInfo() && analyser.bGetAddInfo(m, 3, info)) {
+                        std::vector<uint32_t> ids;
+                        for (const auto& item : info.items()) {
+                            auto more = wordIds(item);
+                            ids.insert(ids.end(), more.begin(), more.end());
+                        }
+                        if (!ids.empty()) {
+                            out << "\tids=";
+                            for (size_t k = 0; k < ids.size(); ++k) {
+                                char hex[16];
+                                std::snprintf(hex, sizeof hex, "%s0x%04X", k ? "," : "", ids[k]);
+                                out << hex;
+                            }
+                        }
+                    }
+                    out << "\n";
+                }
+            }
+        }
+        analyser.AnalyzeExecEnd();
+        return 0;
+    } catch (const CMorphException& e) {
+        err << "ferrolint-analyze: analyser error " << e.nGetErrorCode() << ": " << e.what() << "\n";
+        return 1;
+    }
+}
+
+int analyzeMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
+    AnalyzeOptions options;
+    std::string file;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--dic" && i + 1 < argc) {
+            options.dictionaries.push_back(argv[++i]);
+        } else if (a == "--no-dic") {
+            options.noDictionary = true;
+        } else if (a == "-h" || a == "--help") {
+            out << "usage: ferrolint-analyze [--dic PATH]... [--no-dic] FILE\n"
+                   "  --dic PATH  append this analyser dictionary (default: the installed system dictionary)\n"
+                   "  --no-dic    analyse with MeCab/IPADIC only\n"
+                   "  FILE        UTF-8 text; - reads standard input\n";
+            return 0;
+        } else if (file.empty()) {
+            file = a;
+        } else {
+            err << "ferrolint-analyze: unexpected argument " << a << "\n";
+            return 2;
+        }
+    }
+    if (file.empty()) {
+        err << "usage: ferrolint-analyze [--dic PATH]... [--no-dic] FILE\n";
+        return 2;
+    }
+    std::stringstream buffer;
+    if (file == "-") {
+        buffer << std::cin.rdbuf();
+    } else {
+        std::ifstream in(file, std::ios::binary);
+        if (!in) {
+            err << "ferrolint-analyze: cannot open " << file << "\n";
+            return 1;
+        }
+        buffer << in.rdbuf();
+    }
+    return analyzeText(morvane::utf8ToUtf16(buffer.str()), options, out, err);
+}
+
+} // namespace ferro::tools
