@@ -1,0 +1,175 @@
+#include "platform/registry.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "platform/fs.h"
+#include "temp_folder.h"
+
+namespace ferro::platform {
+namespace {
+
+using testing::ScopedEnv;
+using testing::TempFolder;
+
+constexpr auto kUser = RegistryScope::currentUser;
+constexpr auto kMachine = RegistryScope::machine;
+const std::u16string kKey = u"Software\\Velmora\\Ferrolint";
+
+class RegistryTest : public ::testing::Test {
+ protected:
+  TempFolder folder_;
+  ScopedEnv env_{"FERROLINT_REGISTRY_DIR", folder_.path().string()};
+};
+
+TEST_F(RegistryTest, FilesLiveInTheConfiguredFolder) {
+  EXPECT_EQ(registryFile(kMachine), folder_.path() / "machine.json");
+  EXPECT_EQ(registryFile(kUser), folder_.path() / "user.json");
+  ScopedEnv unset("FERROLINT_REGISTRY_DIR", "");
+  ScopedEnv config("XDG_CONFIG_HOME", "/home/someone/.cfg");
+  EXPECT_EQ(registryFile(kMachine), "/etc/ferrolint/registry/machine.json");
+  EXPECT_EQ(registryFile(kUser), "/home/someone/.cfg/ferrolint/registry/user.json");
+}
+
+TEST_F(RegistryTest, TypedValuesWithCaseInsensitiveNames) {
+  ASSERT_EQ(registryWrite(kUser, kKey, u"ClientID4", std::u16string(u"\u30C6\u30B9\u30C8-1")), RegistryStatus::ok);
+  ASSERT_EQ(registryWrite(kUser, kKey, u"log", std::uint32_t{0xFFFFFFFF}), RegistryStatus::ok);
+
+  std::u16string text;
+  EXPECT_EQ(registryReadString(kUser, u"software\\VELMORA\\ferrolint", u"clientid4", text), RegistryStatus::ok);
+  EXPECT_EQ(text, u"\u30C6\u30B9\u30C8-1");
+  std::uint32_t number = 0;
+  EXPECT_EQ(registryReadNumber(kUser, kKey, u"LOG", number), RegistryStatus::ok);
+  EXPECT_EQ(number, 0xFFFFFFFFu);
+
+  // Type is checked; missing names and keys are told apart from other failures.
+  EXPECT_EQ(registryReadString(kUser, kKey, u"log", text), RegistryStatus::wrongType);
+  EXPECT_EQ(registryReadNumber(kUser, kKey, u"ClientID4", number), RegistryStatus::wrongType);
+  EXPECT_EQ(registryReadString(kUser, kKey, u"absent", text), RegistryStatus::notFound);
+  EXPECT_EQ(registryReadString(kUser, u"Software\\Other", u"x", text), RegistryStatus::notFound);
+  EXPECT_EQ(registryReadString(kMachine, kKey, u"ClientID4", text), RegistryStatus::notFound);  // other scope
+
+  // Overwriting keeps the first spelling of the name and may change the type.
+  ASSERT_EQ(registryWrite(kUser, kKey, u"LOG", std::u16string(u"on")), RegistryStatus::ok);
+  std::vector<RegistryValueInfo> values;
+  ASSERT_EQ(registryListValues(kUser, kKey, values), RegistryStatus::ok);
+  ASSERT_EQ(values.size(), 2u);
+  EXPECT_EQ(values[0].name, u"ClientID4");
+  EXPECT_EQ(values[1].name, u"log");
+  EXPECT_EQ(values[1].type, RegistryType::string);
+}
+
+TEST_F(RegistryTest, KeysSubkeysAndDeletion) {
+  ASSERT_EQ(registryWrite(kMachine, u"Software\\Velmora\\Common\\Setup\\Folder", u"ZMDIC",
+                          std::u16string(u"/usr/share/dic")),
+            RegistryStatus::ok);
+  ASSERT_EQ(registryCreateKey(kMachine, u"Software\\Velmora\\ferrolint"), RegistryStatus::ok);
+  ASSERT_EQ(registryCreateKey(kMachine, u"Software\\Velmora\\Ferrolint"), RegistryStatus::ok);  // same key
+
+  std::vector<std::u16string> subkeys;
+  ASSERT_EQ(registryListSubkeys(kMachine, u"software\\velmora", subkeys), RegistryStatus::ok);
+  EXPECT_EQ(subkeys, (std::vector<std::u16string>{u"Common", u"ferrolint"}));
+  ASSERT_EQ(registryListSubkeys(kMachine, u"", subkeys), RegistryStatus::ok);
+  EXPECT_EQ(subkeys, std::vector<std::u16string>{u"Software"});
+  EXPECT_EQ(registryKeyExists(kMachine, u"Software\\Velmora\\Common\\Setup"), RegistryStatus::ok);
+
+  EXPECT_EQ(registryDeleteValue(kMachine, u"Software\\Velmora\\Common\\Setup\\Folder", u"zmdic"), RegistryStatus::ok);
+  EXPECT_EQ(registryDeleteValue(kMachine, u"Software\\Velmora\\Common\\Setup\\Folder", u"zmdic"),
+            RegistryStatus::notFound);
+  EXPECT_EQ(registryKeyExists(kMachine, u"Software\\Velmora\\Common\\Setup\\Folder"), RegistryStatus::ok);
+
+  EXPECT_EQ(registryDeleteKey(kMachine, u"SOFTWARE\\Velmora\\Common"), RegistryStatus::ok);  // with its subkeys
+  EXPECT_EQ(registryKeyExists(kMachine, u"Software\\Velmora\\Common\\Setup\\Folder"), RegistryStatus::notFound);
+  EXPECT_EQ(registryKeyExists(kMachine, u"Software\\Velmora\\Ferrolint"), RegistryStatus::ok);
+  EXPECT_EQ(registryDeleteKey(kMachine, u"Software\\Velmora\\Common"), RegistryStatus::notFound);
+  EXPECT_EQ(registryListSubkeys(kMachine, u"Software\\Velmora\\Common", subkeys), RegistryStatus::notFound);
+}
+
+TEST_F(RegistryTest, MalformedNamesAreRefused) {
+  for (const char16_t* key : {u"", u"\\", u"a\\\\b"}) {
+    EXPECT_EQ(registryWrite(kUser, key, u"v", std::uint32_t{1}), RegistryStatus::invalidArgument);
+  }
+  // A leading or trailing separator is tolerated.
+  EXPECT_EQ(registryWrite(kUser, u"\\Software\\X\\", u"v", std::uint32_t{1}), RegistryStatus::ok);
+  std::uint32_t number = 0;
+  EXPECT_EQ(registryReadNumber(kUser, u"Software\\X", u"v", number), RegistryStatus::ok);
+}
+
+TEST_F(RegistryTest, MissingFileReadsAsNotFound) {
+  std::u16string text;
+  EXPECT_EQ(registryReadString(kUser, kKey, u"x", text), RegistryStatus::notFound);
+  EXPECT_EQ(registryDeleteKey(kUser, kKey), RegistryStatus::notFound);
+  std::vector<std::u16string> subkeys{u"stale"};
+  EXPECT_EQ(registryListSubkeys(kUser, u"", subkeys), RegistryStatus::ok);
+  EXPECT_TRUE(subkeys.empty());
+}
+
+TEST_F(RegistryTest, DamagedFileIsReportedAndLeftAlone) {
+  const std::string damaged[] = {
+      "{ not json",
+      R"({"format":"ferrolint-registry","version":2,"keys":{}})",
+      R"({"format":"ferrolint-registry","version":1,"keys":{"A":{"v":{"type":"number","data":-1}}}})",
+      R"({"format":"ferrolint-registry","version":1,"keys":{"A":{"v":{"type":"number","data":4294967296}}}})",
+      R"({"format":"ferrolint-registry","version":1,"keys":{"A":{"v":{"type":"blob","data":"x"}}}})",
+      R"({"format":"ferrolint-registry","version":1,"keys":{"A":{},"a":{}}})",
+  };
+  const auto file = folder_.path() / "user.json";
+  for (const std::string& content : damaged) {
+    SCOPED_TRACE(content);
+    ASSERT_TRUE(writeFileAtomic(file, content));
+    std::uint32_t number = 0;
+    EXPECT_EQ(registryReadNumber(kUser, u"A", u"v", number), RegistryStatus::corrupt);
+    EXPECT_EQ(registryWrite(kUser, u"A", u"w", std::uint32_t{1}), RegistryStatus::corrupt);
+    std::string after;
+    ASSERT_TRUE(readFile(file, after));
+    EXPECT_EQ(after, content);
+  }
+}
+
+TEST_F(RegistryTest, FileIsReadableJson) {
+  ASSERT_EQ(registryWrite(kUser, kKey, u"log", std::uint32_t{1}), RegistryStatus::ok);
+  std::string content;
+  ASSERT_TRUE(readFile(folder_.path() / "user.json", content));
+  EXPECT_NE(content.find("\"Software\\\\Velmora\\\\Ferrolint\""), std::string::npos);
+  EXPECT_NE(content.find("\"type\": \"number\""), std::string::npos);
+  // A hand-written file in the same layout is read.
+  ASSERT_TRUE(writeFileAtomic(folder_.path() / "machine.json",
+                              R"({"format":"ferrolint-registry","version":1,"keys":{"K":{"Name":{"type":"string","data":"\u00e9"}}}})"));
+  std::u16string text;
+  EXPECT_EQ(registryReadString(kMachine, u"k", u"name", text), RegistryStatus::ok);
+  EXPECT_EQ(text, u"\u00E9");
+}
+
+TEST_F(RegistryTest, ConcurrentWritersLoseNothing) {
+  constexpr int kChildren = 4;
+  constexpr int kWrites = 10;
+  std::vector<pid_t> children;
+  for (int c = 0; c < kChildren; ++c) {
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      bool ok = true;
+      for (int i = 0; i < kWrites; ++i) {
+        std::u16string name = u"v" + std::u16string(1, char16_t(u'a' + c)) + std::u16string(1, char16_t(u'a' + i));
+        ok = ok && registryWrite(kUser, kKey, name, std::uint32_t(i)) == RegistryStatus::ok;
+      }
+      ::_exit(ok ? 0 : 1);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  std::vector<RegistryValueInfo> values;
+  ASSERT_EQ(registryListValues(kUser, kKey, values), RegistryStatus::ok);
+  EXPECT_EQ(values.size(), static_cast<std::size_t>(kChildren * kWrites));
+}
+
+}  // namespace
+}  // namespace ferro::platform
