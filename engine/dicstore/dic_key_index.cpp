@@ -280,6 +280,7 @@ std::vector<uint16_t> CDicKeyIndex::Children(int64_t node) const {
 }
 
 int64_t CDicKeyIndex::BaseSearch(const std::vector<uint16_t>& codes) {
+    if (codes.empty()) throwDicFileException(kDicErrAccess);
     int64_t first = CodeToOffset(codes.front());
     int64_t f = FreeHead();
     int64_t b = f > first ? f - first : 1;
@@ -344,7 +345,8 @@ int64_t CDicKeyIndex::InsertCodes(const std::vector<uint16_t>& codes, int32_t va
     }
     if (i == codes.size()) return 0;  // present
     uint16_t c = codes[i];
-    if (B(s) <= 0) throwDicFileException(kDicErrAccess);  // damaged: an inner cell without a base
+    // Bases always lie near the cells in use; anything else is a damaged index.
+    if (B(s) <= 0 || B(s) > last_ + span_) throwDicFileException(kDicErrAccess);
     int64_t t = B(s) + CodeToOffset(c);
     if (t >= static_cast<int64_t>(cellLimit_) - 32) throwDicFileException(kDicErrBlockSize);
     if (t >= allocated_) GrowFor(t);
@@ -354,6 +356,7 @@ int64_t CDicKeyIndex::InsertCodes(const std::vector<uint16_t>& codes, int32_t va
         std::vector<uint16_t> a = Children(s);
         std::vector<uint16_t> bl;
         if (B(p) >= 1) bl = Children(p);
+        if (B(p) >= 1 && bl.empty()) throwDicFileException(kDicErrAccess);
         if (B(p) < 0 || a.size() + 1 < bl.size()) {
             a.push_back(c);
             s = Relocate(s, s, c, true, a);
@@ -363,6 +366,7 @@ int64_t CDicKeyIndex::InsertCodes(const std::vector<uint16_t>& codes, int32_t va
         t = B(s) + CodeToOffset(c);
         if (t >= static_cast<int64_t>(cellLimit_) - 32) throwDicFileException(kDicErrBlockSize);
         EnsureCell(t);
+        if (Taken(t)) throwDicFileException(kDicErrAccess);  // a link that no relocation could clear
     }
     SetCheck(t, s);
     for (size_t j = i + 1; j < codes.size(); ++j) {
