@@ -1,0 +1,46 @@
+#include "host/command_factory.h"
+
+namespace ferro::host {
+
+// Commands that are not built yet answer as an unknown request (302) until they are.
+
+std::unique_ptr<CCheckerCmd> CommandFactory::makeProofreadPreset(JSONParserWrapper* bridge,
+                                                                 const RequestFields& request) const {
+  return makeUnknown(bridge, request);
+}
+
+std::unique_ptr<CCheckerCmd> CommandFactory::makeProofreadOptions(JSONParserWrapper* bridge,
+                                                                  const RequestFields& request) const {
+  return makeUnknown(bridge, request);
+}
+
+std::unique_ptr<CCheckerCmd> CommandFactory::makeVersion(JSONParserWrapper* bridge,
+                                                         const RequestFields& request) const {
+  return makeUnknown(bridge, request);
+}
+
+std::unique_ptr<CCheckerCmd> CommandFactory::makeAllPresetNames(JSONParserWrapper* bridge,
+                                                                const RequestFields& request) const {
+  return makeUnknown(bridge, request);
+}
+
+std::unique_ptr<CCheckerCmd> CommandFactory::makePresetByID(JSONParserWrapper* bridge,
+                                                            const RequestFields& request) const {
+  return makeUnknown(bridge, request);
+}
+
+std::unique_ptr<CCheckerCmd> CommandFactory::makeAppendIgnoreData(JSONParserWrapper* bridge,
+                                                                  const RequestFields& request) const {
+  return makeUnknown(bridge, request);
+}
+
+std::unique_ptr<CCheckerCmd> CommandFactory::makeUnknown(JSONParserWrapper* bridge, const RequestFields&) const {
+  return std::make_unique<CUnknownCmd>(bridge);
+}
+
+const CommandFactory& defaultCommandFactory() {
+  static const CommandFactory factory;
+  return factory;
+}
+
+}  // namespace ferro::host

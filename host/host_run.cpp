@@ -1,0 +1,103 @@
+#include "host/host_run.h"
+
+#include "host/frame_io.h"
+#include "host/log_dump.h"
+#include "host/request_dispatcher.h"
+
+#include <fcntl.h>
+#include <malloc.h>
+
+#include <cstdio>
+#include <memory>
+#include <new>
+
+namespace ferro::host {
+namespace {
+
+bool isOpen(int fd) { return fd >= 0 && ::fcntl(fd, F_GETFD) != -1; }
+
+// A stand-alone error answer (codes 300 and 301), built by a wrapper of its own.
+struct ErrorAnswer {
+  char* buffer = nullptr;
+  unsigned int length = 0;
+};
+
+ErrorAnswer errorAnswer(int code) {
+  ErrorAnswer answer;
+  JSONParserWrapper wrapper;
+  wrapper.GenerateErrorResponseString(code, u"ERROR", u"", kAnswerVersion, &answer.buffer, &answer.length);
+  return answer;
+}
+
+}  // namespace
+
+void TuneHeapForAnswers() {
+  constexpr int kKeep = 64 * 1024 * 1024;  // well above the largest answer (1 MiB) and its copies
+  mallopt(M_TRIM_THRESHOLD, kKeep);
+  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+}
+
+int SetBinaryUnbuffered(std::FILE* stream) {
+  // Streams on this platform never translate line ends: binary mode needs no step.
+  if (std::setvbuf(stream, nullptr, _IONBF, 0) != 0) {
+    std::perror("Cannot set zero buffer");
+    return 1;
+  }
+  return 0;
+}
+
+bool WriteResponse(int outFd, const char* buffer, unsigned int length) {
+  if (buffer == nullptr) return false;
+  LogDump(buffer);
+  if (!isOpen(outFd)) return false;
+  return writeFrame(outFd, buffer, length);
+}
+
+int runHost(int inFd, int outFd, const CommandFactory& factory) {
+  if (!isOpen(inFd)) return kExitFailure;
+
+  std::uint32_t length = 0;
+  if (!readFrameLength(inFd, length)) return kExitFailure;
+
+  if (length > kMaxRequestBytes) {
+    ErrorAnswer answer = errorAnswer(300);
+    if (answer.buffer != nullptr) {
+      LogDump(answer.buffer);
+      if (isOpen(outFd)) writeFrame(outFd, answer.buffer, answer.length);
+    }
+    ReleaseLogFlag();
+    return kExitFailure;
+  }
+
+  std::unique_ptr<char[]> body(new (std::nothrow) char[length + 1]());
+  if (!body) return kExitFailure;
+
+  if (readFrameBody(inFd, body.get(), length) < length) {
+    LogDump(body.get());
+    body.reset();
+    ReleaseLogFlag();
+    return 0;
+  }
+  LogDump(body.get());
+
+  {
+    CRequestDispatcher dispatcher(factory);
+    dispatcher.Parse(body.get(), static_cast<int>(length));
+    if (CCheckerCmd* command = dispatcher.command()) {
+      command->Run();
+      const char* buffer = command->answer();
+      unsigned int answerLength = command->answerLength();
+      if (answerLength > kMaxAnswerBytes) {
+        ErrorAnswer answer = errorAnswer(301);
+        buffer = answer.buffer;
+        answerLength = answer.length;
+      }
+      WriteResponse(outFd, buffer, answerLength);
+    }
+  }
+  body.reset();
+  ReleaseLogFlag();
+  return 0;
+}
+
+}  // namespace ferro::host

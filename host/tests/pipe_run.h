@@ -1,0 +1,32 @@
+// Runs a program with its standard input and output on pipes, as the browser runs the host.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace ferro::testing {
+
+struct PipeRunOptions {
+  std::vector<std::string> args;         // after the program path
+  std::vector<std::string> environment;  // "NAME=value", the whole environment of the child
+  std::size_t chunk = 0;                 // write the input in pieces of this size (0: all at once)
+  int pauseMicros = 0;                   // pause between pieces
+  bool closeInput = true;                // false: keep the input open until the program has ended
+  int timeoutMs = 20000;                 // the program is killed when it runs longer
+};
+
+struct PipeRunResult {
+  int exitCode = -1;       // the exit status (0-255), -1 when the program did not exit normally
+  bool timedOut = false;
+  std::string output;      // everything the program wrote to standard output
+};
+
+PipeRunResult runWithPipes(const std::string& program, const std::string& input, const PipeRunOptions& options);
+
+// The 4-byte little-endian length followed by the body.
+std::string frame(const std::string& body);
+
+// Splits one answer frame; false when the output is not exactly one frame.
+bool unframe(const std::string& output, std::string& body);
+
+}  // namespace ferro::testing

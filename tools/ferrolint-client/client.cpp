@@ -1,0 +1,129 @@
+#include "tools/ferrolint-client/client.h"
+
+#include <nlohmann/json.hpp>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+extern char** environ;
+
+namespace ferro::client {
+
+using nlohmann::json;
+
+bool proofreadRequest(const std::string& utf8Text, std::optional<int> presetID, const std::string& optionsJson,
+                      std::string& body, std::string& error) {
+  json request = json::object();
+  request["text"] = utf8Text;
+  if (!optionsJson.empty()) {
+    json options = json::parse(optionsJson, nullptr, false);
+    bool valid = options.is_array();
+    for (const json& option : valid ? options : json::array()) {
+      valid = valid && option.is_object() && option.contains("id") && option["id"].is_number_integer() &&
+              option.contains("value") && option["value"].is_number_integer();
+    }
+    if (!valid) {
+      error = "the options are not a JSON array of {\"id\": integer, \"value\": integer}";
+      return false;
+    }
+    request["options"] = std::move(options);
+  }
+  if (presetID) request["presetID"] = *presetID;
+  try {
+    body = request.dump();
+  } catch (const json::type_error&) {
+    error = "the text is not valid UTF-8";
+    return false;
+  }
+  return true;
+}
+
+std::string functionRequest(const std::string& function, std::optional<int> presetID,
+                            std::optional<std::uint32_t> ignoreKey) {
+  json request = json::object();
+  request["function"] = function;
+  if (presetID) request["presetID"] = *presetID;
+  if (ignoreKey) request["ignoreKey"] = *ignoreKey;
+  return request.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+std::string frameRequest(const std::string& body) {
+  auto n = static_cast<std::uint32_t>(body.size());
+  std::string out;
+  for (int i = 0; i < 4; ++i) out += static_cast<char>((n >> (8 * i)) & 0xFF);
+  return out + body;
+}
+
+HostAnswer askHost(const std::string& hostPath, const std::string& frame) {
+  HostAnswer result;
+  std::signal(SIGPIPE, SIG_IGN);  // a host that stops reading early makes our write fail, not end us
+  int in[2], out[2];
+  if (pipe(in) != 0 || pipe(out) != 0) {
+    result.error = std::string("cannot make pipes: ") + std::strerror(errno);
+    return result;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  for (int fd : {in[0], in[1], out[0], out[1]}) posix_spawn_file_actions_addclose(&actions, fd);
+  std::string program = hostPath;
+  char* argv[] = {program.data(), nullptr};
+  pid_t pid = 0;
+  int spawned = posix_spawn(&pid, hostPath.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(in[0]);
+  close(out[1]);
+  if (spawned != 0) {
+    close(in[1]);
+    close(out[0]);
+    result.error = "cannot run " + hostPath + ": " + std::strerror(spawned);
+    return result;
+  }
+  result.ran = true;
+
+  // The host reads the whole request before it writes, so writing first and reading after cannot block both.
+  for (std::size_t at = 0; at < frame.size();) {
+    ssize_t put = write(in[1], frame.data() + at, frame.size() - at);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) break;  // the host stopped reading (it refused the request)
+    at += static_cast<std::size_t>(put);
+  }
+  close(in[1]);
+
+  std::string output;
+  char buffer[65536];
+  while (true) {
+    ssize_t got = read(out[0], buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    output.append(buffer, static_cast<std::size_t>(got));
+  }
+  close(out[0]);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+
+  if (output.empty()) {
+    result.error = "the host gave no answer";
+    return result;
+  }
+  std::uint32_t length = 0;
+  for (int i = 3; i >= 0 && output.size() >= 4; --i) {
+    length = (length << 8) | static_cast<unsigned char>(output[static_cast<std::size_t>(i)]);
+  }
+  if (output.size() < 4 || output.size() != 4 + static_cast<std::size_t>(length)) {
+    result.error = "the host's output is not one answer frame (" + std::to_string(output.size()) + " bytes)";
+    return result;
+  }
+  result.answered = true;
+  result.answer = output.substr(4);
+  return result;
+}
+
+}  // namespace ferro::client

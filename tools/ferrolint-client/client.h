@@ -1,0 +1,35 @@
+// The request client: builds a request, frames it, runs the host program and reads its one answer.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ferro::client {
+
+// The JSON body of a proofreading request for a UTF-8 text, with a preset number or an option list
+// (a JSON array of {"id", "value"}). False (with `error`) when the text is not valid UTF-8 or the list is not
+// an array of such objects.
+bool proofreadRequest(const std::string& utf8Text, std::optional<int> presetID, const std::string& optionsJson,
+                      std::string& body, std::string& error);
+
+// The JSON body of a request that names a function, with an optional preset number and ignore key.
+std::string functionRequest(const std::string& function, std::optional<int> presetID,
+                            std::optional<std::uint32_t> ignoreKey);
+
+// The 4-byte little-endian length followed by the body.
+std::string frameRequest(const std::string& body);
+
+struct HostAnswer {
+  bool ran = false;         // the host could be started
+  int exitCode = -1;        // its exit status (0-255), -1 when it did not exit normally
+  bool answered = false;    // exactly one well-formed frame came back
+  std::string answer;       // the answer's JSON text
+  std::string error;        // why there is no answer
+};
+
+// Runs the host, writes the frame to its standard input, closes it and reads its standard output to the end.
+HostAnswer askHost(const std::string& hostPath, const std::string& frame);
+
+}  // namespace ferro::client
