@@ -395,6 +395,14 @@ void Converter::convertAuxiliary(Context& ctx) const {
             return;
         }
     }
+    // The auxiliary 無い (IPADIC 助動詞 of adjective type): the stem 無 and an adjective ending.
+    if (t.base == u"無い" && startsWith(s, u"無")) {
+        const bool afterKuOrDe = prev && ((prev->pos == u"形容詞" && prev->cform == u"連用テ接続") ||
+                                          prev->surface == u"で" || prev->surface == u"は" || prev->surface == u"も");
+        std::u16string_view ending = std::u16string_view(s).substr(1);
+        emitStemEnding(ctx, t, 1, afterKuOrDe ? 239 : 192, adjectiveEnding(t.cform, ending, attributive));
+        return;
+    }
     // The auxiliary ある (学生である) and ござる: stem + five-step ending.
     if ((t.ctype == u"五段・ラ行アル" || t.base == u"ござる" || t.base == u"御座る") && !t.base.empty()) {
         const size_t stemLength = t.base.size() - 1;
@@ -449,6 +457,10 @@ void Converter::convertAuxiliary(Context& ctx) const {
         code = row->attributive && attributive ? row->attributive : row->code;
     } else if (t.ctype == u"不変化型") {
         code = 413;
+    } else if (t.ctype == u"文語・ル") {
+        code = 338; // classical passive: the れる group
+    } else if (t.ctype == u"文語・キ" || t.ctype == u"文語・ケリ" || t.ctype == u"文語・リ" || t.ctype == u"下二・タ行") {
+        code = attributive ? 401 : 400; // classical perfect and past: the た group
     } else {
         code = 386; // dialect and classical copulas (や, じゃ, どす …): the copula's terminal form
     }

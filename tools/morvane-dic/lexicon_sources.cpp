@@ -1,0 +1,228 @@
+// Sources of the engine lexicon: the word-id registry, authored entries and IPADIC's CSV entries.
+#include <unicode/ucnv.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <tuple>
+
+#include "outside/morvane/converter.h"
+#include "outside/morvane/mecab_model.h"
+#include "outside/morvane/text_util.h"
+#include "tools/morvane-dic/mkdic.h"
+
+namespace ferro::tools::mkdic {
+
+namespace {
+
+using morvane::utf16ToUtf8;
+using morvane::utf8ToUtf16;
+
+std::vector<std::string> splitTabs(const std::string& line) {
+    std::vector<std::string> cells;
+    std::stringstream ss(line);
+    std::string cell;
+    while (std::getline(ss, cell, '\t')) cells.push_back(cell);
+    if (!line.empty() && line.back() == '\t') cells.emplace_back();
+    return cells;
+}
+
+// Data lines of a tab-separated file with a header line; # lines are comments. Calls f(lineNumber, cells).
+template <typename F>
+void forEachRow(const std::string& path, const std::string& header, F f) {
+    std::ifstream in(path);
+    if (!in) throw std::runtime_error(path + ": cannot open");
+    std::string line;
+    int number = 0;
+    bool headerSeen = false;
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        if (!headerSeen) {
+            if (line != header) throw std::runtime_error(path + ":" + std::to_string(number) + ": header must be: " + header);
+            headerSeen = true;
+            continue;
+        }
+        f(number, splitTabs(line));
+    }
+}
+
+uint32_t parseId(const std::string& text, const std::string& where) {
+    size_t used = 0;
+    unsigned long v = 0;
+    try {
+        v = std::stoul(text, &used, 0);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used != text.size() || v > 0xFFFF) throw std::runtime_error(where + ": bad word id '" + text + "'");
+    return static_cast<uint32_t>(v);
+}
+
+std::string eucToUtf8(const std::string& bytes) {
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter* conv = ucnv_open("EUC-JP", &status);
+    if (U_FAILURE(status)) throw std::runtime_error("no EUC-JP converter");
+    std::u16string u16(bytes.size() + 1, u'\0');
+    const int32_t n = ucnv_toUChars(conv, reinterpret_cast<UChar*>(u16.data()), static_cast<int32_t>(u16.size()),
+                                    bytes.data(), static_cast<int32_t>(bytes.size()), &status);
+    ucnv_close(conv);
+    if (U_FAILURE(status)) throw std::runtime_error("EUC-JP conversion failed");
+    u16.resize(static_cast<size_t>(n));
+    return utf16ToUtf8(u16);
+}
+
+} // namespace
+
+std::map<uint32_t, std::string> readWordIdRegistry(const std::string& path) {
+    std::map<uint32_t, std::string> ids;
+    forEachRow(path, "id\tmeaning\tread_by", [&](int line, const std::vector<std::string>& cells) {
+        const std::string where = path + ":" + std::to_string(line);
+        if (cells.size() != 3) throw std::runtime_error(where + ": expected 3 columns");
+        const uint32_t id = parseId(cells[0], where);
+        if (!ids.emplace(id, cells[1]).second) throw std::runtime_error(where + ": duplicate id " + cells[0]);
+    });
+    return ids;
+}
+
+std::vector<AuthoredEntry> readAuthoredEntries(const std::string& path, const std::map<uint32_t, std::string>& registry) {
+    std::vector<AuthoredEntry> entries;
+    forEachRow(path, "surface\treading\tcode\tword_ids", [&](int line, const std::vector<std::string>& cells) {
+        const std::string where = path + ":" + std::to_string(line);
+        if (cells.size() != 4) throw std::runtime_error(where + ": expected 4 columns");
+        AuthoredEntry e;
+        e.surface = utf8ToUtf16(cells[0]);
+        if (e.surface.empty()) throw std::runtime_error(where + ": empty surface");
+        if (cells[1] != "*") e.reading = utf8ToUtf16(cells[1]);
+        try {
+            e.code = std::stoi(cells[2]);
+        } catch (const std::exception&) {
+            e.code = -1;
+        }
+        if (e.code < 1 || e.code > 836) throw std::runtime_error(where + ": code must be 1-836");
+        std::stringstream ss(cells[3]);
+        std::string id;
+        while (std::getline(ss, id, ',')) {
+            const uint32_t v = parseId(id, where);
+            if (!registry.count(v)) throw std::runtime_error(where + ": word id " + id + " is not in the registry");
+            e.wordIds.push_back(v);
+        }
+        entries.push_back(std::move(e));
+    });
+    return entries;
+}
+
+std::vector<morvane::WordRecord> generateLexicon(const std::string& csvFolder, std::ostream& log) {
+    namespace fs = std::filesystem;
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(csvFolder)) {
+        if (entry.path().extension() == ".csv") files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    if (files.empty()) throw std::runtime_error(csvFolder + ": no IPADIC CSV files");
+
+    morvane::MecabTokenizer oracle(morvane::MecabModel::get(morvane::ipadicFolder()));
+    morvane::Converter converter(&oracle);
+    morvane::Token noun;
+    noun.surface = u"物";
+    morvane::setFeatures(noun, u"名詞,一般,*,*,*,*,物,モノ");
+
+    std::set<std::tuple<std::u16string, int, std::u16string>> seen;
+    std::vector<morvane::WordRecord> lexicon;
+    size_t rows = 0;
+    for (const auto& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream raw;
+        raw << in.rdbuf();
+        std::stringstream text(eucToUtf8(raw.str()));
+        std::string line;
+        while (std::getline(text, line)) {
+            if (line.empty()) continue;
+            // surface,left,right,cost,pos,sub1,sub2,sub3,ctype,cform,base,reading,pronunciation
+            const size_t c1 = line.find(',');
+            size_t at = c1;
+            for (int k = 0; k < 3 && at != std::string::npos; ++k) at = line.find(',', at + 1);
+            if (c1 == std::string::npos || at == std::string::npos || c1 == 0) continue;
+            morvane::Token t;
+            t.surface = utf8ToUtf16(line.substr(0, c1));
+            morvane::setFeatures(t, utf8ToUtf16(line.substr(at + 1)));
+            ++rows;
+            for (int variant = 0; variant < 2; ++variant) {
+                std::vector<morvane::Token> tokens{t};
+                if (variant == 1) {
+                    noun.start = static_cast<int>(t.surface.size());
+                    tokens.push_back(noun);
+                }
+                for (auto& m : converter.convert(tokens)) {
+                    if (m.start >= static_cast<int>(t.surface.size())) continue; // the added noun
+                    if (!seen.emplace(m.surface, m.code, m.reading).second) continue;
+                    morvane::WordRecord w;
+                    w.hyoki = m.surface;
+                    w.yomi = m.reading;
+                    w.code = m.code;
+                    lexicon.push_back(std::move(w));
+                }
+            }
+        }
+    }
+    log << "ferrolint-mkdic: " << rows << " IPADIC entries gave " << lexicon.size() << " lexicon entries\n";
+    return lexicon;
+}
+
+void mergeAuthored(std::vector<morvane::WordRecord>& lexicon, const std::vector<AuthoredEntry>& authored) {
+    std::map<std::pair<std::u16string, int>, std::vector<size_t>> index;
+    for (size_t i = 0; i < lexicon.size(); ++i) index[{lexicon[i].hyoki, lexicon[i].code}].push_back(i);
+    std::map<size_t, std::vector<uint32_t>> ids;
+    for (const auto& a : authored) {
+        bool matched = false;
+        for (size_t i : index[{a.surface, a.code}]) {
+            if (!a.reading.empty() && lexicon[i].yomi != a.reading) continue;
+            ids[i].insert(ids[i].end(), a.wordIds.begin(), a.wordIds.end());
+            matched = true;
+        }
+        if (!matched) {
+            morvane::WordRecord w;
+            w.hyoki = a.surface;
+            w.yomi = a.reading.empty() ? morvane::toKatakana(a.surface) : a.reading;
+            w.code = a.code;
+            lexicon.push_back(std::move(w));
+            const size_t i = lexicon.size() - 1;
+            index[{a.surface, a.code}].push_back(i);
+            ids[i] = a.wordIds;
+        }
+    }
+    for (auto& [i, list] : ids) {
+        if (list.empty()) continue;
+        lexicon[i].addInfo.push_back({3, {wordIdAddInfo(list)}});
+    }
+}
+
+std::vector<uint8_t> wordIdAddInfo(std::vector<uint32_t> ids) {
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    auto varint = [](std::vector<uint8_t>& out, uint32_t v) {
+        while (v >= 0x80) {
+            out.push_back(static_cast<uint8_t>(v | 0x80));
+            v >>= 7;
+        }
+        out.push_back(static_cast<uint8_t>(v));
+    };
+    std::vector<uint8_t> payload;
+    varint(payload, static_cast<uint32_t>(ids.size()));
+    for (uint32_t id : ids) {
+        payload.push_back(static_cast<uint8_t>(id));
+        payload.push_back(static_cast<uint8_t>(id >> 8));
+    }
+    std::vector<uint8_t> out;
+    varint(out, static_cast<uint32_t>(payload.size() + 1));
+    out.push_back(1); // kind of the word-id record
+    out.insert(out.end(), payload.begin(), payload.end());
+    return out;
+}
+
+} // namespace ferro::tools::mkdic

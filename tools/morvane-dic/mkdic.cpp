@@ -1,0 +1,87 @@
+#include "tools/morvane-dic/mkdic.h"
+
+#include <ostream>
+#include <stdexcept>
+
+#include "outside/morvane/morvane.h"
+#include "outside/morvane/text_util.h"
+
+namespace ferro::tools::mkdic {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: ferrolint-mkdic --out FILE [options]\n"
+    "  --out FILE             dictionary to write (through a temporary file)\n"
+    "  --name NAME            file name stored in the header (default: ZMPRF4ST)\n"
+    "  --comment TEXT         header comment\n"
+    "  --kind system|user     dictionary kind (default: system)\n"
+    "  --identifier TEXT      identifier kind of the application block (default: STANDARD)\n"
+    "  --apl-version N        application version of the identifier (default: 3)\n"
+    "  --word-ids FILE        word-id registry (id, meaning, read_by)\n"
+    "  --lexicon FILE         authored entries (surface, reading, code, word_ids); needs --word-ids\n"
+    "  --ipadic-csv DIR       generate the engine lexicon from IPADIC's CSV entries in DIR\n";
+
+} // namespace
+
+int mkdicMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
+    std::string output, name = "ZMPRF4ST", comment, kind = "system", identifier = "STANDARD", wordIds, csv;
+    std::vector<std::string> lexicons;
+    uint32_t aplVersion = 3;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) throw std::runtime_error(a + " needs a value");
+            return argv[++i];
+        };
+        try {
+            if (a == "--out") output = value();
+            else if (a == "--name") name = value();
+            else if (a == "--comment") comment = value();
+            else if (a == "--kind") kind = value();
+            else if (a == "--identifier") identifier = value();
+            else if (a == "--apl-version") aplVersion = static_cast<uint32_t>(std::stoul(value()));
+            else if (a == "--word-ids") wordIds = value();
+            else if (a == "--lexicon") lexicons.push_back(value());
+            else if (a == "--ipadic-csv") csv = value();
+            else if (a == "-h" || a == "--help") {
+                out << kUsage;
+                return 0;
+            } else {
+                err << "ferrolint-mkdic: unknown option " << a << "\n" << kUsage;
+                return 2;
+            }
+        } catch (const std::exception& e) {
+            err << "ferrolint-mkdic: " << e.what() << "\n";
+            return 2;
+        }
+    }
+    if (output.empty() || (kind != "system" && kind != "user") || (!lexicons.empty() && wordIds.empty())) {
+        err << kUsage;
+        return 2;
+    }
+    try {
+        morvane::DicContents dic;
+        dic.fileName = name;
+        dic.comment = morvane::utf8ToUtf16(comment);
+        dic.kind = kind == "system" ? morvane::kDicKindSystem : morvane::kDicKindUser;
+        dic.appData = applicationBlock(morvane::utf8ToUtf16(identifier), aplVersion, morvane::utf8ToUtf16(comment));
+        if (!csv.empty()) dic.entries = generateLexicon(csv, out);
+        if (!wordIds.empty()) {
+            const auto registry = readWordIdRegistry(wordIds);
+            for (const auto& l : lexicons) mergeAuthored(dic.entries, readAuthoredEntries(l, registry));
+        }
+        const size_t count = dic.entries.size();
+        morvane::DicFile::write(output, std::move(dic));
+        out << "ferrolint-mkdic: wrote " << output << " (" << count << " entries)\n";
+        return 0;
+    } catch (const CMorphException& e) {
+        err << "ferrolint-mkdic: " << e.what() << "\n";
+        return 1;
+    } catch (const std::exception& e) {
+        err << "ferrolint-mkdic: " << e.what() << "\n";
+        return 1;
+    }
+}
+
+} // namespace ferro::tools::mkdic

@@ -1,0 +1,48 @@
+// Compiling analyser dictionaries: the engine lexicon generated from IPADIC's CSV entries through the
+// analyser's own converter, authored entries and word ids from data/, and the application data block.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "outside/morvane/dic_file.h"
+
+namespace ferro::tools::mkdic {
+
+// Word ids of the registry (data/word-ids.tsv): id → meaning.
+std::map<uint32_t, std::string> readWordIdRegistry(const std::string& path);
+
+struct AuthoredEntry {
+    std::u16string surface;
+    std::u16string reading; // empty: every reading of the surface with that code
+    int code = 0;
+    std::vector<uint32_t> wordIds;
+};
+
+// Authored entries (data/lexicon.tsv: surface, reading, code, word_ids). Throws std::runtime_error with
+// "file:line: message" on a malformed line or an id missing from the registry.
+std::vector<AuthoredEntry> readAuthoredEntries(const std::string& path, const std::map<uint32_t, std::string>& registry);
+
+// The engine lexicon of one IPADIC CSV folder (EUC-JP *.csv): every entry converted as the analyser
+// converts tokens, once alone and once before a noun (attributive forms), deduplicated by
+// (surface, code, reading).
+std::vector<morvane::WordRecord> generateLexicon(const std::string& csvFolder, std::ostream& log);
+
+// Merges authored entries into the lexicon: their word ids join every entry with the same surface and
+// code (and reading when given); an entry with no match is added.
+void mergeAuthored(std::vector<morvane::WordRecord>& lexicon, const std::vector<AuthoredEntry>& authored);
+
+// The add-info container bytes holding one word-id record (kind 1).
+std::vector<uint8_t> wordIdAddInfo(std::vector<uint32_t> ids);
+
+// The application data block: the application table header with the dictionary identifier (kind
+// text such as "STANDARD", application version, title) and an empty table directory.
+std::vector<uint8_t> applicationBlock(const std::u16string& identifier, uint32_t aplVersion, const std::u16string& title);
+
+// The command line; returns the exit code.
+int mkdicMain(int argc, char** argv, std::ostream& out, std::ostream& err);
+
+} // namespace ferro::tools::mkdic
