@@ -1,0 +1,188 @@
+#include "engine/foundation/log.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <new>
+#include <regex>
+#include <string>
+#include <thread>
+
+#include "engine/foundation/result_codes.h"
+#include "platform/codec.h"
+#include "platform/named_lock.h"
+#include "platform/system.h"
+#include "scoped_env.h"
+#include "temp_folder.h"
+
+namespace zmprf {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The log file as UTF-8 text (its BOM checked separately).
+std::string logText(const std::string& path) {
+    std::string bytes = testing::readAll(path);
+    return ferro::platform::toUtf8(ferro::platform::decode(bytes, ferro::platform::Encoding::utf16le).text);
+}
+
+class LogTest : public ::testing::Test {
+protected:
+    LogTest()
+        : locks_("FERROLINT_LOCK_DIR", folder_.file("locks")), temp_("TMPDIR", folder_.path().string()) {
+        fs::create_directory(folder_.path() / "locks");
+    }
+    testing::TempFolder folder_;
+    testing::ScopedEnv locks_;
+    testing::ScopedEnv temp_;
+};
+
+const std::string kHeader = "\xEF\xBB\xBFZMPROOF LOG Ver.2.0\r\n";
+
+TEST_F(LogTest, NewFileHasBomHeaderAndFormattedLines) {
+    const std::string path = folder_.file("engine.log");
+    {
+        Logger logger;
+        ASSERT_TRUE(logger.open(path));
+        logger.error(0, kLogMaskEngine) << u"(" << hexf(8, 0x12ab) << u") id=(" << 0 << u")" << endLine;
+        logger.warning(2, 1).printLine(u"%s=%d", u"値", -5);
+        logger.info(0, kLogMaskEngine) << u"never" << endLine;        // above the threshold
+        logger.fatal(0, 0) << u"never either" << endLine;             // no mask bit shared
+        logger.beginLine(1, 5, kLogMaskEngine) << u"nor this" << endLine;  // no such category
+    }
+    std::string bytes = testing::readAll(path);
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(bytes.substr(0, 2), "\xFF\xFE");
+    std::string text = logText(path);
+    ASSERT_EQ(text.substr(0, kHeader.size()), kHeader);
+
+    char ids[32];
+    std::snprintf(ids, sizeof ids, "\\[P:%08x/T:[0-9a-f]{8}\\]", ferro::platform::processId());
+    const std::string stamp = "\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2} ";
+    std::regex expected(stamp + "SYS " + ids + " C0, START\r\n" +
+                        stamp + "ERR " + ids + " C0, \\(000012ab\\) id=\\(0\\)\r\n" +
+                        stamp + "WRN " + ids + " C2, 値=-5\r\n" +
+                        stamp + "SYS " + ids + " C0, END\r\n");
+    EXPECT_TRUE(std::regex_match(text.substr(kHeader.size()), expected)) << text;
+}
+
+TEST_F(LogTest, RotatesOnlyWhenOverTheLimit) {
+    const std::string path = folder_.file("melka.log");
+    for (int g = 1; g <= 7; ++g) folder_.write("melka" + std::to_string(g) + ".log", "g" + std::to_string(g));
+    folder_.write("melka.log", std::string(101, 'x'));
+    {
+        Logger logger;
+        ASSERT_TRUE(logger.open(path, 8, 100));
+    }
+    EXPECT_EQ(testing::readAll(folder_.file("melka1.log")), std::string(101, 'x'));
+    EXPECT_EQ(testing::readAll(folder_.file("melka2.log")), "g1");
+    EXPECT_EQ(testing::readAll(folder_.file("melka7.log")), "g6");
+    EXPECT_FALSE(fs::exists(folder_.file("melka8.log")));
+    EXPECT_EQ(logText(path).substr(0, kHeader.size()), kHeader);
+
+    // Exactly at the limit: no rotation.
+    const std::string exact = folder_.file("engine");
+    folder_.write("engine", std::string(100, 'y'));
+    {
+        Logger logger;
+        ASSERT_TRUE(logger.open(exact, 8, 100));
+    }
+    EXPECT_FALSE(fs::exists(folder_.file("engine1.log")));
+    EXPECT_EQ(testing::readAll(exact).substr(0, 100), std::string(100, 'y'));
+
+    // A name without extension rotates to name1.log; a count of 1 starts over in place.
+    {
+        Logger logger;
+        ASSERT_TRUE(logger.open(exact, 8, 100));
+    }
+    EXPECT_TRUE(fs::exists(folder_.file("engine1.log")));
+    folder_.write("single.log", std::string(200, 'z'));
+    {
+        Logger logger;
+        ASSERT_TRUE(logger.open(folder_.file("single.log"), 1, 100));
+    }
+    EXPECT_EQ(logText(folder_.file("single.log")).substr(0, kHeader.size()), kHeader);
+    EXPECT_EQ(Logger::generationName("/a/b.c/name.log", 3), "/a/b.c/name3.log");
+    EXPECT_EQ(Logger::generationName("/a/b.c/name", 1), "/a/b.c/name1.log");
+}
+
+TEST_F(LogTest, RelativePathsLieInTheTemporaryFolder) {
+    Logger logger;
+    EXPECT_FALSE(logger.open("sub/x.log"));  // the sub-folder must exist
+    EXPECT_FALSE(logger.isOpen());
+    fs::create_directories(folder_.path() / "ZmProof2" / "sub");
+    ASSERT_TRUE(logger.open("sub/x.log"));
+    EXPECT_EQ(logger.filePath(), folder_.file("ZmProof2/sub/x.log"));
+    ASSERT_TRUE(logger.open(""));
+    EXPECT_EQ(logger.filePath(), folder_.file("ZmProof2/melka.log"));
+
+    // A failed reopen keeps the earlier log working.
+    EXPECT_FALSE(logger.open("/" + std::string(300, 'a') + ".log"));
+    EXPECT_FALSE(logger.open(folder_.file("missing/x.log")));
+    EXPECT_TRUE(logger.isOpen());
+    logger.error(0, kLogMaskEngine) << u"still here" << endLine;
+    EXPECT_NE(logText(folder_.file("ZmProof2/melka.log")).find("still here"), std::string::npos);
+}
+
+TEST_F(LogTest, LinesAreDroppedWhileAnotherHoldsTheLock) {
+    const std::string path = folder_.file("shared.log");
+    Logger logger;
+    ASSERT_TRUE(logger.open(path));
+    std::thread holder([] {
+        ferro::platform::NamedLock lock(std::string("ZMPRF_LOG_LOCK:SHARED.LOG"));
+        ASSERT_TRUE(lock.lockFor(1000));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+        lock.unlock();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    logger.error(0, kLogMaskEngine) << u"lost" << endLine;
+    holder.join();
+    logger.error(0, kLogMaskEngine) << u"kept" << endLine;
+    std::string text = logText(path);
+    EXPECT_EQ(text.find("lost"), std::string::npos);
+    EXPECT_NE(text.find("kept"), std::string::npos);
+}
+
+// A stream that records what it flushes.
+class RecordingStream : public FormatStream {
+public:
+    void flush() override {
+        flushes.emplace_back(buffer_, used_);
+        used_ = 0;
+    }
+    std::vector<std::u16string> flushes;
+};
+
+TEST(FormatStream, BufferAndCaps) {
+    RecordingStream stream;
+    stream.write(std::u16string(5000, u'a').data(), 5000);
+    ASSERT_EQ(stream.flushes.size(), 1u);
+    EXPECT_EQ(stream.flushes[0].size(), 4096u);
+    EXPECT_EQ(stream.bufferedUnits(), 904u);
+    stream.flush();
+
+    stream.print(u"%s", std::u16string(300, u'b'));
+    EXPECT_EQ(stream.bufferedUnits(), 127u);  // print output is cut to 127 units
+    stream.flush();
+
+    stream.write(std::u16string(4000, u'c').data(), 4000);
+    stream.print(u"%d", 1);  // fewer than 128 units free: flushes first
+    EXPECT_EQ(stream.flushes.back().size(), 4000u);
+    EXPECT_EQ(stream.bufferedUnits(), 1u);
+    stream << hexf(4, 0xAB) << int32_t{-12};
+    stream.flush();
+    EXPECT_EQ(stream.flushes.back(), u"100ab-12");
+}
+
+TEST_F(LogTest, HandleExceptionWritesTheFacadeLine) {
+    const std::string path = folder_.file("facade.log");
+    ASSERT_TRUE(Logger::instance().open(path));
+    ExceptionReport report = handleException(std::bad_alloc());
+    EXPECT_EQ(report.errorCode, 13);
+    std::string text = logText(path);
+    EXPECT_NE(text.find(" ERR [P:"), std::string::npos);
+    EXPECT_NE(text.find("] C0, common error (0)\r\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zmprf
