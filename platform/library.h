@@ -49,7 +49,8 @@ class Library {
   std::filesystem::path path_;
 };
 
-// The loader's message for the last failure on this thread (dlerror), empty when none.
+// The message of the last failed load or symbol lookup made through this module on this thread (the
+// loader's own text where it gave one), empty when none.
 std::string lastLibraryError();
 
 }  // namespace ferro::platform

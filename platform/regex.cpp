@@ -188,11 +188,12 @@ RegexStatus Regex::forEach(std::u16string_view original, const std::function<boo
     RegexStatus status = run(impl_->regex, text, start, Mode::search, extra, match, errorText);
     if (status == RegexStatus::error) return status;
     if (status == RegexStatus::noMatch) break;
+    // Boost never repeats an empty match at the same place under match_not_initial_null; guard anyway.
+    if (lastWasEmpty && match.length() == 0 && match.position() == start) break;
     any = true;
     if (!onMatch(match)) break;
-    std::size_t end = match.position() + match.length();
     lastWasEmpty = match.length() == 0;
-    start = end;
+    start = match.position() + match.length();
   }
   return any ? RegexStatus::matched : RegexStatus::noMatch;
 }
