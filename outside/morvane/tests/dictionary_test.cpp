@@ -1,0 +1,292 @@
+// Dictionary files of the analyser: header, application block and word lookups read back, refusal of
+// broken files, and the installed system dictionary agreeing with analysis.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+#include "analyser_fixture.h"
+#include "outside/morvane/dic_file.h"
+
+namespace morvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string tempPath(const std::string& name) {
+    const fs::path dir = fs::temp_directory_path() / ("morvane_tests_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    return (dir / name).string();
+}
+
+std::u16string wide(const std::string& s) { return utf8ToUtf16(s); }
+
+WordRecord word(std::u16string hyoki, std::u16string yomi, int code, std::vector<uint8_t> info3 = {}) {
+    WordRecord w;
+    w.hyoki = std::move(hyoki);
+    w.yomi = std::move(yomi);
+    w.code = code;
+    w.cost = 100;
+    if (!info3.empty()) w.addInfo.push_back({3, {info3}});
+    return w;
+}
+
+DicContents sampleContents() {
+    DicContents c;
+    c.fileName = "SAMPLE";
+    c.comment = u"テスト辞書";
+    c.kind = kDicKindUser;
+    const uint8_t protection[8] = {1, 2, 3, 4, 5, 6, 7, 0x81};
+    std::copy(protection, protection + 8, c.protection);
+    c.appData = {9, 8, 7, 6, 5};
+    c.entries.push_back(word(u"猫", u"ネコ", 1, {4, 1, 1, 0x00, 0x30}));
+    c.entries.push_back(word(u"猫", u"ビョウ", 1));
+    c.entries.push_back(word(u"猫", u"ネコ", 211, {1, 2, 3}));
+    c.entries.push_back(word(u"書", u"カ", 697));
+    return c;
+}
+
+class DictionaryFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path_ = tempPath("sample.dic");
+        DicFile::write(path_, sampleContents());
+        analyser_.bInit(7, 2);
+        analyser_.bAnalyzeInit(0x40631, 1);
+    }
+    bool append(const std::string& path) {
+        const std::u16string p = wide(path);
+        return analyser_.bAppendDic(p.c_str(), static_cast<int>(p.size()));
+    }
+    std::string path_;
+    CMorph analyser_;
+};
+
+TEST_F(DictionaryFile, HeaderAndApplicationBlockReadBack) {
+    CMorphDicHeader header;
+    const std::u16string p = wide(path_);
+    ASSERT_TRUE(analyser_.GetDicHeader(p.c_str(), static_cast<int>(p.size()), header));
+    char name[256] = {};
+    EXPECT_EQ(header.nGetFileName(name, 1), 6);
+    EXPECT_STREQ(name, "SAMPLE");
+    char16_t ext[256] = {};
+    header.nGetExtName(ext, 256);
+    EXPECT_EQ(std::u16string(ext), u"DIC");
+    EXPECT_EQ(header.byGetAplID(), 0x10);
+    EXPECT_EQ(header.byGetAplVersion(), 0x10);
+    char16_t comment[256] = {};
+    header.nGetComment(comment, 256);
+    EXPECT_EQ(std::u16string(comment), u"テスト辞書");
+    EXPECT_EQ(header.nGetPassword(nullptr), 8);
+    uint8_t protection[8] = {};
+    header.nGetPassword(protection, 8);
+    EXPECT_EQ(protection[7], 0x81);
+
+    ASSERT_TRUE(append(path_));
+    EXPECT_EQ(analyser_.lFuncExtra(kFuncCheckDic, nullptr), 1); // user type
+    ASSERT_EQ(analyser_.lFuncExtra(kFuncAppData, nullptr), 5);
+    uint8_t block[6] = {};
+    analyser_.lFuncExtra(kFuncAppData, block);
+    EXPECT_EQ(block[0], 9);
+    EXPECT_EQ(block[4], 5);
+    int32_t count = 0;
+    analyser_.lFuncExtra(kFuncEntryCount, &count);
+    EXPECT_EQ(count, 4);
+    EXPECT_TRUE(analyser_.bCheckDic());
+}
+
+TEST_F(DictionaryFile, WordLookupFiltersByCodeReadingAndMode) {
+    ASSERT_TRUE(append(path_));
+    CMorphWord key;
+    key.SetKeyHyoki(u"猫", 1);
+    CMorphWordSet set;
+    ASSERT_TRUE(analyser_.bGetWord(key, set, 0));
+    EXPECT_EQ(set.nGetWordCnt(), 2); // the ignore-key entry (211) is not a word
+    key.SetKeyYomi(u"ネコ", 2);
+    ASSERT_TRUE(analyser_.bGetWord(key, set, 0));
+    ASSERT_EQ(set.nGetWordCnt(), 1);
+    CMorphWord found;
+    set.bGetWord(0, found);
+    char16_t yomi[256] = {};
+    found.nGetYomi(yomi, 256);
+    EXPECT_EQ(std::u16string(yomi), u"ネコ");
+    int32_t dic = -2;
+    found.lFuncExtra(kFuncDicIndex, &dic);
+    EXPECT_EQ(dic, 0);
+    uint16_t cost = 0;
+    found.lFuncExtra(kFuncGetCost, &cost);
+    EXPECT_EQ(cost, 100);
+    ASSERT_EQ(found.nGetAddInfoCnt(), 1);
+    CMorphAddInfo info;
+    ASSERT_TRUE(found.bGetAddInfo(0, info));
+    EXPECT_EQ(info.nGetInfoNo(), 3);
+    EXPECT_EQ(info.nGetDataSize(0), 5);
+    uint8_t small[2];
+    int size = 2;
+    EXPECT_FALSE(info.bGetData(0, small, &size)); // too small: refused, size told
+    EXPECT_EQ(size, 5);
+
+    CMorphWord ignoreKey;
+    ignoreKey.SetKeyHyoki(u"猫", 1);
+    ignoreKey.SetKeyHinCode(211);
+    EXPECT_FALSE(analyser_.bGetWord(ignoreKey, set, 0));
+    ASSERT_TRUE(analyser_.bGetWord(ignoreKey, set, 1));
+    EXPECT_EQ(set.nGetWordCnt(), 1);
+
+    CMorphWord missing;
+    missing.SetKeyHyoki(u"犬", 1);
+    EXPECT_FALSE(analyser_.bGetWord(missing, set, 0));
+}
+
+TEST_F(DictionaryFile, AnalysedMorphemesTakeNumberAndAddInfoOfTheirEntry) {
+    // A user-type dictionary appended before another: numbers follow the appended order.
+    const std::string second = tempPath("second.dic");
+    DicContents c;
+    c.entries.push_back(word(u"猫", u"ネコ", 1, {9, 9}));
+    DicFile::write(second, c);
+    ASSERT_TRUE(append(path_));
+    ASSERT_TRUE(append(second));
+    EXPECT_EQ(analyser_.nGetDicCnt(), 2);
+    CMorphResult result;
+    ASSERT_TRUE(analyser_.bAnalyzeExec(u"猫が書いた", 0, result));
+    ASSERT_EQ(result.nGetSentenceCnt(), 1);
+    CMorphMorph cat, stem, particle;
+    ASSERT_TRUE(result.bGetMorph(0, 0, 0, cat));
+    ASSERT_TRUE(result.bGetMorph(0, 0, 1, particle));
+    ASSERT_TRUE(result.bGetMorph(0, 0, 2, stem));
+    int32_t index = -2;
+    cat.lFuncExtra(kFuncDicIndex, &index);
+    EXPECT_EQ(index, 0);
+    EXPECT_TRUE(cat.bCanGetAddInfo());
+    CMorphAddInfo info;
+    EXPECT_TRUE(analyser_.bGetAddInfo(cat, 3, info));
+    EXPECT_EQ(info.nGetDataCnt(), 1);
+    EXPECT_FALSE(analyser_.bGetAddInfo(cat, 4, info));
+    stem.lFuncExtra(kFuncDicIndex, &index);
+    EXPECT_EQ(index, 0); // 書/697/カ
+    particle.lFuncExtra(kFuncDicIndex, &index);
+    EXPECT_EQ(index, -1);
+    EXPECT_FALSE(particle.bCanGetAddInfo());
+    ASSERT_TRUE(analyser_.bClearDic());
+    EXPECT_EQ(analyser_.nGetDicCnt(), 0);
+    EXPECT_EQ(analyser_.lFuncExtra(kFuncCheckDic, nullptr), -1);
+}
+
+TEST_F(DictionaryFile, HeaderValuesThatTheEngineRefusesAreReportedAsStored) {
+    struct Bad {
+        std::u16string ext;
+        uint8_t id;
+        uint8_t version;
+    };
+    for (const Bad& bad : {Bad{u"TXT", 0x10, 0x10}, Bad{u"DIC", 0x11, 0x10}, Bad{u"DIC", 0x10, 0x11}}) {
+        DicContents c = sampleContents();
+        c.extName = bad.ext;
+        c.aplId = bad.id;
+        c.aplVersion = bad.version;
+        const std::string p = tempPath("bad.dic");
+        DicFile::write(p, c);
+        CMorph analyser;
+        analyser.bInit(7, 2);
+        const std::u16string wp = wide(p);
+        ASSERT_TRUE(analyser.bAppendDic(wp.c_str(), static_cast<int>(wp.size())));
+        EXPECT_FALSE(analyser.bCheckDic());
+        CMorphDicHeader header;
+        ASSERT_TRUE(analyser.GetDicHeader(wp.c_str(), static_cast<int>(wp.size()), header));
+        char16_t ext[256] = {};
+        header.nGetExtName(ext, 256);
+        EXPECT_EQ(std::u16string(ext), bad.ext);
+        EXPECT_EQ(header.byGetAplID(), bad.id);
+        EXPECT_EQ(header.byGetAplVersion(), bad.version);
+    }
+}
+
+TEST(DictionaryOpen, BrokenFilesAreRefusedWithTheirError) {
+    auto codeOf = [](const std::vector<uint8_t>& bytes) {
+        try {
+            DicFile::fromBytes(bytes, "test");
+        } catch (const CMorphException& e) {
+            return e.nGetErrorCode();
+        }
+        return 0;
+    };
+    std::vector<uint8_t> good = DicFile::image(sampleContents());
+    EXPECT_EQ(codeOf(good), 0);
+    std::vector<uint8_t> magic = good;
+    magic[0] = 'X';
+    EXPECT_EQ(codeOf(magic), kErrorNotDictionary);
+    std::vector<uint8_t> version = good;
+    version[8] = 2;
+    EXPECT_EQ(codeOf(version), kErrorVersion);
+    // Every truncation is refused, never read past the end.
+    for (size_t n = 0; n < good.size(); n += 7) {
+        EXPECT_EQ(codeOf(std::vector<uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n))),
+                  kErrorNotDictionary)
+            << n;
+    }
+    CMorph analyser;
+    analyser.bInit(7, 2);
+    try {
+        analyser.bAppendDic(u"/nonexistent/x.dic", 0);
+        ADD_FAILURE() << "a missing file was appended";
+    } catch (const CMorphException& e) {
+        EXPECT_EQ(e.nGetErrorCode(), kErrorFileOpen);
+    }
+    EXPECT_EQ(analyser.nGetDicCnt(), 0);
+}
+
+TEST(SystemDictionary, InstalledOverlayAgreesWithAnalysis) {
+    const char* dataDir = std::getenv("FERROLINT_DATA_DIR");
+    ASSERT_NE(dataDir, nullptr);
+    const std::u16string path = wide(std::string(dataDir) + "/ZMPRF4ST.DIC");
+    CMorph analyser;
+    analyser.bInit(7, 2);
+    analyser.bAnalyzeInit(0x40631, 1);
+    ASSERT_TRUE(analyser.bAppendDic(path.c_str(), static_cast<int>(path.size())));
+    EXPECT_TRUE(analyser.bCheckDic());
+    EXPECT_EQ(analyser.lFuncExtra(kFuncCheckDic, nullptr), 0);
+    int32_t count = 0;
+    analyser.lFuncExtra(kFuncEntryCount, &count);
+    EXPECT_GT(count, 100000);
+
+    // Application block: identifier "STANDARD" at 256, application version 3 after its 32 bytes.
+    const long size = analyser.lFuncExtra(kFuncAppData, nullptr);
+    ASSERT_GE(size, 1548);
+    std::vector<uint8_t> block(static_cast<size_t>(size) + 1);
+    analyser.lFuncExtra(kFuncAppData, block.data());
+    std::u16string kind;
+    for (size_t i = 256; i < 288 && block[i]; i += 2) kind.push_back(static_cast<char16_t>(block[i] | block[i + 1] << 8));
+    EXPECT_EQ(kind, u"STANDARD");
+    EXPECT_EQ(block[288], 3);
+
+    // Every morpheme of a sentence is an entry of the lexicon (stems and endings included), and the
+    // auxiliaries carry their conjugation-type word id.
+    CMorphResult result;
+    ASSERT_TRUE(analyser.bAnalyzeExec(u"彼は手紙を書いたらしい。", 0, result));
+    for (int i = 0; i < result.nGetMorphCnt(0, 0); ++i) {
+        CMorphMorph m;
+        result.bGetMorph(0, 0, i, m);
+        int32_t index = -1;
+        m.lFuncExtra(kFuncDicIndex, &index);
+        EXPECT_EQ(index, 0) << "morph " << i;
+    }
+    CMorphWord key;
+    key.SetKeyHyoki(u"らしい", 0);
+    key.SetKeyHinCode(364);
+    CMorphWordSet set;
+    ASSERT_TRUE(analyser.bGetWord(key, set, 0));
+    CMorphWord w;
+    set.bGetWord(0, w);
+    CMorphAddInfo info;
+    ASSERT_TRUE(w.bGetAddInfo(0, info));
+    ASSERT_EQ(info.nGetDataCnt(), 1);
+    std::vector<uint8_t> bytes(static_cast<size_t>(info.nGetDataSize(0)));
+    int n = static_cast<int>(bytes.size());
+    info.bGetData(0, bytes.data(), &n);
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{4, 1, 1, 0x00, 0x10})); // one word-id record {0x1000}
+}
+
+} // namespace
+} // namespace morvane
