@@ -189,7 +189,8 @@ void Converter::convertVerb(Context& ctx) const {
     if (t.ctype == u"一段" && !aux && !suffix && splitRaLess(ctx)) return;
 
     const bool attributive = attributiveBefore(ctx.next());
-    const bool volitional = t.cform == u"未然ウ接続" && endsWith(s, u"よ") && isVolitionalU(ctx.next());
+    const bool volitional =
+        t.cform == u"未然ウ接続" && s.size() > 1 && endsWith(s, u"よ") && isVolitionalU(ctx.next());
 
     // くる and する: one morpheme per form; a volitional よ joins the next う.
     if (startsWith(t.ctype, u"カ変")) {
@@ -318,6 +319,12 @@ void Converter::convertVerb(Context& ctx) const {
                 stemCode = 713;
             }
             std::u16string_view ending = std::u16string_view(s).substr(stemLength);
+            if (ending.empty()) {
+                // The ending-less form (分 for 分る before ん-less speech, or a word cut at a line end):
+                // a five-step stem never stands alone, so the token is taken as a noun.
+                ctx.emit(t.start, s, ctx.readingOf(t), 1);
+                return;
+            }
             const int endingCode = haRow ? haRowEnding(t.cform, ending, attributive)
                                          : godanEnding(768 + 7 * row->row, t.cform, ending, attributive);
             emitStemEnding(ctx, t, stemLength, stemCode, endingCode);
@@ -471,6 +478,11 @@ static void emitStemEnding(Converter::Context& ctx, const Token& t, size_t stemL
                            bool volitionalYo) {
     const std::u16string& s = t.surface;
     const std::u16string reading = ctx.readingOf(t);
+    if (stemLength == 0 && !volitionalYo) {
+        // Nothing before the ending (っ of the auxiliary く): the token is the ending alone.
+        ctx.emit(t.start, s, reading, endingCode != kNoEnding ? endingCode : stemCode);
+        return;
+    }
     std::u16string stem = s.substr(0, stemLength);
     std::u16string ending = s.substr(stemLength);
     if (volitionalYo) ending.pop_back(); // the よ goes to よう
