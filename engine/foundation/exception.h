@@ -12,8 +12,8 @@ namespace zmprf {
 
 class Exception : public std::exception {
 public:
-    // function: qualified name of the raising operation, e.g. "zmprf::ProofCommandManager::getCommand"
-    // (a string literal: only the pointer is kept). The message is stored when it is not empty.
+    // function: qualified name of the raising operation, e.g. "zmprf::ProofCommandManager::getCommand".
+    // The message is stored when it is not empty.
     Exception(const char* function, int32_t code, const std::u16string& message);
     Exception(const Exception&) = default;
     Exception& operator=(const Exception&) = default;
@@ -27,7 +27,7 @@ public:
 
     int32_t getCode() const { return code_; }
     uintptr_t getSite() const { return site_; }   // code address that raised it; for the log only
-    const char* getFunction() const { return function_; }
+    const char* getFunction() const { return function_.c_str(); }
     const char* getTypeName() const { return typeName_; }
     const std::deque<std::u16string>& getMessages() const { return messages_; }
     // The latest message, or the empty string.
@@ -41,7 +41,7 @@ protected:
 private:
     int32_t code_;
     uintptr_t site_;
-    const char* function_;
+    std::string function_;
     const char* typeName_;
     std::deque<std::u16string> messages_;
 };

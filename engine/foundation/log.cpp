@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/codec.h"
 #include "platform/named_lock.h"
 #include "platform/system.h"
 
@@ -164,6 +165,10 @@ std::string Logger::generationName(const std::string& path, int n) {
     fs::path name = p.filename();
     std::string stem = name.has_extension() ? name.stem().string() : name.string();
     return (p.parent_path() / (stem + std::to_string(n) + ".log")).string();
+}
+
+bool Logger::open(const std::u16string& path, int rotation, int sizeLimit) {
+    return open(ferro::platform::toUtf8(path), rotation, sizeLimit);
 }
 
 bool Logger::open(const std::string& givenPath, int rotation, int sizeLimit) {

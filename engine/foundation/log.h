@@ -129,6 +129,7 @@ public:
     // replace the current ones. False when the path is too long, the folder or lock cannot be made, the lock
     // is not obtained within 1000 ms or the file cannot be opened; a failed reopen keeps the earlier log.
     bool open(const std::string& path, int rotation = 0, int sizeLimit = 0);
+    bool open(const std::u16string& path, int rotation = 0, int sizeLimit = 0);
     bool isOpen() const { return lock_ != nullptr; }
     // The file of the open log; empty when closed.
     std::string filePath() const;
