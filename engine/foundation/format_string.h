@@ -31,6 +31,8 @@ public:
     template <class T, std::enable_if_t<std::is_integral_v<T> && !std::is_signed_v<T> &&
                                             !std::is_same_v<T, bool> && !std::is_same_v<T, char16_t>, int> = 0>
     FormatArg(T v) : kind_(Kind::unsignedInt), u_(static_cast<uint64_t>(v)) {}
+    template <class T, std::enable_if_t<std::is_enum_v<T>, int> = 0>
+    FormatArg(T v) : FormatArg(static_cast<std::underlying_type_t<T>>(v)) {}
     FormatArg(bool v) : kind_(Kind::signedInt), i_(v ? 1 : 0) {}
     FormatArg(char v) : kind_(Kind::signedInt), i_(static_cast<unsigned char>(v)) {}
     FormatArg(char16_t v) : kind_(Kind::unsignedInt), u_(v) {}

@@ -7,6 +7,8 @@
 namespace zmprf {
 namespace {
 
+enum class Colour { red, green, blue };
+
 TEST(FormatString, Conversions) {
     const std::u16string wide = u"校正";
     const std::string narrow = "zmprf::MorphEngine";
@@ -28,6 +30,7 @@ TEST(FormatString, Conversions) {
         {formatString(u"%.3d|%*d|%.*s", 7, 4, 9, 2, u"abcdef"), u"007|   9|ab"},
         {formatString(u"%lld|%I64u|%hd", -5000000000LL, 5000000000ULL, 70000), u"-5000000000|5000000000|4464"},
         {formatString(u"%c%C", u'字', 'A'), u"字A"},
+        {formatString(u"%d|%d", Colour::blue, static_cast<uint8_t>(200)), u"2|200"},
         {formatString(u"%.2f|%e", 3.14159, 1.5), u"3.14|1.500000e+00"},
         {formatString(u"100%%"), u"100%"},
         {formatString(u"%s", static_cast<const char16_t*>(nullptr)), u"(null)"},
