@@ -48,8 +48,8 @@ struct Spec {
     int width = 0;
     int precision = -1;
     enum class Size { normal, half, wide64, narrow32 } size = Size::normal;
-    bool sizeLong = false;  // 'l' or 'w': for %c / %s it forces the wide form
-    bool sizeShort = false; // 'h': for %c / %s it forces the narrow form
+    bool sizeLong = false;   // "l" or "w": %C becomes a wide character
+    bool sizeShort = false;  // "h": %c becomes a narrow character
 };
 
 class Writer {
@@ -178,7 +178,8 @@ void formatFloating(Writer& w, const Spec& spec, const FormatArg& arg, char16_t 
     w.putAscii(std::string_view(buf, static_cast<size_t>(len)));
 }
 
-void formatText(Writer& w, const Spec& spec, const FormatArg& arg, bool wideConversion) {
+// Each string argument carries its own width, so %s and %S print wide and narrow arguments alike.
+void formatText(Writer& w, const Spec& spec, const FormatArg& arg) {
     std::u16string converted;
     std::u16string_view text;
     if (arg.isNull()) {
@@ -191,7 +192,6 @@ void formatText(Writer& w, const Spec& spec, const FormatArg& arg, bool wideConv
     } else {
         return;  // not a string: nothing to print
     }
-    (void)wideConversion;  // each argument carries its own width; the conversion letter only documents it
     if (spec.precision >= 0 && static_cast<size_t>(spec.precision) < text.size()) text = text.substr(0, spec.precision);
     padded(w, spec, text);
 }
@@ -334,8 +334,7 @@ std::u16string formatArgs(std::u16string_view format, const FormatArg* args, siz
             case u's':
             case u'S': {
                 const FormatArg* a = takeArg();
-                bool wideConv = (conv == u's') ? !spec.sizeShort : spec.sizeLong;
-                if (a != nullptr) formatText(w, spec, *a, wideConv);
+                if (a != nullptr) formatText(w, spec, *a);
                 break;
             }
             case u'c':
