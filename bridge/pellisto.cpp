@@ -206,6 +206,8 @@ bool JSONParserWrapper::addStatus(int statusCode, const char16_t* statusType, co
   return replaceAnswer(bytes, ppResponseJson, nLength);
 }
 
+void JSONParserWrapper::ReleaseResponseString(char* pResponseJson) { std::free(pResponseJson); }
+
 extern "C" bool RequestCallback(const char16_t* pwText, const char16_t* pwFunction, int presetID,
                                 OPTDATABASE* pOptArray, int optArraySize, std::uint32_t ignoreKey) {
   if (JSONParserWrapper::m_pRequestCallBack == nullptr) return false;

@@ -6,8 +6,8 @@
 // pair (char** answer, unsigned* length): UTF-8 JSON followed by one zero byte, the length not counting it.
 //
 // Buffers come from this library's heap and are released only by it: an add operation releases the buffer it
-// is handed and returns a new one; the last buffer of a run is left to the end of the process. A buffer that
-// the caller holds before a Generate operation is neither read nor released.
+// is handed and returns a new one, and ReleaseResponseString releases a buffer the caller is done with. A buffer
+// that the caller holds before a Generate operation is neither read nor released.
 //
 // Callbacks run synchronously on the calling thread inside the operation that caused them. Their routing lives
 // in process-wide members without a lock: at most one parse operation and one addSection may run at a time in
@@ -81,6 +81,10 @@ class PELLISTO_API JSONParserWrapper {
                   char** ppResponseJson, unsigned int* nLength);
   bool addStatus(int statusCode, const char16_t* statusType, const char16_t* reason, char** ppResponseJson,
                  unsigned int* nLength);
+
+  // Releases an answer buffer of this library's heap (null does nothing). The caller may also leave its last
+  // buffer to the end of the process.
+  static void ReleaseResponseString(char* pResponseJson);
 
   // Callback routing, process-wide; each keeps the value of the last operation that set it.
   static RequestCallBackProc m_pRequestCallBack;  // set by every parse operation

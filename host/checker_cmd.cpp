@@ -13,6 +13,8 @@ const char16_t* GetStatusName(int status) {
   }
 }
 
+CCheckerCmd::~CCheckerCmd() { JSONParserWrapper::ReleaseResponseString(m_answer); }
+
 bool CCheckerCmd::Run() {
   if (m_bridge == nullptr) return false;
   if (!Validate()) {

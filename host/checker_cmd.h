@@ -30,7 +30,7 @@ inline constexpr const char16_t* kAnswerVersion = u"1.0";
 class CCheckerCmd {
  public:
   CCheckerCmd(JSONParserWrapper* bridge, CommandKind kind) : m_bridge(bridge), m_kind(kind) {}
-  virtual ~CCheckerCmd() = default;
+  virtual ~CCheckerCmd();  // releases the answer buffer through the bridge
   CCheckerCmd(const CCheckerCmd&) = delete;
   CCheckerCmd& operator=(const CCheckerCmd&) = delete;
 
@@ -45,7 +45,7 @@ class CCheckerCmd {
   int code() const { return m_code; }
   int status() const { return m_status; }
   const std::u16string& message() const { return m_message; }
-  // The answer (UTF-8 JSON in the bridge's heap, never freed by the host) and its byte count.
+  // The answer (UTF-8 JSON in the bridge's heap, released only by the bridge) and its byte count.
   const char* answer() const { return m_answer; }
   unsigned int answerLength() const { return m_answerLength; }
 

@@ -20,13 +20,15 @@ bool isOpen(int fd) { return fd >= 0 && ::fcntl(fd, F_GETFD) != -1; }
 struct ErrorAnswer {
   char* buffer = nullptr;
   unsigned int length = 0;
+  ErrorAnswer() = default;
+  ErrorAnswer(const ErrorAnswer&) = delete;
+  ErrorAnswer& operator=(const ErrorAnswer&) = delete;
+  ~ErrorAnswer() { JSONParserWrapper::ReleaseResponseString(buffer); }
 };
 
-ErrorAnswer errorAnswer(int code) {
-  ErrorAnswer answer;
+void buildErrorAnswer(int code, ErrorAnswer& answer) {
   JSONParserWrapper wrapper;
   wrapper.GenerateErrorResponseString(code, u"ERROR", u"", kAnswerVersion, &answer.buffer, &answer.length);
-  return answer;
 }
 
 }  // namespace
@@ -60,7 +62,8 @@ int runHost(int inFd, int outFd, const CommandFactory& factory) {
   if (!readFrameLength(inFd, length)) return kExitFailure;
 
   if (length > kMaxRequestBytes) {
-    ErrorAnswer answer = errorAnswer(300);
+    ErrorAnswer answer;
+    buildErrorAnswer(300, answer);
     if (answer.buffer != nullptr) {
       LogDump(answer.buffer);
       if (isOpen(outFd)) writeFrame(outFd, answer.buffer, answer.length);
@@ -85,14 +88,13 @@ int runHost(int inFd, int outFd, const CommandFactory& factory) {
     dispatcher.Parse(body.get(), static_cast<int>(length));
     if (CCheckerCmd* command = dispatcher.command()) {
       command->Run();
-      const char* buffer = command->answer();
-      unsigned int answerLength = command->answerLength();
-      if (answerLength > kMaxAnswerBytes) {
-        ErrorAnswer answer = errorAnswer(301);
-        buffer = answer.buffer;
-        answerLength = answer.length;
+      if (command->answerLength() > kMaxAnswerBytes) {
+        ErrorAnswer tooLarge;
+        buildErrorAnswer(301, tooLarge);
+        WriteResponse(outFd, tooLarge.buffer, tooLarge.length);
+      } else {
+        WriteResponse(outFd, command->answer(), command->answerLength());
       }
-      WriteResponse(outFd, buffer, answerLength);
     }
   }
   body.reset();

@@ -57,6 +57,9 @@ Received parse(const std::string& request) {
 struct AnswerBuffer {
   char* data = nullptr;
   unsigned int length = 0;
+  AnswerBuffer() = default;
+  AnswerBuffer(const AnswerBuffer&) = delete;
+  ~AnswerBuffer() { JSONParserWrapper::ReleaseResponseString(data); }
   json parsed() const {
     EXPECT_NE(data, nullptr);
     if (data == nullptr) return json();

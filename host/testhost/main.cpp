@@ -24,6 +24,7 @@ class SizedAnswerCmd : public CCheckerCmd {
     unsigned int probeLength = 0;
     m_bridge->GenerateVersionResultString(kAnswerVersion, u"", &probe, &probeLength);
     m_bridge->addStatus(200, u"SUCCESS", u"", &probe, &probeLength);
+    JSONParserWrapper::ReleaseResponseString(probe);
     std::size_t padding = m_size > static_cast<int>(probeLength) ? static_cast<std::size_t>(m_size) - probeLength : 0;
     std::u16string clientID(padding, u'x');
     m_bridge->GenerateVersionResultString(kAnswerVersion, clientID.c_str(), &m_answer, &m_answerLength);
