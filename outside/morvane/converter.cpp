@@ -2,6 +2,7 @@
 // unknown words. Conjugated words and auxiliaries are in conjugation.cpp.
 #include "outside/morvane/converter.h"
 
+#include <unicode/uchar.h>
 #include <unicode/utf16.h>
 
 #include "outside/morvane/converter_context.h"
@@ -162,7 +163,7 @@ void Converter::convertSymbols(Context& ctx) const {
         UChar32 c;
         U16_NEXT(s.data(), i, n, c);
         std::u16string ch = s.substr(static_cast<size_t>(begin), static_cast<size_t>(i - begin));
-        int code = tables.wordClass(u"記号", t.sub1, t.sub2, t.sub3, ch);
+        int code = u_isUWhiteSpace(c) ? 673 : tables.wordClass(u"記号", t.sub1, t.sub2, t.sub3, ch);
         if (code == 0 || code == 682) {
             if (t.sub1 == u"アルファベット") {
                 code = 682;
@@ -208,7 +209,7 @@ void Converter::convertUnknown(Context& ctx) const {
             UChar32 c;
             U16_NEXT(s.data(), i, n, c);
             std::u16string ch = s.substr(static_cast<size_t>(begin), static_cast<size_t>(i - begin));
-            int code = tables.wordClass(u"記号", u"", u"", u"", ch);
+            int code = u_isUWhiteSpace(c) ? 673 : tables.wordClass(u"記号", u"", u"", u"", ch);
             if (code == 0) code = isFullWidth(c) ? 685 : 689;
             ctx.emit(t.start + begin, ch, ch, code);
         }

@@ -144,6 +144,13 @@ std::vector<uint8_t> DicFile::image(DicContents c) {
     }
     w.u32(static_cast<uint32_t>(offsets.size()));
     for (uint32_t o : offsets) w.u32(o);
+    size_t next = 0;
+    for (uint32_t u = 0; u <= 0x10000; ++u) {
+        while (next < c.entries.size() && (c.entries[next].hyoki.empty() ? 0u : uint32_t{c.entries[next].hyoki[0]}) < u) {
+            ++next;
+        }
+        w.u32(static_cast<uint32_t>(next));
+    }
     w.u32(static_cast<uint32_t>(entries.out.size()));
     w.bytes(entries.out);
     return std::move(w.out);
@@ -198,6 +205,18 @@ std::shared_ptr<const DicFile> DicFile::fromBytes(std::vector<uint8_t> bytes, co
     }
     dic->offsets_.resize(count);
     for (uint32_t i = 0; i < count; ++i) dic->offsets_[i] = r.u32();
+    if (!r.take(size_t{0x10001} * 4)) {
+        throw CMorphException(kErrorNotDictionary, -1, 0, what + ": truncated first-unit index");
+    }
+    dic->firstUnit_.resize(0x10001);
+    uint32_t previous = 0;
+    for (auto& bound : dic->firstUnit_) {
+        bound = r.u32();
+        if (bound < previous || bound > count) {
+            throw CMorphException(kErrorNotDictionary, -1, 0, what + ": broken first-unit index");
+        }
+        previous = bound;
+    }
     const uint32_t areaSize = r.u32();
     if (r.failed || !r.take(areaSize)) {
         throw CMorphException(kErrorNotDictionary, -1, 0, what + ": truncated dictionary");
@@ -231,17 +250,50 @@ std::shared_ptr<const DicFile> DicFile::open(const std::string& path) {
 }
 
 int DicFile::compareNotation(size_t index, std::u16string_view key) const {
-    Reader r(bytes_, entryBase_ + offsets_[index], entryEnd_);
-    const uint16_t n = r.u16();
-    if (!r.take(size_t{n} * 2)) return -1;
-    const uint8_t* p = bytes_.data() + r.at;
-    const size_t common = std::min<size_t>(n, key.size());
+    const size_t at = entryBase_ + offsets_[index];
+    if (entryEnd_ - at < 2) return -1;
+    const uint8_t* p = bytes_.data() + at;
+    const size_t n = static_cast<size_t>(p[0] | (p[1] << 8));
+    if ((entryEnd_ - at - 2) / 2 < n) return -1;
+    p += 2;
+    const size_t common = std::min(n, key.size());
     for (size_t i = 0; i < common; ++i) {
         const char16_t c = static_cast<char16_t>(p[2 * i] | (p[2 * i + 1] << 8));
         if (c != key[i]) return c < key[i] ? -1 : 1;
     }
     if (n == key.size()) return 0;
     return n < key.size() ? -1 : 1;
+}
+
+size_t DicFile::lowerBound(std::u16string_view key) const {
+    size_t lo = 0, hi = offsets_.size();
+    if (!key.empty()) {
+        lo = firstUnit_[key[0]];
+        hi = firstUnit_[static_cast<size_t>(key[0]) + 1];
+    }
+    while (lo < hi) {
+        const size_t mid = lo + (hi - lo) / 2;
+        if (compareNotation(mid, key) < 0) {
+            lo = mid + 1;
+        } else {
+            hi = mid;
+        }
+    }
+    return lo;
+}
+
+long DicFile::find(std::u16string_view hyoki, int code, std::u16string_view reading) const {
+    for (size_t i = lowerBound(hyoki); i < offsets_.size() && compareNotation(i, hyoki) == 0; ++i) {
+        Reader r(bytes_, entryBase_ + offsets_[i], entryEnd_);
+        const uint16_t hyokiLength = r.u16();
+        if (!r.take(size_t{hyokiLength} * 2)) return -1;
+        r.at += size_t{hyokiLength} * 2;
+        const std::u16string yomi = r.str16();
+        const int entryCode = r.u16();
+        if (r.failed) return -1;
+        if (entryCode == code && (yomi.empty() || yomi == reading)) return static_cast<long>(i);
+    }
+    return -1;
 }
 
 WordRecord DicFile::entry(size_t index) const {
@@ -268,17 +320,10 @@ WordRecord DicFile::entry(size_t index) const {
 }
 
 std::vector<WordRecord> DicFile::lookup(std::u16string_view hyoki) const {
-    size_t lo = 0, hi = offsets_.size();
-    while (lo < hi) {
-        const size_t mid = lo + (hi - lo) / 2;
-        if (compareNotation(mid, hyoki) < 0) {
-            lo = mid + 1;
-        } else {
-            hi = mid;
-        }
-    }
     std::vector<WordRecord> out;
-    for (size_t i = lo; i < offsets_.size() && compareNotation(i, hyoki) == 0; ++i) out.push_back(entry(i));
+    for (size_t i = lowerBound(hyoki); i < offsets_.size() && compareNotation(i, hyoki) == 0; ++i) {
+        out.push_back(entry(i));
+    }
     return out;
 }
 

@@ -10,6 +10,7 @@
 //   u8[8] protection
 //   u32 application data size + bytes
 //   u32 entry count, u32 entry offsets (from the start of the entry area, in key order)
+//   u32[65537] first-unit index: entry number of the first notation whose first unit is >= u
 //   u32 entry area size, entries: str16 notation, str16 reading, u16 code, u16 cost,
 //       u16 block count, blocks: u32 number, u16 item count, items: u32 size + bytes
 #pragma once
@@ -24,7 +25,7 @@
 
 namespace morvane {
 
-inline constexpr uint16_t kDicFormatVersion = 1;
+inline constexpr uint16_t kDicFormatVersion = 2;
 inline constexpr uint8_t kDicKindSystem = 0;
 inline constexpr uint8_t kDicKindUser = 1;
 
@@ -64,12 +65,16 @@ public:
 
     // Entries whose notation equals hyoki, decoded.
     std::vector<WordRecord> lookup(std::u16string_view hyoki) const;
+    // Index of the first entry with this notation and code whose reading is empty or equals reading;
+    // -1 when there is none. Decodes nothing but the keys.
+    long find(std::u16string_view hyoki, int code, std::u16string_view reading) const;
     WordRecord entry(size_t index) const;
 
 private:
     DicFile() = default;
     // Compares the notation of entry index with key (unit by unit, unsigned; shorter first).
     int compareNotation(size_t index, std::u16string_view key) const;
+    size_t lowerBound(std::u16string_view key) const;
 
     std::vector<uint8_t> bytes_;
     std::string fileName_;
@@ -81,6 +86,7 @@ private:
     uint8_t kind_ = 0;
     std::vector<uint8_t> appData_;
     std::vector<uint32_t> offsets_;
+    std::vector<uint32_t> firstUnit_; // 65537 bounds by first UTF-16 unit
     size_t entryBase_ = 0;
     size_t entryEnd_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "outside/morvane/mapping_tables.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -56,6 +57,16 @@ MappingTables::MappingTables() {
     for (auto& r : parseRows(embedded::k_word_classes, 6)) {
         wordClasses_.push_back({r[0], r[1], r[2], r[3], r[4], toCode(r[5])});
     }
+    for (const auto& row : wordClasses_) {
+        if (row.pos == u"*") continue;
+        auto it = std::find_if(byPos_.begin(), byPos_.end(), [&](const auto& b) { return b.first == row.pos; });
+        if (it == byPos_.end()) byPos_.push_back({row.pos, {}});
+    }
+    for (auto& bucket : byPos_) {
+        for (const auto& row : wordClasses_) {
+            if (row.pos == u"*" || row.pos == bucket.first) bucket.second.push_back(&row);
+        }
+    }
     for (auto& r : parseRows(embedded::k_auxiliaries, 5)) {
         auxiliaries_.push_back({r[0], r[1], r[2], toCode(r[3]), toCode(r[4])});
     }
@@ -71,6 +82,16 @@ const MappingTables& MappingTables::instance() {
 
 int MappingTables::wordClass(std::u16string_view pos, std::u16string_view sub1, std::u16string_view sub2,
                              std::u16string_view sub3, std::u16string_view surface) const {
+    for (const auto& bucket : byPos_) {
+        if (bucket.first != pos) continue;
+        for (const WordClassRow* row : bucket.second) {
+            if (matches(row->sub1, sub1) && matches(row->sub2, sub2) && matches(row->sub3, sub3) &&
+                matches(row->surface, surface)) {
+                return row->code;
+            }
+        }
+        return 0;
+    }
     for (const auto& row : wordClasses_) {
         if (matches(row.pos, pos) && matches(row.sub1, sub1) && matches(row.sub2, sub2) &&
             matches(row.sub3, sub3) && matches(row.surface, surface)) {

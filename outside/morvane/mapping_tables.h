@@ -49,6 +49,8 @@ public:
 private:
     MappingTables();
     std::vector<WordClassRow> wordClasses_;
+    // Rows by part of speech, in table order (rows whose pos is "*" are in every bucket).
+    std::vector<std::pair<std::u16string, std::vector<const WordClassRow*>>> byPos_;
     std::vector<AuxiliaryRow> auxiliaries_;
     std::vector<AuxiliaryVerbRow> auxiliaryVerbs_;
 };

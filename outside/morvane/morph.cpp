@@ -40,13 +40,12 @@ std::vector<MorphRecord> AnalyserState::analyse(std::u16string_view text) {
     // The first dictionary (in appended order: user, extensions, system) holding the morpheme's
     // notation with its code (and reading, when the entry has one) gives its number and add-info.
     for (auto& m : morphs) {
-        for (size_t d = 0; d < dics.size() && m.dicIndex < 0; ++d) {
-            for (auto& e : dics[d]->lookup(m.surface)) {
-                if (e.code != m.code || (!e.yomi.empty() && e.yomi != m.reading)) continue;
-                m.dicIndex = static_cast<int>(d);
-                m.addInfo = std::move(e.addInfo);
-                break;
-            }
+        for (size_t d = 0; d < dics.size(); ++d) {
+            const long index = dics[d]->find(m.surface, m.code, m.reading);
+            if (index < 0) continue;
+            m.dicIndex = static_cast<int>(d);
+            m.addInfo = dics[d]->entry(static_cast<size_t>(index)).addInfo;
+            break;
         }
     }
     return morphs;

@@ -218,7 +218,7 @@ TEST(DictionaryOpen, BrokenFilesAreRefusedWithTheirError) {
     magic[0] = 'X';
     EXPECT_EQ(codeOf(magic), kErrorNotDictionary);
     std::vector<uint8_t> version = good;
-    version[8] = 2;
+    version[8] = 99;
     EXPECT_EQ(codeOf(version), kErrorVersion);
     // Every truncation is refused, never read past the end.
     for (size_t n = 0; n < good.size(); n += 7) {

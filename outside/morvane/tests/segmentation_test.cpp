@@ -75,6 +75,7 @@ const Case kCases[] = {
     {u"お読みください。", "お:96 読:709 み:819 くださ:732 い:836 。:668", "ください imperative い"},
     {u"本当？　うん！", "本当:1 ？:675 _:673 うん:84 ！:675", "full-width space, ！？"},
     {u"1,234円", "1:57 ,:57 2:57 3:57 4:57 円:131", "separator inside a numeral"},
+    {u"A\u00a0B", "A:687 \u00a0:673 B:687", "no-break space is a blank"},
 };
 
 TEST(Segmentation, SentencesGiveTheExpectedMorphemes) {
