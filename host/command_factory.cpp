@@ -4,37 +4,37 @@ namespace ferro::host {
 
 // Commands that are not built yet answer as an unknown request (302) until they are.
 
-std::unique_ptr<CCheckerCmd> CommandFactory::makeProofreadPreset(JSONParserWrapper* bridge,
+CommandPtr CommandFactory::makeProofreadPreset(JSONParserWrapper* bridge,
                                                                  const RequestFields& request) const {
   return makeUnknown(bridge, request);
 }
 
-std::unique_ptr<CCheckerCmd> CommandFactory::makeProofreadOptions(JSONParserWrapper* bridge,
+CommandPtr CommandFactory::makeProofreadOptions(JSONParserWrapper* bridge,
                                                                   const RequestFields& request) const {
   return makeUnknown(bridge, request);
 }
 
-std::unique_ptr<CCheckerCmd> CommandFactory::makeVersion(JSONParserWrapper* bridge,
+CommandPtr CommandFactory::makeVersion(JSONParserWrapper* bridge,
                                                          const RequestFields& request) const {
   return makeUnknown(bridge, request);
 }
 
-std::unique_ptr<CCheckerCmd> CommandFactory::makeAllPresetNames(JSONParserWrapper* bridge,
+CommandPtr CommandFactory::makeAllPresetNames(JSONParserWrapper* bridge,
                                                                 const RequestFields& request) const {
   return makeUnknown(bridge, request);
 }
 
-std::unique_ptr<CCheckerCmd> CommandFactory::makePresetByID(JSONParserWrapper* bridge,
+CommandPtr CommandFactory::makePresetByID(JSONParserWrapper* bridge,
                                                             const RequestFields& request) const {
   return makeUnknown(bridge, request);
 }
 
-std::unique_ptr<CCheckerCmd> CommandFactory::makeAppendIgnoreData(JSONParserWrapper* bridge,
+CommandPtr CommandFactory::makeAppendIgnoreData(JSONParserWrapper* bridge,
                                                                   const RequestFields& request) const {
   return makeUnknown(bridge, request);
 }
 
-std::unique_ptr<CCheckerCmd> CommandFactory::makeUnknown(JSONParserWrapper* bridge, const RequestFields&) const {
+CommandPtr CommandFactory::makeUnknown(JSONParserWrapper* bridge, const RequestFields&) const {
   return std::make_unique<CUnknownCmd>(bridge);
 }
 

@@ -23,18 +23,20 @@ struct RequestFields {
   std::uint32_t ignoreKey = 0;
 };
 
+using CommandPtr = std::unique_ptr<CCheckerCmd>;
+
 class CommandFactory {
  public:
   virtual ~CommandFactory() = default;
   // Proofreading with a preset number (request.presetID) or with an option list (request.options).
-  virtual std::unique_ptr<CCheckerCmd> makeProofreadPreset(JSONParserWrapper* bridge, const RequestFields& request) const;
-  virtual std::unique_ptr<CCheckerCmd> makeProofreadOptions(JSONParserWrapper* bridge, const RequestFields& request) const;
-  virtual std::unique_ptr<CCheckerCmd> makeVersion(JSONParserWrapper* bridge, const RequestFields& request) const;
-  virtual std::unique_ptr<CCheckerCmd> makeAllPresetNames(JSONParserWrapper* bridge, const RequestFields& request) const;
-  virtual std::unique_ptr<CCheckerCmd> makePresetByID(JSONParserWrapper* bridge, const RequestFields& request) const;
-  virtual std::unique_ptr<CCheckerCmd> makeAppendIgnoreData(JSONParserWrapper* bridge, const RequestFields& request) const;
+  virtual CommandPtr makeProofreadPreset(JSONParserWrapper* bridge, const RequestFields& request) const;
+  virtual CommandPtr makeProofreadOptions(JSONParserWrapper* bridge, const RequestFields& request) const;
+  virtual CommandPtr makeVersion(JSONParserWrapper* bridge, const RequestFields& request) const;
+  virtual CommandPtr makeAllPresetNames(JSONParserWrapper* bridge, const RequestFields& request) const;
+  virtual CommandPtr makePresetByID(JSONParserWrapper* bridge, const RequestFields& request) const;
+  virtual CommandPtr makeAppendIgnoreData(JSONParserWrapper* bridge, const RequestFields& request) const;
   // A request whose function the host does not know, or a proofreading request without preset and options.
-  virtual std::unique_ptr<CCheckerCmd> makeUnknown(JSONParserWrapper* bridge, const RequestFields& request) const;
+  virtual CommandPtr makeUnknown(JSONParserWrapper* bridge, const RequestFields& request) const;
 };
 
 // The host's own commands.
