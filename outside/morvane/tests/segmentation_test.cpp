@@ -76,6 +76,13 @@ const Case kCases[] = {
     {u"本当？　うん！", "本当:1 ？:675 _:673 うん:84 ！:675", "full-width space, ！？"},
     {u"1,234円", "1:57 ,:57 2:57 3:57 4:57 円:131", "separator inside a numeral"},
     {u"A\u00a0B", "A:687 \u00a0:673 B:687", "no-break space is a blank"},
+    {u"行くか。", "行:720 く:778 か:563 。:668", "か ends the sentence"},
+    {u"行くか行かないか決める。", "行:720 く:778 か:530 行:720 か:775 ない:351 か:530 決め:149 る:250 。:668",
+     "か joins inside the sentence"},
+    {u"よく分", "よく:66 分:1", "five-step token without an ending is a noun"},
+    {u"った際には", "っ:834 た:401 際:26 に:495 は:514", "verb token without a stem is its ending"},
+    {u"書かざるを得ない。", "書:697 か:775 ざる:409 を:494 得:149 ない:351 。:668", "classical negative ざる"},
+    {u"そうっす。", "そう:65 っす:398 。:668", "dialect copula like です"},
 };
 
 TEST(Segmentation, SentencesGiveTheExpectedMorphemes) {
