@@ -228,6 +228,36 @@ TEST_F(ProofreaderTest, CancelFromACallbackStopsAfterTheCurrentSentence) {
     EXPECT_EQ(callback.calls.back(), std::make_pair(2u, 100));
 }
 
+// A rule whose check fails on a sentence containing "壊".
+class FailingRule : public ProofFunctionImpl {
+public:
+    FailingRule() : ProofFunctionImpl(901, u"失敗", 0, CheckSurfaceChars) {}
+    void configure(ProofCommand&, const OptionMap&) override { setEnabled(true); }
+    bool checkSentence(Construction* sentence, EventManager&) override {
+        if (sentence->text().find(u'壊') != std::u16string::npos) {
+            throw Exception("zmprf::FailingRule::checkSentence", 2, u"壊れた");
+        }
+        return false;
+    }
+};
+
+TEST_F(ProofreaderTest, AFailedRunEndsForItsCallbacksAndLeavesNoListenerBehind) {
+    auto* callback = new RecordingCallback;
+    engine.addStatusCallBack(callback);
+    engine.addFunction(new FailingRule, kBuntaiCommandName);
+    EXPECT_FALSE(engine.execute(u"壊す。", kBuntaiCommandName));
+    EXPECT_EQ(engine.getErrorCode(), 2048u);
+    EXPECT_EQ(callback->calls.back(), std::make_pair(4u, -1));
+
+    // The callback goes away; the next run must not report to it.
+    engine.removeStatusCallBack(callback);
+    delete callback;
+    RecordingCallback next;
+    engine.addStatusCallBack(&next);
+    EXPECT_TRUE(engine.execute(u"直す。", kBuntaiCommandName));
+    EXPECT_EQ(next.calls.back(), std::make_pair(2u, 100));
+}
+
 TEST_F(ProofreaderTest, EveryCommandRunsItsFrame) {
     // The document-level commands check nothing yet: they walk the text, report progress and complete.
     for (const char16_t* name : kCommandNames) {
