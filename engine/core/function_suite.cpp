@@ -1,16 +1,8 @@
 #include "engine/core/function_suite.h"
 
+#include "engine/text/morpheme_replacer.h"
+
 namespace zmprf {
-
-namespace {
-bool& referenceMark() {
-    static bool flag = true;
-    return flag;
-}
-}  // namespace
-
-bool referenceMarkFlag() { return referenceMark(); }
-void setReferenceMarkFlag(bool value) { referenceMark() = value; }
 
 ProofFunctionSuite::~ProofFunctionSuite() {
     active_.clear();
@@ -18,7 +10,7 @@ ProofFunctionSuite::~ProofFunctionSuite() {
 }
 
 void ProofFunctionSuite::configure(ProofCommand& command, const OptionMap& options) {
-    setReferenceMarkFlag(integerOptionOr(options, u"※マークを付与する") != 0);
+    setCandidateMarkEnabled(integerOptionOr(options, u"※マークを付与する") != 0);
     active_.clear();
     for (auto& function : functions_) {
         function->configure(command, options);

@@ -9,11 +9,6 @@
 
 namespace zmprf {
 
-// The process-wide ※-mark flag (true at start-up): while set, candidate words built by the idiom rule and by
-// conjugation get "※" appended. Every suite configure writes it from the option "※マークを付与する".
-bool referenceMarkFlag();
-void setReferenceMarkFlag(bool value);
-
 class ProofFunctionSuite : public ProofFunction {
 public:
     ProofFunctionSuite() = default;
@@ -21,7 +16,8 @@ public:
     ProofFunctionSuite(const ProofFunctionSuite&) = delete;
     ProofFunctionSuite& operator=(const ProofFunctionSuite&) = delete;
 
-    // Sets the ※-mark flag, configures every function in order and keeps the enabled ones as active.
+    // Sets the library-wide candidate mark flag (candidateMarkEnabled: candidate words that get "※") from the
+    // option "※マークを付与する", configures every function in order and keeps the enabled ones as active.
     void configure(ProofCommand& command, const OptionMap& options) override;
     // Releases the active functions and empties the active list.
     void release() override;

@@ -5,6 +5,7 @@
 #include "engine/core/command_manager.h"
 #include "engine/core/commands.h"
 #include "engine/foundation/result_codes.h"
+#include "engine/text/morpheme_replacer.h"
 
 namespace zmprf {
 namespace {
@@ -96,15 +97,15 @@ TEST_F(FunctionSuiteTest, ReferenceMarkFlagFollowsEachConfigure) {
     ProofFunctionSuite suite;
     setIntegerOption(options, u"※マークを付与する", 0);
     suite.configure(command, options);
-    EXPECT_FALSE(referenceMarkFlag());
+    EXPECT_FALSE(candidateMarkEnabled());
     setIntegerOption(options, u"※マークを付与する", 1);
     suite.configure(command, options);
-    EXPECT_TRUE(referenceMarkFlag());
+    EXPECT_TRUE(candidateMarkEnabled());
     // A text value counts as absent.
     setStringOption(options, u"※マークを付与する", u"1");
     suite.configure(command, options);
-    EXPECT_FALSE(referenceMarkFlag());
-    setReferenceMarkFlag(true);
+    EXPECT_FALSE(candidateMarkEnabled());
+    setCandidateMarkEnabled(true);
 }
 
 TEST_F(FunctionSuiteTest, RuleSetMembersShareOneIdentifier) {
