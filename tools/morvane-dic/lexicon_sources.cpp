@@ -117,6 +117,45 @@ std::vector<AuthoredEntry> readAuthoredEntries(const std::string& path, const st
     return entries;
 }
 
+std::vector<MessageRow> readMessages(const std::string& path) {
+    std::vector<MessageRow> rows;
+    std::set<uint32_t> ids;
+    forEachRow(path, "id\tname\ttitle\ttext\tdetail", [&](int line, const std::vector<std::string>& cells) {
+        const std::string where = path + ":" + std::to_string(line);
+        if (cells.size() != 5) throw std::runtime_error(where + ": expected 5 columns");
+        MessageRow r;
+        try {
+            r.id = static_cast<uint32_t>(std::stoul(cells[0]));
+        } catch (const std::exception&) {
+            r.id = 0;
+        }
+        if (r.id < 1 || r.id > 0xFFFF) throw std::runtime_error(where + ": id must be 1-65535");
+        if (!ids.insert(r.id).second) throw std::runtime_error(where + ": duplicate id " + cells[0]);
+        auto text = [&](const std::string& cell, size_t width, const char* what) {
+            std::string unescaped;
+            for (size_t i = 0; i < cell.size(); ++i) {
+                if (cell[i] == '\\' && i + 1 < cell.size() && cell[i + 1] == 'n') {
+                    unescaped += '\n';
+                    ++i;
+                } else {
+                    unescaped += cell[i];
+                }
+            }
+            std::u16string u = utf8ToUtf16(unescaped);
+            if (u.size() > width) {
+                throw std::runtime_error(where + ": " + what + " longer than " + std::to_string(width) + " units");
+            }
+            return u;
+        };
+        r.name = text(cells[1], 32, "name");
+        r.title = text(cells[2], 32, "title");
+        r.text = text(cells[3], 128, "text");
+        r.detail = text(cells[4], 128, "detail");
+        rows.push_back(std::move(r));
+    });
+    return rows;
+}
+
 std::vector<morvane::WordRecord> generateLexicon(const std::string& csvFolder, std::ostream& log) {
     namespace fs = std::filesystem;
     std::vector<fs::path> files;

@@ -20,12 +20,13 @@ constexpr const char* kUsage =
     "  --apl-version N        application version of the identifier (default: 3)\n"
     "  --word-ids FILE        word-id registry (id, meaning, read_by)\n"
     "  --lexicon FILE         authored entries (surface, reading, code, word_ids); needs --word-ids\n"
-    "  --ipadic-csv DIR       generate the engine lexicon from IPADIC's CSV entries in DIR\n";
+    "  --ipadic-csv DIR       generate the engine lexicon from IPADIC's CSV entries in DIR\n"
+    "  --messages FILE        message table rows (id, name, title, text, detail)\n";
 
 } // namespace
 
 int mkdicMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
-    std::string output, name = "ZMPRF4ST", comment, kind = "system", identifier = "STANDARD", wordIds, csv;
+    std::string output, name = "ZMPRF4ST", comment, kind = "system", identifier = "STANDARD", wordIds, csv, messages;
     std::vector<std::string> lexicons;
     uint32_t aplVersion = 3;
     for (int i = 1; i < argc; ++i) {
@@ -44,6 +45,7 @@ int mkdicMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
             else if (a == "--word-ids") wordIds = value();
             else if (a == "--lexicon") lexicons.push_back(value());
             else if (a == "--ipadic-csv") csv = value();
+            else if (a == "--messages") messages = value();
             else if (a == "-h" || a == "--help") {
                 out << kUsage;
                 return 0;
@@ -65,7 +67,10 @@ int mkdicMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
         dic.fileName = name;
         dic.comment = morvane::utf8ToUtf16(comment);
         dic.kind = kind == "system" ? morvane::kDicKindSystem : morvane::kDicKindUser;
-        dic.appData = applicationBlock(morvane::utf8ToUtf16(identifier), aplVersion, morvane::utf8ToUtf16(comment));
+        std::vector<InformationTable> tables;
+        if (!messages.empty()) tables.push_back({1, messageTable(readMessages(messages))});
+        dic.appData =
+            applicationBlock(morvane::utf8ToUtf16(identifier), aplVersion, morvane::utf8ToUtf16(comment), tables);
         if (!csv.empty()) dic.entries = generateLexicon(csv, out);
         if (!wordIds.empty()) {
             const auto registry = readWordIdRegistry(wordIds);

@@ -38,9 +38,30 @@ void mergeAuthored(std::vector<morvane::WordRecord>& lexicon, const std::vector<
 // The add-info container bytes holding one word-id record (kind 1).
 std::vector<uint8_t> wordIdAddInfo(std::vector<uint32_t> ids);
 
+struct MessageRow {
+    uint32_t id = 0; // from 1
+    std::u16string name, title, text, detail;
+};
+
+// Message rows (data/messages.tsv: id, name, title, text, detail; "\n" in a text is a line feed).
+// Throws std::runtime_error with "file:line: message" on a malformed line, a duplicate id or a text
+// longer than its field (name and title 32 units, text and detail 128).
+std::vector<MessageRow> readMessages(const std::string& path);
+
+// The message table (table kind 1): part directory, widths and one fixed-width row per id up to the
+// highest (missing ids are all-zero rows).
+std::vector<uint8_t> messageTable(const std::vector<MessageRow>& rows);
+
+// One information table for the application block's directory.
+struct InformationTable {
+    uint32_t kind = 0;
+    std::vector<uint8_t> bytes;
+};
+
 // The application data block: the application table header with the dictionary identifier (kind
-// text such as "STANDARD", application version, title) and an empty table directory.
-std::vector<uint8_t> applicationBlock(const std::u16string& identifier, uint32_t aplVersion, const std::u16string& title);
+// text such as "STANDARD", application version, title) and the table directory with the tables.
+std::vector<uint8_t> applicationBlock(const std::u16string& identifier, uint32_t aplVersion, const std::u16string& title,
+                                      const std::vector<InformationTable>& tables = {});
 
 // The command line; returns the exit code.
 int mkdicMain(int argc, char** argv, std::ostream& out, std::ostream& err);

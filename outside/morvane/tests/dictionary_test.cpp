@@ -260,6 +260,11 @@ TEST(SystemDictionary, InstalledOverlayAgreesWithAnalysis) {
     for (size_t i = 256; i < 288 && block[i]; i += 2) kind.push_back(static_cast<char16_t>(block[i] | block[i + 1] << 8));
     EXPECT_EQ(kind, u"STANDARD");
     EXPECT_EQ(block[288], 3);
+    // The table directory at 1536 holds the message table (kind 1) at 256 from the directory.
+    auto u32At = [&](size_t at) { return block[at] | block[at + 1] << 8 | block[at + 2] << 16 | block[at + 3] << 24; };
+    EXPECT_EQ(u32At(1536 + 12), 1);
+    EXPECT_EQ(u32At(1536 + 16), 256);
+    EXPECT_GT(u32At(1536 + 20), 16);
 
     // Every morpheme of a sentence is an entry of the lexicon (stems and endings included), and the
     // auxiliaries carry their conjugation-type word id.

@@ -39,6 +39,42 @@ TEST(ApplicationBlock, HeaderIdentifierAndEmptyDirectoryAtTheirOffsets) {
     EXPECT_EQ(u32At(b, 1544), 12u);
 }
 
+TEST(MessageTable, RowsByIdWithZeroRowsForMissingIdsAndItsDirectoryPlace) {
+    const std::string path = writeTemp("messages.tsv",
+                                       "id\tname\ttitle\ttext\tdetail\n1\t規則\t題\t理由\t一行目\\n二行目\n3\tB\tT\tR\tD\n");
+    const auto rows = readMessages(path);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].detail, u"一行目\n二行目");
+    const auto table = messageTable(rows);
+    const size_t rowBytes = 640;
+    ASSERT_EQ(table.size(), 32 + 3 * rowBytes);
+    EXPECT_EQ(u32At(table, 0), 0u);
+    EXPECT_EQ(u32At(table, 4), 16u);
+    EXPECT_EQ(u32At(table, 8), 16u);
+    EXPECT_EQ(u32At(table, 12), 16u + 3 * rowBytes);
+    EXPECT_EQ(table[16], 3); // row count = highest id
+    EXPECT_EQ(table[18], 32);
+    EXPECT_EQ(table[22], 128);
+    EXPECT_EQ(table[32], 0x8F); // 規 U+898F: row 1, name
+    EXPECT_EQ(table[32 + 64], 0x4C); // 題 U+984C: row 1, title
+    for (size_t i = 32 + rowBytes; i < 32 + 2 * rowBytes; ++i) ASSERT_EQ(table[i], 0) << "row 2 must be empty";
+    EXPECT_EQ(table[32 + 2 * rowBytes], 'B');
+
+    // In the application block the directory lists kind 1 at offset 256 after its 24 directory bytes.
+    const auto block = applicationBlock(u"STANDARD", 3, u"", {{1, table}});
+    EXPECT_EQ(u32At(block, 1536 + 8), 24u);
+    EXPECT_EQ(u32At(block, 1536 + 12), 1u);
+    EXPECT_EQ(u32At(block, 1536 + 16), 256u);
+    EXPECT_EQ(u32At(block, 1536 + 20), static_cast<uint32_t>(table.size()));
+    EXPECT_EQ(block.size(), 1536 + 256 + table.size());
+    EXPECT_EQ(block[1536 + 256 + 16], 3);
+
+    const std::string tooLong = writeTemp("long.tsv", "id\tname\ttitle\ttext\tdetail\n1\t" + std::string(33, 'x') + "\tt\tr\td\n");
+    EXPECT_THROW(readMessages(tooLong), std::runtime_error);
+    const std::string duplicate = writeTemp("dup.tsv", "id\tname\ttitle\ttext\tdetail\n1\ta\tb\tc\td\n1\ta\tb\tc\td\n");
+    EXPECT_THROW(readMessages(duplicate), std::runtime_error);
+}
+
 TEST(WordIdRecord, SortedUniqueSixteenBitValuesInOneContainerEntry) {
     EXPECT_EQ(wordIdAddInfo({0x1000}), (std::vector<uint8_t>{4, 1, 1, 0x00, 0x10}));
     EXPECT_EQ(wordIdAddInfo({5, 3, 5}), (std::vector<uint8_t>{6, 1, 2, 3, 0, 5, 0}));
