@@ -33,6 +33,14 @@ void CDicKeyData::InitArea(uint32_t size) {
     changed_ = true;
 }
 
+void CDicKeyData::AdoptCopy(const uint8_t* image, uint32_t size) {
+    Alloc(size == 0 ? 1 : size);
+    std::memset(buffer_, 0, size_);
+    if (size > 0) std::memcpy(buffer_, image, size);
+    used_ = size;
+    changed_ = false;
+}
+
 void CDicKeyData::InitMinimal() { InitArea(recordSize_); }
 
 void CDicKeyData::InitFull() {
@@ -126,6 +134,11 @@ void CDicTangoIDData::AttachArea(uint8_t* address, uint32_t size) {
 void CDicTangoIDData::InitArea(uint32_t size) {
     CDicKeyData::InitArea(std::max<uint32_t>(size, 4));
     count_ = 0;
+}
+
+void CDicTangoIDData::AdoptCopy(const uint8_t* image, uint32_t size) {
+    CDicKeyData::AdoptCopy(image, size);
+    TakeCount();
 }
 
 void CDicTangoIDData::GrowArea(uint32_t size) {

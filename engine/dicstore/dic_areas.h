@@ -20,6 +20,8 @@ public:
     // Uses size bytes at address (not owned); used = size.
     virtual void AttachArea(uint8_t* address, uint32_t size);
     virtual void InitArea(uint32_t size);
+    // An owned, growable copy of an image; used = size.
+    virtual void AdoptCopy(const uint8_t* image, uint32_t size);
     virtual void InitMinimal();
     virtual void InitFull();
     virtual void GrowArea(uint32_t size);
@@ -57,6 +59,7 @@ public:
     void Write(CKPFile& file, uint32_t offset, uint32_t size) override;
     void AttachArea(uint8_t* address, uint32_t size) override;
     void InitArea(uint32_t size) override;
+    void AdoptCopy(const uint8_t* image, uint32_t size) override;
     void InitMinimal() override { InitArea(4); }
     void GrowArea(uint32_t size) override;
     uint32_t GetUsedSize() const override { return count_ * 4 + 4; }

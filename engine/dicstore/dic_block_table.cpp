@@ -6,7 +6,9 @@
 
 namespace zmprf {
 
-CDicBlockInfoHeader::CDicBlockInfoHeader() {
+CDicBlockInfoHeader::CDicBlockInfoHeader() { Reset(); }
+
+void CDicBlockInfoHeader::Reset() {
     h16_ = {128, 1, 20, 8};
     h32_.fill(0);
     h32_[0] = 1;              // offset 8

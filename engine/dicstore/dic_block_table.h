@@ -16,6 +16,8 @@ constexpr uint32_t kBlockInfoFieldsSize = 64;
 class CDicBlockInfoHeader : public CDicData {
 public:
     CDicBlockInfoHeader();
+    // Back to the values of a new header.
+    void Reset();
     uint32_t ClassId() const override { return kIdDicBlockInfoHeader; }
 
     // Parses the 64 bytes of fields; false when the header size is below 64.

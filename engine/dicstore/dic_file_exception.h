@@ -98,10 +98,14 @@ public:
     const uint8_t* Data() const { return data_; }
     uint32_t DataLength() const { return length_; }
     const uint8_t* Address() const { return address_; }
+    // Bytes of the record area from the record address to its end (set with the address by a block).
+    uint32_t Available() const { return available_; }
+    void SetAvailable(uint32_t available) { available_ = available; }
     int32_t Value() const { return value_; }
 
 private:
     const uint8_t* address_ = nullptr;
+    uint32_t available_ = 0;
     uint8_t* data_ = nullptr;
     uint32_t length_ = 0;
     int32_t value_ = 0;

@@ -54,7 +54,18 @@ void CKPFile::Open(const char* path, int32_t mode, int32_t shareMode) {
     default: throw CKPFileException(kFileOpOpen, kWinInvalidParameter);
     }
     int fd = ::open(path, flags | O_CLOEXEC, 0644);
-    if (fd < 0) throw CKPFileException(kFileOpOpen, winErrorFromErrno(errno));
+    if (fd < 0) {
+        int err = errno;
+        uint32_t win = winErrorFromErrno(err);
+        // A missing folder on the way is a missing path, not a missing file.
+        if (err == ENOENT) {
+            std::string folder(path);
+            size_t slash = folder.find_last_of('/');
+            folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : folder.substr(0, slash));
+            if (::access(folder.c_str(), F_OK) != 0) win = kWinPathNotFound;
+        }
+        throw CKPFileException(kFileOpOpen, win);
+    }
     fd_ = fd;
     if (mode == kOpenAppend && ::lseek(fd_, 0, SEEK_END) < 0) {
         throw CKPFileException(kFileOpOpen, winErrorFromErrno(errno));
