@@ -92,11 +92,17 @@ TEST(KPFile, OpenModesSeekAndErrors) {
     f.Close();
     std::remove(path.c_str());
     try {
-        f.Open((path + "/missing").c_str(), kOpenRead, 0);
+        f.Open(path.c_str(), kOpenRead, 0);
         FAIL();
     } catch (const CKPFileException& e) {
         EXPECT_EQ(e.Code(), kFileOpOpen);
         EXPECT_EQ(CDicFileException(e).ErrorCode(), kDicErrNotFound);
+    }
+    try {
+        f.Open((path + "/missing").c_str(), kOpenRead, 0);  // a missing folder on the way
+        FAIL();
+    } catch (const CKPFileException& e) {
+        EXPECT_EQ(CDicFileException(e).ErrorCode(), kDicErrFileName);
     }
 }
 
