@@ -115,6 +115,16 @@ bool ProofreaderImpl::execute(const std::u16string& text, const uint32_t* separa
                               const std::u16string& commandName) {
     try {
         ProofCommand* command = commands_->getCommand(commandName);
+        if (running_) {
+            // A run started from a status callback of a running one would share and then drop the running
+            // one's listeners.
+            throw Exception("zmprf::ProofreaderImpl::execute", 0, u"校正コマンドの実行中に別の実行が要求された");
+        }
+        running_ = true;
+        struct RunningReset {
+            bool& flag;
+            ~RunningReset() { flag = false; }
+        } reset{running_};
         // The callbacks are copied for the run, so a callback that unregisters itself is safe.
         StatusCallBacks callbacks = callbacks_;
         return command->execute(text, separators, separatorCount, options_, callbacks, *events_);

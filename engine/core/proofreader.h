@@ -31,7 +31,8 @@ public:
     virtual bool removeStatusCallBack(StatusCallBack* callback) = 0;
     // Hands a rule function (the command takes ownership) to the named command.
     virtual bool addFunction(ProofFunction* function, const std::u16string& commandName) = 0;
-    // Runs the named command; false only when the run failed (a cancelled run is true).
+    // Runs the named command; false only when the run failed (a cancelled run is true). A run requested while
+    // one is in progress (from a status callback) is refused with result code 2048.
     virtual bool execute(const std::u16string& text, const uint32_t* separators, uint32_t separatorCount,
                          const std::u16string& commandName) = 0;
     virtual bool execute(const std::u16string& text, const std::u16string& commandName) = 0;
@@ -86,6 +87,7 @@ private:
     StatusCallBacks callbacks_;
     uint32_t errorCode_ = 0;
     uint32_t errorId_ = 0;
+    bool running_ = false;
 };
 
 // A new facade, or null when it cannot be constructed (nothing is thrown).

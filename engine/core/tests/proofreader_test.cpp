@@ -258,6 +258,22 @@ TEST_F(ProofreaderTest, AFailedRunEndsForItsCallbacksAndLeavesNoListenerBehind) 
     EXPECT_EQ(next.calls.back(), std::make_pair(2u, 100));
 }
 
+TEST_F(ProofreaderTest, ARunRequestedFromInsideARunIsRefused) {
+    RecordingCallback callback;
+    bool nested = true;
+    callback.onCall = [&](uint32_t kind, int32_t) {
+        if (kind == StatusProgress) nested = engine.execute(u"内側。", kParenthesisCommandName);
+    };
+    engine.addStatusCallBack(&callback);
+    std::vector<std::u16string> seen;
+    engine.addFunction(new SentenceRecorder(seen), kBuntaiCommandName);
+    EXPECT_TRUE(engine.execute(u"外側。", kBuntaiCommandName));
+    EXPECT_FALSE(nested);
+    EXPECT_EQ(engine.getErrorCode(), 2048u);
+    EXPECT_EQ(seen, (std::vector<std::u16string>{u"外側。"}));
+    EXPECT_EQ(callback.calls.back(), std::make_pair(2u, 100));
+}
+
 TEST_F(ProofreaderTest, EveryCommandRunsItsFrame) {
     // The document-level commands check nothing yet: they walk the text, report progress and complete.
     for (const char16_t* name : kCommandNames) {
