@@ -1,0 +1,221 @@
+#include "engine/text/sentence_splitter.h"
+
+#include <algorithm>
+#include <climits>
+#include <set>
+
+#include "engine/foundation/dual_string.h"
+#include "engine/foundation/exception.h"
+#include "engine/foundation/format_string.h"
+#include "engine/foundation/log.h"
+#include "engine/foundation/text_file_reader.h"
+#include "engine/text/construction.h"
+#include "platform/codec.h"
+
+namespace zmprf {
+
+using ferro::platform::Regex;
+using ferro::platform::RegexMatch;
+using ferro::platform::RegexOptions;
+using ferro::platform::RegexStatus;
+
+namespace {
+
+// The built-in rules, in list order.
+struct BuiltInRule {
+    TextSplitter::RuleKind kind;
+    const char16_t* pattern;
+};
+constexpr BuiltInRule kBuiltInRules[] = {
+    {TextSplitter::kExceptional, u"[0-9０-９][．\\.]"},
+    {TextSplitter::kExceptional,
+     u"[〇零一壱弌壹二弐弍貳貮三参四五六七八九十拾百千万萬億兆][．\\.](?=[〇零一壱弌壹二弐弍貳貮三参四五六七八九])"},
+    {TextSplitter::kExceptional, u"[a-zA-Zａ-ｚＡ-Ｚ][．\\.](?![ 　\\t])"},
+    {TextSplitter::kBasic, u"[。．｡\\.]+"},
+    {TextSplitter::kDetail, u"[、，､,]+"},
+};
+
+bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+// Ends of the non-empty matches of every rule of a list. A rule whose matching gives up counts as not
+// matching, and the failure is logged.
+std::set<std::uint32_t> matchEnds(const std::vector<TextSplitter::RuleEntry>& rules, std::u16string_view text) {
+    std::set<std::uint32_t> ends;
+    for (const TextSplitter::RuleEntry& rule : rules) {
+        std::vector<std::uint32_t> found;
+        std::string error;
+        const RegexStatus status = rule.expression->forEach(
+            text,
+            [&](const RegexMatch& m) {
+                if (m.length() > 0) found.push_back(static_cast<std::uint32_t>(m.position() + m.length()));
+                return true;
+            },
+            &error);
+        if (status == RegexStatus::error) {
+            Logger::instance().error(0, kLogMaskEngine)
+                << u"sentence split rule failed while matching, ignored: " << rule.source << u" ("
+                << ferro::platform::fromUtf8(error) << u")" << endLine;
+            continue;
+        }
+        ends.insert(found.begin(), found.end());
+    }
+    return ends;
+}
+
+// A decimal number as a C library reads it: leading blanks and a sign, digits up to the first other unit.
+// Negative or missing values give 0; values too large for 32 bits are capped.
+std::uint32_t readMaxLength(std::u16string_view line) {
+    std::size_t i = 0;
+    while (i < line.size() && (line[i] == u' ' || line[i] == u'\t' || (line[i] >= 0x0A && line[i] <= 0x0D))) ++i;
+    bool negative = false;
+    if (i < line.size() && (line[i] == u'+' || line[i] == u'-')) negative = line[i++] == u'-';
+    std::uint64_t value = 0;
+    for (; i < line.size() && line[i] >= u'0' && line[i] <= u'9'; ++i) {
+        value = std::min<std::uint64_t>(value * 10 + (line[i] - u'0'), UINT32_MAX);
+    }
+    return negative ? 0 : static_cast<std::uint32_t>(value);
+}
+
+} // namespace
+
+std::vector<TextSplitter::RuleEntry>& TextSplitter::Rule::reInfos(std::int32_t kind) {
+    if (kind < 0 || kind > 2) {
+        throw Exception("zmprf::TextSplitter::Rule::reInfos", 3, formatString(u"未知の正規表現ルール種別コード(%d)", kind));
+    }
+    return lists_[kind];
+}
+
+const std::vector<TextSplitter::RuleEntry>& TextSplitter::Rule::reInfos(std::int32_t kind) const {
+    return const_cast<Rule*>(this)->reInfos(kind);
+}
+
+counted_ptr<Regex> compileRule(std::u16string_view line) {
+    const std::size_t tab = line.find(u'\t');
+    const std::u16string_view pattern = line.substr(0, tab);
+    bool caseSensitive = false;
+    if (tab != std::u16string_view::npos) {
+        const std::u16string_view rest = line.substr(tab + 1);
+        caseSensitive = rest.substr(0, rest.find(u'\t')) == u"する";
+    }
+    counted_ptr<Regex> expression(new Regex(pattern, caseSensitive ? RegexOptions::none : RegexOptions::icase));
+    if (!expression->valid()) return counted_ptr<Regex>();
+    return expression;
+}
+
+TextSplitter::TextSplitter() : rules_(new Rule()) {}
+
+void TextSplitter::split(std::u16string_view t) {
+    const Rule& rules = *rules_;
+    std::set<std::uint32_t> basic = matchEnds(rules.reInfos(kBasic), t);
+    for (std::uint32_t cancelled : matchEnds(rules.reInfos(kExceptional), t)) basic.erase(cancelled);
+    basic.insert(static_cast<std::uint32_t>(t.size()));
+
+    const std::uint32_t m = rules.maxLength ? rules.maxLength : kDefaultMaxLength;
+    std::vector<std::uint32_t> cuts;
+    std::uint32_t prev = 0;
+    for (const std::uint32_t p : basic) {
+        while (p - prev > m) {
+            std::uint32_t c = 0;
+            for (std::uint32_t end : matchEnds(rules.reInfos(kDetail), t.substr(prev, p - prev))) {
+                if (end <= m) c = end;
+            }
+            if (c == 0) {
+                c = m;
+                // A cut never splits a surrogate pair.
+                if (c > 1 && isHighSurrogate(t[prev + c - 1]) && isLowSurrogate(t[prev + c])) --c;
+            }
+            cuts.push_back(prev + c);
+            prev += c;
+        }
+        cuts.push_back(p);
+        prev = p;
+    }
+
+    std::vector<Sentence> sentences;
+    sentences.reserve(cuts.size());
+    prev = 0;
+    for (const std::uint32_t p : cuts) {
+        sentences.push_back(Sentence{prev, std::u16string(t.substr(prev, p - prev))});
+        prev = p;
+    }
+    sentences_ = std::move(sentences);
+}
+
+void TextSplitter::setRuleFile(const std::u16string& path) {
+    if (path.empty() || !loadRuleFile(path)) loadDefaultRules();
+}
+
+bool TextSplitter::loadRuleFile(const std::u16string& path) {
+    UnicodeTextReader reader;
+    std::vector<std::u16string> lines;
+    if (!reader.readLines(DualString(path), lines)) return false;
+    loadRuleLines(lines);
+    return true;
+}
+
+void TextSplitter::loadRuleLines(const std::vector<std::u16string>& lines) {
+    enum class Section { none, max, exceptional, basic, detail };
+    counted_ptr<Rule> rules(new Rule());
+    Section section = Section::none;
+    for (const std::u16string& line : lines) {
+        if (line.empty() || line[0] == u'#') continue;
+        if (line == u"[MAX]") {
+            section = Section::max;
+        } else if (line == u"[EXCEPTIONAL]") {
+            section = Section::exceptional;
+        } else if (line == u"[BASIC]") {
+            section = Section::basic;
+        } else if (line == u"[DETAIL]") {
+            section = Section::detail;
+        } else if (section == Section::max) {
+            rules->maxLength = readMaxLength(line);
+        } else if (section != Section::none) {
+            counted_ptr<Regex> expression = compileRule(line);
+            if (!expression) continue;
+            const RuleKind kind = section == Section::exceptional ? kExceptional
+                                  : section == Section::basic     ? kBasic
+                                                                  : kDetail;
+            rules->reInfos(kind).push_back(RuleEntry{expression, line});
+        }
+    }
+    rules_ = rules;
+}
+
+void TextSplitter::loadDefaultRules() {
+    // The expressions are compiled once; copies share the compiled form.
+    struct Compiled {
+        RuleKind kind;
+        Regex expression;
+        std::u16string source;
+    };
+    static const std::vector<Compiled> compiled = [] {
+        std::vector<Compiled> out;
+        for (const BuiltInRule& rule : kBuiltInRules) {
+            if (counted_ptr<Regex> expression = compileRule(rule.pattern)) {
+                out.push_back(Compiled{rule.kind, *expression, rule.pattern});
+            }
+        }
+        return out;
+    }();
+    counted_ptr<Rule> rules(new Rule());
+    rules->maxLength = kDefaultMaxLength;
+    for (const Compiled& rule : compiled) {
+        rules->reInfos(rule.kind).push_back(RuleEntry{counted_ptr<Regex>(new Regex(rule.expression)), rule.source});
+    }
+    rules_ = rules;
+}
+
+SentenceSplitter::SentenceSplitter() : splitter_(new TextSplitter()) {}
+
+std::uint32_t SentenceSplitter::createConstructions(std::vector<counted_ptr<Construction>>& out) const {
+    std::vector<counted_ptr<Construction>> made;
+    made.reserve(splitter_->sentences().size());
+    for (const TextSplitter::Sentence& sentence : splitter_->sentences()) {
+        made.push_back(counted_ptr<Construction>(new ConstructionImpl(sentence.offset, sentence.text)));
+    }
+    out = std::move(made);
+    return static_cast<std::uint32_t>(out.size());
+}
+
+} // namespace zmprf
