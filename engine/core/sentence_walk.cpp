@@ -19,6 +19,19 @@ bool CheckRule::checkSentence(Construction* sentence, EventManager& events) {
     return reported;
 }
 
+namespace {
+
+// Whether a morpheme position lies before another in the sentence (a phrase index before the first phrase
+// counts as -1).
+bool isBefore(const MorphemeIterator& a, const MorphemeIterator& b) {
+    const auto phraseA = static_cast<int32_t>(a.phraseIterator().index());
+    const auto phraseB = static_cast<int32_t>(b.phraseIterator().index());
+    if (phraseA != phraseB) return phraseA < phraseB;
+    return a.index() < b.index();
+}
+
+}  // namespace
+
 bool PhraseRule::checkPhrase(PhraseIterator& phrase, EventManager& events) {
     return function_->checkPhrases(phrase, events);
 }
@@ -28,13 +41,15 @@ bool MorphemeRule::checkPhrase(PhraseIterator& phrase, EventManager& events) {
     bool reported = false;
     MorphemeIterator morpheme = phrase.firstMorpheme();
     while (morpheme.isValid()) {
+        const MorphemeIterator checked = morpheme;
         if (function_->checkMorphemes(morpheme, events)) reported = true;
+        // A rule may move its iterator on, and the walk continues after where it was left; a rule that left
+        // it before the morpheme it was given does not make the walk go back (that would never end).
+        if (isBefore(morpheme, checked)) morpheme = checked;
         morpheme.forward(1);
     }
-    // Continue after the phrase the rule moved to. A rule that moved back into earlier phrases does not
-    // make the walk go back (that would never end).
-    const PhraseIterator& reached = morpheme.phraseIterator();
-    if (reached.index() > phrase.index()) phrase = reached;
+    // Continue after the phrase the rule moved to.
+    phrase = morpheme.phraseIterator();
     return reported;
 }
 

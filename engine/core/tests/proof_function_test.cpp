@@ -126,6 +126,26 @@ TEST_F(CheckLevelTest, MorphemeLevelContinuesAfterWhereTheRuleMovedTo) {
     EXPECT_EQ(collector->elements[0]->getText(), u"𠮷野さんが手紙を書いた。");
 }
 
+TEST_F(CheckLevelTest, MorphemeLevelNeverWalksBackIntoEarlierPhrases) {
+    Sentence sentence(0, kNotation);
+    ProbeRule rule(CheckMorphemes);
+    std::vector<std::u16string> plain, moving;
+    rule.morphemeHook = [&](MorphemeIterator& m, EventManager&) {
+        plain.push_back((*m).text());
+        return false;
+    };
+    rule.checkSentence(&sentence.construction, events);
+    rule.morphemeHook = [&](MorphemeIterator& m, EventManager&) {
+        moving.push_back((*m).text());
+        // Back before the first morpheme of the sentence, from wherever the walk is.
+        while (m.offset(-1).isValid()) m.prevInSentence(1);
+        m.prevInSentence(1);
+        return false;
+    };
+    EXPECT_FALSE(rule.checkSentence(&sentence.construction, events));
+    EXPECT_EQ(moving, plain);
+}
+
 TEST_F(CheckLevelTest, CharLevelStepsOverASurrogatePairOnce) {
     Sentence sentence(3, kNotation);
     ProbeRule rule(CheckMorphemeChars);
