@@ -15,6 +15,8 @@
 
 #include "engine/dicstore/prf_add_info.h"
 #include "engine/foundation/counted_ptr.h"
+#include "engine/text/construction.h"
+#include "engine/text/iterator.h"
 #include "engine/text/morpheme.h"
 #include "engine/text/phrase.h"
 
@@ -92,6 +94,16 @@ public:
     SentenceBuilder& add(const MorphemeSpec& spec, std::initializer_list<const PrfAddInfoBase*> addInfo = {}) {
         if (groups_.empty()) phrase();
         MorphemeImplPtr m = makeMorpheme(static_cast<std::uint32_t>(text_.size()), spec, addInfo);
+        // As the analyser does, a five-step ending without a row of its own (the sound-change endings) takes
+        // the row of the stem before it.
+        if (!morphemes_.empty()) {
+            const MorphemeAttributePtr& attribute = m->part(0).attribute();
+            const MorphemeImpl& before = *morphemes_.back();
+            if ((attribute->base & 0x1000) != 0 && attribute->conjugationType == 0x8000 &&
+                attribute->conjugationRow == 0 && (before.conjugationType() & 0x8000) != 0) {
+                attribute->conjugationRow = before.conjugationRow();
+            }
+        }
         text_ += spec.surface;
         morphemes_.push_back(m);
         groups_.back().push_back(m);
@@ -133,6 +145,16 @@ public:
             sequence->append(phrase);
         }
         return sequence;
+    }
+
+    // The sentence at `offset` in its paragraph, with its morpheme and finished phrase sequences.
+    counted_ptr<ConstructionImpl> build(std::uint32_t offset = 0) const {
+        counted_ptr<ConstructionImpl> sentence(new ConstructionImpl(offset, text_));
+        MorphemeSequencePtr morphemes(new MorphemeSequence);
+        for (const MorphemeImplPtr& m : morphemes_) morphemes->append(m);
+        sentence->setMorphemes(morphemes);
+        sentence->setPhrases(phrases());
+        return sentence;
     }
 
 private:
