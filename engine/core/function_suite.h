@@ -60,7 +60,7 @@ public:
     uint32_t needsMorphAnalysis() override;
     // Members are added only with the typed add below.
     void add(ProofFunction* function) override { (void)function; }
-    // Takes ownership; a member whose rule identifier differs from the first member's raises
+    // Takes ownership; a member whose rule identifier differs from the first member's is deleted and raises
     // zmprf::Exception (code 0). Null is ignored.
     void add(ProofFunctionImpl* function);
 

@@ -157,6 +157,12 @@ private:
     DictionaryEngine* morphEngine_ = nullptr;
 };
 
+// The morphological dictionary engine as rules bind it: its name, and the fixed texts of a failed binding.
+inline constexpr char16_t kMorphEngineName[] = u"形態素解析辞書エンジン";
+inline constexpr char kMorphEngineHolderFunction[] =
+    "zmprf::DictionaryEngineHolder<class zmprf::MorphDictionaryEngine,class zmprf::MorphEngine>::set";
+inline constexpr char kMorphEngineTypeName[] = "class zmprf::MorphDictionaryEngine";
+
 // Binds the dictionary engine named `engineName` of a command to a rule, checking that it is an Engine.
 // On a failed check the engine is given back and zmprf::Exception (code 1) is raised with `function` and the
 // message "辞書エンジン(%S)へのキャスト失敗" naming `typeName` (fixed texts, not derived from the compiler's

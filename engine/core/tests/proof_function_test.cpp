@@ -306,9 +306,9 @@ TEST(ProofFunctionImpl, BindsAndGivesBackAnEngineOfTheExpectedType) {
     ProofCommand& command = *manager.getCommand(kRegexCommandName);
     ProbeRule rule(CheckPhrases);
 
-    const char kFunction[] = "zmprf::DictionaryEngineHolder<class zmprf::MorphDictionaryEngine,class zmprf::MorphEngine>::set";
-    const char kType[] = "class zmprf::MorphDictionaryEngine";
-    EXPECT_EQ(bindDictionaryEngine<WantedEngine>(rule, command, u"形態素解析辞書エンジン", kFunction, kType),
+    const char* kFunction = kMorphEngineHolderFunction;
+    const char* kType = kMorphEngineTypeName;
+    EXPECT_EQ(bindDictionaryEngine<WantedEngine>(rule, command, kMorphEngineName, kFunction, kType),
               &dictionaries->wanted);
     EXPECT_EQ(dictionaries->lastCommand, kRegexCommandName);
     EXPECT_EQ(rule.getMorphEngine(), &dictionaries->wanted);
