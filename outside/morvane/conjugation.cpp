@@ -258,7 +258,8 @@ void Converter::convertVerb(Context& ctx) const {
                 const int column = stemReading.empty() ? -1 : kanaColumn(stemReading.back());
                 if (column == 1) {
                     stemCode = 147;
-                } else if (column == 3 && oracle_ && stemLength >= 2 && t.ctype == u"一段") {
+                } else if (column == 3 && oracle_ && stemLength >= 2 && t.ctype == u"一段" &&
+                           !tables.isLexicalOneStepVerb(base)) {
                     // The five-step verb must exist with the matching reading (書ける カケル ← 書く カク;
                     // not 入れる イレル ← 入る ハイル).
                     const char16_t last = s[stemLength - 1];

@@ -73,6 +73,7 @@ MappingTables::MappingTables() {
     for (auto& r : parseRows(embedded::k_auxiliary_verbs, 3)) {
         auxiliaryVerbs_.push_back({r[0], r[1], toCode(r[2])});
     }
+    for (auto& r : parseRows(embedded::k_one_step_verbs, 1)) lexicalOneStepVerbs_.insert(r[0]);
 }
 
 const MappingTables& MappingTables::instance() {
@@ -107,6 +108,10 @@ const AuxiliaryRow* MappingTables::auxiliary(std::u16string_view ctype, std::u16
         if (matches(row.ctype, ctype) && matches(row.cform, cform) && row.surface == surface) return &row;
     }
     return nullptr;
+}
+
+bool MappingTables::isLexicalOneStepVerb(std::u16string_view base) const {
+    return lexicalOneStepVerbs_.find(base) != lexicalOneStepVerbs_.end();
 }
 
 std::vector<const AuxiliaryVerbRow*> MappingTables::auxiliaryVerbs(std::u16string_view base) const {

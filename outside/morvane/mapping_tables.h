@@ -1,6 +1,7 @@
 // The analyser's mapping tables, kept as text in data/analyser/ and embedded at build time.
 #pragma once
 
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,7 @@ namespace embedded {
 extern const char* const k_word_classes;
 extern const char* const k_auxiliaries;
 extern const char* const k_auxiliary_verbs;
+extern const char* const k_one_step_verbs;
 } // namespace embedded
 
 struct WordClassRow {
@@ -42,6 +44,8 @@ public:
                                   std::u16string_view surface) const;
     // Rows of auxiliary verbs with this base form (several for spellings shared by two verbs).
     std::vector<const AuxiliaryVerbRow*> auxiliaryVerbs(std::u16string_view base) const;
+    // Whether a one-step verb is a verb in its own right, never a potential (開ける, 入れる).
+    bool isLexicalOneStepVerb(std::u16string_view base) const;
 
     // Parses tab-separated rows (header and # comments skipped); exposed for tests.
     static std::vector<std::vector<std::u16string>> parseRows(const char* text, size_t columns);
@@ -53,6 +57,7 @@ private:
     std::vector<std::pair<std::u16string, std::vector<const WordClassRow*>>> byPos_;
     std::vector<AuxiliaryRow> auxiliaries_;
     std::vector<AuxiliaryVerbRow> auxiliaryVerbs_;
+    std::set<std::u16string, std::less<>> lexicalOneStepVerbs_;
 };
 
 } // namespace morvane
