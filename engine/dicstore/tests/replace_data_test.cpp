@@ -1,0 +1,112 @@
+// Replacement data: merging rules, key order and the kind 14 and 240 payloads.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/dicstore/replace_data.h"
+
+using namespace zmprf;
+
+namespace {
+
+ReplaceData candidate(const std::u16string& word, uint16_t code, const std::u16string& comment = u"") {
+    ReplaceData d;
+    d.setWord(word);
+    d.setPosCode(code);
+    d.setComment(comment);
+    return d;
+}
+
+UserReplaceData userItem(const std::u16string& reason, uint16_t level, std::initializer_list<ReplaceData> candidates) {
+    UserReplaceData u;
+    u.setReason(reason);
+    u.setComment(u"c");
+    u.setLevel(level);
+    for (const auto& c : candidates) u.addReplaceData(c);
+    return u;
+}
+
+}  // namespace
+
+TEST(ReplaceData, CandidatesDifferInCodeAreKept) {
+    CommonReplaceData group;
+    group.addReplaceData(candidate(u"語", 1));
+    group.addReplaceData(candidate(u"語", 1));
+    group.addReplaceData(candidate(u"語", 2));
+    EXPECT_EQ(group.getReplaceDataCount(), 2u);
+    ReplaceData out = candidate(u"untouched", 9);
+    EXPECT_FALSE(group.getReplaceData(2, out));
+    EXPECT_EQ(out.getWord(), u"untouched");
+}
+
+TEST(ReplaceData, UserItemsMergeOnReasonCommentAndLevel) {
+    AddInfoUserReplace record;
+    record.addUserReplaceData(userItem(u"r", 1, {candidate(u"a", 1)}));
+    record.addUserReplaceData(userItem(u"r", 1, {candidate(u"a", 1), candidate(u"b", 1)}));
+    record.addUserReplaceData(userItem(u"r", 2, {candidate(u"c", 1)}));
+    ByteArchive ar;
+    record.write(ar);
+    AddInfoUserReplace back;
+    ASSERT_TRUE(back.read(ar));
+    ASSERT_EQ(back.getUserReplaceDataCount(), 2u);
+    UserReplaceData first;
+    ASSERT_TRUE(back.getUserReplaceData(0, first));
+    EXPECT_EQ(first.getReplaceDataCount(), 2u);
+    EXPECT_FALSE(back.getUserReplaceData(2, first));
+}
+
+TEST(ReplaceData, UserItemWithoutLevelAndFlagReadsAndWritesBackLonger) {
+    ByteArchive ar;
+    ar.writeVarUInt(1);
+    ByteArchive item;
+    item.writeString(u"reason");
+    item.writeString(u"comment");
+    item.writeVarUInt(1);
+    item.writeString(u"word");
+    item.writeUInt16(7);
+    item.writeString(u"");
+    ar.writeVarUInt(static_cast<uint32_t>(item.size()));
+    ar.writeBytes(item.bytes());
+    AddInfoUserReplace record;
+    ASSERT_TRUE(record.read(ar));
+    UserReplaceData got;
+    ASSERT_TRUE(record.getUserReplaceData(0, got));
+    EXPECT_EQ(got.getLevel(), 0);
+    EXPECT_FALSE(got.isPosSpecified());
+    ByteArchive again;
+    record.write(again);
+    EXPECT_EQ(again.size(), ar.size() + 3);
+
+    ByteArchive cut(ar.data(), 6);
+    AddInfoUserReplace broken;
+    broken.addUserReplaceData(userItem(u"x", 1, {}));
+    EXPECT_FALSE(broken.read(cut));
+    EXPECT_EQ(broken.getUserReplaceDataCount(), 0u);
+}
+
+TEST(ReplaceData, SystemItemsInKeyOrder) {
+    AddInfoSystemReplace record;
+    SystemReplaceData a, b;
+    a.setReplaceKind(0x43);
+    a.setComment(u"same");
+    a.addReplaceData(candidate(u"x", 1));
+    b.setReplaceKind(0x41);
+    b.setComment(u"same");
+    b.addReplaceData(candidate(u"y", 1));
+    record.addSystemReplaceData(a);
+    record.addSystemReplaceData(b);
+    record.addSystemReplaceData(b);  // same key: merged
+    ByteArchive ar;
+    record.write(ar);
+    AddInfoSystemReplace back;
+    ASSERT_TRUE(back.read(ar));
+    ASSERT_EQ(back.getSystemReplaceDataCount(), 2u);
+    SystemReplaceData got;
+    ASSERT_TRUE(back.getSystemReplaceData(0, got));
+    EXPECT_EQ(got.getReplaceKind(), 0x41);
+    EXPECT_EQ(got.getReplaceDataCount(), 1u);
+    std::unique_ptr<PrfAddInfoBase> copy(back.clone());
+    AddInfoSystemReplace assigned;
+    assigned.assign(*copy);
+    EXPECT_EQ(assigned.getSystemReplaceDataCount(), 2u);
+}
