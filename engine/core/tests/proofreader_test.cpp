@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <locale>
 #include <map>
 #include <stdexcept>
 
@@ -295,6 +296,15 @@ TEST(ProofreaderCreation, CreateAndDelete) {
     deleteProofreader(engine);
     EXPECT_EQ(engine, nullptr);
     deleteProofreader(engine);
+}
+
+TEST(ProofreaderCreation, TheProcessLocaleIsLeftAlone) {
+    const std::string before = std::locale().name();
+    Proofreader* engine = createProofreader();
+    ASSERT_NE(engine, nullptr);
+    EXPECT_EQ(std::locale().name(), before);
+    deleteProofreader(engine);
+    EXPECT_EQ(std::locale().name(), before);
 }
 
 TEST(ProofreaderCreation, AFailingConstructionGivesNull) {
