@@ -1,5 +1,7 @@
 // Sources of the engine lexicon: the word-id registry, authored entries and IPADIC's CSV entries.
-#include <unicode/ucnv.h>
+#include <iconv.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <filesystem>
@@ -64,17 +66,32 @@ uint32_t parseId(const std::string& text, const std::string& where) {
     return static_cast<uint32_t>(v);
 }
 
+// EUC-JP to UTF-8 with the C library's converter: the compiled IPADIC (mecab-ipadic-utf8) was made
+// with it, so characters with several Unicode mappings (− U+2212, 〜 U+301C) come out as MeCab's.
 std::string eucToUtf8(const std::string& bytes) {
-    UErrorCode status = U_ZERO_ERROR;
-    UConverter* conv = ucnv_open("EUC-JP", &status);
-    if (U_FAILURE(status)) throw std::runtime_error("no EUC-JP converter");
-    std::u16string u16(bytes.size() + 1, u'\0');
-    const int32_t n = ucnv_toUChars(conv, reinterpret_cast<UChar*>(u16.data()), static_cast<int32_t>(u16.size()),
-                                    bytes.data(), static_cast<int32_t>(bytes.size()), &status);
-    ucnv_close(conv);
-    if (U_FAILURE(status)) throw std::runtime_error("EUC-JP conversion failed");
-    u16.resize(static_cast<size_t>(n));
-    return utf16ToUtf8(u16);
+    iconv_t cd = iconv_open("UTF-8", "EUC-JP");
+    if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("no EUC-JP converter");
+    std::string out(bytes.size() * 2 + 16, '\0');
+    char* in = const_cast<char*>(bytes.data());
+    size_t inLeft = bytes.size();
+    char* outPtr = out.data();
+    size_t outLeft = out.size();
+    while (inLeft > 0) {
+        if (iconv(cd, &in, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1)) {
+            if (errno == E2BIG) {
+                const size_t used = static_cast<size_t>(outPtr - out.data());
+                out.resize(out.size() * 2);
+                outPtr = out.data() + used;
+                outLeft = out.size() - used;
+                continue;
+            }
+            iconv_close(cd);
+            throw std::runtime_error("EUC-JP conversion failed");
+        }
+    }
+    iconv_close(cd);
+    out.resize(static_cast<size_t>(outPtr - out.data()));
+    return out;
 }
 
 } // namespace
@@ -167,9 +184,19 @@ std::vector<morvane::WordRecord> generateLexicon(const std::string& csvFolder, s
 
     morvane::MecabTokenizer oracle(morvane::MecabModel::get(morvane::ipadicFolder()));
     morvane::Converter converter(&oracle);
-    morvane::Token noun;
-    noun.surface = u"物";
-    morvane::setFeatures(noun, u"名詞,一般,*,*,*,*,物,モノ");
+    // Contexts in which entries are converted besides standing alone, so that the forms the analyser
+    // gives only in context are entries too: before a noun (attributive forms), after a na-adjective
+    // stem (its endings), after an adjective's く (な of ない), before う (volitional よう).
+    auto token = [](std::u16string surface, std::u16string_view feature) {
+        morvane::Token t;
+        t.surface = std::move(surface);
+        morvane::setFeatures(t, feature);
+        return t;
+    };
+    morvane::Token noun = token(u"物", u"名詞,一般,*,*,*,*,物,モノ");
+    const morvane::Token naStem = token(u"静か", u"名詞,形容動詞語幹,*,*,*,*,静か,シズカ");
+    const morvane::Token kuForm = token(u"美しく", u"形容詞,自立,*,*,形容詞・イ段,連用テ接続,美しい,ウツクシク");
+    morvane::Token volitional = token(u"う", u"助動詞,*,*,*,不変化型,基本形,う,ウ");
 
     std::set<std::tuple<std::u16string, int, std::u16string>> seen;
     std::vector<morvane::WordRecord> lexicon;
@@ -191,14 +218,30 @@ std::vector<morvane::WordRecord> generateLexicon(const std::string& csvFolder, s
             t.surface = utf8ToUtf16(line.substr(0, c1));
             morvane::setFeatures(t, utf8ToUtf16(line.substr(at + 1)));
             ++rows;
-            for (int variant = 0; variant < 2; ++variant) {
-                std::vector<morvane::Token> tokens{t};
+            for (int variant = 0; variant < 5; ++variant) {
+                std::vector<morvane::Token> tokens;
+                int offset = 0;
+                if (variant == 2 || variant == 3) {
+                    const bool wanted = variant == 2 ? (t.ctype == u"特殊・ダ" || t.sub1 == u"副詞化")
+                                                     : (t.ctype == u"特殊・ナイ" || t.base == u"無い");
+                    if (!wanted) continue;
+                    tokens.push_back(variant == 2 ? naStem : kuForm);
+                    offset = static_cast<int>(tokens.back().surface.size());
+                }
+                if (variant == 4 && !(t.cform == u"未然ウ接続" && !t.surface.empty() && t.surface.back() == u'よ')) continue;
+                morvane::Token self = t;
+                self.start = offset;
+                tokens.push_back(self);
                 if (variant == 1) {
-                    noun.start = static_cast<int>(t.surface.size());
+                    noun.start = offset + static_cast<int>(t.surface.size());
                     tokens.push_back(noun);
+                } else if (variant == 4) {
+                    volitional.start = offset + static_cast<int>(t.surface.size());
+                    tokens.push_back(volitional);
                 }
                 for (auto& m : converter.convert(tokens)) {
-                    if (m.start >= static_cast<int>(t.surface.size())) continue; // the added noun
+                    // Only pieces of the entry itself (よう also covers the added う).
+                    if (m.start < offset || m.start >= offset + static_cast<int>(t.surface.size())) continue;
                     if (!seen.emplace(m.surface, m.code, m.reading).second) continue;
                     morvane::WordRecord w;
                     w.hyoki = m.surface;

@@ -27,6 +27,7 @@ struct Morph {
     int code = 0;
     std::u16string reading;
     std::u16string number;
+    int dicIndex = -1;
 };
 
 inline std::vector<Morph> analyse(CMorph& analyser, const std::u16string& text) {
@@ -48,6 +49,9 @@ inline std::vector<Morph> analyse(CMorph& analyser, const std::u16string& text) 
             char16_t num[256] = {};
             analyser.nGetNumberString(m, num, 256);
             x.number = num;
+            int32_t index = -1;
+            m.lFuncExtra(kFuncDicIndex, &index);
+            x.dicIndex = index;
             out.push_back(x);
         }
     }

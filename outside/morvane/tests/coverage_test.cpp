@@ -19,11 +19,12 @@ bool hasJapanese(std::u16string_view s) {
     return false;
 }
 
-// Checks every invariant on one text; returns the failures as text (empty: none).
-std::string checkInvariants(const std::u16string& text) {
+// Checks every invariant on one text; returns the failures as text (empty: none). With a system
+// dictionary appended, every morpheme of a dictionary word must also be an entry of it.
+std::string checkInvariants(CMorph& analyser, const std::u16string& text, bool withDictionary = false) {
     std::string failures;
     auto fail = [&](const std::string& what) { failures += what + " in: " + utf16ToUtf8(text) + "\n"; };
-    const auto morphs = testing::analyse(testing::sharedAnalyser(), text);
+    const auto morphs = testing::analyse(analyser, text);
     int end = 0;
     for (size_t i = 0; i < morphs.size(); ++i) {
         const auto& m = morphs[i];
@@ -36,6 +37,9 @@ std::string checkInvariants(const std::u16string& text) {
             continue;
         }
         if (hasJapanese(m.surface) && m.reading.empty()) fail(at + ": no reading");
+        // Unknown words, symbols, numerals and place names joined with their suffix are not entries.
+        const bool wordOfDictionary = !(m.code >= 667 && m.code <= 690) && !(m.code >= 57 && m.code <= 61) && m.code != 20;
+        if (withDictionary && wordOfDictionary && m.dicIndex != 0) fail(at + ": not an entry of the system dictionary");
         const auto* row = zmprf::posCodeInfo(static_cast<uint32_t>(m.code));
         if (!(row->word[0] & zmprf::pos::kHasConjugableStem)) continue;
         // A stem's following ending shares its conjugation type; five-step, −スル and −ズル verb stems never
@@ -64,6 +68,13 @@ TEST(Coverage, RealProseKeepsEveryInvariant) {
     ASSERT_NE(path, nullptr) << "MORVANE_PROSE is not set (run through ctest)";
     std::ifstream in(path);
     ASSERT_TRUE(in) << path << " is missing: install debian-reference-ja (tools/debian-packages.txt)";
+    const char* dataDir = std::getenv("FERROLINT_DATA_DIR");
+    ASSERT_NE(dataDir, nullptr);
+    CMorph analyser;
+    analyser.bInit(7, 2);
+    analyser.bAnalyzeInit(0x40631, 1);
+    const std::u16string dic = utf8ToUtf16(std::string(dataDir) + "/ZMPRF4ST.DIC");
+    ASSERT_TRUE(analyser.bAppendDic(dic.c_str(), static_cast<int>(dic.size())));
     std::string line;
     int lines = 0;
     std::string failures;
@@ -72,7 +83,7 @@ TEST(Coverage, RealProseKeepsEveryInvariant) {
         const std::u16string text = utf8ToUtf16(line);
         if (!hasJapanese(text)) continue;
         ++lines;
-        const std::string f = checkInvariants(text);
+        const std::string f = checkInvariants(analyser, text, true);
         if (!f.empty() && ++failed <= 20) failures += f;
     }
     EXPECT_GT(lines, 5000);
@@ -93,7 +104,7 @@ TEST(Coverage, OddInputsAreAnalysedWithoutCrashing) {
         std::u16string(3000, u'あ'),
         std::u16string(2000, u'漢'),
     };
-    for (const auto& text : cases) EXPECT_EQ(checkInvariants(text), "");
+    for (const auto& text : cases) EXPECT_EQ(checkInvariants(testing::sharedAnalyser(), text), "");
 }
 
 } // namespace
