@@ -135,6 +135,7 @@ HRESULT invoke(IDispatch* d, DISPID id, std::uint16_t flags, std::vector<Variant
                std::uint32_t* argError = nullptr, EXCEPINFO* exception = nullptr,
                std::vector<DISPID> named = {}) {
   std::vector<Variant> reversed = named.empty() ? std::vector<Variant>(args.rbegin(), args.rend()) : args;
+  if (result) variantClear(result);  // Invoke initialises the result without freeing what it held
   DISPPARAMS params{reversed.data(), named.data(), static_cast<std::uint32_t>(reversed.size()),
                     static_cast<std::uint32_t>(named.size())};
   return d->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, result, exception, argError);
