@@ -53,6 +53,8 @@ const ReplaceCase kReplaceCases[] = {
      u"な"},
     {"copula である merged", u"静か:204 で:289 あ:729 る:827", 0, u"静か", 190, u"美し", true, {u"美しい"}, u"静か",
      u"る"},
+    {"たり-type として merged", u"堂々:205 と:296 し:244 て:591", 0, u"堂々", 190, u"美し", true, {u"美しく"}, u"堂々",
+     u"て"},
     {"noun for a verb cannot conjugate", u"書:697[カ] い:831 た:400", 0, u"書", 1, u"手紙", false, {u"手紙※"}, u"書",
      u"い"},  // the end had moved onto the ending before the failure
     {"verb for a noun falls back to its dictionary form", u"手紙:1 を:494", 0, u"手紙", 697, u"書", false, {u"書く※"},
