@@ -82,14 +82,32 @@ void CDicFile::Open(const char* path, int32_t mode) {
                 ReadWholeFile();
                 if (image_.empty()) sharing_ = kShareCache;
             } else if (sharing_ == kShareMapped) {
-                sharing_ = kShareNone;  // the shared mapping is not attached; the file is read directly
+                if (AttachSharedMapping(path) == 0) sharing_ = kShareNone;
             }
         }
         translateKPExceptions([&] { LoadStructures(); });
+        if (mode == kOpenRead && mmf_) mmf_->ResetBlockSlots(blockCount_, dicHeader_->AreaOffset(kAreaBlockTable));
     } catch (...) {
         Close();
         throw;
     }
+}
+
+int32_t CDicFile::AttachSharedMapping(const char* path, int32_t flag) {
+    if (flag != 0) return 0;
+    CDicMmfDb& registry = registry_ != nullptr ? *registry_ : CDicMmfDb::instance();
+    std::string name = registry.RegisterDictionary(path);
+    if (name.empty()) return 0;
+    mappingName_ = name;
+    int64_t size = translateKPExceptions([&] { return Length(); });
+    mmf_ = std::make_unique<CDicMmfManager>(registry.Prefix(), name, static_cast<uint64_t>(size));
+    if (!mmf_->IsOpen()) {
+        mmf_.reset();
+        registry.ReleaseDictionary(mappingName_);
+        mappingName_.clear();
+        return 0;
+    }
+    return 1;
 }
 
 void CDicFile::ReadWholeFile() {
@@ -210,6 +228,16 @@ void CDicFile::LoadWindow() {
         return;
     }
     if (static_cast<uint64_t>(windowOffset_) + windowLength_ > static_cast<uint64_t>(Length())) throwDicFileException(kDicErrAccess);
+    if (mmf_) {
+        window_ = mmf_->GetWindow(windowOffset_, windowLength_);
+        if (window_ == nullptr) {
+            std::vector<uint8_t> temp(windowLength_);
+            if (windowLength_ > 0) ReadAt(windowOffset_, windowLength_, temp.data());
+            mmf_->SetWindow(temp.data(), windowOffset_, windowLength_);
+            window_ = mmf_->GetWindow(windowOffset_, windowLength_);
+        }
+        if (window_ != nullptr) return;
+    }
     ownedWindow_.assign(windowLength_ + 1, 0);
     window_ = ownedWindow_.data();
     if (windowLength_ > 0) ReadAt(windowOffset_, windowLength_, window_);
@@ -345,6 +373,11 @@ void CDicFile::Close() {
         ReleaseAll();
         return;
     }
+    if (!mappingName_.empty()) {
+        CDicMmfDb& registry = registry_ != nullptr ? *registry_ : CDicMmfDb::instance();
+        registry.ReleaseDictionary(mappingName_);
+        mappingName_.clear();
+    }
     bool writeBack = openedMode_ == kOpenReadWrite &&
                      (sharing_ == kShareBuild || (changed_ && sharing_ == kShareNone));
     std::string work = workPath_;
@@ -393,6 +426,7 @@ void CDicFile::ReleaseAll() {
     ownedWindow_.clear();
     window_ = nullptr;
     windowOffset_ = windowLength_ = 0;
+    mmf_.reset();
     blockCount_ = 0;
     topWidth_ = 0;
     currentNo_ = -1;
@@ -481,10 +515,21 @@ int32_t CDicFile::createDicBlock(int32_t blockNo, bool forWriting, uint8_t* buff
         block->LoadForWriting(*this, entry);
     } else {
         try {
-            if (buffer != nullptr)
+            if (buffer != nullptr) {
                 block->LoadIntoBuffer(*this, entry, buffer);
-            else
+            } else if (mmf_) {
+                uint32_t size = static_cast<uint32_t>(std::min<uint64_t>(entry.ImageSize(), 0xFFFFFFFFu));
+                uint8_t* shared = mmf_->GetBlock(blockNo, size);
+                if (shared == nullptr) {
+                    std::vector<uint8_t> temp(size);
+                    if (size > 0) ReadAt(entry.offset, size, temp.data());
+                    mmf_->PutBlock(blockNo, temp.data(), entry.offset, size);
+                    shared = mmf_->GetBlock(blockNo, size);
+                }
+                block->LoadFromMapping(*this, entry, shared);
+            } else {
                 block->LoadFromMapping(*this, entry, nullptr);
+            }
         } catch (const CDicFileException&) {
             if (reused) {
                 single_.reset();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/dicstore/dic_block.h"
+#include "engine/dicstore/dic_mmf.h"
 
 namespace zmprf {
 
@@ -91,6 +92,14 @@ public:
     int32_t createDicBlock(int32_t blockNo, bool forWriting, uint8_t* buffer);
     void ReleaseAll();
 
+    // ---- shared mappings (sharing mode 5) ----
+    // The registry used for sharing mode 5; the engine's own when none is set.
+    void SetRegistry(CDicMmfDb* registry) { registry_ = registry; }
+    // Registers the file and opens its shared image; 1 when attached, 0 when not.
+    int32_t AttachSharedMapping(const char* path, int32_t flag = 0);
+    CDicMmfManager* SharedMapping() const { return mmf_.get(); }
+    const std::string& MappingName() const { return mappingName_; }
+
     // ---- state ----
     bool IsOpened() const { return opened_; }
     int32_t Sharing() const { return sharing_; }
@@ -167,6 +176,9 @@ private:
     int32_t openedMode_ = -1;
     bool changed_ = false;
     bool broken_ = false;   // a change failed half-way: nothing is written back at Close
+    CDicMmfDb* registry_ = nullptr;
+    std::unique_ptr<CDicMmfManager> mmf_;
+    std::string mappingName_;
 };
 
 }  // namespace zmprf
