@@ -9,6 +9,7 @@
 
 #include "engine/foundation/exception.h"
 #include "engine/text/construction.h"
+#include "engine/text/iterator.h"
 #include "platform/codec.h"
 
 namespace zmprf {
@@ -186,6 +187,11 @@ TEST(SentenceConstruction, OneStructurePerSentence) {
     EXPECT_EQ(sentences[1]->text(), u"明日は雨。");
     EXPECT_EQ(sentences[1]->offset(), 6u);
     EXPECT_EQ(sentences[1]->phraseCount(), 0u);
+    EXPECT_FALSE(sentences[1]->firstPhrase().isValid()); // no phrase sequence yet
+    // The characters of the second sentence start their positions at its offset.
+    const CharIterator chars = sentences[1]->chars();
+    EXPECT_EQ(chars.range().position, 6u);
+    EXPECT_EQ(std::u16string(chars.text(), 1), u"明");
 
     splitter.split(u"");
     EXPECT_EQ(splitter.createConstructions(sentences), 1u);
