@@ -1,5 +1,6 @@
 #include "platform/com/dispatch.h"
 
+#include <algorithm>
 #include <new>
 
 #include "platform/com/error_info.h"
@@ -262,6 +263,133 @@ HRESULT standardInvoke(const InterfaceDescription& iface, std::span<const Member
     fillExcepInfo(exception, hr);
     return DISP_E_EXCEPTION;
   }
+  return hr;
+}
+
+std::size_t widestParameterList(const InterfaceDescription& iface) {
+  std::size_t widest = 0;
+  for (const InterfaceDescription* i = &iface; i; i = i->base)
+    for (const MemberDescription& m : i->members)
+      widest = std::max(widest, m.params.size() + (m.result != VT_EMPTY ? 1 : 0));
+  return widest;
+}
+
+namespace {
+
+// The kind a class's own dispatch uses for a declared kind.
+VARTYPE classKind(VARTYPE declared) {
+  switch (declared) {
+    case VT_UI4: case VT_INT: case VT_UINT: return VT_I4;
+    case VT_UI2: return VT_I2;
+    default: return declared;
+  }
+}
+
+}  // namespace
+
+HRESULT classInvoke(const InterfaceDescription& iface, std::span<const MemberBinding> bindings, void* object,
+                    DISPID id, std::uint16_t flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* exception,
+                    std::uint32_t* argError) {
+  if (!params) return DISP_E_BADVARTYPE;
+  const std::size_t widest = widestParameterList(iface);
+  const std::uint32_t count = params->cArgs;
+  if (count > widest) return DISP_E_BADPARAMCOUNT;
+  if (count > 0 && !params->rgvarg) return E_INVALIDARG;
+  if (result) variantInit(result);
+
+  // Arrange the arguments in the caller's order: place 0 holds the last declared parameter.
+  std::vector<VARIANT*> placed(count, nullptr);
+  std::uint32_t named = 0;
+  if (widest >= 2 && params->cNamedArgs > 0) {
+    named = std::min(params->cNamedArgs, count);
+    if (!params->rgdispidNamedArgs) return E_INVALIDARG;
+    for (std::uint32_t k = 0; k < named; ++k) {
+      DISPID position = params->rgdispidNamedArgs[k];
+      std::uint32_t place = 0;
+      if (k == 0 && position == DISPID_PROPERTYPUT) {
+        place = 0;
+      } else if (position >= 0 && static_cast<std::uint32_t>(position) < count) {
+        place = count - 1 - static_cast<std::uint32_t>(position);
+      } else {
+        if (argError) *argError = k;
+        return DISP_E_PARAMNOTFOUND;
+      }
+      if (placed[place]) {
+        if (argError) *argError = k;
+        return DISP_E_PARAMNOTFOUND;
+      }
+      placed[place] = &params->rgvarg[k];
+    }
+  }
+  std::uint32_t next = named;
+  for (VARIANT*& slot : placed)
+    if (!slot) slot = &params->rgvarg[next++];
+
+  // Choose the member.
+  const MemberDescription* get = findMember(iface, id, MemberKind::propertyGet);
+  const MemberDescription* put = findMember(iface, id, MemberKind::propertyPut);
+  const MemberDescription* member = nullptr;
+  if (get && put) {
+    if ((flags & DISPATCH_PROPERTYGET) && count == 0)
+      member = get;
+    else if ((flags & DISPATCH_PROPERTYPUT) && count == 1)
+      member = put;
+    else if (!(flags & (DISPATCH_PROPERTYGET | DISPATCH_PROPERTYPUT)))
+      return DISP_E_MEMBERNOTFOUND;
+    else
+      return DISP_E_BADPARAMCOUNT;
+  } else {
+    member = get ? get : put ? put : findMember(iface, id, MemberKind::method);
+    if (!member) return DISP_E_MEMBERNOTFOUND;
+    if (member->params.size() != count) return DISP_E_BADPARAMCOUNT;
+  }
+  MemberCall call = nullptr;
+  for (const MemberBinding& b : bindings)
+    if (b.id == member->id && b.kind == member->kind) call = b.call;
+  if (!call) return DISP_E_MEMBERNOTFOUND;
+
+  const std::size_t paramCount = member->params.size();
+  const bool hasResult = member->result != VT_EMPTY;
+  std::vector<Variant> args(paramCount + (hasResult ? 1 : 0));
+  for (std::size_t p = 0; p < paramCount; ++p) {
+    const ParamDescription& param = member->params[p];
+    const std::uint32_t place = static_cast<std::uint32_t>(paramCount - 1 - p);
+    VARIANT& given = *placed[place];
+    const VARTYPE kind = classKind(param.type);
+    if (param.out) {
+      const VARTYPE base = given.vt & ~VT_BYREF;
+      if (!(given.vt & VT_BYREF) || !given.byref || (base != VT_VARIANT && base != kind && base != param.type)) {
+        if (argError) *argError = place;
+        return DISP_E_TYPEMISMATCH;
+      }
+      continue;
+    }
+    HRESULT hr = given.vt == kind ? variantCopy(&args[p], &given) : variantChangeType(&args[p], &given, 0, kind);
+    if (failed(hr)) {
+      if (given.vt == kind) return hr;  // the copy itself failed
+      if (argError) *argError = place;
+      return DISP_E_TYPEMISMATCH;
+    }
+  }
+
+  HRESULT hr = call(object, args.data());
+
+  for (std::size_t p = 0; p < paramCount; ++p) {
+    if (!member->params[p].out) continue;
+    VARIANT& target = *placed[paramCount - 1 - p];
+    const VARTYPE kind = (target.vt & ~VT_BYREF) == VT_VARIANT ? classKind(member->params[p].type)
+                                                                 : static_cast<VARTYPE>(target.vt & ~VT_BYREF);
+    writeOutput(target, args[p], kind);
+  }
+  if (hasResult && result) {
+    VARIANT& value = args[paramCount];
+    if (value.vt == VT_EMPTY) {  // nothing was stored: a zero or null value of the result's kind
+      result->vt = classKind(member->result);
+    } else {
+      variantChangeType(result, &value, 0, classKind(member->result));
+    }
+  }
+  if (failed(hr) && exception) fillExcepInfo(exception, hr);
   return hr;
 }
 

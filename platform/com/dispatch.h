@@ -216,6 +216,29 @@ HRESULT standardInvoke(const InterfaceDescription& iface, std::span<const Member
                        DISPID id, std::uint16_t flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* exception,
                        std::uint32_t* argError);
 
+// IDispatch::Invoke for a class that carries its own dispatch (result and value objects), one fixed pattern:
+//  1. no parameter block: DISP_E_BADVARTYPE; 2. more arguments than the widest parameter list of the class
+//     (see widestParameterList): DISP_E_BADPARAMCOUNT; 3. the result is initialised;
+//  4. with a widest list of two or more, named arguments are placed: the put marker DISPID_PROPERTYPUT as the
+//     first one takes the first place of the caller's order, any other must name a position from 0 to the
+//     argument count - 1 (else its index goes to *argError and DISP_E_PARAMNOTFOUND); positional arguments
+//     fill the remaining places. With a narrower list the named list is ignored;
+//  5. the member is chosen by identifier alone (DISP_E_MEMBERNOTFOUND when there is none);
+//  6. flags matter only for writable properties: the get flag with no argument reads, else the put flag with
+//     one argument writes, else DISP_E_MEMBERNOTFOUND when neither flag is set and DISP_E_BADPARAMCOUNT when
+//     one is. Every other member ignores the flags and needs exactly its number of non-result parameters;
+//  7. inputs are converted to VT_BSTR, VT_I4 (long and unsigned long), VT_I2 (unsigned short), VT_BOOL or
+//     VT_UNKNOWN; a failure stores the argument's place in the caller's order in *argError and gives
+//     DISP_E_TYPEMISMATCH;
+//  8. outputs need a reference to a VARIANT or to their own kind (else DISP_E_TYPEMISMATCH with the place);
+//  9. the result is stored with the same kinds (and VT_R8 for double) whatever the call returned;
+// 10. a failing call fills `exception` from the thread's error object; the call's own code is returned.
+HRESULT classInvoke(const InterfaceDescription& iface, std::span<const MemberBinding> bindings, void* object,
+                    DISPID id, std::uint16_t flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* exception,
+                    std::uint32_t* argError);
+// The largest number of declared parameters among the members, the result included.
+std::size_t widestParameterList(const InterfaceDescription& iface);
+
 // ---- Binding C++ members ----
 
 namespace detail {
