@@ -6,6 +6,9 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -88,6 +91,32 @@ TEST(PosTable, NamesAndUnnamedRowsOverTheWholeTable) {
     }
     EXPECT_EQ(both, 555);
     EXPECT_EQ(spacedOnly, 30);
+}
+
+TEST(PosTable, CompiledTableEqualsTheDataFile) {
+    const char* source = std::getenv("FERROLINT_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    std::ifstream in(std::string(source) + "/data/pos-codes.tsv");
+    ASSERT_TRUE(in) << "data/pos-codes.tsv";
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line));
+    EXPECT_EQ(line, "code\tword0\tword1\tword2\tword3\tword4\tname\tspaced_name");
+    std::uint32_t rows = 0;
+    while (std::getline(in, line)) {
+        std::istringstream cells(line);
+        std::string code, w[5], name, spaced;
+        std::getline(cells, code, '\t');
+        for (auto& word : w) std::getline(cells, word, '\t');
+        std::getline(cells, name, '\t');
+        std::getline(cells, spaced, '\t');
+        ASSERT_EQ(std::stoul(code), rows);
+        const PosCodeRow* row = posCodeInfo(rows);
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(row->word[i], std::stoul(w[i], nullptr, 16)) << rows;
+        EXPECT_EQ(nameOrNull(row->name), name == "-" ? "(null)" : name) << rows;
+        EXPECT_EQ(nameOrNull(row->spacedName), spaced == "-" ? "(null)" : spaced) << rows;
+        ++rows;
+    }
+    EXPECT_EQ(rows, 837u);
 }
 
 TEST(PosTable, FromName) {
