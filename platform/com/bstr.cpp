@@ -47,4 +47,9 @@ std::u16string_view bstrView(const char16_t* s) {
 
 bool bstrEqual(const char16_t* a, const char16_t* b) { return bstrView(a) == bstrView(b); }
 
+int bstrCompare(const char16_t* a, const char16_t* b, std::uint32_t /*locale*/, std::uint32_t /*flags*/) {
+  const int order = bstrView(a).compare(bstrView(b));
+  return order < 0 ? VARCMP_LT : order == 0 ? VARCMP_EQ : VARCMP_GT;
+}
+
 }  // namespace ferro::platform::com

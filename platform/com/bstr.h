@@ -26,6 +26,14 @@ std::u16string_view bstrView(const char16_t* s);
 // Equality of two BSTRs, unit by unit, null equal to empty.
 bool bstrEqual(const char16_t* a, const char16_t* b);
 
+// Order of two texts as the comparison of component objects gives it.
+inline constexpr int VARCMP_LT = 0;
+inline constexpr int VARCMP_EQ = 1;
+inline constexpr int VARCMP_GT = 2;
+// Compares two BSTRs unit by unit (null equal to empty): VARCMP_LT, VARCMP_EQ or VARCMP_GT. The locale and
+// flags of the callers are accepted and not used: texts compare equal exactly when they hold the same units.
+int bstrCompare(const char16_t* a, const char16_t* b, std::uint32_t locale = 0x400, std::uint32_t flags = 0);
+
 // Owns one BSTR.
 class Bstr {
  public:

@@ -25,6 +25,11 @@ TEST(ComBstr, LengthPrefixAndNullIsEmpty) {
   Bstr copy = text;
   EXPECT_NE(copy.get(), text.get());
   EXPECT_TRUE(bstrEqual(copy.get(), text.get()));
+  EXPECT_EQ(bstrCompare(copy.get(), text.get()), VARCMP_EQ);
+  EXPECT_EQ(bstrCompare(nullptr, empty.get()), VARCMP_EQ);
+  EXPECT_EQ(bstrCompare(nullptr, text.get()), VARCMP_LT);
+  Bstr prefix(u"文体");
+  EXPECT_EQ(bstrCompare(text.get(), prefix.get()), VARCMP_GT);  // the embedded NUL still counts
 }
 
 struct Conversion {
