@@ -1,6 +1,7 @@
 #include "engine/text/paragraph_manager.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 
 #include "engine/foundation/char_class.h"
@@ -176,7 +177,10 @@ const LogicalParagraphManager::Line& LogicalParagraphManager::lineBack(std::int3
 }
 
 TextRange LogicalParagraphManager::convertRange(const TextRange& range) const {
-    if (range.length == 0) throw Exception(kConvertRange, 3, u"不正な論理段落範囲");
+    // An empty range, or one running past the largest position, is not a paragraph range.
+    if (range.length == 0 || range.length - 1 > UINT32_MAX - range.start) {
+        throw Exception(kConvertRange, 3, u"不正な論理段落範囲");
+    }
     if (!engine_) throw Exception(kConvertRange, 0, u"failed to convert posPS");
     LinePosition first, last;
     if (!engine_->convertPosition(range.start, first)) throw Exception(kConvertRange, 0, u"failed to convert posPS");

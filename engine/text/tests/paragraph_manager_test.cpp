@@ -145,6 +145,7 @@ TEST(ParagraphManager, ConvertRangeBackToTheWholeText) {
     const TextRange across = manager.convertRange({joint - 1, 2});
     EXPECT_EQ(manager.getText(across), u"も\r\n　　同");
     EXPECT_THROW(manager.convertRange({0, 0}), Exception);
+    EXPECT_THROW(manager.convertRange({0xFFFFFFF0u, 0x20}), Exception);
     try {
         manager.convertRange({0, 0});
     } catch (const Exception& e) {
