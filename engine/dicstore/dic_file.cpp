@@ -206,9 +206,13 @@ void CDicFile::LoadStructures() {
     blockCount_ = static_cast<int32_t>(std::min<uint32_t>(table_.header.blockCount(), 0x7FFFFFFF));
     // Every block image must lie inside the file.
     uint64_t fileLength = image_.empty() ? static_cast<uint64_t>(Length()) : image_.size();
+    // Every block image and its reserve lie inside the used file, which lies inside the file.
+    uint64_t usedEnd = table_.entries[static_cast<size_t>(blockCount_)].offset;
+    if (usedEnd > fileLength) throwDicFileException(kDicErrAccess);
     for (int32_t b = 0; b < blockCount_; ++b) {
         const CDicBlockInfo& e = table_.entries[static_cast<size_t>(b)];
-        if (static_cast<uint64_t>(e.offset) + e.ImageSize() > fileLength) throwDicFileException(kDicErrAccess);
+        if (static_cast<uint64_t>(e.offset) + e.ImageSize() + e.reserve > usedEnd) throwDicFileException(kDicErrAccess);
+        if (e.next < 0 || e.next > blockCount_) throwDicFileException(kDicErrAccess);
     }
     DropBlocks();
     currentNo_ = -1;
