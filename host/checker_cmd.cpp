@@ -1,5 +1,8 @@
 #include "host/checker_cmd.h"
 
+#include "host/option_properties.h"
+#include "host/service_binding.h"
+
 #include <cstring>
 #include <utility>
 
@@ -51,6 +54,10 @@ bool CCheckerCmd::Finish() {
   }
   m_answerLength = static_cast<unsigned int>(std::strlen(m_answer));
   return m_bridge->addStatus(m_code, GetStatusName(m_status), m_message.c_str(), &m_answer, &m_answerLength);
+}
+
+void CCheckerCmd::ApplyOptions(const OPTIONVALUES& values) {
+  for (const PropertyCall& call : propertyCalls(values)) Lib_SetProperty(call.id, call.value);
 }
 
 bool CUnknownCmd::Validate() {

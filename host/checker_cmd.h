@@ -3,6 +3,7 @@
 #pragma once
 
 #include "bridge/pellisto.h"
+#include "host/option_schema.h"
 
 #include <string>
 
@@ -59,6 +60,9 @@ class CCheckerCmd {
 
   // The plain result answer: code, status name, message and the version text.
   bool AnswerWithResult();
+
+  // Sets the checking service's properties for one option block (one call per property, in a fixed order).
+  void ApplyOptions(const OPTIONVALUES& values);
 
   JSONParserWrapper* m_bridge;
   CommandKind m_kind;

@@ -7,8 +7,9 @@
 
 namespace ferro::host {
 
+using namespace ferro::platform;
+
 bool CCheckerReg::GetLogFlag() {
-  using namespace ferro::platform;
   std::uint32_t value = 0;
   RegistryStatus status = registryReadNumber(RegistryScope::currentUser, kSettingsKey, u"log", value);
   switch (status) {
@@ -22,6 +23,25 @@ bool CCheckerReg::GetLogFlag() {
                    registryStatusText(status));
       return false;
   }
+}
+
+bool CCheckerReg::GetClientID(std::u16string& out, std::size_t capacity) {
+  if (registryKeyExists(RegistryScope::currentUser, kSettingsKey) == RegistryStatus::notFound) {
+    registryCreateKey(RegistryScope::currentUser, kSettingsKey);
+  }
+  RegistryData value;
+  RegistryStatus status = registryRead(RegistryScope::currentUser, kSettingsKey, kClientIdValue, value);
+  if (status == RegistryStatus::notFound) return false;
+  if (status != RegistryStatus::ok) {
+    std::fprintf(stderr, "vantrel: the user settings cannot be read (%s); no client identifier\n",
+                 registryStatusText(status));
+    return false;
+  }
+  // A value of another type exists but is no identifier: it is not copied.
+  if (const auto* text = std::get_if<std::u16string>(&value); text != nullptr && text->size() + 1 <= capacity) {
+    out = *text;
+  }
+  return true;
 }
 
 }  // namespace ferro::host

@@ -1,9 +1,12 @@
 // The host's user settings under the current user's key "Software\Velmora\Ferrolint".
 #pragma once
 
+#include <string>
+
 namespace ferro::host {
 
 inline constexpr const char16_t* kSettingsKey = u"Software\\Velmora\\Ferrolint";
+inline constexpr const char16_t* kClientIdValue = u"ClientID4";
 
 class CCheckerReg {
  public:
@@ -13,6 +16,11 @@ class CCheckerReg {
   // or a value of another type, is off. A settings store that cannot be read is also off, and says so on
   // standard error.
   bool GetLogFlag();
+
+  // The client identifier "ClientID4": true when the value exists. `out` receives it when it has at most
+  // `capacity` - 1 units and is left as it was otherwise. The key is created when it does not exist. A store
+  // that cannot be read counts as no identifier and says so on standard error.
+  bool GetClientID(std::u16string& out, std::size_t capacity);
 };
 
 }  // namespace ferro::host

@@ -1,37 +1,36 @@
 #include "host/command_factory.h"
 
+#include "host/append_ignore_cmd.h"
+#include "host/preset_cmds.h"
+#include "host/proofread_cmd.h"
+#include "host/version_cmd.h"
+
 namespace ferro::host {
 
-// Commands that are not built yet answer as an unknown request (302) until they are.
+// The request text is copied by the proofreading command: the bridge's texts live only during the callback.
 
-CommandPtr CommandFactory::makeProofreadPreset(JSONParserWrapper* bridge,
-                                                                 const RequestFields& request) const {
-  return makeUnknown(bridge, request);
+CommandPtr CommandFactory::makeProofreadPreset(JSONParserWrapper* bridge, const RequestFields& request) const {
+  return std::make_unique<CExecProofReadCmd>(bridge, request.presetID, request.text);
 }
 
-CommandPtr CommandFactory::makeProofreadOptions(JSONParserWrapper* bridge,
-                                                                  const RequestFields& request) const {
-  return makeUnknown(bridge, request);
+CommandPtr CommandFactory::makeProofreadOptions(JSONParserWrapper* bridge, const RequestFields& request) const {
+  return std::make_unique<CExecProofReadCmd>(bridge, request.options, request.optArraySize, request.text);
 }
 
-CommandPtr CommandFactory::makeVersion(JSONParserWrapper* bridge,
-                                                         const RequestFields& request) const {
-  return makeUnknown(bridge, request);
+CommandPtr CommandFactory::makeVersion(JSONParserWrapper* bridge, const RequestFields&) const {
+  return std::make_unique<CGetVersionCmd>(bridge);
 }
 
-CommandPtr CommandFactory::makeAllPresetNames(JSONParserWrapper* bridge,
-                                                                const RequestFields& request) const {
-  return makeUnknown(bridge, request);
+CommandPtr CommandFactory::makeAllPresetNames(JSONParserWrapper* bridge, const RequestFields&) const {
+  return std::make_unique<CGetAllPresetNamesCmd>(bridge);
 }
 
-CommandPtr CommandFactory::makePresetByID(JSONParserWrapper* bridge,
-                                                            const RequestFields& request) const {
-  return makeUnknown(bridge, request);
+CommandPtr CommandFactory::makePresetByID(JSONParserWrapper* bridge, const RequestFields& request) const {
+  return std::make_unique<CGetPresetByIDCmd>(bridge, request.presetID);
 }
 
-CommandPtr CommandFactory::makeAppendIgnoreData(JSONParserWrapper* bridge,
-                                                                  const RequestFields& request) const {
-  return makeUnknown(bridge, request);
+CommandPtr CommandFactory::makeAppendIgnoreData(JSONParserWrapper* bridge, const RequestFields& request) const {
+  return std::make_unique<CAppendIgnoreKeyCmd>(bridge, request.ignoreKey);
 }
 
 CommandPtr CommandFactory::makeUnknown(JSONParserWrapper* bridge, const RequestFields&) const {

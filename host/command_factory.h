@@ -1,6 +1,5 @@
 // Which command object answers which request. The dispatcher picks the kind of command from the request's
-// fields and asks a factory for the object, so the commands plug in here one by one; a command that does not
-// exist yet is answered by CUnknownCmd (code 302).
+// fields and asks a factory for the object; tests replace single commands through a subclass.
 #pragma once
 
 #include "bridge/pellisto.h"

@@ -1,0 +1,53 @@
+// The client-identifier agent "dravik": when no identifier is stored, getVersion starts it once to obtain one.
+//
+// The protocol: the host writes a 128-byte request file "ZMCG??????" (mode 0600) into the folder
+// "dravik_{13CB4FB2-B943-4F76-94E8-07D74877C426}" of the temporary folder and starts the agent program "dravik"
+// from its own install folder by absolute path, without a shell, with the request file's path as its one
+// argument and the write end of a pipe as descriptor 3. The agent stores the identifier as "ClientID4" under
+// the host's settings key and signals by writing one byte to descriptor 3 (or by closing it). The host waits in
+// steps of 100 ms, at most kAgentWaitMs, and goes on when the agent has signalled, ended, or the bound passed.
+// A running agent holds an exclusive lock on the file "dravik_{6CF202C3-02DF-431B-8578-FBF6DAD84923}" in the
+// temporary folder; while it is held the host starts no second agent and does not wait.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace ferro::host {
+
+inline constexpr const char* kAgentRequestFolder = "dravik_{13CB4FB2-B943-4F76-94E8-07D74877C426}";
+inline constexpr const char* kAgentRequestPrefix = "ZMCG";
+inline constexpr const char* kAgentRunningLock = "dravik_{6CF202C3-02DF-431B-8578-FBF6DAD84923}";
+inline constexpr const char* kAgentProgram = "dravik";
+inline constexpr int kAgentSignalFd = 3;
+inline constexpr int kAgentWaitMs = 5000;
+inline constexpr std::size_t kAgentRequestSize = 128;
+
+// The request: the product name "Ferrolint" in UTF-16LE in a 16-character field, the number 1 at offset 32,
+// the window handle 0 at offset 44, zeros elsewhere.
+inline std::array<unsigned char, kAgentRequestSize> agentRequest() {
+  std::array<unsigned char, kAgentRequestSize> request{};
+  const char16_t product[] = u"Ferrolint";
+  for (std::size_t i = 0; product[i] != 0 && i < 16; ++i) {
+    request[2 * i] = static_cast<unsigned char>(product[i] & 0xFF);
+    request[2 * i + 1] = static_cast<unsigned char>(product[i] >> 8);
+  }
+  request[32] = 1;  // the number 1, little-endian; the window handle at 44 stays 0
+  return request;
+}
+
+// Whether an agent is running (its lock is held).
+bool agentIsRunning();
+
+// The agent program: "dravik" in the host program's own folder; empty when unknown.
+std::filesystem::path agentProgramPath();
+
+// Writes a request file and starts the agent unless one is running; returns whether an agent was started.
+int RunClientIDAgent();
+
+// Starts the agent with the request and waits for its signal, its end or the bound; whether it started.
+int LaunchAgentAndWait(const std::filesystem::path& requestPath);
+
+}  // namespace ferro::host

@@ -1,0 +1,153 @@
+#include "host/ignore_records.h"
+
+#include "platform/codec.h"
+#include "platform/system.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace ferro::host {
+namespace {
+
+void putU32(std::string& out, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+std::uint32_t getU32(std::string_view bytes, std::size_t at) {
+  std::uint32_t value = 0;
+  for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+  return value;
+}
+
+bool writeAll(int fd, const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::filesystem::path ignoreRecordPath() { return platform::tempDirectory() / "ZMFIDCD.tmp"; }
+
+std::uint32_t ignoreId(std::u16string_view keyText, std::u16string_view keyPart) {
+  std::uint32_t hash = 2166136261u;
+  auto add = [&hash](std::u16string_view text) {
+    for (char16_t unit : text) {
+      hash = (hash ^ (unit & 0xFFu)) * 16777619u;
+      hash = (hash ^ ((unit >> 8) & 0xFFu)) * 16777619u;
+    }
+  };
+  add(keyText);
+  add(keyPart);
+  return hash;
+}
+
+std::string encodeIgnoreRecord(std::uint32_t id, std::u16string_view keyText, std::u16string_view data) {
+  std::string out;
+  putU32(out, id);
+  auto length = static_cast<std::uint32_t>(keyText.size());
+  do {
+    auto byte = static_cast<unsigned char>(length & 0x7F);
+    length >>= 7;
+    if (length != 0) byte |= 0x80;
+    out.push_back(static_cast<char>(byte));
+  } while (length != 0);
+  for (char16_t unit : keyText) {
+    out.push_back(static_cast<char>(unit & 0xFF));
+    out.push_back(static_cast<char>((unit >> 8) & 0xFF));
+  }
+  std::string utf8 = platform::toUtf8(data);
+  putU32(out, static_cast<std::uint32_t>(utf8.size() + 1));
+  out += utf8;
+  out.push_back('\0');
+  out.push_back('\x0A');
+  out.push_back('\0');
+  return out;
+}
+
+bool findIgnoreRecord(std::string_view bytes, std::uint32_t id, std::u16string& keyText, std::u16string& data) {
+  std::size_t at = 0;
+  while (bytes.size() - at >= 4) {
+    bool wanted = getU32(bytes, at) == id;
+    at += 4;
+    std::uint32_t keyLength = 0;
+    bool lengthEnded = false;
+    for (int i = 0; i < 5 && at < bytes.size(); ++i) {
+      auto byte = static_cast<unsigned char>(bytes[at++]);
+      if (i == 4 && byte >= 16) return false;
+      keyLength |= static_cast<std::uint32_t>(byte & 0x7F) << (7 * i);
+      if ((byte & 0x80) == 0) {
+        lengthEnded = true;
+        break;
+      }
+    }
+    if (!lengthEnded || keyLength > kMaxIgnoreKeyUnits) return false;
+    std::size_t keyBytes = std::size_t{keyLength} * 2;
+    if (bytes.size() - at < keyBytes + 4) return false;
+    std::string_view keyField = bytes.substr(at, keyBytes);
+    at += keyBytes;
+    std::uint32_t dataSize = getU32(bytes, at);
+    at += 4;
+    if (bytes.size() - at < std::size_t{dataSize} + 2) return false;
+    std::string_view dataField = bytes.substr(at, dataSize);
+    at += std::size_t{dataSize} + 2;
+    if (!wanted) continue;
+    keyText.clear();
+    for (std::size_t i = 0; i < keyField.size(); i += 2) {
+      keyText.push_back(static_cast<char16_t>(static_cast<unsigned char>(keyField[i]) |
+                                              (static_cast<unsigned char>(keyField[i + 1]) << 8)));
+    }
+    std::size_t nul = dataField.find('\0');
+    data = platform::fromUtf8(dataField.substr(0, nul));
+    return true;
+  }
+  return false;
+}
+
+bool IgnoreRecordWriter::create(const std::filesystem::path& path) {
+  close();
+  ::unlink(path.c_str());
+  m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  return m_fd >= 0;
+}
+
+bool IgnoreRecordWriter::write(std::uint32_t id, std::u16string_view keyText, std::u16string_view data) {
+  if (m_fd < 0) return false;
+  return writeAll(m_fd, encodeIgnoreRecord(id, keyText, data));
+}
+
+void IgnoreRecordWriter::close() {
+  if (m_fd >= 0) ::close(m_fd);
+  m_fd = -1;
+}
+
+bool readIgnoreRecordFile(const std::filesystem::path& path, std::string& bytes) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info {};
+  bool suitable = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+                  static_cast<std::size_t>(info.st_size) <= kMaxIgnoreFileBytes;
+  if (suitable) {
+    bytes.assign(static_cast<std::size_t>(info.st_size), '\0');
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    bytes.resize(done);
+  }
+  ::close(fd);
+  return suitable;
+}
+
+}  // namespace ferro::host

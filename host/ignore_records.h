@@ -1,0 +1,55 @@
+// The ignore-record file "ZMFIDCD.tmp" in the user's temporary folder: the proofreading command records the
+// ignore data of every ignorable finding there, and appendIgnoreData (a later run) looks a finding's id up.
+//
+// A record: id (u32 LE), key length in UTF-16 units (unsigned LEB128, 1 to 5 bytes), the key text (UTF-16LE),
+// data size (u32 LE, counting the data's NUL), the data (UTF-8 with one NUL), the separator 0x0A 0x00.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace ferro::host {
+
+std::filesystem::path ignoreRecordPath();
+
+// The ignore id of a finding: 32-bit FNV-1a over the UTF-16LE bytes of the key text followed by the key part.
+std::uint32_t ignoreId(std::u16string_view keyText, std::u16string_view keyPart);
+
+// One record's bytes.
+std::string encodeIgnoreRecord(std::uint32_t id, std::u16string_view keyText, std::u16string_view data);
+
+// The largest file and the longest key text that the reader accepts.
+inline constexpr std::size_t kMaxIgnoreFileBytes = 16 * 1024 * 1024;
+inline constexpr std::uint32_t kMaxIgnoreKeyUnits = 1u << 20;
+
+// Looks the first record with `id` up in the file's bytes. Reading stops at the end of the data or at the
+// first record that does not parse (a length past the end, a key length over the bound or of more than five
+// bytes); records before it still count. False when no complete record with the id was found.
+bool findIgnoreRecord(std::string_view bytes, std::uint32_t id, std::u16string& keyText, std::u16string& data);
+
+// The file written by one proofreading run: any earlier file is removed, and the new one is created private
+// to the user (mode 0600) without following a link.
+class IgnoreRecordWriter {
+ public:
+  IgnoreRecordWriter() = default;
+  ~IgnoreRecordWriter() { close(); }
+  IgnoreRecordWriter(const IgnoreRecordWriter&) = delete;
+  IgnoreRecordWriter& operator=(const IgnoreRecordWriter&) = delete;
+
+  bool create(const std::filesystem::path& path);
+  bool isOpen() const { return m_fd >= 0; }
+  bool write(std::uint32_t id, std::u16string_view keyText, std::u16string_view data);
+  void close();
+
+ private:
+  int m_fd = -1;
+};
+
+// Reads the whole file for appendIgnoreData: only a regular file of the current user, no link, at most
+// kMaxIgnoreFileBytes. False when it is missing or unsuitable.
+bool readIgnoreRecordFile(const std::filesystem::path& path, std::string& bytes);
+
+}  // namespace ferro::host

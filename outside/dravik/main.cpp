@@ -1,0 +1,59 @@
+// dravik REQUEST-FILE: stores a client identifier for the host and signals it.
+//
+// The host starts it with the path of a request file it wrote and the write end of a pipe as descriptor 3.
+// The agent holds an exclusive lock on "dravik_{6CF202C3-...}" in the temporary folder while it runs (the host
+// starts no second agent meanwhile), stores the identifier as "ClientID4" under the host's settings key
+// unless one exists, removes the request file, and writes one byte to descriptor 3.
+// Exit status: 0 stored or already known, 1 settings not written, 2 bad request or arguments, 3 another agent
+// is running.
+#include "host/client_agent.h"
+#include "outside/dravik/agent.h"
+#include "platform/system.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace {
+
+void signalHost() {
+  if (::fcntl(ferro::host::kAgentSignalFd, F_GETFD) == -1) return;
+  const char done = 1;
+  [[maybe_unused]] ssize_t written = ::write(ferro::host::kAgentSignalFd, &done, 1);
+  ::close(ferro::host::kAgentSignalFd);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: dravik REQUEST-FILE\n");
+    signalHost();
+    return 2;
+  }
+  std::filesystem::path lockPath = ferro::platform::tempDirectory() / ferro::host::kAgentRunningLock;
+  int lock = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (lock < 0 || ::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+    if (lock >= 0) ::close(lock);
+    signalHost();
+    return 3;
+  }
+  std::filesystem::path request(argv[1]);
+  ferro::dravik::AgentResult result = ferro::dravik::runAgent(request);
+  if (result != ferro::dravik::AgentResult::badRequest) ::unlink(request.c_str());
+  signalHost();
+  ::close(lock);
+  switch (result) {
+    case ferro::dravik::AgentResult::stored:
+    case ferro::dravik::AgentResult::alreadyKnown:
+      return 0;
+    case ferro::dravik::AgentResult::storeFailed:
+      std::fprintf(stderr, "dravik: the client identifier could not be stored\n");
+      return 1;
+    default:
+      std::fprintf(stderr, "dravik: %s is not a request of the host\n", argv[1]);
+      return 2;
+  }
+}
