@@ -393,4 +393,33 @@ HRESULT classInvoke(const InterfaceDescription& iface, std::span<const MemberBin
   return hr;
 }
 
+HRESULT dispatchTypeInfoCount(const DispatchTable& table, std::uint32_t* count) {
+  if (!count) return E_POINTER;
+  ComPtr<ITypeInfo> info;
+  *count = table.iface && succeeded(createTypeInfo(*table.iface, info.put())) ? 1 : 0;
+  return S_OK;
+}
+
+HRESULT dispatchTypeInfo(const DispatchTable& table, std::uint32_t index, ITypeInfo** info) {
+  if (!info) return E_POINTER;
+  *info = nullptr;
+  if (index != 0) return DISP_E_BADINDEX;
+  if (!table.iface) return TYPE_E_ELEMENTNOTFOUND;
+  return createTypeInfo(*table.iface, info);
+}
+
+HRESULT dispatchIdsOfNames(const DispatchTable& table, char16_t** names, std::uint32_t count, DISPID* ids) {
+  if (table.style == DispatchStyle::perClass) return lookupNames(table.names, names, count, ids);
+  if (!table.iface) return DISP_E_UNKNOWNNAME;
+  return standardIdsOfNames(*table.iface, names, count, ids);
+}
+
+HRESULT dispatchInvoke(const DispatchTable& table, void* object, DISPID id, std::uint16_t flags, DISPPARAMS* params,
+                       VARIANT* result, EXCEPINFO* exception, std::uint32_t* argError) {
+  if (!table.iface) return DISP_E_MEMBERNOTFOUND;
+  if (table.style == DispatchStyle::perClass)
+    return classInvoke(*table.iface, table.bindings, object, id, flags, params, result, exception, argError);
+  return standardInvoke(*table.iface, table.bindings, object, id, flags, params, result, exception, argError);
+}
+
 }  // namespace ferro::platform::com

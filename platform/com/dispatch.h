@@ -239,6 +239,28 @@ HRESULT classInvoke(const InterfaceDescription& iface, std::span<const MemberBin
 // The largest number of declared parameters among the members, the result included.
 std::size_t widestParameterList(const InterfaceDescription& iface);
 
+// ---- The four IDispatch operations of a class, from one table ----
+
+enum class DispatchStyle {
+  standard,  // names and members from the description, standardInvoke
+  perClass,  // names from `names`, classInvoke
+};
+
+struct DispatchTable {
+  const InterfaceDescription* iface = nullptr;  // the class's default interface
+  std::span<const MemberBinding> bindings;
+  std::span<const NameEntry> names;  // used by DispatchStyle::perClass
+  DispatchStyle style = DispatchStyle::standard;
+};
+
+// GetTypeInfoCount: E_POINTER for null; 1 when the type information can be made, else 0; S_OK.
+HRESULT dispatchTypeInfoCount(const DispatchTable& table, std::uint32_t* count);
+// GetTypeInfo: E_POINTER for null; DISP_E_BADINDEX for an index other than 0; a new ITypeInfo otherwise.
+HRESULT dispatchTypeInfo(const DispatchTable& table, std::uint32_t index, ITypeInfo** info);
+HRESULT dispatchIdsOfNames(const DispatchTable& table, char16_t** names, std::uint32_t count, DISPID* ids);
+HRESULT dispatchInvoke(const DispatchTable& table, void* object, DISPID id, std::uint16_t flags, DISPPARAMS* params,
+                       VARIANT* result, EXCEPINFO* exception, std::uint32_t* argError);
+
 // ---- Binding C++ members ----
 
 namespace detail {

@@ -185,4 +185,32 @@ TEST(ComClassDispatch, ArgumentsFlagsAndResults) {
 }
 
 }  // namespace
+TEST(ComClassDispatch, OneTableServesAllFourOperations) {
+  const NameEntry names[] = {{u"Item", 0}, {u"Index", 0}, {u"Count", 1}, {u"get_Count", 2}};
+  const DispatchTable table{&kWord, kWordBindings, names, DispatchStyle::perClass};
+  std::uint32_t count = 0;
+  EXPECT_EQ(dispatchTypeInfoCount(table, &count), S_OK);
+  EXPECT_EQ(count, 1u);
+  EXPECT_EQ(dispatchTypeInfoCount(table, nullptr), E_POINTER);
+  ComPtr<ITypeInfo> info;
+  EXPECT_EQ(dispatchTypeInfo(table, 1, info.put()), DISP_E_BADINDEX);
+  ASSERT_EQ(dispatchTypeInfo(table, 0, info.put()), S_OK);
+  EXPECT_EQ(info->interfaceDescription(), &kWord);
+
+  char16_t countName[] = u"count";
+  char16_t* one[] = {countName};
+  DISPID id = -1;
+  ASSERT_EQ(dispatchIdsOfNames(table, one, 1, &id), S_OK);
+  EXPECT_EQ(id, 1);  // the class's own table, first match
+  const DispatchTable standard{&kWord, kWordBindings, {}, DispatchStyle::standard};
+  ASSERT_EQ(dispatchIdsOfNames(standard, one, 1, &id), S_OK);
+  EXPECT_EQ(id, 2);  // the description
+
+  Word word;
+  Variant result;
+  DISPPARAMS none;
+  EXPECT_EQ(dispatchInvoke(table, &word, 2, DISPATCH_METHOD, &none, &result, nullptr, nullptr), S_OK);
+  EXPECT_EQ(result.lVal, 2);
+}
+
 }  // namespace ferro::platform::com
