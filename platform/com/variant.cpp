@@ -73,6 +73,7 @@ struct Number {
   std::int64_t integer = 0;
   double value = 0;
   bool unsignedBig = false;  // a VT_UI8 above the int64 range; `value` holds it
+  bool single = false;       // read from a VT_R4: written with single precision
 };
 
 bool readNumber(const VARIANT& v, Number& n) {
@@ -95,7 +96,7 @@ bool readNumber(const VARIANT& v, Number& n) {
         n.integer = static_cast<std::int64_t>(v.ullVal);
       }
       return true;
-    case VT_R4: n.real = true; n.value = v.fltVal; return true;
+    case VT_R4: n.real = true; n.single = true; n.value = v.fltVal; return true;
     case VT_R8: n.real = true; n.value = v.dblVal; return true;
     default: return false;
   }
@@ -211,7 +212,7 @@ HRESULT storeText(std::u16string_view text, VARIANT& out) {
 std::u16string numberText(const Number& n) {
   char buffer[64];
   if (n.real)
-    std::snprintf(buffer, sizeof buffer, "%.15G", n.value);
+    std::snprintf(buffer, sizeof buffer, n.single ? "%.7G" : "%.15G", n.value);
   else
     std::snprintf(buffer, sizeof buffer, "%lld", static_cast<long long>(n.integer));
   std::string narrow(buffer);

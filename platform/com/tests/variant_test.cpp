@@ -42,6 +42,13 @@ struct Conversion {
 
 Variant text(const char* utf8) { return Variant::text(fromUtf8(utf8)); }
 
+Variant single(float value) {
+  Variant v;
+  v.vt = VT_R4;
+  v.fltVal = value;
+  return v;
+}
+
 void expectSameValue(const VARIANT& actual, const VARIANT& expected, const char* name) {
   ASSERT_EQ(actual.vt, expected.vt) << name;
   switch (expected.vt) {
@@ -72,6 +79,7 @@ TEST(ComVariant, Conversions) {
       {"I4 to text", Variant::i4(-15), VT_BSTR, S_OK, text("-15")},
       {"R8 to text", Variant::r8(1.5), VT_BSTR, S_OK, text("1.5")},
       {"bool to text", Variant::boolean(true), VT_BSTR, S_OK, text("-1")},
+      {"single to text", single(0.1f), VT_BSTR, S_OK, text("0.1")},
       {"True to bool", text("True"), VT_BOOL, S_OK, Variant::boolean(true)},
       {"false to bool", text("false"), VT_BOOL, S_OK, Variant::boolean(false)},
       {"number text to bool", text("2"), VT_BOOL, S_OK, Variant::boolean(true)},
