@@ -176,7 +176,9 @@ class Writer {
 }  // namespace
 
 HRESULT registerClass(const ClassRegistration& entry, RegistryScope scope) {
-  if (entry.progId.empty() || !std::filesystem::path(toUtf8(entry.libraryPath)).is_absolute()) return E_INVALIDARG;
+  if (entry.progId.empty() || entry.progId.find(u'\\') != std::u16string::npos ||
+      !std::filesystem::path(toUtf8(entry.libraryPath)).is_absolute())
+    return E_INVALIDARG;
   const std::u16string clsid = toString(entry.clsid);
   const std::u16string independent(versionIndependentProgId(entry.progId));
   const std::u16string classPath = u"CLSID\\" + clsid;
@@ -201,6 +203,7 @@ HRESULT registerClass(const ClassRegistration& entry, RegistryScope scope) {
 }
 
 HRESULT unregisterClass(const Clsid& clsid, std::u16string_view progId, RegistryScope scope) {
+  if (progId.find(u'\\') != std::u16string_view::npos) return E_INVALIDARG;
   Writer w(scope);
   if (!progId.empty()) {
     w.removeKey(progId);

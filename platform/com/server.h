@@ -76,7 +76,8 @@ struct ClassRegistration {
   std::optional<std::u16string> appId;  // written as the value AppID of the class key when given
 };
 
-// Writes the class's entries (the class key is replaced whole).
+// Writes the class's entries (the class key is replaced whole). E_INVALIDARG for an empty ProgID, one with a
+// backslash (it would name another key) or a library path that is not absolute.
 HRESULT registerClass(const ClassRegistration& entry, RegistryScope scope = RegistryScope::machine);
 // Removes the ProgID keys and the class key (absent ones are no failure).
 HRESULT unregisterClass(const Clsid& clsid, std::u16string_view progId,

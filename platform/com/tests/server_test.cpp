@@ -120,6 +120,9 @@ TEST_F(ComServer, LibraryPathMustBeAbsolute) {
   relative.progId = u"FerroTest.Hidden.1";
   relative.libraryPath = u"libcomtestserver.so";
   EXPECT_EQ(registerClass(relative), E_INVALIDARG);
+  relative.libraryPath = fromUtf8(FERROLINT_COM_TESTSERVER);
+  relative.progId = u"CLSID\\{00000000-0000-0000-0000-000000000000}";  // a ProgID may not name another key
+  EXPECT_EQ(registerClass(relative), E_INVALIDARG);
   // An entry written by other means is still not loaded from the current directory.
   ASSERT_EQ(registryWrite(RegistryScope::machine,
                           u"Software\\Classes\\CLSID\\" + toString(kHiddenClsid) + u"\\InprocServer32", u"",
