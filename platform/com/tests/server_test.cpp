@@ -132,6 +132,28 @@ TEST_F(ComServer, LibraryPathMustBeAbsolute) {
   EXPECT_EQ(coGetClassObject(kHiddenClsid, IClassFactory::iid, factory.putVoid()), CO_E_DLLNOTFOUND);
 }
 
+TEST_F(ComServer, TypeLibraryEntries) {
+  const InterfaceDescription counter{u"ICounter", ICounter::iid, nullptr, interfaceDual, u"counter", {}};
+  const TypeLibraryDescription library{u"FerroTestLib", kLibid, 5, 3, 0x409, u"FerroTestLib タイプ ライブラリ", {},
+                                       {&counter}};
+  const std::u16string path = fromUtf8(FERROLINT_COM_TESTSERVER);
+  EXPECT_EQ(registerTypeLibrary(library, u"relative.so"), E_INVALIDARG);
+  ASSERT_EQ(registerTypeLibrary(library, path), S_OK);
+  const std::u16string versionKey = u"TypeLib\\" + toString(kLibid) + u"\\5.3";
+  EXPECT_EQ(read(versionKey), u"FerroTestLib タイプ ライブラリ");
+  EXPECT_EQ(registeredTypeLibraryPath(kLibid, 5, 3), path);
+  EXPECT_FALSE(registeredTypeLibraryPath(kLibid, 1, 0));  // only the registered version is found
+  EXPECT_EQ(read(u"Interface\\" + toString(ICounter::iid)), u"ICounter");
+  EXPECT_EQ(read(u"Interface\\" + toString(ICounter::iid) + u"\\TypeLib", u"Version"), u"5.3");
+
+  ASSERT_EQ(unregisterTypeLibrary(library), S_OK);
+  EXPECT_FALSE(registeredTypeLibraryPath(kLibid, 5, 3));
+  EXPECT_EQ(registryKeyExists(RegistryScope::machine, u"Software\\Classes\\TypeLib\\" + toString(kLibid)),
+            RegistryStatus::notFound);
+  EXPECT_EQ(registryKeyExists(RegistryScope::machine, u"Software\\Classes\\Interface\\" + toString(ICounter::iid)),
+            RegistryStatus::notFound);
+}
+
 // Calls IDispatch::Invoke. Positional arguments are given in declared order (reversed here into the
 // caller's array); with named arguments, `args` is the caller's array as it is, matching `named`.
 HRESULT invoke(IDispatch* d, DISPID id, std::uint16_t flags, std::vector<Variant> args, Variant* result,
