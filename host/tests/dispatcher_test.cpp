@@ -131,14 +131,23 @@ TEST(RequestDispatcher, ALaterCallbackReplacesTheEarlierCommand) {
   EXPECT_EQ(factory.destroyed, 2);
 }
 
-TEST(RequestDispatcher, HostCommandsNotBuiltYetAnswer302) {
-  CRequestDispatcher dispatcher;
-  std::string body = R"({"function":"getAllPresetNames"})";
-  dispatcher.Parse(body.data(), static_cast<int>(body.size()));
-  ASSERT_NE(dispatcher.command(), nullptr);
-  EXPECT_FALSE(dispatcher.command()->Run());
-  EXPECT_EQ(json::parse(dispatcher.command()->answer()),
-            json::parse(R"({"version":"1.0","statusCode":302,"statusType":"ERROR","reason":""})"));
+TEST(RequestDispatcher, TheHostsFactoryMakesEachCommand) {
+  const std::pair<std::string, CommandKind> cases[] = {
+      {R"({"function":"getVersion"})", CommandKind::version},
+      {R"({"function":"getAllPresetNames"})", CommandKind::presetNames},
+      {R"({"function":"getPresetByID","presetID":3})", CommandKind::presetByID},
+      {R"({"function":"appendIgnoreData","ignoreKey":7})", CommandKind::appendIgnoreData},
+      {R"({"text":"本文","presetID":0})", CommandKind::proofread},
+      {R"({"text":"本文","options":[{"id":0,"value":1}]})", CommandKind::proofread},
+      {R"({"text":"本文"})", CommandKind::unknown},
+      {R"({"function":"getversion"})", CommandKind::unknown},
+  };
+  for (const auto& [body, kind] : cases) {
+    CRequestDispatcher dispatcher;
+    dispatcher.Parse(body.data(), static_cast<int>(body.size()));
+    ASSERT_NE(dispatcher.command(), nullptr) << body;
+    EXPECT_EQ(dispatcher.command()->kind(), kind) << body;
+  }
 }
 
 // A command whose steps are scripted by the test.
