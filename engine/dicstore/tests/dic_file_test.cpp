@@ -200,6 +200,44 @@ TEST(DicFile, HeaderRefusals) {
         EXPECT_FALSE(file.IsOpened()) << c.name;
         std::remove(path.c_str());
     }
+    // A well-formed file with an unknown index type, and one whose block count does not fit its table.
+    std::string path = tempPath("patched.dic");
+    CDicFile::Create(path.c_str(), layoutWithBlocks(kIndexLong, 2));
+    std::vector<uint8_t> good = readAll(path);
+    struct Patch {
+        const char* name;
+        size_t at;
+        uint32_t value;
+        int32_t code;
+        bool onOpen;
+    };
+    CDicFile probe;
+    probe.Open(path.c_str(), kOpenRead);
+    size_t blockTable = probe.Header()->AreaOffset(kAreaBlockTable);
+    probe.Close();
+    const std::vector<Patch> patches = {
+        {"unknown index type", 256 + 32, 0x9999, kDicErrVersion, false},
+        {"block count beyond the table", blockTable + 52, 0x00FFFFFF, kDicErrAccess, true},
+        {"header size beyond the table", blockTable, 0xFFFF, kDicErrAccess, true},
+    };
+    for (const auto& p : patches) {
+        std::vector<uint8_t> bytes = good;
+        bytes[p.at] = static_cast<uint8_t>(p.value);
+        bytes[p.at + 1] = static_cast<uint8_t>(p.value >> 8);
+        if (p.value > 0xFFFF) bytes[p.at + 2] = static_cast<uint8_t>(p.value >> 16);
+        writeAll(path, bytes);
+        CDicFile file;
+        try {
+            file.Open(path.c_str(), kOpenRead);
+            EXPECT_FALSE(p.onOpen) << p.name;
+            CDicLengthRecord rec;
+            file.bSearch(u"k", 1, rec);
+            FAIL() << p.name;
+        } catch (const CDicFileException& e) {
+            EXPECT_EQ(e.ErrorCode(), p.code) << p.name;
+        }
+    }
+    std::remove(path.c_str());
     CDicFile missing;
     try {
         missing.Open(tempPath("does/not/exist.dic").c_str(), kOpenRead);
