@@ -316,8 +316,8 @@ void Converter::convertVerb(Context& ctx) const {
                 }
             } else if (suffix && row) {
                 stemCode = 695 + 2 * row->row + 1;
-            } else if (row && (base == u"ある" || base == u"有る" || base == u"在る")) {
-                stemCode = 713;
+            } else if (row && tables.stemCodeOverride(base)) {
+                stemCode = tables.stemCodeOverride(base);
             }
             std::u16string_view ending = std::u16string_view(s).substr(stemLength);
             if (ending.empty()) {

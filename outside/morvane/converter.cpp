@@ -90,7 +90,30 @@ void Converter::convertNoun(Context& ctx) const {
         return;
     }
     int code = MappingTables::instance().wordClass(t.pos, t.sub1, t.sub2, t.sub3, t.surface);
+    if (code == 1 && t.sub1 == u"一般" && isVerbContinuativeNoun(t)) code = 6;
     ctx.emit(t.start, t.surface, ctx.readingOf(t), code ? code : 1);
+}
+
+// A common noun that is the continuative form of a verb with the same reading (思い ← 思う, 誤り ←
+// 誤る, 備え ← 備える): written with a kanji and ending in hiragana.
+bool Converter::isVerbContinuativeNoun(const Token& t) const {
+    const std::u16string& s = t.surface;
+    if (!oracle_ || s.size() < 2 || t.reading.size() < 2 || !isHiragana(s.back())) return false;
+    bool hasKanji = false;
+    for (char16_t c : s) hasKanji = hasKanji || isKanji(c);
+    if (!hasKanji) return false;
+    static const std::u16string_view iRow = u"いきぎしじちにひびみり";
+    static const std::u16string_view uRow = u"うくぐすずつぬふぶむる";
+    const size_t k = iRow.find(s.back());
+    if (k != std::u16string_view::npos) {
+        std::u16string verb = s.substr(0, s.size() - 1);
+        verb.push_back(uRow[k]);
+        std::u16string reading = t.reading.substr(0, t.reading.size() - 1);
+        reading.push_back(static_cast<char16_t>(uRow[k] + 0x60));
+        if (oracle_->isGodanVerb(verb, reading)) return true;
+    }
+    const int column = kanaColumn(s.back());
+    return (column == 1 || column == 3) && oracle_->isOneStepVerb(s + u"る", t.reading + u"ル");
 }
 
 namespace {

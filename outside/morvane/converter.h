@@ -32,6 +32,8 @@ public:
     virtual bool isOneStepOrKuruVerb(std::u16string_view base) const = 0;
     // base is the dictionary form of a five-step verb (書く) read as reading (katakana).
     virtual bool isGodanVerb(std::u16string_view base, std::u16string_view reading) const = 0;
+    // base is the dictionary form of a one-step verb (備える) read as reading (katakana).
+    virtual bool isOneStepVerb(std::u16string_view base, std::u16string_view reading) const = 0;
 };
 
 class Converter {
@@ -55,6 +57,7 @@ private:
     void convertSymbols(Context& ctx) const;
     void convertUnknown(Context& ctx) const;
     bool splitRaLess(Context& ctx) const;
+    bool isVerbContinuativeNoun(const Token& t) const;
 
     const VerbOracle* oracle_;
 };

@@ -74,6 +74,7 @@ MappingTables::MappingTables() {
         auxiliaryVerbs_.push_back({r[0], r[1], toCode(r[2])});
     }
     for (auto& r : parseRows(embedded::k_one_step_verbs, 1)) lexicalOneStepVerbs_.insert(r[0]);
+    for (auto& r : parseRows(embedded::k_stem_codes, 2)) stemCodes_[r[0]] = toCode(r[1]);
 }
 
 const MappingTables& MappingTables::instance() {
@@ -108,6 +109,11 @@ const AuxiliaryRow* MappingTables::auxiliary(std::u16string_view ctype, std::u16
         if (matches(row.ctype, ctype) && matches(row.cform, cform) && row.surface == surface) return &row;
     }
     return nullptr;
+}
+
+int MappingTables::stemCodeOverride(std::u16string_view base) const {
+    auto it = stemCodes_.find(base);
+    return it == stemCodes_.end() ? 0 : it->second;
 }
 
 bool MappingTables::isLexicalOneStepVerb(std::u16string_view base) const {

@@ -1,6 +1,7 @@
 // The analyser's mapping tables, kept as text in data/analyser/ and embedded at build time.
 #pragma once
 
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@ extern const char* const k_word_classes;
 extern const char* const k_auxiliaries;
 extern const char* const k_auxiliary_verbs;
 extern const char* const k_one_step_verbs;
+extern const char* const k_stem_codes;
 } // namespace embedded
 
 struct WordClassRow {
@@ -46,6 +48,8 @@ public:
     std::vector<const AuxiliaryVerbRow*> auxiliaryVerbs(std::u16string_view base) const;
     // Whether a one-step verb is a verb in its own right, never a potential (開ける, 入れる).
     bool isLexicalOneStepVerb(std::u16string_view base) const;
+    // Stem code of an independent verb by base form when its conjugation type does not give it; 0 else.
+    int stemCodeOverride(std::u16string_view base) const;
 
     // Parses tab-separated rows (header and # comments skipped); exposed for tests.
     static std::vector<std::vector<std::u16string>> parseRows(const char* text, size_t columns);
@@ -58,6 +62,7 @@ private:
     std::vector<AuxiliaryRow> auxiliaries_;
     std::vector<AuxiliaryVerbRow> auxiliaryVerbs_;
     std::set<std::u16string, std::less<>> lexicalOneStepVerbs_;
+    std::map<std::u16string, int, std::less<>> stemCodes_;
 };
 
 } // namespace morvane

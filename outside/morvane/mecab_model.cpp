@@ -142,6 +142,11 @@ bool MecabTokenizer::isOneStepOrKuruVerb(std::u16string_view base) const {
     return type == u"一段" || type.rfind(u"カ変", 0) == 0;
 }
 
+bool MecabTokenizer::isOneStepVerb(std::u16string_view base, std::u16string_view reading) const {
+    const VerbInfo& info = verbInfo(base);
+    return info.type.rfind(u"一段", 0) == 0 && info.reading == reading;
+}
+
 bool MecabTokenizer::isGodanVerb(std::u16string_view base, std::u16string_view reading) const {
     const VerbInfo& info = verbInfo(base);
     return info.type.rfind(u"五段", 0) == 0 && info.reading == reading;

@@ -45,6 +45,7 @@ public:
 
     bool isOneStepOrKuruVerb(std::u16string_view base) const override;
     bool isGodanVerb(std::u16string_view base, std::u16string_view reading) const override;
+    bool isOneStepVerb(std::u16string_view base, std::u16string_view reading) const override;
 
 private:
     struct VerbInfo {

@@ -37,6 +37,17 @@ std::vector<MorphRecord> AnalyserState::analyse(std::u16string_view text) {
     const Converter& conv = converter();
     std::vector<MorphRecord> morphs = conv.convert(tokenizer().tokenize(text));
     if (dics.empty()) return morphs;
+    // A na-adjective stem that the dictionaries also hold as a common noun with the same reading is a
+    // noun and na-adjective (元気, 困難: 45); one that is only a stem stays 204 (静か).
+    for (auto& m : morphs) {
+        if (m.code != 204) continue;
+        for (const auto& dic : dics) {
+            if (dic->find(m.surface, 1, m.reading) >= 0) {
+                m.code = 45;
+                break;
+            }
+        }
+    }
     // The first dictionary (in appended order: user, extensions, system) holding the morpheme's
     // notation with its code (and reading, when the entry has one) gives its number and add-info.
     for (auto& m : morphs) {

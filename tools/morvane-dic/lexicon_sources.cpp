@@ -252,6 +252,19 @@ std::vector<morvane::WordRecord> generateLexicon(const std::string& csvFolder, s
             }
         }
     }
+    // Na-adjective stems that are also common nouns with the same reading are entries as 45 too, as
+    // the analyser codes them when this dictionary is appended.
+    std::set<std::pair<std::u16string, std::u16string>> commonNouns;
+    for (const auto& w : lexicon) {
+        if (w.code == 1) commonNouns.emplace(w.hyoki, w.yomi);
+    }
+    const size_t generated = lexicon.size();
+    for (size_t i = 0; i < generated; ++i) {
+        if (lexicon[i].code != 204 || !commonNouns.count({lexicon[i].hyoki, lexicon[i].yomi})) continue;
+        morvane::WordRecord w = lexicon[i];
+        w.code = 45;
+        if (seen.emplace(w.hyoki, w.code, w.yomi).second) lexicon.push_back(std::move(w));
+    }
     log << "ferrolint-mkdic: " << rows << " IPADIC entries gave " << lexicon.size() << " lexicon entries\n";
     return lexicon;
 }

@@ -277,6 +277,17 @@ TEST(SystemDictionary, InstalledOverlayAgreesWithAnalysis) {
         m.lFuncExtra(kFuncDicIndex, &index);
         EXPECT_EQ(index, 0) << "morph " << i;
     }
+    // With the system dictionary, a na-adjective stem that is also a common noun is 45; one that is
+    // only a stem stays 204; a noun that is a verb's continuative is 6.
+    auto codesOf = [&](const std::u16string& text) {
+        std::vector<int> codes;
+        for (const auto& m : testing::analyse(analyser, text)) codes.push_back(m.code);
+        return codes;
+    };
+    EXPECT_EQ(codesOf(u"困難な道"), (std::vector<int>{45, 292, 1}));
+    EXPECT_EQ(codesOf(u"静かな道"), (std::vector<int>{204, 292, 1}));
+    EXPECT_EQ(codesOf(u"思いが誤りだ"), (std::vector<int>{6, 502, 6, 386}));
+
     CMorphWord key;
     key.SetKeyHyoki(u"らしい", 0);
     key.SetKeyHinCode(364);
