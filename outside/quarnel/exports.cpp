@@ -124,8 +124,9 @@ QUARNEL_API int TmLib_GetResultProofIgnoreKeyData(int index, char16_t* keyText, 
 }
 
 QUARNEL_API int TmLib_AppendIgnoreKey(TmLibPrefixedText keyText, TmLibPrefixedText data) {
-  recordCall("AppendIgnoreKey");
-  return Service::instance().appendIgnoreKey(prefixedText(keyText), prefixedText(data)) ? 1 : 0;
+  std::u16string_view key = prefixedText(keyText), value = prefixedText(data);
+  recordCall("AppendIgnoreKey " + ferro::platform::toUtf8(key) + " " + ferro::platform::toUtf8(value));
+  return Service::instance().appendIgnoreKey(key, value) ? 1 : 0;
 }
 
 QUARNEL_API int TmLib_GetResultProofReplaceLevel(int index) {

@@ -63,10 +63,9 @@ std::optional<int> testCheck(std::u16string_view, std::vector<Result>& results, 
   return 1;
 }
 
-std::optional<bool> testAppendIgnoreKey(std::u16string_view keyText, std::u16string_view data) {
+std::optional<bool> testAppendIgnoreKey(std::u16string_view, std::u16string_view) {
   const char* accept = env("QUARNEL_TEST_ACCEPT_IGNORE");
   if (accept == nullptr) return std::nullopt;
-  recordCall("AppendIgnoreKey " + platform::toUtf8(keyText) + " " + platform::toUtf8(data));
   return std::string_view(accept) == "1";
 }
 
