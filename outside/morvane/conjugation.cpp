@@ -155,8 +155,8 @@ bool isOneStepCode(int code) { return (code >= 147 && code <= 152) || (code >= 2
 
 // Whether a basic form stands before a noun, の/ん or ので/のに (attributive) or not (terminal).
 bool attributiveBefore(const Token* next) {
-    if (!next || next->blank || next->unknown) return next && next->unknown && !next->blank;
-    if (next->pos == u"名詞") return true;
+    if (!next || next->blank) return false;
+    if (next->unknown || next->pos == u"名詞") return true; // unknown words count as nouns
     if (next->pos == u"助詞" && (next->surface == u"ので" || next->surface == u"のに")) return true;
     return false;
 }
@@ -506,10 +506,8 @@ static void emitStemEnding(Converter::Context& ctx, const Token& t, size_t stemL
         ctx.out.back().reading += endingReading;
     }
     if (volitionalYo) {
-        const Token& u = ctx.tokens[ctx.i + 1];
         const bool attributive = attributiveBefore(ctx.next(2));
         ctx.emit(t.start + static_cast<int>(s.size()) - 1, u"よう", u"ヨウ", attributive ? 416 : 415);
-        (void)u;
         ctx.consumed = 2;
     }
 }
