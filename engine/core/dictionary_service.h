@@ -1,17 +1,53 @@
 // The part of the dictionary manager that the proofreading core calls: dictionary paths for the facade and
-// engines handed to commands. The dictionary manager implements it; tests use a double.
+// engines handed to commands. The dictionary manager (engine/dicengine) implements it and installs itself
+// with setDictionaryServiceCreator; tests use doubles.
 #pragma once
 
+#include <cstdint>
+#include <stdexcept>
 #include <string>
 
 namespace zmprf {
 
-// A dictionary engine as the core sees it: borrowed by one command for one run and given back.
+class DictionaryManager;
+
+// The common interface of the six dictionary engines: paths by dictionary key, borrowing by one command at
+// a time, and the link back to the manager that lends it. The engines of the dictionary manager derive from
+// DictionaryEngineImpl (engine/dicengine/dictionary_engine_impl.h), which implements every operation; the
+// bodies here only serve stand-ins that implement `release` alone (core test doubles): such an object
+// accepts no dictionary key and cannot be opened or copied.
 class DictionaryEngine {
 public:
-    virtual ~DictionaryEngine() = default;
-    // Gives the engine back to its container; true when a container took it back.
+    virtual void setName(const std::u16string& name) { (void)name; }
+    virtual const std::u16string& getName() const {
+        static const std::u16string none;
+        return none;
+    }
+    virtual void setManager(DictionaryManager* manager) { (void)manager; }
+    // True when the engine accepts the key; the engine's dictionary check runs first and may throw.
+    virtual bool setDictionaryPath(const std::u16string& key, const std::u16string& path) {
+        (void)key, (void)path;
+        return false;
+    }
+    // True with the key's path (possibly empty) when the engine accepts the key; out is untouched otherwise.
+    virtual bool getDictionaryPath(const std::u16string& key, std::u16string& path) const {
+        (void)key, (void)path;
+        return false;
+    }
+    virtual void clearDictionaryPaths() {}
+    // Opens the engine for a command (or counts one more use by the same command); the new use count.
+    virtual int32_t open(const std::u16string& commandName) {
+        (void)commandName;
+        throw std::logic_error("not an engine of the dictionary manager");
+    }
+    // One use fewer; at 0 the dictionaries are closed. The new use count.
+    virtual int32_t close() { return 0; }
+    // A new engine of the same class and settings, owned by the caller.
+    virtual DictionaryEngine* clone() const { throw std::logic_error("not an engine of the dictionary manager"); }
+    // Gives the engine back to its container; true when a container took it back (the caller must not
+    // touch the engine again: it may be destroyed).
     virtual bool release() = 0;
+    virtual ~DictionaryEngine() = default;
 };
 
 class DictionaryService {

@@ -1,0 +1,275 @@
+// The analysis pipeline of the morphological engine: one sentence through the analyser into morphemes with
+// their readings, codes, dictionary origin and additional information, the conjugation-row carry, the
+// style command's numeral joining and the alternative analyses taken from the dictionaries.
+#include <algorithm>
+
+#include "engine/dicengine/morph_engine_impl.h"
+#include "engine/foundation/byte_archive.h"
+#include "engine/foundation/exception.h"
+#include "engine/foundation/log.h"
+
+namespace zmprf {
+
+namespace {
+
+constexpr char kAnalyze[] = "zmprf::MorphDictionaryEngine::MorphDicEngineImpl::analyze";
+constexpr char kCreateMorpheme[] = "zmprf::MorphDictionaryEngine::MorphDicEngineImpl::createMorpheme";
+
+const CMorphMorph& emptyMorph() {
+    static const CMorphMorph morph;
+    return morph;
+}
+
+const Morpheme& morphemeAtOrNull(const MorphemeSequence& sequence, int64_t index) {
+    if (index < 0 || index >= static_cast<int64_t>(sequence.count())) return NullMorpheme::instance();
+    return *sequence[static_cast<uint32_t>(index)];
+}
+
+bool inRange(uint32_t v, uint32_t low, uint32_t high) { return v >= low && v <= high; }
+
+bool inVerbSet(uint32_t v) { return inRange(v, 695, 721) || v == 175; }
+
+}  // namespace
+
+const CMorphMorph& MorphDicEngineImpl::MorphCursor::current() {
+    if (atEnd()) {
+        Logger::instance().info(0, kLogMaskEngine) << u"★無効な反復子要素の取得" << endLine;
+        return emptyMorph();
+    }
+    if (fetch) {
+        if (!result->bGetMorph(sentence, 0, morph, buffer)) {
+            Logger::instance().warning(0, kLogMaskEngine) << u"★CMorphResult::bGetMorph() 失敗" << endLine;
+            return emptyMorph();
+        }
+        fetch = false;
+    }
+    return buffer;
+}
+
+void MorphDicEngineImpl::MorphCursor::advance() {
+    ++morph;
+    while (sentence < sentenceCount && morph >= result->nGetMorphCnt(sentence, 0)) {
+        morph -= result->nGetMorphCnt(sentence, 0);
+        ++sentence;
+    }
+    fetch = true;
+}
+
+void MorphDicEngineImpl::analyze(MorphemeSequence& sequence, const std::u16string& text, int32_t length) {
+    sequence.clear();
+    const auto size = static_cast<int32_t>(text.size());
+    if (length <= 0 || length > size) length = size;
+    try {
+        CMorphResult result;
+        if (!analyser_.bAnalyzeExec(text.c_str(), length, result)) {
+            throw MorphException(kAnalyze, 24, u"CMorph::bAnalyzeExec() 失敗");
+        }
+        MorphCursor cursor;
+        cursor.result = &result;
+        cursor.sentenceCount = result.nGetSentenceCnt();
+        cursor.fetch = cursor.sentenceCount > 0;
+        // Sentences without morphs at the start are passed over as advance passes over later ones.
+        while (cursor.sentence < cursor.sentenceCount && result.nGetMorphCnt(cursor.sentence, 0) <= 0) {
+            ++cursor.sentence;
+        }
+        uint16_t pendingRow = 0;
+        while (!cursor.atEnd()) {
+            MorphemeImplPtr morpheme = createMorpheme(cursor, text);
+            // A conjugable stem hands its row to the ending that follows it.
+            if ((morpheme->baseClass() & 0x6000) != 0 && (morpheme->conjugationType() & 0x8000) != 0) {
+                pendingRow = morpheme->conjugationRow();
+            } else if (pendingRow != 0 && (morpheme->conjugationType() & 0x8000) != 0 &&
+                       (morpheme->baseClass() & 0x1004) != 0) {
+                morpheme->part(0).attribute()->conjugationRow = pendingRow;
+                pendingRow = 0;
+            }
+            sequence.append(morpheme);
+            cursor.advance();
+        }
+        for (uint32_t i = 0; i < sequence.count(); ++i) postProcessAttributes(sequence, i);
+    } catch (const CMorphException& e) {
+        auto [code, message] = translateAnalyserError(e);
+        throw MorphException(kAnalyze, code, message);
+    }
+}
+
+MorphemeImplPtr MorphDicEngineImpl::createMorpheme(MorphCursor& cursor, const std::u16string& text) {
+    const CMorphMorph& morph = cursor.current();
+    if (morph.nGetStart() < 0) throw MorphException(kCreateMorpheme, 24, u"形態素情報の取得失敗");
+    const int code = morph.nGetHinCode();
+    if ((commandFlags & kCommandFlagStyle) == 0 || (code != 57 && code != 59) || !numeralReader_) {
+        return buildMorpheme(morph, text, nullptr);
+    }
+    return joinNumeral(cursor, text, CMorphMorph(morph));
+}
+
+MorphemeImplPtr MorphDicEngineImpl::joinNumeral(MorphCursor& cursor, const std::u16string& text,
+                                                const CMorphMorph& morph) {
+    const auto start = static_cast<uint32_t>(morph.nGetStart());
+    const auto length = static_cast<uint32_t>(morph.nGetLength());
+    std::u16string normalised;
+    std::vector<uint8_t> detail;
+    const uint32_t n = numeralReader_->read(text, start, normalised, detail);
+    if (n == length) return buildMorpheme(morph, text, &detail);
+    if (n < length) return buildMorpheme(morph, text, nullptr);
+
+    // The numeral runs over several morphs: join them when it ends exactly at the end of one.
+    MorphCursor copy = cursor;
+    int64_t rest = static_cast<int64_t>(n) - length;
+    while (rest > 0) {
+        copy.advance();
+        if (copy.atEnd()) break;
+        const CMorphMorph& next = copy.current();
+        if (next.nGetStart() < 0) break;
+        rest -= next.nGetLength();
+    }
+    if (rest == 0) {
+        cursor = copy;
+        MorphemeImplPtr joined(new MorphemeImpl);
+        MorphemeAttributePtr attribute(new MorphemeAttribute);
+        joined->set(start, text.substr(start, n));
+        attribute->posCode = 57;
+        attribute->reading = normalised;
+        if (!detail.empty()) {
+            ByteArchive archive(detail);
+            attribute->addInfo.read(archive);
+            attribute->addInfo.getAddInfo(attribute->wordIds, 0);
+        }
+        attribute->updateFeatureMask();
+        joined->appendPart(attribute);
+        return joined;
+    }
+    // No exact end: the morph alone, with the numeral detail when it is one numeral by itself.
+    const uint32_t alone = numeralReader_->read(text.substr(start, length), 0, normalised, detail);
+    return buildMorpheme(morph, text, alone == length ? &detail : nullptr);
+}
+
+MorphemeImplPtr MorphDicEngineImpl::buildMorpheme(const CMorphMorph& morph, const std::u16string& text,
+                                                  const std::vector<uint8_t>* extra) {
+    const int start = morph.nGetStart();
+    if (start < 0 || static_cast<size_t>(start) > text.size()) {
+        throw MorphException(kCreateMorpheme, 24, u"形態素情報の取得失敗");
+    }
+    MorphemeImplPtr morpheme(new MorphemeImpl);
+    MorphemeAttributePtr attribute(new MorphemeAttribute);
+    const size_t length = std::max(morph.nGetLength(), 0);
+    morpheme->set(static_cast<uint32_t>(start), text.substr(static_cast<size_t>(start), length));
+    completeAttribute(*attribute, morph, extra);
+    morpheme->appendPart(attribute);
+    return morpheme;
+}
+
+void MorphDicEngineImpl::completeAttribute(MorphemeAttribute& attribute, const CMorphMorph& morph,
+                                           const std::vector<uint8_t>* extra) {
+    char16_t reading[256] = {};
+    int readingLength = analyser_.nGetNumberString(morph, reading, 256);
+    if (readingLength == 0) readingLength = analyser_.nGetYomi(morph, reading, 256);
+    attribute.posCode = static_cast<uint32_t>(std::clamp(morph.nGetHinCode(), 0, 836));
+    if (readingLength > 0) attribute.reading.assign(reading, static_cast<size_t>(readingLength));
+
+    int32_t index = -1;
+    morph.lFuncExtra(3, &index);
+    if (index >= 0 && index != systemDictionaryIndex) {
+        if (index == userDictionaryIndex) {
+            attribute.fromUserDictionary = 1;
+        } else {
+            attribute.fromExtensionDictionary = 1;
+        }
+    }
+
+    std::vector<uint8_t> bytes;
+    if (morph.bCanGetAddInfo()) {
+        if (collectMorphAddInfo(morph, 4, bytes)) mergeYureFlags(extensionBits(index), bytes);
+        collectMorphAddInfo(morph, 3, bytes);
+    }
+    if (extra != nullptr) bytes.insert(bytes.end(), extra->begin(), extra->end());
+    if (!bytes.empty()) {
+        ByteArchive archive(bytes, true);
+        attribute.addInfo.read(archive);
+        attribute.addInfo.getAddInfo(attribute.wordIds, 0);
+    }
+    attribute.updateFeatureMask();
+}
+
+void MorphDicEngineImpl::postProcessAttributes(MorphemeSequence& sequence, uint32_t index) {
+    MorphemeImpl& morpheme = *sequence[index];
+    if ((morpheme.baseClass() & 0xEC03) == 0) return;
+    const std::vector<MorphemeAttributePtr> candidates = lookupAttributes(morpheme.text());
+    const Morpheme& next = morphemeAtOrNull(sequence, static_cast<int64_t>(index) + 1);
+    if (morpheme.posCode() == 95 && morpheme.text() == u"御" && next.hasWordId(0x3000)) {
+        auto it = std::find_if(candidates.begin(), candidates.end(),
+                               [](const MorphemeAttributePtr& c) { return c->posCode == 96; });
+        if (it != candidates.end()) morpheme.resetParts(*it);
+    }
+    for (const MorphemeAttributePtr& candidate : candidates) {
+        if (!isAttributeCompatible(sequence, index, *candidate)) continue;
+        const bool droppedYu = candidate->posCode == 720 && !candidate->wordIds.contains(0xE000) &&
+                               !candidate->reading.empty() && candidate->reading.back() == u'ユ' &&
+                               next.posCode() == 834;
+        if (droppedYu) continue;
+        morpheme.appendPart(candidate);
+    }
+}
+
+bool MorphDicEngineImpl::isAttributeCompatible(const MorphemeSequence& sequence, uint32_t index,
+                                               const MorphemeAttribute& attribute) const {
+    const MorphemeImpl& m = *sequence[index];
+    const uint32_t a = attribute.posCode;
+    const uint32_t p = m.posCode();
+    const int32_t ga = posGroup(a);
+    const int32_t gp = posGroup(p);
+    if (ga == gp && ga != 0) return true;
+    if (ga == 0 && gp == 0) {
+        if (m.testClass(0, 0x3) || attribute.fromUserDictionary != 0 || attribute.fromExtensionDictionary != 0) {
+            struct Range {
+                uint32_t low, high;
+            };
+            static constexpr Range kRanges[] = {{57, 61},   {65, 68},   {79, 80},   {81, 82},
+                                                {83, 85},   {90, 103},  {105, 130}, {131, 134},
+                                                {190, 194}, {195, 196}};
+            for (const Range& r : kRanges) {
+                if (inRange(p, r.low, r.high)) return inRange(a, r.low, r.high);
+            }
+            if (inVerbSet(p)) {
+                if (!inVerbSet(a)) return false;
+                const uint16_t mine = m.conjugationRow();
+                const uint16_t theirs = attribute.conjugationRow;
+                if ((mine & 0x4040) != 0) return (theirs & 0x4040) != 0;
+                if ((mine & 0xa0) != 0) return (theirs & 0xa0) != 0;
+                return mine == theirs;
+            }
+        }
+        if (inRange(p, 147, 152)) return inRange(a, 147, 152);
+        return a == p;
+    }
+    if (ga == 0 || gp == 0 || ga == 4 || gp == 4) return false;
+    const Morpheme& previous = morphemeAtOrNull(sequence, static_cast<int64_t>(index) - 1);
+    const Morpheme& next = morphemeAtOrNull(sequence, static_cast<int64_t>(index) + 1);
+    if (ga == 2 && (previous.posCode() == 95 || previous.posCode() == 96 || inRange(next.posCode(), 123, 126))) {
+        return false;
+    }
+    if (gp > 0) return true;
+    if (next.elementCount() == 0) return true;
+    switch (gp) {
+    case -4:
+        if (!next.testClass(0, 0x1000)) return true;
+        if (next.testClass(4, 0x40)) return ga == -1;
+        if (!next.testClass(4, 0x1000)) return false;
+        return !next.testClass(6, 0x18);
+    case -3:
+        if (!next.testClass(0, 0x1000)) return true;
+        if (!next.testClass(4, 0x1000)) return true;
+        return !next.testClass(6, 0x18);
+    case -2:
+        if (!next.testClass(0, 0x1000)) return true;
+        return !next.testClass(4, 0x20);
+    case -1:
+        if (ga == -4) return true;
+        if (!next.testClass(0, 0x1000)) return true;
+        return !next.testClass(4, 0x40);
+    default:
+        return false;
+    }
+}
+
+}  // namespace zmprf

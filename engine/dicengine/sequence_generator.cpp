@@ -1,0 +1,92 @@
+#include "engine/dicengine/sequence_generator.h"
+
+#include "engine/foundation/exception.h"
+
+namespace zmprf {
+
+namespace {
+
+ConstructionImpl& asConstruction(const counted_ptr<Construction>& sentence, const char* function) {
+    auto* impl = dynamic_cast<ConstructionImpl*>(sentence.get());
+    if (impl == nullptr) throw Exception(function, 1, u"文構造実装クラスへのキャスト失敗");
+    return *impl;
+}
+
+}  // namespace
+
+void MorphemeSequenceGenerator::initialize(ProofCommand& command, const OptionMap& options) {
+    (void)options;
+    holder_.set(command, kMorphEngineName, kMorphEngineHolderFunction, kMorphEngineTypeName);
+}
+
+void MorphemeSequenceGenerator::analyze(std::vector<counted_ptr<Construction>>& sentences) {
+    if (!holder_) return;
+    for (const auto& sentence : sentences) {
+        ConstructionImpl& impl = asConstruction(sentence, "zmprf::MorphemeSequenceGenerator::analyze");
+        MorphemeSequencePtr sequence(new MorphemeSequence);
+        holder_.get()->analyze(sequence, impl.text(), 0);
+        impl.setMorphemes(sequence);
+    }
+}
+
+void MorphemeSequenceGenerator::terminate() { holder_.release(); }
+
+void PhraseSequenceGenerator::setOptions(const OptionMap& options) {
+    keepSpaces = integerOptionOr(options, u"文中空白を保持する") != 0;
+}
+
+void PhraseSequenceGenerator::analyze(std::vector<counted_ptr<Construction>>& sentences) {
+    for (const auto& sentence : sentences) {
+        ConstructionImpl& impl = asConstruction(sentence, "zmprf::PhraseSequenceGenerator::analyze");
+        PhraseSequencePtr phrases(new PhraseSequence);
+        const MorphemeSequencePtr& morphemes = impl.morphemes();
+        const uint32_t n = morphemes ? morphemes->count() : 0;
+        PhraseImplPtr current;
+        for (uint32_t i = 0; i < n; ++i) {
+            if (!current) {
+                current = PhraseImplPtr(new PhraseImpl);
+                phrases->append(current);
+            }
+            current->appendMorpheme((*morphemes)[i]);
+            if (i + 1 == n || !continuesPhrase(*current, *morphemes, i)) {
+                current->finalize();
+                current = PhraseImplPtr();
+            }
+        }
+        impl.setPhrases(phrases);
+    }
+}
+
+bool PhraseSequenceGenerator::continuesPhrase(const PhraseImpl& phrase, const MorphemeSequence& morphemes,
+                                              uint32_t k) const {
+    const Morpheme& m1 = *morphemes.at(k);
+    const Morpheme& m2 = *morphemes.at(k + 1);
+    if (m1.testClass(kClassBase, 0x0060)) return m2.testClass(kClassBase, 0x0060);
+    if (m2.testClass(kClassBase, 0x2704)) return !(m1.posCode() == 673 && phrase.morphemeCount() == 1);
+    if (m1.testClass(kClassUnknown, 0x0440)) return false;
+    if (m1.testClass(kClassUnknown, 0x8800) && m2.testClass(kClassUnknown, 0x8800)) return true;
+    if (m1.testClass(kClassBase, 0x0800)) return true;
+    if (m1.testClass(kClassBase, 0x6000) && m2.testClass(kClassBase, 0x1000)) {
+        return (m1.conjugationType() & m2.conjugationType()) != 0;
+    }
+    if (m1.testClass(kClassBase, 0x0100) && m1.testClass(kClassConjugationForm, 0x0001) &&
+        m2.testClass(kClassBase, 0x1000)) {
+        return true;
+    }
+    if (m1.testClass(kClassTaigen, 0x0020) && m2.testClass(kClassTaigen, 0x4000)) return true;
+    const uint32_t code = m1.posCode();
+    if (code == m2.posCode() && (code == 670 || code == 671 || code == 676 || code == 677)) return true;
+    if (!keepSpaces) return false;
+    if (code == 673) return k != 0 && morphemes.at(k - 1)->testClass(kClassBase, 0x0800);
+    return m1.testClass(kClassBase, 0x8008) && m2.posCode() == 673 && k + 2 < morphemes.count() &&
+           morphemes.at(k + 2)->testClass(kClassBase, 0x2704);
+}
+
+uint32_t queryMorphEngine(ProofFunctionImpl& rule, ProofCommand& command) {
+    if (auto* engine = dynamic_cast<MorphEngine*>(rule.getMorphEngine())) return engine->getDictionaryKind();
+    MorphEngineHolder holder;
+    holder.set(command, kMorphEngineName, kMorphEngineHolderFunction, kMorphEngineTypeName);
+    return holder.get()->getDictionaryKind();
+}
+
+}  // namespace zmprf

@@ -1,0 +1,190 @@
+// Sentences through the whole chain: the dictionary manager lends the morphological engine to a command,
+// the sequence generators fill the sentences of a paragraph with morphemes and phrases.
+#include <gtest/gtest.h>
+
+#include "engine/core/command_manager.h"
+#include "engine/dicengine/sequence_generator.h"
+#include "engine/text/sentence_splitter.h"
+#include "engine_fixture.h"
+
+namespace zmprf::test {
+namespace {
+
+class Analysis : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dictionaries = new DictionaryManager;
+        dictionaries->setPath(std::u16string(kSystemDictionaryKey), systemDictionaryPath());
+        commands.reset(new ProofCommandManager(counted_ptr<DictionaryService>(dictionaries)));
+    }
+
+    // The sentences of a paragraph, analysed for the command.
+    std::vector<counted_ptr<Construction>> analyse(const std::string& paragraph,
+                                                   const std::u16string& command = kPhraseCommandName,
+                                                   bool keepSpaces = false) {
+        SentenceSplitter splitter;
+        splitter.setRules(u"");
+        splitter.split(u16(paragraph));
+        std::vector<counted_ptr<Construction>> sentences;
+        splitter.createConstructions(sentences);
+        OptionMap options;
+        if (keepSpaces) options[u"文中空白を保持する"] = OptionValue{OptionValue::integer, 1, u""};
+        MorphemeSequenceGenerator morphemes;
+        morphemes.initialize(*commands->getCommand(command), options);
+        morphemes.analyze(sentences);
+        morphemes.terminate();
+        PhraseSequenceGenerator phrases;
+        phrases.setOptions(options);
+        phrases.analyze(sentences);
+        return sentences;
+    }
+
+    static const ConstructionImpl& impl(const counted_ptr<Construction>& sentence) {
+        return dynamic_cast<const ConstructionImpl&>(*sentence);
+    }
+
+    DictionaryManager* dictionaries = nullptr;
+    counted_ptr<ProofCommandManager> commands;
+};
+
+struct SentenceCase {
+    const char* text;
+    const char* morphemes;  // surface/code
+    const char* phrases;    // phrase surfaces
+};
+
+TEST_F(Analysis, RealSentencesGiveTheirMorphemesAndPhrases) {
+    const SentenceCase cases[] = {
+        {"私は学校へ行きます。", "私/24 は/514 学校/1 へ/498 行/720 き/777 ます/392 。/668", "私は|学校へ|行きます|。"},
+        {"彼は全然大丈夫だと言っていた。",
+         "彼/24 は/514 全然/65 大丈夫/204 だ/291 と/504 言/695 っ/834 て/591 い/215 た/400 。/668",
+         "彼は|全然|大丈夫だと|言っていた|。"},
+        // Potential forms without ら: stem, れる and the endings in one phrase.
+        {"見れる", "見/147 れる/338", "見れる"},
+        {"食べれない", "食べ/149 れ/336 ない/351", "食べれない"},
+        {"ご覧になられる", "ご覧/1 に/495 な/711 ら/824 れる/338", "ご覧に|なられる"},
+        // Numerals stay one morpheme per character outside the style command.
+        {"120人が参加した。", "1/57 2/57 0/57 人/131 が/502 参加/29 し/169 た/400 。/668", "1|2|0人が|参加した|。"},
+        {"彼は「明日行く」と言った。", "彼/24 は/514 「/676 明日/5 行/720 く/778 」/677 と/504 言/695 っ/834 た/400 。/668",
+         "彼は|「|明日|行く|」と|言った|。"},
+        {"コンピュータのソフトウェアをダウンロードする。",
+         "コンピュータ/1 の/493 ソフトウェア/1 を/494 ダウンロード/29 する/170 。/668",
+         "コンピュータの|ソフトウェアを|ダウンロードする|。"},
+        // A word in no dictionary: one unknown hiragana word.
+        {"ぴょこらんがふぁもった。", "ぴょこらんがふぁもった/680 。/668", "ぴょこらんがふぁもった|。"},
+    };
+    for (const SentenceCase& c : cases) {
+        auto sentences = analyse(c.text);
+        ASSERT_EQ(sentences.size(), 1u) << c.text;
+        EXPECT_EQ(morphemeDump(*impl(sentences[0]).morphemes()), c.morphemes) << c.text;
+        EXPECT_EQ(phraseDump(*impl(sentences[0]).phrases()), c.phrases) << c.text;
+    }
+}
+
+TEST_F(Analysis, ReadingsComeFromTheAnalyser) {
+    auto sentences = analyse("私は学校へ行きます。");
+    const MorphemeSequence& m = *impl(sentences[0]).morphemes();
+    EXPECT_EQ(m[0]->reading(), u"ワタシ");
+    EXPECT_EQ(m[1]->reading(), u"ハ");
+    EXPECT_EQ(m[2]->reading(), u"ガッコウ");
+}
+
+TEST_F(Analysis, PositionsAreUtf16UnitsAlsoOutsideTheBasicPlane) {
+    for (const char* text : {"𠮟る人", "𩸽を焼いた。", "私は𩸽と𠮟るを書いた。"}) {
+        auto sentences = analyse(text);
+        ASSERT_EQ(sentences.size(), 1u);
+        const ConstructionImpl& sentence = impl(sentences[0]);
+        uint32_t expected = 0;
+        for (const auto& m : sentence.morphemes()->items()) {
+            EXPECT_EQ(m->start(), expected) << text << " at " << u8(m->text());
+            EXPECT_EQ(sentence.text().substr(m->start(), m->length()), m->text()) << text;
+            expected += m->length();
+        }
+        EXPECT_EQ(expected, sentence.text().size()) << text;
+    }
+    auto sentences = analyse("𩸽を焼いた。");
+    const MorphemeSequence& m = *impl(sentences[0]).morphemes();
+    EXPECT_EQ(u8(m[0]->text()), "𩸽");
+    EXPECT_EQ(m[0]->length(), 2u);
+    EXPECT_EQ(u8(m[1]->text()), "を");
+    EXPECT_EQ(m[1]->start(), 2u);
+}
+
+TEST_F(Analysis, EverySentenceOfAParagraphIsFilled) {
+    auto sentences = analyse("雨が降った。傘を差した。");
+    ASSERT_EQ(sentences.size(), 2u);
+    EXPECT_EQ(phraseDump(*impl(sentences[0]).phrases()), "雨が|降った|。");
+    EXPECT_EQ(phraseDump(*impl(sentences[1]).phrases()), "傘を|差した|。");
+    // Positions are relative to each sentence.
+    EXPECT_EQ(impl(sentences[1]).morphemes()->at(0)->start(), 0u);
+}
+
+TEST_F(Analysis, KeptBlanksJoinPhrasesOnlyWhenBlanksAreKept) {
+    // Off: the blank is a phrase of its own and does not take the particle after it.
+    EXPECT_EQ(phraseDump(*impl(analyse("学校 へ行く")[0]).phrases()), "学校| |へ|行く");
+    // On: a word, a kept blank and an attached word form one phrase.
+    EXPECT_EQ(phraseDump(*impl(analyse("学校 へ行く", kPhraseCommandName, true)[0]).phrases()), "学校 へ|行く");
+}
+
+TEST_F(Analysis, LengthLimitsTheAnalysedText) {
+    DictionaryEngine* engine = dictionaries->getDictionary(kMorphEngineName, kPhraseCommandName);
+    auto* morph = dynamic_cast<MorphEngine*>(engine);
+    ASSERT_NE(morph, nullptr);
+    MorphemeSequencePtr sequence(new MorphemeSequence);
+    morph->analyze(sequence, u"私は学校へ行きます。", 2);
+    EXPECT_EQ(morphemeDump(*sequence), "私/24 は/514");
+    morph->analyze(sequence, u"私は学校へ", 0);
+    EXPECT_EQ(morphemeDump(*sequence), "私/24 は/514 学校/1 へ/498");
+    morph->analyze(sequence, u"", 0);
+    EXPECT_EQ(sequence->count(), 0u);
+    EXPECT_TRUE(engine->release());
+}
+
+// Reads a run of ASCII digits as one numeral, taking `extra` more units than the run.
+class DigitRunReader : public NumeralReader {
+public:
+    static inline uint32_t extra = 0;
+    uint32_t read(const std::u16string& text, uint32_t start, std::u16string& normalised,
+                  std::vector<uint8_t>& addInfo) override {
+        uint32_t end = start;
+        while (end < text.size() && text[end] >= u'0' && text[end] <= u'9') ++end;
+        if (end == start) return 0;
+        normalised = text.substr(start, end - start);
+        addInfo.clear();
+        return end - start + extra;
+    }
+};
+
+class NumeralJoining : public Analysis {
+protected:
+    void SetUp() override {
+        setNumeralReaderCreator([]() -> NumeralReader* { return new DigitRunReader; });
+        DigitRunReader::extra = 0;
+        Analysis::SetUp();
+    }
+    void TearDown() override { setNumeralReaderCreator(nullptr); }
+};
+
+TEST_F(NumeralJoining, OnlyTheStyleCommandJoinsNumeralMorphs) {
+    auto style = analyse("120人が来た。", kBuntaiCommandName);
+    const MorphemeSequence& joined = *impl(style[0]).morphemes();
+    EXPECT_EQ(morphemeDump(joined), "120/57 人/131 が/502 来/159 た/400 。/668");
+    EXPECT_EQ(joined[0]->reading(), u"120");
+    EXPECT_EQ(joined[1]->start(), 3u);
+    auto other = analyse("120人が来た。", kPhraseCommandName);
+    EXPECT_EQ(morphemeDump(*impl(other[0]).morphemes()), "1/57 2/57 0/57 人/131 が/502 来/159 た/400 。/668");
+}
+
+TEST_F(NumeralJoining, NoJoiningWhenTheNumeralEndsInsideAMorph) {
+    DigitRunReader::extra = 1;  // "12" + half of "ドル"
+    auto style = analyse("12ドル", kBuntaiCommandName);
+    EXPECT_EQ(morphemeDump(*impl(style[0]).morphemes()).substr(0, 10), "1/57 2/57 ");
+}
+
+TEST(NumeralJoiningWithTheNumeralAnalyser, Pending) {
+    GTEST_SKIP() << "the style command joins numerals once the notation rules' numeral analyser is installed "
+                    "as the engine's numeral reader";
+}
+
+}  // namespace
+}  // namespace zmprf::test
