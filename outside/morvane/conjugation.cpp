@@ -459,6 +459,35 @@ void Converter::convertAuxiliary(Context& ctx) const {
         ctx.emit(t.start + 1, rest, toKatakana(rest), code);
         return;
     }
+    // The suffix verbs せる/させる/れる/られる and the short causative す/さす: one code per form of
+    // their group (&11-&14; す/さす as せる); a volitional よ joins the next う as よう.
+    if (t.pos == u"動詞") {
+        int group = 0;
+        if (t.base == u"せる" || t.base == u"す" || t.base == u"さす") group = 324;
+        if (t.base == u"させる") group = 330;
+        if (t.base == u"れる") group = 336;
+        if (t.base == u"られる") group = 342;
+        if (group) {
+            const std::u16string_view cform = t.cform;
+            int offset;
+            if (startsWith(cform, u"未然")) offset = 0;
+            else if (startsWith(cform, u"連用")) offset = 1;
+            else if (cform == u"基本形") offset = attributive ? 3 : 2;
+            else if (startsWith(cform, u"体言接続")) offset = 3;
+            else if (startsWith(cform, u"仮定")) offset = 4;
+            else if (startsWith(cform, u"命令")) offset = 5;
+            else offset = attributive ? 3 : 2;
+            if (cform == u"未然ウ接続" && s.size() > 1 && endsWith(s, u"よ") && isVolitionalU(ctx.next())) {
+                const std::u16string stem = s.substr(0, s.size() - 1);
+                ctx.emit(t.start, stem, toKatakana(stem), group);
+                ctx.emit(t.start + static_cast<int>(stem.size()), u"よう", u"ヨウ", attributiveBefore(ctx.next(2)) ? 416 : 415);
+                ctx.consumed = 2;
+                return;
+            }
+            ctx.emit(t.start, s, ctx.readingOf(t), group + offset);
+            return;
+        }
+    }
     const auto* row = tables.auxiliary(t.ctype, t.cform, s);
     int code;
     if (row) {
