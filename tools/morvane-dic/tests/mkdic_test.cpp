@@ -15,10 +15,19 @@ uint32_t u32At(const std::vector<uint8_t>& b, size_t at) {
     return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
 }
 
+// A folder of this test process, removed when the process ends.
+struct TempFolder {
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("mkdic_tests_" + std::to_string(::getpid()));
+    ~TempFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+};
+
 std::string writeTemp(const std::string& name, const std::string& text) {
-    const auto dir = std::filesystem::temp_directory_path() / ("mkdic_tests_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    const std::string path = (dir / name).string();
+    static TempFolder folder;
+    std::filesystem::create_directories(folder.dir);
+    const std::string path = (folder.dir / name).string();
     std::ofstream(path) << text;
     return path;
 }
