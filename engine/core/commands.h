@@ -9,30 +9,41 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/collectors.h"
+#include "engine/core/construction_analyzer.h"
 #include "engine/core/event_manager.h"
+#include "engine/core/finding_list.h"
 #include "engine/core/function_suite.h"
+#include "engine/core/phrase_func.h"
 #include "engine/core/proof_command.h"
 #include "engine/core/proof_function.h"
+#include "engine/core/spell_checker.h"
 #include "engine/text/paragraph_manager.h"
-#include "engine/text/sentence_splitter.h"
 
 namespace zmprf {
 
 // Walks a text for a command: paragraph by paragraph, sentence by sentence, with progress before each
-// paragraph and a cancel poll after each sentence and each paragraph.
+// paragraph and a cancel poll after each sentence and each paragraph. The sentences are analysed into
+// morphemes and phrases when the command's functions need it.
 class NormalCommandRunner {
 public:
     NormalCommandRunner();
     virtual ~NormalCommandRunner() = default;
+    NormalCommandRunner(const NormalCommandRunner&) = delete;
+    NormalCommandRunner& operator=(const NormalCommandRunner&) = delete;
 
     counted_ptr<EventListener> createProgressListener(const StatusCallBacks& callbacks, int32_t scale);
+    // Configures the paragraph manager and the analyzer; the analysis mode becomes 2 when the owner needs
+    // morphological analysis, else 1.
     void prepare(const OptionMap& options);
     uint32_t run(const std::u16string& text, const uint32_t* separators, uint32_t separatorCount,
                  const OptionMap& options, EventManager& events);
     void processParagraph(const std::u16string& paragraph, EventManager& events);
+    // Gives back the morphological engine the analyzer holds; the analysis mode becomes 0.
     void reset();
 
     counted_ptr<ParagraphManager> getParagraphManager() const { return paragraphs_; }
+    ConstructionAnalyzer& analyzer() { return *analyzer_; }
     // 0 idle, 1 sentences only, 2 sentences, morphemes and phrases.
     uint32_t analysisMode() const { return analysisMode_; }
 
@@ -40,8 +51,7 @@ public:
 
 private:
     counted_ptr<ParagraphManager> paragraphs_;
-    SentenceSplitter splitter_;
-    std::vector<counted_ptr<Construction>> constructions_;
+    counted_ptr<ConstructionAnalyzer> analyzer_;
     uint32_t analysisMode_ = 0;
 };
 
@@ -53,24 +63,12 @@ public:
         int scale = getProgressScale();
         events.addListener(runner_.createProgressListener(callbacks, scale));
         events.addListener(createCollector());
-        uint32_t status = RunFailed;
-        try {
-            configure(options);
-            events.start();
-            status = runner_.run(text, separators, separatorCount, options, events);
-            finish(events);
-        } catch (...) {
-            // A failed step still gives back what the run borrowed and drops this run's listeners, so no
-            // later run reports to callbacks of this one; the failure then goes on to the facade.
-            try {
-                release();
-            } catch (...) {
-            }
-            events.end(RunFailed);
-            throw;
-        }
-        release();
-        events.end(status);
+        RunScope scope(*this, events);
+        configure(options);
+        events.start();
+        const uint32_t status = runner_.run(text, separators, separatorCount, options, events);
+        finish(events);
+        scope.end(status);
         return status != RunFailed;
     }
 
@@ -121,12 +119,49 @@ public:
     ProofFunction& function() { return *function_; }
     Runner& runner() { return runner_; }
 
+    // The command's function, made once by the concrete constructor.
+    virtual ProofFunction* buildFunction() = 0;
+
 protected:
     explicit ProofCommandImpl(const std::u16string& name) : name_(name) {}
 
-    // Called by each concrete constructor with the function it builds; the runner is bound afterwards.
-    void install(ProofFunction* function) {
-        function_ = counted_ptr<ProofFunction>(function);
+    // One run from its listeners' registration to their end. A run that leaves by an exception still gives
+    // back what it borrowed (the function's and the runner's engines) and ends its listeners with the
+    // failure status, so the collector and the progress listener go with it and the engines are free for
+    // the next run of any command; the exception then goes on to the facade.
+    class RunScope {
+    public:
+        RunScope(ProofCommandImpl& command, EventManager& events) : command_(command), events_(events) {}
+        RunScope(const RunScope&) = delete;
+        RunScope& operator=(const RunScope&) = delete;
+        ~RunScope() {
+            if (ended_) return;
+            try {
+                command_.release();
+            } catch (...) {
+            }
+            try {
+                events_.end(RunFailed);
+            } catch (...) {
+            }
+        }
+        // The normal end: release, then the listeners hear the status and are dropped.
+        void end(uint32_t status) {
+            command_.release();
+            ended_ = true;
+            events_.end(status);
+        }
+
+    private:
+        ProofCommandImpl& command_;
+        EventManager& events_;
+        bool ended_ = false;
+    };
+
+    // Called by each concrete constructor once its members exist: the function from buildFunction, then the
+    // runner is bound to the command.
+    void install() {
+        function_ = counted_ptr<ProofFunction>(buildFunction());
         runner_.owner = this;
     }
 
@@ -156,43 +191,85 @@ public:
     uint32_t needsMorphAnalysis() override { return 0; }
 };
 
-// The normal proofreading command: its function is the suite of rule functions added to it.
+// The normal proofreading command: the suite of the rule roster (and of functions added to it), the English
+// spelling check after each paragraph, and the finding list with its limit "文体コマンド指摘数上限".
 class BuntaiCommand : public ProofCommandImpl<NormalCommandRunner> {
 public:
     BuntaiCommand();
+    ~BuntaiCommand() override;
+
+    Resultable* getResult() override { return &result_; }
+    // A ProofElementCollector over the finding list and the learning manager, reading the runner's text.
+    counted_ptr<EventListener> createCollector() override;
+    // The template's steps, then the spelling checker, the findings limit (the list is emptied) and the
+    // morphological engine of the collector's ignore check.
+    void configure(const OptionMap& options) override;
+    // The template's step, then the spelling check of the same paragraph.
+    void processParagraph(const std::u16string& paragraph, EventManager& events) override;
+    void release() override;
+    // Once a finding was dropped for the limit.
+    bool isStopRequested() override { return findings_->limitReached; }
+    ProofFunction* buildFunction() override;
+
     ProofFunctionSuite& suite() { return static_cast<ProofFunctionSuite&>(function()); }
+    const ProofElementManager& findings() const { return *findings_; }
+    SpellCheckerImpl& spellChecker() { return static_cast<SpellCheckerImpl&>(*spellChecker_); }
+    LearningManager& learningManager() { return *learning_; }
+
+private:
+    counted_ptr<SpellChecker> spellChecker_;
+    counted_ptr<ProofElementManager> findings_;
+    counted_ptr<LearningManager> learning_;
+    ProofreadResultImpl result_;
+};
+
+// A command whose checks are not built yet: its function is never enabled, so it runs its frame (progress,
+// cancellation, status) and reports nothing.
+class InactiveCommand : public ProofCommandImpl<NormalCommandRunner> {
+public:
+    ProofFunction* buildFunction() override { return new InactiveFunction; }
+
+protected:
+    explicit InactiveCommand(const std::u16string& name) : ProofCommandImpl(name) {}
 };
 
 // The document-level commands. Their detectors and results are added with the later checks; for now each
 // runs its frame over the text and has no result.
-class VariationCommand : public ProofCommandImpl<NormalCommandRunner> {
+class VariationCommand : public InactiveCommand {
 public:
     VariationCommand();
 };
 
-class ParenthesisCommand : public ProofCommandImpl<NormalCommandRunner> {
+class ParenthesisCommand : public InactiveCommand {
 public:
     ParenthesisCommand();
 };
 
-class ReadabilityCommand : public ProofCommandImpl<NormalCommandRunner> {
+class ReadabilityCommand : public InactiveCommand {
 public:
     ReadabilityCommand();
 };
 
-class RegexCommand : public ProofCommandImpl<NormalCommandRunner> {
+class RegexCommand : public InactiveCommand {
 public:
     RegexCommand();
 };
 
-class FrequentWordCommand : public ProofCommandImpl<NormalCommandRunner> {
+class FrequentWordCommand : public InactiveCommand {
 public:
     FrequentWordCommand();
 };
 
+// The phrase-sequence command: every phrase of the text as a snapshot, in order.
 class PhraseCommand : public ProofCommandImpl<NormalCommandRunner> {
 public:
     PhraseCommand();
+    Resultable* getResult() override { return &result_; }
+    ProofFunction* buildFunction() override { return new PhraseFunc(result_); }
+    PhraseSequenceResult& result() { return result_; }
+
+private:
+    PhraseSequenceResult result_;
 };
 
 }  // namespace zmprf

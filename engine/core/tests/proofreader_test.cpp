@@ -10,6 +10,7 @@
 #include "engine/core/commands.h"
 #include "engine/core/proof_function.h"
 #include "engine/foundation/result_codes.h"
+#include "support/core_doubles.h"
 
 namespace zmprf {
 namespace {
@@ -27,10 +28,12 @@ public:
     }
     void clearPath() override { paths.clear(); }
     DictionaryEngine* getDictionary(const std::u16string& engineName, const std::u16string&) override {
+        if (engineName == u"形態素解析辞書エンジン") return &morph;
         throw Exception("zmprf::DictionaryManager::getDictionary", 3,
                         formatString(u"未知の辞書エンジンID(%s)", engineName));
     }
     std::map<int, std::u16string> paths;
+    testsupport::FakeMorphEngine morph;
 
 private:
     static void check(int id) {
@@ -77,7 +80,10 @@ private:
 
 class ProofreaderTest : public ::testing::Test {
 protected:
-    ProofreaderTest() : dictionaries(new FakeDictionaries), engine(dictionaries) {}
+    ProofreaderTest() : dictionaries(new FakeDictionaries), engine(dictionaries) {
+        setSequenceGeneratorCreator(testsupport::createCharacterNounGenerator);
+    }
+    ~ProofreaderTest() override { setSequenceGeneratorCreator(nullptr); }
     counted_ptr<DictionaryService> dictionaries;
     ProofreaderImpl engine;
 };

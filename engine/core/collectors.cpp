@@ -1,0 +1,201 @@
+#include "engine/core/collectors.h"
+
+#include "engine/dicengine/morph_engine.h"
+#include "engine/foundation/char_class.h"
+
+namespace zmprf {
+
+namespace {
+
+bool isBlankChar(char16_t c) { return c == u'\u3000' || c == u' '; }
+bool isControlChar(char16_t c) { return c < u' '; }
+
+int32_t charClass(const std::u16string& text) { return text.empty() ? 0 : classifyChar(text[0]); }
+bool isOpeningBracket(int32_t cls) { return cls == 8 || cls == -8; }
+bool isClosingBracket(int32_t cls) { return cls == 9 || cls == -9; }
+bool isFullStop(char16_t c) {
+    const int32_t cls = classifyChar(c);
+    return cls == 12 || cls == -12;
+}
+
+}  // namespace
+
+// ---- LearningManager ----
+
+void LearningManager::bind(ProofCommand& command) {
+    release();
+    DictionaryEngine* engine = command.getDictionary(kMorphEngineName);
+    auto* query = dynamic_cast<MorphEngine*>(engine);
+    if (query == nullptr) {
+        if (engine != nullptr) engine->release();
+        throw Exception(kMorphEngineHolderFunction, 1, formatString(u"辞書エンジン(%S)へのキャスト失敗", kMorphEngineTypeName));
+    }
+    engine_ = engine;
+    query_ = query;
+}
+
+void LearningManager::release() {
+    DictionaryEngine* engine = engine_;
+    engine_ = nullptr;
+    query_ = nullptr;
+    if (engine != nullptr) engine->release();
+}
+
+bool LearningManager::isIgnored(const std::u16string& textKey, const std::vector<uint8_t>& key) {
+    return query_ != nullptr && query_->searchIgnoreWord(textKey, key);
+}
+
+// ---- ProofElementCollector ----
+
+ProofElementCollector::ProofElementCollector(const counted_ptr<ProofElementManager>& list,
+                                             const counted_ptr<LearningManager>& learning)
+    : list_(list), learning_(learning) {}
+
+void ProofElementCollector::onProofElement(const counted_ptr<ProofElementImpl>& element) {
+    if (!element) return;
+    ProofElementImpl& f = *element;
+    if (learning_ && learning_->isBound() && f.isIgnorable() && (f.functionId & 0x8000) == 0 &&
+        learning_->isIgnored(f.key.textKey, f.key.toBytes())) {
+        f.rejected = true;
+        return;
+    }
+    if (!postCheck(f)) {
+        f.rejected = true;
+        return;
+    }
+    place(f);
+    pending_.push_back(element);
+}
+
+void ProofElementCollector::flush(uint8_t endOfParagraphKind) {
+    (void)endOfParagraphKind;
+    if (pending_.empty()) return;
+    sortFindings(pending_);
+    if (list_) appendFindings(*list_, pending_);
+    pending_.clear();
+}
+
+void ProofElementCollector::locateElement(const counted_ptr<ProofElementImpl>& element) {
+    if (!element) return;
+    place(*element);
+    element->placed = 1;
+}
+
+void ProofElementCollector::place(ProofElementImpl& element) {
+    if (element.placed != 0 || !paragraphs_) return;
+    element.range = documentRange(element.range);
+    element.documentText = paragraphs_->getText(element.range);
+}
+
+char16_t ProofElementCollector::documentChar(uint32_t position) const {
+    const std::u16string unit = paragraphs_->getText(TextRange{position, 1});
+    return unit.empty() ? char16_t(0) : unit[0];
+}
+
+void ProofElementCollector::getPrecedingChar(uint32_t position, char16_t& found, uint32_t& foundPosition,
+                                             bool skipSpaces) {
+    found = 0;
+    foundPosition = position;
+    if (position == 0 || !paragraphs_) return;
+    for (uint32_t p = position; p-- > 0;) {
+        const char16_t c = documentChar(documentRange(TextRange{p, 1}).start);
+        if (isControlChar(c)) continue;
+        if (skipSpaces && isBlankChar(c)) continue;
+        found = c;
+        foundPosition = p;
+        return;
+    }
+    foundPosition = 0;
+}
+
+bool ProofElementCollector::isSpaceBefore(uint32_t position) {
+    if (!paragraphs_) return false;
+    const TextRange d = documentRange(TextRange{position, 1});
+    if (d.start == 0) return false;
+    return isBlankChar(documentChar(d.start - 1));
+}
+
+bool ProofElementCollector::isLineBreakAfter(uint32_t position) {
+    if (!paragraphs_) return false;
+    const TextRange d = documentRange(TextRange{position, 1});
+    // The character right after the converted start, whatever paragraph it is in (the first paragraph's
+    // positions equal the document's, so no comparison of the two may decide the answer).
+    const char16_t c = documentChar(d.start + 1);
+    return c == u'\r' || c == u'\n';
+}
+
+bool ProofElementCollector::postCheck(ProofElementImpl& f) {
+    if (!paragraphs_) return true;
+    switch (f.postCheckKind) {
+    case 1:
+        return !paragraphs_->isInBrackets(f.range);
+    case 2:
+        return !paragraphs_->testPosition(f.range.start);
+    case 3: {
+        // A closing bracket right after a full stop (blanks between): the finding starts at the full stop.
+        if (!isClosingBracket(charClass(f.text))) return false;
+        char16_t c = 0;
+        uint32_t p = 0;
+        getPrecedingChar(f.range.start, c, p, true);
+        if (c == 0 || !isFullStop(c)) return false;
+        const uint32_t end = f.range.start + f.range.length;
+        f.range = TextRange{p, end - p};
+        f.text = paragraphs_->getText(documentRange(f.range));
+        f.documentText = f.text;
+        return true;
+    }
+    case 4: {
+        // A closing bracket with blanks before it: the finding starts right after the last other character.
+        if (!isClosingBracket(charClass(f.text))) return false;
+        char16_t c = 0;
+        uint32_t p = 0;
+        getPrecedingChar(f.range.start, c, p, false);
+        if (!isBlankChar(c)) return false;
+        getPrecedingChar(f.range.start, c, p, true);
+        const uint32_t start = c == 0 ? 0 : p + 1;
+        const uint32_t end = f.range.start + f.range.length;
+        f.range = TextRange{start, end - start};
+        f.text = paragraphs_->getText(documentRange(f.range));
+        f.documentText = f.text;
+        return true;
+    }
+    case 5: {
+        // An opening bracket indented by blanks at the start of its line: the finding takes in the blanks.
+        if (!isOpeningBracket(charClass(f.text))) return false;
+        const TextRange d = documentRange(f.range);
+        if (d.start == 0) return false;
+        std::u16string blanks;
+        uint32_t lineStart = d.start;
+        while (lineStart > 0) {
+            const char16_t c = documentChar(lineStart - 1);
+            if (isControlChar(c)) break;
+            // Only blanks may stand between the start of the line and the bracket.
+            if (!isBlankChar(c)) return false;
+            blanks.push_back(c);
+            --lineStart;
+        }
+        if (blanks.empty()) return false;
+        const uint32_t end = d.start + d.length;
+        f.range = TextRange{lineStart, end - lineStart};
+        f.text = blanks + f.text;
+        f.documentText = f.text;
+        f.placed = 1;
+        return true;
+    }
+    default:
+        return true;
+    }
+}
+
+// ---- SimpleProofElementCollector ----
+
+void SimpleProofElementCollector::onProofElement(const counted_ptr<ProofElementImpl>& element) {
+    if (!element || !list_) return;
+    if (list_->elements.size() >= list_->limit) {
+        list_->limitReached = true;
+        return;
+    }
+    list_->elements.push_back(element);
+}
+
+}  // namespace zmprf

@@ -1,0 +1,60 @@
+// Turns one paragraph into its sentence structures: split into sentences and, when the run needs it,
+// filled with morphemes and phrases by the sequence generators of the morphological engine.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/core_support.h"
+#include "engine/core/options/option_map.h"
+#include "engine/text/construction.h"
+#include "engine/text/sentence_splitter.h"
+
+namespace zmprf {
+
+class ProofCommand;
+
+// The morpheme and phrase generators as the runner drives them: borrow the morphological engine from the
+// command, fill sentences, give the engine back.
+class SequenceGenerator {
+public:
+    virtual ~SequenceGenerator() = default;
+    // Takes the command's morphological engine for the run and reads the generators' options.
+    virtual void initialize(ProofCommand& command, const OptionMap& options) = 0;
+    // Fills the morpheme sequence of every sentence, then builds its phrases from them.
+    virtual void analyze(std::vector<counted_ptr<Construction>>& sentences) = 0;
+    // Gives the engine back; nothing when none is held.
+    virtual void terminate() = 0;
+};
+
+// Installs the maker of the generators (null: none; a run that needs analysis then fails).
+using SequenceGeneratorCreator = SequenceGenerator* (*)();
+void setSequenceGeneratorCreator(SequenceGeneratorCreator creator);
+SequenceGeneratorCreator sequenceGeneratorCreator();
+
+class ConstructionAnalyzer {
+public:
+    ConstructionAnalyzer() = default;
+    ~ConstructionAnalyzer();
+    ConstructionAnalyzer(const ConstructionAnalyzer&) = delete;
+    ConstructionAnalyzer& operator=(const ConstructionAnalyzer&) = delete;
+
+    // Sets the sentence-split rule file ("文区切りルールファイル") and, when analyse is true, creates the
+    // generators and lets them take the command's morphological engine. Without generators installed an
+    // analysing run raises zmprf::Exception (code 0).
+    void configure(ProofCommand& owner, const OptionMap& options, bool analyse);
+    // Replaces the constructions with those of the paragraph; mode 2 also fills morphemes and phrases.
+    void analyze(const std::u16string& paragraph, uint32_t mode);
+    // Gives the morphological engine back.
+    void terminate();
+
+    std::vector<counted_ptr<Construction>>& constructions() { return constructions_; }
+
+private:
+    std::vector<counted_ptr<Construction>> constructions_;
+    SentenceSplitter splitter_;
+    counted_ptr<SequenceGenerator> generator_;
+};
+
+}  // namespace zmprf
