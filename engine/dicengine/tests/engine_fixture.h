@@ -70,6 +70,8 @@ struct DictionarySpec {
     uint8_t aplId = 0x10;
     uint8_t headerVersion = 0x10;
     bool isProtected = false;
+    std::u16string extName = u"DIC";
+    bool withApplicationBlock = true;
     std::vector<morvane::WordRecord> entries;
     std::vector<const PrfTableBase*> tables;
 };
@@ -81,7 +83,8 @@ inline std::u16string writeDictionary(const std::u16string& path, const Dictiona
     contents.aplVersion = spec.headerVersion;
     contents.kind = spec.kind;
     if (spec.isProtected) contents.protection[7] = 1;
-    contents.appData = applicationBlock(spec.identifier, spec.aplVersion, spec.tables);
+    contents.extName = spec.extName;
+    if (spec.withApplicationBlock) contents.appData = applicationBlock(spec.identifier, spec.aplVersion, spec.tables);
     contents.entries = spec.entries;
     morvane::DicFile::write(u8(path), contents);
     return path;
@@ -95,6 +98,17 @@ inline morvane::WordRecord word(const std::string& surface, const std::string& r
     record.code = code;
     record.addInfo = std::move(addInfo);
     return record;
+}
+
+// One add-info element {varint length, kind, payload} of a record.
+inline std::vector<uint8_t> addInfoElement(const PrfAddInfoBase& record) {
+    ByteArchive payload;
+    record.write(payload);
+    ByteArchive element;
+    element.writeVarUInt(static_cast<uint32_t>(payload.size() + 1));
+    element.writeUInt8(static_cast<uint8_t>(record.getKind()));
+    element.writeBytes(payload.bytes());
+    return element.bytes();
 }
 
 // "surface/code" of each morpheme, separated by spaces.
