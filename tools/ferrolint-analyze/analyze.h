@@ -12,7 +12,8 @@ struct AnalyzeOptions {
     bool noDictionary = false;             // analyse without any dictionary
 };
 
-// Splits text into sentences (after 。！？ and at line ends) and prints each sentence's morphemes:
+// Splits text into sentences (each line a paragraph, cut by the engine's sentence splitter) and prints
+// each sentence's morphemes:
 // start, length, surface, code, code name, reading, number string and word ids. Returns 0 on
 // success; messages go to err.
 int analyzeText(const std::u16string& text, const AnalyzeOptions& options, std::ostream& out, std::ostream& err);

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "engine/foundation/pos_table.h"
+#include "engine/text/sentence_splitter.h"
 #include "outside/morvane/morvane.h"
 #include "outside/morvane/text_util.h"
 #include "tools/ferrolint-analyze/analyze.h"
@@ -13,22 +14,25 @@ namespace {
 
 using morvane::utf16ToUtf8;
 
+// Sentences as the engine cuts them: each line is a paragraph, split by the engine's sentence
+// splitter with its built-in rules.
 std::vector<std::u16string> splitSentences(const std::u16string& text) {
     std::vector<std::u16string> out;
-    std::u16string current;
-    for (char16_t c : text) {
-        if (c == u'\n' || c == u'\r') {
-            if (!current.empty()) out.push_back(current);
-            current.clear();
-            continue;
+    zmprf::TextSplitter splitter;
+    splitter.loadDefaultRules();
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find_first_of(u"\r\n", start);
+        if (end == std::u16string::npos) end = text.size();
+        const std::u16string_view line = std::u16string_view(text).substr(start, end - start);
+        if (!line.empty()) {
+            splitter.split(line);
+            for (const auto& sentence : splitter.sentences()) {
+                if (!sentence.text.empty()) out.push_back(sentence.text);
+            }
         }
-        current.push_back(c);
-        if (c == u'。' || c == u'！' || c == u'？') {
-            out.push_back(current);
-            current.clear();
-        }
+        start = end + 1;
     }
-    if (!current.empty()) out.push_back(current);
     return out;
 }
 
