@@ -126,4 +126,56 @@ HostAnswer askHost(const std::string& hostPath, const std::string& frame) {
   return result;
 }
 
+namespace {
+
+std::string codeMeaning(int code) {
+  switch (code) {
+    case 302: return "the request was refused (unknown preset or options)";
+    case 305: return "too many findings";
+    case 309: return "the checking service could not be loaded or could not check";
+    case 331: return "the proofreading engine is not available yet";
+    default: return code >= 309 && code <= 334 ? "the checking service failed" : "the host answered an error";
+  }
+}
+
+}  // namespace
+
+Listing listFindings(const std::string& answerJson, const std::string& fileLabel) {
+  Listing listing;
+  json answer = json::parse(answerJson, nullptr, false);
+  if (!answer.is_object() || !answer.contains("statusCode") || !answer["statusCode"].is_number_integer()) {
+    listing.summary = "the host's answer cannot be read";
+    return listing;
+  }
+  listing.isProofreading = true;
+  listing.statusCode = answer["statusCode"].get<int>();
+  if (listing.statusCode != 200 && listing.statusCode != 400) {
+    listing.summary = "the check failed with code " + std::to_string(listing.statusCode) + ": " +
+                      codeMeaning(listing.statusCode);
+    return listing;
+  }
+  const json findings = answer.value("findings", json::array());
+  for (const json& finding : findings) {
+    auto number = [&finding](const char* key) { return finding.value(key, -1); };
+    std::string where = fileLabel + ":" + std::to_string(number("startLine") + 1) + ":" +
+                        std::to_string(number("startPos") + 1);
+    std::string detail = finding.value("detail", "");
+    std::string indented;
+    for (char c : detail) {
+      indented += c;
+      if (c == '\n') indented += "    ";
+    }
+    listing.text += where + ": " + finding.value("reason", "") + ": " + indented + "\n";
+    std::string candidates;
+    for (const json& candidate : finding.value("candidates", json::array())) {
+      if (!candidate.is_string() || candidate.get<std::string>().empty()) continue;
+      candidates += (candidates.empty() ? "" : " / ") + candidate.get<std::string>();
+    }
+    if (!candidates.empty()) listing.text += "    candidates: " + candidates + "\n";
+  }
+  listing.summary = std::to_string(findings.size()) + (findings.size() == 1 ? " finding" : " findings");
+  if (listing.statusCode == 400) listing.summary += " (some options were not recognised)";
+  return listing;
+}
+
 }  // namespace ferro::client

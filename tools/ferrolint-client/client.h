@@ -29,6 +29,16 @@ struct HostAnswer {
   std::string error;        // why there is no answer
 };
 
+// A proofreading answer as readable lines: "FILE:LINE:COLUMN: reason: detail" (line and column counted from 1,
+// the column in UTF-16 units as the host counts), the detail's further lines indented, then the candidates.
+struct Listing {
+  bool isProofreading = false;  // the answer is a proofreading answer (or a plain answer with a code)
+  int statusCode = 0;
+  std::string text;     // the findings, one block each
+  std::string summary;  // "N findings" or why the check failed
+};
+Listing listFindings(const std::string& answerJson, const std::string& fileLabel);
+
 // Runs the host, writes the frame to its standard input, closes it and reads its standard output to the end.
 HostAnswer askHost(const std::string& hostPath, const std::string& frame);
 

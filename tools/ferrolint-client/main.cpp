@@ -3,8 +3,10 @@
 //   ferrolint-client --function getVersion
 //   ferrolint-client --text essay.txt --preset 1 --pretty
 //   ferrolint-client --request request.json
+//   ferrolint-client --text essay.txt --listing      (the findings as "essay.txt:LINE:COLUMN: reason: detail")
 //
-// Exit status: 0 an answer came and the host ended normally; 1 no answer; 2 bad arguments or input;
+// Exit status: 0 an answer came and the host ended normally; 1 no answer (with --listing also: the check
+// failed); 2 bad arguments or input;
 // 3 an answer came but the host ended with a failure status (for example a request over the size limit).
 #include "tools/ferrolint-client/client.h"
 
@@ -39,6 +41,7 @@ const Option kOptions[] = {
     {"--options", "JSON", "the option list for --text: a JSON array of {\"id\": n, \"value\": v}"},
     {"--ignore-key", "K", "the ignore key (with --function appendIgnoreData)"},
     {"--pretty", nullptr, "print the answer indented"},
+    {"--listing", nullptr, "print a proofreading answer as readable findings (with --text)"},
     {"--help", nullptr, "show this help"},
 };
 
@@ -88,7 +91,7 @@ int main(int argc, char** argv) {
   std::string host = defaultHost(), requestFile, function, textFile, optionsJson;
   std::optional<int> preset;
   std::optional<std::uint32_t> ignoreKey;
-  bool pretty = false;
+  bool pretty = false, listing = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     const Option* option = nullptr;
@@ -102,6 +105,7 @@ int main(int argc, char** argv) {
     long long number = 0;
     if (arg == "--help") return usage(stdout), 0;
     if (arg == "--pretty") pretty = true;
+    if (arg == "--listing") listing = true;
     if (arg == "--host") host = value;
     if (arg == "--request") requestFile = value;
     if (arg == "--function") function = value;
@@ -137,6 +141,16 @@ int main(int argc, char** argv) {
   if (!answer.answered) {
     std::fprintf(stderr, "ferrolint-client: %s (host exit status %d)\n", answer.error.c_str(), answer.exitCode);
     return 1;
+  }
+  if (listing) {
+    ferro::client::Listing list = ferro::client::listFindings(answer.answer, textFile.empty() ? "-" : textFile);
+    std::cout << list.text;
+    if (!list.isProofreading || (list.statusCode != 200 && list.statusCode != 400)) {
+      std::fprintf(stderr, "ferrolint: %s\n", list.summary.c_str());
+      return 1;
+    }
+    std::fprintf(stderr, "ferrolint: %s\n", list.summary.c_str());
+    return 0;
   }
   if (pretty) {
     nlohmann::json parsed = nlohmann::json::parse(answer.answer, nullptr, false);

@@ -58,3 +58,28 @@ TEST(ClientProgram, PrintsTheHostsAnswer) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ClientListing, FindingsAsReadableLines) {
+  const std::string answer =
+      R"({"version":"1.0","findings":[{"startLine":1,"startPos":0,"endLine":1,"endPos":2,"reason":"誤字脱字",)"
+      R"("detail":"一行目\n二行目","candidates":["これは",""],"level":0,"ignoreKey":5},)"
+      R"({"startLine":0,"startPos":4,"endLine":0,"endPos":4,"reason":"未登録語","detail":"","candidates":[],)"
+      R"("level":2,"ignoreKey":0}],"statusCode":200,"statusType":"SUCCESS","reason":""})";
+  ferro::client::Listing listing = ferro::client::listFindings(answer, "a.txt");
+  EXPECT_TRUE(listing.isProofreading);
+  EXPECT_EQ(listing.text,
+            "a.txt:2:1: 誤字脱字: 一行目\n    二行目\n    candidates: これは\n"
+            "a.txt:1:5: 未登録語: \n");
+  EXPECT_EQ(listing.summary, "2 findings");
+
+  listing = ferro::client::listFindings(R"({"version":"1.0","statusCode":331,"statusType":"ERROR","reason":""})", "a");
+  EXPECT_EQ(listing.statusCode, 331);
+  EXPECT_EQ(listing.text, "");
+  EXPECT_NE(listing.summary.find("331"), std::string::npos);
+
+  EXPECT_FALSE(ferro::client::listFindings("not json", "a").isProofreading);
+}
+
+}  // namespace
