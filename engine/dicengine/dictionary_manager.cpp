@@ -1,7 +1,9 @@
 #include "engine/dicengine/dictionary_manager.h"
 
 #include "engine/core/command_manager.h"
+#include "engine/core/construction_analyzer.h"
 #include "engine/dicengine/morph_engine.h"
+#include "engine/dicengine/sequence_generator.h"
 #include "engine/dicengine/unavailable_engine.h"
 #include "engine/foundation/exception.h"
 #include "engine/foundation/format_string.h"
@@ -187,8 +189,12 @@ void DictionaryManager::getPath(int id, std::u16string& path) {
 
 namespace {
 DictionaryService* createDictionaryManager() { return new DictionaryManager; }
+SequenceGenerator* createSequenceGenerators() { return new SentenceSequenceGenerators; }
 }  // namespace
 
-void installDictionaryManager() { setDictionaryServiceCreator(createDictionaryManager); }
+void installDictionaryManager() {
+    setDictionaryServiceCreator(createDictionaryManager);
+    setSequenceGeneratorCreator(createSequenceGenerators);
+}
 
 }  // namespace zmprf

@@ -107,7 +107,8 @@ private:
     std::vector<counted_ptr<DictionaryContainer>> containers_;
 };
 
-// Makes the proofreading core create this manager as its dictionary service.
+// Makes the proofreading core create this manager as its dictionary service and fill its sentences with
+// this library's sequence generators.
 void installDictionaryManager();
 
 }  // namespace zmprf

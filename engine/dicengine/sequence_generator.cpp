@@ -82,6 +82,16 @@ bool PhraseSequenceGenerator::continuesPhrase(const PhraseImpl& phrase, const Mo
            morphemes.at(k + 2)->testClass(kClassBase, 0x2704);
 }
 
+void SentenceSequenceGenerators::initialize(ProofCommand& command, const OptionMap& options) {
+    morphemes.initialize(command, options);
+    phrases.setOptions(options);
+}
+
+void SentenceSequenceGenerators::analyze(std::vector<counted_ptr<Construction>>& sentences) {
+    morphemes.analyze(sentences);
+    phrases.analyze(sentences);
+}
+
 uint32_t queryMorphEngine(ProofFunctionImpl& rule, ProofCommand& command) {
     if (auto* engine = dynamic_cast<MorphEngine*>(rule.getMorphEngine())) return engine->getDictionaryKind();
     MorphEngineHolder holder;

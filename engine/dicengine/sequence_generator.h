@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/construction_analyzer.h"
 #include "engine/core/options/option_map.h"
 #include "engine/core/proof_command.h"
 #include "engine/core/proof_function.h"
@@ -79,6 +80,17 @@ public:
     bool continuesPhrase(const PhraseImpl& phrase, const MorphemeSequence& morphemes, uint32_t k) const;
 
     bool keepSpaces = false;
+};
+
+// Both generators as the proofreading core's runner drives them (installed with the dictionary manager).
+class SentenceSequenceGenerators : public SequenceGenerator {
+public:
+    void initialize(ProofCommand& command, const OptionMap& options) override;
+    void analyze(std::vector<counted_ptr<Construction>>& sentences) override;
+    void terminate() override { morphemes.terminate(); }
+
+    MorphemeSequenceGenerator morphemes;
+    PhraseSequenceGenerator phrases;
 };
 
 // The dictionary kind of the morphological engine bound to the rule, or, with none bound, of the engine

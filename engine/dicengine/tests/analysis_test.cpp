@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/command_manager.h"
+#include "engine/core/proofreader.h"
+#include "engine/text/analysis_result.h"
 #include "engine/dicengine/sequence_generator.h"
 #include "engine/text/sentence_splitter.h"
 #include "engine_fixture.h"
@@ -184,6 +186,23 @@ TEST_F(NumeralJoining, NoJoiningWhenTheNumeralEndsInsideAMorph) {
 TEST(NumeralJoiningWithTheNumeralAnalyser, Pending) {
     GTEST_SKIP() << "the style command joins numerals once the notation rules' numeral analyser is installed "
                     "as the engine's numeral reader";
+}
+
+}  // namespace
+}  // namespace zmprf::test
+
+namespace zmprf::test {
+namespace {
+
+TEST(FacadeRun, ThePhraseSequenceCommandAnalysesThroughTheInstalledManager) {
+    ProofreaderImpl engine;  // the installed manager and generators
+    ASSERT_TRUE(engine.setDictionaryPath(1, systemDictionaryPath()));
+    ASSERT_TRUE(engine.execute(u"私は学校へ行きます。彼は「明日行く」と言った。", kPhraseCommandName));
+    auto* result = dynamic_cast<PhraseInfoSequenceImpl*>(engine.getResult(kPhraseCommandName));
+    ASSERT_NE(result, nullptr);
+    std::string phrases;
+    for (uint32_t i = 0; i < result->count(); ++i) phrases += (i ? "|" : "") + u8(result->at(i)->text());
+    EXPECT_EQ(phrases, "私は|学校へ|行きます|。|彼は|「|明日|行く|」と|言った|。");
 }
 
 }  // namespace
