@@ -1,0 +1,254 @@
+#include "engine/rules/grammar/nijyu_keigo_func.h"
+
+#include "engine/core/event_manager.h"
+#include "engine/core/proof_element.h"
+#include "engine/text/conjugator.h"
+#include "engine/text/morpheme_replacer.h"
+#include "engine/text/phrase.h"
+
+namespace zmprf {
+
+namespace {
+
+constexpr uint32_t kHonorificVerbId = 0x2400;
+constexpr uint32_t kPrefixPatternVerbId = 0x2401;
+constexpr uint32_t kIncludesPrefixId = 0xE003;
+constexpr uint32_t kFollowingWordId = 0x1107;
+
+constexpr char16_t kReason[] = u"二重敬語です";
+constexpr char16_t kDetail[] =
+    u"二重敬語は過剰な印象を与えるため、一般には不適切とされています。\n確認・訂正してください。";
+
+// The three verbs of the prefix pattern that have a dedicated honorific verb, by the reading of the prefix
+// phrase.
+struct HonorificVerbEntry {
+    const char16_t* phraseReading;
+    const char16_t* honorificStem;
+    uint32_t posCode;
+};
+constexpr HonorificVerbEntry kHonorificVerbs[] = {
+    {u"オイイニ", u"おっしゃ", 721},
+    {u"オイキニ", u"いらっしゃ", 721},
+    {u"オタベニ", u"召しあが", 711},
+};
+
+bool inRange(uint32_t code, uint32_t first, uint32_t last) { return code >= first && code <= last; }
+bool base(const Morpheme& m, uint16_t mask) { return m.testClass(kClassBase, mask); }
+bool conjugate(const Morpheme& m, uint16_t mask) { return m.testClass(kClassConjugationType, mask); }
+bool row(const Morpheme& m, uint16_t mask) { return m.testClass(kClassConjugationRow, mask); }
+bool form(const Morpheme& m, uint16_t mask) { return m.testClass(kClassConjugationForm, mask); }
+
+MorphemeReplacer& sharedReplacer() {
+    static MorphemeReplacer replacer;
+    return replacer;
+}
+
+// The morpheme right after a verb stem: an irrealis ending, then れる/られる, and no auxiliary verb of the
+// ている family after them.
+bool honorificAuxFollows(const MorphemeIterator& x) {
+    const Morpheme& ending = *x;
+    if (!(base(ending, 0x1004) || base(ending, 0x100)) || !form(ending, 0x80)) return false;
+    if (!inRange(x[1].posCode(), 336, 347)) return false;
+    const uint32_t after = x[2].posCode();
+    return !(after == 233 || after == 234 || inRange(after, 751, 754) || inRange(after, 762, 765));
+}
+
+class NijyuKeigoChecker {
+public:
+    NijyuKeigoChecker(const PhraseIterator& phrase, ProofElementImpl& element, MorphemeReplacer& replacer)
+        : phrase_(phrase), element_(element), replacer_(replacer) {}
+
+    bool matchHonorificVerb();
+    bool matchPrefixPattern();
+    void buildFinding();
+    const PhraseIterator& auxPhrase() const { return aux_.phraseIterator(); }
+
+private:
+    bool matchPrefixPhrase();
+    std::u16string buildCandidate();
+
+    PhraseIterator phrase_;
+    MorphemeIterator start_, verb_, aux_, next_;
+    ProofElementImpl& element_;
+    MorphemeReplacer& replacer_;
+};
+
+bool NijyuKeigoChecker::matchHonorificVerb() {
+    MorphemeIterator v = phrase_.firstMorpheme();
+    while (v.isValid() && !base(*v, 0x4000)) v.forward(1);
+    if (!v.isValid()) return false;
+    const Morpheme& verb = *v;
+    if (!verb.hasWordId(kHonorificVerbId)) return false;
+    if (base(verb, 0x8000) && base(verb, 0x4000) && conjugate(verb, 0x440)) return false;
+    if (base(verb, 0x6000) && conjugate(verb, 0x4000)) return false;
+    if (conjugate(verb, 0x20)) return false;
+    if (verb.text() == u"召" || verb.text() == u"め") return false;
+    if (!honorificAuxFollows(v + 1)) return false;
+    start_ = verb_ = v;
+    aux_ = v + 2;
+    next_ = v + 3;
+    return true;
+}
+
+bool NijyuKeigoChecker::matchPrefixPhrase() {
+    MorphemeIterator w = phrase_.firstMorpheme();
+    while (w.isValid() && !base(*w, 0x4000) && !base(*w, 0x8000)) w.forward(1);
+    if (!w.isValid()) return false;
+    static constexpr uint32_t kIds[] = {kHonorificVerbId, kPrefixPatternVerbId};
+    if (!(*w).findWordIds(kIds, kIds + 2, nullptr)) return false;
+    if ((*w).hasWordId(kIncludesPrefixId)) {
+        start_ = w;
+    } else {
+        const uint32_t before = w[-1].posCode();
+        if (before != 95 && before != 96) return false;
+        start_ = w - 1;
+    }
+    MorphemeIterator after = w + 1;
+    if (base(*w, 0x6000) && conjugate(*w, 0xC000)) {
+        if (!(base(*after, 0x1004) || base(*after, 0x100)) || !form(*after, 0x40)) return false;
+        after = after + 1;
+    }
+    return after.isValid() && (*after).text() == u"に" && after.isLast();
+}
+
+bool NijyuKeigoChecker::matchPrefixPattern() {
+    if (phrase_.isLast()) return false;
+    if (!matchPrefixPhrase()) return false;
+    const MorphemeIterator n = (phrase_ + 1).firstMorpheme();
+    const Morpheme& naru = *n;
+    if (!base(naru, 0x6000) || !conjugate(naru, 0x8000) || !row(naru, 0x80) || naru.text() != u"な") return false;
+    if (!honorificAuxFollows(n + 1)) return false;
+    verb_ = n;
+    aux_ = n + 2;
+    next_ = n + 3;
+    return true;
+}
+
+void NijyuKeigoChecker::buildFinding() {
+    const PhraseIterator auxPhrase = aux_.phraseIterator();
+    element_.setRange(start_, auxPhrase);
+    element_.reason = kReason;
+    element_.detail = kDetail;
+
+    std::u16string& key = element_.key.textKey;
+    getText(key, start_, aux_);
+    const Morpheme& aux = *aux_;
+    if (form(aux, 0x8)) {
+        if (!key.empty()) key.back() = u'る';
+    } else if (!form(aux, 0x10) && !form(aux, 0x20)) {
+        key += u"る";
+    }
+
+    const std::u16string candidate = buildCandidate();
+    if (!candidate.empty()) addCandidateWord(CandidateWordImpl(candidate), element_.candidates);
+}
+
+std::u16string NijyuKeigoChecker::buildCandidate() {
+    uint32_t mask = 0;
+    if (form(*aux_, 0x10) || form(*aux_, 0x20)) {
+        mask = 0x20;
+    } else {
+        mask = followingFormMask(next_);
+        if (mask == 0 && !next_.isValid()) {
+            MorphemeIterator after = aux_;
+            if (after.nextInSentence(1) && base(*after, 0x20)) mask = 0x40;
+        }
+    }
+    if (mask == 0) return {};
+
+    std::u16string text;
+    if (phrase_.index() < verb_.phraseIterator().index()) {
+        const std::u16string reading = (*phrase_).partReading(0);
+        for (const HonorificVerbEntry& entry : kHonorificVerbs) {
+            if (reading != entry.phraseReading) continue;
+            const std::u16string ending = conjugationFormText(entry.posCode, entry.honorificStem, mask);
+            if (ending.empty()) break;
+            std::u16string rest;
+            if (next_.isValid()) getText(rest, next_, next_.phraseIterator().lastMorpheme());
+            return entry.honorificStem + ending + rest;
+        }
+        getText(text, start_, start_.phraseIterator().lastMorpheme());
+    }
+
+    MorphemeIterator conjugated = verb_;
+    if (!replacer_.analyzeAt(conjugated, mask)) return {};
+    const char16_t* variant = replacer_.variantAt(0);
+    if (variant == nullptr || *variant == u'\0') return {};
+    text += variant;
+
+    if (next_.isValid()) {
+        std::u16string rest;
+        getText(rest, next_, next_.phraseIterator().lastMorpheme());
+        if (!rest.empty() && base(*verb_, 0x4000) && row(*verb_, 0x2700)) {
+            if (rest.front() == u'た') rest.front() = u'だ';
+            else if (rest.front() == u'て') rest.front() = u'で';
+        }
+        const uint32_t code = (*next_).posCode();
+        text += (code == 415 || code == 416) ? rest.substr(rest.empty() ? 0 : 1) : rest;
+    }
+    return text;
+}
+
+}  // namespace
+
+uint32_t followingFormMask(const MorphemeIterator& next) {
+    const Morpheme& m = *next;
+    const uint32_t code = m.posCode();
+    if (inRange(code, 348, 353) || code == 239) return 0x200000;
+    if (base(m, 0x100)) {
+        if (inRange(code, 354, 360) || inRange(code, 367, 373)) return 0x40;
+        if (inRange(code, 389, 395)) return 0x80000000;
+        if (m.hasWordId(kFollowingWordId)) return 0x40000000;
+        if (inRange(code, 399, 406) || code == 598 || code == 599) return 0x8000000;
+        if (inRange(code, 407, 412) || code == 467) return 0x80000;
+        if (code == 415 || code == 416) return 0x1000000;
+        if (code == 417 || code == 418) return 0x100000;
+        if (inRange(code, 419, 425)) return 0x40;
+        if (form(m, 0x1) && m.text() == u"そう") return 0x40;
+        return 0;
+    }
+    const uint16_t particle = m.particleClass();
+    if (particle == 0x800) {
+        if ((code == 514 && m.text() == u"は") || code == 525 || code == 527) return 0x40;
+    } else if (particle == 0x1000) {
+        if (code == 519) return 0x40;
+    } else if (particle == 0x8000) {
+        if (code == 591 || code == 594 || code == 595 || code == 597 || code == 600 || code == 601) return 0x4000000;
+        if (code == 602 || code == 603) return 0x40;
+        if (code == 618) return 0x8;
+        if (code == 598 || code == 599) return 0x8000000;
+    } else {
+        return 0;
+    }
+    if (code == 235 || code == 757) return 0x80000;
+    if (base(m, 0x400) && (m.text() == u"次第" || m.text() == u"しだい")) return 0x40;
+    return 0;
+}
+
+NijyuKeigoFunc::NijyuKeigoFunc() : ProofFunctionImpl(267, u"二重敬語", 1, CheckPhrases) { bindCheckRule(); }
+
+void NijyuKeigoFunc::configure(ProofCommand& command, const OptionMap& options) {
+    if (optionValue(options) == 0) {
+        setEnabled(false);
+        return;
+    }
+    setEnabled(true);
+    bindDictionaryEngine<WordIdLookup>(*this, command, kMorphEngineName, kMorphEngineHolderFunction,
+                                       kMorphEngineTypeName);
+}
+
+bool NijyuKeigoFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) {
+    counted_ptr<ProofElementImpl> element(createElement());
+    MorphemeReplacer& replacer = sharedReplacer();
+    replacer.setMorphEngine(dynamic_cast<WordIdLookup*>(getMorphEngine()));
+    replacer.clear();
+
+    NijyuKeigoChecker checker(phrase, *element, replacer);
+    if (!checker.matchHonorificVerb() && !checker.matchPrefixPattern()) return false;
+    checker.buildFinding();
+    phrase = checker.auxPhrase();
+    events.notifyElement(element);
+    return !element->rejected;
+}
+
+}  // namespace zmprf

@@ -1,0 +1,150 @@
+#include "engine/rules/grammar/ranuki_func.h"
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "engine/core/event_manager.h"
+#include "engine/core/proof_element.h"
+#include "engine/text/iterator.h"
+#include "engine/text/phrase.h"
+
+namespace zmprf {
+
+namespace {
+
+constexpr uint16_t kBaseConjugableStem = 0x6000;
+constexpr uint16_t kBaseEnding = 0x1004;
+constexpr uint16_t kConjugateVerb = 0xC000;
+constexpr uint16_t kConjugateOneStep = 0x4000;
+constexpr uint16_t kConjugateIrregular = 0x200;
+
+constexpr uint32_t kFirstDecidingId = 0x2000;
+constexpr uint32_t kLastDecidingId = 0x2007;
+
+const char16_t kReason[][64] = {
+    u"ら抜き表現の可能性があります",
+    u"れ足す表現の可能性があります",
+    u"ら抜き表現、れ足す表現の可能性があります",
+};
+const char16_t* const kDetail[] = {
+    u"ら抜き表現の可能性があります。\n可能動詞の場合は訂正する必要はありません。\n"
+    u"ら抜き表現は、可能を表す「られる」の「ら」を抜いた表現で、近年許容される傾向にありますが、"
+    u"公的な文書では使用が控えられています。\n確認・訂正してください。",
+    u"れ足す表現の可能性があります。\n可能動詞の場合は訂正する必要はありません。\n"
+    u"れ足す表現は、可能動詞にさらに「れ」を足した表現で、誤用とされています。\n確認・訂正してください。",
+    u"ら抜き表現、れ足す表現の可能性があります。\n可能動詞の場合は訂正する必要はありません。\n"
+    u"ら抜き表現は、可能を表す「られる」の「ら」を抜いた表現で、近年許容される傾向にありますが、"
+    u"公的な文書では使用が控えられています。\n"
+    u"れ足す表現は、可能動詞にさらに「れ」を足した表現で、誤用とされています。\n確認・訂正してください。",
+};
+
+bool inRange(uint32_t code, uint32_t first, uint32_t last) { return code >= first && code <= last; }
+
+// Whether the potential auxiliary れる (336-341) follows the morpheme, over at most one empty-coded morpheme.
+bool followedByPotential(const MorphemeIterator& at) {
+    MorphemeIterator it = at;
+    if (!it.forward(1)) return false;
+    if ((*it).posCode() == 0 && !it.forward(1)) return false;
+    return inRange((*it).posCode(), 336, 341);
+}
+
+}  // namespace
+
+RanukiFunc::RanukiFunc() : ProofFunctionImpl(265, u"ら抜き表現", 1, CheckPhrases) { bindCheckRule(); }
+
+void RanukiFunc::configure(ProofCommand& command, const OptionMap& options) {
+    (void)command;
+    optionValue_ = optionValue(options);
+    setEnabled((optionValue_ & 1) != 0);
+    postCheckKind_ = (optionValue_ >> 15) & 1;
+}
+
+bool RanukiFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) {
+    for (MorphemeIterator it = phrase.firstMorpheme(); it.isValid(); it.forward(1)) {
+        const Morpheme& m = *it;
+        bool generic = false;
+        if (m.testClass(kClassBase, kBaseConjugableStem) && m.testClass(kClassConjugationType, kConjugateVerb)) {
+            if (decideByWordIds(it, events)) return true;
+            generic = m.testClass(kClassConjugationType, kConjugateOneStep);
+        } else {
+            const uint32_t code = m.posCode();
+            if (inRange(code, 330, 335) || (inRange(code, 324, 329) && m.text() != u"さ")) {
+                generic = true;
+            } else {
+                generic = m.testClass(kClassBase, kBaseEnding) &&
+                          m.testClass(kClassConjugationType, kConjugateIrregular);
+            }
+        }
+        if (generic && followedByPotential(it) && reportPotentialForm(events, it, DroppedRa, true)) return true;
+    }
+    return false;
+}
+
+bool RanukiFunc::decideByWordIds(const MorphemeIterator& verb, EventManager& events) {
+    AddInfoTangoID record;
+    if (!(*verb).getAddInfo(record)) return false;
+    std::vector<uint32_t> ids;
+    record.getNumbers(ids);
+    std::sort(ids.begin(), ids.end(), std::greater<uint32_t>());
+    const auto deciding =
+        std::find_if(ids.begin(), ids.end(), [](uint32_t id) { return inRange(id, kFirstDecidingId, kLastDecidingId); });
+    if (deciding == ids.end()) return false;
+    const bool potential = followedByPotential(verb);
+    switch (*deciding) {
+    case 0x2000:
+    case 0x2002:
+        return potential && reportPotentialForm(events, verb, InsertedRe, true);
+    case 0x2001:
+    case 0x2004:
+        return potential && reportPotentialForm(events, verb, Both, true);
+    case 0x2003:
+        return potential && reportPotentialForm(events, verb, DroppedRa, true);
+    case 0x2005:
+        return reportPotentialForm(events, verb, InsertedRe, potential);
+    case 0x2006:
+        return potential ? reportPotentialForm(events, verb, InsertedRe, true)
+                         : reportPotentialForm(events, verb, DroppedRa, false);
+    default:  // 0x2007
+        return potential ? reportPotentialForm(events, verb, InsertedRe, true)
+                         : reportPotentialForm(events, verb, Both, false);
+    }
+}
+
+bool RanukiFunc::reportPotentialForm(EventManager& events, const MorphemeIterator& at, uint32_t kind,
+                                     bool afterMorpheme) {
+    const PhraseIterator& phrase = at.phraseIterator();
+    const MorphemeIterator first = phrase.firstMorpheme();
+    std::u16string upTo;
+    getText(upTo, first, at);
+    // The edit point: right after the morpheme, or before its last unit.
+    const std::size_t edit = afterMorpheme ? upTo.size() : (upTo.empty() ? 0 : upTo.size() - 1);
+
+    counted_ptr<ProofElementImpl> element(createElement());
+    const std::u16string whole = (*phrase).partText(0);
+    if ((kind & DroppedRa) != 0) {
+        std::u16string candidate = whole;
+        candidate.insert(std::min(edit, candidate.size()), u"ら");
+        addCandidateWord(CandidateWordImpl(candidate), element->candidates);
+    }
+    if ((kind & InsertedRe) != 0) {
+        std::u16string candidate = whole;
+        if (edit < candidate.size()) candidate.erase(edit, 1);
+        addCandidateWord(CandidateWordImpl(candidate), element->candidates);
+    }
+    element->setRange(phrase, phrase);
+    element->reason = kReason[kind - 1];
+    element->detail = kDetail[kind - 1];
+
+    MorphemeIterator keyStart = first;
+    const uint32_t firstCode = (*keyStart).posCode();
+    if (firstCode == 95 || firstCode == 96) keyStart.forward(1);
+    getText(element->key.textKey, keyStart, at);
+    element->key.textKey += afterMorpheme ? u"れる" : u"る";
+    element->postCheckKind = postCheckKind_;
+
+    events.notifyElement(element);
+    return !element->rejected;
+}
+
+}  // namespace zmprf
