@@ -1,0 +1,247 @@
+// The normal proofreading command end to end with test doubles of the analyser and the dictionaries: order
+// and positions of findings, the findings limit, the result view, failing runs, the rule roster.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "engine/core/commands.h"
+#include "engine/core/proofreader.h"
+#include "engine/core/rule_roster.h"
+#include "engine/text/iterator.h"
+#include "support/core_doubles.h"
+
+namespace zmprf {
+namespace {
+
+using testsupport::CharacterNounGenerator;
+using testsupport::FakeDictionaryService;
+
+// Reports every "誤" of a sentence, last one first, so the collector has to sort them.
+class MistakeRule : public ProofFunctionImpl {
+public:
+    MistakeRule() : ProofFunctionImpl(300, u"誤り試験", 0, CheckSurfaceChars) {}
+    void configure(ProofCommand&, const OptionMap&) override { setEnabled(true); }
+    bool checkSentence(Construction* sentence, EventManager& events) override {
+        const std::u16string& text = sentence->text();
+        bool reported = false;
+        for (size_t i = text.size(); i-- > 0;) {
+            if (text[i] != u'誤') continue;
+            counted_ptr<ProofElementImpl> f(createElement());
+            f->range = TextRange{sentence->offset() + static_cast<uint32_t>(i), 1};
+            f->text = u"誤";
+            events.notifyElement(f);
+            reported = true;
+        }
+        return reported;
+    }
+};
+
+// Throws on a sentence holding "壊".
+class BreakingRule : public ProofFunctionImpl {
+public:
+    BreakingRule() : ProofFunctionImpl(301, u"誤り試験", 1, CheckPhrases) {}
+    void configure(ProofCommand&, const OptionMap&) override { setEnabled(true); }
+    bool checkSentence(Construction* sentence, EventManager&) override {
+        if (sentence->text().find(u'壊') != std::u16string::npos) throw Exception("zmprf::BreakingRule", 2, u"壊れた");
+        return false;
+    }
+};
+
+class StatusRecorder : public StatusCallBack {
+public:
+    uint32_t notifyStatus(uint32_t kind, int32_t) override {
+        if (kind >= RunCompleted && kind <= RunStopped) lastStatus = kind;
+        return 0;
+    }
+    uint32_t lastStatus = 0;
+};
+
+class BuntaiCommandTest : public ::testing::Test {
+protected:
+    BuntaiCommandTest() : service(new FakeDictionaryService), engine(counted_ptr<DictionaryService>(service)) {
+        setSequenceGeneratorCreator(testsupport::createCharacterNounGenerator);
+        engine.addStatusCallBack(&status);
+    }
+    ~BuntaiCommandTest() override { setSequenceGeneratorCreator(nullptr); }
+
+    const ProofreadResult& result() { return *dynamic_cast<ProofreadResult*>(engine.getResult(kBuntaiCommandName)); }
+    std::vector<TextRange> ranges() {
+        std::vector<TextRange> out;
+        for (uint32_t i = 0; i < result().count(); ++i) out.push_back(result().at(i)->getRange());
+        return out;
+    }
+
+    counted_ptr<FakeDictionaryService> service;
+    ProofreaderImpl engine;
+    StatusRecorder status;
+};
+
+TEST_F(BuntaiCommandTest, FindingsSortedPerParagraphInWholeTextPositions) {
+    engine.addFunction(new MistakeRule, kBuntaiCommandName);
+    const std::u16string text = u"誤り誤。正しい誤。\n正しい。\n\n\u3000後の誤。";
+    ASSERT_TRUE(engine.execute(text, kBuntaiCommandName));
+    EXPECT_EQ(status.lastStatus, RunCompleted);
+    EXPECT_EQ(ranges(), (std::vector<TextRange>{{0, 1}, {2, 1}, {7, 1}, {19, 1}}));
+    for (uint32_t i = 0; i < result().count(); ++i) EXPECT_EQ(text.substr(result().at(i)->getRange().start, 1), u"誤");
+    EXPECT_EQ(result().at(result().count()), nullptr);
+    // The command gave back every engine it borrowed.
+    EXPECT_EQ(service->morph.released, service->loans);
+}
+
+TEST_F(BuntaiCommandTest, FindingsLimit) {
+    engine.addFunction(new MistakeRule, kBuntaiCommandName);
+    const std::u16string text = u"誤り誤。\n誤る。\n正しい。";
+    struct Case {
+        const char* name;
+        bool asText;
+        uint32_t limit;
+        std::vector<TextRange> kept;
+        uint32_t status;
+    };
+    const Case cases[] = {
+        {"no limit", false, 0, {{0, 1}, {2, 1}, {5, 1}}, RunCompleted},
+        {"a text value is no limit", true, 1, {{0, 1}, {2, 1}, {5, 1}}, RunCompleted},
+        {"limit inside the first paragraph", false, 1, {{0, 1}}, RunStopped},
+        {"limit reached by the last finding", false, 3, {{0, 1}, {2, 1}, {5, 1}}, RunCompleted},
+        {"limit full after a paragraph, more in the next", false, 2, {{0, 1}, {2, 1}}, RunStopped},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.asText) {
+            engine.setStringOption(u"文体コマンド指摘数上限", u"1");
+        } else {
+            engine.setIntegerOption(u"文体コマンド指摘数上限", c.limit);
+        }
+        EXPECT_TRUE(engine.execute(text, kBuntaiCommandName));
+        EXPECT_EQ(ranges(), c.kept);
+        EXPECT_EQ(status.lastStatus, c.status);
+    }
+    // A second run starts from an empty list.
+    engine.setIntegerOption(u"文体コマンド指摘数上限", 0);
+    EXPECT_TRUE(engine.execute(u"正しい。", kBuntaiCommandName));
+    EXPECT_EQ(result().count(), 0u);
+    EXPECT_EQ(result().at(0), nullptr);
+}
+
+TEST_F(BuntaiCommandTest, AFailingRunGivesBackItsEnginesAndAnotherCommandRunsNext) {
+    engine.addFunction(new MistakeRule, kBuntaiCommandName);
+    engine.addFunction(new BreakingRule, kBuntaiCommandName);
+    CharacterNounGenerator::initialized = CharacterNounGenerator::terminated = 0;
+    EXPECT_FALSE(engine.execute(u"誤。\n壊す。", kBuntaiCommandName));
+    EXPECT_EQ(status.lastStatus, RunFailed);
+    EXPECT_EQ(service->morph.released, service->loans);
+    EXPECT_EQ(CharacterNounGenerator::terminated, CharacterNounGenerator::initialized);
+
+    EXPECT_TRUE(engine.execute(u"一つ。二つ。", kPhraseCommandName));
+    EXPECT_EQ(status.lastStatus, RunCompleted);
+    auto* phrases = dynamic_cast<PhraseSequenceResult*>(engine.getResult(kPhraseCommandName));
+    ASSERT_NE(phrases, nullptr);
+    ASSERT_EQ(phrases->count(), 2u);
+    EXPECT_EQ(phrases->at(1)->text(), u"二つ。");
+    EXPECT_EQ(service->morph.released, service->loans);
+}
+
+TEST_F(BuntaiCommandTest, SentencesAreAnalysedOnlyWhenARuleNeedsIt) {
+    struct PhraseCounter : ProofFunctionImpl {
+        explicit PhraseCounter(std::vector<uint32_t>& seen) : ProofFunctionImpl(302, u"誤り試験", 0, CheckSurfaceChars), seen(seen) {}
+        void configure(ProofCommand&, const OptionMap&) override { setEnabled(true); }
+        bool checkSentence(Construction* sentence, EventManager&) override {
+            seen.push_back(sentence->phraseCount());
+            return false;
+        }
+        std::vector<uint32_t>& seen;
+    };
+    std::vector<uint32_t> seen;
+    engine.addFunction(new PhraseCounter(seen), kBuntaiCommandName);
+    CharacterNounGenerator::initialized = 0;
+    EXPECT_TRUE(engine.execute(u"一。二。", kBuntaiCommandName));
+    EXPECT_EQ(seen, (std::vector<uint32_t>{0, 0}));
+    EXPECT_EQ(CharacterNounGenerator::initialized, 0);
+}
+
+TEST_F(BuntaiCommandTest, WithoutAMorphologicalEngineTheRunFails) {
+    // The collector's ignore check needs the engine: a dictionary manager without it fails the run.
+    struct NoEngine : DictionaryService {
+        void setPath(int, const std::u16string&) override {}
+        void getPath(int, std::u16string&) override {}
+        void clearPath() override {}
+        DictionaryEngine* getDictionary(const std::u16string& name, const std::u16string&) override {
+            throw Exception("zmprf::DictionaryManager::getDictionary", 3, formatString(u"未知の辞書エンジンID(%s)", name));
+        }
+    };
+    ProofreaderImpl withoutEngine{counted_ptr<DictionaryService>(new NoEngine)};
+    EXPECT_FALSE(withoutEngine.execute(u"一。", kBuntaiCommandName));
+    EXPECT_EQ(withoutEngine.getErrorCode(), 2048u);
+}
+
+TEST(SpellingCheck, OffWithoutTheMasterOption) {
+    SpellCheckerImpl checker;
+    BuntaiCommand command;
+    OptionMap options = defaultOptionMap();
+    checker.configure(command, options);
+    EXPECT_FALSE(checker.isBound());
+    EventManager events;
+    EXPECT_FALSE(checker.check(u"This is a pen.", events));
+}
+
+TEST(SpellingCheck, ChecksEnglishWordsOfEachParagraph) {
+    GTEST_SKIP() << "pending: the English spelling engine joins with the spelling subsystem; until then the "
+                    "normal command's spelling check binds no engine";
+}
+
+TEST(RuleRoster, SeventyOneRowsOfSeventyTwoRules) {
+    const auto roster = buntaiRoster();
+    ASSERT_EQ(roster.size(), 72u);
+    std::set<uint32_t> rows;
+    std::map<uint16_t, int> ids;
+    for (const RosterEntry& entry : roster) {
+        rows.insert(entry.row);
+        ++ids[entry.functionId];
+    }
+    EXPECT_EQ(rows.size(), 71u);
+    EXPECT_EQ(ids[512], 2);
+    EXPECT_EQ(ids[513], 2);
+    EXPECT_EQ(ids[2065], 2);
+    EXPECT_EQ(ids.size(), 69u);
+    // Samples: the first, the rule set, the last.
+    EXPECT_STREQ(roster[0].className, "UserReplaceFunc");
+    EXPECT_EQ(roster[0].functionId, 520);
+    EXPECT_EQ(std::u16string(roster[0].displayName), u"辞書登録された指摘");
+    EXPECT_EQ(roster[23].level, CheckMorphemeChars);
+    EXPECT_EQ(roster[23].row, 23u);
+    EXPECT_STREQ(roster[71].className, "YakumonoDeleteSpaceFunc");
+    EXPECT_EQ(roster[71].needsMorphAnalysis, 0u);
+    EXPECT_EQ(roster[71].level, CheckSurfaceChars);
+}
+
+TEST(RuleRoster, RegisteredRulesJoinTheSuiteInRosterOrder) {
+    auto create = [](const RosterEntry& entry) -> ProofFunctionImpl* {
+        struct Rule : ProofFunctionImpl {
+            explicit Rule(const RosterEntry& e) : ProofFunctionImpl(e.functionId, e.displayName, e.needsMorphAnalysis, e.level) {}
+        };
+        return new Rule(entry);
+    };
+    EXPECT_FALSE(registerRosterRule("NoSuchFunc", create));
+    for (const char* name : {"KoouFunc", "JoyoCharFunc", "RuleMatchFunc", "JoyoMorphFunc"}) {
+        EXPECT_TRUE(registerRosterRule(name, create));
+    }
+    BuntaiCommand command;
+    for (const char* name : {"KoouFunc", "JoyoCharFunc", "RuleMatchFunc", "JoyoMorphFunc"}) unregisterRosterRule(name);
+
+    const auto& functions = command.suite().functions();
+    ASSERT_EQ(functions.size(), 3u);
+    auto* first = dynamic_cast<ProofFunctionImpl*>(functions[0].get());
+    auto* second = dynamic_cast<ProofFunctionImpl*>(functions[1].get());
+    auto* set = dynamic_cast<ProofRuleSet*>(functions[2].get());
+    ASSERT_TRUE(first && second && set);
+    EXPECT_EQ(first->getFunctionId(), 2060);
+    EXPECT_EQ(first->getName(), u"校正ルール");
+    EXPECT_EQ(second->getFunctionId(), 264);
+    ASSERT_EQ(set->members().size(), 2u);
+    EXPECT_EQ(set->members()[0]->needsMorphAnalysis(), 1u);
+    EXPECT_EQ(dynamic_cast<MorphemeRule*>(&set->members()[0]->checkRule()) != nullptr, true);
+    EXPECT_EQ(dynamic_cast<CharRule*>(&set->members()[1]->checkRule()) != nullptr, true);
+}
+
+}  // namespace
+}  // namespace zmprf
