@@ -28,6 +28,9 @@ public:
     // Entries of all appended dictionaries with this notation, tagged with their dictionary number.
     std::vector<WordRecord> lookup(std::u16string_view hyoki) const;
 
+    // Words of the appended user-type dictionaries found in text, to be forced as single tokens.
+    std::vector<MecabTokenizer::ForcedWord> userWords(std::u16string_view text) const;
+
 private:
     std::unique_ptr<MecabTokenizer> tokenizer_;
     std::unique_ptr<Converter> converter_;

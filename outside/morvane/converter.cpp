@@ -24,6 +24,18 @@ void setFeatures(Token& token, std::u16string_view feature) {
         start = comma + 1;
     }
     if (token.reading == u"*") token.reading.clear();
+    // A user word forced into the lattice carries "@zm,<code>" after the eight IPADIC fields.
+    if (field == 8 && start < feature.size()) {
+        const std::u16string_view tail = feature.substr(start);
+        if (tail.substr(0, 4) == u"@zm,") {
+            int code = 0;
+            for (char16_t c : tail.substr(4)) {
+                if (c < u'0' || c > u'9') break;
+                code = code * 10 + (c - u'0');
+            }
+            if (code >= 1 && code <= 836) token.forcedCode = code;
+        }
+    }
     if (token.base == u"*") token.base.clear();
 }
 
@@ -44,6 +56,10 @@ void Converter::convertToken(Context& ctx) const {
     if (t.surface.empty()) return;
     if (t.blank) {
         ctx.emit(t.start, t.surface, t.surface, 673);
+        return;
+    }
+    if (t.forcedCode) {
+        ctx.emit(t.start, t.surface, ctx.readingOf(t), t.forcedCode);
         return;
     }
     if (t.unknown) {

@@ -19,6 +19,7 @@ struct Token {
     std::u16string pos, sub1, sub2, sub3, ctype, cform, base, reading;
     bool unknown = false;
     bool blank = false;
+    int forcedCode = 0; // a user word forced by the analyser: its code (feature tail "@zm,<code>")
 };
 
 // Splits a feature string ("名詞,一般,*,...") into the token's fields.

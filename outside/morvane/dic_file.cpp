@@ -224,7 +224,11 @@ std::shared_ptr<const DicFile> DicFile::fromBytes(std::vector<uint8_t> bytes, co
     dic->entryBase_ = r.at;
     dic->entryEnd_ = r.at + areaSize;
     for (uint32_t o : dic->offsets_) {
-        if (o >= areaSize) throw CMorphException(kErrorNotDictionary, -1, 0, what + ": entry offset out of range");
+        if (o >= areaSize || areaSize - o < 2) {
+            throw CMorphException(kErrorNotDictionary, -1, 0, what + ": entry offset out of range");
+        }
+        const uint8_t* p = dic->bytes_.data() + dic->entryBase_ + o;
+        dic->maxNotationLength_ = std::max<size_t>(dic->maxNotationLength_, static_cast<size_t>(p[0] | (p[1] << 8)));
     }
     return dic;
 }

@@ -15,6 +15,7 @@
 //       u16 block count, blocks: u32 number, u16 item count, items: u32 size + bytes
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -65,6 +66,25 @@ public:
 
     // Entries whose notation equals hyoki, decoded.
     std::vector<WordRecord> lookup(std::u16string_view hyoki) const;
+    // The longest notation (in units) of the file.
+    size_t maxNotationLength() const { return maxNotationLength_; }
+    // The entry of the longest notation that starts text, among entries whose code passes accept;
+    // the notation's length (0: none) and the entry in out.
+    template <typename Accept>
+    size_t longestMatch(std::u16string_view text, Accept accept, WordRecord& out) const {
+        if (text.empty() || firstUnit_[text[0]] == firstUnit_[static_cast<size_t>(text[0]) + 1]) return 0;
+        for (size_t n = std::min(text.size(), maxNotationLength_); n > 0; --n) {
+            const std::u16string_view key = text.substr(0, n);
+            for (size_t i = lowerBound(key); i < offsets_.size() && compareNotation(i, key) == 0; ++i) {
+                WordRecord e = entry(i);
+                if (accept(e)) {
+                    out = std::move(e);
+                    return n;
+                }
+            }
+        }
+        return 0;
+    }
     // Index of the first entry with this notation and code whose reading is empty or equals reading;
     // -1 when there is none. Decodes nothing but the keys.
     long find(std::u16string_view hyoki, int code, std::u16string_view reading) const;
@@ -89,6 +109,7 @@ private:
     std::vector<uint32_t> firstUnit_; // 65537 bounds by first UTF-16 unit
     size_t entryBase_ = 0;
     size_t entryEnd_ = 0;
+    size_t maxNotationLength_ = 0;
 };
 
 } // namespace morvane

@@ -55,13 +55,14 @@ MecabTokenizer::~MecabTokenizer() {
     delete tagger_;
 }
 
-std::vector<Token> MecabTokenizer::tokenize(std::u16string_view text) {
+std::vector<Token> MecabTokenizer::tokenize(std::u16string_view text, const std::vector<ForcedWord>& forced) {
     // UTF-8 for MeCab, with the UTF-16 position of every byte. A lone surrogate becomes U+FFFD and a
     // NUL a space (one unit each), so positions stay exact.
     std::string utf8;
     utf8.reserve(text.size() * 3);
     std::vector<int> unitOf;
     unitOf.reserve(text.size() * 3 + 1);
+    std::vector<size_t> byteOf(text.size() + 1, 0); // UTF-8 offset of every UTF-16 unit boundary
     const int32_t n = static_cast<int32_t>(text.size());
     for (int32_t i = 0; i < n;) {
         const int32_t begin = i;
@@ -72,14 +73,36 @@ std::vector<Token> MecabTokenizer::tokenize(std::u16string_view text) {
         uint8_t buf[4];
         int32_t len = 0;
         U8_APPEND_UNSAFE(buf, len, c);
+        for (int32_t u = begin; u < i; ++u) byteOf[static_cast<size_t>(u)] = utf8.size();
         utf8.append(reinterpret_cast<const char*>(buf), static_cast<size_t>(len));
         for (int32_t k = 0; k < len; ++k) unitOf.push_back(begin);
     }
     unitOf.push_back(n);
+    byteOf[text.size()] = utf8.size();
 
     std::vector<Token> tokens;
     if (utf8.empty()) return tokens;
     lattice_->set_sentence(utf8.c_str(), utf8.size());
+    // Forced words: token boundaries around them, none inside, and the feature MeCab gives the token
+    // (IPADIC's eight fields with the word's notation and reading, then "@zm,<code>"). MeCab keeps the
+    // feature pointers: the strings live until the nodes have been read below.
+    std::vector<std::string> features;
+    features.reserve(forced.size());
+    for (const ForcedWord& w : forced) {
+        if (w.begin >= w.end || w.end > text.size()) continue;
+        const size_t b = byteOf[w.begin];
+        const size_t e = byteOf[w.end];
+        if (b >= e) continue;
+        lattice_->set_boundary_constraint(b, MECAB_TOKEN_BOUNDARY);
+        lattice_->set_boundary_constraint(e, MECAB_TOKEN_BOUNDARY);
+        for (size_t k = b + 1; k < e; ++k) lattice_->set_boundary_constraint(k, MECAB_INSIDE_TOKEN);
+        const std::u16string notation(text.substr(w.begin, w.end - w.begin));
+        std::u16string reading = w.reading;
+        std::erase(reading, u',');
+        features.push_back("名詞,一般,*,*,*,*," + utf16ToUtf8(notation) + "," + utf16ToUtf8(reading) + ",@zm," +
+                           std::to_string(w.code));
+        lattice_->set_feature_constraint(b, e, features.back().c_str());
+    }
     if (!tagger_->parse(lattice_)) {
         throw CMorphException(kErrorUnexpected, -1, 0, std::string("MeCab failed: ") + lattice_->what());
     }

@@ -40,8 +40,17 @@ public:
     explicit MecabTokenizer(std::shared_ptr<MecabModel> model);
     ~MecabTokenizer() override;
 
+    // A word to be taken as one token: UTF-16 range, code and reading (a user-dictionary word).
+    struct ForcedWord {
+        size_t begin = 0;
+        size_t end = 0;
+        int code = 0;
+        std::u16string reading;
+    };
+
     // Tokens of the text; characters MeCab skips (ASCII blanks, tabs, line ends) become blank tokens.
-    std::vector<Token> tokenize(std::u16string_view text);
+    // Forced words (non-overlapping, in order) come back as single tokens with forcedCode set.
+    std::vector<Token> tokenize(std::u16string_view text, const std::vector<ForcedWord>& forced = {});
 
     bool isOneStepOrKuruVerb(std::u16string_view base) const override;
     bool isGodanVerb(std::u16string_view base, std::u16string_view reading) const override;

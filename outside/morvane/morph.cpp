@@ -33,9 +33,55 @@ std::vector<WordRecord> AnalyserState::lookup(std::u16string_view hyoki) const {
     return out;
 }
 
+namespace {
+
+// Codes of words that can be forced as one token: words that do not conjugate (nouns, adverbs,
+// adnominals, conjunctions, interjections, prefixes, suffixes, counters) and the stems of
+// na-/たり-adjectives and single-kanji words, whose endings MeCab finds after them.
+bool forcibleCode(int code) { return (code >= 1 && code <= 134) || code == 204 || code == 205 || code == 210; }
+
+bool forcibleNotation(std::u16string_view s) {
+    for (char16_t c : s) {
+        if (c <= 0x20 || c == 0x3000 || c == u',') return false; // blanks; the comma separates MeCab's fields
+    }
+    return !s.empty();
+}
+
+} // namespace
+
+std::vector<MecabTokenizer::ForcedWord> AnalyserState::userWords(std::u16string_view text) const {
+    std::vector<MecabTokenizer::ForcedWord> words;
+    std::vector<const DicFile*> userDics;
+    for (const auto& d : dics) {
+        if (d->kind() == kDicKindUser && d->entryCount() > 0) userDics.push_back(d.get());
+    }
+    if (userDics.empty()) return words;
+    auto accept = [](const WordRecord& e) { return forcibleCode(e.code) && forcibleNotation(e.hyoki); };
+    // Left to right, the longest user word at each position (the first dictionary wins a tie).
+    for (size_t i = 0; i < text.size();) {
+        size_t best = 0;
+        WordRecord bestWord;
+        for (const DicFile* d : userDics) {
+            WordRecord w;
+            const size_t n = d->longestMatch(text.substr(i), accept, w);
+            if (n > best) {
+                best = n;
+                bestWord = std::move(w);
+            }
+        }
+        if (best == 0) {
+            ++i;
+            continue;
+        }
+        words.push_back({i, i + best, bestWord.code, bestWord.yomi});
+        i += best;
+    }
+    return words;
+}
+
 std::vector<MorphRecord> AnalyserState::analyse(std::u16string_view text) {
     const Converter& conv = converter();
-    std::vector<MorphRecord> morphs = conv.convert(tokenizer().tokenize(text));
+    std::vector<MorphRecord> morphs = conv.convert(tokenizer().tokenize(text, userWords(text)));
     if (dics.empty()) return morphs;
     // A na-adjective stem that the dictionaries also hold as a common noun with the same reading is a
     // noun and na-adjective (元気, 困難: 45); one that is only a stem stays 204 (静か).

@@ -184,6 +184,34 @@ TEST_F(DictionaryFile, AnalysedMorphemesTakeNumberAndAddInfoOfTheirEntry) {
     EXPECT_EQ(analyser_.lFuncExtra(kFuncCheckDic, nullptr), -1);
 }
 
+TEST_F(DictionaryFile, UserWordsAreSingleMorphemesOfTheirCode) {
+    DicContents user;
+    user.kind = kDicKindUser;
+    user.entries.push_back(word(u"鬼滅の刃", u"キメツノヤイバ", 18));
+    user.entries.push_back(word(u"鬼滅", u"キメツ", 1));             // shorter: the longer word wins
+    user.entries.push_back(word(u"読ん", u"ヨン", 695));             // conjugating codes are not forced
+    user.entries.push_back(word(u"を読", u"ヲヨ", 211));             // ignore keys are not words
+    const std::string userPath = tempPath("user.dic");
+    DicFile::write(userPath, user);
+    DicContents system = user;
+    system.kind = kDicKindSystem;
+    const std::string systemPath = tempPath("system.dic");
+    DicFile::write(systemPath, system);
+
+    ASSERT_TRUE(append(userPath));
+    auto morphs = testing::analyse(analyser_, u"鬼滅の刃を読んだ。");
+    EXPECT_EQ(testing::dump(morphs), "鬼滅の刃:18 を:494 読:709 ん:833 だ:404 。:668");
+    ASSERT_FALSE(morphs.empty());
+    EXPECT_EQ(morphs[0].reading, u"キメツノヤイバ");
+    EXPECT_EQ(morphs[0].dicIndex, 0);
+
+    // Words of a system-type dictionary give attributes but do not change the segmentation.
+    analyser_.bClearDic();
+    ASSERT_TRUE(append(systemPath));
+    morphs = testing::analyse(analyser_, u"鬼滅の刃を読んだ。");
+    EXPECT_NE(testing::dump(morphs).rfind("鬼滅の刃:18", 0), 0u);
+}
+
 TEST_F(DictionaryFile, HeaderValuesThatTheEngineRefusesAreReportedAsStored) {
     struct Bad {
         std::u16string ext;
