@@ -89,6 +89,9 @@ TEST_F(Analysis, ReadingsComeFromTheAnalyser) {
     EXPECT_EQ(m[0]->reading(), u"ワタシ");
     EXPECT_EQ(m[1]->reading(), u"ハ");
     EXPECT_EQ(m[2]->reading(), u"ガッコウ");
+    // The verb stem hands its conjugation row to its ending.
+    EXPECT_NE(m[4]->conjugationRow(), 0u);
+    EXPECT_EQ(m[5]->conjugationRow(), m[4]->conjugationRow());
 }
 
 TEST_F(Analysis, PositionsAreUtf16UnitsAlsoOutsideTheBasicPlane) {
