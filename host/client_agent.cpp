@@ -57,6 +57,9 @@ std::filesystem::path createAgentRequestFile() {
 }  // namespace
 
 int RunClientIDAgent() {
+  // Without an installed agent nobody would read a request: none is written.
+  std::filesystem::path agent = agentProgramPath();
+  if (agent.empty() || ::access(agent.c_str(), X_OK) != 0) return 0;
   std::filesystem::path requestPath = createAgentRequestFile();
   if (requestPath.empty()) return 0;
   int fd = ::open(requestPath.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);

@@ -45,6 +45,7 @@ bool agentIsRunning();
 std::filesystem::path agentProgramPath();
 
 // Writes a request file and starts the agent unless one is running; returns whether an agent was started.
+// Nothing is written when the agent program is not installed.
 int RunClientIDAgent();
 
 // Starts the agent with the request and waits for its signal, its end or the bound; whether it started.
