@@ -1,0 +1,150 @@
+#include "engine/rules/style/punct_char_func.h"
+
+#include "engine/core/event_manager.h"
+#include "engine/core/proof_element.h"
+#include "engine/foundation/char_class.h"
+#include "engine/text/iterator.h"
+
+namespace zmprf {
+
+namespace {
+
+// The eight punctuation characters, numbered 1-8.
+constexpr char16_t kMarks[9] = {0, u'.', u'．', u'｡', u'。', u',', u'，', u'､', u'、'};
+
+// One style of a mark: its full-width and half-width characters (numbers 1-8).
+struct MarkStyle {
+    std::uint32_t bit;
+    int full;
+    int half;
+    int otherFull;
+    int otherHalf;
+};
+
+constexpr MarkStyle kStyles[4] = {
+    {PunctCharFunc::kStopPeriod, 2, 1, 4, 3},
+    {PunctCharFunc::kStopMaru, 4, 3, 2, 1},
+    {PunctCharFunc::kCommaComma, 6, 5, 8, 7},
+    {PunctCharFunc::kCommaTen, 8, 7, 6, 5},
+};
+
+constexpr char16_t kFullComment[] = u"全角";
+constexpr char16_t kHalfComment[] = u"半角";
+
+std::u16string mark(int number) { return std::u16string(1, kMarks[number]); }
+
+}  // namespace
+
+bool punctuationMessages(std::uint32_t mode, std::u16string& title, std::u16string& explanation) {
+    const std::uint32_t stop = mode & (PunctCharFunc::kStopPeriod | PunctCharFunc::kStopMaru);
+    const std::uint32_t comma = mode & (PunctCharFunc::kCommaComma | PunctCharFunc::kCommaTen);
+    const std::uint32_t width = mode & (PunctCharFunc::kHalfWidth | PunctCharFunc::kFullWidth);
+    const std::uint32_t known = PunctCharFunc::kStopPeriod | PunctCharFunc::kStopMaru | PunctCharFunc::kCommaComma |
+                                PunctCharFunc::kCommaTen | PunctCharFunc::kHalfWidth | PunctCharFunc::kFullWidth;
+    const bool oneStop = stop == PunctCharFunc::kStopPeriod || stop == PunctCharFunc::kStopMaru;
+    const bool oneComma = comma == PunctCharFunc::kCommaComma || comma == PunctCharFunc::kCommaTen;
+    if ((mode & ~known) != 0 || !oneStop || !oneComma || width == 0) return false;
+    const bool halfOnly = width == PunctCharFunc::kHalfWidth;
+    const bool fullOnly = width == PunctCharFunc::kFullWidth;
+    std::u16string marks = halfOnly ? u"半角の" : fullOnly ? u"全角の" : u"";
+    if (stop == PunctCharFunc::kStopPeriod) {
+        marks += halfOnly ? u"." : u"．";
+    } else {
+        marks += halfOnly ? u"｡" : u"。";
+    }
+    if (comma == PunctCharFunc::kCommaComma) {
+        marks += halfOnly ? u"," : u"，";
+    } else {
+        marks += halfOnly ? u"､" : u"、";
+    }
+    title = u"句読点が設定（" + marks + u"）と異なっています";
+    explanation = u"句読点が現在の設定（" + marks + u"）と異なっています。\n確認・訂正してください。";
+    return true;
+}
+
+PunctCharFunc::PunctCharFunc() : PunctCharFunc(2049, u"字種統一（句読点）", 1, CheckMorphemeChars) {}
+
+PunctCharFunc::PunctCharFunc(std::uint16_t functionId, const std::u16string& name, std::uint32_t needsMorphAnalysis,
+                             CheckRuleID level)
+    : ProofFunctionImpl(functionId, name, needsMorphAnalysis, level) {}
+
+void PunctCharFunc::configure(ProofCommand& command, const OptionMap& options) {
+    (void)command;
+    punctuationMode_ = integerOptionOr(options, u"字種統一（句読点）");
+    std::u16string title;
+    std::u16string explanation;
+    if (!punctuationMessages(punctuationMode_, title, explanation)) {
+        setEnabled(false);
+        return;
+    }
+    title_ = title;
+    explanation_ = explanation;
+    setEnabled(true);
+}
+
+bool PunctCharFunc::acceptMorpheme(MorphemeIterator& morpheme) {
+    const std::uint32_t code = (*morpheme).posCode();
+    return code == 668 || code == 669;
+}
+
+bool PunctCharFunc::findPunctuationCandidates(int character, PunctuationCandidates& out) const {
+    const bool halfAllowed = (punctuationMode_ & kHalfWidth) != 0;
+    const bool fullAllowed = (punctuationMode_ & kFullWidth) != 0;
+    for (const MarkStyle& style : kStyles) {
+        if ((punctuationMode_ & style.bit) == 0) continue;
+        if (halfAllowed && fullAllowed) {
+            // Either width: only the other style is flagged; the replacement in its width comes first.
+            if (character == style.otherHalf) {
+                out = {mark(style.half), mark(style.full), kHalfComment, kFullComment};
+                return true;
+            }
+            if (character == style.otherFull) {
+                out = {mark(style.full), mark(style.half), kFullComment, kHalfComment};
+                return true;
+            }
+        } else if (halfAllowed) {
+            if (character == style.full || character == style.otherFull || character == style.otherHalf) {
+                out = {mark(style.half), u"", kHalfComment, u""};
+                return true;
+            }
+        } else if (character == style.half || character == style.otherFull || character == style.otherHalf) {
+            out = {mark(style.full), u"", kFullComment, u""};
+            return true;
+        }
+    }
+    return false;
+}
+
+bool PunctCharFunc::checkChars(CharIterator& chars, EventManager& events) {
+    const char16_t c = *chars.text();
+    const std::int32_t cls = classifyChar(c, 0);
+    if (cls != charclass::kFullStop && cls != -charclass::kFullStop && cls != charclass::kComma &&
+        cls != -charclass::kComma) {
+        return false;
+    }
+    int number = 0;
+    for (int i = 1; i <= 8; ++i) {
+        if (kMarks[i] == c) number = i;
+    }
+    if (number == 0) return false;
+    // A period inside a morpheme (a run of dots) counts only at its end.
+    if ((number == 1 || number == 2) && !chars.isLast()) return false;
+    PunctuationCandidates candidates;
+    if (!findPunctuationCandidates(number, candidates)) return false;
+
+    counted_ptr<ProofElementImpl> element(createElement());
+    element->reason = title_;
+    element->detail = explanation_;
+    const ElementRange range = chars.range();
+    element->range = {range.position, range.length};
+    element->text = std::u16string(1, c);
+    addCandidateWord(CandidateWordImpl(candidates.first, candidates.firstComment), element->candidates);
+    if (!candidates.second.empty()) {
+        addCandidateWord(CandidateWordImpl(candidates.second, candidates.secondComment), element->candidates);
+    }
+    element->key.textKey = element->text;
+    events.notifyElement(element);
+    return !element->rejected;
+}
+
+}  // namespace zmprf

@@ -1,0 +1,375 @@
+// The conversion rows used when the plain style (だ・である) is chosen and a phrase ends in the polite style.
+#include <string>
+
+#include "engine/rules/style/style_converter.h"
+#include "engine/rules/style/style_predicates.h"
+#include "engine/text/morpheme_predicates.h"
+
+namespace zmprf::style {
+
+namespace {
+
+using C = StyleConverter;
+
+// The tail to p whose text is the plain negative: "ない", or "なくて" taking a following で along.
+SentenceTail negativeTail(const MorphemeCursor& p) {
+    SentenceTail t(p);
+    const Morpheme& after = p.at(1);
+    if (has(after, kClassBase, 0x0200) && after.text() == u"で") {
+        t.last = p + 1;
+        t.text = u"なくて";
+    } else {
+        t.text = u"ない";
+    }
+    return t;
+}
+
+// Replaces from..to by each text in turn, stopping at the first that gives nothing.
+bool replaceEach(C& c, int from, int to, std::initializer_list<const char16_t*> texts) {
+    for (const char16_t* text : texts) {
+        if (!c.replaceRange(c.at(from), c.at(to), text)) return false;
+    }
+    return true;
+}
+
+// Runs the re-segmentation retry of the row's own action.
+bool retry(C& c, int k, RowAction self) { return c.retrySplit(c.at(k), self); }
+
+// The ね after the end word goes into the rewrite; よ asks for the imperative before よ.
+struct ImperativeTarget {
+    int last = 0;
+    std::uint32_t form = 4;
+};
+
+ImperativeTarget imperativeTarget(const C& c) {
+    ImperativeTarget target;
+    if (isFinalParticleYo(c.morphemeAt(1))) {
+        target.form = 0x40000;
+    } else if (isNe(c.morphemeAt(1))) {
+        target.last = 1;
+    }
+    return target;
+}
+
+// ---- descriptor 2: polite imperatives ----
+
+bool rowFA(C& c) {
+    c.dropPrefix();
+    const SentenceTail t(c.at(0));
+    return c.conjugateToTail(c.at(-2), 0x4000000, u"てくれ", t) && c.conjugateToTail(c.at(-2), 4, u"", t);
+}
+
+bool rowFB(C& c) {
+    c.dropPrefix();
+    return c.replaceRange(c.at(-1), c.at(0), u"くれ") &&
+           c.replaceRange(c.at(-3), c.at(0), isFinalParticleYo(c.morphemeAt(1)) ? u"せ" : u"せよ") &&
+           c.replaceRange(c.at(-3), c.at(0), u"しろ");
+}
+
+bool rowFC(C& c) {
+    c.dropPrefix();
+    return c.replaceRange(c.at(-1), c.at(0), u"してくれ") &&
+           c.replaceRange(c.at(-1), c.at(0), isFinalParticleYo(c.morphemeAt(1)) ? u"せ" : u"せよ") &&
+           c.replaceRange(c.at(-1), c.at(0), u"しろ");
+}
+
+bool rowF3(C& c) {
+    const int p = isNe(c.morphemeAt(1)) ? 1 : 0;
+    return c.replaceRange(c.at(-1), c.at(p), u"くれ") &&
+           c.conjugateToTail(c.at(-4), 0x20, u"な", SentenceTail(c.at(p)));
+}
+
+bool rowF0(C& c) {
+    const ImperativeTarget target = imperativeTarget(c);
+    return c.replaceRange(c.at(-1), c.at(target.last), u"くれ") &&
+           c.conjugateToTail(c.at(-3), target.form, u"", SentenceTail(c.at(target.last)));
+}
+
+bool rowF1(C& c) {
+    c.dropPrefix();
+    const ImperativeTarget target = imperativeTarget(c);
+    const SentenceTail t(c.at(target.last));
+    return c.conjugateToTail(c.at(-2), 0x4000000, u"てくれ", t) && c.conjugateToTail(c.at(-2), target.form, u"", t);
+}
+
+bool rowF2(C& c) {
+    const int p = isNe(c.morphemeAt(1)) ? 1 : 0;
+    return c.replaceRange(c.at(-1), c.at(p), u"くれ");
+}
+
+// ---- descriptor 3: other polite endings ----
+
+bool row104(C& c) { return c.conjugateToTail(c.at(-3), 0x20, u"", SentenceTail(c.at(0))); }
+bool row105(C& c) { return c.conjugateToTail(c.at(-4), 0x8000000, u"", SentenceTail(c.at(-1))); }
+bool row106(C& c) { return c.conjugateToTail(c.at(-3), 0x4000000, u"", SentenceTail(c.at(0))); }
+bool row107(C& c) { return c.conjugateToTail(c.at(-4), 0x200000, u"", negativeTail(c.at(0))); }
+bool row108(C& c) { return c.conjugateToTail(c.at(-6), 0x200000, u"なかっ", SentenceTail(c.at(-1))); }
+
+bool row109(C& c) {
+    const SentenceTail t(c.at(-1));
+    return c.conjugateToTail(c.at(-4), 0x20, u"だろ", t) && c.conjugateToTail(c.at(-4), 0x20, u"であろ", t) &&
+           c.conjugateToTail(c.at(-4), 0x1000000, u"", t);
+}
+
+bool row10A(C& c) { return c.replaceRange(c.at(-2), c.at(0), u"ある"); }
+bool row10B(C& c) { return c.replaceRange(c.at(-3), c.at(-1), u"あっ"); }
+bool row10C(C& c) { return c.replaceRange(c.at(-2), c.at(0), u"あっ"); }
+bool row10D(C& c) { return c.replaceToTail(c.at(-3), negativeTail(c.at(0)), u""); }
+bool row10E(C& c) { return c.replaceRange(c.at(-5), c.at(-1), u"なかっ"); }
+bool row10F(C& c) { return replaceEach(c, -3, -1, {u"あるだろ", u"あろ"}); }
+
+bool row110(C& c) {
+    const SentenceTail t(c.at(0));
+    const Morpheme& e = c.morphemeAt(0);
+    const char16_t* x = has(e, kClassConjugationForm, 0x0020)     ? u"だ"
+                        : isQuestionFinalParticle(c.morphemeAt(1)) ? u""
+                                                                   : u"な";
+    return c.conjugateToTail(c.at(-3), 1, x, t) && c.conjugateToTail(c.at(-3), 1, u"である", t);
+}
+
+bool row111(C& c) {
+    const SentenceTail t(c.at(-1));
+    return c.conjugateToTail(c.at(-4), 1, u"だっ", t) && c.conjugateToTail(c.at(-4), 1, u"であっ", t);
+}
+
+bool row112(C& c) {
+    const std::u16string next = c.morphemeAt(1).text();
+    return c.conjugateToTail(c.at(-3), 0x4000000, next.c_str(), SentenceTail(c.at(1))) &&
+           c.conjugateToTail(c.at(-3), 1, u"であっ", SentenceTail(c.at(0)));
+}
+
+bool row115(C& c) {
+    const SentenceTail t(c.at(-1));
+    return c.conjugateToTail(c.at(-4), 1, u"だろ", t) && c.conjugateToTail(c.at(-4), 1, u"であろ", t) &&
+           c.conjugateToTail(c.at(-4), 1, u"であるだろ", t);
+}
+
+bool row116(C& c) { return c.replaceRange(c.at(-2), c.at(0), u""); }
+bool row117(C& c) { return c.replaceRange(c.at(-3), c.at(0), u""); }
+
+// ですから → だから, ですので → なので.
+bool rowE7(C& c) {
+    const Morpheme& e = c.morphemeAt(0);
+    if (e.text().size() < 2) return false;
+    const std::u16string text = (e.hasWordId(0x4380) ? u"だ" : u"な") + e.text().substr(2);
+    return c.replaceRange(c.at(0), c.at(0), text.c_str());
+}
+
+bool rowCC(C& c) {
+    const SentenceTail t(c.at(-1));
+    return c.conjugateToTail(c.at(-4), 0x200000, u"ないだろ", t) &&
+           c.conjugateToTail(c.at(-4), 0x200000, u"ないであろ", t) && retry(c, -5, rowCC);
+}
+
+bool rowCA(C& c) {
+    const SentenceTail t(c.at(-1));
+    if (!c.conjugateToTail(c.at(-4), 0x200000, u"なかっ", t) || !retry(c, -5, rowCA)) return false;
+    if (c.morphemeAt(-5).text() == u"す" && c.morphemeAt(-4).text() == u"い") {
+        return c.replaceRange(c.at(-4), c.at(-1), u"まなかっ");
+    }
+    return true;
+}
+
+bool sumimasen(C& c, int k, const char16_t* negative, const char16_t* suwanai) {
+    const std::u16string& text = c.morphemeAt(k).text();
+    const std::u16string first = text.substr(0, 1) + negative;
+    if (!c.replaceRange(c.at(k), c.at(0), first.c_str())) return false;
+    if (text == u"すいません") return c.replaceRange(c.at(k), c.at(0), suwanai);
+    return true;
+}
+
+bool rowC8(C& c) { return sumimasen(c, 0, u"まない", u"すわない"); }
+bool rowC9(C& c) { return sumimasen(c, -2, u"まなかった", u"すわなかった"); }
+
+// です after a past form or an adjective: no plain form is offered.
+bool rowD2(C& c) { return c.replaceRange(c.at(0), c.at(0), nullptr); }
+
+bool rowD6(C& c) {
+    const Morpheme& before = c.morphemeAt(-1);
+    const Morpheme& next = c.morphemeAt(1);
+    const char16_t* text = nullptr;
+    int from = 0;
+    if (isQuestionFinalParticle(next)) {
+        if (before.text() == u"なん") {
+            text = has(before, kClassBase, 0x0200) && has(before, kClassParticle, 0x4000) ? u"なの" : u"なに";
+            from = -1;
+        } else if (isParticleN(before)) {
+            text = u"の";
+            from = -1;
+        }
+    } else if (has(next, kClassConjugationForm, 0x0020)) {
+        text = u"だ";
+    } else if (has(next, kClassConjugationForm, 0x0010)) {
+        text = u"な";
+    } else {
+        return false;
+    }
+    return c.replaceRange(c.at(from), c.at(0), text);
+}
+
+bool rowD7(C& c) {
+    const bool n = isParticleN(c.morphemeAt(-1));
+    const int f = n ? -1 : 0;
+    const Morpheme& next = c.morphemeAt(1);
+    if (has(next, kClassConjugationForm, 0x0020)) {
+        if (n) {
+            return c.replaceRange(c.at(0), c.at(0), u"だ") && replaceEach(c, f, 0, {u"のだ", u"のである"});
+        }
+        return replaceEach(c, f, 0, {u"だ", u"である"});
+    }
+    if (has(next, kClassConjugationForm, 0x0010)) {
+        if (n) return c.replaceRange(c.at(f), c.at(0), nullptr);
+        return replaceEach(c, f, 0, {u"な", u"である"});
+    }
+    if (has(c.morphemeAt(0), kClassConjugationForm, 0x0040)) {
+        return c.replaceRange(c.at(f), c.at(0), n ? u"のであっ" : u"であっ");
+    }
+    return true;
+}
+
+bool rowD4(C& c) {
+    if (isParticleN(c.morphemeAt(-1))) {
+        return c.replaceRange(c.at(0), c.at(0), u"だ") && replaceEach(c, -1, 0, {u"のだ", u"のである"});
+    }
+    return replaceEach(c, 0, 0, {u"だ", u"である"});
+}
+
+bool rowD5(C& c) {
+    if (isParticleN(c.morphemeAt(-2))) {
+        return c.replaceRange(c.at(-1), c.at(-1), u"だっ") && replaceEach(c, -2, -1, {u"のだっ", u"のであっ"});
+    }
+    return replaceEach(c, -1, -1, {u"だっ", u"であっ"});
+}
+
+// Whether the morpheme is the い-adjective stem of an adjective followed by です (base 0x2000, type 0x10).
+bool adjectiveLike(const Morpheme& m) { return has(m, kClassBase, 0x2000) && has(m, kClassConjugationType, 0x0010); }
+
+bool rowD8(C& c) {
+    const SentenceTail t = negativeTail(c.at(0));
+    if (!c.conjugateToTail(c.at(-2), 0x200000, u"", t)) return false;
+    if (adjectiveLike(c.morphemeAt(-3)) && !c.replaceToTail(c.at(-1), t, u"い")) return false;
+    if (!retry(c, -3, rowD8)) return false;
+    if (c.morphemeAt(-3).text() == u"す" && c.morphemeAt(-2).text() == u"い") {
+        return c.replaceToTail(c.at(-2), t, u"ま");
+    }
+    return true;
+}
+
+bool rowDA(C& c) {
+    const std::u16string next = c.morphemeAt(1).text();
+    if (!c.conjugateToTail(c.at(-1), 0x4000000, next.c_str(), SentenceTail(c.at(1)))) return false;
+    if (adjectiveLike(c.morphemeAt(-2)) && !c.replaceRange(c.at(0), c.at(0), u"い")) return false;
+    return retry(c, -2, rowDA);
+}
+
+bool rowE8(C& c) {
+    const std::u16string past = c.morphemeAt(0).text();
+    if (!c.conjugateToTail(c.at(-2), 0x8000000, past.c_str(), SentenceTail(c.at(0)))) return false;
+    if (adjectiveLike(c.morphemeAt(-3)) && !c.replaceRange(c.at(-1), c.at(-1), u"い")) return false;
+    return retry(c, -3, rowE8);
+}
+
+bool rowDC(C& c) {
+    if (!c.conjugateToTail(c.at(-1), 0x20, u"", SentenceTail(c.at(0)))) return false;
+    if (adjectiveLike(c.morphemeAt(-2)) && !c.replaceRange(c.at(0), c.at(0), u"いる")) return false;
+    return retry(c, -2, rowDC);
+}
+
+bool rowE3(C& c) {
+    const SentenceTail t(c.at(-1));
+    return c.conjugateToTail(c.at(-3), 0x40000000, u"だろ", t) &&
+           c.conjugateToTail(c.at(-3), 0x40000000, u"であろ", t) && retry(c, -4, rowE3);
+}
+
+bool rowDD(C& c) {
+    return c.conjugateToTail(c.at(-2), 0x1000000, u"う", SentenceTail(c.at(0))) && retry(c, -3, rowDD);
+}
+
+bool rowDE(C& c) { return replaceEach(c, -1, -1, {u"だろ", u"であろ"}) && retry(c, -3, rowDE); }
+
+bool rowDF(C& c) {
+    return replaceEach(c, -1, -1, {u"だろ", u"であろ"}) &&
+           c.conjugateToTail(c.at(-2), 0x1000000, u"", SentenceTail(c.at(-1)));
+}
+
+bool rowE0(C& c) { return replaceEach(c, -1, 0, {u"だろう", u"であろう"}); }
+bool rowE1(C& c) { return replaceEach(c, -1, -1, {u"だろ", u"であろ", u"ろ"}) && retry(c, -4, rowE1); }
+bool rowE2(C& c) { return replaceEach(c, -1, -1, {u"だろ", u"であろ"}); }
+
+bool rowE6(C& c) {
+    return c.conjugateToTail(c.at(-2), 0x100000, u"", SentenceTail(c.at(-1))) && retry(c, -3, rowE6);
+}
+
+constexpr ConversionRow kImperativeRows[] = {
+    makeRow(0xFA, rowFA, {{-4, isCode95Group}, {-2, isConjTypeOther, 0x40}, {-1, isBase2000Id1301}}),
+    makeRow(0xFB, rowFB,
+            {{-5, isCode95Group},
+             {-4, isBase8000And4000Conj440},
+             {-3, isConj440, 0x40},
+             {-2, isHinCodeIn591Set},
+             {-1, isBase2000Id1301}}),
+    makeRow(0xFC, rowFC, {{-3, isCode95Group}, {-2, isBase8000And4000Conj440}, {-1, isBase2000Id1301}}),
+    makeRow(0xF3, rowF3, {{-3, isCode348Group}, {-2, isHinCodeIn591Set}, {-1, isBase2000Id1301}}),
+    makeRow(0xF0, rowF0, {{-3, isConjTypeOther}, {-2, isHinCodeIn591Set}, {-1, isBase2000Id1301}}),
+    makeRow(0xF1, rowF1, {{-2, isConjTypeOther}, {-1, isBase2000Id1302}}),
+    makeRow(0xF2, rowF2, {{-1, isBase4000Id1301}}),
+};
+
+// The six rows of a polite ending after ござ, by what stands before ござ.
+#define GOZARU_ROWS(first, test, a, b, c, d, e)                                                          \
+    makeRow(first + 0, a, {{-3, test}, {-2, isCode758}, {0, isCode389Group, 0x30}}),                         \
+    makeRow(first + 1, b, {{-4, test}, {-3, isCode758}, {-1, isCode389Group}, {0, isCode399Group}}),         \
+    makeRow(first + 2, c, {{-3, test}, {-2, isCode758}, {0, isCode389Group}, {1, isCode591Group}}),          \
+    makeRow(first + 3, d, {{-4, test}, {-3, isCode758}, {-1, isCode389Group}, {0, isCode407Group, 0x30}}),   \
+    makeRow(first + 4, e,                                                                                    \
+            {{-6, test}, {-5, isCode758}, {-3, isCode389Group}, {-2, isCode407Group}, {-1, hasWordId1107},   \
+             {0, isCode399Group}})
+
+constexpr ConversionRow kPoliteRows[] = {
+    GOZARU_ROWS(0x104, isConjType2000, row104, row105, row106, row107, row108),
+    makeRow(0x109, row109, {{-4, isConjType2000}, {-3, isCode758}, {-1, isCode389Group}, {0, isCode413Group}}),
+    GOZARU_ROWS(0x10A, isHinCodeIn591Set, row10A, row10B, row10C, row10D, row10E),
+    makeRow(0x10F, row10F, {{-4, isHinCodeIn591Set}, {-3, isCode758}, {-1, isCode389Group}, {0, isCode413Group}}),
+    GOZARU_ROWS(0x110, testJoinAttributes, row110, row111, row112, row107, row108),
+    makeRow(0x115, row115, {{-4, testJoinAttributes}, {-3, isCode758}, {-1, isCode389Group}, {0, isCode413Group}}),
+    makeRow(0x116, row116, {{-3, hasTaigen40}, {-2, isCode758}, {0, isCode389Group}}),
+    makeRow(0x117, row117, {{-4, hasTaigen40}, {-3, isCode758}, {-1, isCode389Group}, {0, isCode399Group}}),
+    GOZARU_ROWS(0x118, hasBase200, row10A, row10B, row10C, row10D, row10E),
+    makeRow(0xE7, rowE7, {{0, hasWordId4380}}),
+    makeRow(0xCC, rowCC,
+            {{-4, isConjTypeOther}, {-3, isCode389Group}, {-2, isCode407Group}, {-1, hasWordId1107},
+             {0, isCode413Group}}),
+    makeRow(0xCA, rowCA,
+            {{-4, isConjTypeOther}, {-3, isCode389Group}, {-2, isCode407Group}, {-1, hasWordId1107},
+             {0, isCode399Group}}),
+    makeRow(0xC8, rowC8, {{0, isSumimasen}}),
+    makeRow(0xC9, rowC9, {{-2, isSumimasen}, {-1, hasWordId1107}, {0, isCode399Group}}),
+    makeRow(0xD2, rowD2, {{-1, isCode399Group}, {0, hasWordId1107, 0x7C}}),
+    makeRow(0xD3, rowD2, {{-1, isConjType2000}, {0, hasWordId1107, 0x7C}}),
+    makeRow(0xD6, rowD6, {{0, hasWordId1107, 0x7C}, {1, isFinalParticle}}),
+    makeRow(0xD7, rowD7, {{0, hasWordId1107, 0x7C}, {1, isParticle8000}}),
+    makeRow(0xD4, rowD4, {{0, hasWordId1107, 0x7C}}),
+    makeRow(0xD5, rowD5, {{-1, hasWordId1107}, {0, isCode399Group}}),
+    makeRow(0xD8, rowD8, {{-2, isConjTypeOther}, {-1, isCode389Group}, {0, isCode407Group, 0x30}}),
+    makeRow(0xDA, rowDA, {{-1, isConjTypeOther}, {0, isCode389Group}, {1, isCode591Group}}),
+    makeRow(0xE8, rowE8, {{-2, isConjTypeOther}, {-1, isCode389Group}, {0, isCode399Group}}),
+    makeRow(0xDC, rowDC, {{-1, isConjTypeOther}, {0, isCode389Group, 0x7C}}),
+    makeRow(0xE3, rowE3,
+            {{-3, isConjTypeOther}, {-2, isCode389Group}, {-1, hasWordId1107}, {0, isCode413Group}}),
+    makeRow(0xDD, rowDD, {{-2, isConjTypeOther}, {-1, isCode389Group}, {0, isCode413Group}}),
+    makeRow(0xDE, rowDE, {{-2, isConjTypeOther}, {-1, hasWordId1107}, {0, isCode413Group}}),
+    makeRow(0xDF, rowDF, {{-2, isConjType2000}, {-1, hasWordId1107}, {0, isCode413Group}}),
+    makeRow(0xE0, rowE0, {{-2, testJoinAttributes}, {-1, hasWordId1107}, {0, isCode413Group}}),
+    makeRow(0xE1, rowE1, {{-2, isCode399Group}, {-1, hasWordId1107}, {0, isCode413Group}}),
+    makeRow(0xE2, rowE2, {{-1, hasWordId1107}, {0, isCode413Group}}),
+    makeRow(0xE6, rowE6, {{-1, isCode389Group}, {0, isCode417Group}}),
+};
+
+#undef GOZARU_ROWS
+
+}  // namespace
+
+std::span<const ConversionRow> imperativeToPlainRows() { return kImperativeRows; }
+std::span<const ConversionRow> politeToPlainRows() { return kPoliteRows; }
+
+}  // namespace zmprf::style

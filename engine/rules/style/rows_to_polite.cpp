@@ -1,0 +1,323 @@
+// The conversion rows used when the polite style (です・ます) is chosen and a phrase ends in the plain style.
+#include <string>
+
+#include "engine/rules/style/style_converter.h"
+#include "engine/rules/style/style_predicates.h"
+#include "engine/text/morpheme_predicates.h"
+
+namespace zmprf::style {
+
+namespace {
+
+using C = StyleConverter;
+
+// The usual tail: last E, scan E+1, collecting.
+SentenceTail tailOf(const C& c) { return SentenceTail(c.at(0), c.at(1), true); }
+
+// ---- descriptor 0: plain imperatives ----
+
+bool rowB4(C& c) {
+    if (c.isEndLastOfPhrase() && c.isNextHead20()) return c.suppress();
+    return c.replaceRange(c.at(-1), c.at(0), u"ください") && c.replaceRange(c.at(-1), c.at(0), u"下さい");
+}
+
+bool rowB5(C& c) {
+    if (c.isEndLastOfPhrase() && c.isNextHead20()) return c.suppress();
+    SentenceTail t = tailOf(c);
+    if (c.morphemeAt(-1).text() == u"求") {
+        if (isFinalParticleYo(*t.scan)) {
+            t.text.clear();
+            t.last = t.scan;
+        }
+        return c.replaceToTail(c.at(0), t, u"めなさい") && c.replaceToTail(c.at(0), t, u"めてください") &&
+               c.replaceToTail(c.at(0), t, u"めて下さい");
+    }
+    return c.conjugateToTail(c.at(0), 0x80000000, u"なさい", t) &&
+           c.conjugateToTail(c.at(0), 0x4000000, u"てください", t) &&
+           c.conjugateToTail(c.at(0), 0x4000000, u"て下さい", t);
+}
+
+// ---- descriptor 1: other plain endings ----
+
+bool row9E(C& c) {
+    return c.replaceRange(c.at(1), c.at(1), u"なのですか") && c.replaceRange(c.at(1), c.at(1), u"なのでしょうか");
+}
+
+bool row9F(C& c) {
+    return c.replaceRange(c.at(2), c.at(2), u"なのですか") && c.replaceRange(c.at(2), c.at(2), u"なのでしょうか");
+}
+
+bool row9A(C& c) { return c.suppress(); }
+
+bool rowA3(C& c) { return c.conjugateToTail(c.at(-1), 0x80000000, u"ましょうか", SentenceTail(c.at(1))); }
+
+bool rowA1(C& c) { return c.replaceRange(c.at(1), c.at(1), u"でしょうか"); }
+
+bool rowA2(C& c) { return c.replaceRange(c.at(2), c.at(2), u"でしょうか"); }
+
+bool row98(C& c) {
+    const SentenceTail t(c.at(1), c.at(2), true);
+    return c.replaceToTail(c.at(1), t, u"のです") && c.finishTail(t);
+}
+
+bool row99(C& c) {
+    const SentenceTail t(c.at(1), c.at(1), true);
+    return c.replaceToTail(c.at(1), t, u"です") && c.replaceToTail(c.at(1), t, u"でしょう");
+}
+
+bool row6E(C& c) {
+    const SentenceTail t = tailOf(c);
+    return c.conjugateToTail(c.at(-2), 0x80000000, u"ませんでした", t) && c.finishTail(t);
+}
+
+bool row6F(C& c) {
+    const SentenceTail t = tailOf(c);
+    return c.replaceToTail(c.at(-1), t, u"ありませんでした") && c.finishTail(t);
+}
+
+bool row71(C& c) {
+    std::u16string s;
+    if (!politeNegativeStem(c.morphemeAt(-2), s)) return false;
+    const SentenceTail t = tailOf(c);
+    return c.replaceToTail(c.at(-2), t, (s + u"でした").c_str()) && c.finishTail(t);
+}
+
+bool row69(C& c) {
+    const SentenceTail t = tailOf(c);
+    return c.conjugateToTail(c.at(-3), 0x10000000, u"でした", t) && c.finishTail(t);
+}
+
+bool row68(C& c) {
+    const SentenceTail t = tailOf(c);
+    return c.replaceToTail(c.at(-1), t, u"でした") && c.finishTail(t);
+}
+
+bool row64(C& c) {
+    const SentenceTail t = tailOf(c);
+    if (!c.conjugateToTail(c.at(-1), 0x80000000, u"ました", t)) return false;
+    for (const std::u16string& kana : soundChangeKana(c.morphemeAt(-2), c.morphemeAt(-1))) {
+        if (!c.replaceToTail(c.at(-1), t, (kana + u"ました").c_str())) return false;
+    }
+    const Morpheme& stem = c.morphemeAt(-2);
+    if (stem.hasWordId(0x4345)) {
+        if (has(stem, kClassConjugationType, 0x8000)) {
+            if (!c.replaceToTail(c.at(-1), t, u"いました")) return false;
+        } else if (has(stem, kClassConjugationType, 0x4000) && !stem.text().empty()) {
+            const std::u16string text = stem.text().substr(0, stem.text().size() - 1) + u"きました";
+            if (!c.replaceToTail(c.at(-2), t, text.c_str())) return false;
+        } else {
+            return false;
+        }
+    }
+    return c.finishTail(t);
+}
+
+bool row65(C& c) {
+    const SentenceTail t = tailOf(c);
+    return c.replaceToTail(c.at(0), t, u"たです") && c.finishTail(t);
+}
+
+bool row66(C& c) {
+    const SentenceTail t = tailOf(c);
+    return c.replaceToTail(c.at(-1), t, u"でした") && c.finishTail(t);
+}
+
+bool row67(C& c) {
+    const SentenceTail t = tailOf(c);
+    return c.conjugateToTail(c.at(-1), 0x10000000, u"でした", t) && c.finishTail(t);
+}
+
+bool rowAB(C& c) {
+    const SentenceTail t(c.at(1));
+    for (const char16_t* text : {u"ないでください", u"ないで下さい", u"てはいけません", u"てはなりません"}) {
+        if (!c.replaceToTail(c.at(0), t, text)) return false;
+    }
+    if (!isFinalParticleYo(c.morphemeAt(2))) return c.replaceToTail(c.at(0), t, u"ませんね");
+    return true;
+}
+
+bool row78(C& c) {
+    const SentenceTail t0(c.at(0), c.at(1), false);
+    if ((t0.kind == SentenceTail::kTeOther || t0.kind == SentenceTail::kTeBeforeYoNe) &&
+        isPlainAdjectiveStem(c.morphemeAt(-2))) {
+        if (!c.at(2).isValid() && c.isNextHead20()) return c.suppress();
+        return c.replaceRange(c.at(1), c.at(1), u"でください") && c.replaceRange(c.at(1), c.at(1), u"で下さい");
+    }
+    return c.conjugateToTail(c.at(-1), 0x80000000, u"ません", t0) && c.finishTail(t0);
+}
+
+bool row79(C& c) {
+    const SentenceTail t = tailOf(c);
+    return c.replaceToTail(c.at(0), t, u"ありません") && c.finishTail(t);
+}
+
+bool row7B(C& c) {
+    std::u16string s;
+    if (!politeNegativeStem(c.morphemeAt(-1), s)) return false;
+    const SentenceTail t = tailOf(c);
+    return c.replaceToTail(c.at(-1), t, s.c_str()) && c.finishTail(t);
+}
+
+bool row87(C& c) { return c.conjugateToTail(c.at(-3), 0x40000000, u"でしょう", tailOf(c)); }
+
+bool row86(C& c) { return c.replaceToTail(c.at(-1), tailOf(c), u"でしょう"); }
+
+bool row82(C& c) {
+    const SentenceTail t = tailOf(c);
+    if (!c.conjugateToTail(c.at(-1), 0x80000000, u"ましょう", t)) return false;
+    if (c.morphemeAt(-2).hasWordId(0x4340)) return c.replaceToTail(c.at(0), t, u"います");
+    return true;
+}
+
+bool row83(C& c) { return c.conjugateToTail(c.at(-1), 0x40000000, u"でしょう", tailOf(c)); }
+
+bool row84(C& c) { return c.replaceToTail(c.at(-1), tailOf(c), u"でしょう"); }
+
+bool row97(C& c) {
+    const SentenceTail t = tailOf(c);
+    return c.conjugateToTail(c.at(-1), 0x80000000, u"ますまい", t) &&
+           c.conjugateToTail(c.at(-1), 0x200000, u"ないでしょう", t);
+}
+
+// する with nothing before it in the phrase.
+bool row91(C& c) {
+    const SentenceTail t = tailOf(c);
+    const bool prohibitive = !t.hasText && (t.kind == SentenceTail::kNa || t.kind == SentenceTail::kNaYo);
+    if (prohibitive) {
+        for (const char16_t* text : {u"しないでください", u"しないで下さい", u"してはいけません", u"してはなりません"}) {
+            if (!c.replaceRange(c.at(0), c.at(1), text)) return false;
+        }
+    }
+    if (t.kind != SentenceTail::kNaYo && !c.replaceToTail(c.at(0), t, u"します")) return false;
+    if (prohibitive) {
+        for (const char16_t* text :
+             {u"すらないでください", u"すらないで下さい", u"すってはいけません", u"すってはなりません"}) {
+            if (!c.replaceRange(c.at(0), c.at(1), text)) return false;
+        }
+    }
+    if (t.kind != SentenceTail::kNaYo && !c.replaceToTail(c.at(0), t, u"すります")) return false;
+    return c.finishTail(t);
+}
+
+// A prohibitive な after the end word.
+bool row92(C& c) {
+    const SentenceTail t(c.at(1));
+    if (!isAruStem(c.morphemeAt(-1)) && !isDearu(c.morphemeAt(0))) {
+        if (!c.conjugateToTail(c.at(0), 0x200000, u"ないでください", t) ||
+            !c.conjugateToTail(c.at(0), 0x200000, u"ないで下さい", t)) {
+            return false;
+        }
+    }
+    if (!c.conjugateToTail(c.at(0), 0x4000000, u"てはいけません", t) ||
+        !c.conjugateToTail(c.at(0), 0x4000000, u"てはなりません", t)) {
+        return false;
+    }
+    if (!isFinalParticleYo(c.morphemeAt(2))) return c.conjugateToTail(c.at(0), 0x80000000, u"ますね", t);
+    return true;
+}
+
+bool row90(C& c) {
+    const SentenceTail t = tailOf(c);
+    return c.conjugateToTail(c.at(-2), 0x10000000, u"です", t) && c.finishTail(t);
+}
+
+bool row8F(C& c) {
+    const SentenceTail t = tailOf(c);
+    return c.replaceToTail(c.at(0), t, u"です") && c.finishTail(t);
+}
+
+bool row8C(C& c) {
+    const SentenceTail t = tailOf(c);
+    const Morpheme& before = c.morphemeAt(-1);
+    if (before.text() == u"求") return c.replaceToTail(c.at(0), t, u"めます") && c.finishTail(t);
+    if (!c.conjugateToTail(c.at(0), 0x80000000, u"ます", t)) return false;
+    if (before.hasWordId(0x4340) && has(before, kClassConjugationRow, 0x8000)) {
+        std::u16string text = before.text();
+        const char16_t changed = text.empty() ? 0 : changeKanaDan(text.back(), 5, 2);
+        if (changed == 0) return false;
+        text.back() = changed;
+        if (!c.replaceToTail(c.at(-1), t, (text + u"ましょう").c_str())) return false;
+    }
+    if (before.hasWordId(0x4341) && has(before, kClassConjugationRow, 0x8000)) {
+        if (!c.replaceToTail(c.at(0), t, u"うです")) return false;
+    }
+    if (before.hasWordId(0x4342) || before.hasWordId(0x4344)) {
+        if (has(before, kClassConjugationType, 0x4000)) {
+            if (!c.replaceToTail(c.at(0), t, u"ります")) return false;
+        } else if (has(before, kClassConjugationType, 0x8000)) {
+            if (!c.replaceToTail(c.at(0), t, u"ます")) return false;
+        } else {
+            return false;
+        }
+    }
+    return c.finishTail(t);
+}
+
+bool row8D(C& c) {
+    const SentenceTail t = tailOf(c);
+    return c.conjugateToTail(c.at(0), 0x10000000, u"です", t) && c.finishTail(t);
+}
+
+bool rowA0(C& c) {
+    const SentenceTail t = tailOf(c);
+    if (!c.replaceToTail(c.at(0), t, u"そうです")) return false;
+    const Morpheme& before = c.morphemeAt(-1);
+    if (before.hasWordId(0x4341) && !has(before, kClassConjugationRow, 0x8000)) {
+        return c.replaceToTail(c.at(0), t, u"そいます");
+    }
+    return true;
+}
+
+constexpr ConversionRow kImperativeRows[] = {
+    makeRow(0xB4, rowB4, {{-1, isKure}}),
+    makeRow(0xB5, rowB5, {{0, isConjTypeOther}}),
+};
+
+constexpr ConversionRow kPlainRows[] = {
+    makeRow(0x9E, row9E, {{1, isNanoka}}),
+    makeRow(0x9F, row9F, {{2, isNanoka}}),
+    makeRow(0x9A, row9A, {{1, isQuestionFinalParticle}, {2, isNonFinalParticle}}),
+    makeRow(0xA3, rowA3, {{0, isCode413to416}, {1, isKanaQuestion}}),
+    makeRow(0xA1, rowA1, {{1, isKanaQuestion}}),
+    makeRow(0xA2, rowA2, {{2, isKanaQuestion}}),
+    makeRow(0x98, row98, {{1, isNoParticle}, {2, isFinalParticle}}),
+    makeRow(0x99, row99, {{0, hasBase8000}, {1, isQuestionFinalParticle}}),
+    makeRow(0x6E, row6E, {{-2, isConjTypeOther}, {-1, isCode348Group}, {0, isCode399Group, 0x30}}),
+    makeRow(0x6F, row6F, {{-2, testJoinAttributes}, {-1, isCode348Group}, {0, isCode399Group, 0x30}}),
+    makeRow(0x70, row6F, {{-2, isConjType2000}, {-1, isCode348Group}, {0, isCode399Group, 0x30}}),
+    makeRow(0x71, row71, {{-2, isNegativeWord}, {-1, hasBase1004}, {0, isCode399Group, 0x30}}),
+    makeRow(0x69, row69, {{-3, testJoinAttributes}, {-2, isAruStem}, {0, isCode399Group, 0x30}}),
+    makeRow(0x68, row68, {{-1, isDearu}, {0, isCode399Group, 0x30}}),
+    makeRow(0x64, row64, {{-1, isConjTypeOther}, {0, isCode399Group, 0x30}}),
+    makeRow(0x65, row65, {{-1, isConjType2000}, {0, isCode399Group, 0x30}}),
+    makeRow(0x66, row66, {{-1, isCode383Group}, {0, isCode399Group, 0x30}}),
+    makeRow(0x67, row67, {{-1, testJoinAttributes}, {0, isCode399Group, 0x30}}),
+    makeRow(0xAB, rowAB, {{-2, isPlainAdjVerb}, {0, isNAux}, {1, isNaFinal}}),
+    makeRow(0x78, row78, {{-1, isConjTypeOther}, {0, isCode348Group, 0x30}}),
+    makeRow(0x79, row79, {{-1, testJoinAttributes}, {0, isCode348Group, 0x30}}),
+    makeRow(0x7A, row79, {{-1, isConjType2000}, {0, isCode348Group, 0x30}}),
+    makeRow(0x7B, row7B, {{-1, isNegativeWord}, {0, hasBase1004, 0x30}}),
+    makeRow(0x7C, row78, {{-1, isConjTypeOther}, {0, isCode407Group, 0x30}}),
+    makeRow(0x87, row87, {{-3, testJoinAttributes}, {-2, isAruStem}, {0, isCode413Group, 0x30}}),
+    makeRow(0x86, row86, {{-1, isDearu}, {0, isCode413Group, 0x30}}),
+    makeRow(0x82, row82, {{-1, isConjTypeOther}, {0, isCode413to416, 0x30}}),
+    makeRow(0x83, row83, {{-1, isConjType2000}, {0, isCode413Group, 0x30}}),
+    makeRow(0x84, row84, {{-1, isCode383Group}, {0, isCode413Group, 0x30}}),
+    makeRow(0x85, row83, {{-1, testJoinAttributes}, {0, isCode413Group, 0x30}}),
+    makeRow(0x97, row97, {{-1, nullptr, 0, isPresent}, {0, isCode417Group, 0x30}}),
+    makeRow(0x91, row91, {{-1, nullptr, 0, isAbsent}, {0, isSuru, 0x30}}),
+    makeRow(0x92, row92, {{-1, isPlainAdjectiveStem}, {0, isConjTypeOther, 0x30}, {1, isNaParticle}}),
+    makeRow(0x90, row90, {{-2, testJoinAttributes}, {-1, isAruStem}, {0, nullptr, 0x30, isPresent}}),
+    makeRow(0x8F, row8F, {{0, isDearu, 0x30}}),
+    makeRow(0x8C, row8C, {{0, isConjTypeOther, 0x30}}),
+    makeRow(0x8D, row8D, {{0, isConjType2000, 0x30}}),
+    makeRow(0x8E, row8D, {{0, testJoinAttributes, 0x30}}),
+    makeRow(0xA0, rowA0, {{0, isSouWord}}),
+};
+
+}  // namespace
+
+std::span<const ConversionRow> imperativeToPoliteRows() { return kImperativeRows; }
+std::span<const ConversionRow> plainToPoliteRows() { return kPlainRows; }
+
+}  // namespace zmprf::style

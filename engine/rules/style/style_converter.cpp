@@ -1,0 +1,480 @@
+#include "engine/rules/style/style_converter.h"
+
+#include <array>
+
+#include "engine/foundation/char_class.h"
+#include "engine/foundation/map_string.h"
+#include "engine/rules/style/style_predicates.h"
+#include "engine/text/morpheme_predicates.h"
+
+namespace zmprf {
+
+using style::has;
+
+namespace {
+
+struct StyleDescriptor {
+    bool polite;
+    bool (StyleConverter::*sentenceEndTest)() const;
+    std::span<const style::ConversionRow> (*rows)();
+};
+
+const StyleDescriptor kDescriptors[4] = {
+    {true, &StyleConverter::verbEndTest, &style::imperativeToPoliteRows},
+    {true, &StyleConverter::copulaEndTest, &style::plainToPoliteRows},
+    {false, nullptr, &style::imperativeToPlainRows},
+    {false, nullptr, &style::politeToPlainRows},
+};
+
+constexpr char16_t kPoliteReason[] = u"文体が設定（です・ます）と異なっています";
+constexpr char16_t kPoliteDetail[] = u"文体が現在の設定（です・ます）と異なっています。\n確認・訂正してください。";
+constexpr char16_t kPlainReason[] = u"文体が設定（だ・である）と異なっています";
+constexpr char16_t kPlainDetail[] = u"文体が現在の設定（だ・である）と異なっています。\n確認・訂正してください。";
+
+bool isOpeningBracket(const std::u16string& text) {
+    if (text.empty()) return false;
+    const std::int32_t c = classifyChar(text[0]);
+    return c == charclass::kOpenBracket || c == -charclass::kOpenBracket;
+}
+
+bool isFinalParticleClass(const Morpheme& m) { return has(m, kClassBase, 0x0200) && has(m, kClassParticle, 0x0400); }
+
+// Texts that stand for a trailing pause after a copula; built once.
+const std::array<std::u16string, 3>& pauseTexts() {
+    static const std::array<std::u16string, 3> texts = {u"…", u"－－", u"・・・"};
+    return texts;
+}
+
+}  // namespace
+
+// ---- SentenceTail ----
+
+SentenceTail::SentenceTail(const MorphemeCursor& lastMorpheme, const MorphemeCursor& scanStart, bool collect)
+    : scan(scanStart), last(lastMorpheme) {
+    std::u16string collected;
+    if (collect) {
+        while (scan.isValid() && !isFinalParticleClass(*scan)) {
+            collected += (*scan).text();
+            ++scan;
+        }
+        if (!scan.isValid()) {
+            scan = scanStart;
+            collected.clear();
+        }
+    }
+    text = collected;
+    hasText = !collected.empty();
+    const Morpheme& s = *scan;
+    const Morpheme& next = scan.at(1);
+    const bool nextYoOrNe = isFinalParticleYo(next) || style::isNe(next);
+    const std::u16string& t = s.text();
+    if (isQuestionFinalParticle(s)) {
+        kind = kQuestion;
+        text += u"か";
+    } else if (isFinalParticleClass(s) && (t == u"ぜ" || t == u"ぞ")) {
+        kind = kEmphatic;
+        text += u"よ";
+    } else if (isFinalParticle(s) && t == u"さ") {
+        kind = kEmphatic;
+        text += u"よ";
+    } else if (isFinalParticleClass(s) && t == u"な" && !isFinalParticleYo(next)) {
+        kind = kNa;
+        text += u"ね";
+    } else if (isFinalParticleClass(s) && t == u"な") {
+        kind = kNaYo;
+    } else if (isFinalParticleClass(s) && (t == u"なぁ" || t == u"なあ")) {
+        kind = kNaa;
+        text += u"ね";
+    } else if (isFinalParticle(s) && t == u"の" && !(scan + 1).isValid()) {
+        kind = kNo;
+        text += u"の";
+    } else if (style::isHinCodeIn591Set(s) && nextYoOrNe) {
+        kind = kTeBeforeYoNe;
+        text += t;
+    } else if (style::isHinCodeIn591Set(s)) {
+        kind = kTeOther;
+        text += t;
+    } else if (has(s, kClassBase, 0x0200) && has(s, kClassParticle, 0x8000) && t == u"んで") {
+        kind = kNde;
+        text += u"ので";
+    } else if (isFinalParticleClass(s) && t == u"わ" && nextYoOrNe) {
+        kind = kWa;
+    }
+    if (kind != kNone) last = scan;
+}
+
+// ---- StyleConverter ----
+
+bool StyleConverter::convert(bool politeStyle, const PhraseIterator& phrase,
+                             const counted_ptr<ProofElementImpl>& element) {
+    phrase_ = phrase;
+    polite_ = politeStyle;
+    element_ = element;
+    const MorphemeIterator first = phrase.firstMorpheme();
+    MorphemeIterator endWord;
+    bool found = false;
+    for (MorphemeIterator it = first; it.isValid(); it.forward(1)) {
+        if (!has(*it, kClassBase, 0x0200)) {
+            endWord = it;
+            found = true;
+        }
+    }
+    if (!found) return false;
+    const Morpheme& e = *endWord;
+    if (has(e, kClassBase, 0x00F8)) return false;
+    clear();
+    end_.setIterator(endWord);
+    start_.setIterator(first);
+    suppress_ = false;
+
+    int descriptor;
+    if ((has(e, kClassBase, 0x1004) || has(e, kClassBase, 0x0100)) && has(e, kClassConjugationForm, 0x0004)) {
+        const Morpheme& before = endWord[-1];
+        descriptor = (style::isCode389Group(e) || before.hasWordId(0x1301) || before.hasWordId(0x1302)) ? 2 : 0;
+    } else {
+        descriptor = 1;
+        for (MorphemeIterator it = first; it.isValid(); it.forward(1)) {
+            const Morpheme& m = *it;
+            if (m.hasWordId(0x1108) || m.hasWordId(0x1107) || m.hasWordId(0x4380) || m.hasWordId(0x4381)) {
+                descriptor = 3;
+                break;
+            }
+        }
+        if (descriptor == 1 && style::isSumimasen(*first)) descriptor = 3;
+    }
+    return runDescriptor(descriptor);
+}
+
+bool StyleConverter::runDescriptor(int index) {
+    const StyleDescriptor& descriptor = kDescriptors[index];
+    if (descriptor.polite != polite_) return false;
+    if (descriptor.sentenceEndTest != nullptr && !(this->*descriptor.sentenceEndTest)()) return false;
+    element_->reason = polite_ ? kPoliteReason : kPlainReason;
+    element_->detail = polite_ ? kPoliteDetail : kPlainDetail;
+    const ElementRange range = phrase_.range();
+    element_->range = {range.position, range.length};
+    const char16_t* text = phrase_.text();
+    element_->text = text != nullptr ? std::u16string(text, range.length) : std::u16string();
+    if (matchRows(descriptor.rows())) return true;
+    return !suppress_;
+}
+
+bool StyleConverter::rowMatches(const style::ConversionRow& row) const {
+    for (int i = 0; i < style::kEntryCount; ++i) {
+        const style::RowEntry& entry = row.entries[i];
+        const MorphemeCursor position = end_ + (i + style::kFirstOffset);
+        if (entry.morphemeTest != nullptr) {
+            if (!entry.morphemeTest(*position)) return false;
+        } else if (entry.cursorTest != nullptr) {
+            if (!entry.cursorTest(position)) return false;
+        }
+        if (entry.formMask != 0 &&
+            !(*position).testClass(kClassConjugationForm, static_cast<std::uint16_t>(entry.formMask & 0xFFFF))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool StyleConverter::matchRows(std::span<const style::ConversionRow> rows) {
+    const std::uint32_t code = (*end_).posCode();
+    if (code == 287 || code == 383 || code == 390 || code == 396) return matchWithAddedU(rows);
+    for (const style::ConversionRow& row : rows) {
+        if (rowMatches(row)) return row.action(*this);
+    }
+    return false;
+}
+
+bool StyleConverter::runOverArray(const std::vector<const Morpheme*>& array, std::size_t endIndex,
+                                  style::RowAction action, std::span<const style::ConversionRow> rows) {
+    const MorphemeCursor savedStart = start_;
+    const MorphemeCursor savedEnd = end_;
+    start_.setArrayPosition(array.data() + 1);
+    end_.setArrayPosition(array.data() + endIndex);
+    const bool result = action != nullptr ? action(*this) : matchRows(rows);
+    start_ = savedStart;
+    end_ = savedEnd;
+    return result;
+}
+
+bool StyleConverter::matchWithAddedU(std::span<const style::ConversionRow> rows) {
+    MORPHINFO u;
+    u.assign(413, u"う");
+    const Morpheme* null = &NullMorpheme::instance();
+    std::vector<const Morpheme*> array{null};
+    std::size_t endIndex = 0;
+    for (MorphemeCursor c = start_; c.isValid(); ++c) {
+        array.push_back(&*c);
+        if (c == end_) {
+            array.push_back(&u);
+            endIndex = array.size() - 1;
+        }
+    }
+    array.push_back(null);
+    if (endIndex == 0) return false;
+    return runOverArray(array, endIndex, nullptr, rows);
+}
+
+bool StyleConverter::emitCandidates(const MorphemeCursor& from, const MorphemeCursor& to) {
+    if (!from.isValid() || !to.isValid()) return false;
+    std::u16string prefix;
+    MorphemeCursor c = start_;
+    while (c.isValid() && c != from) {
+        prefix += (*c).text();
+        ++c;
+    }
+    if (!c.isValid()) return false;  // `from` lies before the rewritable text
+    std::u16string suffix;
+    for (MorphemeCursor s = to + 1; s.isValid() && s != to; ++s) suffix += (*s).text();
+    bool emitted = false;
+    std::u16string form;
+    for (std::int32_t n = 0; n < stemCount(); ++n) {
+        if (!formAt(n, form)) break;
+        addCandidateWord(CandidateWordImpl(prefix + form + suffix), element_->candidates);
+        emitted = true;
+    }
+    return emitted;
+}
+
+bool StyleConverter::replaceRange(const MorphemeCursor& from, const MorphemeCursor& to, const char16_t* text,
+                                  const char16_t* ending) {
+    set(text, ending, false);
+    return emitCandidates(from, to);
+}
+
+bool StyleConverter::replaceToTail(const MorphemeCursor& from, const SentenceTail& tail, const char16_t* text,
+                                   const char16_t* ending) {
+    set(text, ending, false);
+    appendSuffix(tail.text.c_str());
+    return emitCandidates(from, tail.last);
+}
+
+bool StyleConverter::gozaruCase(const MorphemeCursor& position, std::uint32_t formMask, const char16_t* ending,
+                                const SentenceTail& tail, bool& handled) {
+    const MorphemeCursor m = position - 1;
+    const Morpheme& word = *m;
+    handled = has(word, kClassBase, 0x6000) && has(word, kClassConjugationType, 0x8000) &&
+              has(word, kClassConjugationRow, 0x0020) && (word.text() == u"ござ" || word.text() == u"御座");
+    if (!handled) return false;
+    if ((formMask & 0x0C000000) != 0) return replaceToTail(m, tail, u"あっ", ending);
+    if ((formMask & 0x40100020) != 0) return replaceToTail(m, tail, u"ある", ending);
+    if ((formMask & 0x01000000) != 0) {
+        return replaceToTail(m, tail, u"あるだろ", ending) && replaceToTail(m, tail, u"あるであろ", ending) &&
+               replaceToTail(m, tail, u"あろ", ending);
+    }
+    return false;
+}
+
+bool StyleConverter::conjugateToTail(const MorphemeCursor& position, std::uint32_t formMask, const char16_t* ending,
+                                     const SentenceTail& tail) {
+    if (!polite_) {
+        bool handled = false;
+        if (gozaruCase(position, formMask, ending, tail, handled)) return true;
+    }
+    MorphemeCursor c = position;
+    if (!has(*c, kClassBase, 0x6000)) c = c - 1;
+    const Morpheme* word = c.isValid() ? &*c : nullptr;
+    const Morpheme* begins = analyze(word, c.at(1), formMask);
+    if (begins == nullptr) return false;
+    if (begins != word) ++c;
+    if (!c.isValid()) return false;
+    setSuffix(ending);
+    if (!tail.text.empty()) appendSuffix(tail.text.c_str());
+    return emitCandidates(c, tail.last);
+}
+
+bool StyleConverter::finishTail(const SentenceTail& tail) {
+    if (tail.kind == SentenceTail::kQuestion) return replaceRange(tail.scan, tail.scan, u"でしょう", tail.text.c_str());
+    if (tail.kind == SentenceTail::kNo) {
+        return replaceRange(tail.scan, tail.scan, u"のです") && replaceRange(tail.scan, tail.scan, u"のでしょうか");
+    }
+    return true;
+}
+
+bool StyleConverter::retrySplit(const MorphemeCursor& position, style::RowAction action) {
+    if (retryDepth_ > 0) return true;  // built morphemes are never split again
+    const Morpheme& m = *position;
+    const Morpheme& after = position.at(1);
+    // Builds the copy with (m, after) replaced by (a, b) and runs the action over it.
+    auto runOverCopy = [&](const MORPHINFO& a, const MORPHINFO& b) {
+        const Morpheme* null = &NullMorpheme::instance();
+        std::vector<const Morpheme*> array{null};
+        std::size_t endIndex = 0;
+        for (MorphemeCursor c = start_; c.isValid(); ++c) {
+            const Morpheme* current = &*c;
+            if (current == &m) {
+                array.push_back(&a);
+                if (c == end_) endIndex = array.size() - 1;
+                ++c;
+                if (!c.isValid()) break;
+                array.push_back(&b);
+            } else {
+                array.push_back(current);
+            }
+            if (c == end_) endIndex = array.size() - 1;
+        }
+        array.push_back(null);
+        if (endIndex == 0) return false;
+        ++retryDepth_;
+        const bool result = runOverArray(array, endIndex, action, {});
+        --retryDepth_;
+        return result;
+    };
+    if (m.hasWordId(0x4343) && has(after, kClassConjugationForm, 0x0040)) {
+        MORPHINFO a;
+        MORPHINFO b;
+        if (has(m, kClassConjugationType, 0x8000)) {
+            a.setText(m.text() + after.text());
+            a.setClass(kClassBase, 0x4000);
+            a.setClass(kClassConjugationType, 0x4000);
+            b.setClass(kClassBase, 0x1000);
+            b.setClass(kClassConjugationType, 0x4000);
+            b.setClass(kClassConjugationForm, 0x0040);
+        } else {
+            const std::u16string& text = m.text();
+            const char16_t ch = text.empty() ? u'\0' : text.back();
+            const std::uint16_t k = kanaGyouBit(ch);
+            a.setText(text.empty() ? text : text.substr(0, text.size() - 1));
+            a.setClass(kClassBase, 0x4000);
+            b.setText(std::u16string(1, ch));
+            b.setClass(kClassBase, 0x1000);
+            b.setClass(kClassConjugationForm, 0x0040);
+            const std::uint16_t type = k == 8 ? 0x0100 : 0x8000;
+            a.setClass(kClassConjugationType, type);
+            b.setClass(kClassConjugationType, type);
+            if (k != 8) {
+                a.setClass(kClassConjugationRow, k);
+                b.setClass(kClassConjugationRow, k);
+            }
+        }
+        if (!runOverCopy(a, b)) return false;
+    }
+    if (has(m, kClassBase, 0x6000) && has(m, kClassConjugationType, 0x8000) && has(m, kClassConjugationRow, 0x0080) &&
+        m.text() == u"お" && has(m, kClassBase, 0x2000)) {
+        MORPHINFO a;
+        MORPHINFO b;
+        a.setText(u"い");
+        a.setClass(kClassBase, 0x4000);
+        a.setClass(kClassConjugationType, 0x4000);
+        b.setClass(kClassBase, 0x1000);
+        b.setClass(kClassConjugationType, 0x4000);
+        b.setClass(kClassConjugationForm, after.conjugationForm());
+        return runOverCopy(a, b);
+    }
+    return true;
+}
+
+bool StyleConverter::isEndLastOfPhrase() const {
+    if (end_.mode() == MorphemeCursor::kIteratorMode) return end_.iterator().isLast();
+    return !(end_ + 1).isValid();
+}
+
+void StyleConverter::dropPrefix() {
+    if (style::isCode95Group(*start_)) ++start_;
+}
+
+bool StyleConverter::isNextHead20() const {
+    const PhraseIterator next = phrase_ + 1;
+    return next.isValid() && has((*next).firstMorpheme(), kClassBase, 0x0020);
+}
+
+bool StyleConverter::verbEndTest() const {
+    if (phrase_.isLast()) return true;
+    return has(phrase_[1].firstMorpheme(), kClassBase, 0x00E0);
+}
+
+bool StyleConverter::copulaEndTest() const {
+    const Morpheme& e = *end_;
+    const Morpheme& e1 = end_.at(1);
+    const Morpheme& e2 = end_.at(2);
+    if (!phrase_.isLast()) {
+        const Morpheme& n = phrase_[1].firstMorpheme();
+        if (!has(n, kClassBase, 0x00E8)) return false;
+        if (has(n, kClassBase, 0x0008) && !has(n, kClassUnknown, 0x0440)) return false;
+        if (has(n, kClassBase, 0x0080) && isOpeningBracket(n.text())) return false;
+    }
+    const bool sou = style::isSouWord(e);
+    if (has(e, kClassConjugationForm, 0x0030) || sou) {
+        if (has(e1, kClassParticle, 0x0600) || has(e1, kClassParticle, 0x8000)) return true;
+    }
+    if (isQuestionFinalParticle(e1)) return true;
+    if (has(e1, kClassBase, 0x0200) && has(e1, kClassParticle, 0x4000) && e1.text() == u"の" &&
+        has(e2, kClassParticle, 0x0600)) {
+        return true;
+    }
+    if (isFinalParticle(e1) && e1.text() == u"なのか") return true;
+    if ((has(e, kClassBase, 0x1004) || has(e, kClassBase, 0x0100)) && has(e, kClassConjugationType, 0x1000) &&
+        has(e, kClassConjugationForm, 0x0080)) {
+        return true;
+    }
+    if (!((has(e, kClassConjugationForm, 0x0020) || sou) && isEndLastOfPhrase())) return false;
+    if (phrase_.isLast()) return true;
+    PhraseIterator q = phrase_ + 1;
+    bool skipped = false;
+    if ((*q).posCode() == 42) {
+        skipped = true;
+        q = q + 1;
+    }
+    const Morpheme& m = (*q).firstMorpheme();
+    if (has(m, kClassBase, 0x0040)) return true;
+    if (!has(m, kClassBase, 0x0080)) return false;
+    if (q.isLast()) return true;
+    std::u16string wide;
+    if (!mapString(lcmapflag::kFullWidth, m.text(), wide)) wide = m.text();
+    for (const std::u16string& pause : pauseTexts()) {
+        if (wide != pause) continue;
+        if ((*q).morphemeCount() != 1) return false;
+        if (has(q[1].firstMorpheme(), kClassBase, 0x0040)) return true;
+        break;
+    }
+    const Morpheme& m2 = q[1].firstMorpheme();
+    if (!has(m2, kClassBase, 0x0080)) return false;
+    if (m2.posCode() == 673) return skipped;
+    if (isOpeningBracket(m2.text()) || q[1].morphemeCount() != 1) return false;
+    return true;
+}
+
+// ---- helpers of the rows ----
+
+bool politeNegativeStem(const Morpheme& m, std::u16string& out) {
+    const std::u16string& text = m.text();
+    if (text.empty()) return false;
+    out = text.substr(0, text.size() - 1);
+    if (m.hasWordId(0x43C0)) {
+        out += u"ありません";
+        return true;
+    }
+    if (m.hasWordId(0x43C1) || style::isCode348Group(m)) {
+        out += u"ません";
+        return true;
+    }
+    if (m.hasWordId(0x43C2) && !out.empty()) {
+        const char16_t changed = changeKanaDan(out.back(), 1, 2);
+        if (changed == 0) return false;
+        out.back() = changed;
+        out += u"ません";
+        return true;
+    }
+    return false;
+}
+
+std::vector<std::u16string> soundChangeKana(const Morpheme& stem, const Morpheme& ending) {
+    std::vector<std::u16string> kana;
+    if (!(has(ending, kClassConjugationType, 0x8000) && has(ending, kClassConjugationForm, 0x0040) &&
+          has(ending, kClassConjugationForm, 0x0002))) {
+        return kana;
+    }
+    if (has(ending, kClassConjugationRow, 0x88E0)) {
+        const std::pair<std::uint32_t, const char16_t*> ids[] = {
+            {0x4300, u"い"}, {0x4301, u"ち"}, {0x4302, u"り"}, {0x4304, u"い"}, {0x4303, u"き"}};
+        for (const auto& [id, k] : ids) {
+            if (stem.hasWordId(id)) kana.emplace_back(k);
+        }
+    } else if (has(ending, kClassConjugationRow, 0x0300)) {
+        if (stem.hasWordId(0x4305)) kana.emplace_back(u"び");
+        if (stem.hasWordId(0x4306)) kana.emplace_back(u"み");
+    }
+    return kana;
+}
+
+}  // namespace zmprf

@@ -1,0 +1,174 @@
+// The style conversion engine: rewrites the end of one phrase from one sentence style into the other
+// (plain だ・である and polite です・ます) and adds the rewritten phrases to a finding as candidates.
+//
+// The style rule builds one converter per phrase. The converter finds the phrase's end word (its last
+// morpheme that is not a particle), picks one of four style descriptors, runs the descriptor's sentence-end
+// test and then its conversion rows: the first row whose position tests hold around the end word runs its
+// action, which builds candidates with the building operations below.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/core/proof_element.h"
+#include "engine/foundation/counted_ptr.h"
+#include "engine/text/conjugator.h"
+#include "engine/text/iterator.h"
+#include "engine/text/morpheme_cursor.h"
+
+namespace zmprf {
+
+class StyleConverter;
+
+namespace style {
+
+using MorphemeTest = bool (*)(const Morpheme&);
+using CursorTest = bool (*)(const MorphemeCursor&);
+using RowAction = bool (*)(StyleConverter&);
+
+// One position test of a row: a morpheme test, else a cursor test, and an optional conjugation-form mask.
+struct RowEntry {
+    MorphemeTest morphemeTest = nullptr;
+    CursorTest cursorTest = nullptr;
+    std::uint32_t formMask = 0;
+};
+
+// Entry i of a row tests the morpheme at E + (i - 7), that is E-7 to E+2.
+inline constexpr int kFirstOffset = -7;
+inline constexpr int kEntryCount = 10;
+
+struct ConversionRow {
+    std::uint32_t code;  // the row's own number; not read by the engine
+    RowAction action;
+    RowEntry entries[kEntryCount];
+};
+
+// A position test as the row lists write it: offset from E, then the test.
+struct PositionTest {
+    int offset;
+    MorphemeTest morphemeTest = nullptr;
+    std::uint32_t formMask = 0;
+    CursorTest cursorTest = nullptr;
+};
+
+constexpr ConversionRow makeRow(std::uint32_t code, RowAction action, std::initializer_list<PositionTest> tests) {
+    ConversionRow row{code, action, {}};
+    for (const PositionTest& test : tests) {
+        RowEntry& entry = row.entries[test.offset - kFirstOffset];
+        entry.morphemeTest = test.morphemeTest;
+        entry.cursorTest = test.cursorTest;
+        entry.formMask = test.formMask;
+    }
+    return row;
+}
+
+// The row lists of the four descriptors.
+std::span<const ConversionRow> imperativeToPoliteRows();  // descriptor 0: plain imperatives (2 rows)
+std::span<const ConversionRow> plainToPoliteRows();       // descriptor 1: other plain endings (39 rows)
+std::span<const ConversionRow> imperativeToPlainRows();   // descriptor 2: polite imperatives (7 rows)
+std::span<const ConversionRow> politeToPlainRows();       // descriptor 3: other polite endings (48 rows)
+
+}  // namespace style
+
+// The particles after a converted word that the candidates carry along: a final particle turns into its
+// counterpart of the other style (な → ね, ぜ/ぞ/さ → よ, か → か …).
+struct SentenceTail {
+    // Tail kinds; 0 is none.
+    enum Kind : std::uint32_t {
+        kNone = 0,
+        kQuestion = 1,      // か and relatives: "か"
+        kEmphatic = 2,      // ぜ, ぞ, さ: "よ"
+        kNa = 3,            // な: "ね"
+        kNaYo = 4,          // な before よ
+        kNaa = 5,           // なぁ, なあ: "ね"
+        kNo = 6,            // final の
+        kTeOther = 7,       // て/で particles
+        kTeBeforeYoNe = 8,  // て/で before よ or ね
+        kNde = 9,           // んで: "ので"
+        kWa = 11,           // わ before よ or ね
+    };
+
+    // last: the last morpheme the candidates replace; scan: where to look for the final particle; with
+    // collect the texts up to the final particle are carried too.
+    SentenceTail(const MorphemeCursor& last, const MorphemeCursor& scan, bool collect);
+    // A tail of kind 0 with no text ending at last.
+    explicit SentenceTail(const MorphemeCursor& last) : last(last), scan(last) {}
+
+    std::uint32_t kind = kNone;
+    std::u16string text;
+    bool hasText = false;
+    MorphemeCursor scan;
+    MorphemeCursor last;
+};
+
+class StyleConverter : public Conjugator {
+public:
+    StyleConverter() = default;
+
+    // Converts one phrase; true when the phrase is in the other style than the chosen one (the finding then
+    // holds reason, detail, range, text and the candidates found).
+    bool convert(bool polite, const PhraseIterator& phrase, const counted_ptr<ProofElementImpl>& element);
+    // Runs descriptor 0-3.
+    bool runDescriptor(int index);
+    // The first row whose tests hold runs its action; its answer is the answer. False when none holds.
+    bool matchRows(std::span<const style::ConversionRow> rows);
+
+    // Building operations. A null text means no text at all (no candidate); an empty text deletes.
+    bool emitCandidates(const MorphemeCursor& from, const MorphemeCursor& to);
+    bool replaceRange(const MorphemeCursor& from, const MorphemeCursor& to, const char16_t* text,
+                      const char16_t* ending = nullptr);
+    bool replaceToTail(const MorphemeCursor& from, const SentenceTail& tail, const char16_t* text,
+                       const char16_t* ending = nullptr);
+    bool conjugateToTail(const MorphemeCursor& at, std::uint32_t formMask, const char16_t* ending,
+                         const SentenceTail& tail);
+    bool finishTail(const SentenceTail& tail);
+    // Runs action again over a copy of the phrase in which the morphemes at `at` and after it are
+    // re-segmented the way the rows expect; true when there was nothing to re-segment.
+    bool retrySplit(const MorphemeCursor& at, style::RowAction action);
+
+    // The position k morphemes from the end word, and the morpheme there.
+    MorphemeCursor at(int k) const { return end_ + k; }
+    const Morpheme& morphemeAt(int k) const { return end_.at(k); }
+    bool isEndLastOfPhrase() const;
+    bool polite() const { return polite_; }
+    // Cancels the finding; answers false for the action to return.
+    bool suppress() {
+        suppress_ = true;
+        return false;
+    }
+    bool suppressed() const { return suppress_; }
+    // Leaves an honorific prefix (code 95, 96) at the head of the phrase out of the candidates.
+    void dropPrefix();
+    // The phrase after this one exists and its first morpheme has base-class bit 0x20.
+    bool isNextHead20() const;
+
+    bool verbEndTest() const;
+    bool copulaEndTest() const;
+
+private:
+    bool gozaruCase(const MorphemeCursor& at, std::uint32_t formMask, const char16_t* ending,
+                    const SentenceTail& tail, bool& handled);
+    bool matchWithAddedU(std::span<const style::ConversionRow> rows);
+    bool rowMatches(const style::ConversionRow& row) const;
+    // Runs action with start and end in array mode over the given array; restores both afterwards.
+    bool runOverArray(const std::vector<const Morpheme*>& array, std::size_t endIndex, style::RowAction action,
+                      std::span<const style::ConversionRow> rows);
+
+    PhraseIterator phrase_;
+    MorphemeCursor start_;
+    MorphemeCursor end_;
+    bool polite_ = false;
+    bool suppress_ = false;
+    int retryDepth_ = 0;
+    counted_ptr<ProofElementImpl> element_;
+};
+
+// The polite negative of the stem before ない (書か → 書きません, な → ありません); false when it has none.
+bool politeNegativeStem(const Morpheme& m, std::u16string& out);
+// The sound-changed kana (い, ち, り, き, び, み) that the stem may take before an ending in た.
+std::vector<std::u16string> soundChangeKana(const Morpheme& stem, const Morpheme& ending);
+
+}  // namespace zmprf

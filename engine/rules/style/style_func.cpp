@@ -1,0 +1,30 @@
+#include "engine/rules/style/style_func.h"
+
+#include "engine/core/event_manager.h"
+#include "engine/core/proof_element.h"
+#include "engine/rules/style/style_converter.h"
+
+namespace zmprf {
+
+StyleFunc::StyleFunc() : StyleFunc(1024, u"文体の統一", 1, CheckPhrases) {}
+
+StyleFunc::StyleFunc(std::uint16_t functionId, const std::u16string& name, std::uint32_t needsMorphAnalysis,
+                     CheckRuleID level)
+    : ProofFunctionImpl(functionId, name, needsMorphAnalysis, level) {}
+
+void StyleFunc::configure(ProofCommand& command, const OptionMap& options) {
+    (void)command;
+    const std::uint32_t value = integerOptionOr(options, u"文体の統一");
+    styleMode_ = (value == kPolite || value == kPlain) ? value : kOff;
+    setEnabled(styleMode_ != kOff);
+}
+
+bool StyleFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) {
+    counted_ptr<ProofElementImpl> element(createElement());
+    StyleConverter converter;
+    if (!converter.convert(styleMode_ == kPolite, phrase, element)) return false;
+    events.notifyElement(element);
+    return !element->rejected;
+}
+
+}  // namespace zmprf
