@@ -233,6 +233,26 @@ TEST_F(HostWithService, ServiceErrorValuesBecomeAnswerCodes) {
   }
 }
 
+TEST_F(HostWithService, TooManyFindingsOrTooLargeAnAnswer) {
+  install(Service::testBuild);
+  json many = json::array();
+  for (int i = 0; i < 10000; ++i) many.push_back({{"start", 2 * i}, {"length", 1}, {"rule", 258}});
+  script({{"results", many}});
+  json answer = ask({{"text", kText}, {"presetID", 0}});
+  expectStatus(answer, 305, "ERROR");
+  EXPECT_EQ(answer["reason"], "10000");
+  EXPECT_EQ(answer["findings"], json::array());
+
+  environment_.pop_back();
+  json large = json::array();
+  std::string detail;
+  for (int i = 0; i < 60000; ++i) detail += "あ";
+  for (int i = 0; i < 8; ++i) large.push_back({{"start", 2 * i}, {"length", 1}, {"rule", 258}, {"detail", detail}});
+  script({{"results", large}});
+  answer = ask({{"text", kText}, {"presetID", 0}});
+  EXPECT_EQ(answer, json::parse(R"({"version":"1.0","statusCode":301,"statusType":"ERROR","reason":""})"));
+}
+
 TEST_F(HostWithService, AMissingServiceAnswers309AndRefusesIgnoreKeys) {
   install(Service::none);
   expectStatus(ask({{"text", kText}, {"presetID", 0}}), 309, "ERROR");
