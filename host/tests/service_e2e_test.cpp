@@ -28,7 +28,7 @@ using ferro::testing::runWithPipes;
 using ferro::testing::unframe;
 using nlohmann::json;
 
-enum class Service { product, testBuild, none };
+enum class Service { product, testBuild, withoutAppendIgnoreKey, withoutEnumPresetFile, none };
 
 class HostWithService : public ::testing::Test {
  protected:
@@ -51,6 +51,12 @@ class HostWithService : public ::testing::Test {
     fs::remove(root_ / "lib" / "libquarnel.so");
     if (service == Service::product) fs::create_symlink(FERROLINT_QUARNEL, root_ / "lib" / "libquarnel.so");
     if (service == Service::testBuild) fs::create_symlink(FERROLINT_QUARNEL_TEST, root_ / "lib" / "libquarnel.so");
+    if (service == Service::withoutAppendIgnoreKey) {
+      fs::create_symlink(FERROLINT_QUARNEL_NOAPPEND, root_ / "lib" / "libquarnel.so");
+    }
+    if (service == Service::withoutEnumPresetFile) {
+      fs::create_symlink(FERROLINT_QUARNEL_NOENUM, root_ / "lib" / "libquarnel.so");
+    }
   }
 
   // Scripted results for the test build: every check succeeds with them.
@@ -261,6 +267,17 @@ TEST_F(HostWithService, AMissingServiceAnswers309AndRefusesIgnoreKeys) {
   std::string record = ferro::host::encodeIgnoreRecord(5, u"鍵", u"データ");
   std::ofstream(root_ / "tmp" / "ZMFIDCD.tmp", std::ios::binary) << record;
   expectStatus(ask({{"function", "appendIgnoreData"}, {"ignoreKey", 5}}), 304, "ERROR");
+}
+
+TEST_F(HostWithService, AServiceWithoutARequiredEntryPointIsNotUsed) {
+  std::ofstream(root_ / "tmp" / "ZMFIDCD.tmp", std::ios::binary) << ferro::host::encodeIgnoreRecord(5, u"鍵", u"値");
+  // The optional entry point missing: proofreading reaches the service, ignore keys are refused.
+  install(Service::withoutAppendIgnoreKey);
+  expectStatus(ask({{"function", "appendIgnoreData"}, {"ignoreKey", 5}}), 304, "ERROR");
+  expectStatus(ask({{"text", kText}, {"presetID", 0}}), 331, "ERROR");
+  // A required one missing, although the host never calls it: as if there were no service.
+  install(Service::withoutEnumPresetFile);
+  expectStatus(ask({{"text", kText}, {"presetID", 0}}), 309, "ERROR");
 }
 
 TEST_F(HostWithService, PresetAnswers) {

@@ -123,11 +123,14 @@ QUARNEL_API int TmLib_GetResultProofIgnoreKeyData(int index, char16_t* keyText, 
              : 0;
 }
 
+// Variants for the host's binding tests leave one entry point out (see CMakeLists.txt).
+#ifndef QUARNEL_OMIT_APPEND_IGNORE_KEY
 QUARNEL_API int TmLib_AppendIgnoreKey(TmLibPrefixedText keyText, TmLibPrefixedText data) {
   std::u16string_view key = prefixedText(keyText), value = prefixedText(data);
   recordCall("AppendIgnoreKey " + ferro::platform::toUtf8(key) + " " + ferro::platform::toUtf8(value));
   return Service::instance().appendIgnoreKey(key, value) ? 1 : 0;
 }
+#endif
 
 QUARNEL_API int TmLib_GetResultProofReplaceLevel(int index) {
   const Result* r = result(index);
@@ -141,11 +144,13 @@ QUARNEL_API int TmLib_ConvertQuilloID(unsigned int, short* category, short* item
   return 0;
 }
 
+#ifndef QUARNEL_OMIT_ENUM_PRESET_FILE
 QUARNEL_API int TmLib_EnumPresetFile(int index, char16_t* buffer) {
   auto files = Service::instance().presetFiles();
   if (index < 0 || static_cast<std::size_t>(index) >= files.size()) return -1;
   return copyOut(ferro::platform::fromUtf8(files[static_cast<std::size_t>(index)].stem().string()), buffer);
 }
+#endif
 
 QUARNEL_API int TmLib_SetCurrentPresetTitle(const char16_t* title) {
   Service::instance().setCurrentPresetTitle(title ? title : u"");
