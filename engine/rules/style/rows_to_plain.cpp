@@ -181,13 +181,13 @@ bool sumimasen(C& c, int k, const char16_t* negative, const char16_t* suwanai) {
 bool rowC8(C& c) { return sumimasen(c, 0, u"まない", u"すわない"); }
 bool rowC9(C& c) { return sumimasen(c, -2, u"まなかった", u"すわなかった"); }
 
-// です after a past form or an adjective: no plain form is offered.
-bool rowD2(C& c) { return c.replaceRange(c.at(0), c.at(0), nullptr); }
+// です after a past form or an adjective (行ったです, 寒いです, ないです): the plain form drops です.
+bool rowD2(C& c) { return c.replaceRange(c.at(0), c.at(0), u""); }
 
 bool rowD6(C& c) {
     const Morpheme& before = c.morphemeAt(-1);
     const Morpheme& next = c.morphemeAt(1);
-    const char16_t* text = nullptr;
+    const char16_t* text = u"";  // 本ですか → 本か
     int from = 0;
     if (isQuestionFinalParticle(next)) {
         if (before.text() == u"なん") {
@@ -218,7 +218,7 @@ bool rowD7(C& c) {
         return replaceEach(c, f, 0, {u"だ", u"である"});
     }
     if (has(next, kClassConjugationForm, 0x0010)) {
-        if (n) return c.replaceRange(c.at(f), c.at(0), nullptr);
+        if (n) return c.replaceRange(c.at(f), c.at(0), u"");  // …んですので → …ので
         return replaceEach(c, f, 0, {u"な", u"である"});
     }
     if (has(c.morphemeAt(0), kClassConjugationForm, 0x0040)) {
