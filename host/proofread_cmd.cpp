@@ -14,11 +14,16 @@ inline constexpr unsigned int kMaxAnswerBytes = 1048576;
 
 int progressCallback(int) { return 0; }
 
+// The longest text the host takes from the service for one field; a longer length counts as no text.
+inline constexpr int kMaxServiceTextUnits = 1 << 20;
+
+bool acceptableLength(int length) { return length >= 0 && length <= kMaxServiceTextUnits; }
+
 // A two-phase text query: the length first, then the text into a buffer of length + 1 units.
 template <typename Query>
 std::u16string queryText(Query query) {
   int length = query(nullptr);
-  if (length <= 0) return {};
+  if (length <= 0 || !acceptableLength(length)) return {};
   std::u16string buffer(static_cast<std::size_t>(length) + 1, u'\0');
   query(buffer.data());
   buffer.resize(std::char_traits<char16_t>::length(buffer.c_str()));
@@ -153,7 +158,7 @@ bool CExecProofReadCmd::answerFinding(const RESULTDATA& result, const OPTIONVALU
   if (!spelling && Lib_GetResultProofIsIgnorable(index) != 0) {
     int keyLength = 0, partLength = 0, dataLength = 0;
     if (Lib_GetResultProofIgnoreKeyData(index, nullptr, &keyLength, nullptr, &partLength, nullptr, &dataLength) != 0 &&
-        keyLength >= 0 && partLength >= 0 && dataLength >= 0) {
+        acceptableLength(keyLength) && acceptableLength(partLength) && acceptableLength(dataLength)) {
       std::u16string key(static_cast<std::size_t>(keyLength) + 1, u'\0');
       std::u16string part(static_cast<std::size_t>(partLength) + 1, u'\0');
       std::u16string data(static_cast<std::size_t>(dataLength) + 1, u'\0');
