@@ -1,0 +1,144 @@
+// The normal command on real text through the real analyser and the built system dictionary, with a small
+// rule that reports every 猫.
+#include <gtest/gtest.h>
+
+#include "engine/core/commands.h"
+#include "engine/core/proofreader.h"
+#include "engine/dicengine/tests/engine_fixture.h"
+#include "engine/text/iterator.h"
+
+namespace zmprf {
+namespace {
+
+using test::TempFolder;
+
+constexpr char16_t kRuleName[] = u"猫の指摘";
+
+// Reports every morpheme 猫 over its range, with an ignore key of its own.
+class CatRule : public ProofFunctionImpl {
+public:
+    CatRule() : ProofFunctionImpl(310, kRuleName, 1, CheckMorphemes) {}
+    void configure(ProofCommand&, const OptionMap&) override { setEnabled(true); }
+    bool checkMorphemes(MorphemeIterator& m, EventManager& events) override {
+        if ((*m).text() != u"猫") return false;
+        counted_ptr<ProofElementImpl> f(createElement());
+        f->setRange(m, m);
+        f->key.textKey = kRuleName;
+        events.notifyElement(f);
+        return !f->rejected;
+    }
+    static std::vector<uint8_t> keyBytes() {
+        ProofElementKeyImpl key;
+        key.functionName = kRuleName;
+        key.textKey = kRuleName;
+        return key.toBytes();
+    }
+};
+
+// Throws on a sentence holding 壊, after the run has borrowed its engines.
+class BreakingRule : public ProofFunctionImpl {
+public:
+    BreakingRule() : ProofFunctionImpl(311, u"壊れる規則", 1, CheckPhrases) {}
+    void configure(ProofCommand&, const OptionMap&) override { setEnabled(true); }
+    bool checkSentence(Construction* sentence, EventManager&) override {
+        if (sentence->text().find(u'壊') != std::u16string::npos) throw Exception("zmprf::BreakingRule", 2, u"壊れた");
+        return false;
+    }
+};
+
+class Callback : public StatusCallBack {
+public:
+    uint32_t notifyStatus(uint32_t kind, int32_t) override {
+        if (kind >= RunCompleted && kind <= RunStopped) lastStatus = kind;
+        if (kind == StatusProgress && ++progressReports == cancelAtProgress && engine != nullptr) engine->cancel();
+        return 0;
+    }
+    Proofreader* engine = nullptr;
+    int cancelAtProgress = 0;
+    int progressReports = 0;
+    uint32_t lastStatus = 0;
+};
+
+class RealTextTest : public ::testing::Test {
+protected:
+    RealTextTest() {
+        EXPECT_TRUE(engine.setDictionaryPath(1, test::systemDictionaryPath()));
+        engine.addStatusCallBack(&callback);
+        callback.engine = &engine;
+        engine.addFunction(new CatRule, kBuntaiCommandName);
+    }
+
+    std::vector<std::pair<uint32_t, std::u16string>> findings() {
+        auto* result = dynamic_cast<ProofreadResult*>(engine.getResult(kBuntaiCommandName));
+        std::vector<std::pair<uint32_t, std::u16string>> out;
+        for (uint32_t i = 0; i < result->count(); ++i) {
+            out.emplace_back(result->at(i)->getRange().start, result->at(i)->documentText);
+        }
+        return out;
+    }
+
+    ProofreaderImpl engine;
+    Callback callback;
+};
+
+using Found = std::vector<std::pair<uint32_t, std::u16string>>;
+
+TEST_F(RealTextTest, FindingsInParagraphOrderAtWholeTextPositions) {
+    const std::u16string text = u"猫が鳴いた。隣の猫も鳴いた。\n今日は晴れ。\n\n\u3000その猫は眠った。";
+    ASSERT_TRUE(engine.execute(text, kBuntaiCommandName)) << engine.getErrorCode();
+    EXPECT_EQ(callback.lastStatus, RunCompleted);
+    const Found found = findings();
+    EXPECT_EQ(found, (Found{{0, u"猫"}, {8, u"猫"}, {26, u"猫"}}));
+    for (const auto& [start, word] : found) EXPECT_EQ(text.substr(start, 1), u"猫");
+}
+
+TEST_F(RealTextTest, TheFindingsLimitStopsTheRun) {
+    engine.setIntegerOption(u"文体コマンド指摘数上限", 1);
+    ASSERT_TRUE(engine.execute(u"猫と猫。\n猫。", kBuntaiCommandName));
+    EXPECT_EQ(callback.lastStatus, RunStopped);
+    EXPECT_EQ(findings(), (Found{{0, u"猫"}}));
+}
+
+TEST_F(RealTextTest, AFindingIgnoredInTheUserDictionaryIsDropped) {
+    TempFolder folder;
+    test::DictionarySpec user;
+    user.entries = {test::word(test::u8(kRuleName), "", 211, {{1, {CatRule::keyBytes()}}})};
+    ASSERT_TRUE(engine.setDictionaryPath(2, test::writeDictionary(folder.file("user.dic"), user))) << engine.getErrorCode();
+    ASSERT_TRUE(engine.execute(u"猫が鳴いた。", kBuntaiCommandName)) << engine.getErrorCode();
+    EXPECT_EQ(callback.lastStatus, RunCompleted);
+    EXPECT_TRUE(findings().empty());
+    // Without the record the finding is back.
+    ASSERT_TRUE(engine.clearDictionaryPaths());
+    ASSERT_TRUE(engine.setDictionaryPath(1, test::systemDictionaryPath()));
+    ASSERT_TRUE(engine.execute(u"猫が鳴いた。", kBuntaiCommandName));
+    EXPECT_EQ(findings(), (Found{{0, u"猫"}}));
+}
+
+TEST_F(RealTextTest, CancelledDuringTheSecondParagraph) {
+    // The cancel comes with the progress report of the second paragraph: its first sentence is still
+    // checked, nothing after it.
+    callback.cancelAtProgress = 2;
+    ASSERT_TRUE(engine.execute(u"猫。\n猫だ。猫か。\n猫よ。", kBuntaiCommandName));
+    EXPECT_EQ(callback.lastStatus, RunCancelled);
+    EXPECT_EQ(findings(), (Found{{0, u"猫"}, {3, u"猫"}}));
+}
+
+TEST_F(RealTextTest, AFailingRunLeavesTheEnginesFreeForAnotherCommand) {
+    engine.addFunction(new BreakingRule, kBuntaiCommandName);
+    EXPECT_FALSE(engine.execute(u"猫。\n壊れた。", kBuntaiCommandName));
+    EXPECT_EQ(callback.lastStatus, RunFailed);
+    EXPECT_EQ(engine.getErrorCode(), 2048u);
+
+    ASSERT_TRUE(engine.execute(u"猫が鳴いた。", kPhraseCommandName)) << engine.getErrorCode();
+    EXPECT_EQ(callback.lastStatus, RunCompleted);
+    auto* phrases = dynamic_cast<PhraseSequenceResult*>(engine.getResult(kPhraseCommandName));
+    ASSERT_NE(phrases, nullptr);
+    ASSERT_GE(phrases->count(), 2u);
+    EXPECT_EQ(phrases->at(0)->text(), u"猫が");
+    std::u16string joined;
+    for (uint32_t i = 0; i < phrases->count(); ++i) joined += phrases->at(i)->text();
+    EXPECT_EQ(joined, u"猫が鳴いた。");
+}
+
+}  // namespace
+}  // namespace zmprf
