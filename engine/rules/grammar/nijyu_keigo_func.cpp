@@ -2,6 +2,7 @@
 
 #include "engine/core/event_manager.h"
 #include "engine/core/proof_element.h"
+#include "engine/dicengine/morph_engine.h"
 #include "engine/text/conjugator.h"
 #include "engine/text/morpheme_replacer.h"
 #include "engine/text/phrase.h"
@@ -233,14 +234,14 @@ void NijyuKeigoFunc::configure(ProofCommand& command, const OptionMap& options) 
         return;
     }
     setEnabled(true);
-    bindDictionaryEngine<WordIdLookup>(*this, command, kMorphEngineName, kMorphEngineHolderFunction,
+    bindDictionaryEngine<MorphEngine>(*this, command, kMorphEngineName, kMorphEngineHolderFunction,
                                        kMorphEngineTypeName);
 }
 
 bool NijyuKeigoFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) {
     counted_ptr<ProofElementImpl> element(createElement());
     MorphemeReplacer& replacer = sharedReplacer();
-    replacer.setMorphEngine(dynamic_cast<WordIdLookup*>(getMorphEngine()));
+    replacer.setMorphEngine(dynamic_cast<MorphEngine*>(getMorphEngine()));
     replacer.clear();
 
     NijyuKeigoChecker checker(phrase, *element, replacer);

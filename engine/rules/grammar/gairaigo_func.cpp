@@ -1,0 +1,53 @@
+#include "engine/rules/grammar/gairaigo_func.h"
+
+#include "engine/core/word_predicates.h"
+#include "engine/foundation/char_class.h"
+
+namespace zmprf {
+
+GairaigoFunc::GairaigoFunc() : SystemReplaceFunc(257, u"間違い外来語", false) {}
+
+bool GairaigoFunc::isTargetMorpheme(const MorphemeIterator& morpheme, bool& contentTest) {
+    if (!isContentPosCode((*morpheme).posCode())) return false;
+    if (contentTest) {
+        MorphemeIterator word = morpheme;
+        std::u16string prefix;
+        if (!matchContentWord(word, prefix)) return false;
+    }
+    const Morpheme& before = morpheme.at(-1);
+    if (before.elementCount() != 0 && isShortKatakanaWord(before)) return false;
+    const Morpheme& after = morpheme.at(1);
+    return !(after.elementCount() != 0 && isShortKatakanaWord(after));
+}
+
+const SystemReplaceMessages& GairaigoFunc::defaultMessages() const {
+    static const SystemReplaceMessages messages = {
+        {166,
+         {u"外来語の表記がまちがっています",
+          u"例えば、原語のつづりが「Ｂ」の場合は、「ヴァ」「ヴィ」「ヴ」「ヴェ」「ヴォ」ではなく、"
+          u"「バ」「ビ」「ブ」「ベ」「ボ」を使うのが一般的です。\n確認・訂正してください。",
+          u"間違い外来語"}},
+    };
+    return messages;
+}
+
+bool isShortKatakanaWord(const Morpheme& morpheme) {
+    if ((morpheme.unknownClass() & 0x4200) != 0) return true;
+    const std::u16string& text = morpheme.text();
+    if (text.empty()) return true;
+    int count = 0;
+    for (char16_t unit : text) {
+        switch (classifyChar(unit, 1)) {
+        case 2: case -2: case 10: case -10:
+            ++count;
+            break;
+        case 14: case 15: case -14: case -15:
+            break;
+        default:
+            return false;
+        }
+    }
+    return count < 3;
+}
+
+}  // namespace zmprf

@@ -1,0 +1,30 @@
+#include "engine/rules/grammar/kanadukai_func.h"
+
+#include "engine/core/word_predicates.h"
+
+namespace zmprf {
+
+KanadukaiFunc::KanadukaiFunc() : SystemReplaceFunc(262, u"仮名遣い", false) {}
+
+bool KanadukaiFunc::isTargetMorpheme(const MorphemeIterator& morpheme, bool& contentTest) {
+    if (isContentPosCode((*morpheme).posCode())) {
+        contentTest = true;
+        return true;
+    }
+    if ((*morpheme).testClass(kClassBase, 0x2000)) {
+        contentTest = false;
+        return true;
+    }
+    return false;
+}
+
+const SystemReplaceMessages& KanadukaiFunc::defaultMessages() const {
+    static const SystemReplaceMessages messages = {
+        {67,
+         {u"仮名遣いが適切でありません",
+          u"仮名遣いが、「現代仮名遣い」と異なっている可能性があります。\n確認・訂正してください。", u"仮名遣い"}},
+    };
+    return messages;
+}
+
+}  // namespace zmprf
