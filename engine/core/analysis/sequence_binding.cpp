@@ -1,21 +1,13 @@
 #include "engine/core/analysis/sequence_binding.h"
 
+#include "engine/dicengine/sequence_generator.h"
+
 namespace zmprf {
 
 namespace {
-SequenceGenerator* createEngineSequenceGenerator() { return new EngineSequenceGenerator; }
+SequenceGenerator* createSentenceGenerators() { return new SentenceSequenceGenerators; }
 }  // namespace
 
-void EngineSequenceGenerator::initialize(ProofCommand& command, const OptionMap& options) {
-    morphemes_.initialize(command, options);
-    phrases_.setOptions(options);
-}
-
-void EngineSequenceGenerator::analyze(std::vector<counted_ptr<Construction>>& sentences) {
-    morphemes_.analyze(sentences);
-    phrases_.analyze(sentences);
-}
-
-void installSequenceGenerators() { setSequenceGeneratorCreator(createEngineSequenceGenerator); }
+void installSequenceGenerators() { setSequenceGeneratorCreator(createSentenceGenerators); }
 
 }  // namespace zmprf

@@ -1,23 +1,13 @@
-// The core's sequence-generator seam over the morphological engine's morpheme and phrase generators.
+// Installs the morphological engine's sentence generators as the core runners' sequence generators. The
+// dictionary manager's installation does the same; this unit lets a program that links the core's
+// analysis binding rely on it without depending on which installer runs first.
 #pragma once
 
 #include "engine/core/construction_analyzer.h"
-#include "engine/dicengine/sequence_generator.h"
 
 namespace zmprf {
 
-class EngineSequenceGenerator : public SequenceGenerator {
-public:
-    void initialize(ProofCommand& command, const OptionMap& options) override;
-    void analyze(std::vector<counted_ptr<Construction>>& sentences) override;
-    void terminate() override { morphemes_.terminate(); }
-
-private:
-    MorphemeSequenceGenerator morphemes_;
-    PhraseSequenceGenerator phrases_;
-};
-
-// Makes the core's runners analyse with these generators.
+// Makes the core's runners analyse with the dictionary engines' morpheme and phrase generators.
 void installSequenceGenerators();
 
 }  // namespace zmprf
