@@ -1,0 +1,103 @@
+// The grammar rules on real sentences through the whole chain: the normal proofreading command splits the
+// text, the analyser and the system dictionary give morphemes, word ids and phrases, the rules report.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/core/command_manager.h"
+#include "engine/core/finding_list.h"
+#include "engine/core/proofreader.h"
+#include "engine/dicengine/dictionary_manager.h"
+#include "engine/dicengine/morph_engine.h"
+#include "engine/rules/grammar/grammar_rules.h"
+#include "rule_fixture.h"
+
+namespace zmprf {
+namespace {
+
+using ferro::platform::fromUtf8;
+using ferro::platform::toUtf8;
+
+std::u16string systemDictionaryPath() {
+    const char* folder = std::getenv("FERROLINT_DATA_DIR");
+    std::filesystem::path path = folder != nullptr ? folder : "share/ferrolint";
+    return fromUtf8((path / "ZMPRF4ST.DIC").string());
+}
+
+// A proofreading engine over the built system dictionary with the grammar rules in the roster, only the
+// rule under test switched on.
+class GrammarEngine {
+public:
+    GrammarEngine() {
+        registerGrammarRules();
+        auto* dictionaries = new DictionaryManager;
+        dictionaries->setPath(std::u16string(kSystemDictionaryKey), systemDictionaryPath());
+        engine_.reset(new ProofreaderImpl(counted_ptr<DictionaryService>(dictionaries)));
+    }
+
+    std::string run(const char* text, const char16_t* rule) {
+        for (const char16_t* name : kRules) engine_->setIntegerOption(name, name == std::u16string_view(rule) ? 1 : 0);
+        EXPECT_TRUE(engine_->execute(fromUtf8(text), kBuntaiCommandName)) << text;
+        auto* result = dynamic_cast<ProofreadResult*>(engine_->getResult(kBuntaiCommandName));
+        std::string out;
+        for (uint32_t i = 0; result != nullptr && i < result->count(); ++i) {
+            const auto* finding = dynamic_cast<const ProofElementImpl*>(result->at(i));
+            out += (out.empty() ? "" : "\n") + (finding != nullptr ? grammartest::dump(*finding) : "?");
+        }
+        return out;
+    }
+
+private:
+    static constexpr const char16_t* kRules[] = {u"間違い熟語", u"間違い外来語", u"仮名遣い",
+                                                 u"ら抜き表現", u"さ入れ表現", u"二重敬語"};
+    counted_ptr<ProofreaderImpl> engine_;
+};
+
+struct Case {
+    const char* text;
+    const char16_t* rule;
+    const char* expected;  // "start+length text | reason | candidates | ignore key"; empty: no finding
+};
+
+const Case kCases[] = {
+    {"見れる", u"ら抜き表現", "0+3 見れる | ら抜き表現の可能性があります | 見られる | 見れる"},
+    {"来れる", u"ら抜き表現", "0+3 来れる | ら抜き表現の可能性があります | 来られる | 来れる"},
+    {"食べれない", u"ら抜き表現", "0+5 食べれない | ら抜き表現の可能性があります | 食べられない | 食べれる"},
+    {"行けれる", u"ら抜き表現", "0+4 行けれる | れ足す表現の可能性があります | 行ける | 行けれる"},
+    {"見られる", u"ら抜き表現", ""},
+    {"来られる", u"ら抜き表現", ""},
+    {"行ける", u"ら抜き表現", ""},
+    {"休まさせていただく", u"さ入れ表現",
+     "0+9 休まさせていただく | さ入れ表現の可能性があります | 休ませていただく | 休まさせる"},
+    {"休ませていただく", u"さ入れ表現", ""},
+    {"お言いになられた", u"二重敬語", "0+8 お言いになられた | 二重敬語です | おっしゃった | お言いになられる"},
+    {"おっしゃられる", u"二重敬語", "0+7 おっしゃられる | 二重敬語です | おっしゃる | おっしゃられる"},
+    {"ご覧になられる", u"二重敬語", "0+7 ご覧になられる | 二重敬語です | ご覧になる | ご覧になられる"},
+    {"おっしゃる", u"二重敬語", ""},
+    {"先生が書けれる字だ。", u"ら抜き表現", "3+4 書けれる | れ足す表現の可能性があります | 書ける | 書けれる"},
+    {"朝六時には出れる。", u"ら抜き表現", "5+3 出れる | ら抜き表現の可能性があります | 出られる | 出れる"},
+    {"昨日は見れた。", u"ら抜き表現", "3+3 見れた | ら抜き表現の可能性があります | 見られた | 見れる"},
+    {"この肉は切れれる。", u"ら抜き表現",
+     "4+4 切れれる | ら抜き表現、れ足す表現の可能性があります | 切れられる 切れる | 切れれる"},
+    {"話を聞かさせていただきます。", u"さ入れ表現",
+     "2+11 聞かさせていただきます | さ入れ表現の可能性があります | 聞かせていただきます | 聞かさせる"},
+    {"書かせていただきます。", u"さ入れ表現", ""},
+    {"先生がお帰りになられました。", u"二重敬語",
+     "3+10 お帰りになられました | 二重敬語です | お帰りになりました | お帰りになられる"},
+    {"社長がお見えになられる。", u"二重敬語", "3+8 お見えになられる | 二重敬語です | お見えになる | お見えになられる"},
+    {"先生がいらっしゃられた。", u"二重敬語", "3+8 いらっしゃられた | 二重敬語です | いらっしゃった | いらっしゃられる"},
+    {"ご利用になられる方", u"二重敬語", "0+9 ご利用になられる方 | 二重敬語です | ご利用になる方 | ご利用になられる"},
+    {"お食べになられますか。", u"二重敬語",
+     "0+10 お食べになられますか | 二重敬語です | 召しあがりますか | お食べになられる"},
+    {"先生がお読みになった。", u"二重敬語", ""},
+    {"先生が来られた。", u"二重敬語", ""},
+};
+
+TEST(GrammarEndToEndTest, RealSentences) {
+    GrammarEngine engine;
+    for (const Case& c : kCases) EXPECT_EQ(engine.run(c.text, c.rule), c.expected) << c.text;
+}
+
+}  // namespace
+}  // namespace zmprf
