@@ -20,4 +20,11 @@ void registerStyleRules() {
     registerRosterRule("PunctCharFunc", &createRule<PunctCharFunc>);
 }
 
+namespace {
+
+// Joins the roster when the library is loaded (the engine library links this area whole).
+const bool kRegistered = (registerStyleRules(), true);
+
+}  // namespace
+
 }  // namespace zmprf

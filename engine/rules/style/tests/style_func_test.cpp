@@ -57,3 +57,59 @@ INSTANTIATE_TEST_SUITE_P(Table, StyleCases, ::testing::ValuesIn(kCases),
 
 }  // namespace
 }  // namespace zmprf
+
+namespace zmprf {
+namespace {
+
+TEST(StyleFunc, OptionChoosesTheStyleOrTurnsTheRuleOff) {
+    const std::pair<std::uint32_t, std::uint32_t> values[] = {{0, 0}, {1, 1}, {2, 2}, {3, 0}, {0xFFFFFFFF, 0}};
+    for (const auto& [value, mode] : values) {
+        StyleFunc rule;
+        styletest::configure(rule, u"文体の統一", value);
+        EXPECT_EQ(rule.styleMode(), mode) << value;
+        EXPECT_EQ(rule.isEnabled(), mode != 0) << value;
+    }
+    StyleFunc rule;
+    styletest::NoCommand command;
+    OptionMap options;
+    options[u"文体の統一"] = OptionValue{OptionValue::text, 0, u"1"};
+    rule.configure(command, options);
+    EXPECT_FALSE(rule.isEnabled());
+}
+
+// Sentences in the analyser's codes for cases that real text reaches only rarely.
+const Case kEdgeCases[] = {
+    // A question particle followed by another particle cancels the finding; alone it is converted.
+    {"QuestionBeforeParticle", 1, u"行:720 く:778 か:563 は:514 / 。:668", {}},
+    {"QuestionAtTheEnd", 1, u"行:720 く:778 か:563 / 。:668", {"0+3 行くか → 行きますか | 行くでしょうか"}},
+    // でしょ at the end of a phrase is matched as if う followed it; the candidates carry the う.
+    {"DeshoWithoutU", 2, u"本:1 でしょ:396{0x1107}", {"0+4 本でしょ → 本だろう | 本であろう"}},
+    // A phrase of particles alone has no end word.
+    {"ParticlesOnly", 2, u"本:1 です:398{0x1107} / は:514 / 。:668", {"0+3 本です → 本だ | 本である"}},
+    // A plain imperative inside a sentence counts only before a symbol; before a comma it is left alone.
+    {"ImperativeBeforeVerb", 1, u"書:697 け:781 / 言:695 っ:834 た:400 / 。:668", {"2+3 言った → 言いました"}},
+    {"ImperativeBeforeBracket", 1, u"書:697 け:781 / 」:677 / と:504",
+     {"0+2 書け → 書きなさい | 書いてください | 書いて下さい"}},
+    {"ImperativeBeforeComma", 1, u"書:697 け:781 / 、:669 / 言:695", {}},
+    // The final particle changes with the style: な → ね, ぞ → よ.
+    {"TailNa", 1, u"静か:204 だ:386{0x1001} な:586 / 。:668", {"0+4 静かだな → 静かですね"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Edges, StyleCases, ::testing::ValuesIn(kEdgeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StyleFunc, ARejectedFindingIsNotCounted) {
+    StyleFunc rule;
+    styletest::configure(rule, u"文体の統一", 2);
+    auto sentence = SentenceBuilder(u"本:1 です:398{0x1107} / 。:668").build();
+    EventManager events;
+    counted_ptr<styletest::Keeper> keeper(new styletest::Keeper);
+    keeper->reject = {u"本です"};
+    events.addListener(keeper);
+    EXPECT_FALSE(rule.checkSentence(sentence.get(), events));
+    keeper->reject.clear();
+    EXPECT_TRUE(rule.checkSentence(sentence.get(), events));
+}
+
+}  // namespace
+}  // namespace zmprf
