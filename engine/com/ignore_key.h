@@ -1,0 +1,26 @@
+// The archived form of an ignore key and its record information.
+//
+// Archived form, little-endian, no header or padding: function name, text key (each a count as an unsigned
+// variable-length integer — 7 bits per byte, lowest group first, at most 5 bytes, the fifth at most 15 —
+// followed by that many UTF-16LE units), the 16-bit value, the extra text (as the texts before). The record
+// information is that archive in standard Base64 (RFC 4648, padded, no line breaks).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/proof_element.h"
+
+namespace zmprf::com {
+
+std::vector<uint8_t> archiveIgnoreKey(const ProofElementKeyImpl& key);
+// Reads the four fields from the start of `bytes` (later bytes are not read). On failure (the data ends
+// inside a field, a count is malformed) the key is cleared — empty texts, value 0 — and false is returned.
+bool readIgnoreKey(const std::vector<uint8_t>& bytes, ProofElementKeyImpl& key);
+
+std::u16string recordInfo(const ProofElementKeyImpl& key);
+// The bytes of a record information text; false for text that is not Base64.
+bool decodeRecordInfo(std::u16string_view text, std::vector<uint8_t>& bytes);
+
+}  // namespace zmprf::com

@@ -1,0 +1,178 @@
+// The engine's dual interfaces that the component objects of this library implement, in function-table
+// order (IUnknown's three operations, IDispatch's four, then the members; a property's get before its put).
+// Interface sizes follow the platform notes: `long` is int32_t, `unsigned long` uint32_t, `unsigned short`
+// uint16_t.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/com/type_library.h"
+#include "platform/com/bstr.h"
+#include "platform/com/dispatch.h"
+
+namespace zmprf::com {
+
+using ferro::platform::com::BSTR;
+using ferro::platform::com::HRESULT;
+using ferro::platform::com::IDispatch;
+using ferro::platform::com::IUnknown;
+using ferro::platform::com::SCODE;
+using ferro::platform::com::VARIANT_BOOL;
+
+class IZmProofread5T : public IDispatch {
+public:
+    static constexpr Iid iid = IID_IZmProofread5T;
+    virtual HRESULT SetNumericProperty(BSTR propName, uint32_t value) = 0;
+    virtual HRESULT SetStringProperty(BSTR propName, BSTR value) = 0;
+    virtual HRESULT SetDicPath(BSTR id, BSTR dicPath) = 0;
+    virtual HRESULT GetDicPath(BSTR id, BSTR* dicPath) = 0;
+    virtual HRESULT Execute(uint32_t tag, BSTR command, BSTR text) = 0;
+    virtual HRESULT GetResults(BSTR command, IUnknown** pVal) = 0;
+    virtual HRESULT CheckStyle(uint32_t tag, BSTR text) = 0;
+    virtual HRESULT CheckParenthesis(uint32_t tag, BSTR text) = 0;
+    virtual HRESULT CheckVariation(uint32_t tag, BSTR text) = 0;
+    virtual HRESULT get_StyleResults(IUnknown** pVal) = 0;
+    virtual HRESULT get_ParenthesisResults(IUnknown** pVal) = 0;
+    virtual HRESULT get_VariationResults(IUnknown** pVal) = 0;
+    virtual HRESULT GetErrorInfo(IUnknown** errorInfo) = 0;
+    virtual HRESULT InsertText(uint32_t pos, uint32_t length) = 0;
+    virtual HRESULT DeleteText(uint32_t pos, uint32_t length) = 0;
+    virtual HRESULT ReplaceTextA(uint32_t pos, uint32_t oldLength, uint32_t newLength) = 0;
+    virtual HRESULT get_History(int32_t* pVal) = 0;
+    virtual HRESULT put_History(int32_t value) = 0;
+    virtual HRESULT get_UserDicUtil(IUnknown** pVal) = 0;
+    virtual HRESULT get_SpellDicUtil(IUnknown** pVal) = 0;
+    virtual HRESULT GetDefaultDicPath(BSTR id, BSTR* dicPath) = 0;
+    virtual HRESULT AppendIgnore(IUnknown* target) = 0;
+    virtual HRESULT DeleteIgnore(IUnknown* target) = 0;
+    virtual HRESULT CheckReadability(uint32_t tag, BSTR text) = 0;
+    virtual HRESULT get_ReadabilityResult(IUnknown** pVal) = 0;
+    virtual HRESULT GetModulePath(BSTR targetFile, BSTR* pathStr) = 0;
+    virtual HRESULT GetNumericProperty(BSTR propName, uint32_t* pVal) = 0;
+    virtual HRESULT GetStringProperty(BSTR propName, BSTR* pVal) = 0;
+    virtual HRESULT InitializeProperties() = 0;
+    virtual HRESULT ClearDicPath() = 0;
+    virtual HRESULT CheckRegexRule(uint32_t tag, BSTR text) = 0;
+    virtual HRESULT get_RegexRuleResults(IUnknown** pVal) = 0;
+    virtual HRESULT Execute2(uint32_t tag, BSTR command, BSTR text, uint32_t* pSep, uint32_t sepSize) = 0;
+    virtual HRESULT CheckStyle2(uint32_t tag, BSTR text, uint32_t* pSep, uint32_t sepSize) = 0;
+    virtual HRESULT CheckParenthesis2(uint32_t tag, BSTR text, uint32_t* pSep, uint32_t sepSize) = 0;
+    virtual HRESULT CheckVariation2(uint32_t tag, BSTR text, uint32_t* pSep, uint32_t sepSize) = 0;
+
+protected:
+    ~IZmProofread5T() = default;
+};
+
+class IZmProofread5T2 : public IZmProofread5T {
+public:
+    static constexpr Iid iid = IID_IZmProofread5T2;
+    virtual HRESULT CheckFrequentWord(uint32_t tag, BSTR text) = 0;
+    virtual HRESULT get_FrequentWordResults(IUnknown** pVal) = 0;
+
+protected:
+    ~IZmProofread5T2() = default;
+};
+
+class IZmProofread5T3 : public IZmProofread5T2 {
+public:
+    static constexpr Iid iid = IID_IZmProofread5T3;
+    virtual HRESULT CreatePhraseSequence(uint32_t tag, BSTR text) = 0;
+    virtual HRESULT get_PhraseSequence(IUnknown** pVal) = 0;
+
+protected:
+    ~IZmProofread5T3() = default;
+};
+
+// The events interface of the proofreading object: dispatch only, member Progress (dispatch identifier 1).
+struct ProofreadEvents {
+    static constexpr Iid iid = IID__IZmProofreadEvents5T;
+    static constexpr ferro::platform::com::DISPID kProgress = 1;
+};
+
+class IZmRange5T : public IDispatch {
+public:
+    static constexpr Iid iid = IID_IZmRange5T;
+    virtual HRESULT get_Start(uint32_t* pVal) = 0;
+    virtual HRESULT get_End(uint32_t* pVal) = 0;
+    virtual HRESULT get_Length(uint32_t* pVal) = 0;
+
+protected:
+    ~IZmRange5T() = default;
+};
+
+class IZmAlternative5T : public IDispatch {
+public:
+    static constexpr Iid iid = IID_IZmAlternative5T;
+    virtual HRESULT get_Hyoki(BSTR* pVal) = 0;
+    virtual HRESULT put_Hyoki(BSTR value) = 0;
+    virtual HRESULT get_Part(BSTR* pVal) = 0;
+    virtual HRESULT put_Part(BSTR value) = 0;
+    virtual HRESULT get_Comment(BSTR* pVal) = 0;
+    virtual HRESULT put_Comment(BSTR value) = 0;
+
+protected:
+    ~IZmAlternative5T() = default;
+};
+
+// The three members every collection shares (dispatch identifiers -4, 0 and 1).
+class IZmCollection : public IDispatch {
+public:
+    virtual HRESULT get__NewEnum(IUnknown** ppEnum) = 0;
+    virtual HRESULT get_Item(int32_t index, IUnknown** ppUnk) = 0;
+    virtual HRESULT get_Count(int32_t* pVal) = 0;
+
+protected:
+    ~IZmCollection() = default;
+};
+
+class IZmAlternatives5T : public IZmCollection {
+public:
+    static constexpr Iid iid = IID_IZmAlternatives5T;
+    virtual HRESULT Add(BSTR hyoki, BSTR part, BSTR comment) = 0;
+
+protected:
+    ~IZmAlternatives5T() = default;
+};
+
+class IZmStyleResults5T : public IZmCollection {
+public:
+    static constexpr Iid iid = IID_IZmStyleResults5T;
+
+protected:
+    ~IZmStyleResults5T() = default;
+};
+
+class IZmIgnoreKey5T : public IDispatch {
+public:
+    static constexpr Iid iid = IID_IZmIgnoreKey5T;
+    virtual HRESULT get_FunctionName(BSTR* pVal) = 0;
+    virtual HRESULT get_TextKey(BSTR* pVal) = 0;
+    virtual HRESULT IsSameAs(IUnknown* one, VARIANT_BOOL* val) = 0;
+    virtual HRESULT get_RecordInfo(BSTR* pVal) = 0;
+
+protected:
+    ~IZmIgnoreKey5T() = default;
+};
+
+class IZmStyleResult5T : public IDispatch {
+public:
+    static constexpr Iid iid = IID_IZmStyleResult5T;
+    virtual HRESULT get_FunctionID(uint16_t* pVal) = 0;
+    virtual HRESULT get_Text(BSTR* pVal) = 0;
+    virtual HRESULT get_Reason(BSTR* pVal) = 0;
+    virtual HRESULT get_Detail(BSTR* pVal) = 0;
+    virtual HRESULT get_Comment(BSTR* pVal) = 0;
+    virtual HRESULT get_IsIgnorable(VARIANT_BOOL* pVal) = 0;
+    virtual HRESULT get_Alternatives(IUnknown** pVal) = 0;
+    virtual HRESULT get_IgnoreKey(IUnknown** pVal) = 0;
+    virtual HRESULT get_Range(IUnknown** pVal) = 0;
+    virtual HRESULT IsSameAs(IUnknown* one, VARIANT_BOOL* val) = 0;
+    virtual HRESULT IsSimilarTo(IUnknown* one, VARIANT_BOOL* val) = 0;
+    virtual HRESULT MakeTextForReplace(BSTR alternative, BSTR* pVal) = 0;
+    virtual HRESULT get_Level(uint16_t* pVal) = 0;
+
+protected:
+    ~IZmStyleResult5T() = default;
+};
+
+}  // namespace zmprf::com

@@ -1,0 +1,55 @@
+#include "engine/com/result_builder.h"
+
+#include "engine/com/style_results.h"
+#include "engine/core/finding_list.h"
+
+namespace zmprf::com {
+
+using namespace ferro::platform::com;
+
+namespace {
+
+// The style and regular-expression commands: one CStyleResult per finding, in the engine's order.
+HRESULT buildStyleResults(const ProofreadResult& findings, IUnknown** out) {
+    ObjectPtr<CStyleResults> collection;
+    HRESULT hr = Object<CStyleResults>::create(collection);
+    if (failed(hr)) return hr;
+    uint32_t n = findings.count();
+    for (uint32_t i = 0; i < n; ++i) {
+        const ProofElement* element = findings.at(i);
+        if (!element) return E_UNEXPECTED;
+        ObjectPtr<CStyleResult> item;
+        hr = Object<CStyleResult>::create(item);
+        if (failed(hr)) return hr;
+        hr = item->init(*element);
+        if (failed(hr)) return hr;
+        collection->appendElement(static_cast<IZmStyleResult5T*>(item.get()));
+    }
+    *out = static_cast<IZmStyleResults5T*>(collection.detach());
+    return S_OK;
+}
+
+}  // namespace
+
+HRESULT buildResultObject(int index, Resultable& result, IUnknown** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    switch (index) {
+    case 0:
+    case 4: {
+        auto* findings = dynamic_cast<ProofreadResult*>(&result);
+        if (!findings) return E_UNEXPECTED;
+        return buildStyleResults(*findings, out);
+    }
+    case 1:
+    case 2:
+    case 3:
+    case 5:
+    case 6:
+        return E_NOTIMPL;
+    default:
+        return E_INVALIDARG;
+    }
+}
+
+}  // namespace zmprf::com

@@ -1,0 +1,26 @@
+// The rule areas linked into the engine library join the normal command's roster when the library loads.
+#include "engine/com/rule_areas.h"
+
+#if FERROLINT_HAVE_GRAMMAR_RULES
+#include "engine/rules/grammar/grammar_rules.h"
+#endif
+#if FERROLINT_HAVE_STYLE_RULES
+#include "engine/rules/style/style_rules.h"
+#endif
+
+namespace zmprf::com {
+
+void registerRuleAreas() {
+    static const bool registered = [] {
+#if FERROLINT_HAVE_GRAMMAR_RULES
+        registerGrammarRules();
+#endif
+#if FERROLINT_HAVE_STYLE_RULES
+        registerStyleRules();
+#endif
+        return true;
+    }();
+    (void)registered;
+}
+
+}  // namespace zmprf::com
