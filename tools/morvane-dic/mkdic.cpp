@@ -21,13 +21,15 @@ constexpr const char* kUsage =
     "  --word-ids FILE        word-id registry (id, meaning, read_by)\n"
     "  --lexicon FILE         authored entries (surface, reading, code, word_ids); needs --word-ids\n"
     "  --ipadic-csv DIR       generate the engine lexicon from IPADIC's CSV entries in DIR\n"
-    "  --messages FILE        message table rows (id, name, title, text, detail)\n";
+    "  --messages FILE        message table rows (id, name, title, text, detail)\n"
+    "  --system-replace FILE  replacement records (surface, reading, code, message, candidates, comment,\n"
+    "                         word_ids); needs --word-ids\n";
 
 } // namespace
 
 int mkdicMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
     std::string output, name = "ZMPRF4ST", comment, kind = "system", identifier = "STANDARD", wordIds, csv, messages;
-    std::vector<std::string> lexicons;
+    std::vector<std::string> lexicons, replacements;
     uint32_t aplVersion = 3;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -46,6 +48,7 @@ int mkdicMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
             else if (a == "--lexicon") lexicons.push_back(value());
             else if (a == "--ipadic-csv") csv = value();
             else if (a == "--messages") messages = value();
+            else if (a == "--system-replace") replacements.push_back(value());
             else if (a == "-h" || a == "--help") {
                 out << kUsage;
                 return 0;
@@ -58,7 +61,7 @@ int mkdicMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
             return 2;
         }
     }
-    if (output.empty() || (kind != "system" && kind != "user") || (!lexicons.empty() && wordIds.empty())) {
+    if (output.empty() || (kind != "system" && kind != "user") || ((!lexicons.empty() || !replacements.empty()) && wordIds.empty())) {
         err << kUsage;
         return 2;
     }
@@ -75,6 +78,7 @@ int mkdicMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
         if (!wordIds.empty()) {
             const auto registry = readWordIdRegistry(wordIds);
             for (const auto& l : lexicons) mergeAuthored(dic.entries, readAuthoredEntries(l, registry));
+            for (const auto& r : replacements) mergeSystemReplace(dic.entries, readSystemReplace(r, registry));
         }
         const size_t count = dic.entries.size();
         morvane::DicFile::write(output, std::move(dic));

@@ -35,6 +35,25 @@ std::vector<morvane::WordRecord> generateLexicon(const std::string& csvFolder, s
 // code (and reading when given); an entry with no match is added.
 void mergeAuthored(std::vector<morvane::WordRecord>& lexicon, const std::vector<AuthoredEntry>& authored);
 
+struct SystemReplaceRow {
+    std::u16string surface;
+    std::u16string reading; // empty: any
+    int code = 0;
+    uint8_t message = 0;    // message id = replacement kind
+    std::vector<std::pair<uint16_t, std::u16string>> candidates;
+    std::u16string comment;
+    std::vector<uint32_t> wordIds;
+};
+
+// Replacement records (data/rules/system-replace.tsv: surface, reading, code, message, candidates as
+// code:notation|…, comment, word_ids or "-"). Throws std::runtime_error with "file:line: message".
+std::vector<SystemReplaceRow> readSystemReplace(const std::string& path, const std::map<uint32_t, std::string>& registry);
+
+// Adds a replacement record (add-info kind 14, in additional information number 3) to the entry of
+// each word, merging the rows of one word; word ids join the entry's word-id record; words the lexicon
+// lacks become entries.
+void mergeSystemReplace(std::vector<morvane::WordRecord>& lexicon, const std::vector<SystemReplaceRow>& rows);
+
 // The add-info container bytes holding one word-id record (kind 1).
 std::vector<uint8_t> wordIdAddInfo(std::vector<uint32_t> ids);
 

@@ -1,11 +1,18 @@
 // The dictionary compiler: application block layout, word-id records, authored sources and merging.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include <unistd.h>
 
+#include "engine/dicstore/prf_add_info.h"
+#include "engine/dicstore/prf_record.h"
+#include "engine/dicstore/replace_data.h"
+#include "engine/foundation/byte_archive.h"
+#include "outside/morvane/morvane.h"
+#include "outside/morvane/text_util.h"
 #include "tools/morvane-dic/mkdic.h"
 
 namespace ferro::tools::mkdic {
@@ -139,6 +146,86 @@ TEST(AuthoredSources, IdsJoinMatchingEntriesAndUnmatchedEntriesAreAdded) {
     EXPECT_TRUE(lexicon[2].addInfo.empty());
     EXPECT_EQ(lexicon[3].yomi, u"ツヅマ");
     EXPECT_EQ(lexicon[3].addInfo[0].items[0], wordIdAddInfo({0x3300}));
+}
+
+// Decodes the add-info items of a word into one container, as the engine does.
+void readAddInfo(const std::vector<std::vector<uint8_t>>& items, zmprf::PrfAddInfoContainer& container) {
+    std::vector<uint8_t> bytes;
+    for (const auto& item : items) bytes.insert(bytes.end(), item.begin(), item.end());
+    zmprf::ByteArchive archive(bytes);
+    ASSERT_TRUE(container.read(archive));
+}
+
+TEST(SystemReplace, RowsOfOneWordBecomeOneRecordBesideItsWordIds) {
+    const std::string ids = writeTemp("ids2.tsv", "id\tmeaning\tread_by\n0x2300\town spelling allowed\trules\n");
+    const auto registry = readWordIdRegistry(ids);
+    const std::string header = "surface\treading\tcode\tmessage\tcandidates\tcomment\tword_ids\n";
+    const std::string path = writeTemp("replace.tsv", header +
+                                                          "絶対絶命\t*\t1\t65\t1:絶体絶命\t\t-\n"
+                                                          "絶対絶命\t*\t1\t65\t1:絶体絶命\t\t-\n"
+                                                          "シュミレーション\t*\t1\t166\t29:シミュレーション|1:模擬\t注\t0x2300\n");
+    const auto rows = readSystemReplace(path, registry);
+    ASSERT_EQ(rows.size(), 3u);
+    std::vector<morvane::WordRecord> lexicon(1);
+    lexicon[0].hyoki = u"絶対絶命";
+    lexicon[0].yomi = u"ゼッタイゼツメイ";
+    lexicon[0].code = 1;
+    mergeSystemReplace(lexicon, rows);
+    ASSERT_EQ(lexicon.size(), 2u); // シュミレーション was added
+
+    zmprf::PrfAddInfoContainer first;
+    ASSERT_EQ(lexicon[0].addInfo.size(), 1u);
+    readAddInfo(lexicon[0].addInfo[0].items, first);
+    zmprf::AddInfoSystemReplace record;
+    ASSERT_TRUE(first.getAddInfo(record));
+    ASSERT_EQ(record.getSystemReplaceDataCount(), 1u); // duplicate rows merge
+    zmprf::SystemReplaceData item;
+    ASSERT_TRUE(record.getSystemReplaceData(0, item));
+    EXPECT_EQ(item.getReplaceKind(), 65);
+    zmprf::ReplaceData candidate;
+    ASSERT_TRUE(item.getReplaceData(0, candidate));
+    EXPECT_EQ(candidate.getWord(), u"絶体絶命");
+    EXPECT_EQ(candidate.getPosCode(), 1);
+
+    zmprf::PrfAddInfoContainer second;
+    readAddInfo(lexicon[1].addInfo[0].items, second);
+    zmprf::AddInfoTangoID wordIds;
+    ASSERT_TRUE(second.getAddInfo(wordIds));
+    zmprf::AddInfoSystemReplace loanword;
+    ASSERT_TRUE(second.getAddInfo(loanword));
+    ASSERT_TRUE(loanword.getSystemReplaceData(0, item));
+    EXPECT_EQ(item.getReplaceKind(), 166);
+    EXPECT_EQ(item.getComment(), u"注");
+    ASSERT_TRUE(item.getReplaceData(1, candidate));
+    EXPECT_EQ(candidate.getWord(), u"模擬");
+
+    const std::string bad = writeTemp("bad-replace.tsv", header + "語\t*\t1\t65\t絶体絶命\t\t-\n");
+    EXPECT_THROW(readSystemReplace(bad, registry), std::runtime_error);
+}
+
+TEST(SystemReplace, InstalledDictionaryCarriesTheRecords) {
+    const char* data = std::getenv("FERROLINT_DATA_DIR");
+    ASSERT_NE(data, nullptr);
+    const std::u16string path = morvane::utf8ToUtf16(std::string(data) + "/ZMPRF4ST.DIC");
+    CMorph analyser;
+    analyser.bInit(7, 2);
+    ASSERT_TRUE(analyser.bAppendDic(path.c_str(), static_cast<int>(path.size())));
+    CMorphWord key;
+    key.SetKeyHyoki(u"絶対絶命", 0);
+    CMorphWordSet set;
+    ASSERT_TRUE(analyser.bGetWord(key, set, 0));
+    CMorphWord word;
+    set.bGetWord(0, word);
+    std::vector<std::vector<uint8_t>> items;
+    for (int i = 0; i < word.nGetAddInfoCnt(); ++i) {
+        CMorphAddInfo info;
+        word.bGetAddInfo(i, info);
+        if (info.nGetInfoNo() == 3) items.insert(items.end(), info.items().begin(), info.items().end());
+    }
+    zmprf::PrfAddInfoContainer container;
+    readAddInfo(items, container);
+    zmprf::AddInfoSystemReplace record;
+    EXPECT_TRUE(container.getAddInfo(record));
 }
 
 } // namespace
