@@ -46,35 +46,70 @@ std::u16string takeErrorDescription(Guid* guid = nullptr) {
     return text.str();
 }
 
+// One registration and one proofreading object for the whole suite: creating the object loads the
+// analyser and its dictionary, which is the slow part. Tests disconnect their sinks when they end.
 class ProofreadClient : public ::testing::Test {
 protected:
-    void SetUp() override {
-        library_ = Library::loadPath(FERROLINT_ORVIKA_PATH);
-        ASSERT_TRUE(library_.isOpen());
-        registerServer_ = library_.function<DllRegisterServerFunction>("DllRegisterServer");
-        unregisterServer_ = library_.function<DllRegisterServerFunction>("DllUnregisterServer");
-        getClassObject_ = library_.function<DllGetClassObjectFunction>("DllGetClassObject");
-        ASSERT_TRUE(registerServer_ && unregisterServer_ && getClassObject_);
-        ASSERT_EQ(registerServer_(), S_OK);
+    struct Shared {
+        TempFolder folder;
+        ScopedEnv registry{"FERROLINT_REGISTRY_DIR", folder.path().string()};
+        Library library;
+        DllRegisterServerFunction registerServer = nullptr;
+        DllRegisterServerFunction unregisterServer = nullptr;
+        DllGetClassObjectFunction getClassObject = nullptr;
+        ComPtr<IZmProofread5T3> proofread;
+    };
+
+    static void SetUpTestSuite() {
+        shared_ = new Shared;
+        Shared& s = *shared_;
+        s.library = Library::loadPath(FERROLINT_ORVIKA_PATH);
+        ASSERT_TRUE(s.library.isOpen());
+        s.registerServer = s.library.function<DllRegisterServerFunction>("DllRegisterServer");
+        s.unregisterServer = s.library.function<DllRegisterServerFunction>("DllUnregisterServer");
+        s.getClassObject = s.library.function<DllGetClassObjectFunction>("DllGetClassObject");
+        ASSERT_TRUE(s.registerServer && s.unregisterServer && s.getClassObject);
+        ASSERT_EQ(s.registerServer(), S_OK);
         ASSERT_EQ(coCreateInstanceByProgId(u"ZmProofReadCore5T.Proofread.3", nullptr, IZmProofread5T3::iid,
-                                           proofread_.putVoid()),
+                                           s.proofread.putVoid()),
                   S_OK);
-        ASSERT_TRUE(proofread_);
+        ASSERT_TRUE(s.proofread);
         // Clients name the system dictionary; the build puts it in the data folder.
         const std::string dictionary = std::string(FERROLINT_DATA_DIR_PATH) + "/ZMPRF4ST.DIC";
-        ASSERT_EQ(proofread_->SetDicPath(Bstr(u"校正用システム辞書").get(),
-                                         Bstr(ferro::platform::fromUtf8(dictionary)).get()),
+        ASSERT_EQ(s.proofread->SetDicPath(Bstr(u"校正用システム辞書").get(),
+                                          Bstr(ferro::platform::fromUtf8(dictionary)).get()),
                   S_OK);
     }
+    static void TearDownTestSuite() {
+        if (shared_) {
+            shared_->proofread.reset();
+            if (shared_->unregisterServer) shared_->unregisterServer();
+        }
+        delete shared_;
+        shared_ = nullptr;
+    }
 
-    std::uint32_t advise(IUnknown* sink) {
+    void SetUp() override {
+        ASSERT_TRUE(shared_ && shared_->proofread);
+        proofread_ = shared_->proofread;
+        setErrorInfo(nullptr);
+    }
+    void TearDown() override {
+        for (std::uint32_t cookie : cookies_) point()->Unadvise(cookie);
+    }
+
+    ComPtr<IConnectionPoint> point() {
         ComPtr<IConnectionPointContainer> container = proofread_.as<IConnectionPointContainer>();
         EXPECT_TRUE(container);
-        ComPtr<IConnectionPoint> point;
-        EXPECT_EQ(container->FindConnectionPoint(IID__IZmProofreadEvents5T, point.put()), S_OK);
+        ComPtr<IConnectionPoint> p;
+        EXPECT_EQ(container->FindConnectionPoint(IID__IZmProofreadEvents5T, p.put()), S_OK);
+        return p;
+    }
+
+    void advise(IUnknown* sink) {
         std::uint32_t cookie = 0;
-        EXPECT_EQ(point->Advise(sink, &cookie), S_OK);
-        return cookie;
+        ASSERT_EQ(point()->Advise(sink, &cookie), S_OK);
+        cookies_.push_back(cookie);
     }
 
     HRESULT run(const char16_t* command, const char16_t* text = kText, std::uint32_t tag = 7) {
@@ -89,14 +124,12 @@ protected:
         return unknown.as<IZmStyleResults5T>();
     }
 
-    TempFolder folder_;
-    ScopedEnv registry_{"FERROLINT_REGISTRY_DIR", folder_.path().string()};
-    Library library_;
-    DllRegisterServerFunction registerServer_ = nullptr;
-    DllRegisterServerFunction unregisterServer_ = nullptr;
-    DllGetClassObjectFunction getClassObject_ = nullptr;
+    static Shared* shared_;
     ComPtr<IZmProofread5T3> proofread_;
+    std::vector<std::uint32_t> cookies_;
 };
+
+ProofreadClient::Shared* ProofreadClient::shared_ = nullptr;
 
 TEST_F(ProofreadClient, RegistrationWritesAndRemovesTheEntries) {
     const std::u16string clsid = toString(CLSID_CProofread);
@@ -114,8 +147,7 @@ TEST_F(ProofreadClient, RegistrationWritesAndRemovesTheEntries) {
     EXPECT_EQ(read(u"TypeLib\\" + toString(kLibid) + u"\\5.3"), u"ZmProofReadCore5T タイプ ライブラリ");
     EXPECT_EQ(read(u"ZmProofReadCore5T.StyleResults"), u"<missing>");  // not creatable: not registered
 
-    proofread_.reset();
-    ASSERT_EQ(unregisterServer_(), S_OK);
+    ASSERT_EQ(shared_->unregisterServer(), S_OK);
     EXPECT_EQ(ferro::platform::registryKeyExists(RegistryScope::machine, classes(u"ZmProofReadCore5T.Proofread.3")),
               RegistryStatus::notFound);
     EXPECT_EQ(ferro::platform::registryKeyExists(RegistryScope::machine, classes(u"CLSID\\" + clsid)),
@@ -123,6 +155,11 @@ TEST_F(ProofreadClient, RegistrationWritesAndRemovesTheEntries) {
     EXPECT_EQ(ferro::platform::registryKeyExists(RegistryScope::machine, classes(u"AppID\\liborvika.so")),
               RegistryStatus::notFound);
     EXPECT_EQ(ferro::platform::registryKeyExists(RegistryScope::machine, classes(u"AppID")), RegistryStatus::ok);
+    ComPtr<IZmProofread5T3> none;
+    EXPECT_EQ(coCreateInstanceByProgId(u"ZmProofReadCore5T.Proofread.3", nullptr, IZmProofread5T3::iid,
+                                       none.putVoid()),
+              CO_E_CLASSSTRING);
+    ASSERT_EQ(shared_->registerServer(), S_OK);
 }
 
 TEST_F(ProofreadClient, ClassObjects) {
@@ -132,8 +169,8 @@ TEST_F(ProofreadClient, ClassObjects) {
     EXPECT_EQ(independent, CLSID_CProofread);
 
     ComPtr<IUnknown> factory;
-    EXPECT_EQ(getClassObject_(CLSID_CStyleResults, IUnknown::iid, factory.putVoid()), CLASS_E_CLASSNOTAVAILABLE);
-    EXPECT_EQ(getClassObject_(CLSID_CProofread, IUnknown::iid, nullptr), E_POINTER);
+    EXPECT_EQ(shared_->getClassObject(CLSID_CStyleResults, IUnknown::iid, factory.putVoid()), CLASS_E_CLASSNOTAVAILABLE);
+    EXPECT_EQ(shared_->getClassObject(CLSID_CProofread, IUnknown::iid, nullptr), E_POINTER);
 
     // A client-created candidate is writable.
     ComPtr<IZmAlternative5T> alternative;
