@@ -2,6 +2,7 @@
 // store, create the proofreading object by ProgID, run commands, read results, receive Progress events,
 // stop a run from a sink, and read error objects.
 #include <gtest/gtest.h>
+#include <locale.h>
 
 #include "engine/com/interfaces.h"
 #include "platform/codec.h"
@@ -132,6 +133,11 @@ protected:
 ProofreadClient::Shared* ProofreadClient::shared_ = nullptr;
 
 TEST_F(ProofreadClient, RegistrationWritesAndRemovesTheEntries) {
+    // Registration runs under the system locale on this thread only and restores the thread's own.
+    locale_t before = uselocale(static_cast<locale_t>(0));
+    ASSERT_EQ(shared_->registerServer(), S_OK);
+    EXPECT_EQ(uselocale(static_cast<locale_t>(0)), before);
+
     const std::u16string clsid = toString(CLSID_CProofread);
     EXPECT_EQ(read(u"ZmProofReadCore5T.Proofread.3"), u"CProofread Object");
     EXPECT_EQ(read(u"ZmProofReadCore5T.Proofread\\CurVer"), u"ZmProofReadCore5T.Proofread.3");
@@ -269,6 +275,17 @@ TEST_F(ProofreadClient, ASinkStopsTheRun) {
     sink->answer = [](std::size_t) { return E_ABORT; };
     EXPECT_EQ(run(u"文体コマンド"), E_ABORT);
     EXPECT_EQ(takeErrorDescription(), u"<none>");
+
+    // Of two sinks, the second does not receive an event the first asked to stop at.
+    ObjectPtr<ProgressSink> second;
+    ASSERT_EQ(Object<ProgressSink>::create(second), S_OK);
+    advise(static_cast<IDispatch*>(second.get()));
+    sink->events.clear();
+    sink->answer = [](std::size_t n) { return n == 0 ? HRESULT(2) : HRESULT(0); };
+    EXPECT_EQ(run(u"文体コマンド"), 2);
+    ASSERT_FALSE(second->events.empty());
+    EXPECT_EQ(second->events.size() + 1, sink->events.size());
+    EXPECT_NE(second->events.front().status, 0);
 
     // A sink that fails stops the run with its failure.
     sink->failWith = E_FAIL;
