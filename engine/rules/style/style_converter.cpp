@@ -1,5 +1,6 @@
 #include "engine/rules/style/style_converter.h"
 
+#include <algorithm>
 #include <array>
 
 #include "engine/foundation/char_class.h"
@@ -154,7 +155,8 @@ bool StyleConverter::runDescriptor(int index) {
     const ElementRange range = phrase_.range();
     element_->range = {range.position, range.length};
     const char16_t* text = phrase_.text();
-    element_->text = text != nullptr ? std::u16string(text, range.length) : std::u16string();
+    element_->text = text != nullptr ? std::u16string(text, std::min(range.length, phrase_.restLength()))
+                                     : std::u16string();
     if (matchRows(descriptor.rows())) return true;
     return !suppress_;
 }
