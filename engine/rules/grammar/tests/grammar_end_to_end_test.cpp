@@ -61,6 +61,11 @@ struct Case {
 };
 
 const Case kCases[] = {
+    {"こんにちわ", u"仮名遣い", "0+5 こんにちわ | 仮名遣いが適切でありません | こんにちは | こんにちわ"},
+    {"こんばんわ、いづれまた。", u"仮名遣い",
+     "0+5 こんばんわ | 仮名遣いが適切でありません | こんばんは | こんばんわ\n"
+     "6+3 いづれ | 仮名遣いが適切でありません | いずれ | いづれ"},
+    {"こんにちは", u"仮名遣い", ""},
     {"見れる", u"ら抜き表現", "0+3 見れる | ら抜き表現の可能性があります | 見られる | 見れる"},
     {"来れる", u"ら抜き表現", "0+3 来れる | ら抜き表現の可能性があります | 来られる | 来れる"},
     {"食べれない", u"ら抜き表現", "0+5 食べれない | ら抜き表現の可能性があります | 食べられない | 食べれる"},
@@ -97,6 +102,21 @@ const Case kCases[] = {
 TEST(GrammarEndToEndTest, RealSentences) {
     GrammarEngine engine;
     for (const Case& c : kCases) EXPECT_EQ(engine.run(c.text, c.rule), c.expected) << c.text;
+}
+
+// Misused compounds and misspelt loanwords that the analyser does not yet keep whole: 絶対絶命 comes as
+// 絶対 + 絶命, シュミレーション as an unknown word (never a content word). The dictionary holds their records;
+// enable once dictionary words steer the segmentation.
+const Case kPendingCases[] = {
+    {"絶対絶命の状況だ。", u"間違い熟語", "0+4 絶対絶命 | 表記がまちがっています | 絶体絶命 | 絶対絶命"},
+    {"完壁な出来だ。", u"間違い熟語", "0+2 完壁 | 表記がまちがっています | 完璧 | 完壁"},
+    {"シュミレーションを行う。", u"間違い外来語",
+     "0+8 シュミレーション | 外来語の表記がまちがっています | シミュレーション | シュミレーション"},
+};
+
+TEST(GrammarEndToEndTest, DISABLED_WordsTheAnalyserSplits) {
+    GrammarEngine engine;
+    for (const Case& c : kPendingCases) EXPECT_EQ(engine.run(c.text, c.rule), c.expected) << c.text;
 }
 
 }  // namespace
