@@ -175,4 +175,41 @@ protected:
     ~IZmStyleResult5T() = default;
 };
 
+class IZmMorpheme5T3 : public IDispatch {
+public:
+    static constexpr Iid iid = IID_IZmMorpheme5T3;
+    virtual HRESULT get_Text(BSTR* pVal) = 0;
+    virtual HRESULT get_Yomi(BSTR* pVal) = 0;
+    virtual HRESULT get_BaseText(BSTR* pVal) = 0;
+    virtual HRESULT get_Hinshi(int32_t* pVal) = 0;
+    virtual HRESULT get_Base(int32_t* pVal) = 0;
+    virtual HRESULT get_Taigen(int32_t* pVal) = 0;
+    virtual HRESULT get_Particle(int32_t* pVal) = 0;
+    virtual HRESULT get_Unknown(int32_t* pVal) = 0;
+    virtual HRESULT get_Conjugate(int32_t* pVal) = 0;
+    virtual HRESULT get_V5pattern(int32_t* pVal) = 0;
+    virtual HRESULT get_Conjform(int32_t* pVal) = 0;
+
+protected:
+    ~IZmMorpheme5T3() = default;
+};
+
+class IZmPhrase5T3 : public IZmCollection {
+public:
+    static constexpr Iid iid = IID_IZmPhrase5T3;
+    virtual HRESULT get_Text(BSTR* pVal) = 0;
+    virtual HRESULT get_Hinshi(int32_t* pVal) = 0;
+
+protected:
+    ~IZmPhrase5T3() = default;
+};
+
+class IZmPhraseSequence5T3 : public IZmCollection {
+public:
+    static constexpr Iid iid = IID_IZmPhraseSequence5T3;
+
+protected:
+    ~IZmPhraseSequence5T3() = default;
+};
+
 }  // namespace zmprf::com

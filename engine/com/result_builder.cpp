@@ -1,5 +1,6 @@
 #include "engine/com/result_builder.h"
 
+#include "engine/com/phrase_sequence.h"
 #include "engine/com/style_results.h"
 #include "engine/core/finding_list.h"
 
@@ -41,11 +42,21 @@ HRESULT buildResultObject(int index, Resultable& result, IUnknown** out) {
         if (!findings) return E_UNEXPECTED;
         return buildStyleResults(*findings, out);
     }
+    case 6: {
+        auto* sequence = dynamic_cast<PhraseInfoSequence*>(&result);
+        if (!sequence) return E_UNEXPECTED;
+        ObjectPtr<CPhraseSequence> phrases;
+        HRESULT hr = Object<CPhraseSequence>::create(phrases);
+        if (failed(hr)) return hr;
+        hr = phrases->fill(*sequence);
+        if (failed(hr)) return hr;
+        *out = static_cast<IZmPhraseSequence5T3*>(phrases.detach());
+        return S_OK;
+    }
     case 1:
     case 2:
     case 3:
     case 5:
-    case 6:
         return E_NOTIMPL;
     default:
         return E_INVALIDARG;

@@ -417,5 +417,46 @@ TEST_F(ProofreadClient, StyleCheckReportsFindingsWithRangesCandidatesAndKeys) {
     EXPECT_EQ(all[3].vt, VT_DISPATCH);
 }
 
+TEST_F(ProofreadClient, PhraseSequenceOfASentence) {
+    ASSERT_EQ(proofread_->CreatePhraseSequence(3, Bstr(u"私は本を読んだ。\n").get()), S_OK);
+    ComPtr<IUnknown> unknown;
+    ASSERT_EQ(proofread_->get_PhraseSequence(unknown.put()), S_OK);
+    ComPtr<IZmPhraseSequence5T3> sequence = unknown.as<IZmPhraseSequence5T3>();
+    ASSERT_TRUE(sequence);
+    std::int32_t phrases = 0;
+    ASSERT_EQ(sequence->get_Count(&phrases), S_OK);
+    std::u16string joined;
+    std::vector<std::u16string> morphemes;
+    for (std::int32_t i = 0; i < phrases; ++i) {
+        ComPtr<IUnknown> item;
+        ASSERT_EQ(sequence->get_Item(i, item.put()), S_OK);
+        ComPtr<IZmPhrase5T3> phrase = item.as<IZmPhrase5T3>();
+        ASSERT_TRUE(phrase);
+        Bstr text;
+        phrase->get_Text(text.put());
+        joined += text.view();
+        std::int32_t count = 0;
+        phrase->get_Count(&count);
+        for (std::int32_t m = 0; m < count; ++m) {
+            ComPtr<IUnknown> mu;
+            ASSERT_EQ(phrase->get_Item(m, mu.put()), S_OK);
+            Bstr surface;
+            mu.as<IZmMorpheme5T3>()->get_Text(surface.put());
+            morphemes.push_back(surface.str());
+        }
+        ComPtr<IUnknown> none;
+        EXPECT_EQ(phrase->get_Item(count, none.put()), E_INVALIDARG);
+    }
+    EXPECT_EQ(joined, u"私は本を読んだ。");
+    ASSERT_GE(morphemes.size(), 5u);
+    EXPECT_EQ(morphemes[0], u"私");
+    EXPECT_EQ(morphemes[1], u"は");
+
+    ASSERT_EQ(proofread_->CreatePhraseSequence(3, nullptr), S_OK);
+    ASSERT_EQ(proofread_->get_PhraseSequence(unknown.put()), S_OK);
+    ASSERT_EQ(unknown.as<IZmPhraseSequence5T3>()->get_Count(&phrases), S_OK);
+    EXPECT_EQ(phrases, 0);
+}
+
 }  // namespace
 }  // namespace zmprf::com::testing
