@@ -1,5 +1,6 @@
 #include "outside/quarnel/service.h"
 
+#include "outside/quarnel/engine_session.h"
 #include "outside/quarnel/property_options.h"
 #include "outside/quarnel/test_hooks.h"
 #include "platform/codec.h"
@@ -12,9 +13,19 @@
 
 namespace ferro::quarnel {
 
+Service::Service() = default;
+Service::~Service() = default;
+
 Service& Service::instance() {
-  static Service service;
-  return service;
+  // Never destroyed: the engine's objects stay alive until the process ends, since the engine library may
+  // already be finalised when this library's destructors run.
+  static Service* service = new Service;
+  return *service;
+}
+
+EngineSession& Service::engine() {
+  if (!m_engine) m_engine = std::make_unique<EngineSession>();
+  return *m_engine;
 }
 
 bool Service::setProperty(int id, int value) {
@@ -47,8 +58,11 @@ int Service::check(const char16_t* text, int* error) {
   if (text == nullptr) return fail(1001);
   if (std::char_traits<char16_t>::length(text) > kMaxTextUnits) return fail(1002);
   if (std::optional<int> scripted = testCheck(text, m_results, error)) return *scripted;
-  // The engine's component objects are not part of this build: the check fails honestly.
-  return fail(3001);
+  if (int value = engine().check(text, engineOptions(), m_results)) {
+    m_results.clear();
+    return fail(value);
+  }
+  return 1;
 }
 
 const Result* Service::result(int index) const {
@@ -58,8 +72,7 @@ const Result* Service::result(int index) const {
 
 bool Service::appendIgnoreKey(std::u16string_view keyText, std::u16string_view data) {
   if (std::optional<bool> taken = testAppendIgnoreKey(keyText, data)) return *taken;
-  // The engine's user dictionary is not part of this build: the key is refused.
-  return false;
+  return engine().appendIgnoreKey(keyText, data);
 }
 
 namespace {

@@ -5,11 +5,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace ferro::quarnel {
+
+class EngineSession;
 
 struct Result {
   int start = 0;
@@ -41,7 +44,8 @@ class Service {
   int resultCount() const { return static_cast<int>(m_results.size()); }
   void unload() { m_results.clear(); }
 
-  // Stores an ignore key through the engine's user dictionary; false while there is none.
+  // Stores an ignore key (the text key and the data of a finding) in the engine's user dictionary; false when
+  // the engine or its user dictionary refuses it.
   bool appendIgnoreKey(std::u16string_view keyText, std::u16string_view data);
 
   // Preset files: "*.preset" in the service's preset folder, each line "property=value" or "comment=text".
@@ -53,8 +57,11 @@ class Service {
   const std::u16string& cachedComment() const { return m_cachedComment; }
 
  private:
-  Service() = default;
+  Service();
+  ~Service();
+  EngineSession& engine();
 
+  std::unique_ptr<EngineSession> m_engine;
   std::map<int, int> m_properties;
   std::vector<Result> m_results;
   std::u16string m_presetTitle;

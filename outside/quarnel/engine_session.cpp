@@ -1,0 +1,282 @@
+#include "outside/quarnel/engine_session.h"
+
+#include "outside/quarnel/quarnel.h"
+
+#include "engine/com/interfaces.h"
+#include "engine/foundation/engine_files.h"
+#include "platform/codec.h"
+#include "platform/com/dispatch.h"
+#include "platform/com/error_info.h"
+#include "platform/com/hresult.h"
+#include "platform/com/server.h"
+#include "platform/com/variant.h"
+#include "platform/system.h"
+#include "platform/registry.h"
+
+#include <filesystem>
+#include <new>
+
+namespace ferro::quarnel {
+
+using namespace ferro::platform::com;
+using zmprf::com::IZmAlternative5T;
+using zmprf::com::IZmAlternatives5T;
+using zmprf::com::IZmIgnoreKey5T;
+using zmprf::com::IZmProofread5T3;
+using zmprf::com::IZmRange5T;
+using zmprf::com::IZmStyleResult5T;
+using zmprf::com::IZmStyleResults5T;
+
+namespace {
+
+constexpr std::u16string_view kSystemDictionary = u"校正用システム辞書";
+constexpr std::u16string_view kUserDictionary = u"校正用ユーザー辞書";
+// The installed dictionaries besides the system dictionary that the engine reads when they are there.
+constexpr std::u16string_view kOptionalDictionaries[] = {
+    u"ビジネス文校正用拡張辞書", u"共起用例システム辞書",     u"名称変更システム辞書",
+    u"ビジネス文ルール辞書",     u"前株・後株ルール辞書",     u"回りくどい表現ルール辞書",
+    u"命令的表現ルール辞書",     u"あいまいな程度・時期表現ルール辞書", u"あいまいな文末表現ルール辞書",
+    u"スペルチェック英単語辞書", u"スペルチェック日本語名称辞書",
+};
+
+constexpr std::int32_t kEngineFailureBase = static_cast<std::int32_t>(0x80041000u);
+
+// The library path under which a class is registered (the user's registration first, then the machine's).
+std::filesystem::path registeredServerPath(const Clsid& clsid) {
+  const std::u16string key = std::u16string(kClassesRoot) + u"\\CLSID\\" + toString(clsid) + u"\\InprocServer32";
+  for (auto scope : {ferro::platform::RegistryScope::currentUser, ferro::platform::RegistryScope::machine}) {
+    std::u16string path;
+    if (ferro::platform::registryReadString(scope, key, u"", path) == ferro::platform::RegistryStatus::ok &&
+        !path.empty()) {
+      return std::filesystem::path(ferro::platform::toUtf8(path));
+    }
+  }
+  return {};
+}
+
+// Calls a method of a dispatch object by name; `args` in the caller's order.
+HRESULT invokeByName(IDispatch* object, std::u16string name, Variant* args, std::uint32_t count) {
+  if (object == nullptr) return E_POINTER;
+  char16_t* names[] = {name.data()};
+  DISPID id = 0;
+  HRESULT hr = object->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
+  if (failed(hr)) return hr;
+  std::vector<Variant> reversed;
+  reversed.reserve(count);
+  for (std::uint32_t i = count; i > 0; --i) reversed.push_back(args[i - 1]);
+  DISPPARAMS params{reversed.data(), nullptr, count, 0};
+  Variant result;
+  EXCEPINFO exception;
+  std::uint32_t argError = 0;
+  hr = object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, &result, &exception, &argError);
+  clearExcepInfo(&exception);
+  return hr;
+}
+
+// The error value of a failure while the findings are read.
+int readFailure(HRESULT hr) { return hr == E_OUTOFMEMORY ? kTmLibErrorNoMemory : 3000; }
+
+}  // namespace
+
+int errorValueOfHresult(std::int32_t hr, bool duringOptions) {
+  if (hr >= 0) return 0;
+  if (hr == E_OUTOFMEMORY) return kTmLibErrorNoMemory;
+  if ((static_cast<std::uint32_t>(hr) & 0xFFFFF000u) == static_cast<std::uint32_t>(kEngineFailureBase)) {
+    const int code = static_cast<int>(static_cast<std::uint32_t>(hr) & 0xFFFu);
+    if (code == 13) return kTmLibErrorNoMemory;
+    if (duringOptions) return kTmLibErrorBadProperty;
+    if (code >= 1 && code <= 12) return kTmLibErrorDictionary;
+    return 2000;  // another failure of the engine
+  }
+  return duringOptions ? kTmLibErrorBadProperty : 3000;
+}
+
+struct EngineSession::State {
+  ComPtr<IZmProofread5T3> proofread;
+  std::filesystem::path engineFolder;
+  bool opened = false;
+  int openError = 0;
+
+  // The default file of a dictionary: the engine's answer, else the same lookup here (the registry's
+  // dictionary folder, else the installed data folder beside the engine). Empty when there is none.
+  std::u16string defaultPath(std::u16string_view id) {
+    Bstr path;
+    HRESULT hr = proofread->GetDefaultDicPath(Bstr(id).get(), path.put());
+    if (succeeded(hr)) return path.str();
+    setErrorInfo(nullptr);
+    if (hr != E_NOTIMPL) return {};
+    std::u16string own;
+    const std::u16string key(id);
+    if (zmprf::GetDefaultDicPathByID(key.c_str(), &own) != zmprf::kHrOk) return {};
+    return own;
+  }
+
+  bool setPath(std::u16string_view id, const std::u16string& path) {
+    HRESULT hr = proofread->SetDicPath(Bstr(id).get(), Bstr(path).get());
+    if (failed(hr)) setErrorInfo(nullptr);
+    return succeeded(hr);
+  }
+};
+
+EngineSession::EngineSession() : m_state(new State) {}
+
+EngineSession::~EngineSession() { delete m_state; }
+
+int EngineSession::open() {
+  State& s = *m_state;
+  if (s.opened) return s.openError;
+  s.opened = true;
+  Clsid clsid;
+  if (failed(clsidFromProgId(kProofreadProgId, &clsid)) ||
+      failed(coCreateInstance(clsid, nullptr, IZmProofread5T3::iid, s.proofread.putVoid())) || !s.proofread) {
+    s.proofread.reset();
+    setErrorInfo(nullptr);
+    return s.openError = kTmLibErrorEngineUnavailable;
+  }
+  // The lookup of default files made here finds the installation beside the engine's library.
+  std::filesystem::path server = registeredServerPath(clsid);
+  if (!server.empty()) zmprf::setEngineModuleFolder(server.parent_path());
+
+  std::u16string system = s.defaultPath(kSystemDictionary);
+  if (system.empty() || !s.setPath(kSystemDictionary, system)) return s.openError = kTmLibErrorDictionary;
+  for (std::u16string_view id : kOptionalDictionaries) {
+    std::u16string path = s.defaultPath(id);
+    if (!path.empty() && !s.setPath(id, path)) return s.openError = kTmLibErrorDictionary;
+  }
+  // The user dictionary takes part once it exists (it is made when the first ignore key is stored).
+  std::u16string user = s.defaultPath(kUserDictionary);
+  if (!user.empty() && ferro::platform::isRegularFile(ferro::platform::toUtf8(user)) &&
+      !s.setPath(kUserDictionary, user)) {
+    return s.openError = kTmLibErrorDictionary;
+  }
+  return 0;
+}
+
+int EngineSession::check(std::u16string_view text, const std::map<std::u16string, int>& options,
+                         std::vector<Result>& results) {
+  results.clear();
+  if (int error = open()) return error;
+  IZmProofread5T3& engine = *m_state->proofread.get();
+  try {
+    HRESULT hr = engine.InitializeProperties();
+    for (auto it = options.begin(); succeeded(hr) && it != options.end(); ++it) {
+      hr = engine.SetNumericProperty(Bstr(it->first).get(), static_cast<std::uint32_t>(it->second));
+    }
+    if (failed(hr)) {
+      setErrorInfo(nullptr);
+      return errorValueOfHresult(hr, true);
+    }
+    Bstr body(text);
+    if (!body.ok()) return kTmLibErrorNoMemory;
+    hr = engine.CheckStyle(1, body.get());
+    if (hr != S_OK) {
+      setErrorInfo(nullptr);
+      return failed(hr) ? errorValueOfHresult(hr, false) : kTmLibErrorCancelled;
+    }
+
+    ComPtr<IUnknown> unknown;
+    if (failed(hr = engine.get_StyleResults(unknown.put()))) return readFailure(hr);
+    ComPtr<IZmStyleResults5T> collection = unknown.as<IZmStyleResults5T>();
+    if (!collection) return 3000;
+    std::int32_t count = 0;
+    if (failed(hr = collection->get_Count(&count))) return readFailure(hr);
+    results.reserve(static_cast<std::size_t>(count > 0 ? count : 0));
+    for (std::int32_t i = 0; i < count; ++i) {
+      ComPtr<IUnknown> item;
+      if (failed(hr = collection->get_Item(i, item.put()))) return readFailure(hr);
+      ComPtr<IZmStyleResult5T> finding = item.as<IZmStyleResult5T>();
+      if (!finding) return 3000;
+      Result r;
+      std::uint16_t id = 0, level = 0;
+      Bstr reason, detail, comment;
+      ComPtr<IUnknown> rangeObject, alternativesObject;
+      VARIANT_BOOL ignorable = VARIANT_FALSE;
+      if (failed(hr = finding->get_FunctionID(&id)) || failed(hr = finding->get_Level(&level)) ||
+          failed(hr = finding->get_Reason(reason.put())) || failed(hr = finding->get_Detail(detail.put())) ||
+          failed(hr = finding->get_Comment(comment.put())) || failed(hr = finding->get_Range(rangeObject.put())) ||
+          failed(hr = finding->get_IsIgnorable(&ignorable)) ||
+          failed(hr = finding->get_Alternatives(alternativesObject.put()))) {
+        return readFailure(hr);
+      }
+      ComPtr<IZmRange5T> range = rangeObject.as<IZmRange5T>();
+      ComPtr<IZmAlternatives5T> alternatives = alternativesObject.as<IZmAlternatives5T>();
+      if (!range || !alternatives) return 3000;
+      std::uint32_t start = 0, length = 0;
+      if (failed(hr = range->get_Start(&start)) || failed(hr = range->get_Length(&length))) return readFailure(hr);
+      r.start = static_cast<int>(start);
+      r.length = static_cast<int>(length);
+      r.ruleId = id;
+      r.level = level;
+      r.reason = reason.str();
+      r.detail = detail.str();
+      r.comment = comment.str();
+
+      // Candidates as the replacement of the finding's range.
+      std::int32_t candidates = 0;
+      if (failed(hr = alternatives->get_Count(&candidates))) return readFailure(hr);
+      for (std::int32_t k = 0; k < candidates; ++k) {
+        ComPtr<IUnknown> candidateObject;
+        if (failed(hr = alternatives->get_Item(k, candidateObject.put()))) return readFailure(hr);
+        ComPtr<IZmAlternative5T> candidate = candidateObject.as<IZmAlternative5T>();
+        if (!candidate) return 3000;
+        Bstr hyoki, replacement;
+        if (failed(hr = candidate->get_Hyoki(hyoki.put())) ||
+            failed(hr = finding->MakeTextForReplace(hyoki.get(), replacement.put()))) {
+          return readFailure(hr);
+        }
+        r.candidates.push_back(replacement.str());
+      }
+
+      // Ignore data: the text key, the rule's function name and the record information of the key.
+      if (ignorable != VARIANT_FALSE) {
+        ComPtr<IUnknown> keyObject;
+        if (failed(hr = finding->get_IgnoreKey(keyObject.put()))) return readFailure(hr);
+        ComPtr<IZmIgnoreKey5T> key = keyObject.as<IZmIgnoreKey5T>();
+        if (!key) return 3000;
+        Bstr textKey, functionName, recordInfo;
+        if (failed(hr = key->get_TextKey(textKey.put())) || failed(hr = key->get_FunctionName(functionName.put())) ||
+            failed(hr = key->get_RecordInfo(recordInfo.put()))) {
+          return readFailure(hr);
+        }
+        r.ignorable = true;
+        r.keyText = textKey.str();
+        r.keyPart = functionName.str();
+        r.data = recordInfo.str();
+      }
+      results.push_back(std::move(r));
+    }
+    return 0;
+  } catch (const std::bad_alloc&) {
+    results.clear();
+    return kTmLibErrorNoMemory;
+  }
+}
+
+bool EngineSession::appendIgnoreKey(std::u16string_view keyText, std::u16string_view recordInfo) {
+  if (recordInfo.empty() || open() != 0) return false;
+  State& s = *m_state;
+  ComPtr<IUnknown> utilityObject;
+  if (failed(s.proofread->get_UserDicUtil(utilityObject.put())) || !utilityObject) {
+    setErrorInfo(nullptr);
+    return false;
+  }
+  ComPtr<IDispatch> utility = utilityObject.as<IDispatch>();
+  std::u16string path = s.defaultPath(kUserDictionary);
+  if (!utility || path.empty()) return false;
+  HRESULT hr = S_OK;
+  // The user dictionary is made when the first key is stored.
+  if (!ferro::platform::isRegularFile(ferro::platform::toUtf8(path))) {
+    Variant create[] = {Variant::text(path), Variant::text(u"ユーザー辞書"), Variant::text(u""), Variant::text(u""),
+                        Variant::text(u"")};
+    hr = invokeByName(utility.get(), u"CreateDic", create, 5);
+  }
+  if (succeeded(hr) && !s.setPath(kUserDictionary, path)) hr = E_FAIL;
+  if (succeeded(hr)) {
+    Variant append[] = {Variant::text(keyText), Variant::text(recordInfo)};
+    hr = invokeByName(utility.get(), u"AppendIgnoreKeyFromRecordInfo", append, 2);
+  }
+  setErrorInfo(nullptr);
+  return succeeded(hr);
+}
+
+}  // namespace ferro::quarnel
