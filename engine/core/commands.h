@@ -60,10 +60,10 @@ class ProofCommandImpl : public ProofCommand {
 public:
     bool execute(const std::u16string& text, const uint32_t* separators, uint32_t separatorCount,
                  const OptionMap& options, const StatusCallBacks& callbacks, EventManager& events) override {
+        RunScope scope(*this, events);
         int scale = getProgressScale();
         events.addListener(runner_.createProgressListener(callbacks, scale));
         events.addListener(createCollector());
-        RunScope scope(*this, events);
         configure(options);
         events.start();
         const uint32_t status = runner_.run(text, separators, separatorCount, options, events);
