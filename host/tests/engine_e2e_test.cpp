@@ -1,0 +1,192 @@
+// The host with the real checking service, engine library and system dictionary on Japanese text, run
+// through pipes as the browser runs it. Each test installs the host into a folder of its own (bin/vantrel,
+// lib/ with the service and the build's libraries) and registers the engine library in a settings store of
+// its own, as an installation does.
+#include "host/ignore_records.h"
+#include "pipe_run.h"
+#include "platform/registry.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using ferro::platform::RegistryScope;
+using ferro::platform::RegistryStatus;
+using ferro::testing::frame;
+using ferro::testing::PipeRunOptions;
+using ferro::testing::runWithPipes;
+using ferro::testing::unframe;
+using nlohmann::json;
+
+constexpr char16_t kProofreadClsid[] = u"{E31F9B9C-3119-4461-B1D5-2991FF3E29DA}";
+
+class HostWithEngine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("host-engine-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    for (const char* sub : {"bin", "lib", "registry", "tmp", "home"}) fs::create_directories(root_ / sub);
+    fs::copy_file(FERROLINT_VANTREL, root_ / "bin" / "vantrel");
+    for (const auto& entry : fs::directory_iterator(FERROLINT_LIBRARY_DIR)) {
+      if (entry.is_regular_file() && entry.path().filename() != "libquarnel.so") {
+        fs::create_symlink(entry.path(), root_ / "lib" / entry.path().filename());
+      }
+    }
+    fs::create_symlink(FERROLINT_QUARNEL, root_ / "lib" / "libquarnel.so");
+    const fs::path engine = fs::path(FERROLINT_LIBRARY_DIR) / "liborvika.so";
+    ASSERT_TRUE(fs::exists(engine)) << engine;
+    registerEngine(engine);
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  // The two entries by which the service finds the engine: the ProgID's class and the class's library.
+  void registerEngine(const fs::path& library) {
+    ::setenv("FERROLINT_REGISTRY_DIR", (root_ / "registry").c_str(), 1);
+    const std::u16string clsid = kProofreadClsid;
+    EXPECT_EQ(ferro::platform::registryWrite(RegistryScope::machine,
+                                             u"Software\\Classes\\ZmProofReadCore5T.Proofread.3\\CLSID", u"", clsid),
+              RegistryStatus::ok);
+    std::u16string path;
+    for (unsigned char c : library.string()) path.push_back(c);  // build paths are ASCII
+    EXPECT_EQ(ferro::platform::registryWrite(RegistryScope::machine,
+                                             u"Software\\Classes\\CLSID\\" + clsid + u"\\InprocServer32", u"", path),
+              RegistryStatus::ok);
+    ::unsetenv("FERROLINT_REGISTRY_DIR");
+  }
+
+  json ask(const json& request) {
+    PipeRunOptions options;
+    options.environment = {"FERROLINT_REGISTRY_DIR=" + (root_ / "registry").string(),
+                           "TMPDIR=" + (root_ / "tmp").string(), "HOME=" + (root_ / "home").string(),
+                           "PATH=/usr/bin:/bin"};
+    auto result = runWithPipes((root_ / "bin" / "vantrel").string(), frame(request.dump()), options);
+    EXPECT_EQ(result.exitCode, 0);
+    std::string body;
+    if (!unframe(result.output, body)) {
+      ADD_FAILURE() << "no answer to " << request.dump();
+      return json();
+    }
+    return json::parse(body);
+  }
+
+  fs::path root_;
+};
+
+// A finding without its detail and ignore id: reason, startLine, startPos, endLine, endPos, candidates.
+json brief(const json& finding) {
+  return {finding["reason"], finding["startLine"], finding["startPos"], finding["endLine"], finding["endPos"],
+          finding["candidates"]};
+}
+
+json briefs(const json& answer) {
+  json all = json::array();
+  for (const auto& finding : answer["findings"]) all.push_back(brief(finding));
+  return all;
+}
+
+// Line 0 ends with CR LF: the carriage return is the line's last unit.
+const std::string kText =
+    "今日は雨です。明日は晴れだ。\r\n"
+    "これは見れる。彼は来れる。\n"
+    "私は本を読まさせていただきます。\n";
+
+TEST_F(HostWithEngine, PresetsAnswerTheEngineFindingsWithLinesPositionsAndCandidates) {
+  // Preset 1 unifies to the plain style, preset 2 to the polite style; both check dropped ら and inserted さ.
+  const json common = json::parse(R"([
+    ["ら抜き表現", 1, 3, 1, 5, ["見られる"]],
+    ["ら抜き表現", 1, 9, 1, 11, ["来られる"]],
+    ["さ入れ表現", 2, 4, 2, 14, ["読ませていただきます"]]])");
+  json plain = json::array({json::parse(R"(["文体の統一", 0, 3, 0, 5, ["雨だ", "雨である"]])")});
+  json polite = json::array({json::parse(R"(["文体の統一", 0, 10, 0, 12, ["晴れです"]])")});
+  for (const auto& f : common) plain.push_back(f), polite.push_back(f);
+
+  json answer = ask({{"text", kText}, {"presetID", 1}});
+  EXPECT_EQ(answer["statusCode"], 200) << answer.dump();
+  EXPECT_EQ(briefs(answer), plain) << answer.dump();
+  answer = ask({{"text", kText}, {"presetID", 2}});
+  EXPECT_EQ(briefs(answer), polite) << answer.dump();
+
+  // Levels and ignore ids: findings with an ignore key carry a nonzero id, one record each.
+  const json& dropped = answer["findings"][1];
+  EXPECT_EQ(dropped["level"], 1);
+  EXPECT_NE(dropped["ignoreKey"], 0);
+  EXPECT_NE(dropped["ignoreKey"], answer["findings"][2]["ignoreKey"]);
+  EXPECT_NE(dropped["detail"].get<std::string>().find("ら抜き表現の可能性があります。"), std::string::npos);
+
+  // Every preset's properties are options the engine takes.
+  for (int preset = 0; preset <= 6; ++preset) {
+    EXPECT_EQ(ask({{"text", kText}, {"presetID", preset}})["statusCode"], 200) << "preset " << preset;
+  }
+}
+
+TEST_F(HostWithEngine, AnOptionListChoosesTheRulesAndAnUnknownOptionOnlyWarns) {
+  // Option 5 checks dropped ら, option 6 also inside brackets; positions count a surrogate pair as two units.
+  const std::string text = "（これは見れる）𠮷野家で見れる。\n";
+  json answer = ask({{"text", text}, {"options", {{{"id", 5}, {"value", 1}}, {{"id", 6}, {"value", 0}}}}});
+  EXPECT_EQ(answer["statusCode"], 200);
+  EXPECT_EQ(briefs(answer), json::parse(R"([["ら抜き表現", 0, 13, 0, 15, ["見られる"]]])")) << answer.dump();
+
+  answer = ask({{"text", text},
+                {"options", {{{"id", 5}, {"value", 1}}, {{"id", 6}, {"value", 1}}, {{"id", 99}, {"value", 1}}}}});
+  EXPECT_EQ(answer["statusCode"], 400);
+  EXPECT_EQ(answer["statusType"], "WARNING");
+  EXPECT_EQ(briefs(answer), json::parse(R"([["ら抜き表現", 0, 4, 0, 6, ["見られる"]],
+                                            ["ら抜き表現", 0, 13, 0, 15, ["見られる"]]])"))
+      << answer.dump();
+
+  // The rule off: no findings.
+  answer = ask({{"text", text}, {"options", {{{"id", 5}, {"value", 0}}}}});
+  EXPECT_EQ(answer["statusCode"], 200);
+  EXPECT_EQ(answer["findings"], json::array());
+}
+
+TEST_F(HostWithEngine, IgnoreDataOfARealFindingIsRecordedAndHandedBack) {
+  json answer = ask({{"text", "これは見れる。\n"}, {"presetID", 1}});
+  ASSERT_EQ(answer["findings"].size(), 1u) << answer.dump();
+  const std::uint32_t id = answer["findings"][0]["ignoreKey"];
+  ASSERT_NE(id, 0u);
+
+  std::ifstream in(root_ / "tmp" / "ZMFIDCD.tmp", std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::u16string keyText, data;
+  ASSERT_TRUE(ferro::host::findIgnoreRecord(bytes, id, keyText, data));
+  EXPECT_FALSE(keyText.empty());
+  // The data is the key's record information: Base64 without line breaks.
+  ASSERT_FALSE(data.empty());
+  EXPECT_EQ(data.size() % 4, 0u);
+  for (char16_t c : data) {
+    EXPECT_TRUE((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'+' ||
+                c == u'/' || c == u'=');
+  }
+
+  // The engine's user dictionary cannot store keys yet: the service refuses and the host answers 304.
+  json appended = ask({{"function", "appendIgnoreData"}, {"ignoreKey", id}});
+  EXPECT_EQ(appended["statusCode"], 304) << appended.dump();
+}
+
+TEST_F(HostWithEngine, AnEngineWithoutItsDictionaryAnswers332) {
+  // Installed from a folder with no data folder beside it: the system dictionary is missing.
+  registerEngine(root_ / "lib" / "liborvika.so");
+  EXPECT_EQ(ask({{"text", kText}, {"presetID", 1}})["statusCode"], 332);
+}
+
+TEST_F(HostWithEngine, AnEngineThatIsNotRegisteredAnswers331) {
+  fs::remove_all(root_ / "registry");
+  fs::create_directories(root_ / "registry");
+  EXPECT_EQ(ask({{"text", kText}, {"presetID", 1}})["statusCode"], 331);
+  // Registered with a library that is not there: the same.
+  registerEngine(root_ / "lib" / "missing" / "liborvika.so");
+  EXPECT_EQ(ask({{"text", kText}, {"presetID", 1}})["statusCode"], 331);
+}
+
+}  // namespace
