@@ -75,6 +75,14 @@ void ProofElementCollector::flush(uint8_t endOfParagraphKind) {
     pending_.clear();
 }
 
+void ProofElementCollector::onEnd(uint32_t status) {
+    if (status == RunFailed) {
+        pending_.clear();
+        return;
+    }
+    flush(0);
+}
+
 void ProofElementCollector::locateElement(const counted_ptr<ProofElementImpl>& element) {
     if (!element) return;
     place(*element);

@@ -50,6 +50,9 @@ public:
     void onProofElement(const counted_ptr<ProofElementImpl>& element) override;
     // Sorts the paragraph's findings and appends them to the finding list up to its limit.
     void flush(uint8_t endOfParagraphKind) override;
+    // Findings reported at the end of the text (after the last paragraph) join the list the same way; a
+    // failed run drops them.
+    void onEnd(uint32_t status) override;
     // The nearest document character before position: characters below U+0020 are passed over, and with
     // skipSpaces also U+3000 and U+0020. Character 0 at position 0 when there is none.
     void getPrecedingChar(uint32_t position, char16_t& found, uint32_t& foundPosition, bool skipSpaces) override;

@@ -141,6 +141,32 @@ TEST_F(BuntaiCommandTest, AFailingRunGivesBackItsEnginesAndAnotherCommandRunsNex
     EXPECT_EQ(service->morph.released, service->loans);
 }
 
+TEST_F(BuntaiCommandTest, FindingsReportedAtTheEndOfTheTextJoinTheResult) {
+    // Keeps one finding back, places it while its paragraph is current and reports it when the text ends.
+    struct HoldingRule : ProofFunctionImpl {
+        HoldingRule() : ProofFunctionImpl(303, u"誤り試験", 0, CheckSurfaceChars) {}
+        void configure(ProofCommand&, const OptionMap&) override {
+            setEnabled(true);
+            held = counted_ptr<ProofElementImpl>();
+        }
+        bool checkSentence(Construction* sentence, EventManager& events) override {
+            if (held || sentence->text().find(u'誤') == std::u16string::npos) return false;
+            held = counted_ptr<ProofElementImpl>(createElement());
+            held->range = TextRange{sentence->offset() + static_cast<uint32_t>(sentence->text().find(u'誤')), 1};
+            held->text = u"誤";
+            events.locateElement(held);
+            return false;
+        }
+        void notify(EventManager& events) override {
+            if (held) events.notifyElement(held);
+        }
+        counted_ptr<ProofElementImpl> held;
+    };
+    engine.addFunction(new HoldingRule, kBuntaiCommandName);
+    ASSERT_TRUE(engine.execute(u"正しい。\n今の誤り。\n終わり。", kBuntaiCommandName));
+    EXPECT_EQ(ranges(), (std::vector<TextRange>{{7, 1}}));
+}
+
 TEST_F(BuntaiCommandTest, SentencesAreAnalysedOnlyWhenARuleNeedsIt) {
     struct PhraseCounter : ProofFunctionImpl {
         explicit PhraseCounter(std::vector<uint32_t>& seen) : ProofFunctionImpl(302, u"誤り試験", 0, CheckSurfaceChars), seen(seen) {}
