@@ -4,6 +4,7 @@
 // its own, as an installation does.
 #include "host/ignore_records.h"
 #include "pipe_run.h"
+#include "platform/codec.h"
 #include "platform/registry.h"
 
 #include <gtest/gtest.h>
@@ -56,8 +57,7 @@ class HostWithEngine : public ::testing::Test {
     EXPECT_EQ(ferro::platform::registryWrite(RegistryScope::machine,
                                              u"Software\\Classes\\ZmProofReadCore5T.Proofread.3\\CLSID", u"", clsid),
               RegistryStatus::ok);
-    std::u16string path;
-    for (unsigned char c : library.string()) path.push_back(c);  // build paths are ASCII
+    const std::u16string path = ferro::platform::fromUtf8(library.string());
     EXPECT_EQ(ferro::platform::registryWrite(RegistryScope::machine,
                                              u"Software\\Classes\\CLSID\\" + clsid + u"\\InprocServer32", u"", path),
               RegistryStatus::ok);
@@ -174,9 +174,15 @@ TEST_F(HostWithEngine, IgnoreDataOfARealFindingIsRecordedAndHandedBack) {
   EXPECT_EQ(appended["statusCode"], 304) << appended.dump();
 }
 
-TEST_F(HostWithEngine, AnEngineWithoutItsDictionaryAnswers332) {
-  // Installed from a folder with no data folder beside it: the system dictionary is missing.
-  registerEngine(root_ / "lib" / "liborvika.so");
+TEST_F(HostWithEngine, AnEngineWithoutItsSystemDictionaryAnswers332) {
+  // The installation's dictionary folder setting names a folder without the system dictionary.
+  fs::create_directories(root_ / "dictionaries");
+  ::setenv("FERROLINT_REGISTRY_DIR", (root_ / "registry").c_str(), 1);
+  const std::u16string folder = ferro::platform::fromUtf8((root_ / "dictionaries").string());
+  EXPECT_EQ(ferro::platform::registryWrite(RegistryScope::machine, u"Software\\Velmora\\Common\\Setup\\Folder",
+                                           u"ZMDIC", folder),
+            RegistryStatus::ok);
+  ::unsetenv("FERROLINT_REGISTRY_DIR");
   EXPECT_EQ(ask({{"text", kText}, {"presetID", 1}})["statusCode"], 332);
 }
 
