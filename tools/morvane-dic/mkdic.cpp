@@ -70,8 +70,12 @@ int mkdicMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
         dic.fileName = name;
         dic.comment = morvane::utf8ToUtf16(comment);
         dic.kind = kind == "system" ? morvane::kDicKindSystem : morvane::kDicKindUser;
-        std::vector<InformationTable> tables;
-        if (!messages.empty()) tables.push_back({1, messageTable(readMessages(messages))});
+        zmprf::TblInfoMessage messageRows;
+        std::vector<const zmprf::PrfTableBase*> tables;
+        if (!messages.empty()) {
+            messageRows = messageTable(readMessages(messages));
+            tables.push_back(&messageRows);
+        }
         dic.appData =
             applicationBlock(morvane::utf8ToUtf16(identifier), aplVersion, morvane::utf8ToUtf16(comment), tables);
         if (!csv.empty()) dic.entries = generateLexicon(csv, out);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/dicstore/apl_headers.h"
+#include "engine/dicstore/info_tables.h"
 #include "outside/morvane/dic_file.h"
 
 namespace ferro::tools::mkdic {
@@ -67,20 +69,18 @@ struct MessageRow {
 // longer than its field (name and title 32 units, text and detail 128).
 std::vector<MessageRow> readMessages(const std::string& path);
 
-// The message table (table kind 1): part directory, widths and one fixed-width row per id up to the
-// highest (missing ids are all-zero rows).
-std::vector<uint8_t> messageTable(const std::vector<MessageRow>& rows);
+// The message table (table kind 1) with one row per message; written, it holds the part directory, the
+// widths and one fixed-width row per id up to the highest (missing ids are all-zero rows).
+zmprf::TblInfoMessage messageTable(const std::vector<MessageRow>& rows);
 
-// One information table for the application block's directory.
-struct InformationTable {
-    uint32_t kind = 0;
-    std::vector<uint8_t> bytes;
-};
+// The stored bytes of an information table.
+std::vector<uint8_t> tableBytes(const zmprf::PrfTableBase& table);
 
 // The application data block: the application table header with the dictionary identifier (kind
-// text such as "STANDARD", application version, title) and the table directory with the tables.
+// text such as "STANDARD", cut to 16 units; application version; title, cut to 256 units) and the table
+// directory with the tables, in ascending kind.
 std::vector<uint8_t> applicationBlock(const std::u16string& identifier, uint32_t aplVersion, const std::u16string& title,
-                                      const std::vector<InformationTable>& tables = {});
+                                      const std::vector<const zmprf::PrfTableBase*>& tables = {});
 
 // The command line; returns the exit code.
 int mkdicMain(int argc, char** argv, std::ostream& out, std::ostream& err);

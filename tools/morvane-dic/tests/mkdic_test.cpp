@@ -61,7 +61,8 @@ TEST(MessageTable, RowsByIdWithZeroRowsForMissingIdsAndItsDirectoryPlace) {
     const auto rows = readMessages(path);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].detail, u"一行目\n二行目");
-    const auto table = messageTable(rows);
+    const auto messages = messageTable(rows);
+    const auto table = tableBytes(messages);
     const size_t rowBytes = 640;
     ASSERT_EQ(table.size(), 32 + 3 * rowBytes);
     EXPECT_EQ(u32At(table, 0), 0u);
@@ -77,7 +78,7 @@ TEST(MessageTable, RowsByIdWithZeroRowsForMissingIdsAndItsDirectoryPlace) {
     EXPECT_EQ(table[32 + 2 * rowBytes], 'B');
 
     // In the application block the directory lists kind 1 at offset 256 after its 24 directory bytes.
-    const auto block = applicationBlock(u"STANDARD", 3, u"", {{1, table}});
+    const auto block = applicationBlock(u"STANDARD", 3, u"", {&messages});
     EXPECT_EQ(u32At(block, 1536 + 8), 24u);
     EXPECT_EQ(u32At(block, 1536 + 12), 1u);
     EXPECT_EQ(u32At(block, 1536 + 16), 256u);
