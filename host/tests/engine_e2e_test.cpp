@@ -129,6 +129,16 @@ TEST_F(HostWithEngine, PresetsAnswerTheEngineFindingsWithLinesPositionsAndCandid
   }
 }
 
+TEST_F(HostWithEngine, DoubleHonorificsAndKanaUsageCarryTheirLevels) {
+  json answer = ask({{"text", "先生がおっしゃられました。\nこんにちわ、皆さん。\n"}, {"presetID", 2}});
+  EXPECT_EQ(briefs(answer), json::parse(R"([["二重敬語", 0, 3, 0, 11, ["おっしゃりました"]],
+                                            ["仮名遣い", 1, 0, 1, 4, ["こんにちは"]]])"))
+      << answer.dump();
+  ASSERT_EQ(answer["findings"].size(), 2u);
+  EXPECT_EQ(answer["findings"][0]["level"], 1);
+  EXPECT_EQ(answer["findings"][1]["level"], 0);
+}
+
 TEST_F(HostWithEngine, AnOptionListChoosesTheRulesAndAnUnknownOptionOnlyWarns) {
   // Option 5 checks dropped ら, option 6 also inside brackets; positions count a surrogate pair as two units.
   const std::string text = "（これは見れる）𠮷野家で見れる。\n";
