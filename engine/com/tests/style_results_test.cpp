@@ -284,6 +284,7 @@ TEST(Collections, LateBoundMembers) {
     Variant result;
     EXPECT_EQ(d->Invoke(0, IID_NULL, 0x400, DISPATCH_PROPERTYGET, &one, &result, nullptr, nullptr), S_OK);
     EXPECT_EQ(result.vt, VT_UNKNOWN);
+    variantClear(&result);  // Invoke initialises the result without freeing it
     index = Variant::text(u"abc");
     argError = 99;
     EXPECT_EQ(d->Invoke(0, IID_NULL, 0x400, DISPATCH_PROPERTYGET, &one, &result, nullptr, &argError),
@@ -291,6 +292,7 @@ TEST(Collections, LateBoundMembers) {
     EXPECT_EQ(argError, 0u);
     // Count called as a method; no parameter block at all.
     DISPPARAMS none;
+    variantClear(&result);
     EXPECT_EQ(d->Invoke(1, IID_NULL, 0x400, DISPATCH_METHOD, &none, &result, nullptr, nullptr), S_OK);
     EXPECT_EQ(result.vt, VT_I4);
     EXPECT_EQ(result.lVal, 1);
