@@ -1,0 +1,130 @@
+// The style rules through the host program: the cases of the end-to-end table sent to vantrel with an option
+// list that enables only the style and punctuation rules, answered through the checking service and the
+// engine library. Cases that share their settings go in one request, one line each.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/rules/style/tests/style_cases.h"
+#include "host/tests/pipe_run.h"
+#include "platform/registry.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ferro::platform::RegistryScope;
+using ferro::platform::RegistryStatus;
+using nlohmann::json;
+
+constexpr char16_t kProofreadClsid[] = u"{E31F9B9C-3119-4461-B1D5-2991FF3E29DA}";
+
+// The host's punctuation option (40) for an engine setting of the punctuation rule; 0 (off) for others.
+int hostPunctuationOption(std::uint32_t engineValue) {
+    const std::pair<std::uint32_t, int> pairs[] = {{58, 1}, {53, 2}, {54, 3}, {57, 4}, {42, 5},  {37, 6},
+                                                   {38, 7}, {41, 8}, {26, 9}, {21, 10}, {22, 11}, {25, 12}};
+    for (const auto& [value, option] : pairs) {
+        if (value == engineValue) return option;
+    }
+    return 0;
+}
+
+// "start+length text → a (comment) | b" as the host reports it on `line`: [line, start, line, last, [a, b]].
+json hostFinding(const std::string& dump, int line) {
+    const std::size_t plus = dump.find('+');
+    const std::size_t space = dump.find(' ');
+    const int start = std::stoi(dump.substr(0, plus));
+    const int length = std::stoi(dump.substr(plus + 1, space - plus - 1));
+    json candidates = json::array();
+    const std::string arrow = "→";
+    std::size_t pos = dump.find(arrow) + arrow.size();
+    while (pos < dump.size()) {
+        std::size_t end = dump.find(" | ", pos);
+        if (end == std::string::npos) end = dump.size();
+        std::string word = dump.substr(pos, end - pos);
+        if (!word.empty() && word[0] == ' ') word.erase(0, 1);
+        if (const std::size_t comment = word.find(" ("); comment != std::string::npos) word.erase(comment);
+        if (!word.empty()) candidates.push_back(word);
+        pos = end == dump.size() ? end : end + 3;
+    }
+    return json::array({line, start, line, start + length - 1, candidates});  // the end position is inclusive
+}
+
+class StyleThroughTheHost : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() / ("style-host-" + std::to_string(::getpid()));
+        fs::remove_all(root_);
+        for (const char* sub : {"bin", "lib", "registry", "tmp", "home"}) fs::create_directories(root_ / sub);
+        fs::copy_file(FERROLINT_VANTREL, root_ / "bin" / "vantrel");
+        for (const auto& entry : fs::directory_iterator(FERROLINT_LIBRARY_DIR)) {
+            if (entry.is_regular_file()) fs::create_symlink(entry.path(), root_ / "lib" / entry.path().filename());
+        }
+        // The engine is registered with its build location, where the data folder lies beside it.
+        ::setenv("FERROLINT_REGISTRY_DIR", (root_ / "registry").c_str(), 1);
+        const std::u16string clsid = kProofreadClsid;
+        ASSERT_EQ(ferro::platform::registryWrite(RegistryScope::machine,
+                                                 u"Software\\Classes\\ZmProofReadCore5T.Proofread.3\\CLSID", u"", clsid),
+                  RegistryStatus::ok);
+        std::u16string path;
+        for (unsigned char c : (fs::path(FERROLINT_LIBRARY_DIR) / "liborvika.so").string()) path.push_back(c);
+        ASSERT_EQ(ferro::platform::registryWrite(
+                      RegistryScope::machine, u"Software\\Classes\\CLSID\\" + clsid + u"\\InprocServer32", u"", path),
+                  RegistryStatus::ok);
+        ::unsetenv("FERROLINT_REGISTRY_DIR");
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    json ask(const json& request) {
+        ferro::testing::PipeRunOptions options;
+        options.environment = {"FERROLINT_REGISTRY_DIR=" + (root_ / "registry").string(),
+                               "TMPDIR=" + (root_ / "tmp").string(), "HOME=" + (root_ / "home").string(),
+                               "PATH=/usr/bin:/bin"};
+        auto result = ferro::testing::runWithPipes((root_ / "bin" / "vantrel").string(),
+                                                   ferro::testing::frame(request.dump()), options);
+        EXPECT_EQ(result.exitCode, 0);
+        std::string body;
+        if (!ferro::testing::unframe(result.output, body)) {
+            ADD_FAILURE() << "no answer to " << request.dump();
+            return json();
+        }
+        return json::parse(body);
+    }
+
+    fs::path root_;
+};
+
+TEST_F(StyleThroughTheHost, TheEndToEndCasesWithOnlyTheStyleRules) {
+    // Settings (style, punctuation) → the cases' line numbers in one request.
+    std::map<std::pair<std::uint32_t, std::uint32_t>, std::vector<const zmprf::styletest::EndToEndCase*>> groups;
+    for (const auto& c : zmprf::styletest::kEndToEndCases) groups[{c.style, c.punctuation}].push_back(&c);
+    for (const auto& [settings, cases] : groups) {
+        std::string text;
+        json expected = json::array();
+        for (std::size_t line = 0; line < cases.size(); ++line) {
+            text += std::string(cases[line]->text) + "\n";
+            for (const std::string& dump : cases[line]->expected) {
+                expected.push_back(hostFinding(dump, static_cast<int>(line)));
+            }
+        }
+        const json answer = ask({{"text", text},
+                                 {"options",
+                                  {{{"id", 24}, {"value", settings.first}},
+                                   {{"id", 40}, {"value", hostPunctuationOption(settings.second)}}}}});
+        EXPECT_EQ(answer["statusCode"], 200) << answer.dump();
+        json actual = json::array();
+        for (const auto& finding : answer["findings"]) {
+            actual.push_back(json::array({finding["startLine"], finding["startPos"], finding["endLine"],
+                                          finding["endPos"], finding["candidates"]}));
+        }
+        EXPECT_EQ(actual, expected) << "style " << settings.first << " punctuation " << settings.second;
+    }
+}
+
+}  // namespace
