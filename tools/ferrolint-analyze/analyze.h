@@ -8,17 +8,23 @@
 namespace ferro::tools {
 
 struct AnalyzeOptions {
-    std::vector<std::string> dictionaries; // appended in order; empty: the installed system dictionary
-    bool noDictionary = false;             // analyse without any dictionary
+    // Through the engine: the system dictionary, then the user dictionary, then extension dictionaries.
+    // Raw: appended to the analyser in order. Empty: the installed system dictionary.
+    std::vector<std::string> dictionaries;
+    bool noDictionary = false; // raw only: analyse without any dictionary
+    bool raw = false;          // the analyser's own output instead of the engine's
 };
 
-// Splits text into sentences (each line a paragraph, cut by the engine's sentence splitter) and prints
-// each sentence's morphemes:
-// start, length, surface, code, code name, reading, number string and word ids. Returns 0 on
-// success; messages go to err.
+// Prints each sentence's morphemes and phrases as the checking rules see them: the text goes through the
+// engine's chain (paragraph manager, sentence splitter, morphological engine, phrase grouping). One line
+// per morpheme: start, length, surface, code, code name, reading (the number string for numerals), word
+// ids and the further analyses the dictionaries offer; then one line per phrase: "=", start, length,
+// surface (with the empty endings the grouping inserts shown as ∅) and phrase type.
+// With options.raw the analyser's own morphs are printed (each line a paragraph, cut by the engine's
+// sentence splitter), with the number string apart. Returns 0 on success; messages go to err.
 int analyzeText(const std::u16string& text, const AnalyzeOptions& options, std::ostream& out, std::ostream& err);
 
-// The command line: ferrolint-analyze [--dic PATH]... [--no-dic] FILE ("-" reads standard input).
+// The command line: ferrolint-analyze [--dic PATH]... [--raw] [--no-dic] FILE ("-" reads standard input).
 int analyzeMain(int argc, char** argv, std::ostream& out, std::ostream& err);
 
 } // namespace ferro::tools

@@ -1,8 +1,18 @@
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
+#include "engine/core/command_manager.h"
+#include "engine/core/options/option_map.h"
+#include "engine/dicengine/dictionary_manager.h"
+#include "engine/dicengine/sequence_generator.h"
+#include "engine/foundation/exception.h"
 #include "engine/foundation/pos_table.h"
+#include "engine/text/construction.h"
+#include "engine/text/paragraph_manager.h"
+#include "engine/text/phrase.h"
 #include "engine/text/sentence_splitter.h"
 #include "outside/morvane/morvane.h"
 #include "outside/morvane/text_util.h"
@@ -13,6 +23,8 @@ namespace ferro::tools {
 namespace {
 
 using morvane::utf16ToUtf8;
+
+constexpr const char* kUsage = "usage: ferrolint-analyze [--dic PATH]... [--raw] [--no-dic] FILE\n";
 
 // Sentences as the engine cuts them: each line is a paragraph, split by the engine's sentence
 // splitter with its built-in rules.
@@ -84,9 +96,50 @@ std::string visible(const std::u16string& s) {
     return utf16ToUtf8(v);
 }
 
-} // namespace
+std::string hexIds(const std::vector<uint32_t>& ids) {
+    std::string out;
+    for (size_t k = 0; k < ids.size(); ++k) {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "%s0x%04X", k ? "," : "", ids[k]);
+        out += hex;
+    }
+    return out;
+}
 
-int analyzeText(const std::u16string& text, const AnalyzeOptions& options, std::ostream& out, std::ostream& err) {
+std::string installedSystemDictionary() { return std::string(FERROLINT_DATA_DIR) + "/ZMPRF4ST.DIC"; }
+
+// One line per morpheme of the engine's sequence: the first analysis, then the further ones as
+// alt=code:reading.
+void printMorpheme(const zmprf::MorphemeImpl& m, std::ostream& out) {
+    out << m.start() << "\t" << m.length() << "\t" << visible(m.text()) << "\t" << m.posCode() << "\t"
+        << codeName(static_cast<int>(m.posCode())) << "\t" << utf16ToUtf8(m.reading());
+    const auto& ids = m.part(0).attribute()->wordIds.numbers();
+    if (!ids.empty()) out << "\tids=" << hexIds(ids);
+    if (m.elementCount() > 1) {
+        out << "\talt=";
+        for (int32_t k = 1; k < m.elementCount(); ++k) {
+            const auto& part = m.part(static_cast<size_t>(k));
+            out << (k > 1 ? "," : "") << part.posCode() << ":" << utf16ToUtf8(part.reading());
+        }
+    }
+    out << "\n";
+}
+
+// One line per phrase: "=", start, length, its morphemes joined by "+" (an inserted empty ending as ∅),
+// phrase type.
+void printPhrase(const zmprf::PhraseImpl& phrase, std::ostream& out) {
+    const zmprf::MorphemeImpl* first = phrase.morphemeImplAt(0);
+    std::string parts;
+    for (uint32_t k = 0; k < phrase.morphemeCount(); ++k) {
+        const std::u16string& text = phrase.morphemeAt(k).text();
+        if (k) parts += "+";
+        parts += text.empty() ? "∅" : visible(text);
+    }
+    out << "=\t" << (first ? first->start() : 0) << "\t" << phrase.surface().size() << "\t" << parts << "\t"
+        << phrase.posCode() << "\n";
+}
+
+int analyzeRaw(const std::u16string& text, const AnalyzeOptions& options, std::ostream& out, std::ostream& err) {
     try {
         CMorph analyser;
         analyser.bInit(7, 2);
@@ -95,7 +148,7 @@ int analyzeText(const std::u16string& text, const AnalyzeOptions& options, std::
             return 1;
         }
         std::vector<std::string> dics = options.dictionaries;
-        if (dics.empty() && !options.noDictionary) dics.push_back(std::string(FERROLINT_DATA_DIR) + "/ZMPRF4ST.DIC");
+        if (dics.empty() && !options.noDictionary) dics.push_back(installedSystemDictionary());
         for (const auto& d : dics) {
             const std::u16string p = morvane::utf8ToUtf16(d);
             analyser.bAppendDic(p.c_str(), static_cast<int>(p.size()));
@@ -128,14 +181,7 @@ int analyzeText(const std::u16string& text, const AnalyzeOptions& options, std::
                             auto more = wordIds(item);
                             ids.insert(ids.end(), more.begin(), more.end());
                         }
-                        if (!ids.empty()) {
-                            out << "\tids=";
-                            for (size_t k = 0; k < ids.size(); ++k) {
-                                char hex[16];
-                                std::snprintf(hex, sizeof hex, "%s0x%04X", k ? "," : "", ids[k]);
-                                out << hex;
-                            }
-                        }
+                        if (!ids.empty()) out << "\tids=" << hexIds(ids);
                     }
                     out << "\n";
                 }
@@ -149,6 +195,79 @@ int analyzeText(const std::u16string& text, const AnalyzeOptions& options, std::
     }
 }
 
+// The engine's chain, as a checking command runs it: paragraphs, sentences, morphemes, phrases.
+int analyzeWithEngine(const std::u16string& text, const AnalyzeOptions& options, std::ostream& out, std::ostream& err) {
+    using namespace zmprf;
+    std::vector<std::string> dics = options.dictionaries;
+    if (dics.empty()) dics.push_back(installedSystemDictionary());
+    if (dics.size() > std::size(kMorphDictionaryKeys)) {
+        err << "ferrolint-analyze: at most " << std::size(kMorphDictionaryKeys) << " dictionaries\n";
+        return 2;
+    }
+    for (const auto& d : dics) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(d, ec)) {
+            err << "ferrolint-analyze: cannot open dictionary " << d << "\n";
+            return 1;
+        }
+    }
+    try {
+        auto* dictionaries = new DictionaryManager;
+        ProofCommandManager commands{counted_ptr<DictionaryService>(dictionaries)};
+        for (size_t i = 0; i < dics.size(); ++i) {
+            dictionaries->setPath(std::u16string(kMorphDictionaryKeys[i]), morvane::utf8ToUtf16(dics[i]));
+        }
+        OptionMap engineOptions;
+        MorphemeSequenceGenerator morphemes;
+        morphemes.initialize(*commands.getCommand(kPhraseCommandName), engineOptions);
+        PhraseSequenceGenerator phrases;
+        phrases.setOptions(engineOptions);
+        LogicalParagraphManager paragraphs;
+        paragraphs.setOptions(engineOptions);
+        paragraphs.setText(text, 0xFFFFFFFFu);
+        SentenceSplitter splitter;
+        splitter.setRules(u"");
+        std::u16string paragraph;
+        bool atSeparator = false;
+        int number = 0;
+        while (paragraphs.nextParagraph(paragraph, atSeparator) == 0) {
+            std::vector<counted_ptr<Construction>> sentences;
+            splitter.split(paragraph);
+            splitter.createConstructions(sentences);
+            morphemes.analyze(sentences);
+            phrases.analyze(sentences);
+            for (const auto& s : sentences) {
+                const auto* sentence = dynamic_cast<const ConstructionImpl*>(s.get());
+                if (sentence == nullptr || sentence->text().empty()) continue;
+                out << "# " << ++number << " " << utf16ToUtf8(sentence->text()) << "\n";
+                if (sentence->morphemes()) {
+                    for (const auto& m : sentence->morphemes()->items()) printMorpheme(*m, out);
+                }
+                if (sentence->phrases()) {
+                    for (uint32_t p = 0; p < sentence->phrases()->count(); ++p) {
+                        const auto* phrase = dynamic_cast<const PhraseImpl*>(&sentence->phrases()->at(p));
+                        if (phrase != nullptr) printPhrase(*phrase, out);
+                    }
+                }
+            }
+        }
+        morphemes.terminate();
+        return 0;
+    } catch (const zmprf::Exception& e) {
+        err << "ferrolint-analyze: engine error " << e.getCode() << ": " << utf16ToUtf8(e.latestMessage()) << "\n";
+        return 1;
+    } catch (const CMorphException& e) {
+        err << "ferrolint-analyze: analyser error " << e.nGetErrorCode() << ": " << e.what() << "\n";
+        return 1;
+    }
+}
+
+} // namespace
+
+int analyzeText(const std::u16string& text, const AnalyzeOptions& options, std::ostream& out, std::ostream& err) {
+    return options.raw ? analyzeRaw(text, options, out, err) : analyzeWithEngine(text, options, out, err);
+}
+
 int analyzeMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
     AnalyzeOptions options;
     std::string file;
@@ -158,11 +277,17 @@ int analyzeMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
             options.dictionaries.push_back(argv[++i]);
         } else if (a == "--no-dic") {
             options.noDictionary = true;
+            options.raw = true;
+        } else if (a == "--raw") {
+            options.raw = true;
         } else if (a == "-h" || a == "--help") {
-            out << "usage: ferrolint-analyze [--dic PATH]... [--no-dic] FILE\n"
-                   "  --dic PATH  append this analyser dictionary (default: the installed system dictionary)\n"
-                   "  --no-dic    analyse with MeCab/IPADIC only\n"
-                   "  FILE        UTF-8 text; - reads standard input\n";
+            out << kUsage << "  --dic PATH  a dictionary: the system dictionary first (default: the installed one), then\n"
+                   "              the user dictionary, then extension dictionaries\n"
+                   "  --raw       print the analyser's own morphs (no engine, no phrases); --dic PATH appends\n"
+                   "  --no-dic    raw, without any dictionary (MeCab/IPADIC only)\n"
+                   "  FILE        UTF-8 text; - reads standard input\n"
+                   "Lines: start, length, surface, code, code name, reading, ids=word ids, alt=further analyses;\n"
+                   "phrases: =, start, length, morphemes (∅ an inserted empty ending), phrase type.\n";
             return 0;
         } else if (file.empty()) {
             file = a;
@@ -172,7 +297,7 @@ int analyzeMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
         }
     }
     if (file.empty()) {
-        err << "usage: ferrolint-analyze [--dic PATH]... [--no-dic] FILE\n";
+        err << kUsage;
         return 2;
     }
     std::stringstream buffer;
