@@ -135,7 +135,8 @@ int EngineSession::open() {
   }
   // The lookup of default files made here finds the installation beside the engine's library.
   std::filesystem::path server = registeredServerPath(clsid);
-  if (!server.empty()) zmprf::setEngineModuleFolder(server.parent_path());
+  std::error_code ignored;
+  if (!server.empty()) zmprf::setEngineModuleFolder(std::filesystem::weakly_canonical(server, ignored).parent_path());
 
   std::u16string system = s.defaultPath(kSystemDictionary);
   if (system.empty() || !s.setPath(kSystemDictionary, system)) return s.openError = kTmLibErrorDictionary;
