@@ -417,6 +417,27 @@ TEST_F(ProofreadClient, StyleCheckReportsFindingsWithRangesCandidatesAndKeys) {
     EXPECT_EQ(all[3].vt, VT_DISPATCH);
 }
 
+TEST_F(ProofreadClient, AFailedRunStillDropsTheCachedCollection) {
+    ASSERT_EQ(run(u"文体コマンド"), S_OK);
+    ComPtr<IZmStyleResults5T> before = styleResults();
+    ASSERT_TRUE(before);
+
+    // Without its system dictionary the analyser cannot run: an engine failure with the table's text.
+    Bstr path;
+    ASSERT_EQ(proofread_->GetDicPath(Bstr(u"校正用システム辞書").get(), path.put()), S_OK);
+    ASSERT_EQ(proofread_->ClearDicPath(), S_OK);
+    HRESULT hr = run(u"文体コマンド");
+    EXPECT_EQ(static_cast<uint32_t>(hr) & 0xFFFFF000u, 0x80041000u);
+    std::u16string description = takeErrorDescription();
+    EXPECT_NE(description, u"<none>");
+    EXPECT_EQ(description.find(u"エラー(0x"), std::u16string::npos);
+    ASSERT_EQ(proofread_->SetDicPath(Bstr(u"校正用システム辞書").get(), path.get()), S_OK);
+
+    ComPtr<IZmStyleResults5T> after = styleResults();
+    ASSERT_TRUE(after);
+    EXPECT_NE(after.get(), before.get());
+}
+
 TEST_F(ProofreadClient, PhraseSequenceOfASentence) {
     ASSERT_EQ(proofread_->CreatePhraseSequence(3, Bstr(u"私は本を読んだ。\n").get()), S_OK);
     ComPtr<IUnknown> unknown;
