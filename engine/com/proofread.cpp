@@ -2,6 +2,7 @@
 
 #include "engine/com/error_report.h"
 #include "engine/com/result_builder.h"
+#include "engine/com/rule_areas.h"
 #include "engine/foundation/engine_files.h"
 #include "engine/foundation/result_codes.h"
 
@@ -101,6 +102,7 @@ InterfaceEntry CProofread::findInterface(REFIID iid) {
 HRESULT CProofread::finalConstruct() {
     for (const char* library : {"morvane", "dunmere", "kelvis"})
         if (!IsEngineDllAvailable(library)) return E_FAIL;
+    registerRuleAreas();
     engine_ = createProofreader();
     if (!engine_) return E_FAIL;
     HRESULT hr = Object<CUserDicUtil>::create(userDicUtil_);

@@ -1,4 +1,4 @@
-// The rule areas linked into the engine library join the normal command's roster when the library loads.
+// The rule areas linked into the engine library join the normal command's roster.
 #include "engine/com/rule_areas.h"
 
 #if FERROLINT_HAVE_GRAMMAR_RULES

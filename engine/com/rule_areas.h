@@ -1,4 +1,5 @@
-// The rule areas of the engine library register their rule functions with the command roster once.
+// The rule areas of the engine library register their rule functions with the command roster once, before
+// the first proofreading object makes its commands.
 #pragma once
 
 namespace zmprf::com {

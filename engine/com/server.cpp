@@ -6,7 +6,6 @@
 #include "engine/com/dictionary_utilities.h"
 #include "engine/com/module.h"
 #include "engine/com/proofread.h"
-#include "engine/com/rule_areas.h"
 #include "engine/com/style_results.h"
 #include "engine/com/type_library.h"
 #include "platform/codec.h"
@@ -29,10 +28,7 @@ namespace {
 // Set once the library's static state is in place; class objects are refused before.
 bool gModuleInitialised = false;
 struct ModuleInitialiser {
-    ModuleInitialiser() {
-        registerRuleAreas();
-        gModuleInitialised = true;
-    }
+    ModuleInitialiser() { gModuleInitialised = true; }
     ~ModuleInitialiser() { gModuleInitialised = false; }
 } gModuleInitialiser;
 
