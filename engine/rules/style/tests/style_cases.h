@@ -15,7 +15,6 @@ struct EndToEndCase {
     std::vector<std::string> expected;  // "start+length text → candidates"
 };
 
-// Real sentences, each with the chosen style or punctuation and every finding expected.
 inline const EndToEndCase kEndToEndCases[] = {
     // Polite text with one plain sentence, and the reverse.
     {"これは本です。あれも本だ。それも本です。", 1, 0, {"10+2 本だ → 本です"}},
@@ -73,6 +72,7 @@ inline const EndToEndCase kEndToEndCases[] = {
     {"ここに書いてください。", 1, 0, {}},
     {"すみません。", 2, 0, {"0+5 すみません → すまない"}},
     {"すみません。", 1, 0, {}},
+    {"ありがとうございます。", 2, 0, {"0+10 ありがとうございます → ありがとう"}},
     {"ですが、行く。", 2, 0, {"0+3 ですが → だが"}},
     // Clauses before a comma are converted too; before a verb they are left alone.
     {"雨ですが、行きます。", 2, 0, {"0+4 雨ですが → 雨だが | 雨であるが", "5+4 行きます → 行く"}},
@@ -83,6 +83,8 @@ inline const EndToEndCase kEndToEndCases[] = {
     {"彼は「明日行く」と言いました。", 1, 0, {}},
     {"彼は「明日行きます」と言った。", 2, 0, {"5+4 行きます → 行く"}},
     {"「本です」", 2, 0, {"1+3 本です → 本だ | 本である"}},
+    {"「行きます。」", 2, 0, {"1+4 行きます → 行く"}},
+    {"（注：これは本だ）", 1, 0, {"6+2 本だ → 本です"}},
     {"（詳細は別紙です）", 2, 0, {"4+4 別紙です → 別紙だ | 別紙である"}},
     // Lists and numbers.
     {"りんご、みかん、ぶどうです。", 2, 0, {"8+5 ぶどうです → ぶどうだ | ぶどうである"}},

@@ -59,5 +59,14 @@ TEST(StyleEndToEnd, RealSentences) {
     }
 }
 
+// List items on lines of their own: each line is a paragraph, positions count from the start of the text.
+TEST(StyleEndToEnd, ListItemsOnTheirOwnLines) {
+    StyleEngine engine;
+    const std::string list = "・りんごです\n・みかんだ\n・ぶどうです\n";
+    EXPECT_EQ(engine.run(list, 1), (std::vector<std::string>{"8+4 みかんだ → みかんです"}));
+    EXPECT_EQ(engine.run(list, 2), (std::vector<std::string>{"1+5 りんごです → りんごだ | りんごである",
+                                                             "14+5 ぶどうです → ぶどうだ | ぶどうである"}));
+}
+
 }  // namespace
 }  // namespace zmprf
