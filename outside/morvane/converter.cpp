@@ -66,6 +66,14 @@ void Converter::convertToken(Context& ctx) const {
         convertUnknown(ctx);
         return;
     }
+    // A counter right after a numeral (3月, 3つ), whatever IPADIC made of it.
+    const int last = ctx.lastCode();
+    if ((last == 57 || last == 59) && t.pos != u"記号") {
+        if (const CounterRow* counter = MappingTables::instance().counter(t.surface)) {
+            ctx.emit(t.start, t.surface, counter->reading, counter->code);
+            return;
+        }
+    }
     if (t.pos == u"記号") {
         convertSymbols(ctx);
     } else if (t.pos == u"動詞") {
@@ -97,6 +105,7 @@ void Converter::convertNoun(Context& ctx) const {
         convertNumeral(ctx);
         return;
     }
+    if (splitDigitsAndCounter(ctx)) return;
     // A place name and its place suffix (新宿+区) are one place-name morpheme.
     const Token* next = ctx.next();
     if (t.sub1 == u"固有名詞" && t.sub2 == u"地域" && next && !next->unknown && next->pos == u"名詞" &&
@@ -191,6 +200,25 @@ void Converter::convertNumeral(Context& ctx) const {
         }
         ctx.emit(t.start + begin, ch, reading, code, number);
     }
+}
+
+// A known word made of Arabic digits and a counter (３月 サンガツ, ３つ, １１０番): numerals one per digit
+// and the counter with its own reading.
+bool Converter::splitDigitsAndCounter(Context& ctx) const {
+    const Token& t = ctx.tok();
+    const std::u16string& s = t.surface;
+    size_t digits = 0;
+    while (digits < s.size() && isDigit(s[digits])) ++digits;
+    if (digits == 0 || digits == s.size()) return false;
+    const CounterRow* counter = MappingTables::instance().counter(std::u16string_view(s).substr(digits));
+    if (counter == nullptr || !t.reading.ends_with(counter->reading)) return false;
+    for (size_t k = 0; k < digits; ++k) {
+        const char16_t c = s[k];
+        const char16_t half = c >= 0xFF10 ? static_cast<char16_t>(u'0' + (c - 0xFF10)) : c;
+        ctx.emit(t.start + static_cast<int>(k), std::u16string(1, c), std::u16string(1, c), 57, std::u16string(1, half));
+    }
+    ctx.emit(t.start + static_cast<int>(digits), counter->surface, counter->reading, counter->code);
+    return true;
 }
 
 void Converter::convertSymbols(Context& ctx) const {

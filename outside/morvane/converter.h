@@ -59,6 +59,7 @@ private:
     void convertUnknown(Context& ctx) const;
     bool splitRaLess(Context& ctx) const;
     bool isVerbContinuativeNoun(const Token& t) const;
+    bool splitDigitsAndCounter(Context& ctx) const;
 
     const VerbOracle* oracle_;
 };

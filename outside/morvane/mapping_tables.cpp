@@ -75,6 +75,7 @@ MappingTables::MappingTables() {
     }
     for (auto& r : parseRows(embedded::k_one_step_verbs, 1)) lexicalOneStepVerbs_.insert(r[0]);
     for (auto& r : parseRows(embedded::k_stem_codes, 2)) stemCodes_[r[0]] = toCode(r[1]);
+    for (auto& r : parseRows(embedded::k_counters, 3)) counters_.push_back({r[0], r[1], toCode(r[2])});
 }
 
 const MappingTables& MappingTables::instance() {
@@ -114,6 +115,13 @@ const AuxiliaryRow* MappingTables::auxiliary(std::u16string_view ctype, std::u16
 int MappingTables::stemCodeOverride(std::u16string_view base) const {
     auto it = stemCodes_.find(base);
     return it == stemCodes_.end() ? 0 : it->second;
+}
+
+const CounterRow* MappingTables::counter(std::u16string_view surface) const {
+    for (const auto& row : counters_) {
+        if (row.surface == surface) return &row;
+    }
+    return nullptr;
 }
 
 bool MappingTables::isLexicalOneStepVerb(std::u16string_view base) const {

@@ -15,6 +15,7 @@ extern const char* const k_auxiliaries;
 extern const char* const k_auxiliary_verbs;
 extern const char* const k_one_step_verbs;
 extern const char* const k_stem_codes;
+extern const char* const k_counters;
 } // namespace embedded
 
 struct WordClassRow {
@@ -26,6 +27,11 @@ struct AuxiliaryRow {
     std::u16string ctype, cform, surface;
     int code = 0;
     int attributive = 0; // 0: none
+};
+
+struct CounterRow {
+    std::u16string surface, reading;
+    int code = 0;
 };
 
 struct AuxiliaryVerbRow {
@@ -51,6 +57,9 @@ public:
     // Stem code of an independent verb by base form when its conjugation type does not give it; 0 else.
     int stemCodeOverride(std::u16string_view base) const;
 
+    // Counter written after Arabic digits with this surface, or null.
+    const CounterRow* counter(std::u16string_view surface) const;
+
     // Parses tab-separated rows (header and # comments skipped); exposed for tests.
     static std::vector<std::vector<std::u16string>> parseRows(const char* text, size_t columns);
 
@@ -63,6 +72,7 @@ private:
     std::vector<AuxiliaryVerbRow> auxiliaryVerbs_;
     std::set<std::u16string, std::less<>> lexicalOneStepVerbs_;
     std::map<std::u16string, int, std::less<>> stemCodes_;
+    std::vector<CounterRow> counters_;
 };
 
 } // namespace morvane

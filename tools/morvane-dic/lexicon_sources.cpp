@@ -242,6 +242,8 @@ std::vector<morvane::WordRecord> generateLexicon(const std::string& csvFolder, s
                 for (auto& m : converter.convert(tokens)) {
                     // Only pieces of the entry itself (よう also covers the added う).
                     if (m.start < offset || m.start >= offset + static_cast<int>(t.surface.size())) continue;
+                    // Digits cut from a word (３月) read as their number string; their text is no reading.
+                    if (m.code == 57 && m.reading == m.surface) continue;
                     if (!seen.emplace(m.surface, m.code, m.reading).second) continue;
                     morvane::WordRecord w;
                     w.hyoki = m.surface;

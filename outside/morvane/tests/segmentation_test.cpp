@@ -59,6 +59,9 @@ const Case kCases[] = {
     {u"明日 は？", "明日:5 _:673 は:514 ？:675", "blank between tokens"},
     {u"メタバースとﾃｽﾄ", "メタバース:681 と:504 ﾃｽﾄ:686", "unknown words by script"},
     {u"三百人、１０個", "三:59 百:59 人:131 、:669 １:57 ０:57 個:131", "numerals per character"},
+    {u"３月に3月、３つと3つ、１１０番。", "３:57 月:131 に:495 3:57 月:131 、:669 ３:57 つ:131 と:504 3:57 つ:131 、:669 １:57 １:57 ０:57 番:131 。:668",
+     "digits cut from counters"},
+    {u"三月と一つ、小５。", "三月:5 と:504 一つ:1 、:669 小５:1 。:668", "kanji-numeral words and digits inside a name stay whole"},
     {u"新宿区に", "新宿区:20 に:495", "place name with its suffix"},
     {u"来られる。", "来:158 られる:344 。:668", "来ら read as きたる is こ + られる"},
     {u"書ける人。読める。", "書け:151 る:251 人:1 。:668 読め:151 る:250 。:668", "potential verbs"},
@@ -130,6 +133,16 @@ TEST(Segmentation, NumberStringsAreHalfWidthDigits) {
     EXPECT_EQ(morphs[2].number, u"");
     EXPECT_EQ(morphs[4].number, u"1");
     EXPECT_EQ(morphs[5].number, u"0");
+}
+
+TEST(Segmentation, DigitsCutFromACounterAreNumeralsAndTheCounterKeepsItsReading) {
+    auto morphs = analyse(sharedAnalyser(), u"１２月と3月");
+    ASSERT_EQ(morphs.size(), 6u);
+    EXPECT_EQ(morphs[0].number, u"1");
+    EXPECT_EQ(morphs[1].number, u"2");
+    EXPECT_EQ(morphs[2].reading, u"ガツ"); // IPADIC's 月 after a bare digit is ツキ
+    EXPECT_EQ(morphs[2].start, 2);
+    EXPECT_EQ(morphs[5].reading, u"ガツ");
 }
 
 TEST(Segmentation, EmptyTextGivesNoSentence) {
