@@ -66,6 +66,16 @@ void Converter::convertToken(Context& ctx) const {
         convertUnknown(ctx);
         return;
     }
+    // A noun derived with さ from an adjective stem (IPADIC's ガル接続 form) or a na-adjective stem:
+    // 高さ, 若さ, 静かさ.
+    const Token* following = ctx.next();
+    if (following && !following->unknown && !following->blank && following->surface == u"さ" &&
+        following->pos == u"名詞" && following->sub1 == u"接尾" && following->sub2 == u"特殊" &&
+        ((t.pos == u"形容詞" && t.cform == u"ガル接続") || (t.pos == u"名詞" && t.sub1 == u"形容動詞語幹"))) {
+        ctx.emit(t.start, t.surface + u"さ", ctx.readingOf(t) + u"サ", 3);
+        ctx.consumed = 2;
+        return;
+    }
     // A counter right after a numeral (3月, 3つ), whatever IPADIC made of it.
     const int last = ctx.lastCode();
     if ((last == 57 || last == 59) && t.pos != u"記号") {

@@ -186,7 +186,8 @@ std::vector<morvane::WordRecord> generateLexicon(const std::string& csvFolder, s
     morvane::Converter converter(&oracle);
     // Contexts in which entries are converted besides standing alone, so that the forms the analyser
     // gives only in context are entries too: before a noun (attributive forms), after a na-adjective
-    // stem (its endings), after an adjective's く (な of ない), before う (volitional よう).
+    // stem (its endings), after an adjective's く (な of ない), before う (volitional よう), before the
+    // suffix さ (derived nouns 高さ, 静かさ).
     auto token = [](std::u16string surface, std::u16string_view feature) {
         morvane::Token t;
         t.surface = std::move(surface);
@@ -197,6 +198,7 @@ std::vector<morvane::WordRecord> generateLexicon(const std::string& csvFolder, s
     const morvane::Token naStem = token(u"静か", u"名詞,形容動詞語幹,*,*,*,*,静か,シズカ");
     const morvane::Token kuForm = token(u"美しく", u"形容詞,自立,*,*,形容詞・イ段,連用テ接続,美しい,ウツクシク");
     morvane::Token volitional = token(u"う", u"助動詞,*,*,*,不変化型,基本形,う,ウ");
+    morvane::Token derivedSa = token(u"さ", u"名詞,接尾,特殊,*,*,*,さ,サ");
 
     std::set<std::tuple<std::u16string, int, std::u16string>> seen;
     std::vector<morvane::WordRecord> lexicon;
@@ -218,7 +220,7 @@ std::vector<morvane::WordRecord> generateLexicon(const std::string& csvFolder, s
             t.surface = utf8ToUtf16(line.substr(0, c1));
             morvane::setFeatures(t, utf8ToUtf16(line.substr(at + 1)));
             ++rows;
-            for (int variant = 0; variant < 5; ++variant) {
+            for (int variant = 0; variant < 6; ++variant) {
                 std::vector<morvane::Token> tokens;
                 int offset = 0;
                 if (variant == 2 || variant == 3) {
@@ -229,6 +231,10 @@ std::vector<morvane::WordRecord> generateLexicon(const std::string& csvFolder, s
                     offset = static_cast<int>(tokens.back().surface.size());
                 }
                 if (variant == 4 && !(t.cform == u"未然ウ接続" && !t.surface.empty() && t.surface.back() == u'よ')) continue;
+                if (variant == 5 && !((t.pos == u"形容詞" && t.cform == u"ガル接続") ||
+                                      (t.pos == u"名詞" && t.sub1 == u"形容動詞語幹"))) {
+                    continue;
+                }
                 morvane::Token self = t;
                 self.start = offset;
                 tokens.push_back(self);
@@ -238,6 +244,9 @@ std::vector<morvane::WordRecord> generateLexicon(const std::string& csvFolder, s
                 } else if (variant == 4) {
                     volitional.start = offset + static_cast<int>(t.surface.size());
                     tokens.push_back(volitional);
+                } else if (variant == 5) {
+                    derivedSa.start = offset + static_cast<int>(t.surface.size());
+                    tokens.push_back(derivedSa);
                 }
                 for (auto& m : converter.convert(tokens)) {
                     // Only pieces of the entry itself (よう also covers the added う).
