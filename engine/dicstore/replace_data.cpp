@@ -158,16 +158,37 @@ bool AddInfoUserReplace::read(ByteArchive& ar) {
         uint32_t size;
         UserReplaceData item;
         std::u16string reason, comment;
-        if (!ar.readVarUInt(size) || !ar.readString(reason) || !ar.readString(comment) || !readCandidates(ar, item)) {
+        if (!ar.readVarUInt(size)) {
+            data_.clear();
+            return false;
+        }
+        const uint32_t start = ar.getReadPosition();
+        if (!ar.readString(reason) || !ar.readString(comment) || !readCandidates(ar, item)) {
             data_.clear();
             return false;
         }
         item.setReason(reason);
         item.setComment(comment);
+        // Level and flag are optional: an item written without them ends after its candidates, so they are
+        // read only inside the item's own size and never from the item that follows.
+        const uint64_t used = ar.getReadPosition() - start;
+        uint64_t left = size > used ? size - used : 0;
         uint16_t level;
-        if (ar.readUInt16(level)) item.setLevel(level);
-        uint8_t flag;
-        if (ar.readUInt8(flag)) item.setPosSpecified(flag != 0);
+        if (left >= 2 && ar.readUInt16(level)) {
+            item.setLevel(level);
+            left -= 2;
+            uint8_t flag;
+            if (left >= 1 && ar.readUInt8(flag)) {
+                item.setPosSpecified(flag != 0);
+                --left;
+            }
+        }
+        // Bytes of the item beyond the fields known here are passed over.
+        std::vector<uint8_t> rest;
+        if (left > 0 && !ar.readBytes(rest, left)) {
+            data_.clear();
+            return false;
+        }
         data_.add(item);
     }
     return true;

@@ -84,6 +84,47 @@ TEST(ReplaceData, UserItemWithoutLevelAndFlagReadsAndWritesBackLonger) {
     EXPECT_EQ(broken.getUserReplaceDataCount(), 0u);
 }
 
+// An item written without level and flag is followed by a full one: each item's fields are read within its own
+// size, so the first keeps level 0 and the second is read whole.
+TEST(ReplaceData, UserItemWithoutLevelBeforeAnotherItem) {
+    ByteArchive shortItem;
+    shortItem.writeString(u"short");
+    shortItem.writeString(u"c");
+    shortItem.writeVarUInt(1);
+    shortItem.writeString(u"a");
+    shortItem.writeUInt16(7);
+    shortItem.writeString(u"");
+    ByteArchive fullItem;
+    fullItem.writeString(u"full");
+    fullItem.writeString(u"c");
+    fullItem.writeVarUInt(1);
+    fullItem.writeString(u"b");
+    fullItem.writeUInt16(8);
+    fullItem.writeString(u"");
+    fullItem.writeUInt16(3);
+    fullItem.writeUInt8(1);
+    fullItem.writeUInt8(0x55);  // a field this version does not know
+    ByteArchive ar;
+    ar.writeVarUInt(2);
+    for (const ByteArchive* item : {&shortItem, &fullItem}) {
+        ar.writeVarUInt(static_cast<uint32_t>(item->size()));
+        ar.writeBytes(item->bytes());
+    }
+    AddInfoUserReplace record;
+    ASSERT_TRUE(record.read(ar));
+    ASSERT_EQ(record.getUserReplaceDataCount(), 2u);
+    UserReplaceData first, second;
+    ASSERT_TRUE(record.getUserReplaceData(0, first));
+    ASSERT_TRUE(record.getUserReplaceData(1, second));
+    EXPECT_EQ(first.getReason(), u"short");
+    EXPECT_EQ(first.getLevel(), 0);
+    EXPECT_FALSE(first.isPosSpecified());
+    EXPECT_EQ(second.getReason(), u"full");
+    EXPECT_EQ(second.getLevel(), 3);
+    EXPECT_TRUE(second.isPosSpecified());
+    EXPECT_EQ(second.getReplaceDataCount(), 1u);
+}
+
 TEST(ReplaceData, SystemItemsInKeyOrder) {
     AddInfoSystemReplace record;
     SystemReplaceData a, b;
