@@ -31,6 +31,11 @@ public:
     // Words of the appended user-type dictionaries found in text, to be forced as single tokens.
     std::vector<MecabTokenizer::ForcedWord> userWords(std::u16string_view text) const;
 
+    // Joins the tokens of each forced word of the appended dictionaries (DicFile::forcedEntries) into
+    // one token of the word's code and reading: left to right, the longest forced word that starts and
+    // ends on token boundaries and holds no user word.
+    void joinForcedWords(std::u16string_view text, std::vector<Token>& tokens) const;
+
 private:
     std::unique_ptr<MecabTokenizer> tokenizer_;
     std::unique_ptr<Converter> converter_;

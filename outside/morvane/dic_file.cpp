@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <numeric>
 #include <tuple>
 
 #include "outside/morvane/morvane.h"
@@ -118,8 +119,35 @@ void writeEntry(Writer& w, const WordRecord& e) {
 
 } // namespace
 
+bool forcibleWord(int code, std::u16string_view notation) {
+    if (!((code >= 1 && code <= 134) || code == 204 || code == 205 || code == 210)) return false;
+    for (char16_t c : notation) {
+        if (c <= 0x20 || c == 0x3000 || c == u',') return false; // blanks; the comma separates MeCab's fields
+    }
+    return !notation.empty();
+}
+
 std::vector<uint8_t> DicFile::image(DicContents c) {
-    std::stable_sort(c.entries.begin(), c.entries.end(), keyLess);
+    // Entries in key order; forced words follow their entries to their new numbers.
+    std::vector<size_t> order(c.entries.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&c](size_t a, size_t b) { return keyLess(c.entries[a], c.entries[b]); });
+    std::vector<uint32_t> number(order.size());
+    std::vector<WordRecord> sorted;
+    sorted.reserve(order.size());
+    for (size_t k = 0; k < order.size(); ++k) {
+        number[order[k]] = static_cast<uint32_t>(k);
+        sorted.push_back(std::move(c.entries[order[k]]));
+    }
+    c.entries = std::move(sorted);
+    std::vector<uint32_t> forced;
+    for (size_t i : c.forced) {
+        if (i >= number.size()) throw CMorphException(kErrorUnexpected, -1, 0, "forced word out of range");
+        forced.push_back(number[i]);
+    }
+    std::sort(forced.begin(), forced.end());
+    forced.erase(std::unique(forced.begin(), forced.end()), forced.end());
     Writer w;
     for (char m : kMagic) w.u8(static_cast<uint8_t>(m));
     w.u16(kDicFormatVersion);
@@ -153,6 +181,8 @@ std::vector<uint8_t> DicFile::image(DicContents c) {
     }
     w.u32(static_cast<uint32_t>(entries.out.size()));
     w.bytes(entries.out);
+    w.u32(static_cast<uint32_t>(forced.size()));
+    for (uint32_t f : forced) w.u32(f);
     return std::move(w.out);
 }
 
@@ -229,6 +259,28 @@ std::shared_ptr<const DicFile> DicFile::fromBytes(std::vector<uint8_t> bytes, co
         }
         const uint8_t* p = dic->bytes_.data() + dic->entryBase_ + o;
         dic->maxNotationLength_ = std::max<size_t>(dic->maxNotationLength_, static_cast<size_t>(p[0] | (p[1] << 8)));
+    }
+    r.at = dic->entryEnd_;
+    const uint32_t forcedCount = r.u32();
+    if (r.failed || !r.take(size_t{forcedCount} * 4)) {
+        throw CMorphException(kErrorNotDictionary, -1, 0, what + ": truncated forced-word index");
+    }
+    dic->forced_.resize(forcedCount);
+    for (uint32_t k = 0; k < forcedCount; ++k) {
+        const uint32_t index = r.u32();
+        if (index >= count || (k > 0 && index <= dic->forced_[k - 1])) {
+            throw CMorphException(kErrorNotDictionary, -1, 0, what + ": broken forced-word index");
+        }
+        dic->forced_[k] = index;
+    }
+    if (!dic->forced_.empty()) {
+        dic->forcedFirst_.assign(0x10000, false);
+        for (uint32_t index : dic->forced_) {
+            const std::u16string notation = dic->entry(index).hyoki;
+            if (notation.empty()) continue;
+            dic->forcedFirst_[notation[0]] = true;
+            dic->forcedMaxLength_ = std::max(dic->forcedMaxLength_, notation.size());
+        }
     }
     return dic;
 }
@@ -321,6 +373,18 @@ WordRecord DicFile::entry(size_t index) const {
     }
     if (r.failed) e.addInfo.clear();
     return e;
+}
+
+std::vector<std::pair<size_t, size_t>> DicFile::forcedMatches(std::u16string_view text) const {
+    std::vector<std::pair<size_t, size_t>> out;
+    if (text.empty() || !mayStartForced(text[0])) return out;
+    for (size_t n = std::min(text.size(), forcedMaxLength_); n > 0; --n) {
+        const std::u16string_view key = text.substr(0, n);
+        for (size_t i = lowerBound(key); i < offsets_.size() && compareNotation(i, key) == 0; ++i) {
+            if (std::binary_search(forced_.begin(), forced_.end(), static_cast<uint32_t>(i))) out.emplace_back(n, i);
+        }
+    }
+    return out;
 }
 
 std::vector<WordRecord> DicFile::lookup(std::u16string_view hyoki) const {

@@ -4,7 +4,7 @@
 //
 // Layout (little-endian; every count is checked against the file size when opening):
 //   "FLMVDIC\x1a"  magic, 8 bytes
-//   u16 format version (1), u8 kind (0 system, 1 user type), u8 application id, u8 application version,
+//   u16 format version (3), u8 kind (0 system, 1 user type), u8 application id, u8 application version,
 //   u8[3] reserved
 //   str8 file name (u16 byte count + UTF-8), str16 extension name, str16 comment (u16 unit count + UTF-16LE)
 //   u8[8] protection
@@ -13,6 +13,7 @@
 //   u32[65537] first-unit index: entry number of the first notation whose first unit is >= u
 //   u32 entry area size, entries: str16 notation, str16 reading, u16 code, u16 cost,
 //       u16 block count, blocks: u32 number, u16 item count, items: u32 size + bytes
+//   u32 forced-word count, u32 entry numbers (ascending): words the analyser takes as one token
 #pragma once
 
 #include <algorithm>
@@ -20,13 +21,14 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "outside/morvane/records.h"
 
 namespace morvane {
 
-inline constexpr uint16_t kDicFormatVersion = 2;
+inline constexpr uint16_t kDicFormatVersion = 3;
 inline constexpr uint8_t kDicKindSystem = 0;
 inline constexpr uint8_t kDicKindUser = 1;
 
@@ -40,7 +42,15 @@ struct DicContents {
     uint8_t kind = kDicKindSystem;
     std::vector<uint8_t> appData;
     std::vector<WordRecord> entries; // any order; the writer sorts them
+    // Indices into entries of forced words: words MeCab cannot produce whole that the analyser takes
+    // as one token where they stand between MeCab's token boundaries.
+    std::vector<size_t> forced;
 };
+
+// Whether a word can be forced as one token: words that do not conjugate (nouns, adverbs, adnominals,
+// conjunctions, interjections, prefixes, suffixes, counters) and the stems of na-/たり-adjectives and
+// single-kanji words, whose endings MeCab finds after them; no blanks or commas in the notation.
+bool forcibleWord(int code, std::u16string_view notation);
 
 class DicFile {
 public:
@@ -90,6 +100,13 @@ public:
     long find(std::u16string_view hyoki, int code, std::u16string_view reading) const;
     WordRecord entry(size_t index) const;
 
+    // Entry numbers of the forced words, ascending.
+    const std::vector<uint32_t>& forcedEntries() const { return forced_; }
+    // Whether a forced word may start with unit c (a quick test before forcedMatches).
+    bool mayStartForced(char16_t c) const { return !forced_.empty() && forcedFirst_[c]; }
+    // The forced words that start text, longest first: (notation length, entry number).
+    std::vector<std::pair<size_t, size_t>> forcedMatches(std::u16string_view text) const;
+
 private:
     DicFile() = default;
     // Compares the notation of entry index with key (unit by unit, unsigned; shorter first).
@@ -110,6 +127,9 @@ private:
     size_t entryBase_ = 0;
     size_t entryEnd_ = 0;
     size_t maxNotationLength_ = 0;
+    std::vector<uint32_t> forced_;
+    std::vector<bool> forcedFirst_; // 65536 flags by first unit, when there are forced words
+    size_t forcedMaxLength_ = 0;
 };
 
 } // namespace morvane

@@ -33,22 +33,6 @@ std::vector<WordRecord> AnalyserState::lookup(std::u16string_view hyoki) const {
     return out;
 }
 
-namespace {
-
-// Codes of words that can be forced as one token: words that do not conjugate (nouns, adverbs,
-// adnominals, conjunctions, interjections, prefixes, suffixes, counters) and the stems of
-// na-/たり-adjectives and single-kanji words, whose endings MeCab finds after them.
-bool forcibleCode(int code) { return (code >= 1 && code <= 134) || code == 204 || code == 205 || code == 210; }
-
-bool forcibleNotation(std::u16string_view s) {
-    for (char16_t c : s) {
-        if (c <= 0x20 || c == 0x3000 || c == u',') return false; // blanks; the comma separates MeCab's fields
-    }
-    return !s.empty();
-}
-
-} // namespace
-
 std::vector<MecabTokenizer::ForcedWord> AnalyserState::userWords(std::u16string_view text) const {
     std::vector<MecabTokenizer::ForcedWord> words;
     std::vector<const DicFile*> userDics;
@@ -56,7 +40,7 @@ std::vector<MecabTokenizer::ForcedWord> AnalyserState::userWords(std::u16string_
         if (d->kind() == kDicKindUser && d->entryCount() > 0) userDics.push_back(d.get());
     }
     if (userDics.empty()) return words;
-    auto accept = [](const WordRecord& e) { return forcibleCode(e.code) && forcibleNotation(e.hyoki); };
+    auto accept = [](const WordRecord& e) { return forcibleWord(e.code, e.hyoki); };
     // Left to right, the longest user word at each position (the first dictionary wins a tie).
     for (size_t i = 0; i < text.size();) {
         size_t best = 0;
@@ -79,9 +63,77 @@ std::vector<MecabTokenizer::ForcedWord> AnalyserState::userWords(std::u16string_
     return words;
 }
 
+void AnalyserState::joinForcedWords(std::u16string_view text, std::vector<Token>& tokens) const {
+    std::vector<const DicFile*> withForced;
+    for (const auto& d : dics) {
+        if (!d->forcedEntries().empty()) withForced.push_back(d.get());
+    }
+    if (withForced.empty()) return;
+    // Where a forced word starts and ends on token boundaries, its tokens become one token; MeCab's
+    // segmentation around it and its connections to its neighbours stay as they are, and a word that
+    // would cut through a token MeCab found is not there (質感|違い keeps 感違い out).
+    std::vector<Token> out;
+    out.reserve(tokens.size());
+    for (size_t k = 0; k < tokens.size();) {
+        const Token& first = tokens[k];
+        const size_t begin = static_cast<size_t>(first.start);
+        // The longest forced word starting here that ends on a boundary and holds no user word (the
+        // first dictionary wins a tie); last: one past its final token.
+        size_t bestLength = 0;
+        size_t last = 0;
+        WordRecord best;
+        if (!first.blank && !first.forcedCode) {
+            for (const DicFile* d : withForced) {
+                if (!d->mayStartForced(text[begin])) continue;
+                for (const auto& [length, index] : d->forcedMatches(text.substr(begin))) {
+                    if (length <= bestLength) break;
+                    size_t j = k;
+                    size_t end = begin;
+                    while (j < tokens.size() && end < begin + length && !tokens[j].forcedCode) {
+                        end = static_cast<size_t>(tokens[j].start) + tokens[j].surface.size();
+                        ++j;
+                    }
+                    if (end != begin + length) continue;
+                    WordRecord e = d->entry(index);
+                    if (!forcibleWord(e.code, e.hyoki)) continue;
+                    bestLength = length;
+                    last = j;
+                    best = std::move(e);
+                    break;
+                }
+            }
+        }
+        if (bestLength == 0) {
+            out.push_back(std::move(tokens[k]));
+            ++k;
+            continue;
+        }
+        Token word;
+        word.start = first.start;
+        word.surface = std::u16string(text.substr(begin, bestLength));
+        word.pos = u"名詞";
+        word.sub1 = u"一般";
+        word.base = word.surface;
+        word.forcedCode = best.code;
+        word.reading = best.yomi;
+        if (word.reading.empty()) {
+            // No reading stored: the readings MeCab gave the pieces.
+            for (size_t j = k; j < last; ++j) {
+                const Token& t = tokens[j];
+                word.reading += !t.reading.empty() ? t.reading : isAllKana(t.surface) ? toKatakana(t.surface) : t.surface;
+            }
+        }
+        out.push_back(std::move(word));
+        k = last;
+    }
+    tokens = std::move(out);
+}
+
 std::vector<MorphRecord> AnalyserState::analyse(std::u16string_view text) {
     const Converter& conv = converter();
-    std::vector<MorphRecord> morphs = conv.convert(tokenizer().tokenize(text, userWords(text)));
+    std::vector<Token> tokens = tokenizer().tokenize(text, userWords(text));
+    joinForcedWords(text, tokens);
+    std::vector<MorphRecord> morphs = conv.convert(tokens);
     if (dics.empty()) return morphs;
     // A na-adjective stem that the dictionaries also hold as a common noun with the same reading is a
     // noun and na-adjective (元気, 困難: 45); one that is only a stem stays 204 (静か).

@@ -5,6 +5,7 @@
 
 #include "outside/morvane/morvane.h"
 #include "outside/morvane/text_util.h"
+#include "tools/morvane-dic/forced_words.h"
 
 namespace ferro::tools::mkdic {
 
@@ -82,7 +83,13 @@ int mkdicMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
         if (!wordIds.empty()) {
             const auto registry = readWordIdRegistry(wordIds);
             for (const auto& l : lexicons) mergeAuthored(dic.entries, readAuthoredEntries(l, registry));
-            for (const auto& r : replacements) mergeSystemReplace(dic.entries, readSystemReplace(r, registry));
+            std::vector<SystemReplaceRow> rows;
+            for (const auto& r : replacements) {
+                const auto some = readSystemReplace(r, registry);
+                mergeSystemReplace(dic.entries, some);
+                rows.insert(rows.end(), some.begin(), some.end());
+            }
+            markForcedWords(dic, rows, out);
         }
         const size_t count = dic.entries.size();
         morvane::DicFile::write(output, std::move(dic));

@@ -104,19 +104,19 @@ TEST(GrammarEndToEndTest, RealSentences) {
     for (const Case& c : kCases) EXPECT_EQ(engine.run(c.text, c.rule), c.expected) << c.text;
 }
 
-// Misused compounds and misspelt loanwords that the analyser does not yet keep whole: 絶対絶命 comes as
-// 絶対 + 絶命, シュミレーション as an unknown word (never a content word). The dictionary holds their records;
-// enable once dictionary words steer the segmentation.
-const Case kPendingCases[] = {
+// Misused compounds and misspelt loanwords that MeCab does not give whole (絶対絶命 as 絶対 + 絶命, シュミレーション
+// as an unknown word, never a content word): the system dictionary marks them as forced words and the
+// analyser joins them into one dictionary word.
+const Case kForcedWordCases[] = {
     {"絶対絶命の状況だ。", u"間違い熟語", "0+4 絶対絶命 | 表記がまちがっています | 絶体絶命 | 絶対絶命"},
     {"完壁な出来だ。", u"間違い熟語", "0+2 完壁 | 表記がまちがっています | 完璧 | 完壁"},
     {"シュミレーションを行う。", u"間違い外来語",
      "0+8 シュミレーション | 外来語の表記がまちがっています | シミュレーション | シュミレーション"},
 };
 
-TEST(GrammarEndToEndTest, DISABLED_WordsTheAnalyserSplits) {
+TEST(GrammarEndToEndTest, WordsMeCabSplitsReachTheRulesWhole) {
     GrammarEngine engine;
-    for (const Case& c : kPendingCases) EXPECT_EQ(engine.run(c.text, c.rule), c.expected) << c.text;
+    for (const Case& c : kForcedWordCases) EXPECT_EQ(engine.run(c.text, c.rule), c.expected) << c.text;
 }
 
 }  // namespace
