@@ -1,0 +1,177 @@
+// Forced words: dictionary words MeCab cannot produce whole (misused compounds, misspelt loanwords,
+// non-standard kana) are joined into one morpheme where they start and end on MeCab's token boundaries,
+// and left alone where they would cut through a word MeCab found.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <unistd.h>
+
+#include "analyser_fixture.h"
+#include "outside/morvane/dic_file.h"
+
+namespace morvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TempFolder {
+    fs::path dir = fs::temp_directory_path() / ("morvane_forced_tests_" + std::to_string(::getpid()));
+    ~TempFolder() {
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
+};
+
+std::string tempPath(const std::string& name) {
+    static TempFolder folder;
+    fs::create_directories(folder.dir);
+    return (folder.dir / name).string();
+}
+
+WordRecord word(std::u16string hyoki, std::u16string yomi, int code) {
+    WordRecord w;
+    w.hyoki = std::move(hyoki);
+    w.yomi = std::move(yomi);
+    w.code = code;
+    return w;
+}
+
+// A small system-type dictionary: 絶対絶命 (no stored reading), 絶対 and 感違い forced; 完壁 present but
+// not marked; a conjugating word marked by mistake.
+DicContents smallDictionary() {
+    DicContents c;
+    c.kind = kDicKindSystem;
+    c.entries = {word(u"完壁", u"カンペキ", 1), word(u"絶対絶命", u"", 1), word(u"絶対", u"ゼッタイ", 1),
+                 word(u"感違い", u"カンチガイ", 29), word(u"書い", u"カイ", 697)};
+    c.forced = {1, 2, 3, 4};
+    return c;
+}
+
+class ForcedWords : public ::testing::Test {
+protected:
+    void SetUp() override {
+        analyser_.bInit(7, 2);
+        analyser_.bAnalyzeInit(0x40631, 1);
+    }
+    void append(const std::string& path) {
+        const std::u16string p = utf8ToUtf16(path);
+        ASSERT_TRUE(analyser_.bAppendDic(p.c_str(), static_cast<int>(p.size())));
+    }
+    std::string dump(const std::u16string& text) { return testing::dump(testing::analyse(analyser_, text)); }
+    CMorph analyser_;
+};
+
+TEST_F(ForcedWords, JoinedOnlyBetweenTokenBoundariesLongestFirst) {
+    const std::string path = tempPath("small.dic");
+    DicFile::write(path, smallDictionary());
+    append(path);
+    const struct {
+        const char16_t* text;
+        const char* expected;
+    } cases[] = {
+        {u"絶対絶命の状況だ。", "絶対絶命:1 の:493 状況:1 だ:386 。:668"},  // the longer of 絶対絶命 and 絶対
+        {u"彼は絶対に行く。", "彼:24 は:514 絶対:1 に:495 行:720 く:778 。:668"}, // a forced word of one token
+        {u"感違いした。", "感違い:29 し:169 た:400 。:668"},
+        {u"質感違いの色。", "質感:1 違い:130 の:493 色:1 。:668"},  // 感違い would cut through 質感
+        {u"完壁な出来だ。", "完:1 壁:1 な:387 出来:1 だ:386 。:668"}, // entries not marked stay as MeCab has them
+        {u"手紙を書いた。", "手紙:1 を:494 書:697 い:831 た:400 。:668"}, // conjugating words are never joined
+    };
+    for (const auto& c : cases) EXPECT_EQ(dump(c.text), c.expected) << utf16ToUtf8(c.text);
+
+    // Without a stored reading the joined word reads as MeCab read its pieces; it carries its entry.
+    const auto morphs = testing::analyse(analyser_, u"絶対絶命だ");
+    ASSERT_FALSE(morphs.empty());
+    EXPECT_EQ(morphs[0].reading, u"ゼッタイゼツメイ");
+    EXPECT_EQ(morphs[0].dicIndex, 0);
+}
+
+TEST_F(ForcedWords, UserWordsComeFirst) {
+    DicContents user;
+    user.kind = kDicKindUser;
+    user.entries = {word(u"絶命", u"ゼツメイ", 1)};
+    const std::string userPath = tempPath("user.dic");
+    DicFile::write(userPath, user);
+    const std::string systemPath = tempPath("small2.dic");
+    DicFile::write(systemPath, smallDictionary());
+    append(userPath);
+    append(systemPath);
+    // 絶対絶命 would hold the user word 絶命: the shorter forced 絶対 is taken instead.
+    EXPECT_EQ(dump(u"絶対絶命だ。"), "絶対:1 絶命:1 だ:386 。:668");
+}
+
+TEST(ForcedWordIndex, ReadBackAndBrokenIndexRefused) {
+    const std::vector<uint8_t> good = DicFile::image(smallDictionary());
+    const auto dic = DicFile::fromBytes(good, "test");
+    ASSERT_EQ(dic->forcedEntries().size(), 4u);
+    EXPECT_FALSE(dic->mayStartForced(u'完'));
+    const auto matches = dic->forcedMatches(u"絶対絶命の");
+    ASSERT_EQ(matches.size(), 2u);
+    EXPECT_EQ(matches[0].first, 4u);
+    EXPECT_EQ(dic->entry(matches[0].second).hyoki, u"絶対絶命");
+    EXPECT_EQ(matches[1].first, 2u);
+    EXPECT_TRUE(dic->forcedMatches(u"絶").empty());
+
+    auto codeOf = [](const std::vector<uint8_t>& bytes) {
+        try {
+            DicFile::fromBytes(bytes, "test");
+        } catch (const CMorphException& e) {
+            return e.nGetErrorCode();
+        }
+        return 0;
+    };
+    // The index ends the file: count 4, then 4 ascending entry numbers.
+    auto setLast = [&](uint32_t v) {
+        std::vector<uint8_t> b = good;
+        for (size_t k = 0; k < 4; ++k) b[b.size() - 4 + k] = static_cast<uint8_t>(v >> (8 * k));
+        return b;
+    };
+    EXPECT_EQ(codeOf(setLast(5)), kErrorNotDictionary);        // past the last entry
+    EXPECT_EQ(codeOf(setLast(0)), kErrorNotDictionary);        // not ascending
+    EXPECT_EQ(codeOf(std::vector<uint8_t>(good.begin(), good.end() - 4)), kErrorNotDictionary);
+
+    DicContents outOfRange = smallDictionary();
+    outOfRange.forced.push_back(99);
+    EXPECT_THROW(DicFile::image(outOfRange), CMorphException);
+}
+
+// The installed system dictionary: its misused words are single morphemes, sentences where the same
+// characters are other words are not touched.
+TEST(ForcedWordsOfTheSystemDictionary, RealSentences) {
+    const char* dataDir = std::getenv("FERROLINT_DATA_DIR");
+    ASSERT_NE(dataDir, nullptr);
+    const std::u16string path = utf8ToUtf16(std::string(dataDir) + "/ZMPRF4ST.DIC");
+    CMorph analyser;
+    analyser.bInit(7, 2);
+    analyser.bAnalyzeInit(0x40631, 1);
+    ASSERT_TRUE(analyser.bAppendDic(path.c_str(), static_cast<int>(path.size())));
+    const struct {
+        const char16_t* text;
+        const char* expected;
+    } cases[] = {
+        {u"絶対絶命の状況だ。", "絶対絶命:1 の:493 状況:1 だ:386 。:668"},
+        {u"完壁な出来だ。", "完壁:1 な:387 出来:1 だ:386 。:668"},
+        {u"シュミレーションを行う。", "シュミレーション:29 を:494 行:695 う:771 。:668"},
+        {u"危機一発で助かった。", "危機一発:1 で:499 助か:711 っ:834 た:400 。:668"},
+        {u"こうろぎが鳴く。", "こうろぎ:1 が:502 鳴:697 く:778 。:668"},
+        {u"彼は感違いした。", "彼:24 は:514 感違い:29 し:169 た:400 。:668"},
+        // Not affected: the characters are other words here.
+        {u"彼は絶対に絶命しない。", "彼:24 は:514 絶対:5 に:495 絶命:29 し:166 ない:351 。:668"},
+        {u"質感違いの色。", "質感:1 違い:130 の:493 色:1 。:668"},
+        {u"構成積み木", "構成:29 積み木:1"},
+        {u"ヴィルヘルム", "ヴィルヘルム:681"},
+        // Inside one unknown katakana run the word cannot be told apart: left as MeCab has it.
+        {u"シュミレーションゲーム", "シュミレーションゲーム:681"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(testing::dump(testing::analyse(analyser, c.text)), c.expected) << utf16ToUtf8(c.text);
+    }
+    const auto morphs = testing::analyse(analyser, u"シュミレーションを行う。");
+    ASSERT_FALSE(morphs.empty());
+    EXPECT_EQ(morphs[0].reading, u"シュミレーション");
+    EXPECT_EQ(morphs[0].dicIndex, 0);
+}
+
+} // namespace
+} // namespace morvane
