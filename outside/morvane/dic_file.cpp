@@ -276,11 +276,12 @@ std::shared_ptr<const DicFile> DicFile::fromBytes(std::vector<uint8_t> bytes, co
     if (!dic->forced_.empty()) {
         dic->forcedFirst_.assign(0x10000, false);
         for (uint32_t index : dic->forced_) {
-            const std::u16string notation = dic->entry(index).hyoki;
+            std::u16string notation = dic->entry(index).hyoki;
             if (notation.empty()) continue;
             dic->forcedFirst_[notation[0]] = true;
-            dic->forcedMaxLength_ = std::max(dic->forcedMaxLength_, notation.size());
+            dic->forcedWords_.emplace_back(std::move(notation), index);
         }
+        std::sort(dic->forcedWords_.begin(), dic->forcedWords_.end());
     }
     return dic;
 }
@@ -378,12 +379,13 @@ WordRecord DicFile::entry(size_t index) const {
 std::vector<std::pair<size_t, size_t>> DicFile::forcedMatches(std::u16string_view text) const {
     std::vector<std::pair<size_t, size_t>> out;
     if (text.empty() || !mayStartForced(text[0])) return out;
-    for (size_t n = std::min(text.size(), forcedMaxLength_); n > 0; --n) {
-        const std::u16string_view key = text.substr(0, n);
-        for (size_t i = lowerBound(key); i < offsets_.size() && compareNotation(i, key) == 0; ++i) {
-            if (std::binary_search(forced_.begin(), forced_.end(), static_cast<uint32_t>(i))) out.emplace_back(n, i);
-        }
+    const std::pair<std::u16string, uint32_t> first{std::u16string(1, text[0]), 0};
+    for (auto it = std::lower_bound(forcedWords_.begin(), forcedWords_.end(), first);
+         it != forcedWords_.end() && it->first[0] == text[0]; ++it) {
+        if (text.starts_with(it->first)) out.emplace_back(it->first.size(), it->second);
     }
+    // Longest first; among words of one notation, in entry order.
+    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     return out;
 }
 

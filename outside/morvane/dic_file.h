@@ -129,7 +129,7 @@ private:
     size_t maxNotationLength_ = 0;
     std::vector<uint32_t> forced_;
     std::vector<bool> forcedFirst_; // 65536 flags by first unit, when there are forced words
-    size_t forcedMaxLength_ = 0;
+    std::vector<std::pair<std::u16string, uint32_t>> forcedWords_; // notation and entry number, sorted
 };
 
 } // namespace morvane

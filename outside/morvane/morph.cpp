@@ -1,6 +1,7 @@
 // CMorph: the analyser's entry points.
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "outside/morvane/analyser_state.h"
 #include "outside/morvane/morvane.h"
@@ -72,8 +73,8 @@ void AnalyserState::joinForcedWords(std::u16string_view text, std::vector<Token>
     // Where a forced word starts and ends on token boundaries, its tokens become one token; MeCab's
     // segmentation around it and its connections to its neighbours stay as they are, and a word that
     // would cut through a token MeCab found is not there (質感|違い keeps 感違い out).
-    std::vector<Token> out;
-    out.reserve(tokens.size());
+    std::vector<Token> out; // filled from the first joined word on
+    bool joined = false;
     for (size_t k = 0; k < tokens.size();) {
         const Token& first = tokens[k];
         const size_t begin = static_cast<size_t>(first.start);
@@ -104,9 +105,14 @@ void AnalyserState::joinForcedWords(std::u16string_view text, std::vector<Token>
             }
         }
         if (bestLength == 0) {
-            out.push_back(std::move(tokens[k]));
+            if (joined) out.push_back(std::move(tokens[k]));
             ++k;
             continue;
+        }
+        if (!joined) {
+            out.reserve(tokens.size());
+            std::move(tokens.begin(), tokens.begin() + static_cast<std::ptrdiff_t>(k), std::back_inserter(out));
+            joined = true;
         }
         Token word;
         word.start = first.start;
@@ -126,7 +132,7 @@ void AnalyserState::joinForcedWords(std::u16string_view text, std::vector<Token>
         out.push_back(std::move(word));
         k = last;
     }
-    tokens = std::move(out);
+    if (joined) tokens = std::move(out);
 }
 
 std::vector<MorphRecord> AnalyserState::analyse(std::u16string_view text) {
