@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/text/paragraph_manager.h"  // TextRange
+#include "engine/text/text_range.h"
 
 namespace zmprf {
 

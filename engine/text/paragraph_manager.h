@@ -12,15 +12,9 @@
 #include "engine/core/options/option_map.h"
 #include "engine/foundation/counted_ptr.h"
 #include "engine/text/paragraph_joiner.h"
+#include "engine/text/text_range.h"
 
 namespace zmprf {
-
-// A range of UTF-16 units.
-struct TextRange {
-    std::uint32_t start = 0;
-    std::uint32_t length = 0;
-    friend bool operator==(const TextRange&, const TextRange&) = default;
-};
 
 class ParagraphManager {
 public:
