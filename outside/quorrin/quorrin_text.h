@@ -1,15 +1,13 @@
-// UTF-8 <-> UTF-16 for the JSON component (ICU underneath).
+// UTF-8 <-> UTF-16 for the JSON component: the platform codec's conversions. A lone surrogate becomes U+FFFD
+// in UTF-8, so answers are always valid UTF-8; an invalid UTF-8 sequence (the JSON reader has already refused
+// them) would become U+FFFD.
 #pragma once
 
-#include <string>
-#include <string_view>
+#include "platform/codec.h"
 
 namespace quorrin::detail {
 
-// A lone surrogate becomes U+FFFD, so the result is always valid UTF-8.
-std::string toUtf8(std::u16string_view text);
-
-// Expects valid UTF-8 (the JSON reader has checked it); an invalid sequence becomes U+FFFD.
-std::u16string fromUtf8(std::string_view utf8);
+using ferro::platform::fromUtf8;
+using ferro::platform::toUtf8;
 
 }  // namespace quorrin::detail
