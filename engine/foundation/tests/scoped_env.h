@@ -1,29 +1,10 @@
-// Sets an environment variable for one test and restores it afterwards.
+// The shared scoped environment variable under the engine's test namespace.
 #pragma once
 
-#include <stdlib.h>
-
-#include <optional>
-#include <string>
+#include "platform/tests/temp_folder.h"
 
 namespace zmprf::testing {
 
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = getenv(name)) old_ = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (old_) setenv(name_.c_str(), old_->c_str(), 1);
-        else unsetenv(name_.c_str());
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    std::string name_;
-    std::optional<std::string> old_;
-};
+using ferro::platform::testing::ScopedEnv;
 
 }  // namespace zmprf::testing

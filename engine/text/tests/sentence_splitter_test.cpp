@@ -3,14 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "engine/foundation/exception.h"
 #include "engine/text/construction.h"
 #include "engine/text/iterator.h"
 #include "platform/codec.h"
+#include "platform/tests/temp_folder.h"
 
 namespace zmprf {
 namespace {
@@ -86,15 +85,9 @@ TEST(SentenceSplitter, MaximumLengthCuts) {
 class RuleFile : public ::testing::Test {
 protected:
     std::u16string write(const std::string& name, const std::string& bytes) {
-        const auto path = std::filesystem::temp_directory_path() / ("ferrolint-split-" + std::to_string(::getpid()) + "-" + name);
-        std::ofstream(path, std::ios::binary) << bytes;
-        paths_.push_back(path);
-        return ferro::platform::fromUtf8(path.string());
+        return ferro::platform::fromUtf8(folder_.write(name, bytes));
     }
-    void TearDown() override {
-        for (const auto& p : paths_) std::filesystem::remove(p);
-    }
-    std::vector<std::filesystem::path> paths_;
+    ferro::platform::testing::TempFolder folder_;
 };
 
 TEST_F(RuleFile, Utf8WithLfEndings) {
