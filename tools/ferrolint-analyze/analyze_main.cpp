@@ -259,6 +259,9 @@ int analyzeWithEngine(const std::u16string& text, const AnalyzeOptions& options,
     } catch (const CMorphException& e) {
         err << "ferrolint-analyze: analyser error " << e.nGetErrorCode() << ": " << e.what() << "\n";
         return 1;
+    } catch (const std::exception& e) {
+        err << "ferrolint-analyze: " << e.what() << "\n";
+        return 1;
     }
 }
 

@@ -2,7 +2,9 @@
 // word ids, then the sentence's phrases; the analyser's own output with --raw; clear errors for bad input.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 
 #include "tools/ferrolint-analyze/analyze.h"
@@ -78,6 +80,16 @@ TEST(Analyze, CommandLineErrorsAreReported) {
     options.raw = true;
     EXPECT_EQ(analyzeText(u"雨。", options, out, err), 1);
     EXPECT_NE(err.str().find("analyser error 3"), std::string::npos) << err.str();
+
+    // A file that is not a dictionary: the engine's error, reported.
+    const std::string broken = ::testing::TempDir() + "analyze_test_broken.dic";
+    std::ofstream(broken) << "not a dictionary";
+    AnalyzeOptions brokenOptions;
+    brokenOptions.dictionaries.push_back(broken);
+    err.str("");
+    EXPECT_EQ(analyzeText(u"雨。", brokenOptions, out, err), 1);
+    EXPECT_NE(err.str().find("engine error"), std::string::npos) << err.str();
+    std::remove(broken.c_str());
 }
 
 } // namespace
