@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -19,6 +18,7 @@
 #include "engine/text/construction.h"
 #include "outside/morvane/dic_file.h"
 #include "platform/codec.h"
+#include "platform/tests/temp_folder.h"
 
 namespace zmprf::test {
 
@@ -32,22 +32,13 @@ inline std::u16string systemDictionaryPath() {
     return u16((path / "ZMPRF4ST.DIC").string());
 }
 
-// A folder of its own for each test, removed afterwards.
+// A folder of its own for each test, removed afterwards; file names as engine paths.
 class TempFolder {
 public:
-    TempFolder() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        path_ = std::filesystem::temp_directory_path() /
-                ("dicengine-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
-                 std::to_string(::getpid()));
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~TempFolder() { std::filesystem::remove_all(path_); }
-    std::u16string file(const std::string& name) const { return u16((path_ / name).string()); }
+    std::u16string file(const std::string& name) const { return u16(folder_.file(name)); }
 
 private:
-    std::filesystem::path path_;
+    ferro::platform::testing::TempFolder folder_;
 };
 
 // The application block of a dictionary: identifier kind and application version, with optional tables.
