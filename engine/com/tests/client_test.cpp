@@ -5,6 +5,7 @@
 #include <locale.h>
 
 #include "engine/com/interfaces.h"
+#include "error_description.h"
 #include "platform/codec.h"
 #include "platform/com/connection_point.h"
 #include "platform/com/enumerator.h"
@@ -36,15 +37,6 @@ std::u16string read(std::u16string_view key, std::u16string_view name = u"") {
     std::u16string value = u"<missing>";
     ferro::platform::registryReadString(RegistryScope::machine, classes(key), name, value);
     return value;
-}
-
-std::u16string takeErrorDescription(Guid* guid = nullptr) {
-    ComPtr<IErrorInfo> info;
-    if (getErrorInfo(info.put()) != S_OK || !info) return u"<none>";
-    if (guid) info->GetGUID(guid);
-    Bstr text;
-    info->GetDescription(text.put());
-    return text.str();
 }
 
 // One registration and one proofreading object for the whole suite: creating the object loads the

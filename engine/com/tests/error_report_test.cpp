@@ -5,21 +5,13 @@
 
 #include "engine/com/error_report.h"
 #include "engine/com/type_library.h"
+#include "error_description.h"
 #include "platform/codec.h"
 
 namespace zmprf::com::testing {
 namespace {
 
 using namespace ferro::platform::com;
-
-std::u16string takeDescription(Guid* guid = nullptr) {
-    ComPtr<IErrorInfo> info;
-    if (getErrorInfo(info.put()) != S_OK || !info) return u"<none>";
-    if (guid) info->GetGUID(guid);
-    Bstr text;
-    info->GetDescription(text.put());
-    return text.str();
-}
 
 TEST(ErrorReport, MessageTableIsTheDataFile) {
     std::ifstream in(FERROLINT_MESSAGES_TSV);
@@ -67,14 +59,14 @@ TEST(ErrorReport, ReportingInstallsAnErrorObjectForFailuresOnly) {
     setErrorInfo(nullptr);
     EXPECT_EQ(reportError(E_POINTER, IID_IZmProofread5T3), E_POINTER);
     Guid guid;
-    EXPECT_NE(takeDescription(&guid), u"<none>");
+    EXPECT_NE(takeErrorDescription(&guid), u"<none>");
     EXPECT_EQ(guid, IID_IZmProofread5T3);
 
     // A success leaves an earlier error object in place.
     EXPECT_EQ(reportError(engineHresult(15), IID_IZmProofread5T3), makeHresult(0x8004100F));
     EXPECT_EQ(reportError(S_FALSE, IID_IZmProofread5T3), S_FALSE);
-    EXPECT_EQ(takeDescription(), u"不適切なプロパティ名です");
-    EXPECT_EQ(takeDescription(), u"<none>");
+    EXPECT_EQ(takeErrorDescription(), u"不適切なプロパティ名です");
+    EXPECT_EQ(takeErrorDescription(), u"<none>");
 }
 
 }  // namespace
