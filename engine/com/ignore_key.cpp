@@ -2,45 +2,24 @@
 
 #include <openssl/evp.h>
 
+#include "engine/foundation/byte_archive.h"
+
 namespace zmprf::com {
 
 namespace {
 
-class Reader {
-public:
-    explicit Reader(const std::vector<uint8_t>& bytes) : bytes_(bytes) {}
-
-    bool count(uint32_t& out) {
-        out = 0;
-        for (int i = 0; i < 5; ++i) {
-            if (pos_ >= bytes_.size()) return false;
-            uint8_t b = bytes_[pos_++];
-            if (i == 4 && b > 15) return false;
-            out |= static_cast<uint32_t>(b & 0x7F) << (7 * i);
-            if ((b & 0x80) == 0) return true;
-        }
-        return false;
+// A count, then that many UTF-16LE units; embedded NUL units are kept.
+bool readText(ByteArchive& in, std::u16string& out) {
+    uint32_t n = 0;
+    if (!in.readVarUInt(n) || in.remaining() / 2 < n) return false;
+    out.resize(n);
+    for (char16_t& unit : out) {
+        uint16_t value = 0;
+        in.readUInt16(value);
+        unit = static_cast<char16_t>(value);
     }
-    bool text(std::u16string& out) {
-        uint32_t n = 0;
-        if (!count(n)) return false;
-        if ((bytes_.size() - pos_) / 2 < n) return false;
-        out.resize(n);
-        for (uint32_t i = 0; i < n; ++i, pos_ += 2)
-            out[i] = static_cast<char16_t>(bytes_[pos_] | (bytes_[pos_ + 1] << 8));
-        return true;
-    }
-    bool u16(uint16_t& out) {
-        if (bytes_.size() - pos_ < 2) return false;
-        out = static_cast<uint16_t>(bytes_[pos_] | (bytes_[pos_ + 1] << 8));
-        pos_ += 2;
-        return true;
-    }
-
-private:
-    const std::vector<uint8_t>& bytes_;
-    size_t pos_ = 0;
-};
+    return true;
+}
 
 }  // namespace
 
@@ -49,10 +28,10 @@ std::vector<uint8_t> archiveIgnoreKey(const ProofElementKeyImpl& key) {
 }
 
 bool readIgnoreKey(const std::vector<uint8_t>& bytes, ProofElementKeyImpl& key) {
-    Reader reader(bytes);
+    ByteArchive in(bytes);
     ProofElementKeyImpl read;
-    if (reader.text(read.functionName) && reader.text(read.textKey) && reader.u16(read.value) &&
-        reader.text(read.recordText)) {
+    if (readText(in, read.functionName) && readText(in, read.textKey) && in.readUInt16(read.value) &&
+        readText(in, read.recordText)) {
         key = std::move(read);
         return true;
     }
