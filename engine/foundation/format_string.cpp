@@ -39,7 +39,7 @@ double FormatArg::asDouble() const {
 
 namespace {
 
-struct Spec {
+struct Directive {
     bool left = false;
     bool plus = false;
     bool space = false;
@@ -85,11 +85,11 @@ private:
     bool full_ = false;
 };
 
-void padded(Writer& w, const Spec& spec, std::u16string_view body) {
-    int pad = spec.width - static_cast<int>(body.size());
-    if (!spec.left) w.repeat(u' ', pad);
+void padded(Writer& w, const Directive& directive, std::u16string_view body) {
+    int pad = directive.width - static_cast<int>(body.size());
+    if (!directive.left) w.repeat(u' ', pad);
     w.put(body);
-    if (spec.left) w.repeat(u' ', pad);
+    if (directive.left) w.repeat(u' ', pad);
 }
 
 std::u16string toWide(std::string_view ascii) {
@@ -99,20 +99,20 @@ std::u16string toWide(std::string_view ascii) {
     return s;
 }
 
-void formatInteger(Writer& w, const Spec& spec, const FormatArg& arg, char16_t conv) {
+void formatInteger(Writer& w, const Directive& directive, const FormatArg& arg, char16_t conv) {
     const bool isSigned = conv == u'd' || conv == u'i';
     bool negative = false;
     uint64_t magnitude = 0;
     if (isSigned) {
         int64_t v = arg.asSigned();
-        if (spec.size == Spec::Size::half) v = static_cast<int16_t>(v);
-        else if (spec.size != Spec::Size::wide64) v = static_cast<int32_t>(v);
+        if (directive.size == Directive::Size::half) v = static_cast<int16_t>(v);
+        else if (directive.size != Directive::Size::wide64) v = static_cast<int32_t>(v);
         negative = v < 0;
         magnitude = negative ? static_cast<uint64_t>(0) - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
     } else {
         uint64_t v = arg.asUnsigned();
-        if (spec.size == Spec::Size::half) v = static_cast<uint16_t>(v);
-        else if (spec.size != Spec::Size::wide64) v = static_cast<uint32_t>(v);
+        if (directive.size == Directive::Size::half) v = static_cast<uint16_t>(v);
+        else if (directive.size != Directive::Size::wide64) v = static_cast<uint32_t>(v);
         magnitude = v;
     }
     unsigned base = 10;
@@ -125,52 +125,52 @@ void formatInteger(Writer& w, const Spec& spec, const FormatArg& arg, char16_t c
     if (conv == u'o') base = 8;
 
     std::string digits;
-    if (!(magnitude == 0 && spec.precision == 0)) {
+    if (!(magnitude == 0 && directive.precision == 0)) {
         uint64_t v = magnitude;
         do {
             digits.insert(digits.begin(), digitsSet[v % base]);
             v /= base;
         } while (v != 0);
     }
-    if (spec.precision > static_cast<int>(digits.size()))
-        digits.insert(0, static_cast<size_t>(spec.precision) - digits.size(), '0');
-    if (conv == u'o' && spec.alternate && (digits.empty() || digits[0] != '0')) digits.insert(0, 1, '0');
+    if (directive.precision > static_cast<int>(digits.size()))
+        digits.insert(0, static_cast<size_t>(directive.precision) - digits.size(), '0');
+    if (conv == u'o' && directive.alternate && (digits.empty() || digits[0] != '0')) digits.insert(0, 1, '0');
 
     std::string prefix;
     if (isSigned) {
         if (negative) prefix = "-";
-        else if (spec.plus) prefix = "+";
-        else if (spec.space) prefix = " ";
+        else if (directive.plus) prefix = "+";
+        else if (directive.space) prefix = " ";
     }
-    if (spec.alternate && magnitude != 0) {
+    if (directive.alternate && magnitude != 0) {
         if (conv == u'x') prefix = "0x";
         if (conv == u'X') prefix = "0X";
     }
     int total = static_cast<int>(prefix.size() + digits.size());
-    if (spec.zero && !spec.left && spec.precision < 0 && spec.width > total) {
-        digits.insert(0, static_cast<size_t>(spec.width - total), '0');
+    if (directive.zero && !directive.left && directive.precision < 0 && directive.width > total) {
+        digits.insert(0, static_cast<size_t>(directive.width - total), '0');
     }
-    padded(w, spec, toWide(prefix + digits));
+    padded(w, directive, toWide(prefix + digits));
 }
 
-void formatFloating(Writer& w, const Spec& spec, const FormatArg& arg, char16_t conv) {
+void formatFloating(Writer& w, const Directive& directive, const FormatArg& arg, char16_t conv) {
     // Only a format built here from validated pieces reaches snprintf.
     char fmt[16];
     size_t n = 0;
     fmt[n++] = '%';
-    if (spec.left) fmt[n++] = '-';
-    if (spec.plus) fmt[n++] = '+';
-    if (spec.space) fmt[n++] = ' ';
-    if (spec.alternate) fmt[n++] = '#';
-    if (spec.zero) fmt[n++] = '0';
+    if (directive.left) fmt[n++] = '-';
+    if (directive.plus) fmt[n++] = '+';
+    if (directive.space) fmt[n++] = ' ';
+    if (directive.alternate) fmt[n++] = '#';
+    if (directive.zero) fmt[n++] = '0';
     fmt[n++] = '*';
     fmt[n++] = '.';
     fmt[n++] = '*';
     fmt[n++] = static_cast<char>(conv);
     fmt[n] = '\0';
-    int precision = spec.precision < 0 ? 6 : spec.precision;
+    int precision = directive.precision < 0 ? 6 : directive.precision;
     if (precision > 300) precision = 300;
-    int width = spec.width > 1000 ? 1000 : spec.width;
+    int width = directive.width > 1000 ? 1000 : directive.width;
     char buf[1400];
     int len = std::snprintf(buf, sizeof buf, fmt, width, precision, arg.asDouble());
     if (len < 0) return;
@@ -179,7 +179,7 @@ void formatFloating(Writer& w, const Spec& spec, const FormatArg& arg, char16_t 
 }
 
 // Each string argument carries its own width, so %s and %S print wide and narrow arguments alike.
-void formatText(Writer& w, const Spec& spec, const FormatArg& arg) {
+void formatText(Writer& w, const Directive& directive, const FormatArg& arg) {
     std::u16string converted;
     std::u16string_view text;
     if (arg.isNull()) {
@@ -192,11 +192,11 @@ void formatText(Writer& w, const Spec& spec, const FormatArg& arg) {
     } else {
         return;  // not a string: nothing to print
     }
-    if (spec.precision >= 0 && static_cast<size_t>(spec.precision) < text.size()) text = text.substr(0, spec.precision);
-    padded(w, spec, text);
+    if (directive.precision >= 0 && static_cast<size_t>(directive.precision) < text.size()) text = text.substr(0, directive.precision);
+    padded(w, directive, text);
 }
 
-void formatChar(Writer& w, const Spec& spec, const FormatArg& arg, bool wideConversion) {
+void formatChar(Writer& w, const Directive& directive, const FormatArg& arg, bool wideConversion) {
     char16_t c = 0;
     if (arg.kind() == FormatArg::Kind::wideText || arg.kind() == FormatArg::Kind::narrowText) return;
     uint64_t v = arg.asUnsigned();
@@ -207,7 +207,7 @@ void formatChar(Writer& w, const Spec& spec, const FormatArg& arg, bool wideConv
         std::u16string s = ferro::platform::fromCp932(std::string_view(&byte, 1));
         c = s.empty() ? u'?' : s[0];
     }
-    padded(w, spec, std::u16string_view(&c, 1));
+    padded(w, directive, std::u16string_view(&c, 1));
 }
 
 }  // namespace
@@ -239,40 +239,40 @@ std::u16string formatArgs(std::u16string_view format, const FormatArg* args, siz
             ++i;
             continue;
         }
-        Spec spec;
+        Directive directive;
         for (; i < n; ++i) {
             char16_t f = format[i];
-            if (f == u'-') spec.left = true;
-            else if (f == u'+') spec.plus = true;
-            else if (f == u' ') spec.space = true;
-            else if (f == u'#') spec.alternate = true;
-            else if (f == u'0') spec.zero = true;
+            if (f == u'-') directive.left = true;
+            else if (f == u'+') directive.plus = true;
+            else if (f == u' ') directive.space = true;
+            else if (f == u'#') directive.alternate = true;
+            else if (f == u'0') directive.zero = true;
             else break;
         }
         if (i < n && format[i] == u'*') {
             int v = takeInt();
             if (v < 0) {
-                spec.left = true;
+                directive.left = true;
                 v = -v;
             }
-            spec.width = v;
+            directive.width = v;
             ++i;
         } else {
             while (i < n && format[i] >= u'0' && format[i] <= u'9') {
-                if (spec.width < 100000) spec.width = spec.width * 10 + (format[i] - u'0');
+                if (directive.width < 100000) directive.width = directive.width * 10 + (format[i] - u'0');
                 ++i;
             }
         }
         if (i < n && format[i] == u'.') {
             ++i;
-            spec.precision = 0;
+            directive.precision = 0;
             if (i < n && format[i] == u'*') {
                 int v = takeInt();
-                spec.precision = v < 0 ? -1 : v;
+                directive.precision = v < 0 ? -1 : v;
                 ++i;
             } else {
                 while (i < n && format[i] >= u'0' && format[i] <= u'9') {
-                    if (spec.precision < 100000) spec.precision = spec.precision * 10 + (format[i] - u'0');
+                    if (directive.precision < 100000) directive.precision = directive.precision * 10 + (format[i] - u'0');
                     ++i;
                 }
             }
@@ -280,31 +280,31 @@ std::u16string formatArgs(std::u16string_view format, const FormatArg* args, siz
         // Size prefixes.
         if (i < n) {
             if (format[i] == u'h') {
-                spec.size = Spec::Size::half;
-                spec.sizeShort = true;
+                directive.size = Directive::Size::half;
+                directive.sizeShort = true;
                 ++i;
             } else if (format[i] == u'l' || format[i] == u'w') {
-                spec.sizeLong = true;
+                directive.sizeLong = true;
                 ++i;
                 if (i < n && format[i] == u'l') {
-                    spec.size = Spec::Size::wide64;
+                    directive.size = Directive::Size::wide64;
                     ++i;
                 }
             } else if (format[i] == u'L' || format[i] == u'j') {
-                spec.size = Spec::Size::wide64;
+                directive.size = Directive::Size::wide64;
                 ++i;
             } else if (format[i] == u'z' || format[i] == u't') {
-                spec.size = sizeof(size_t) == 8 ? Spec::Size::wide64 : Spec::Size::normal;
+                directive.size = sizeof(size_t) == 8 ? Directive::Size::wide64 : Directive::Size::normal;
                 ++i;
             } else if (format[i] == u'I') {
                 if (format.substr(i, 3) == u"I64") {
-                    spec.size = Spec::Size::wide64;
+                    directive.size = Directive::Size::wide64;
                     i += 3;
                 } else if (format.substr(i, 3) == u"I32") {
-                    spec.size = Spec::Size::narrow32;
+                    directive.size = Directive::Size::narrow32;
                     i += 3;
                 } else {
-                    spec.size = sizeof(size_t) == 8 ? Spec::Size::wide64 : Spec::Size::normal;
+                    directive.size = sizeof(size_t) == 8 ? Directive::Size::wide64 : Directive::Size::normal;
                     ++i;
                 }
             }
@@ -319,7 +319,7 @@ std::u16string formatArgs(std::u16string_view format, const FormatArg* args, siz
             case u'X':
             case u'o': {
                 const FormatArg* a = takeArg();
-                if (a != nullptr) formatInteger(w, spec, *a, conv);
+                if (a != nullptr) formatInteger(w, directive, *a, conv);
                 break;
             }
             case u'e':
@@ -328,30 +328,30 @@ std::u16string formatArgs(std::u16string_view format, const FormatArg* args, siz
             case u'g':
             case u'G': {
                 const FormatArg* a = takeArg();
-                if (a != nullptr) formatFloating(w, spec, *a, conv);
+                if (a != nullptr) formatFloating(w, directive, *a, conv);
                 break;
             }
             case u's':
             case u'S': {
                 const FormatArg* a = takeArg();
-                if (a != nullptr) formatText(w, spec, *a);
+                if (a != nullptr) formatText(w, directive, *a);
                 break;
             }
             case u'c':
             case u'C': {
                 const FormatArg* a = takeArg();
-                bool wideConv = (conv == u'c') ? !spec.sizeShort : spec.sizeLong;
-                if (a != nullptr) formatChar(w, spec, *a, wideConv);
+                bool wideConv = (conv == u'c') ? !directive.sizeShort : directive.sizeLong;
+                if (a != nullptr) formatChar(w, directive, *a, wideConv);
                 break;
             }
             case u'p': {
                 const FormatArg* a = takeArg();
                 if (a != nullptr) {
-                    Spec p;
+                    Directive p;
                     p.precision = sizeof(void*) * 2;
-                    p.size = Spec::Size::wide64;
-                    p.width = spec.width;
-                    p.left = spec.left;
+                    p.size = Directive::Size::wide64;
+                    p.width = directive.width;
+                    p.left = directive.left;
                     formatInteger(w, p, FormatArg(a->asUnsigned()), u'X');
                 }
                 break;

@@ -55,7 +55,7 @@ inline std::vector<uint8_t> applicationBlock(const std::u16string& kind, uint32_
     return archive.bytes();
 }
 
-struct DictionarySpec {
+struct DictionaryPlan {
     std::string fileName = "ZMPRFUSR";
     uint8_t kind = morvane::kDicKindUser;
     std::u16string identifier = u"USER";
@@ -69,16 +69,16 @@ struct DictionarySpec {
     std::vector<const PrfTableBase*> tables;
 };
 
-inline std::u16string writeDictionary(const std::u16string& path, const DictionarySpec& spec) {
+inline std::u16string writeDictionary(const std::u16string& path, const DictionaryPlan& plan) {
     morvane::DicContents contents;
-    contents.fileName = spec.fileName;
-    contents.aplId = spec.aplId;
-    contents.aplVersion = spec.headerVersion;
-    contents.kind = spec.kind;
-    if (spec.isProtected) contents.protection[7] = 1;
-    contents.extName = spec.extName;
-    if (spec.withApplicationBlock) contents.appData = applicationBlock(spec.identifier, spec.aplVersion, spec.tables);
-    contents.entries = spec.entries;
+    contents.fileName = plan.fileName;
+    contents.aplId = plan.aplId;
+    contents.aplVersion = plan.headerVersion;
+    contents.kind = plan.kind;
+    if (plan.isProtected) contents.protection[7] = 1;
+    contents.extName = plan.extName;
+    if (plan.withApplicationBlock) contents.appData = applicationBlock(plan.identifier, plan.aplVersion, plan.tables);
+    contents.entries = plan.entries;
     morvane::DicFile::write(u8(path), contents);
     return path;
 }

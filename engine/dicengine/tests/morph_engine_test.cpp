@@ -14,30 +14,30 @@ namespace {
 struct CheckCase {
     const char* what;
     const char16_t* key;
-    DictionarySpec spec;
+    DictionaryPlan plan;
     int32_t code;  // -1: accepted
     const char16_t* message;
 };
 
-DictionarySpec userSpec() { return DictionarySpec{}; }
-DictionarySpec variantSpec() {
-    DictionarySpec spec;
-    spec.fileName = "ZMPRFYR";
-    spec.identifier = u"YURE";
-    return spec;
+DictionaryPlan userSpec() { return DictionaryPlan{}; }
+DictionaryPlan variantSpec() {
+    DictionaryPlan plan;
+    plan.fileName = "ZMPRFYR";
+    plan.identifier = u"YURE";
+    return plan;
 }
-DictionarySpec systemSpec(const std::u16string& identifier = u"STANDARD", uint32_t version = 3) {
-    DictionarySpec spec;
-    spec.fileName = "ZMPRF4ST";
-    spec.kind = morvane::kDicKindSystem;
-    spec.identifier = identifier;
-    spec.aplVersion = version;
-    return spec;
+DictionaryPlan systemSpec(const std::u16string& identifier = u"STANDARD", uint32_t version = 3) {
+    DictionaryPlan plan;
+    plan.fileName = "ZMPRF4ST";
+    plan.kind = morvane::kDicKindSystem;
+    plan.identifier = identifier;
+    plan.aplVersion = version;
+    return plan;
 }
 template <class F>
-DictionarySpec changed(DictionarySpec spec, F change) {
-    change(spec);
-    return spec;
+DictionaryPlan changed(DictionaryPlan plan, F change) {
+    change(plan);
+    return plan;
 }
 
 TEST(DictionaryCheck, EachKeyTakesOnlyTheDictionariesMeantForIt) {
@@ -69,7 +69,7 @@ TEST(DictionaryCheck, EachKeyTakesOnlyTheDictionariesMeantForIt) {
     for (const CheckCase& c : cases) {
         SCOPED_TRACE(c.what);
         MorphDictionaryEngine engine;
-        const std::u16string path = writeDictionary(folder.file(std::string(c.what) + ".dic"), c.spec);
+        const std::u16string path = writeDictionary(folder.file(std::string(c.what) + ".dic"), c.plan);
         if (c.code < 0) {
             EXPECT_TRUE(engine.setDictionaryPath(c.key, path));
             continue;
@@ -187,11 +187,11 @@ TEST(DictionaryTables, KindFromTheIdentifierAndTablesByKind) {
         uint32_t kind;
     } kinds[] = {{u"STANDARD", 2}, {u"STANDARDX", 1}, {u"", 1}, {u"standard", 1}};
     for (const auto& k : kinds) {
-        DictionarySpec spec = systemSpec(k.identifier);
-        spec.tables = {&forms};
-        spec.entries = {word("国", "クニ", 1)};
+        DictionaryPlan plan = systemSpec(k.identifier);
+        plan.tables = {&forms};
+        plan.entries = {word("国", "クニ", 1)};
         MorphDictionaryEngine engine;
-        engine.setDictionaryPath(kSystemDictionaryKey, writeDictionary(folder.file("system-" + u8(k.identifier) + ".dic"), spec));
+        engine.setDictionaryPath(kSystemDictionaryKey, writeDictionary(folder.file("system-" + u8(k.identifier) + ".dic"), plan));
         engine.open(u"文体コマンド");
         EXPECT_EQ(engine.getDictionaryKind(), k.kind) << u8(k.identifier);
         char16_t out = 0;
@@ -210,9 +210,9 @@ TEST(ExtensionDictionaries, WordsCarryThePositionBitInTheirVariantNumbers) {
     variants.setNumbers({5});
     AddInfoTangoID ids;
     ids.setNumbers({0x1234});
-    DictionarySpec extension;
+    DictionaryPlan extension;
     extension.entries = {word("試験語", "シケンゴ", 1, {{4, {addInfoElement(variants)}}, {3, {addInfoElement(ids)}}})};
-    DictionarySpec other;
+    DictionaryPlan other;
     other.fileName = "OTHER";
 
     MorphDictionaryEngine engine;
@@ -250,7 +250,7 @@ TEST(ExtensionDictionaries, BitsByPosition) {
 TEST(IgnoreWords, OnlyAnItemEqualToTheKeyMatches) {
     TempFolder folder;
     const std::vector<uint8_t> key = {1, 2, 3, 4};
-    DictionarySpec user;
+    DictionaryPlan user;
     user.entries = {word("無視語", "", 211, {{1, {key}}}), word("無視語", "ムシゴ", 1, {{1, {key}}})};
     MorphDictionaryEngine engine;
     engine.setDictionaryPath(kSystemDictionaryKey, systemDictionaryPath());
@@ -294,7 +294,7 @@ TEST(AlternativeAnalyses, HonorificPrefixBeforeAMarkedWordTakesItsPrefixEntry) {
     TempFolder folder;
     AddInfoTangoID marked;
     marked.setNumbers({0x3000});
-    DictionarySpec system = systemSpec();
+    DictionaryPlan system = systemSpec();
     system.entries = {word("案内", "アンナイ", 29, {{3, {addInfoElement(marked)}}}), word("御", "ゴ", 96)};
     MorphDictionaryEngine engine;
     engine.setDictionaryPath(kSystemDictionaryKey, systemDictionaryPath());

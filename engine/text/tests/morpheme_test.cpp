@@ -9,7 +9,7 @@ namespace zmprf {
 namespace {
 
 using testsupport::makeMorpheme;
-using testsupport::MorphemeSpec;
+using testsupport::MorphemeFields;
 
 MorphemeAttributePtr attributeOf(std::uint32_t code, const std::u16string& reading = {}) {
     MorphemeAttributePtr attribute(new MorphemeAttribute);

@@ -101,7 +101,7 @@ TEST_F(RealTextTest, TheFindingsLimitStopsTheRun) {
 
 TEST_F(RealTextTest, AFindingIgnoredInTheUserDictionaryIsDropped) {
     TempFolder folder;
-    test::DictionarySpec user;
+    test::DictionaryPlan user;
     user.entries = {test::word(test::u8(kRuleName), "", 211, {{1, {CatRule::keyBytes()}}})};
     ASSERT_TRUE(engine.setDictionaryPath(2, test::writeDictionary(folder.file("user.dic"), user))) << engine.getErrorCode();
     ASSERT_TRUE(engine.execute(u"猫が鳴いた。", kBuntaiCommandName)) << engine.getErrorCode();

@@ -22,7 +22,7 @@
 
 namespace zmprf::testsupport {
 
-struct MorphemeSpec {
+struct MorphemeFields {
     std::u16string surface;
     std::uint32_t code = 0;
     std::u16string reading = {};
@@ -31,36 +31,36 @@ struct MorphemeSpec {
 
 // A morpheme as the analyser builds it: attribute with code, reading, word ids (also stored as kind-1 add-info),
 // the classification words from the code, one part.
-inline MorphemeImplPtr makeMorpheme(std::uint32_t start, const MorphemeSpec& spec,
+inline MorphemeImplPtr makeMorpheme(std::uint32_t start, const MorphemeFields& fields,
                                     std::initializer_list<const PrfAddInfoBase*> addInfo = {}) {
     MorphemeAttributePtr attribute(new MorphemeAttribute);
-    attribute->posCode = spec.code;
-    attribute->reading = spec.reading;
-    if (!spec.wordIds.empty()) {
+    attribute->posCode = fields.code;
+    attribute->reading = fields.reading;
+    if (!fields.wordIds.empty()) {
         AddInfoTangoID ids;
-        ids.setNumbers(spec.wordIds);
+        ids.setNumbers(fields.wordIds);
         attribute->addInfo.setRawAddInfo(ids);
     }
     for (const PrfAddInfoBase* record : addInfo) attribute->addInfo.setRawAddInfo(*record);
     attribute->addInfo.getAddInfo(attribute->wordIds, 0);
     attribute->updateFeatureMask();
     MorphemeImplPtr morpheme(new MorphemeImpl);
-    morpheme->set(start, spec.surface);
+    morpheme->set(start, fields.surface);
     morpheme->appendPart(attribute);
     return morpheme;
 }
 
 // Parses one morpheme token "surface:code[reading]{ids}".
-inline MorphemeSpec parseMorpheme(const std::u16string& token) {
-    MorphemeSpec spec;
+inline MorphemeFields parseMorpheme(const std::u16string& token) {
+    MorphemeFields fields;
     const std::size_t colon = token.rfind(u':');
     if (colon == std::u16string::npos || colon == 0) throw std::invalid_argument("morpheme token without surface:code");
-    spec.surface = token.substr(0, colon);
+    fields.surface = token.substr(0, colon);
     std::size_t i = colon + 1;
-    while (i < token.size() && token[i] >= u'0' && token[i] <= u'9') spec.code = spec.code * 10 + (token[i++] - u'0');
+    while (i < token.size() && token[i] >= u'0' && token[i] <= u'9') fields.code = fields.code * 10 + (token[i++] - u'0');
     if (i < token.size() && token[i] == u'[') {
         const std::size_t close = token.find(u']', i);
-        spec.reading = token.substr(i + 1, close - i - 1);
+        fields.reading = token.substr(i + 1, close - i - 1);
         i = close + 1;
     }
     if (i < token.size() && token[i] == u'{') {
@@ -70,13 +70,13 @@ inline MorphemeSpec parseMorpheme(const std::u16string& token) {
         std::size_t pos = 0;
         while (pos < ids.size()) {
             std::size_t used = 0;
-            spec.wordIds.push_back(static_cast<std::uint32_t>(std::stoul(ids.substr(pos), &used, 0)));
+            fields.wordIds.push_back(static_cast<std::uint32_t>(std::stoul(ids.substr(pos), &used, 0)));
             pos += used + 1;
         }
         i = close + 1;
     }
     if (i != token.size()) throw std::invalid_argument("unexpected text after a morpheme token");
-    return spec;
+    return fields;
 }
 
 // A sentence under construction: phrases of morphemes with consecutive offsets.
@@ -91,9 +91,9 @@ public:
         return *this;
     }
     // Appends a morpheme to the current phrase (a first phrase is started when there is none).
-    SentenceBuilder& add(const MorphemeSpec& spec, std::initializer_list<const PrfAddInfoBase*> addInfo = {}) {
+    SentenceBuilder& add(const MorphemeFields& fields, std::initializer_list<const PrfAddInfoBase*> addInfo = {}) {
         if (groups_.empty()) phrase();
-        MorphemeImplPtr m = makeMorpheme(static_cast<std::uint32_t>(text_.size()), spec, addInfo);
+        MorphemeImplPtr m = makeMorpheme(static_cast<std::uint32_t>(text_.size()), fields, addInfo);
         // As the analyser does, a five-step ending without a row of its own (the sound-change endings) takes
         // the row of the stem before it.
         if (!morphemes_.empty()) {
@@ -104,14 +104,14 @@ public:
                 attribute->conjugationRow = before.conjugationRow();
             }
         }
-        text_ += spec.surface;
+        text_ += fields.surface;
         morphemes_.push_back(m);
         groups_.back().push_back(m);
         return *this;
     }
     SentenceBuilder& add(const std::u16string& surface, std::uint32_t code, const std::u16string& reading = {},
                          std::vector<std::uint32_t> wordIds = {}) {
-        return add(MorphemeSpec{surface, code, reading, std::move(wordIds)});
+        return add(MorphemeFields{surface, code, reading, std::move(wordIds)});
     }
     // Parses the notation above, appending its phrases.
     SentenceBuilder& parse(const std::u16string& notation) {
