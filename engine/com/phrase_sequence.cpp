@@ -1,24 +1,10 @@
 #include "engine/com/phrase_sequence.h"
 
+#include "engine/com/out_values.h"
+
 namespace zmprf::com {
 
 using namespace ferro::platform::com;
-
-namespace {
-
-HRESULT copyText(const std::u16string& text, BSTR* out) {
-    if (!out) return E_POINTER;
-    *out = bstrAlloc(text);
-    return *out ? S_OK : E_OUTOFMEMORY;
-}
-
-HRESULT copyNumber(int32_t value, int32_t* out) {
-    if (!out) return E_POINTER;
-    *out = value;
-    return S_OK;
-}
-
-}  // namespace
 
 // ---- CMorpheme ----
 
@@ -57,14 +43,14 @@ InterfaceEntry CMorpheme::findInterface(REFIID iid) {
 HRESULT CMorpheme::get_Text(BSTR* pVal) { return copyText(text_, pVal); }
 HRESULT CMorpheme::get_Yomi(BSTR* pVal) { return copyText(yomi_, pVal); }
 HRESULT CMorpheme::get_BaseText(BSTR* pVal) { return copyText(baseText_, pVal); }
-HRESULT CMorpheme::get_Hinshi(int32_t* pVal) { return copyNumber(hinshi_, pVal); }
-HRESULT CMorpheme::get_Base(int32_t* pVal) { return copyNumber(static_cast<int32_t>(classes_[0]), pVal); }
-HRESULT CMorpheme::get_Taigen(int32_t* pVal) { return copyNumber(static_cast<int32_t>(classes_[1]), pVal); }
-HRESULT CMorpheme::get_Particle(int32_t* pVal) { return copyNumber(static_cast<int32_t>(classes_[2]), pVal); }
-HRESULT CMorpheme::get_Unknown(int32_t* pVal) { return copyNumber(static_cast<int32_t>(classes_[3]), pVal); }
-HRESULT CMorpheme::get_Conjugate(int32_t* pVal) { return copyNumber(static_cast<int32_t>(classes_[4]), pVal); }
-HRESULT CMorpheme::get_V5pattern(int32_t* pVal) { return copyNumber(static_cast<int32_t>(classes_[5]), pVal); }
-HRESULT CMorpheme::get_Conjform(int32_t* pVal) { return copyNumber(static_cast<int32_t>(classes_[6]), pVal); }
+HRESULT CMorpheme::get_Hinshi(int32_t* pVal) { return copyValue<int32_t>(hinshi_, pVal); }
+HRESULT CMorpheme::get_Base(int32_t* pVal) { return copyValue<int32_t>(static_cast<int32_t>(classes_[0]), pVal); }
+HRESULT CMorpheme::get_Taigen(int32_t* pVal) { return copyValue<int32_t>(static_cast<int32_t>(classes_[1]), pVal); }
+HRESULT CMorpheme::get_Particle(int32_t* pVal) { return copyValue<int32_t>(static_cast<int32_t>(classes_[2]), pVal); }
+HRESULT CMorpheme::get_Unknown(int32_t* pVal) { return copyValue<int32_t>(static_cast<int32_t>(classes_[3]), pVal); }
+HRESULT CMorpheme::get_Conjugate(int32_t* pVal) { return copyValue<int32_t>(static_cast<int32_t>(classes_[4]), pVal); }
+HRESULT CMorpheme::get_V5pattern(int32_t* pVal) { return copyValue<int32_t>(static_cast<int32_t>(classes_[5]), pVal); }
+HRESULT CMorpheme::get_Conjform(int32_t* pVal) { return copyValue<int32_t>(static_cast<int32_t>(classes_[6]), pVal); }
 
 void CMorpheme::init(const MorphemeInfo& m) {
     text_ = m.text();
@@ -101,7 +87,7 @@ InterfaceEntry CPhrase::findInterface(REFIID iid) {
 }
 
 HRESULT CPhrase::get_Text(BSTR* pVal) { return copyText(text_, pVal); }
-HRESULT CPhrase::get_Hinshi(int32_t* pVal) { return copyNumber(hinshi_, pVal); }
+HRESULT CPhrase::get_Hinshi(int32_t* pVal) { return copyValue<int32_t>(hinshi_, pVal); }
 
 HRESULT CPhrase::init(const PhraseInfo& phrase) {
     text_.clear();

@@ -3,27 +3,11 @@
 #include <algorithm>
 
 #include "engine/com/ignore_key.h"
+#include "engine/com/out_values.h"
 
 namespace zmprf::com {
 
 using namespace ferro::platform::com;
-
-namespace {
-
-HRESULT copyText(const std::u16string& text, BSTR* out) {
-    if (!out) return E_POINTER;
-    *out = bstrAlloc(text);
-    return *out ? S_OK : E_OUTOFMEMORY;
-}
-
-template <class T>
-HRESULT copyValue(const T& value, T* out) {
-    if (!out) return E_POINTER;
-    *out = value;
-    return S_OK;
-}
-
-}  // namespace
 
 std::u16string composeReplacement(std::u16string_view candidate, uint32_t insertPosition,
                                   std::u16string_view insertText) {
