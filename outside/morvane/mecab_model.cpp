@@ -83,25 +83,15 @@ std::vector<Token> MecabTokenizer::tokenize(std::u16string_view text, const std:
     std::vector<Token> tokens;
     if (utf8.empty()) return tokens;
     lattice_->set_sentence(utf8.c_str(), utf8.size());
-    // Forced words: token boundaries around them, none inside, and the feature MeCab gives the token
-    // (IPADIC's eight fields with the word's notation and reading, then "@zm,<code>"). MeCab keeps the
-    // feature pointers: the strings live until the nodes have been read below.
-    std::vector<std::string> features;
-    features.reserve(forced.size());
+    // Forced words: token boundaries around them; their inside is segmented freely and joined below, so
+    // that MeCab connects the word's neighbours to real dictionary words (a feature constraint would give
+    // the word a node of no context, as if a sentence ended and began around it).
+    std::vector<const ForcedWord*> words;
     for (const ForcedWord& w : forced) {
-        if (w.begin >= w.end || w.end > text.size()) continue;
-        const size_t b = byteOf[w.begin];
-        const size_t e = byteOf[w.end];
-        if (b >= e) continue;
-        lattice_->set_boundary_constraint(b, MECAB_TOKEN_BOUNDARY);
-        lattice_->set_boundary_constraint(e, MECAB_TOKEN_BOUNDARY);
-        for (size_t k = b + 1; k < e; ++k) lattice_->set_boundary_constraint(k, MECAB_INSIDE_TOKEN);
-        const std::u16string notation(text.substr(w.begin, w.end - w.begin));
-        std::u16string reading = w.reading;
-        std::erase(reading, u',');
-        features.push_back("名詞,一般,*,*,*,*," + utf16ToUtf8(notation) + "," + utf16ToUtf8(reading) + ",@zm," +
-                           std::to_string(w.code));
-        lattice_->set_feature_constraint(b, e, features.back().c_str());
+        if (w.begin >= w.end || w.end > text.size() || byteOf[w.begin] >= byteOf[w.end]) continue;
+        lattice_->set_boundary_constraint(byteOf[w.begin], MECAB_TOKEN_BOUNDARY);
+        lattice_->set_boundary_constraint(byteOf[w.end], MECAB_TOKEN_BOUNDARY);
+        words.push_back(&w);
     }
     if (!tagger_->parse(lattice_)) {
         throw CMorphException(kErrorUnexpected, -1, 0, std::string("MeCab failed: ") + lattice_->what());
@@ -130,7 +120,32 @@ std::vector<Token> MecabTokenizer::tokenize(std::u16string_view text, const std:
         tokens.push_back(std::move(t));
     }
     if (byteEnd < utf8.size()) addBlank(byteEnd, utf8.size());
-    return tokens;
+    if (words.empty()) return tokens;
+    // The tokens of each forced word become one token of its code and reading.
+    std::vector<Token> joined;
+    joined.reserve(tokens.size());
+    size_t next = 0;
+    for (Token& t : tokens) {
+        const size_t start = static_cast<size_t>(t.start);
+        while (next < words.size() && words[next]->end <= start) ++next;
+        if (next < words.size() && words[next]->begin <= start) {
+            const ForcedWord& w = *words[next];
+            if (start == w.begin) {
+                Token word;
+                word.start = t.start;
+                word.surface = std::u16string(text.substr(w.begin, w.end - w.begin));
+                word.pos = u"名詞";
+                word.sub1 = u"一般";
+                word.base = word.surface;
+                word.reading = w.reading;
+                word.forcedCode = w.code;
+                joined.push_back(std::move(word));
+            }
+            continue;
+        }
+        joined.push_back(std::move(t));
+    }
+    return joined;
 }
 
 const MecabTokenizer::VerbInfo& MecabTokenizer::verbInfo(std::u16string_view base) const {

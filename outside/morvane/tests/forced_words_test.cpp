@@ -101,6 +101,18 @@ TEST_F(ForcedWords, UserWordsComeFirst) {
     EXPECT_EQ(dump(u"絶対絶命だ。"), "絶対:1 絶命:1 だ:386 。:668");
 }
 
+// A user word keeps MeCab's connections to its neighbours: the な after it stays the copula, as after
+// the pieces MeCab found, and is not read as if a sentence began there.
+TEST_F(ForcedWords, UserWordsKeepTheirNeighboursAnalysis) {
+    DicContents user;
+    user.kind = kDicKindUser;
+    user.entries = {word(u"完壁", u"カンペキ", 1)};
+    const std::string userPath = tempPath("user2.dic");
+    DicFile::write(userPath, user);
+    append(userPath);
+    EXPECT_EQ(dump(u"完壁な出来だ。"), "完壁:1 な:387 出来:1 だ:386 。:668");
+}
+
 TEST(ForcedWordIndex, ReadBackAndBrokenIndexRefused) {
     const std::vector<uint8_t> good = DicFile::image(smallDictionary());
     const auto dic = DicFile::fromBytes(good, "test");
