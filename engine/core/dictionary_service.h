@@ -11,6 +11,9 @@ namespace zmprf {
 
 class DictionaryManager;
 
+// The name under which commands lend the morphological dictionary engine.
+inline constexpr char16_t kMorphEngineName[] = u"形態素解析辞書エンジン";
+
 // The common interface of the six dictionary engines: paths by dictionary key, borrowing by one command at
 // a time, and the link back to the manager that lends it. The engines of the dictionary manager derive from
 // DictionaryEngineImpl (engine/dicengine/dictionary_engine_impl.h), which implements every operation; the

@@ -157,8 +157,8 @@ private:
     DictionaryEngine* morphEngine_ = nullptr;
 };
 
-// The morphological dictionary engine as rules bind it: its name, and the fixed texts of a failed binding.
-inline constexpr char16_t kMorphEngineName[] = u"形態素解析辞書エンジン";
+// The morphological dictionary engine as rules bind it (its name is kMorphEngineName): the fixed texts of a
+// failed binding.
 inline constexpr char kMorphEngineHolderFunction[] =
     "zmprf::DictionaryEngineHolder<class zmprf::MorphDictionaryEngine,class zmprf::MorphEngine>::set";
 inline constexpr char kMorphEngineTypeName[] = "class zmprf::MorphDictionaryEngine";

@@ -33,7 +33,7 @@ DictionaryEngineFactoryImpl& DictionaryEngineFactoryImpl::instance() {
 }
 
 void DictionaryEngineFactoryImpl::registerCreators() {
-    registerCreator(kMorphEngineNameText, createMorphEngine);
+    registerCreator(kMorphEngineName, createMorphEngine);
     // The other five engines join here as they are built; until then their containers hold an engine that
     // accepts no dictionary and refuses to be opened.
     registerCreator(kCoOccurrenceEngineName, createUnavailableEngine<kCoOccurrenceEngineName>);
