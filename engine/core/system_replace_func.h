@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/proof_function.h"
+#include "engine/dicstore/info_tables.h"
 #include "engine/dicstore/replace_data.h"
 #include "engine/text/iterator.h"
 
@@ -28,9 +29,6 @@ struct SystemReplaceMessage {
 };
 
 using SystemReplaceMessages = std::map<uint32_t, SystemReplaceMessage>;
-
-// The name of the message table in the system dictionary.
-inline constexpr char16_t kMessageTableName[] = u"メッセージテーブル";
 
 class SystemReplaceFunc : public ProofFunctionImpl {
 public:

@@ -2,6 +2,7 @@
 // bracket stripping, the notation-variant flag merge and the command flags.
 #include <array>
 
+#include "engine/core/command_manager.h"
 #include "engine/dicengine/morph_engine_impl.h"
 #include "engine/dicstore/prf_add_info.h"
 #include "engine/foundation/byte_archive.h"
@@ -100,8 +101,8 @@ bool mergeYureFlags(uint32_t bits, std::vector<uint8_t>& bytes) {
 }
 
 uint32_t commandFlagsFor(const std::u16string& commandName) {
-    if (commandName == kStyleCommandName) return kCommandFlagStyle;
-    if (commandName == kVariantCommandName) return kCommandFlagVariant;
+    if (commandName == kBuntaiCommandName) return kCommandFlagStyle;
+    if (commandName == kVariationCommandName) return kCommandFlagVariant;
     return 0;
 }
 

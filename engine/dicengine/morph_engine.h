@@ -35,9 +35,7 @@ public:
     ~MorphEngine() override = default;
 };
 
-// Owner command names and the flags they give the engine.
-inline constexpr char16_t kStyleCommandName[] = u"文体コマンド";
-inline constexpr char16_t kVariantCommandName[] = u"表記ゆれコマンド";
+// The flags that the owner commands (kBuntaiCommandName, kVariationCommandName) give the engine.
 inline constexpr uint32_t kCommandFlagStyle = 1;    // numerals are joined
 inline constexpr uint32_t kCommandFlagVariant = 4;  // only notation-variant dictionaries are appended
 // 1 for "文体コマンド", 4 for "表記ゆれコマンド", 0 for any other name.

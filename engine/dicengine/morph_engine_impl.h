@@ -12,13 +12,13 @@
 #include "engine/dicengine/dictionary_engine_impl.h"
 #include "engine/dicengine/morph_engine.h"
 #include "engine/dicstore/apl_headers.h"
+#include "engine/dicstore/info_tables.h"
 #include "engine/text/construction.h"
 #include "outside/morvane/morvane.h"
 
 namespace zmprf {
 
-// The seven information tables by name, in registry order.
-inline constexpr char16_t kMessageTableName[] = u"メッセージテーブル";
+// The seven information tables by name, in registry order (the message table first).
 inline constexpr const char16_t* kDictionaryTableNames[7] = {
     kMessageTableName,          u"漢字基準テーブル", u"新字体・旧字体テーブル", u"単位テーブル",
     u"同音用例テーブル",         u"慣用表現テーブル", u"印刷標準字体テーブル",

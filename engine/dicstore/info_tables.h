@@ -13,6 +13,9 @@
 
 namespace zmprf {
 
+// The name of the message table in the system dictionary.
+inline constexpr char16_t kMessageTableName[] = u"メッセージテーブル";
+
 // Message rows: name, title, reason text and detail text of findings (kind 1).
 class TblInfoMessage : public PrfTableBase {
 public:
