@@ -3,6 +3,7 @@
 #include "engine/com/error_report.h"
 #include "engine/com/result_builder.h"
 #include "engine/com/rule_areas.h"
+#include "engine/core/command_manager.h"
 #include "engine/foundation/engine_files.h"
 #include "engine/foundation/result_codes.h"
 
@@ -12,9 +13,10 @@ using namespace ferro::platform::com;
 
 namespace {
 
+// The commands by the component's command number.
 constexpr const char16_t* kCommandNames[kCommandCount] = {
-    u"文体コマンド",     u"括弧コマンド",     u"表記ゆれコマンド",   u"読みやすさコマンド",
-    u"正規表現コマンド", u"頻出語コマンド",   u"文節列生成コマンド",
+    kBuntaiCommandName, kParenthesisCommandName,  kVariationCommandName, kReadabilityCommandName,
+    kRegexCommandName,  kFrequentWordCommandName, kPhraseCommandName,
 };
 
 using I = IZmProofread5T3;
