@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/foundation/path_utils.h"
+#include "platform/codec.h"
 #include "platform/registry.h"
 #include "scoped_env.h"
 #include "temp_folder.h"
@@ -32,7 +33,7 @@ protected:
         ASSERT_EQ(ferro::platform::registryWrite(RegistryScope::machine, kSetupFolderKey, name, data),
                   ferro::platform::RegistryStatus::ok);
     }
-    static std::u16string wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+    static std::u16string wide(const std::string& s) { return ferro::platform::fromUtf8(s); }
 
     testing::TempFolder folder_;
     testing::ScopedEnv registry_;

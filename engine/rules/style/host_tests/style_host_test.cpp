@@ -14,6 +14,7 @@
 
 #include "engine/rules/style/tests/style_cases.h"
 #include "host/tests/pipe_run.h"
+#include "platform/codec.h"
 #include "platform/registry.h"
 
 namespace {
@@ -72,8 +73,8 @@ protected:
         ASSERT_EQ(ferro::platform::registryWrite(RegistryScope::machine,
                                                  u"Software\\Classes\\ZmProofReadCore5T.Proofread.3\\CLSID", u"", clsid),
                   RegistryStatus::ok);
-        std::u16string path;
-        for (unsigned char c : (fs::path(FERROLINT_LIBRARY_DIR) / "liborvika.so").string()) path.push_back(c);
+        const std::u16string path =
+            ferro::platform::fromUtf8((fs::path(FERROLINT_LIBRARY_DIR) / "liborvika.so").string());
         ASSERT_EQ(ferro::platform::registryWrite(
                       RegistryScope::machine, u"Software\\Classes\\CLSID\\" + clsid + u"\\InprocServer32", u"", path),
                   RegistryStatus::ok);
