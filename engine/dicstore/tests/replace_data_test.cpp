@@ -26,6 +26,19 @@ UserReplaceData userItem(const std::u16string& reason, uint16_t level, std::init
     return u;
 }
 
+// The bytes of one user item up to its candidates (one candidate without a comment), as older writers left it.
+ByteArchive userItemWithoutLevel(const std::u16string& reason, const std::u16string& comment,
+                                 const std::u16string& word, uint16_t code) {
+    ByteArchive item;
+    item.writeString(reason);
+    item.writeString(comment);
+    item.writeVarUInt(1);
+    item.writeString(word);
+    item.writeUInt16(code);
+    item.writeString(u"");
+    return item;
+}
+
 }  // namespace
 
 TEST(ReplaceData, CandidatesDifferInCodeAreKept) {
@@ -58,13 +71,7 @@ TEST(ReplaceData, UserItemsMergeOnReasonCommentAndLevel) {
 TEST(ReplaceData, UserItemWithoutLevelAndFlagReadsAndWritesBackLonger) {
     ByteArchive ar;
     ar.writeVarUInt(1);
-    ByteArchive item;
-    item.writeString(u"reason");
-    item.writeString(u"comment");
-    item.writeVarUInt(1);
-    item.writeString(u"word");
-    item.writeUInt16(7);
-    item.writeString(u"");
+    ByteArchive item = userItemWithoutLevel(u"reason", u"comment", u"word", 7);
     ar.writeVarUInt(static_cast<uint32_t>(item.size()));
     ar.writeBytes(item.bytes());
     AddInfoUserReplace record;
@@ -87,20 +94,8 @@ TEST(ReplaceData, UserItemWithoutLevelAndFlagReadsAndWritesBackLonger) {
 // An item written without level and flag is followed by a full one: each item's fields are read within its own
 // size, so the first keeps level 0 and the second is read whole.
 TEST(ReplaceData, UserItemWithoutLevelBeforeAnotherItem) {
-    ByteArchive shortItem;
-    shortItem.writeString(u"short");
-    shortItem.writeString(u"c");
-    shortItem.writeVarUInt(1);
-    shortItem.writeString(u"a");
-    shortItem.writeUInt16(7);
-    shortItem.writeString(u"");
-    ByteArchive fullItem;
-    fullItem.writeString(u"full");
-    fullItem.writeString(u"c");
-    fullItem.writeVarUInt(1);
-    fullItem.writeString(u"b");
-    fullItem.writeUInt16(8);
-    fullItem.writeString(u"");
+    ByteArchive shortItem = userItemWithoutLevel(u"short", u"c", u"a", 7);
+    ByteArchive fullItem = userItemWithoutLevel(u"full", u"c", u"b", 8);
     fullItem.writeUInt16(3);
     fullItem.writeUInt8(1);
     fullItem.writeUInt8(0x55);  // a field this version does not know
