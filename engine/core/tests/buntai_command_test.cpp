@@ -210,6 +210,11 @@ TEST(SpellingCheck, OffWithoutTheMasterOption) {
     EXPECT_FALSE(checker.check(u"This is a pen.", events));
 }
 
+TEST(SpellingCheck, ChecksEnglishWordsOfEachParagraph) {
+    GTEST_SKIP() << "pending: the English spelling engine joins with the spelling subsystem; until then the "
+                    "normal command's spelling check binds no engine";
+}
+
 TEST(RuleRoster, SeventyOneRowsOfSeventyTwoRules) {
     const auto roster = buntaiRoster();
     ASSERT_EQ(roster.size(), 72u);

@@ -186,6 +186,11 @@ TEST_F(NumeralJoining, NoJoiningWhenTheNumeralEndsInsideAMorph) {
     EXPECT_EQ(morphemeDump(*impl(style[0]).morphemes()).substr(0, 10), "1/57 2/57 ");
 }
 
+TEST(NumeralJoiningWithTheNumeralAnalyser, Pending) {
+    GTEST_SKIP() << "the style command joins numerals once the notation rules' numeral analyser is installed "
+                    "as the engine's numeral reader";
+}
+
 }  // namespace
 }  // namespace zmprf::test
 
