@@ -2,13 +2,32 @@
 // dump "surface:code surface:code …" of a sentence.
 #pragma once
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "outside/morvane/morvane.h"
 #include "outside/morvane/text_util.h"
 
 namespace morvane::testing {
+
+// A path in a folder of this test process; the folder is removed when the process ends.
+inline std::string tempPath(const std::string& name) {
+    namespace fs = std::filesystem;
+    struct TempFolder {
+        fs::path dir = fs::temp_directory_path() / ("morvane_tests_" + std::to_string(::getpid()));
+        ~TempFolder() {
+            std::error_code ignored;
+            fs::remove_all(dir, ignored);
+        }
+    };
+    static TempFolder folder;
+    fs::create_directories(folder.dir);
+    return (folder.dir / name).string();
+}
 
 inline CMorph& sharedAnalyser() {
     static CMorph* analyser = [] {

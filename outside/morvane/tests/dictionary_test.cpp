@@ -16,20 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A folder of this test process, removed when the process ends.
-struct TempFolder {
-    fs::path dir = fs::temp_directory_path() / ("morvane_tests_" + std::to_string(::getpid()));
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
-    }
-};
-
-std::string tempPath(const std::string& name) {
-    static TempFolder folder;
-    fs::create_directories(folder.dir);
-    return (folder.dir / name).string();
-}
+using testing::tempPath;
 
 std::u16string wide(const std::string& s) { return utf8ToUtf16(s); }
 

@@ -16,19 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct TempFolder {
-    fs::path dir = fs::temp_directory_path() / ("morvane_forced_tests_" + std::to_string(::getpid()));
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
-    }
-};
-
-std::string tempPath(const std::string& name) {
-    static TempFolder folder;
-    fs::create_directories(folder.dir);
-    return (folder.dir / name).string();
-}
+using testing::tempPath;
 
 WordRecord word(std::u16string hyoki, std::u16string yomi, int code) {
     WordRecord w;
@@ -91,7 +79,7 @@ TEST_F(ForcedWords, UserWordsComeFirst) {
     DicContents user;
     user.kind = kDicKindUser;
     user.entries = {word(u"絶命", u"ゼツメイ", 1)};
-    const std::string userPath = tempPath("user.dic");
+    const std::string userPath = tempPath("forced-user.dic");
     DicFile::write(userPath, user);
     const std::string systemPath = tempPath("small2.dic");
     DicFile::write(systemPath, smallDictionary());
