@@ -2,7 +2,7 @@
 
 #include "engine/com/error_report.h"
 #include "engine/com/result_builder.h"
-#include "engine/com/rule_areas.h"
+#include "engine/com/engine_assembly.h"
 #include "engine/core/command_manager.h"
 #include "engine/foundation/engine_files.h"
 #include "engine/foundation/result_codes.h"
@@ -104,8 +104,7 @@ InterfaceEntry CProofread::findInterface(REFIID iid) {
 HRESULT CProofread::finalConstruct() {
     for (const char* library : {"morvane", "dunmere", "kelvis"})
         if (!IsEngineDllAvailable(library)) return E_FAIL;
-    registerRuleAreas();
-    engine_ = createProofreader();
+    engine_ = createProofreader(engineServices());
     if (!engine_) return E_FAIL;
     HRESULT hr = Object<CUserDicUtil>::create(userDicUtil_);
     if (failed(hr)) return hr;

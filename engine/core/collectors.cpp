@@ -1,6 +1,6 @@
 #include "engine/core/collectors.h"
 
-#include "engine/dicengine/morph_engine.h"
+#include "engine/core/morph_engine.h"
 #include "engine/foundation/char_class.h"
 
 namespace zmprf {

@@ -34,20 +34,9 @@ private:
     }
 };
 
-DictionaryService* createEmptyDictionaryService() { return new EmptyDictionaryService; }
-
-DictionaryServiceCreator& currentCreator() {
-    static DictionaryServiceCreator creator = createEmptyDictionaryService;
-    return creator;
-}
-
 }  // namespace
 
-void setDictionaryServiceCreator(DictionaryServiceCreator creator) {
-    currentCreator() = creator != nullptr ? creator : createEmptyDictionaryService;
-}
-
-DictionaryService* createDictionaryService() { return currentCreator()(); }
+DictionaryService* createEmptyDictionaryService() { return new EmptyDictionaryService; }
 
 ProofCommandFactoryImpl& ProofCommandFactoryImpl::instance() {
     static ProofCommandFactoryImpl factory;
@@ -64,10 +53,14 @@ void ProofCommandFactoryImpl::registerCreators() {
     registerCreator(kPhraseCommandName, createCommand<PhraseCommand>);
 }
 
-ProofCommandManager::ProofCommandManager() : dictionaries_(createDictionaryService()) { addAll(); }
+ProofCommandManager::ProofCommandManager(EngineServices services)
+    : services_(std::make_shared<const EngineServices>(std::move(services))),
+      dictionaries_(services_->createDictionaries ? services_->createDictionaries() : createEmptyDictionaryService()) {
+    addAll();
+}
 
-ProofCommandManager::ProofCommandManager(const counted_ptr<DictionaryService>& dictionaries)
-    : dictionaries_(dictionaries) {
+ProofCommandManager::ProofCommandManager(const counted_ptr<DictionaryService>& dictionaries, EngineServices services)
+    : services_(std::make_shared<const EngineServices>(std::move(services))), dictionaries_(dictionaries) {
     addAll();
 }
 
@@ -84,6 +77,7 @@ bool ProofCommandManager::add(const std::u16string& name) {
     if (commands_.count(name) != 0) return false;
     counted_ptr<ProofCommand> command(ProofCommandFactoryImpl::instance().create(name));
     command->setDictionaryManager(dictionaries_);
+    command->setServices(services_);
     commands_.emplace(name, command);
     return true;
 }

@@ -33,18 +33,17 @@ private:
     void registerCreators() override;
 };
 
-// Creates the dictionary manager the commands share. Until the engine's dictionary manager is linked in, the
-// default creator gives a manager without dictionaries (every path identifier and engine name is refused).
-using DictionaryServiceCreator = DictionaryService* (*)();
-void setDictionaryServiceCreator(DictionaryServiceCreator creator);
-DictionaryService* createDictionaryService();
+// A dictionary manager without dictionaries: every path identifier and engine name is refused. The command
+// manager uses it when its services make none.
+DictionaryService* createEmptyDictionaryService();
 
 class ProofCommandManager {
 public:
-    // Creates the dictionary manager with the current creator, then the seven commands.
-    ProofCommandManager();
+    // Creates the dictionary manager with the services' maker, then the seven commands, each handed the
+    // services.
+    explicit ProofCommandManager(EngineServices services = {});
     // Uses the given dictionary manager (tests hand in a double).
-    explicit ProofCommandManager(const counted_ptr<DictionaryService>& dictionaries);
+    explicit ProofCommandManager(const counted_ptr<DictionaryService>& dictionaries, EngineServices services = {});
     ~ProofCommandManager();
     ProofCommandManager(const ProofCommandManager&) = delete;
     ProofCommandManager& operator=(const ProofCommandManager&) = delete;
@@ -64,6 +63,7 @@ public:
 private:
     void addAll();
 
+    EngineServicesPtr services_;
     std::map<std::u16string, counted_ptr<ProofCommand>> commands_;
     counted_ptr<DictionaryService> dictionaries_;
 };

@@ -70,7 +70,8 @@ BuntaiCommand::~BuntaiCommand() = default;
 ProofFunction* BuntaiCommand::buildFunction() {
     auto* suite = new ProofFunctionSuite;
     try {
-        buildRoster(*suite);
+        static const RuleCatalog none;
+        buildRoster(*suite, services() != nullptr ? services()->rules : none);
     } catch (...) {
         delete suite;
         throw;

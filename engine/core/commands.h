@@ -119,8 +119,14 @@ public:
     ProofFunction& function() { return *function_; }
     Runner& runner() { return runner_; }
 
-    // The command's function, made once by the concrete constructor.
+    // The command's function, made by the concrete constructor and again when services are handed in.
     virtual ProofFunction* buildFunction() = 0;
+
+    void setServices(const EngineServicesPtr& services) override {
+        services_ = services;
+        install();
+    }
+    const EngineServices* services() const override { return services_.get(); }
 
 protected:
     explicit ProofCommandImpl(const std::u16string& name) : name_(name) {}
@@ -171,6 +177,7 @@ private:
     bool enabled_ = false;
     Runner runner_;
     counted_ptr<DictionaryService> dictionaryManager_;
+    EngineServicesPtr services_;
 };
 
 // A function that is never enabled: the function of a command whose checks are not built yet, so that the

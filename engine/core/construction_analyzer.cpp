@@ -1,16 +1,8 @@
 #include "engine/core/construction_analyzer.h"
 
+#include "engine/core/proof_command.h"
+
 namespace zmprf {
-
-namespace {
-SequenceGeneratorCreator& currentCreator() {
-    static SequenceGeneratorCreator creator = nullptr;
-    return creator;
-}
-}  // namespace
-
-void setSequenceGeneratorCreator(SequenceGeneratorCreator creator) { currentCreator() = creator; }
-SequenceGeneratorCreator sequenceGeneratorCreator() { return currentCreator(); }
 
 ConstructionAnalyzer::~ConstructionAnalyzer() {
     try {
@@ -23,11 +15,11 @@ void ConstructionAnalyzer::configure(ProofCommand& owner, const OptionMap& optio
     splitter_.setRules(textOptionOr(options, u"文区切りルールファイル"));
     if (!analyse) return;
     if (!generator_) {
-        SequenceGeneratorCreator creator = currentCreator();
-        if (creator == nullptr) {
+        const EngineServices* services = owner.services();
+        if (services == nullptr || !services->createSequenceGenerator) {
             throw Exception("zmprf::ConstructionAnalyzer::configure", 0, u"形態素・文節列の生成器がない");
         }
-        generator_ = counted_ptr<SequenceGenerator>(creator());
+        generator_ = counted_ptr<SequenceGenerator>(services->createSequenceGenerator());
     }
     generator_->initialize(owner, options);
 }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/core_support.h"
-#include "engine/core/options/option_map.h"
+#include "engine/options/option_map.h"
 #include "engine/text/construction.h"
 #include "engine/text/sentence_splitter.h"
 
@@ -28,11 +28,6 @@ public:
     virtual void terminate() = 0;
 };
 
-// Installs the maker of the generators (null: none; a run that needs analysis then fails).
-using SequenceGeneratorCreator = SequenceGenerator* (*)();
-void setSequenceGeneratorCreator(SequenceGeneratorCreator creator);
-SequenceGeneratorCreator sequenceGeneratorCreator();
-
 class ConstructionAnalyzer {
 public:
     ConstructionAnalyzer() = default;
@@ -41,8 +36,8 @@ public:
     ConstructionAnalyzer& operator=(const ConstructionAnalyzer&) = delete;
 
     // Sets the sentence-split rule file ("文区切りルールファイル") and, when analyse is true, creates the
-    // generators and lets them take the command's morphological engine. Without generators installed an
-    // analysing run raises zmprf::Exception (code 0).
+    // generators from the owner's services and lets them take the command's morphological engine. Without a
+    // maker of generators an analysing run raises zmprf::Exception (code 0).
     void configure(ProofCommand& owner, const OptionMap& options, bool analyse);
     // Replaces the constructions with those of the paragraph; mode 2 also fills morphemes and phrases.
     void analyze(const std::u16string& paragraph, uint32_t mode);

@@ -4,10 +4,11 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/core/engine_services.h"
 #include "engine/core/core_support.h"
 #include "engine/core/dictionary_service.h"
 #include "engine/core/event_manager.h"
-#include "engine/core/options/option_map.h"
+#include "engine/options/option_map.h"
 
 namespace zmprf {
 
@@ -37,6 +38,10 @@ public:
     virtual DictionaryEngine* getDictionary(const std::u16string& engineName) = 0;
     virtual const std::u16string& getName() const = 0;
     virtual void setDictionaryManager(const counted_ptr<DictionaryService>& manager) = 0;
+    // The services the command is built with (its rules, its sentences' generators); the command manager
+    // hands them in right after creating the command. Null until then.
+    virtual void setServices(const EngineServicesPtr& services) { (void)services; }
+    virtual const EngineServices* services() const { return nullptr; }
     virtual counted_ptr<EventListener> createCollector() = 0;
     // UTF-16 units from the start of the text that a run analyses; -1 for the whole text.
     virtual int getAnalysisTextLength(const OptionMap& options) = 0;

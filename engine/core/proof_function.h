@@ -8,7 +8,7 @@
 
 #include "engine/core/core_support.h"
 #include "engine/core/dictionary_service.h"
-#include "engine/core/options/option_map.h"
+#include "engine/options/option_map.h"
 #include "engine/core/proof_command.h"
 #include "engine/foundation/factory.h"
 #include "engine/text/construction.h"

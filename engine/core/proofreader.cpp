@@ -7,12 +7,13 @@
 
 namespace zmprf {
 
-ProofreaderImpl::ProofreaderImpl() : commands_(new ProofCommandManager), events_(new EventManager) {
+ProofreaderImpl::ProofreaderImpl(EngineServices services)
+    : commands_(new ProofCommandManager(std::move(services))), events_(new EventManager) {
     resetOptions();
 }
 
-ProofreaderImpl::ProofreaderImpl(const counted_ptr<DictionaryService>& dictionaries)
-    : commands_(new ProofCommandManager(dictionaries)), events_(new EventManager) {
+ProofreaderImpl::ProofreaderImpl(const counted_ptr<DictionaryService>& dictionaries, EngineServices services)
+    : commands_(new ProofCommandManager(dictionaries, std::move(services))), events_(new EventManager) {
     resetOptions();
 }
 
@@ -149,9 +150,9 @@ Resultable* ProofreaderImpl::getResult(const std::u16string& commandName) {
     }
 }
 
-Proofreader* createProofreader() {
+Proofreader* createProofreader(EngineServices services) {
     try {
-        return new ProofreaderImpl;
+        return new ProofreaderImpl(std::move(services));
     } catch (...) {
         return nullptr;
     }

@@ -9,7 +9,7 @@
 
 #include "engine/core/command_manager.h"
 #include "engine/core/event_manager.h"
-#include "engine/core/options/option_map.h"
+#include "engine/options/option_map.h"
 
 namespace zmprf {
 
@@ -46,11 +46,11 @@ public:
 
 class ProofreaderImpl : public Proofreader {
 public:
-    // Creates the command manager (with the dictionary manager of the current creator) and the event
-    // manager, then applies the option table. The process locale is left alone.
-    ProofreaderImpl();
+    // Creates the command manager with the services (the engine library's come from its composition root)
+    // and the event manager, then applies the option table. The process locale is left alone.
+    explicit ProofreaderImpl(EngineServices services = {});
     // With a given dictionary manager (tests hand in a double).
-    explicit ProofreaderImpl(const counted_ptr<DictionaryService>& dictionaries);
+    explicit ProofreaderImpl(const counted_ptr<DictionaryService>& dictionaries, EngineServices services = {});
     ~ProofreaderImpl() override;
     ProofreaderImpl(const ProofreaderImpl&) = delete;
     ProofreaderImpl& operator=(const ProofreaderImpl&) = delete;
@@ -90,8 +90,8 @@ private:
     bool running_ = false;
 };
 
-// A new facade, or null when it cannot be constructed (nothing is thrown).
-Proofreader* createProofreader();
+// A new facade built with the services, or null when it cannot be constructed (nothing is thrown).
+Proofreader* createProofreader(EngineServices services = {});
 // Deletes the facade the holder points to (if any) and sets the holder to null.
 void deleteProofreader(Proofreader*& holder);
 

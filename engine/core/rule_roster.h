@@ -5,6 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
 #include <span>
 #include <string_view>
 
@@ -27,16 +30,22 @@ struct RosterEntry {
 std::span<const RosterEntry> buntaiRoster();
 // The entry of a class name, or null.
 const RosterEntry* findRosterEntry(std::string_view className);
+// The entry of a class name the roster holds; std::out_of_range for any other name.
+const RosterEntry& rosterEntry(std::string_view className);
 
 // Makes the rule of a roster entry; the entry carries the identity the rule is built with.
 using RosterRuleCreator = ProofFunctionImpl* (*)(const RosterEntry& entry);
-// Registers (or replaces) the creator of a roster class; false for a name the roster does not hold.
-bool registerRosterRule(std::string_view className, RosterRuleCreator creator);
-// Removes a creator (tests); false when none was registered.
-bool unregisterRosterRule(std::string_view className);
-RosterRuleCreator rosterRuleCreator(std::string_view className);
+// The rule functions that are linked in, by roster class name.
+using RuleCatalog = std::map<std::string, RosterRuleCreator, std::less<>>;
+// The creator of a rule class made from its roster entry.
+template <class Rule>
+ProofFunctionImpl* makeRosterRule(const RosterEntry& entry) {
+    return new Rule(entry);
+}
+// Adds (or replaces) the creator of a roster class; false for a name the roster does not hold.
+bool addRosterRule(RuleCatalog& catalog, std::string_view className, RosterRuleCreator creator);
 
-// Adds the registered rules to the suite in roster order; row 23 goes in as one rule set of its members.
-void buildRoster(ProofFunction& suite);
+// Adds the catalogue's rules to the suite in roster order; row 23 goes in as one rule set of its members.
+void buildRoster(ProofFunction& suite, const RuleCatalog& catalog);
 
 }  // namespace zmprf

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/core/event_manager.h"
-#include "engine/core/options/option_map.h"
+#include "engine/options/option_map.h"
 
 namespace zmprf {
 

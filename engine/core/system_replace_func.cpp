@@ -3,7 +3,7 @@
 #include "engine/core/event_manager.h"
 #include "engine/core/proof_element.h"
 #include "engine/core/word_predicates.h"
-#include "engine/dicengine/morph_engine.h"
+#include "engine/core/morph_engine.h"
 #include "engine/dicstore/info_tables.h"
 #include "engine/text/morpheme_replacer.h"
 

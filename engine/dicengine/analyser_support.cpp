@@ -18,10 +18,6 @@ constexpr std::array<int32_t, 34> kAnalyserCodeMap = {
     27, 28, 29, 30, 25, 34, 35, 22, 23, 17, 33, 18, 19, 20, 21, 31, 32,
 };
 
-NumeralReaderCreator& currentNumeralReaderCreator() {
-    static NumeralReaderCreator creator = nullptr;
-    return creator;
-}
 
 }  // namespace
 
@@ -105,8 +101,5 @@ uint32_t commandFlagsFor(const std::u16string& commandName) {
     if (commandName == kVariationCommandName) return kCommandFlagVariant;
     return 0;
 }
-
-void setNumeralReaderCreator(NumeralReaderCreator creator) { currentNumeralReaderCreator() = creator; }
-NumeralReaderCreator numeralReaderCreator() { return currentNumeralReaderCreator(); }
 
 }  // namespace zmprf

@@ -101,7 +101,15 @@ bool DictionaryContainer::setPath(const std::u16string& key, const std::u16strin
 
 void DictionaryContainer::clearPath() { prototype_->clearDictionaryPaths(); }
 
-DictionaryManager::DictionaryManager() { init(); }
+DictionaryManager::DictionaryManager(NumeralReaderCreator numerals) {
+    init();
+    if (!numerals) return;
+    if (DictionaryContainer* morph = findContainer(kMorphEngineName)) {
+        if (auto* engine = dynamic_cast<MorphDictionaryEngine*>(&morph->prototype())) {
+            engine->setNumeralReaderCreator(std::move(numerals));
+        }
+    }
+}
 
 DictionaryManager::~DictionaryManager() {
     // Later containers first, so that no engine outlives the manager it points back to.
@@ -185,16 +193,6 @@ void DictionaryManager::getPath(int id, std::u16string& path) {
                         formatString(u"%s(%d)", u"不適切な辞書ファイルID", id));
     }
     getPath(key, path);
-}
-
-namespace {
-DictionaryService* createDictionaryManager() { return new DictionaryManager; }
-SequenceGenerator* createSequenceGenerators() { return new SentenceSequenceGenerators; }
-}  // namespace
-
-void installDictionaryManager() {
-    setDictionaryServiceCreator(createDictionaryManager);
-    setSequenceGeneratorCreator(createSequenceGenerators);
 }
 
 }  // namespace zmprf

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/dictionary_service.h"
+#include "engine/dicengine/numeral_reader.h"
 #include "engine/foundation/counted_ptr.h"
 #include "engine/foundation/factory.h"
 
@@ -79,8 +80,9 @@ private:
 // of that identifier.
 class DictionaryManager : public DictionaryService {
 public:
-    // Creates the six containers; an exception of a container (the analyser's set-up) passes.
-    DictionaryManager();
+    // Creates the six containers; an exception of a container (the analyser's set-up) passes. The
+    // morphological engine joins numerals with readers of the given maker (empty: no joining).
+    explicit DictionaryManager(NumeralReaderCreator numerals = {});
     ~DictionaryManager() override;
     DictionaryManager(const DictionaryManager&) = delete;
     DictionaryManager& operator=(const DictionaryManager&) = delete;
@@ -106,8 +108,5 @@ private:
     std::vector<counted_ptr<DictionaryContainer>> containers_;
 };
 
-// Makes the proofreading core create this manager as its dictionary service and fill its sentences with
-// this library's sequence generators.
-void installDictionaryManager();
 
 }  // namespace zmprf

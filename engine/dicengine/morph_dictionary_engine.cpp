@@ -18,12 +18,18 @@ MorphDictionaryEngine::MorphDictionaryEngine() : impl_(new MorphDicEngineImpl) {
 MorphDictionaryEngine::MorphDictionaryEngine(const MorphDictionaryEngine& other)
     : MorphEngine(), DictionaryEngineImpl(other), impl_(new MorphDicEngineImpl) {
     impl_->dictionaryKind = other.impl_->dictionaryKind;
+    setNumeralReaderCreator(other.numerals_);
     initialize();
 }
 
 MorphDictionaryEngine::~MorphDictionaryEngine() {
     terminate();
     impl_.release();
+}
+
+void MorphDictionaryEngine::setNumeralReaderCreator(NumeralReaderCreator creator) {
+    numerals_ = std::move(creator);
+    impl_->setNumeralReader(std::unique_ptr<NumeralReader>(numerals_ ? numerals_() : nullptr));
 }
 
 DictionaryEngine* MorphDictionaryEngine::clone() const { return new MorphDictionaryEngine(*this); }

@@ -4,36 +4,19 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "engine/core/proof_function.h"  // the engine's name and the texts of a failed binding
+#include "engine/core/morph_engine.h"
 #include "engine/dicengine/dictionary_engine_impl.h"
+#include "engine/dicengine/numeral_reader.h"
 #include "engine/dicstore/prf_record.h"
 #include "engine/foundation/counted_ptr.h"
 #include "engine/text/construction.h"
 #include "engine/text/morpheme.h"
 
 namespace zmprf {
-
-// The query interface of the morphological engine, as the sequence generator and the rules use it.
-class MorphEngine : public WordIdLookup {
-public:
-    // Replaces the sequence's morphemes by those of text (length 0: the whole text).
-    virtual void analyze(const MorphemeSequencePtr& sequence, const std::u16string& text, int32_t length) = 0;
-    // Whether an ignore record equal to key is stored for the text in the loaded dictionaries.
-    virtual bool searchIgnoreWord(const std::u16string& text, const std::vector<uint8_t>& key) = 0;
-    // 0 until dictionaries are opened; 2 for a system dictionary of kind "STANDARD", else 1.
-    virtual uint32_t getDictionaryKind() = 0;
-    // (WordIdLookup) Fills record from the additional information of the dictionary words with this
-    // notation, code (when 1 to 836) and reading (when not empty); true when a record of its kind was found.
-    bool lookupWordIds(PrfAddInfoBase& record, const std::u16string& notation, uint32_t code,
-                       const std::u16string& reading) override = 0;
-    // The information table of that name, owned by the engine; an unknown name raises MorphException 24.
-    virtual PrfTableBase* getDictionaryTable(const std::u16string& name) = 0;
-    virtual void setOwnerName(const std::u16string& name) = 0;
-    ~MorphEngine() override = default;
-};
 
 // The flags that the owner commands (kBuntaiCommandName, kVariationCommandName) give the engine.
 inline constexpr uint32_t kCommandFlagStyle = 1;    // numerals are joined
@@ -52,20 +35,6 @@ inline constexpr const char16_t* kMorphDictionaryKeys[11] = {
 
 class MorphDicEngineImpl;
 
-// Reads a numeral at a position of a text for the style command's numeral joining (the notation rules'
-// numeral analyser stands behind it). Until one is installed numerals are not joined.
-class NumeralReader {
-public:
-    virtual ~NumeralReader() = default;
-    // The units from start that form one numeral (0 when none); on success normalised and addInfo hold the
-    // normalised numeral and the add-info bytes of its numeral detail record.
-    virtual uint32_t read(const std::u16string& text, uint32_t start, std::u16string& normalised,
-                          std::vector<uint8_t>& addInfo) = 0;
-};
-using NumeralReaderCreator = NumeralReader* (*)();
-// Installs the creator the engines use for numeral joining (null: no joining).
-void setNumeralReaderCreator(NumeralReaderCreator creator);
-NumeralReaderCreator numeralReaderCreator();
 
 class MorphDictionaryEngine : public MorphEngine, public DictionaryEngineImpl {
 public:
@@ -91,11 +60,14 @@ public:
     void checkDictionary(const std::u16string& key, const std::u16string& path) override;
 
     MorphDicEngineImpl& impl() const { return *impl_; }
+    // The maker of the numeral reader; copies made by clone keep it.
+    void setNumeralReaderCreator(NumeralReaderCreator creator);
 
 private:
     MorphDictionaryEngine(const MorphDictionaryEngine& other);
 
     counted_ptr<MorphDicEngineImpl> impl_;
+    NumeralReaderCreator numerals_;
 };
 
 }  // namespace zmprf

@@ -46,7 +46,6 @@ MorphDicEngineImpl::MorphDicEngineImpl() {
     tables_.emplace(kDictionaryTableNames[4], PrfTablePtr(new TblInfoDouonYourei));
     tables_.emplace(kDictionaryTableNames[5], PrfTablePtr(new TblInfoKanyouAyamari));
     tables_.emplace(kDictionaryTableNames[6], PrfTablePtr(new TblInfoKanjiOnPress));
-    if (NumeralReaderCreator creator = numeralReaderCreator()) numeralReader_.reset(creator());
 }
 
 MorphDicEngineImpl::~MorphDicEngineImpl() {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/options/option_map.h"
+#include "engine/options/option_map.h"
 #include "engine/foundation/counted_ptr.h"
 #include "engine/text/paragraph_joiner.h"
 #include "engine/text/text_range.h"

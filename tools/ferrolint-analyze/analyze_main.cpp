@@ -5,7 +5,8 @@
 #include <sstream>
 
 #include "engine/core/command_manager.h"
-#include "engine/core/options/option_map.h"
+#include "engine/options/option_map.h"
+#include "engine/dicengine/analysis_services.h"
 #include "engine/dicengine/dictionary_manager.h"
 #include "engine/dicengine/sequence_generator.h"
 #include "engine/foundation/exception.h"
@@ -213,7 +214,7 @@ int analyzeWithEngine(const std::u16string& text, const AnalyzeOptions& options,
     }
     try {
         auto* dictionaries = new DictionaryManager;
-        ProofCommandManager commands{counted_ptr<DictionaryService>(dictionaries)};
+        ProofCommandManager commands{counted_ptr<DictionaryService>(dictionaries), analysisServices()};
         for (size_t i = 0; i < dics.size(); ++i) {
             dictionaries->setPath(std::u16string(kMorphDictionaryKeys[i]), morvane::utf8ToUtf16(dics[i]));
         }

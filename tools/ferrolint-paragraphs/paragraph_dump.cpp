@@ -6,7 +6,7 @@
 #include <ostream>
 #include <sstream>
 
-#include "engine/core/options/option_map.h"
+#include "engine/options/option_map.h"
 #include "engine/foundation/exception.h"
 #include "engine/foundation/text_file_reader.h"
 #include "engine/text/paragraph_manager.h"

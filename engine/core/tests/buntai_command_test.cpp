@@ -58,11 +58,11 @@ public:
 
 class BuntaiCommandTest : public ::testing::Test {
 protected:
-    BuntaiCommandTest() : service(new FakeDictionaryService), engine(counted_ptr<DictionaryService>(service)) {
-        setSequenceGeneratorCreator(testsupport::createCharacterNounGenerator);
+    BuntaiCommandTest()
+        : service(new FakeDictionaryService),
+          engine(counted_ptr<DictionaryService>(service), testsupport::characterNounServices()) {
         engine.addStatusCallBack(&status);
     }
-    ~BuntaiCommandTest() override { setSequenceGeneratorCreator(nullptr); }
 
     const ProofreadResult& result() { return *dynamic_cast<ProofreadResult*>(engine.getResult(kBuntaiCommandName)); }
     std::vector<TextRange> ranges() {
@@ -247,12 +247,13 @@ TEST(RuleRoster, RegisteredRulesJoinTheSuiteInRosterOrder) {
         };
         return new Rule(entry);
     };
-    EXPECT_FALSE(registerRosterRule("NoSuchFunc", create));
+    EngineServices services;
+    EXPECT_FALSE(addRosterRule(services.rules, "NoSuchFunc", create));
     for (const char* name : {"KoouFunc", "JoyoCharFunc", "RuleMatchFunc", "JoyoMorphFunc"}) {
-        EXPECT_TRUE(registerRosterRule(name, create));
+        EXPECT_TRUE(addRosterRule(services.rules, name, create));
     }
     BuntaiCommand command;
-    for (const char* name : {"KoouFunc", "JoyoCharFunc", "RuleMatchFunc", "JoyoMorphFunc"}) unregisterRosterRule(name);
+    command.setServices(std::make_shared<const EngineServices>(services));
 
     const auto& functions = command.suite().functions();
     ASSERT_EQ(functions.size(), 3u);

@@ -80,10 +80,7 @@ private:
 
 class ProofreaderTest : public ::testing::Test {
 protected:
-    ProofreaderTest() : dictionaries(new FakeDictionaries), engine(dictionaries) {
-        setSequenceGeneratorCreator(testsupport::createCharacterNounGenerator);
-    }
-    ~ProofreaderTest() override { setSequenceGeneratorCreator(nullptr); }
+    ProofreaderTest() : dictionaries(new FakeDictionaries), engine(dictionaries, testsupport::characterNounServices()) {}
     counted_ptr<DictionaryService> dictionaries;
     ProofreaderImpl engine;
 };
@@ -314,9 +311,9 @@ TEST(ProofreaderCreation, TheProcessLocaleIsLeftAlone) {
 }
 
 TEST(ProofreaderCreation, AFailingConstructionGivesNull) {
-    setDictionaryServiceCreator([]() -> DictionaryService* { throw std::runtime_error("analyser missing"); });
-    Proofreader* engine = createProofreader();
-    setDictionaryServiceCreator(nullptr);
+    EngineServices services;
+    services.createDictionaries = []() -> DictionaryService* { throw std::runtime_error("analyser missing"); };
+    Proofreader* engine = createProofreader(services);
     EXPECT_EQ(engine, nullptr);
 }
 

@@ -7,6 +7,7 @@
 #include "engine/text/analysis_result.h"
 #include "engine/dicengine/sequence_generator.h"
 #include "engine/text/sentence_splitter.h"
+#include "engine/dicengine/analysis_services.h"
 #include "engine_fixture.h"
 
 namespace zmprf::test {
@@ -15,7 +16,7 @@ namespace {
 class Analysis : public ::testing::Test {
 protected:
     void SetUp() override {
-        dictionaries = new DictionaryManager;
+        dictionaries = new DictionaryManager(numerals());
         dictionaries->setPath(std::u16string(kSystemDictionaryKey), systemDictionaryPath());
         commands.reset(new ProofCommandManager(counted_ptr<DictionaryService>(dictionaries)));
     }
@@ -44,6 +45,9 @@ protected:
     static const ConstructionImpl& impl(const counted_ptr<Construction>& sentence) {
         return dynamic_cast<const ConstructionImpl&>(*sentence);
     }
+
+    // The numeral readers the manager's morphological engine joins numerals with.
+    virtual NumeralReaderCreator numerals() const { return {}; }
 
     DictionaryManager* dictionaries = nullptr;
     counted_ptr<ProofCommandManager> commands;
@@ -163,11 +167,12 @@ public:
 class NumeralJoining : public Analysis {
 protected:
     void SetUp() override {
-        setNumeralReaderCreator([]() -> NumeralReader* { return new DigitRunReader; });
         DigitRunReader::extra = 0;
         Analysis::SetUp();
     }
-    void TearDown() override { setNumeralReaderCreator(nullptr); }
+    NumeralReaderCreator numerals() const override {
+        return []() -> NumeralReader* { return new DigitRunReader; };
+    }
 };
 
 TEST_F(NumeralJoining, OnlyTheStyleCommandJoinsNumeralMorphs) {
@@ -198,7 +203,7 @@ namespace zmprf::test {
 namespace {
 
 TEST(FacadeRun, ThePhraseSequenceCommandAnalysesThroughTheInstalledManager) {
-    ProofreaderImpl engine;  // the installed manager and generators
+    ProofreaderImpl engine(analysisServices());
     ASSERT_TRUE(engine.setDictionaryPath(1, systemDictionaryPath()));
     ASSERT_TRUE(engine.execute(u"私は学校へ行きます。彼は「明日行く」と言った。", kPhraseCommandName));
     auto* result = dynamic_cast<PhraseInfoSequenceImpl*>(engine.getResult(kPhraseCommandName));

@@ -135,10 +135,13 @@ TEST(EngineOpening, UnregisteredKeysAreNotAccepted) {
     EXPECT_EQ(engine.paths().size(), 11u);
 }
 
-TEST(ManagerInstallation, TheCoreCreatesThisManager) {
-    // Linking the installation unit made the core's service creator this manager's.
-    counted_ptr<DictionaryService> service(createDictionaryService());
+TEST(AnalysisServices, GiveTheCoreThisManagerAndTheseGenerators) {
+    const EngineServices services = analysisServices();
+    counted_ptr<DictionaryService> service(services.createDictionaries());
     EXPECT_NE(dynamic_cast<DictionaryManager*>(service.get()), nullptr);
+    counted_ptr<SequenceGenerator> generator(services.createSequenceGenerator());
+    EXPECT_NE(dynamic_cast<SentenceSequenceGenerators*>(generator.get()), nullptr);
+    EXPECT_TRUE(services.rules.empty());
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include "engine/rules/grammar/gairaigo_func.h"
+#include "engine/core/rule_roster.h"
 
 #include "engine/core/word_predicates.h"
 #include "engine/foundation/char_class.h"
 
 namespace zmprf {
 
-GairaigoFunc::GairaigoFunc() : SystemReplaceFunc(257, u"間違い外来語", false) {}
+GairaigoFunc::GairaigoFunc() : GairaigoFunc(rosterEntry("GairaigoFunc")) {}
+
+GairaigoFunc::GairaigoFunc(const RosterEntry& entry) : SystemReplaceFunc(entry.functionId, entry.displayName, false) {}
 
 bool GairaigoFunc::isTargetMorpheme(const MorphemeIterator& morpheme, bool& contentTest) {
     if (!isContentPosCode((*morpheme).posCode())) return false;

@@ -3,13 +3,17 @@
 // it is likely part of a longer word the analyser cut.
 #pragma once
 
+#include "engine/core/rule_roster.h"
+
 #include "engine/core/system_replace_func.h"
 
 namespace zmprf {
 
 class GairaigoFunc : public SystemReplaceFunc {
 public:
+    // The rule of its roster row; the other constructor takes the row it is made from.
     GairaigoFunc();
+    explicit GairaigoFunc(const RosterEntry& entry);
 
     // A content word (with the content-word test) whose neighbours in the sentence are not short katakana
     // words.

@@ -1,8 +1,11 @@
 #include "engine/rules/grammar/jukugo_func.h"
+#include "engine/core/rule_roster.h"
 
 namespace zmprf {
 
-JukugoFunc::JukugoFunc() : SystemReplaceFunc(256, u"間違い熟語", false) {}
+JukugoFunc::JukugoFunc() : JukugoFunc(rosterEntry("JukugoFunc")) {}
+
+JukugoFunc::JukugoFunc(const RosterEntry& entry) : SystemReplaceFunc(entry.functionId, entry.displayName, false) {}
 
 bool JukugoFunc::isTargetMorpheme(const MorphemeIterator& morpheme, bool& contentTest) {
     return isContentWordTarget(morpheme, contentTest);

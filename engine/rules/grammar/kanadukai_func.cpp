@@ -1,10 +1,13 @@
 #include "engine/rules/grammar/kanadukai_func.h"
+#include "engine/core/rule_roster.h"
 
 #include "engine/core/word_predicates.h"
 
 namespace zmprf {
 
-KanadukaiFunc::KanadukaiFunc() : SystemReplaceFunc(262, u"仮名遣い", false) {}
+KanadukaiFunc::KanadukaiFunc() : KanadukaiFunc(rosterEntry("KanadukaiFunc")) {}
+
+KanadukaiFunc::KanadukaiFunc(const RosterEntry& entry) : SystemReplaceFunc(entry.functionId, entry.displayName, false) {}
 
 bool KanadukaiFunc::isTargetMorpheme(const MorphemeIterator& morpheme, bool& contentTest) {
     if (isContentPosCode((*morpheme).posCode())) {

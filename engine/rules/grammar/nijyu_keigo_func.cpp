@@ -1,8 +1,9 @@
 #include "engine/rules/grammar/nijyu_keigo_func.h"
+#include "engine/core/rule_roster.h"
 
 #include "engine/core/event_manager.h"
 #include "engine/core/proof_element.h"
-#include "engine/dicengine/morph_engine.h"
+#include "engine/core/morph_engine.h"
 #include "engine/text/conjugator.h"
 #include "engine/text/morpheme_replacer.h"
 #include "engine/text/phrase.h"
@@ -226,7 +227,11 @@ uint32_t followingFormMask(const MorphemeIterator& next) {
     return 0;
 }
 
-NijyuKeigoFunc::NijyuKeigoFunc() : ProofFunctionImpl(267, u"二重敬語", 1, CheckPhrases) { bindCheckRule(); }
+NijyuKeigoFunc::NijyuKeigoFunc() : NijyuKeigoFunc(rosterEntry("NijyuKeigoFunc")) {}
+
+NijyuKeigoFunc::NijyuKeigoFunc(const RosterEntry& entry) : ProofFunctionImpl(entry.functionId, entry.displayName, entry.needsMorphAnalysis, entry.level) {
+    bindCheckRule();
+}
 
 void NijyuKeigoFunc::configure(ProofCommand& command, const OptionMap& options) {
     if (optionValue(options) == 0) {

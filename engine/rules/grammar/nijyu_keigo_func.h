@@ -4,6 +4,8 @@
 // of the second pattern are offered as their dedicated honorific verb (おっしゃる, いらっしゃる, 召しあがる).
 #pragma once
 
+#include "engine/core/rule_roster.h"
+
 #include <cstdint>
 #include <string>
 
@@ -16,7 +18,9 @@ class MorphemeReplacer;
 
 class NijyuKeigoFunc : public ProofFunctionImpl {
 public:
+    // The rule of its roster row; the other constructor takes the row it is made from.
     NijyuKeigoFunc();
+    explicit NijyuKeigoFunc(const RosterEntry& entry);
 
     // Enabled when the integer option "二重敬語" is not 0; then the morphological engine is bound.
     void configure(ProofCommand& command, const OptionMap& options) override;

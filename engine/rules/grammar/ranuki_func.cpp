@@ -1,4 +1,5 @@
 #include "engine/rules/grammar/ranuki_func.h"
+#include "engine/core/rule_roster.h"
 
 #include <algorithm>
 #include <functional>
@@ -51,7 +52,11 @@ bool followedByPotential(const MorphemeIterator& at) {
 
 }  // namespace
 
-RanukiFunc::RanukiFunc() : ProofFunctionImpl(265, u"ら抜き表現", 1, CheckPhrases) { bindCheckRule(); }
+RanukiFunc::RanukiFunc() : RanukiFunc(rosterEntry("RanukiFunc")) {}
+
+RanukiFunc::RanukiFunc(const RosterEntry& entry) : ProofFunctionImpl(entry.functionId, entry.displayName, entry.needsMorphAnalysis, entry.level) {
+    bindCheckRule();
+}
 
 void RanukiFunc::configure(ProofCommand& command, const OptionMap& options) {
     (void)command;

@@ -3,6 +3,8 @@
 // removed, or both.
 #pragma once
 
+#include "engine/core/rule_roster.h"
+
 #include <cstdint>
 
 #include "engine/core/proof_function.h"
@@ -14,7 +16,9 @@ public:
     // Finding kinds, a bit set.
     enum Kind : uint32_t { DroppedRa = 1, InsertedRe = 2, Both = 3 };
 
+    // The rule of its roster row; the other constructor takes the row it is made from.
     RanukiFunc();
+    explicit RanukiFunc(const RosterEntry& entry);
 
     // Enabled by bit 0 of the option "ら抜き表現"; bit 15 becomes the post-check kind of every finding.
     void configure(ProofCommand& command, const OptionMap& options) override;

@@ -1,4 +1,5 @@
 #include "engine/rules/grammar/saire_func.h"
+#include "engine/core/rule_roster.h"
 
 #include "engine/core/event_manager.h"
 #include "engine/core/proof_element.h"
@@ -55,7 +56,11 @@ bool findInsertedSa(const PhraseIterator& phrase, InsertedSa& found) {
 
 }  // namespace
 
-SaireFunc::SaireFunc() : ProofFunctionImpl(266, u"さ入れ表現", 1, CheckPhrases) { bindCheckRule(); }
+SaireFunc::SaireFunc() : SaireFunc(rosterEntry("SaireFunc")) {}
+
+SaireFunc::SaireFunc(const RosterEntry& entry) : ProofFunctionImpl(entry.functionId, entry.displayName, entry.needsMorphAnalysis, entry.level) {
+    bindCheckRule();
+}
 
 void SaireFunc::configure(ProofCommand& command, const OptionMap& options) {
     (void)command;

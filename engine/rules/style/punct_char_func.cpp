@@ -62,7 +62,10 @@ bool punctuationMessages(std::uint32_t mode, std::u16string& title, std::u16stri
     return true;
 }
 
-PunctCharFunc::PunctCharFunc() : PunctCharFunc(2049, u"字種統一（句読点）", 1, CheckMorphemeChars) {}
+PunctCharFunc::PunctCharFunc() : PunctCharFunc(rosterEntry("PunctCharFunc")) {}
+
+PunctCharFunc::PunctCharFunc(const RosterEntry& entry)
+    : PunctCharFunc(entry.functionId, entry.displayName, entry.needsMorphAnalysis, entry.level) {}
 
 PunctCharFunc::PunctCharFunc(std::uint16_t functionId, const std::u16string& name, std::uint32_t needsMorphAnalysis,
                              CheckRuleID level)

@@ -3,6 +3,8 @@
 // reported with one or two replacements.
 #pragma once
 
+#include "engine/core/rule_roster.h"
+
 #include <cstdint>
 #include <string>
 
@@ -31,6 +33,7 @@ public:
     };
 
     PunctCharFunc();
+    explicit PunctCharFunc(const RosterEntry& entry);
     PunctCharFunc(std::uint16_t functionId, const std::u16string& name, std::uint32_t needsMorphAnalysis,
                   CheckRuleID level);
 

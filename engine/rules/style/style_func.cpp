@@ -6,7 +6,10 @@
 
 namespace zmprf {
 
-StyleFunc::StyleFunc() : StyleFunc(1024, u"文体の統一", 1, CheckPhrases) {}
+StyleFunc::StyleFunc() : StyleFunc(rosterEntry("StyleFunc")) {}
+
+StyleFunc::StyleFunc(const RosterEntry& entry)
+    : StyleFunc(entry.functionId, entry.displayName, entry.needsMorphAnalysis, entry.level) {}
 
 StyleFunc::StyleFunc(std::uint16_t functionId, const std::u16string& name, std::uint32_t needsMorphAnalysis,
                      CheckRuleID level)

@@ -3,6 +3,8 @@
 // over the whole phrase, with the phrase rewritten in the chosen style as candidates.
 #pragma once
 
+#include "engine/core/rule_roster.h"
+
 #include <cstdint>
 
 #include "engine/core/proof_function.h"
@@ -14,6 +16,7 @@ public:
     enum Mode : std::uint32_t { kOff = 0, kPolite = 1, kPlain = 2 };
 
     StyleFunc();
+    explicit StyleFunc(const RosterEntry& entry);
     StyleFunc(std::uint16_t functionId, const std::u16string& name, std::uint32_t needsMorphAnalysis,
               CheckRuleID level);
 

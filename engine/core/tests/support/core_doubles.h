@@ -12,8 +12,9 @@
 
 #include "engine/core/construction_analyzer.h"
 #include "engine/core/dictionary_service.h"
+#include "engine/core/engine_services.h"
 #include "engine/core/proof_command.h"
-#include "engine/dicengine/morph_engine.h"
+#include "engine/core/morph_engine.h"
 #include "engine/dicstore/info_tables.h"
 #include "engine/text/tests/support/sentence_builder.h"
 
@@ -90,5 +91,11 @@ public:
 };
 
 inline SequenceGenerator* createCharacterNounGenerator() { return new CharacterNounGenerator; }
+// Services whose analysing runs fill sentences with CharacterNounGenerator; no rules.
+inline EngineServices characterNounServices() {
+    EngineServices services;
+    services.createSequenceGenerator = createCharacterNounGenerator;
+    return services;
+}
 
 }  // namespace zmprf::testsupport

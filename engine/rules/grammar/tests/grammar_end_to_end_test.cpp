@@ -10,7 +10,13 @@
 #include "engine/core/proofreader.h"
 #include "engine/dicengine/dictionary_manager.h"
 #include "engine/dicengine/morph_engine.h"
-#include "engine/rules/grammar/grammar_rules.h"
+#include "engine/dicengine/analysis_services.h"
+#include "engine/rules/grammar/gairaigo_func.h"
+#include "engine/rules/grammar/jukugo_func.h"
+#include "engine/rules/grammar/kanadukai_func.h"
+#include "engine/rules/grammar/nijyu_keigo_func.h"
+#include "engine/rules/grammar/ranuki_func.h"
+#include "engine/rules/grammar/saire_func.h"
 #include "rule_fixture.h"
 
 namespace zmprf {
@@ -30,10 +36,16 @@ std::u16string systemDictionaryPath() {
 class GrammarEngine {
 public:
     GrammarEngine() {
-        registerGrammarRules();
+        EngineServices services = analysisServices();
+        addRosterRule(services.rules, "JukugoFunc", &makeRosterRule<JukugoFunc>);
+        addRosterRule(services.rules, "GairaigoFunc", &makeRosterRule<GairaigoFunc>);
+        addRosterRule(services.rules, "KanadukaiFunc", &makeRosterRule<KanadukaiFunc>);
+        addRosterRule(services.rules, "RanukiFunc", &makeRosterRule<RanukiFunc>);
+        addRosterRule(services.rules, "SaireFunc", &makeRosterRule<SaireFunc>);
+        addRosterRule(services.rules, "NijyuKeigoFunc", &makeRosterRule<NijyuKeigoFunc>);
         auto* dictionaries = new DictionaryManager;
         dictionaries->setPath(std::u16string(kSystemDictionaryKey), systemDictionaryPath());
-        engine_.reset(new ProofreaderImpl(counted_ptr<DictionaryService>(dictionaries)));
+        engine_.reset(new ProofreaderImpl(counted_ptr<DictionaryService>(dictionaries), services));
     }
 
     std::string run(const char* text, const char16_t* rule) {

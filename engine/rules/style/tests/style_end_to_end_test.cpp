@@ -10,7 +10,9 @@
 #include "engine/core/proofreader.h"
 #include "engine/dicengine/dictionary_manager.h"
 #include "engine/dicengine/morph_engine.h"
-#include "engine/rules/style/style_rules.h"
+#include "engine/dicengine/analysis_services.h"
+#include "engine/rules/style/punct_char_func.h"
+#include "engine/rules/style/style_func.h"
 #include "style_cases.h"
 #include "style_test_support.h"
 
@@ -30,10 +32,12 @@ std::u16string systemDictionaryPath() {
 class StyleEngine {
 public:
     StyleEngine() {
-        registerStyleRules();
+        EngineServices services = analysisServices();
+        addRosterRule(services.rules, "StyleFunc", &makeRosterRule<StyleFunc>);
+        addRosterRule(services.rules, "PunctCharFunc", &makeRosterRule<PunctCharFunc>);
         auto* dictionaries = new DictionaryManager;
         dictionaries->setPath(std::u16string(kSystemDictionaryKey), systemDictionaryPath());
-        engine_.reset(new ProofreaderImpl(counted_ptr<DictionaryService>(dictionaries)));
+        engine_.reset(new ProofreaderImpl(counted_ptr<DictionaryService>(dictionaries), services));
     }
 
     // The findings of one run, dumped.

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/event_manager.h"
-#include "engine/core/options/option_map.h"
+#include "engine/options/option_map.h"
 #include "engine/core/proof_command.h"
 #include "engine/core/proof_element.h"
 #include "engine/core/proof_function.h"

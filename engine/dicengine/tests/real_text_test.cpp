@@ -4,6 +4,7 @@
 
 #include "engine/core/commands.h"
 #include "engine/core/proofreader.h"
+#include "engine/dicengine/analysis_services.h"
 #include "engine/dicengine/tests/engine_fixture.h"
 #include "engine/text/iterator.h"
 
@@ -77,7 +78,7 @@ protected:
         return out;
     }
 
-    ProofreaderImpl engine;
+    ProofreaderImpl engine{analysisServices()};
     Callback callback;
 };
 

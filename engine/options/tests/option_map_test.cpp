@@ -1,4 +1,4 @@
-#include "engine/core/options/option_map.h"
+#include "engine/options/option_map.h"
 
 #include <gtest/gtest.h>
 
