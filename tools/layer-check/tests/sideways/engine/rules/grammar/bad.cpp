@@ -1,0 +1,1 @@
+#include "engine/dicengine/morph_engine.h"
