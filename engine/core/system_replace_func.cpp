@@ -1,13 +1,27 @@
 #include "engine/core/system_replace_func.h"
 
+#include <stdexcept>
+#include <string>
+
 #include "engine/core/event_manager.h"
 #include "engine/core/proof_element.h"
+#include "engine/core/rule_messages.h"
 #include "engine/core/word_predicates.h"
 #include "engine/core/morph_engine.h"
 #include "engine/dicstore/info_tables.h"
 #include "engine/text/morpheme_replacer.h"
 
 namespace zmprf {
+
+SystemReplaceMessages builtinMessages(std::initializer_list<uint32_t> ids) {
+    SystemReplaceMessages out;
+    for (uint32_t id : ids) {
+        const BuiltinMessage* row = builtinMessage(id);
+        if (row == nullptr) throw std::out_of_range("no built-in message " + std::to_string(id));
+        out.emplace(id, SystemReplaceMessage{row->text, row->detail, row->title});
+    }
+    return out;
+}
 
 namespace {
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -29,6 +30,8 @@ struct SystemReplaceMessage {
 };
 
 using SystemReplaceMessages = std::map<uint32_t, SystemReplaceMessage>;
+// The built-in rows of these message ids (data/messages.tsv); std::out_of_range for an id it lacks.
+SystemReplaceMessages builtinMessages(std::initializer_list<uint32_t> ids);
 
 class SystemReplaceFunc : public ProofFunctionImpl {
 public:

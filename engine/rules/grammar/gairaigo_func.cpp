@@ -24,13 +24,7 @@ bool GairaigoFunc::isTargetMorpheme(const MorphemeIterator& morpheme, bool& cont
 }
 
 const SystemReplaceMessages& GairaigoFunc::defaultMessages() const {
-    static const SystemReplaceMessages messages = {
-        {166,
-         {u"外来語の表記がまちがっています",
-          u"例えば、原語のつづりが「Ｂ」の場合は、「ヴァ」「ヴィ」「ヴ」「ヴェ」「ヴォ」ではなく、"
-          u"「バ」「ビ」「ブ」「ベ」「ボ」を使うのが一般的です。\n確認・訂正してください。",
-          u"間違い外来語"}},
-    };
+    static const SystemReplaceMessages messages = builtinMessages({166});
     return messages;
 }
 

@@ -12,9 +12,7 @@ bool JukugoFunc::isTargetMorpheme(const MorphemeIterator& morpheme, bool& conten
 }
 
 const SystemReplaceMessages& JukugoFunc::defaultMessages() const {
-    static const SystemReplaceMessages messages = {
-        {65, {u"表記がまちがっています", u"漢字がまちがっています。\n確認・訂正してください。", u"間違い熟語"}},
-    };
+    static const SystemReplaceMessages messages = builtinMessages({65});
     return messages;
 }
 

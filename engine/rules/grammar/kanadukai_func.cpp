@@ -22,11 +22,7 @@ bool KanadukaiFunc::isTargetMorpheme(const MorphemeIterator& morpheme, bool& con
 }
 
 const SystemReplaceMessages& KanadukaiFunc::defaultMessages() const {
-    static const SystemReplaceMessages messages = {
-        {67,
-         {u"仮名遣いが適切でありません",
-          u"仮名遣いが、「現代仮名遣い」と異なっている可能性があります。\n確認・訂正してください。", u"仮名遣い"}},
-    };
+    static const SystemReplaceMessages messages = builtinMessages({67});
     return messages;
 }
 

@@ -1,4 +1,5 @@
 #include "engine/rules/grammar/nijyu_keigo_func.h"
+#include "engine/core/rule_messages.h"
 #include "engine/core/rule_roster.h"
 
 #include "engine/core/event_manager.h"
@@ -17,9 +18,6 @@ constexpr uint32_t kPrefixPatternVerbId = 0x2401;
 constexpr uint32_t kIncludesPrefixId = 0xE003;
 constexpr uint32_t kFollowingWordId = 0x1107;
 
-constexpr char16_t kReason[] = u"二重敬語です";
-constexpr char16_t kDetail[] =
-    u"二重敬語は過剰な印象を与えるため、一般には不適切とされています。\n確認・訂正してください。";
 
 // The three verbs of the prefix pattern that have a dedicated honorific verb, by the reading of the prefix
 // phrase.
@@ -129,8 +127,8 @@ bool NijyuKeigoChecker::matchPrefixPattern() {
 void NijyuKeigoChecker::buildFinding() {
     const PhraseIterator auxPhrase = aux_.phraseIterator();
     element_.setRange(start_, auxPhrase);
-    element_.reason = kReason;
-    element_.detail = kDetail;
+    element_.reason = ruleMessage("NijyuKeigoFunc", "reason");
+    element_.detail = ruleMessage("NijyuKeigoFunc", "detail");
 
     std::u16string& key = element_.key.textKey;
     getText(key, start_, aux_);

@@ -1,4 +1,5 @@
 #include "engine/rules/grammar/ranuki_func.h"
+#include "engine/core/rule_messages.h"
 #include "engine/core/rule_roster.h"
 
 #include <algorithm>
@@ -23,22 +24,8 @@ constexpr uint16_t kConjugateIrregular = 0x200;
 constexpr uint32_t kFirstDecidingId = 0x2000;
 constexpr uint32_t kLastDecidingId = 0x2007;
 
-const char16_t kReason[][64] = {
-    u"ら抜き表現の可能性があります",
-    u"れ足す表現の可能性があります",
-    u"ら抜き表現、れ足す表現の可能性があります",
-};
-const char16_t* const kDetail[] = {
-    u"ら抜き表現の可能性があります。\n可能動詞の場合は訂正する必要はありません。\n"
-    u"ら抜き表現は、可能を表す「られる」の「ら」を抜いた表現で、近年許容される傾向にありますが、"
-    u"公的な文書では使用が控えられています。\n確認・訂正してください。",
-    u"れ足す表現の可能性があります。\n可能動詞の場合は訂正する必要はありません。\n"
-    u"れ足す表現は、可能動詞にさらに「れ」を足した表現で、誤用とされています。\n確認・訂正してください。",
-    u"ら抜き表現、れ足す表現の可能性があります。\n可能動詞の場合は訂正する必要はありません。\n"
-    u"ら抜き表現は、可能を表す「られる」の「ら」を抜いた表現で、近年許容される傾向にありますが、"
-    u"公的な文書では使用が控えられています。\n"
-    u"れ足す表現は、可能動詞にさらに「れ」を足した表現で、誤用とされています。\n確認・訂正してください。",
-};
+// The finding texts of the three kinds (1 ら抜き, 2 れ足す, 3 both).
+constexpr const char* kKindKeys[] = {"ranuki", "retasu", "both"};
 
 bool inRange(uint32_t code, uint32_t first, uint32_t last) { return code >= first && code <= last; }
 
@@ -138,8 +125,9 @@ bool RanukiFunc::reportPotentialForm(EventManager& events, const MorphemeIterato
         addCandidateWord(CandidateWordImpl(candidate), element->candidates);
     }
     element->setRange(phrase, phrase);
-    element->reason = kReason[kind - 1];
-    element->detail = kDetail[kind - 1];
+    const std::string kindKey = kKindKeys[kind - 1];
+    element->reason = ruleMessage("RanukiFunc", "reason." + kindKey);
+    element->detail = ruleMessage("RanukiFunc", "detail." + kindKey);
 
     MorphemeIterator keyStart = first;
     const uint32_t firstCode = (*keyStart).posCode();

@@ -1,4 +1,5 @@
 #include "engine/rules/grammar/saire_func.h"
+#include "engine/core/rule_messages.h"
 #include "engine/core/rule_roster.h"
 
 #include "engine/core/event_manager.h"
@@ -16,9 +17,6 @@ constexpr uint16_t kFormIrrealis = 0x80;
 // Verbs whose stem morpheme already ends in the irrealis: さ may follow it directly.
 constexpr uint32_t kIrrealisStemId = 0x2100;
 
-constexpr char16_t kReason[] = u"さ入れ表現の可能性があります";
-constexpr char16_t kDetail[] =
-    u"さ入れ表現の可能性があります。\nさ入れ表現は、使役や謙譲を表す「せる」に「さ」を付けた表現です。\n"
     u"広く使われていますが、冗長でわかりにくいことがあります。\n確認・訂正してください。";
 
 struct InsertedSa {
@@ -78,8 +76,8 @@ bool SaireFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) {
 
     counted_ptr<ProofElementImpl> element(createElement());
     element->setRange(phrase, phrase);
-    element->reason = kReason;
-    element->detail = kDetail;
+    element->reason = ruleMessage("SaireFunc", "reason");
+    element->detail = ruleMessage("SaireFunc", "detail");
     addCandidateWord(CandidateWordImpl(head + tail), element->candidates);
     getText(element->key.textKey, found.verb, found.lastSa);
     element->key.textKey += u"せる";

@@ -1,8 +1,10 @@
+#include "engine/core/rule_messages.h"
 #include "engine/rules/style/punct_char_func.h"
 
 #include "engine/core/event_manager.h"
 #include "engine/core/proof_element.h"
 #include "engine/foundation/char_class.h"
+#include "engine/foundation/format_string.h"
 #include "engine/text/iterator.h"
 
 namespace zmprf {
@@ -28,8 +30,6 @@ constexpr MarkStyle kStyles[4] = {
     {PunctCharFunc::kCommaTen, 8, 7, 6, 5},
 };
 
-constexpr char16_t kFullComment[] = u"全角";
-constexpr char16_t kHalfComment[] = u"半角";
 
 std::u16string mark(int number) { return std::u16string(1, kMarks[number]); }
 
@@ -46,7 +46,9 @@ bool punctuationMessages(std::uint32_t mode, std::u16string& title, std::u16stri
     if ((mode & ~known) != 0 || !oneStop || !oneComma || width == 0) return false;
     const bool halfOnly = width == PunctCharFunc::kHalfWidth;
     const bool fullOnly = width == PunctCharFunc::kFullWidth;
-    std::u16string marks = halfOnly ? u"半角の" : fullOnly ? u"全角の" : u"";
+    std::u16string marks = halfOnly   ? ruleMessage("PunctCharFunc", "marks.half")
+                           : fullOnly ? ruleMessage("PunctCharFunc", "marks.full")
+                                      : u"";
     if (stop == PunctCharFunc::kStopPeriod) {
         marks += halfOnly ? u"." : u"．";
     } else {
@@ -57,8 +59,8 @@ bool punctuationMessages(std::uint32_t mode, std::u16string& title, std::u16stri
     } else {
         marks += halfOnly ? u"､" : u"、";
     }
-    title = u"句読点が設定（" + marks + u"）と異なっています";
-    explanation = u"句読点が現在の設定（" + marks + u"）と異なっています。\n確認・訂正してください。";
+    title = formatString(ruleMessage("PunctCharFunc", "reason").c_str(), marks);
+    explanation = formatString(ruleMessage("PunctCharFunc", "detail").c_str(), marks);
     return true;
 }
 
@@ -98,20 +100,20 @@ bool PunctCharFunc::findPunctuationCandidates(int character, PunctuationCandidat
         if (halfAllowed && fullAllowed) {
             // Either width: only the other style is flagged; the replacement in its width comes first.
             if (character == style.otherHalf) {
-                out = {mark(style.half), mark(style.full), kHalfComment, kFullComment};
+                out = {mark(style.half), mark(style.full), ruleMessage("PunctCharFunc", "comment.half"), ruleMessage("PunctCharFunc", "comment.full")};
                 return true;
             }
             if (character == style.otherFull) {
-                out = {mark(style.full), mark(style.half), kFullComment, kHalfComment};
+                out = {mark(style.full), mark(style.half), ruleMessage("PunctCharFunc", "comment.full"), ruleMessage("PunctCharFunc", "comment.half")};
                 return true;
             }
         } else if (halfAllowed) {
             if (character == style.full || character == style.otherFull || character == style.otherHalf) {
-                out = {mark(style.half), u"", kHalfComment, u""};
+                out = {mark(style.half), u"", ruleMessage("PunctCharFunc", "comment.half"), u""};
                 return true;
             }
         } else if (character == style.half || character == style.otherFull || character == style.otherHalf) {
-            out = {mark(style.full), u"", kFullComment, u""};
+            out = {mark(style.full), u"", ruleMessage("PunctCharFunc", "comment.full"), u""};
             return true;
         }
     }

@@ -1,3 +1,4 @@
+#include "engine/core/rule_messages.h"
 #include "engine/rules/style/style_converter.h"
 
 #include <algorithm>
@@ -27,10 +28,6 @@ const StyleDescriptor kDescriptors[4] = {
     {false, nullptr, &style::politeToPlainRows},
 };
 
-constexpr char16_t kPoliteReason[] = u"文体が設定（です・ます）と異なっています";
-constexpr char16_t kPoliteDetail[] = u"文体が現在の設定（です・ます）と異なっています。\n確認・訂正してください。";
-constexpr char16_t kPlainReason[] = u"文体が設定（だ・である）と異なっています";
-constexpr char16_t kPlainDetail[] = u"文体が現在の設定（だ・である）と異なっています。\n確認・訂正してください。";
 
 bool isOpeningBracket(const std::u16string& text) {
     if (text.empty()) return false;
@@ -150,8 +147,8 @@ bool StyleConverter::runDescriptor(int index) {
     const StyleDescriptor& descriptor = kDescriptors[index];
     if (descriptor.polite != polite_) return false;
     if (descriptor.sentenceEndTest != nullptr && !(this->*descriptor.sentenceEndTest)()) return false;
-    element_->reason = polite_ ? kPoliteReason : kPlainReason;
-    element_->detail = polite_ ? kPoliteDetail : kPlainDetail;
+    element_->reason = ruleMessage("StyleFunc", polite_ ? "reason.polite" : "reason.plain");
+    element_->detail = ruleMessage("StyleFunc", polite_ ? "detail.polite" : "detail.plain");
     const ElementRange range = phrase_.range();
     element_->range = {range.position, range.length};
     const char16_t* text = phrase_.text();
