@@ -3,6 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/option_tables.h"
+#include "platform/codec.h"
+
 namespace {
 
 using namespace ferro::host;
@@ -96,6 +106,32 @@ TEST(OptionValues, AnOutOfRangeLengthSwitchesItsCheckOff) {
   values.SetValue(46, 0);
   values.SetValue(45, 1);
   EXPECT_EQ(values.GetValue(45), 1);
+}
+
+// The host's names of rule options agree with the engine's rule table (data/rules.tsv, column host_name).
+TEST(OptionSchema, RuleOptionNamesAgreeWithTheRuleTable) {
+  const char* root = std::getenv("FERROLINT_SOURCE_DIR");
+  ASSERT_NE(root, nullptr);
+  std::ifstream in(std::string(root) + "/data/rules.tsv");
+  std::map<unsigned int, std::string> named;
+  std::string line;
+  bool header = true;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    if (header) {
+      header = false;
+      continue;
+    }
+    std::vector<std::string> cells;
+    std::stringstream cellStream(line);
+    for (std::string cell; std::getline(cellStream, cell, '\t');) cells.push_back(cell);
+    ASSERT_EQ(cells.size(), 9u) << line;
+    if (cells[7] != "-") named[static_cast<unsigned int>(std::stoul(cells[2]))] = cells[7];
+  }
+  ASSERT_FALSE(named.empty());
+  std::map<unsigned int, std::string> shown;
+  for (const DisplayNameRow& row : displayNameRows()) shown[row.ruleId] = ferro::platform::toUtf8(row.name);
+  EXPECT_EQ(shown, named);
 }
 
 }  // namespace

@@ -68,4 +68,28 @@ TEST(PropertyOptions, RulesReadTheirOwnOptions) {
   EXPECT_EQ(findPropertyOption(32781), nullptr);
 }
 
+// Each rule of the engine's rule table (data/rules.tsv) is the property of its id, naming the rule's option.
+TEST(PropertyOptions, EveryRuleOfTheRuleTableIsThePropertyOfItsId) {
+  std::ifstream in(std::string(FERROLINT_SOURCE_ROOT) + "/data/rules.tsv");
+  std::string line;
+  int rules = 0;
+  bool header = true;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    if (header) {
+      header = false;
+      continue;
+    }
+    std::vector<std::string> cells;
+    std::stringstream cellStream(line);
+    for (std::string cell; std::getline(cellStream, cell, '\t');) cells.push_back(cell);
+    ASSERT_EQ(cells.size(), 9u) << line;
+    const auto* property = findPropertyOption(std::stoi(cells[2]));
+    ASSERT_NE(property, nullptr) << cells[1];
+    EXPECT_EQ(ferro::platform::toUtf8(property->option), cells[6]) << cells[1];
+    ++rules;
+  }
+  EXPECT_EQ(rules, 72);
+}
+
 }  // namespace
