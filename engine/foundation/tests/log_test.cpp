@@ -6,6 +6,7 @@
 #include <new>
 #include <regex>
 #include <string>
+#include <future>
 #include <thread>
 
 #include "engine/foundation/result_codes.h"
@@ -128,14 +129,20 @@ TEST_F(LogTest, LinesAreDroppedWhileAnotherHoldsTheLock) {
     const std::string path = folder_.file("shared.log");
     Logger logger;
     ASSERT_TRUE(logger.open(path));
-    std::thread holder([] {
+    // Another thread holds the log's lock from before the line is written until after the logger gave up
+    // waiting for it; the hand-overs are explicit, so the test does not depend on timing.
+    std::promise<void> held;
+    std::promise<void> release;
+    std::thread holder([&held, released = release.get_future()]() mutable {
         ferro::platform::NamedLock lock(std::string("ZMPRF_LOG_LOCK:SHARED.LOG"));
-        ASSERT_TRUE(lock.lockFor(1000));
-        std::this_thread::sleep_for(std::chrono::milliseconds(1300));
-        lock.unlock();
+        const bool locked = lock.lockFor(1000);
+        held.set_value();
+        released.wait();
+        if (locked) lock.unlock();
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    held.get_future().wait();
     logger.error(0, kLogMaskEngine) << u"lost" << endLine;
+    release.set_value();
     holder.join();
     logger.error(0, kLogMaskEngine) << u"kept" << endLine;
     std::string text = logText(path);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/finding_dump.h"
 #include "engine/core/event_manager.h"
 #include "engine/core/proof_element.h"
 #include "engine/core/proof_function.h"
@@ -22,15 +23,8 @@ public:
     std::vector<counted_ptr<ProofElementImpl>> elements;
 };
 
-// "start+length text | reason | candidate, candidate | key"
-inline std::string dump(const ProofElementImpl& e) {
-    std::u16string out = ferro::platform::fromUtf8(std::to_string(e.range.start) + "+" +
-                                                    std::to_string(e.range.length) + " ");
-    out += e.text + u" | " + e.reason + u" |";
-    for (const CandidateWordImpl& c : e.candidates) out += u" " + c.getHyoki();
-    out += u" | " + e.key.textKey;
-    return ferro::platform::toUtf8(out);
-}
+// "start+length text | reason | candidate candidate | key"
+inline std::string dump(const ProofElementImpl& e) { return dumpFinding(e); }
 
 // Runs an enabled rule over one sentence; the findings' dumps, joined by "\n".
 inline std::string runRule(ProofFunctionImpl& rule, const counted_ptr<ConstructionImpl>& sentence) {

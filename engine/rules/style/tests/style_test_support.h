@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/finding_dump.h"
 #include "engine/core/event_manager.h"
 #include "engine/options/option_map.h"
 #include "engine/core/proof_command.h"
@@ -69,14 +70,9 @@ inline void configure(ProofFunction& rule, const std::u16string& option, std::ui
 
 // "start+length text → a | b (comment)" of one finding.
 inline std::string dump(const ProofElementImpl& e) {
-    std::string out = std::to_string(e.range.start) + "+" + std::to_string(e.range.length) + " " + u8(e.text);
-    out += " →";
-    for (std::size_t i = 0; i < e.candidates.size(); ++i) {
-        out += i == 0 ? " " : " | ";
-        out += u8(e.candidates[i].getHyoki());
-        for (const std::u16string& comment : e.candidates[i].comments()) out += " (" + u8(comment) + ")";
-    }
-    return out;
+    const std::string candidates = dumpCandidates(e);
+    return std::to_string(e.range.start) + "+" + std::to_string(e.range.length) + " " + u8(e.text) + " →" +
+           (candidates.empty() ? "" : " " + candidates);
 }
 
 // Runs a rule over one sentence; the dump of each kept finding. Findings whose text is in `reject` are
