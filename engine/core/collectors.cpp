@@ -11,11 +11,11 @@ bool isBlankChar(char16_t c) { return c == u'\u3000' || c == u' '; }
 bool isControlChar(char16_t c) { return c < u' '; }
 
 int32_t charClass(const std::u16string& text) { return text.empty() ? 0 : classifyChar(text[0]); }
-bool isOpeningBracket(int32_t cls) { return cls == 8 || cls == -8; }
-bool isClosingBracket(int32_t cls) { return cls == 9 || cls == -9; }
+bool isOpeningBracket(int32_t cls) { return cls == charclass::kOpenBracket || cls == -charclass::kOpenBracket; }
+bool isClosingBracket(int32_t cls) { return cls == charclass::kCloseBracket || cls == -charclass::kCloseBracket; }
 bool isFullStop(char16_t c) {
     const int32_t cls = classifyChar(c);
-    return cls == 12 || cls == -12;
+    return cls == charclass::kFullStop || cls == -charclass::kFullStop;
 }
 
 }  // namespace

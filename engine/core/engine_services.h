@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "engine/core/rule_roster.h"
+#include "engine/core/rule_catalog.h"
 
 namespace zmprf {
 

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "engine/core/proof_function.h"
+#include "engine/core/rule_catalog.h"
 
 namespace zmprf {
 
@@ -33,10 +34,6 @@ const RosterEntry* findRosterEntry(std::string_view className);
 // The entry of a class name the roster holds; std::out_of_range for any other name.
 const RosterEntry& rosterEntry(std::string_view className);
 
-// Makes the rule of a roster entry; the entry carries the identity the rule is built with.
-using RosterRuleCreator = ProofFunctionImpl* (*)(const RosterEntry& entry);
-// The rule functions that are linked in, by roster class name.
-using RuleCatalog = std::map<std::string, RosterRuleCreator, std::less<>>;
 // The creator of a rule class made from its roster entry.
 template <class Rule>
 ProofFunctionImpl* makeRosterRule(const RosterEntry& entry) {

@@ -5,6 +5,7 @@
 #include "engine/foundation/char_class.h"
 #include "engine/foundation/map_string.h"
 #include "platform/string_map.h"
+#include "engine/foundation/pos_codes.h"
 
 namespace zmprf {
 
@@ -47,7 +48,7 @@ std::u16string fullWidth(const std::u16string& text) {
     return out;
 }
 
-bool isPhraseEndCode(uint32_t code) { return code == 504 || code == 495; }
+bool isPhraseEndCode(uint32_t code) { return code == pos::kParticleTo || code == pos::kParticleNi; }
 
 }  // namespace
 
@@ -57,8 +58,8 @@ bool isContentPosCode(uint32_t code) {
 
 uint32_t prefixKind(const Morpheme& m) {
     const bool honorific = m.text() == u"御";
-    if (m.posCode() == 96) return honorific ? 1 : 2;
-    if (m.posCode() == 95) return honorific ? 3 : 4;
+    if (m.posCode() == pos::kPrefixO) return honorific ? 1 : 2;
+    if (m.posCode() == pos::kPrefixGo) return honorific ? 3 : 4;
     return 0;
 }
 
@@ -106,7 +107,7 @@ bool hasNegationTangoId(const MorphemeIterator& it) { return (*it).hasWordId(0x4
 bool isNegationAuxiliary(const MorphemeIterator& it) { return (*it).hasWordId(0x4100); }
 
 bool isWordAttrMatchA(const Morpheme& m) {
-    return (base(m, 0x1104) && conjform(m, 0x10)) || m.posCode() == 502 || (base(m, 0x8000) && taigen(m, 0x200));
+    return (base(m, 0x1104) && conjform(m, 0x10)) || m.posCode() == pos::kParticleGa || (base(m, 0x8000) && taigen(m, 0x200));
 }
 
 bool isWordAttrMatchAAt(const PhraseIterator& phrase) { return isWordAttrMatchA(*phrase.lastMorpheme()); }
@@ -140,8 +141,8 @@ bool isSingleKanaKindString(std::u16string_view text) {
     bool hiragana = false, katakana = false;
     for (char16_t c : text) {
         const int32_t cls = classifyChar(c);
-        if (cls == 1) hiragana = true;
-        if (cls == 2 || cls == -2) katakana = true;
+        if (cls == charclass::kHiragana) hiragana = true;
+        if (cls == charclass::kKatakana || cls == -charclass::kKatakana) katakana = true;
     }
     return !(hiragana && katakana);
 }
@@ -264,10 +265,10 @@ MorphemeIterator seekMorpheme(const MorphemeIterator& start, uint32_t n) {
 }
 
 std::u16string matchProperNounReading(MorphemeIterator it) {
-    if (it.nextInSentence(1) && (*it).posCode() == 673) {
+    if (it.nextInSentence(1) && (*it).posCode() == pos::kSpace) {
         if (!it.nextInSentence(1)) return {};
     }
-    if ((*it).posCode() != 676) return {};
+    if ((*it).posCode() != pos::kOpeningBracket) return {};
     if (!it.nextInSentence(1)) return {};
     static const CharClassMask allowed = CharClassMask::of(1, 2, -2, 10, 14, 15, -10, -14, -15);
     static const CharClassMask letters = CharClassMask::of(1, 2, -2);
@@ -285,7 +286,7 @@ std::u16string matchProperNounReading(MorphemeIterator it) {
     if (script == nullptr) return {};
     std::u16string reading = (*it).text();
     while (it.nextInSentence(1)) {
-        if ((*it).posCode() == 677) return reading;
+        if ((*it).posCode() == pos::kClosingBracket) return reading;
         if (!makeCharClassMask(std::u16string_view((*it).text())).isSubsetOf(*script)) return {};
         reading += (*it).text();
     }

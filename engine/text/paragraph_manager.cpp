@@ -62,9 +62,9 @@ bool LogicalParagraphManager::setText(const std::u16string& text, std::uint32_t 
     for (std::uint32_t p = 0; p < text_.size(); ++p) {
         const char16_t c = text_[p];
         const std::int32_t cls = classifySymbolChar(c, 0);
-        if (cls == 8 || cls == -8) {
+        if (cls == charclass::kOpenBracket || cls == -charclass::kOpenBracket) {
             brackets_.push_back(Bracket{c, p, 0});
-        } else if (cls == 9 || cls == -9) {
+        } else if (cls == charclass::kCloseBracket || cls == -charclass::kCloseBracket) {
             const char16_t open = mirrorBracket(c);
             for (auto it = brackets_.rbegin(); it != brackets_.rend(); ++it) {
                 if (it->character == open && it->close == 0) {

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/command_manager.h"
+#include "engine/dicengine/analysis_services.h"
+#include "engine/dicengine/sequence_generator.h"
 #include "engine/foundation/exception.h"
 #include "engine_fixture.h"
 

@@ -100,7 +100,7 @@ TEST(PosTable, CompiledTableEqualsTheDataFile) {
     ASSERT_TRUE(in) << "data/pos-codes.tsv";
     std::string line;
     ASSERT_TRUE(std::getline(in, line));
-    EXPECT_EQ(line, "code\tword0\tword1\tword2\tword3\tword4\tname\tspaced_name");
+    EXPECT_EQ(line, "code\tword0\tword1\tword2\tword3\tword4\tname\tspaced_name\tconstant");
     std::uint32_t rows = 0;
     while (std::getline(in, line)) {
         std::istringstream cells(line);

@@ -8,6 +8,7 @@
 #include "engine/text/conjugator.h"
 #include "engine/text/morpheme_replacer.h"
 #include "engine/text/phrase.h"
+#include "engine/foundation/pos_codes.h"
 
 namespace zmprf {
 
@@ -48,9 +49,10 @@ MorphemeReplacer& sharedReplacer() {
 bool honorificAuxFollows(const MorphemeIterator& x) {
     const Morpheme& ending = *x;
     if (!(base(ending, 0x1004) || base(ending, 0x100)) || !form(ending, 0x80)) return false;
-    if (!inRange(x[1].posCode(), 336, 347)) return false;
+    if (!inRange(x[1].posCode(), pos::kAuxReruFirst, pos::kAuxRareruLast)) return false;
     const uint32_t after = x[2].posCode();
-    return !(after == 233 || after == 234 || inRange(after, 751, 754) || inRange(after, 762, 765));
+    return !(after == pos::kAuxTeruStem || after == pos::kAuxDeruStem || inRange(after, pos::kAuxJauStem, pos::kAuxDokuStem) ||
+             inRange(after, pos::kAuxTekuStem, pos::kAuxDoruStem));
 }
 
 class NijyuKeigoChecker {
@@ -184,7 +186,7 @@ std::u16string NijyuKeigoChecker::buildCandidate() {
             else if (rest.front() == u'て') rest.front() = u'で';
         }
         const uint32_t code = (*next_).posCode();
-        text += (code == 415 || code == 416) ? rest.substr(rest.empty() ? 0 : 1) : rest;
+        text += (code == pos::kAuxYou || code == pos::kAuxYouAttributive) ? rest.substr(rest.empty() ? 0 : 1) : rest;
     }
     return text;
 }
@@ -194,29 +196,36 @@ std::u16string NijyuKeigoChecker::buildCandidate() {
 uint32_t followingFormMask(const MorphemeIterator& next) {
     const Morpheme& m = *next;
     const uint32_t code = m.posCode();
-    if (inRange(code, 348, 353) || code == 239) return 0x200000;
+    if (inRange(code, pos::kAuxNaiFirst, pos::kAuxNaiLast) || code == pos::kAuxAdjectiveNa) return 0x200000;
     if (base(m, 0x100)) {
-        if (inRange(code, 354, 360) || inRange(code, 367, 373)) return 0x40;
-        if (inRange(code, 389, 395)) return 0x80000000;
+        if (inRange(code, pos::kAuxTaiFirst, pos::kAuxTaiLast) || inRange(code, pos::kAuxSouDaFirst, pos::kAuxSouDaLast)) return 0x40;
+        if (inRange(code, pos::kAuxMasuFirst, pos::kAuxMasuLast)) return 0x80000000;
         if (m.hasWordId(kFollowingWordId)) return 0x40000000;
-        if (inRange(code, 399, 406) || code == 598 || code == 599) return 0x8000000;
-        if (inRange(code, 407, 412) || code == 467) return 0x80000;
-        if (code == 415 || code == 416) return 0x1000000;
-        if (code == 417 || code == 418) return 0x100000;
+        if (inRange(code, pos::kAuxTaFirst, pos::kAuxTaLast) || code == pos::kParticleTari || code == pos::kParticleDari) {
+            return 0x8000000;
+        }
+        if (inRange(code, pos::kAuxNuFirst, pos::kAuxNuLast) || code == 467) return 0x80000;
+        if (code == pos::kAuxYou || code == pos::kAuxYouAttributive) return 0x1000000;
+        if (code == pos::kAuxMai || code == pos::kAuxMaiAttributive) return 0x100000;
         if (inRange(code, 419, 425)) return 0x40;
         if (form(m, 0x1) && m.text() == u"そう") return 0x40;
         return 0;
     }
     const uint16_t particle = m.particleClass();
     if (particle == 0x800) {
-        if ((code == 514 && m.text() == u"は") || code == 525 || code == 527) return 0x40;
+        if ((code == pos::kParticleWa && m.text() == u"は") || code == pos::kParticleMo || code == pos::kParticleKoso) {
+            return 0x40;
+        }
     } else if (particle == 0x1000) {
-        if (code == 519) return 0x40;
+        if (code == pos::kAdverbialParticle) return 0x40;
     } else if (particle == 0x8000) {
-        if (code == 591 || code == 594 || code == 595 || code == 597 || code == 600 || code == 601) return 0x4000000;
-        if (code == 602 || code == 603) return 0x40;
-        if (code == 618) return 0x8;
-        if (code == 598 || code == 599) return 0x8000000;
+        if (code == pos::kParticleTe || code == pos::kParticleChaa || code == pos::kParticleDe || code == 597 ||
+            code == pos::kParticleTemo || code == pos::kParticleDemo) {
+            return 0x4000000;
+        }
+        if (code == pos::kParticleNagara || code == pos::kParticleTsutsu) return 0x40;
+        if (code == pos::kParticleBa) return 0x8;
+        if (code == pos::kParticleTari || code == pos::kParticleDari) return 0x8000000;
     } else {
         return 0;
     }

@@ -10,6 +10,7 @@
 #include "engine/core/proof_element.h"
 #include "engine/text/iterator.h"
 #include "engine/text/phrase.h"
+#include "engine/foundation/pos_codes.h"
 
 namespace zmprf {
 
@@ -34,7 +35,7 @@ bool followedByPotential(const MorphemeIterator& at) {
     MorphemeIterator it = at;
     if (!it.forward(1)) return false;
     if ((*it).posCode() == 0 && !it.forward(1)) return false;
-    return inRange((*it).posCode(), 336, 341);
+    return inRange((*it).posCode(), pos::kAuxReruFirst, pos::kAuxReruLast);
 }
 
 }  // namespace
@@ -61,7 +62,8 @@ bool RanukiFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) {
             generic = m.testClass(kClassConjugationType, kConjugateOneStep);
         } else {
             const uint32_t code = m.posCode();
-            if (inRange(code, 330, 335) || (inRange(code, 324, 329) && m.text() != u"さ")) {
+            if (inRange(code, pos::kAuxSaseruFirst, pos::kAuxSaseruLast) ||
+                (inRange(code, pos::kAuxSeruFirst, pos::kAuxSeruLast) && m.text() != u"さ")) {
                 generic = true;
             } else {
                 generic = m.testClass(kClassBase, kBaseEnding) &&
@@ -131,7 +133,7 @@ bool RanukiFunc::reportPotentialForm(EventManager& events, const MorphemeIterato
 
     MorphemeIterator keyStart = first;
     const uint32_t firstCode = (*keyStart).posCode();
-    if (firstCode == 95 || firstCode == 96) keyStart.forward(1);
+    if (firstCode == pos::kPrefixGo || firstCode == pos::kPrefixO) keyStart.forward(1);
     getText(element->key.textKey, keyStart, at);
     element->key.textKey += afterMorpheme ? u"れる" : u"る";
     element->postCheckKind = postCheckKind_;

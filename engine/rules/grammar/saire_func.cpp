@@ -17,8 +17,6 @@ constexpr uint16_t kFormIrrealis = 0x80;
 // Verbs whose stem morpheme already ends in the irrealis: さ may follow it directly.
 constexpr uint32_t kIrrealisStemId = 0x2100;
 
-    u"広く使われていますが、冗長でわかりにくいことがあります。\n確認・訂正してください。";
-
 struct InsertedSa {
     MorphemeIterator verb;
     MorphemeIterator stemEnd;  // S: the last morpheme before the さ run

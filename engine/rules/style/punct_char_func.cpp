@@ -6,6 +6,7 @@
 #include "engine/foundation/char_class.h"
 #include "engine/foundation/format_string.h"
 #include "engine/text/iterator.h"
+#include "engine/foundation/pos_codes.h"
 
 namespace zmprf {
 
@@ -89,7 +90,7 @@ void PunctCharFunc::configure(ProofCommand& command, const OptionMap& options) {
 
 bool PunctCharFunc::acceptMorpheme(MorphemeIterator& morpheme) {
     const std::uint32_t code = (*morpheme).posCode();
-    return code == 668 || code == 669;
+    return code == pos::kFullStop || code == pos::kComma;
 }
 
 bool PunctCharFunc::findPunctuationCandidates(int character, PunctuationCandidates& out) const {

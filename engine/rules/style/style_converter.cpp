@@ -8,6 +8,7 @@
 #include "engine/foundation/map_string.h"
 #include "engine/rules/style/style_predicates.h"
 #include "engine/text/morpheme_predicates.h"
+#include "engine/foundation/pos_codes.h"
 
 namespace zmprf {
 
@@ -177,7 +178,9 @@ bool StyleConverter::rowMatches(const style::ConversionRow& row) const {
 
 bool StyleConverter::matchRows(std::span<const style::ConversionRow> rows) {
     const std::uint32_t code = (*end_).posCode();
-    if (code == 287 || code == 383 || code == 390 || code == 396) return matchWithAddedU(rows);
+    if (code == pos::kNaAdjectiveDaro || code == pos::kAuxDaro || code == pos::kAuxMasho || code == pos::kAuxDesho) {
+        return matchWithAddedU(rows);
+    }
     for (const style::ConversionRow& row : rows) {
         if (rowMatches(row)) return row.action(*this);
     }
@@ -428,7 +431,7 @@ bool StyleConverter::copulaEndTest() const {
     }
     const Morpheme& m2 = q[1].firstMorpheme();
     if (!has(m2, kClassBase, 0x0080)) return false;
-    if (m2.posCode() == 673) return skipped;
+    if (m2.posCode() == pos::kSpace) return skipped;
     if (isOpeningBracket(m2.text()) || q[1].morphemeCount() != 1) return false;
     return true;
 }

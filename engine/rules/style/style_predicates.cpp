@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "engine/text/morpheme_predicates.h"
+#include "engine/foundation/pos_codes.h"
 
 namespace zmprf::style {
 
@@ -22,23 +23,24 @@ bool finalParticleClass(const Morpheme& m) { return has(m, kClassBase, 0x0200) &
 }  // namespace
 
 bool hasBase1004(const Morpheme& m) { return has(m, kClassBase, 0x1004); }
-bool isCode399Group(const Morpheme& m) { return codeIn(m, 399, 406) || codeIn(m, 598, 599); }
-bool isCode383Group(const Morpheme& m) { return codeIn(m, 383, 388); }
-bool isCode407Group(const Morpheme& m) { return codeIn(m, 407, 412) || m.posCode() == 467; }
-bool isCode413Group(const Morpheme& m) { return codeIn(m, 413, 414); }
-bool isCode413to416(const Morpheme& m) { return codeIn(m, 413, 416); }
-bool isCode417Group(const Morpheme& m) { return codeIn(m, 417, 418); }
-bool isCode348Group(const Morpheme& m) { return codeIn(m, 348, 353) || m.posCode() == 239; }
-bool isCode389Group(const Morpheme& m) { return codeIn(m, 389, 395); }
+bool isCode399Group(const Morpheme& m) { return codeIn(m, pos::kAuxTaFirst, pos::kAuxTaLast) || codeIn(m, pos::kParticleTari, pos::kParticleDari); }
+bool isCode383Group(const Morpheme& m) { return codeIn(m, pos::kAuxDaro, pos::kAuxDaLast); }
+bool isCode407Group(const Morpheme& m) { return codeIn(m, pos::kAuxNuFirst, pos::kAuxNuLast) || m.posCode() == 467; }
+bool isCode413Group(const Morpheme& m) { return codeIn(m, pos::kAuxU, pos::kAuxUAttributive); }
+bool isCode413to416(const Morpheme& m) { return codeIn(m, pos::kAuxU, pos::kAuxYouAttributive); }
+bool isCode417Group(const Morpheme& m) { return codeIn(m, pos::kAuxMai, pos::kAuxMaiAttributive); }
+bool isCode348Group(const Morpheme& m) { return codeIn(m, pos::kAuxNaiFirst, pos::kAuxNaiLast) || m.posCode() == pos::kAuxAdjectiveNa; }
+bool isCode389Group(const Morpheme& m) { return codeIn(m, pos::kAuxMasuFirst, pos::kAuxMasuLast); }
 bool isCode591Group(const Morpheme& m) {
     const std::uint32_t c = m.posCode();
-    return c == 591 || c == 594 || c == 595 || c == 597 || c == 600 || c == 601;
+    return c == pos::kParticleTe || c == pos::kParticleChaa || c == pos::kParticleDe || c == 597 || c == pos::kParticleTemo ||
+           c == pos::kParticleDemo;
 }
-bool isCode95Group(const Morpheme& m) { return codeIn(m, 95, 96); }
-bool isCode758(const Morpheme& m) { return m.posCode() == 758; }
+bool isCode95Group(const Morpheme& m) { return codeIn(m, pos::kPrefixGo, pos::kPrefixO); }
+bool isCode758(const Morpheme& m) { return m.posCode() == pos::kAuxGozaruStem; }
 bool isHinCodeIn591Set(const Morpheme& m) {
     const std::uint32_t c = m.posCode();
-    return c == 591 || c == 594 || c == 595 || c == 597;
+    return c == pos::kParticleTe || c == pos::kParticleChaa || c == pos::kParticleDe || c == 597;
 }
 bool isDearu(const Morpheme& m) {
     return has(m, kClassBase, 0x0100) && m.text().size() == 3 && m.text().starts_with(u"であ");
