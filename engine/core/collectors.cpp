@@ -135,11 +135,11 @@ bool ProofElementCollector::isLineBreakAfter(uint32_t position) {
 bool ProofElementCollector::postCheck(ProofElementImpl& f) {
     if (!paragraphs_) return true;
     switch (f.postCheckKind) {
-    case 1:
+    case PostCheckOutsideBrackets:
         return !paragraphs_->isInBrackets(f.range);
-    case 2:
+    case PostCheckMarkedPosition:
         return !paragraphs_->testPosition(f.range.start);
-    case 3: {
+    case PostCheckFullStopBeforeClosing: {
         // A closing bracket right after a full stop (blanks between): the finding starts at the full stop.
         if (!isClosingBracket(charClass(f.text))) return false;
         char16_t c = 0;
@@ -152,7 +152,7 @@ bool ProofElementCollector::postCheck(ProofElementImpl& f) {
         f.documentText = f.text;
         return true;
     }
-    case 4: {
+    case PostCheckBlanksBeforeClosing: {
         // A closing bracket with blanks before it: the finding starts right after the last other character.
         if (!isClosingBracket(charClass(f.text))) return false;
         char16_t c = 0;
@@ -167,7 +167,7 @@ bool ProofElementCollector::postCheck(ProofElementImpl& f) {
         f.documentText = f.text;
         return true;
     }
-    case 5: {
+    case PostCheckIndentedOpening: {
         // An opening bracket indented by blanks at the start of its line: the finding takes in the blanks.
         if (!isOpeningBracket(charClass(f.text))) return false;
         const TextRange d = documentRange(f.range);

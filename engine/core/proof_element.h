@@ -14,6 +14,16 @@
 
 namespace zmprf {
 
+// What the collector checks of a finding before it keeps it (ProofElementImpl::postCheckKind).
+enum PostCheckKind : uint32_t {
+    PostCheckNone = 0,
+    PostCheckOutsideBrackets = 1,        // dropped when its range lies in brackets
+    PostCheckMarkedPosition = 2,         // dropped when the paragraph manager marks its start
+    PostCheckFullStopBeforeClosing = 3,  // a closing bracket after a full stop: the finding starts at the stop
+    PostCheckBlanksBeforeClosing = 4,    // a closing bracket after blanks: the finding takes in the blanks
+    PostCheckIndentedOpening = 5,        // an opening bracket indented by blanks: the finding takes in the blanks
+};
+
 class SentenceElementIterator;
 
 // The ignore key of a finding.

@@ -50,7 +50,7 @@ void RanukiFunc::configure(ProofCommand& command, const OptionMap& options) {
     (void)command;
     optionValue_ = optionValue(options);
     setEnabled((optionValue_ & 1) != 0);
-    postCheckKind_ = (optionValue_ >> 15) & 1;
+    postCheckKind_ = ((optionValue_ >> 15) & 1) != 0 ? PostCheckOutsideBrackets : PostCheckNone;
 }
 
 bool RanukiFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) {
