@@ -125,6 +125,42 @@ TEST_F(DesktopTest, WindowsOfAProgramThatDiedAreSweptAway) {
   }
 }
 
+TEST_F(DesktopTest, AnotherProcessAnswersSentMessages) {
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(ready[0]);
+    auto window = desktop_.createWindow(u"Other", u"OtherClass", false);
+    char byte = window ? 1 : 0;
+    if (::write(ready[1], &byte, 1) != 1 || !window) ::_exit(1);
+    // Answers one sent message with its wParam plus one, then ends on WM_CLOSE.
+    for (;;) {
+      bool close = false;
+      window->dispatchOne(std::chrono::seconds(10), [&](const WindowMessage& m) -> std::int64_t {
+        close = m.message == kWmClose;
+        return static_cast<std::int64_t>(m.wParam) + 1;
+      });
+      if (close) ::_exit(0);
+    }
+  }
+  ::close(ready[1]);
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  ::close(ready[0]);
+  ASSERT_EQ(byte, 1);
+  std::optional<WindowInfo> other = desktop_.findWindow(u"OtherClass", u"Other");
+  ASSERT_TRUE(other);
+  EXPECT_EQ(other->processId, static_cast<std::uint32_t>(child));
+  EXPECT_EQ(desktop_.sendMessage(other->handle, 0xC000, 41, 0, 10s), 42);
+  EXPECT_TRUE(desktop_.postMessage(other->handle, kWmClose, 0, 0));
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_FALSE(desktop_.findWindow(std::nullopt, u"Other"));  // its files are swept away
+}
+
 TEST_F(DesktopTest, HandlesCannotNameFilesOutsideTheDesktop) {
   for (const char* id : {"", "../x", "w-../../etc", "w-a/b", "sock"}) {
     EXPECT_FALSE(desktop_.postMessage(WindowHandle{id}, kWmClose, 0, 0)) << id;
