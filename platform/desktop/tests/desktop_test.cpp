@@ -27,7 +27,7 @@ class DesktopTest : public ::testing::Test {
 TEST_F(DesktopTest, WindowsAreListedFoundAndRemoved) {
   ASSERT_TRUE(desktop_.isOpen()) << desktop_.errorText();
   std::string error;
-  auto first = desktop_.createWindow(u"一太郎 Launcher", u"LauncherClass", true, &error);
+  auto first = desktop_.createWindow(u"ベルモラ Launcher", u"LauncherClass", true, &error);
   ASSERT_TRUE(first) << error;
   auto second = desktop_.createWindow(u"Helper", u"HelperClass", false, &error);
   ASSERT_TRUE(second) << error;
@@ -35,7 +35,7 @@ TEST_F(DesktopTest, WindowsAreListedFoundAndRemoved) {
   std::vector<WindowInfo> all = desktop_.windows();
   ASSERT_EQ(all.size(), 2u);
   EXPECT_EQ(all[0].handle, second->handle());  // newest first
-  EXPECT_EQ(all[1].title, u"一太郎 Launcher");
+  EXPECT_EQ(all[1].title, u"ベルモラ Launcher");
   EXPECT_EQ(all[1].className, u"LauncherClass");
   EXPECT_TRUE(all[1].visible);
   EXPECT_EQ(all[1].processId, static_cast<std::uint32_t>(::getpid()));
