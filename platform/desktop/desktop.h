@@ -91,7 +91,8 @@ class Desktop {
   bool postMessage(const WindowHandle& window, std::uint32_t message, std::uint64_t wParam,
                    std::int64_t lParam) const;
   // Delivers a message and waits at most `timeout` for the answer; nullopt when the window is gone, the
-  // message could not be delivered or no answer came in time.
+  // message could not be delivered or no answer came in time. The owner answers from its own message loop,
+  // so a thread that sends to a window it serves itself gets no answer.
   std::optional<std::int64_t> sendMessage(const WindowHandle& window, std::uint32_t message,
                                           std::uint64_t wParam, std::int64_t lParam,
                                           std::chrono::milliseconds timeout) const;
