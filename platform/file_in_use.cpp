@@ -16,13 +16,6 @@
 namespace ferro::platform {
 namespace {
 
-struct FileId {
-  dev_t device;
-  ino_t inode;
-};
-
-bool sameFile(const struct stat& st, const FileId& id) { return st.st_dev == id.device && st.st_ino == id.inode; }
-
 bool isProcessFolderName(const char* name) {
   if (!*name) return false;
   for (const char* p = name; *p; ++p) {
@@ -31,63 +24,32 @@ bool isProcessFolderName(const char* name) {
   return true;
 }
 
-// A line of /proc/<pid>/maps: "start-end perms offset major:minor inode path".
-bool mapsLineNames(const char* line, const FileId& id) {
-  unsigned major = 0, minor = 0;
-  unsigned long long inode = 0;
-  if (std::sscanf(line, "%*s %*s %*s %x:%x %llu", &major, &minor, &inode) != 3) return false;
-  return inode != 0 && inode == static_cast<unsigned long long>(id.inode) &&
-         makedev(major, minor) == id.device;
+// Reads a hexadecimal or decimal number at `p`, moving it past the digits.
+unsigned long long readNumber(const char*& p, int base) {
+  char* end = nullptr;
+  unsigned long long value = std::strtoull(p, &end, base);
+  p = end;
+  return value;
 }
 
-bool processUses(const std::string& processFolder, const FileId& id) {
-  struct stat st {};
-  if (::stat((processFolder + "/exe").c_str(), &st) == 0 && sameFile(st, id)) return true;
-
-  if (DIR* fds = ::opendir((processFolder + "/fd").c_str())) {
-    bool found = false;
-    while (dirent* entry = ::readdir(fds)) {
-      if (entry->d_name[0] == '.') continue;
-      if (::stat((processFolder + "/fd/" + entry->d_name).c_str(), &st) == 0 && sameFile(st, id)) {
-        found = true;
-        break;
-      }
-    }
-    ::closedir(fds);
-    if (found) return true;
+// A line of /proc/<pid>/maps: "start-end perms offset major:minor inode path". False for anonymous memory.
+bool parseMapsLine(const char* line, dev_t& device, ino_t& inode) {
+  const char* p = line;
+  for (int field = 0; field < 3; ++field) {  // skip range, permissions and offset
+    p = std::strchr(p, ' ');
+    if (!p) return false;
+    ++p;
   }
-
-  if (std::FILE* maps = std::fopen((processFolder + "/maps").c_str(), "re")) {
-    bool found = false;
-    char* line = nullptr;
-    std::size_t capacity = 0;
-    while (::getline(&line, &capacity, maps) > 0) {
-      if (mapsLineNames(line, id)) {
-        found = true;
-        break;
-      }
-    }
-    std::free(line);
-    std::fclose(maps);
-    if (found) return true;
-  }
-  return false;
-}
-
-// Some visible process has the file open, mapped or running.
-bool anyProcessUses(const FileId& id) {
-  DIR* proc = ::opendir("/proc");
-  if (!proc) return false;
-  bool found = false;
-  while (dirent* entry = ::readdir(proc)) {
-    if (!isProcessFolderName(entry->d_name)) continue;
-    if (processUses(std::string("/proc/") + entry->d_name, id)) {
-      found = true;
-      break;
-    }
-  }
-  ::closedir(proc);
-  return found;
+  unsigned long long major = readNumber(p, 16);
+  if (*p != ':') return false;
+  ++p;
+  unsigned long long minor = readNumber(p, 16);
+  if (*p != ' ') return false;
+  unsigned long long number = readNumber(p, 10);
+  if (number == 0) return false;
+  device = makedev(static_cast<unsigned>(major), static_cast<unsigned>(minor));
+  inode = static_cast<ino_t>(number);
+  return true;
 }
 
 // A lock held on the file through another open file description (flock) or by another process (POSIX).
@@ -108,34 +70,74 @@ bool isLocked(const char* path) {
   return locked;
 }
 
-bool existingFile(const std::filesystem::path& path, FileId& id) {
-  struct stat st {};
-  if (path.empty() || ::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
-  id = FileId{st.st_dev, st.st_ino};
-  return true;
-}
-
-bool inUse(const std::filesystem::path& path, const FileId& id) {
-  // The process scan comes first, before this function opens the file itself.
-  return anyProcessUses(id) || isLocked(path.c_str());
+bool existingFile(const std::filesystem::path& path, struct stat& st) {
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 }  // namespace
 
-bool isFileInUse(const std::filesystem::path& path) {
-  FileId id{};
-  return existingFile(path, id) && inUse(path, id);
+FileUseScan::FileUseScan() {
+  auto add = [this](dev_t device, ino_t inode) {
+    used_.insert(Key{static_cast<std::uint64_t>(device), static_cast<std::uint64_t>(inode)});
+  };
+  DIR* proc = ::opendir("/proc");
+  if (!proc) return;
+  std::string folder;
+  char* line = nullptr;
+  std::size_t capacity = 0;
+  while (dirent* entry = ::readdir(proc)) {
+    if (!isProcessFolderName(entry->d_name)) continue;
+    folder = std::string("/proc/") + entry->d_name;
+    struct stat st {};
+    if (::stat((folder + "/exe").c_str(), &st) == 0) add(st.st_dev, st.st_ino);
+    if (DIR* fds = ::opendir((folder + "/fd").c_str())) {
+      while (dirent* fd = ::readdir(fds)) {
+        if (fd->d_name[0] == '.') continue;
+        if (::stat((folder + "/fd/" + fd->d_name).c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+          add(st.st_dev, st.st_ino);
+        }
+      }
+      ::closedir(fds);
+    }
+    if (std::FILE* maps = std::fopen((folder + "/maps").c_str(), "re")) {
+      dev_t device = 0;
+      ino_t inode = 0;
+      while (::getline(&line, &capacity, maps) > 0) {
+        if (parseMapsLine(line, device, inode)) add(device, inode);
+      }
+      std::fclose(maps);
+    }
+  }
+  std::free(line);
+  ::closedir(proc);
 }
 
-bool isExclusiveOpenRefused(const std::filesystem::path& path) {
-  FileId id{};
-  if (!existingFile(path, id)) return false;
-  if (inUse(path, id)) return true;
+bool FileUseScan::isFileInUse(const std::filesystem::path& path) const {
+  struct stat st {};
+  if (!existingFile(path, st)) return false;
+  return used(Key{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)}) ||
+         isLocked(path.c_str());
+}
+
+bool FileUseScan::isExclusiveOpenRefused(const std::filesystem::path& path) const {
+  struct stat st {};
+  if (!existingFile(path, st)) return false;
+  if (isFileInUse(path)) return true;
   // No O_CREAT, no O_TRUNC: the file is opened, never changed. O_NONBLOCK keeps a FIFO from blocking.
   int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return true;
   ::close(fd);
   return false;
+}
+
+bool isFileInUse(const std::filesystem::path& path) {
+  struct stat st {};
+  return existingFile(path, st) && FileUseScan().isFileInUse(path);
+}
+
+bool isExclusiveOpenRefused(const std::filesystem::path& path) {
+  struct stat st {};
+  return existingFile(path, st) && FileUseScan().isExclusiveOpenRefused(path);
 }
 
 FileInUseMark::FileInUseMark(const std::filesystem::path& path) {

@@ -10,11 +10,39 @@
 // Files are compared by device and inode, so links and other names of the same file count.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <unordered_set>
 
 namespace ferro::platform {
 
-// True when `path` names an existing file that is no folder and the file is in use as described above.
+// What the visible processes have open, mapped or running at one moment. Looking through /proc costs tens
+// of milliseconds, so a caller that tests many files takes one scan and asks it for each of them; locks are
+// still tested at the moment of each question.
+class FileUseScan {
+ public:
+  FileUseScan();  // scans now
+
+  bool isFileInUse(const std::filesystem::path& path) const;
+  bool isExclusiveOpenRefused(const std::filesystem::path& path) const;
+
+ private:
+  struct Key {
+    std::uint64_t device;
+    std::uint64_t inode;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& key) const { return std::hash<std::uint64_t>()(key.inode * 31 + key.device); }
+  };
+  bool used(const Key& key) const { return used_.count(key) != 0; }
+
+  std::unordered_set<Key, KeyHash> used_;
+};
+
+// True when `path` names an existing file that is no folder and the file is in use as described above
+// (with a scan of its own).
 bool isFileInUse(const std::filesystem::path& path);
 
 // The exclusive-open test: true when `path` names an existing file that is no folder and it cannot be opened

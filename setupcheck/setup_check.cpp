@@ -3,7 +3,6 @@
 #include <thread>
 
 #include "platform/codec.h"
-#include "platform/file_in_use.h"
 #include "platform/registry.h"
 #include "platform/system.h"
 #include "setupcheck/result_file.h"
@@ -207,69 +206,72 @@ int CloseRunningAppsWithWait(const CheckContext& context) {
   return 1;
 }
 
-bool IsFileInUse(std::u16string_view file, std::u16string_view folder) {
+bool IsFileInUse(std::u16string_view file, std::u16string_view folder, const platform::FileUseScan& scan) {
   if (file.empty()) return false;
-  return platform::isFileInUse(joinPath(folder, file));
+  return scan.isFileInUse(joinPath(folder, file));
 }
 
-int IsSetupProgramLocked(const CheckContext& context) {
+int IsSetupProgramLocked(const CheckContext& context, const platform::FileUseScan& scan) {
   const ProductFamily& family = context.family;
   if (std::optional<std::u16string> folder = readFolder(context, family.sharedLibraryFolderValue)) {
-    if (platform::isExclusiveOpenRefused(joinPath(*folder, family.setupProgram))) return 1;
+    if (scan.isExclusiveOpenRefused(joinPath(*folder, family.setupProgram))) return 1;
   }
   std::filesystem::path fixed =
       context.systemRoot / platform::toUtf8(family.setupFolder) / platform::toUtf8(family.setupProgram);
-  return platform::isExclusiveOpenRefused(fixed) ? 1 : 0;
+  return scan.isExclusiveOpenRefused(fixed) ? 1 : 0;
 }
 
-int IsSharedFileGroupInUse(const CheckContext& context) {
+int IsSharedFileGroupInUse(const CheckContext& context, const platform::FileUseScan& scan) {
   for (const FileGroup& group : context.family.sharedFileGroups) {
     std::optional<std::u16string> folder = readFolder(context, group.folderValue);
     if (!folder) continue;
     for (const std::u16string& file : group.files) {
-      if (IsFileInUse(file, *folder)) return 1;
+      if (IsFileInUse(file, *folder, scan)) return 1;
     }
   }
   return 0;
 }
 
-int IsAplFileInUse(const CheckContext& context) {
+int IsAplFileInUse(const CheckContext& context, const platform::FileUseScan& scan) {
   for (const std::u16string& entry : readStringValues(context.family.applicationFilesKey)) {
     std::vector<std::u16string> parts = splitAtCommas(entry);
     if (parts.size() > 2) continue;
     std::u16string file = parts.size() > 1 ? parts[1] : std::u16string();
-    if (IsFileInUse(file, parts[0])) return 1;
+    if (IsFileInUse(file, parts[0], scan)) return 1;
   }
   return 0;
 }
 
-int IsProductFileLocked(const CheckContext& context) {
+int IsProductFileLocked(const CheckContext& context, const platform::FileUseScan& scan) {
   const ProductFamily& family = context.family;
   auto programsLocked = [&](std::u16string_view folderValue, const std::vector<std::u16string>& programs) {
     std::optional<std::u16string> folder = readFolder(context, folderValue);
     if (!folder) return false;
     for (const std::u16string& program : programs) {
-      if (platform::isExclusiveOpenRefused(joinPath(*folder, program))) return true;
+      if (scan.isExclusiveOpenRefused(joinPath(*folder, program))) return true;
     }
     return false;
   };
   if (programsLocked(family.sharedLibraryFolderValue, {family.sharedLibrary})) return 1;
   if (programsLocked(family.firstProductFolderValue, family.firstProductPrograms)) return 1;
   if (programsLocked(family.secondProductFolderValue, family.secondProductPrograms)) return 1;
-  if (IsSharedFileGroupInUse(context) == 1) return 1;
-  if (IsAplFileInUse(context) == 1) return 1;
+  if (IsSharedFileGroupInUse(context, scan) == 1) return 1;
+  if (IsAplFileInUse(context, scan) == 1) return 1;
   for (std::size_t i = 0; i < family.editionFolderValues.size() && i < family.editionPrograms.size(); ++i) {
     std::optional<std::u16string> folder = readString(family.editionKey, family.editionFolderValues[i]);
     if (!folder || folder->empty()) continue;
-    if (platform::isExclusiveOpenRefused(joinPath(*folder, family.editionPrograms[i]))) return 1;
+    if (scan.isExclusiveOpenRefused(joinPath(*folder, family.editionPrograms[i]))) return 1;
   }
   return 0;
 }
 
 int RunCheck(const CommandLine& commandLine, const CheckContext& context, std::string* writeError) {
   int result = CloseRunningAppsWithWait(context);
-  if (result != 1) result = IsSetupProgramLocked(context);
-  if (result != 1) result = IsProductFileLocked(context);
+  if (result != 1) {
+    platform::FileUseScan scan;
+    result = IsSetupProgramLocked(context, scan);
+    if (result != 1) result = IsProductFileLocked(context, scan);
+  }
   std::string error;
   if (!WriteResultFile(commandLine.resultPath, CheckResultMessage(result != 0), &error) && writeError) {
     *writeError = error;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/desktop/desktop.h"
+#include "platform/file_in_use.h"
 #include "setupcheck/command_line.h"
 #include "setupcheck/product_family.h"
 
@@ -70,20 +71,22 @@ bool CloseRunningApps(const CheckContext& context);
 // Closing passes until no window is found (0) or the waits run out (1).
 int CloseRunningAppsWithWait(const CheckContext& context);
 
+// The file tests below ask one scan of the running processes (taken after the closing phase).
+
 // The file `file` in `folder` exists and is in use.
-bool IsFileInUse(std::u16string_view file, std::u16string_view folder);
+bool IsFileInUse(std::u16string_view file, std::u16string_view folder, const platform::FileUseScan& scan);
 
 // 1 when the setup program is in use (in the shared-library folder or in the fixed setup folder).
-int IsSetupProgramLocked(const CheckContext& context);
+int IsSetupProgramLocked(const CheckContext& context, const platform::FileUseScan& scan);
 
 // 1 when a file of one of the shared file groups is in use.
-int IsSharedFileGroupInUse(const CheckContext& context);
+int IsSharedFileGroupInUse(const CheckContext& context, const platform::FileUseScan& scan);
 
 // 1 when a file of the application file list is in use.
-int IsAplFileInUse(const CheckContext& context);
+int IsAplFileInUse(const CheckContext& context, const platform::FileUseScan& scan);
 
 // 1 when a product file is in use.
-int IsProductFileLocked(const CheckContext& context);
+int IsProductFileLocked(const CheckContext& context, const platform::FileUseScan& scan);
 
 // The whole check for a command line: returns the result (0 or 1) after writing the result file.
 // `writeError`, when given, receives why the result file could not be written.

@@ -67,6 +67,23 @@ TEST(FileInUse, AMarkOrAnOpenHandleOrAMappingMakesItInUse) {
   EXPECT_FALSE(isFileInUse(mapped));
 }
 
+TEST(FileInUse, AScanSeesHandlesOfItsMomentAndLocksOfNow) {
+  TempFolder temp;
+  std::string early = temp.write("early.dat", "x");
+  std::string late = temp.write("late.dat", "x");
+  std::string marked = temp.write("marked.dat", "x");
+  int earlyFd = ::open(early.c_str(), O_RDONLY | O_CLOEXEC);
+  FileUseScan scan;
+  int lateFd = ::open(late.c_str(), O_RDONLY | O_CLOEXEC);
+  FileInUseMark mark(marked);
+  EXPECT_TRUE(scan.isFileInUse(early));
+  EXPECT_FALSE(scan.isFileInUse(late));  // opened after the scan
+  EXPECT_TRUE(scan.isFileInUse(marked));
+  EXPECT_TRUE(scan.isExclusiveOpenRefused(marked));
+  ::close(earlyFd);
+  ::close(lateFd);
+}
+
 TEST(FileInUse, ARunningProgramIsInUse) {
   TempFolder temp;
   std::filesystem::path program = temp.path() / "resident";

@@ -41,8 +41,8 @@ class LockedFilesTest : public CheckFixture {
 
 TEST_F(LockedFilesTest, EachProductFileInUseIsFound) {
   installFamily();
-  EXPECT_EQ(IsSetupProgramLocked(context()), 0);
-  EXPECT_EQ(IsProductFileLocked(context()), 0);
+  EXPECT_EQ(IsSetupProgramLocked(context(), platform::FileUseScan()), 0);
+  EXPECT_EQ(IsProductFileLocked(context(), platform::FileUseScan()), 0);
   struct Row {
     const char* file;
     int setup;    // IsSetupProgramLocked
@@ -56,8 +56,8 @@ TEST_F(LockedFilesTest, EachProductFileInUseIsFound) {
   for (const Row& row : rows) {
     platform::FileInUseMark mark(files_.at(row.file));
     ASSERT_TRUE(mark.isHeld()) << row.file;
-    EXPECT_EQ(IsSetupProgramLocked(context()), row.setup) << row.file;
-    EXPECT_EQ(IsProductFileLocked(context()), row.product) << row.file;
+    EXPECT_EQ(IsSetupProgramLocked(context(), platform::FileUseScan()), row.setup) << row.file;
+    EXPECT_EQ(IsProductFileLocked(context(), platform::FileUseScan()), row.product) << row.file;
   }
 }
 
@@ -73,7 +73,7 @@ TEST_F(LockedFilesTest, ALockedFileMakesTheWholeCheckBusy) {
 TEST_F(LockedFilesTest, FilesWithoutTheirFolderValueOrMalformedEntriesAreNotTested) {
   makeFile("loose", family.sharedLibrary);
   platform::FileInUseMark loose(temp.path() / "loose" / platform::toUtf8(family.sharedLibrary));
-  EXPECT_EQ(IsProductFileLocked(context()), 0);  // no folder value names "loose"
+  EXPECT_EQ(IsProductFileLocked(context(), platform::FileUseScan()), 0);  // no folder value names "loose"
 
   std::filesystem::path used = makeFile("apps", u"app.bin");
   platform::FileInUseMark mark(used);
@@ -81,9 +81,9 @@ TEST_F(LockedFilesTest, FilesWithoutTheirFolderValueOrMalformedEntriesAreNotTest
   setString(family.applicationFilesKey, u"three", apps + u",app.bin,extra");  // more than two parts
   setString(family.applicationFilesKey, u"folder only", apps);
   setString(family.applicationFilesKey, u"missing", apps + u",gone.bin");
-  EXPECT_EQ(IsAplFileInUse(context()), 0);
+  EXPECT_EQ(IsAplFileInUse(context(), platform::FileUseScan()), 0);
   setString(family.applicationFilesKey, u"good", apps + u",app.bin");
-  EXPECT_EQ(IsAplFileInUse(context()), 1);
+  EXPECT_EQ(IsAplFileInUse(context(), platform::FileUseScan()), 1);
 }
 
 TEST_F(LockedFilesTest, AProgramThatCannotBeWrittenCountsAsLockedButASharedFileDoesNot) {
@@ -91,8 +91,8 @@ TEST_F(LockedFilesTest, AProgramThatCannotBeWrittenCountsAsLockedButASharedFileD
   installFamily();
   ASSERT_EQ(::chmod(files_.at("second program").c_str(), 0555), 0);
   ASSERT_EQ(::chmod(files_.at("group file").c_str(), 0444), 0);
-  EXPECT_EQ(IsSharedFileGroupInUse(context()), 0);
-  EXPECT_EQ(IsProductFileLocked(context()), 1);
+  EXPECT_EQ(IsSharedFileGroupInUse(context(), platform::FileUseScan()), 0);
+  EXPECT_EQ(IsProductFileLocked(context(), platform::FileUseScan()), 1);
 }
 
 }  // namespace
