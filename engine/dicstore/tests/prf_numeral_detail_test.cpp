@@ -61,7 +61,7 @@ TEST(AddInfoNumeralDetail, APayloadCutAnywhereAfterTheTextReadsAsAnEmptyRecord) 
 TEST(AddInfoNumeralDetail, TheContainerDecodesItsElementAndAssignKeepsOtherKindsOut) {
     ByteArchive element;
     year2019().writeElement(element);
-    EXPECT_EQ(element.bytes()[0], 26);  // payload 25 bytes + 1
+    EXPECT_EQ(element.bytes()[0], 24);  // payload: text 9 bytes and 14 more, + 1
     EXPECT_EQ(element.bytes()[1], 255);
     ByteArchive in(element.bytes());
     PrfAddInfoContainer container;
