@@ -75,8 +75,6 @@ TEST(NumeralFormat, MarksAndUnits) {
 }
 
 TEST(NumeralFormat, TransliterationKeepsEverythingButDigits) {
-    const std::pair<const char*, std::uint32_t> cases[][1] = {};
-    (void)cases;
     struct Case {
         const char* text;
         std::uint32_t notation;
