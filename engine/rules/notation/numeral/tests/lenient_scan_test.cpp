@@ -37,7 +37,9 @@ TEST(LenientNumeralScan, TakesWhatTheStrictScanWouldStopAt) {
         const std::u16string text = u16(c.text);
         const bool found = scanner.analyze(NumeralCursor(CharIterator(0, text, 0)));
         ASSERT_EQ(found, c.numeral != nullptr) << c.text;
-        if (found) EXPECT_EQ(between(scanner.start(), scanner.end()), c.numeral) << c.text;
+        if (found) {
+            EXPECT_EQ(between(scanner.start(), scanner.end()), c.numeral) << c.text;
+        }
     }
 }
 
