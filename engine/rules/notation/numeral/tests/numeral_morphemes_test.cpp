@@ -70,12 +70,23 @@ TEST(NumeralHelpers, RemoveDuplicateStringsKeepsTheFirstAndDropsTheExcluded) {
     EXPECT_EQ(strings, (std::vector<std::u16string>{u"a", u"b"}));
 }
 
-TEST(NumeralHelpers, KanjiMatchersWithoutATableAnswerFalse) {
+TEST(NumeralHelpers, KanjiMatchersAskTheirTable) {
     CharSetMatcher matcher;
-    EXPECT_FALSE(matcher(u"漢"));
-    FoundFlag()(matcher);
-    EXPECT_TRUE(matcher.firstListOnly);
+    EXPECT_FALSE(matcher(u"漢"));  // no table
     EXPECT_FALSE(SecondSetMatcher()(u"漢"));
+
+    TblInfoKanjiKijyun table;
+    table.firstKanjiSet = {0x6F22, 0x20BB7};  // 漢 𠮷
+    table.secondKanjiSet = {0x9DD7};          // 鷗
+    matcher.table = &table;
+    EXPECT_TRUE(matcher(u"漢"));
+    EXPECT_TRUE(matcher(u"𠮷"));  // a surrogate pair is one code point
+    EXPECT_TRUE(matcher(u"鷗"));
+    FoundFlag()(matcher);  // the table is loaded: the first list only
+    EXPECT_FALSE(matcher(u"鷗"));
+    EXPECT_TRUE(matcher(u"漢"));
+    EXPECT_TRUE(SecondSetMatcher{&table}(u"鷗"));
+    EXPECT_FALSE(SecondSetMatcher{&table}(u"漢"));
 }
 
 }  // namespace
