@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/core/engine_services.h"
-#include "engine/dicengine/numeral_reader.h"
+#include "engine/core/numeral_reader.h"
 
 namespace zmprf {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/dictionary_service.h"
-#include "engine/dicengine/numeral_reader.h"
+#include "engine/core/numeral_reader.h"
 #include "engine/foundation/counted_ptr.h"
 #include "engine/foundation/factory.h"
 

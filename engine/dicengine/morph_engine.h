@@ -10,7 +10,7 @@
 
 #include "engine/core/morph_engine.h"
 #include "engine/dicengine/dictionary_engine_impl.h"
-#include "engine/dicengine/numeral_reader.h"
+#include "engine/core/numeral_reader.h"
 #include "engine/dicstore/prf_record.h"
 #include "engine/foundation/counted_ptr.h"
 #include "engine/text/construction.h"

@@ -6,6 +6,8 @@
 #include "engine/core/proofreader.h"
 #include "engine/text/analysis_result.h"
 #include "engine/dicengine/sequence_generator.h"
+#include "engine/dicstore/prf_numeral_detail.h"
+#include "engine/rules/notation/numeral/reader/numeral_reader.h"
 #include "engine/text/sentence_splitter.h"
 #include "engine/dicengine/analysis_services.h"
 #include "engine_fixture.h"
@@ -191,9 +193,67 @@ TEST_F(NumeralJoining, NoJoiningWhenTheNumeralEndsInsideAMorph) {
     EXPECT_EQ(morphemeDump(*impl(style[0]).morphemes()).substr(0, 10), "1/57 2/57 ");
 }
 
-TEST(NumeralJoiningWithTheNumeralAnalyser, Pending) {
-    GTEST_SKIP() << "the style command joins numerals once the notation rules' numeral analyser is installed "
-                    "as the engine's numeral reader";
+// The notation rules' numeral analyser as the engine's numeral reader.
+class NumeralJoiningWithTheNumeralAnalyser : public Analysis {
+protected:
+    NumeralReaderCreator numerals() const override { return &createNumeralAnalyserReader; }
+
+    // The numeral detail of a morpheme as "text kind=N": "-" when it has none.
+    static std::string detailOf(const Morpheme& morpheme) {
+        AddInfoNumeralDetail detail;
+        if (!morpheme.getAddInfo(detail)) return "-";
+        return u8(detail.getText()) + " kind=" + std::to_string(detail.getAttributes().notationKind);
+    }
+};
+
+TEST_F(NumeralJoiningWithTheNumeralAnalyser, AThreeDigitNumeralBecomesOneMorphemeOnlyForTheStyleCommand) {
+    auto style = analyse("120人が参加した。", kBuntaiCommandName);
+    const MorphemeSequence& joined = *impl(style[0]).morphemes();
+    EXPECT_EQ(morphemeDump(joined), "120/57 人/131 が/502 参加/29 し/169 た/400 。/668");
+    EXPECT_EQ(joined[0]->reading(), u"120");
+    EXPECT_EQ(joined[0]->length(), 3u);
+    EXPECT_EQ(joined[1]->start(), 3u);
+    EXPECT_EQ(detailOf(*joined[0]), "120 kind=2");
+    AddInfoNumeralDetail detail;
+    ASSERT_TRUE(joined[0]->getAddInfo(detail));
+    EXPECT_TRUE(detail.getAttributes().hasHalfwidthDigit);
+    EXPECT_EQ(detail.getAttributes().styleMask, 5u);
+    EXPECT_EQ(detailOf(*joined[1]), "-");
+    EXPECT_EQ(phraseDump(*impl(style[0]).phrases()), "120人が|参加した|。");
+
+    auto other = analyse("120人が参加した。", kPhraseCommandName);
+    const MorphemeSequence& split = *impl(other[0]).morphemes();
+    EXPECT_EQ(morphemeDump(split), "1/57 2/57 0/57 人/131 が/502 参加/29 し/169 た/400 。/668");
+    EXPECT_EQ(detailOf(*split[0]), "-");
+}
+
+TEST_F(NumeralJoiningWithTheNumeralAnalyser, NumeralsOfEveryNotationAreJoinedWithTheirValue) {
+    struct Case {
+        const char* text;
+        const char* morphemes;
+        const char* details;  // of the numeral morphemes, in order
+    } cases[] = {
+        {"参加者は2020年に1,500人だった。",
+         "参加/29 者/130 は/514 2020/57 年/131 に/495 1,500/57 人/131 だっ/384 た/400 。/668",
+         "2020 kind=2, 1500 kind=2"},
+        {"二千三百人", "二千三百/57 人/131", "2300 kind=6"},
+        {"1億2345万人", "1億2345万/57 人/131", "123450000 kind=2"},
+        {"十五日に", "十五/57 日/131 に/495", "15 kind=6"},
+        {"約12.5キロ", "約/104 12.5/57 キロ/131", "12.5 kind=2"},
+        {"１２３個", "１２３/57 個/131", "123 kind=3"},
+        // A single morph that is one numeral by itself carries its detail too.
+        {"5人", "5/57 人/131", "5 kind=2"},
+    };
+    for (const Case& c : cases) {
+        auto sentences = analyse(c.text, kBuntaiCommandName);
+        const MorphemeSequence& m = *impl(sentences[0]).morphemes();
+        EXPECT_EQ(morphemeDump(m), c.morphemes) << c.text;
+        std::string details;
+        for (const auto& morpheme : m.items()) {
+            if (morpheme->posCode() == 57) details += (details.empty() ? "" : ", ") + detailOf(*morpheme);
+        }
+        EXPECT_EQ(details, c.details) << c.text;
+    }
 }
 
 }  // namespace

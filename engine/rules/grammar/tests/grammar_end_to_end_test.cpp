@@ -11,6 +11,7 @@
 #include "engine/dicengine/dictionary_manager.h"
 #include "engine/dicengine/morph_engine.h"
 #include "engine/dicengine/analysis_services.h"
+#include "engine/rules/notation/numeral/reader/numeral_reader.h"
 #include "engine/rules/grammar/gairaigo_func.h"
 #include "engine/rules/grammar/jukugo_func.h"
 #include "engine/rules/grammar/kanadukai_func.h"
@@ -36,14 +37,14 @@ std::u16string systemDictionaryPath() {
 class GrammarEngine {
 public:
     GrammarEngine() {
-        EngineServices services = analysisServices();
+        EngineServices services = analysisServices(&createNumeralAnalyserReader);
         addRosterRule(services.rules, "JukugoFunc", &makeRosterRule<JukugoFunc>);
         addRosterRule(services.rules, "GairaigoFunc", &makeRosterRule<GairaigoFunc>);
         addRosterRule(services.rules, "KanadukaiFunc", &makeRosterRule<KanadukaiFunc>);
         addRosterRule(services.rules, "RanukiFunc", &makeRosterRule<RanukiFunc>);
         addRosterRule(services.rules, "SaireFunc", &makeRosterRule<SaireFunc>);
         addRosterRule(services.rules, "NijyuKeigoFunc", &makeRosterRule<NijyuKeigoFunc>);
-        auto* dictionaries = new DictionaryManager;
+        auto* dictionaries = new DictionaryManager(&createNumeralAnalyserReader);
         dictionaries->setPath(std::u16string(kSystemDictionaryKey), systemDictionaryPath());
         engine_.reset(new ProofreaderImpl(counted_ptr<DictionaryService>(dictionaries), services));
     }

@@ -11,6 +11,7 @@
 #include "engine/dicengine/dictionary_manager.h"
 #include "engine/dicengine/morph_engine.h"
 #include "engine/dicengine/analysis_services.h"
+#include "engine/rules/notation/numeral/reader/numeral_reader.h"
 #include "engine/rules/style/punct_char_func.h"
 #include "engine/rules/style/style_func.h"
 #include "style_cases.h"
@@ -32,10 +33,10 @@ std::u16string systemDictionaryPath() {
 class StyleEngine {
 public:
     StyleEngine() {
-        EngineServices services = analysisServices();
+        EngineServices services = analysisServices(&createNumeralAnalyserReader);
         addRosterRule(services.rules, "StyleFunc", &makeRosterRule<StyleFunc>);
         addRosterRule(services.rules, "PunctCharFunc", &makeRosterRule<PunctCharFunc>);
-        auto* dictionaries = new DictionaryManager;
+        auto* dictionaries = new DictionaryManager(&createNumeralAnalyserReader);
         dictionaries->setPath(std::u16string(kSystemDictionaryKey), systemDictionaryPath());
         engine_.reset(new ProofreaderImpl(counted_ptr<DictionaryService>(dictionaries), services));
     }

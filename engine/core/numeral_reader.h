@@ -1,6 +1,7 @@
 // The seam through which the morphological engine joins numerals for the style command: a reader of one
 // numeral at a position of a text. The notation rules' numeral library stands behind it; the engine
-// library's composition root hands its maker to the dictionary manager.
+// library's composition root hands its maker to the dictionary manager; the core declares it so that the numeral
+// library and the dictionary engines meet without including each other.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,13 @@
+// The numeral analyser as the morphological engine's numeral reader.
+#pragma once
+
+#include "engine/core/numeral_reader.h"
+
+namespace zmprf {
+
+// A new reader over its own numeral analyser; the caller owns it. Its read gives the units of the numeral
+// that begins exactly at the position, the normalised digits, and the numeral detail record (add-info kind
+// 255) as one add-info element.
+NumeralReader* createNumeralAnalyserReader();
+
+}  // namespace zmprf
