@@ -108,15 +108,16 @@ std::string ascii(const char16_t* text) {
     return out;
 }
 
-// The shortest of the candidates that is no longer than either word, so that it can be the partner of both.
+// The first candidate that is no longer than either word, so that it can be the partner of both. The
+// British spelling's own canonical form comes first: the rules rewrite British endings, so the other forms
+// of the same word (plural, past) mostly reach that form on their own.
 std::string commonForm(std::initializer_list<std::string> candidates, std::size_t limit) {
-    std::string best;
     for (const auto& c : candidates) {
-        if (!c.empty() && c.size() <= limit && (best.empty() || c.size() < best.size())) {
-            best = c;
+        if (!c.empty() && c.size() <= limit) {
+            return c;
         }
     }
-    return best;
+    return {};
 }
 
 // Lists 1-3 from the project's word lists. List 1: irregular forms and the canonical form of their base
@@ -144,8 +145,8 @@ std::vector<std::uint8_t> buildProjectContainer() {
         const std::size_t limit = std::min(british.size(), american.size());
         const std::string a2 = EnglishVariants::spellingWalkA(american), b2 = EnglishVariants::spellingWalkA(british);
         const std::string a3 = EnglishVariants::spellingWalkB(american), b3 = EnglishVariants::spellingWalkB(british);
-        const std::string form2 = a2 == b2 ? std::string() : commonForm({a2, b2, american, british}, limit);
-        const std::string form3 = a3 == b3 ? std::string() : commonForm({a3, b3, american, british}, limit);
+        const std::string form2 = a2 == b2 ? std::string() : commonForm({b2, a2, british, american}, limit);
+        const std::string form3 = a3 == b3 ? std::string() : commonForm({b3, a3, british, american}, limit);
         if (form2.empty() && form3.empty()) {
             continue;
         }

@@ -8,6 +8,9 @@ namespace zmprf::regulation::data {
 // variant-kanji.tsv: {variant, standard}, one kanji each, in file order.
 extern const char16_t* const kVariantKanjiRows[][2];
 extern const std::size_t kVariantKanjiRowsCount;
+// variant-kanji-extra.tsv: further {variant, standard} pairs of the project's own.
+extern const char16_t* const kVariantKanjiExtraRows[][2];
+extern const std::size_t kVariantKanjiExtraRowsCount;
 
 // english-spellings.tsv: {British spelling, American spelling} of one word form.
 extern const char16_t* const kEnglishSpellingRows[][2];

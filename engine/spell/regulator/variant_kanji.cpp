@@ -18,16 +18,21 @@ struct VariantTable {
     std::size_t pairs = 0;
 
     VariantTable() {
-        for (std::size_t row = 0; row < data::kVariantKanjiRowsCount; ++row) {
-            const char16_t* variant = data::kVariantKanjiRows[row][0];
-            const char16_t* standard = data::kVariantKanjiRows[row][1];
+        add(data::kVariantKanjiRows, data::kVariantKanjiRowsCount);
+        pairs = data::kVariantKanjiRowsCount;
+        add(data::kVariantKanjiExtraRows, data::kVariantKanjiExtraRowsCount);
+    }
+
+    void add(const char16_t* const rows[][2], std::size_t count) {
+        for (std::size_t row = 0; row < count; ++row) {
+            const char16_t* variant = rows[row][0];
+            const char16_t* standard = rows[row][1];
             if (variant[0] == 0 || variant[1] != 0 || standard[0] == 0 || standard[1] != 0) {
                 throw std::logic_error("variant-kanji.tsv: a cell is not one kanji");
             }
             insert(variant[0], standard[0]);
             members.insert(variant[0]);
             members.insert(standard[0]);
-            ++pairs;
         }
     }
 

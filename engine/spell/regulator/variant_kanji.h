@@ -1,5 +1,5 @@
-// The variant-kanji table: 832 (variant, standard form) pairs from data/regulation/variant-kanji.tsv,
-// held in an open-addressing hash of 1201 slots.
+// The variant-kanji table: the 832 (variant, standard form) pairs of data/regulation/variant-kanji.tsv and
+// the few of variant-kanji-extra.tsv, held in an open-addressing hash of 1201 slots.
 #pragma once
 
 #include <cstddef>
@@ -15,7 +15,7 @@ char16_t standardKanji(char16_t kanji);
 // True when the kanji appears in the table, as a variant or as a standard form.
 bool isTableKanji(char16_t kanji);
 
-// Number of pairs loaded from the data file (for the count check).
+// Number of pairs loaded from variant-kanji.tsv (for the count check).
 std::size_t variantKanjiPairCount();
 
 } // namespace zmprf::regulation
