@@ -157,10 +157,8 @@ bool TextRegulator::readKana(std::size_t i, std::size_t end, KanaUnit& unit) con
     return true;
 }
 
-void TextRegulator::writeKana(const KanaUnit& unit, std::u16string_view katakana, std::size_t skipFrom,
-                              std::size_t skipTo) {
-    (void)skipFrom;
-    (void)skipTo;
+// Writes a replacement given in katakana in the script of the kana it replaces.
+void TextRegulator::writeKana(const KanaUnit& unit, std::u16string_view katakana) {
     std::u16string text;
     if (unit.script == 0 && !(options_ & kHiraganaToKatakana)) {
         for (char16_t c : katakana) text.push_back(static_cast<char16_t>(c - 0x60));
@@ -190,7 +188,7 @@ std::size_t TextRegulator::kanaSequence(std::size_t i, std::size_t end) {
         }
     }
     const std::int32_t firstOut = static_cast<std::int32_t>(out_.size());
-    writeKana(first, replacement, blanksFrom, j);
+    writeKana(first, replacement);
     const std::int32_t lastOut = static_cast<std::int32_t>(out_.size() - 1);
     const std::size_t stop = j + second.length;
     mapTo(i, firstOut);

@@ -99,7 +99,7 @@ private:
     std::size_t kanaSequence(std::size_t i, std::size_t end);
     std::size_t iterationMark(std::size_t i);
     std::size_t variantKanji(std::size_t i);
-    void writeKana(const KanaUnit& unit, std::u16string_view katakana, std::size_t skipFrom, std::size_t skipTo);
+    void writeKana(const KanaUnit& unit, std::u16string_view katakana);
 
     std::int32_t emit(char16_t c);
     void mapTo(std::size_t i, std::int32_t entry) { map_[i - begin_] = entry; }

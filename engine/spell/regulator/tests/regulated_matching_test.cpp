@@ -169,6 +169,12 @@ TEST(RegulatedMatching, WildcardsAndWholeWords) {
     EXPECT_EQ(star.end, 9);
     // An English term matches whole words only: colorful is passed over for colour.
     EXPECT_EQ(record(matcher.get(), 3).start, 20);
+
+    // Blanks that regulation drops still end words.
+    Matcher blanks = makeMatcher(u"color", 0x80000000 | 0x8000 | 0x8);
+    EXPECT_EQ(run(blanks.get(), {u"a colorful", u" colour b"}, 0), (std::vector<std::int32_t>{1}));
+    EXPECT_EQ(record(blanks.get(), 1).start, 11);
+    EXPECT_EQ(record(blanks.get(), 1).end, 17);
 }
 
 TEST(RegulatedMatching, CreatorsStatusesAndSyntax) {
