@@ -49,9 +49,9 @@ inline bool canTakeFollowing(char16_t c) {
     return kinds.find(c) != std::u16string_view::npos;
 }
 
-// Units that can complete a key begun by the end of the text before them.
+// Units that can complete a key begun by the text before them (the second kana of a key, a voiced mark).
 inline bool canComplete(char16_t c) {
-    constexpr std::u16string_view kinds = u"ぁぃぇぉさしせそやゅ゛゜ァィェォサシセソヤュｧｨｪｫｭｻｼｾｿﾔﾞﾟ";
+    constexpr std::u16string_view kinds = u"ぁぃぇぉさしすせそやゃゅ゛゜ァィェォサシスセソヤャュｧｨｪｫｬｭｻｼｽｾｿﾔﾞﾟ";
     return kinds.find(c) != std::u16string_view::npos;
 }
 

@@ -303,45 +303,37 @@ std::size_t TextRegulator::englishWord(std::size_t i, std::size_t end) {
     return consumed == 0 ? copyUnit(i) : consumed;
 }
 
+// A unit that a handler may consume together with units before it.
+bool TextRegulator::continues(char16_t c) const {
+    return isLowSurrogate(c) || canComplete(c) || c == 0x309B || c == 0x309C || c == 0xFF9E || c == 0xFF9F ||
+           (isIterationMark(c) && (options_ & kIterationMarks)) || ((options_ & kDropBlanks) && isBlank(c)) ||
+           ((options_ & kEnglishBits) && isWordChar(c));
+}
+
+// A unit that a handler may consume together with units after it.
+bool TextRegulator::begins(char16_t c) const {
+    return isHighSurrogate(c) || canTakeFollowing(c) || ((options_ & kEnglishBits) && isWordChar(c));
+}
+
+// How many units at the end of a piece (at its start for pieces that come from the end of the document) must
+// wait for the next piece: those that a unit of the next piece could still join. The cut is made before a unit
+// that joins nothing before it.
 std::size_t TextRegulator::holdBackCount(std::size_t begin, std::size_t end, bool forward) const {
     if (codeSetClass_ != kUnicodeCodeSet || options_ == 0 || end == begin) {
         return 0;
     }
     constexpr std::size_t kMostHeld = 32;
-    const bool skipBlanks = (options_ & kDropBlanks) != 0;
     std::size_t held = 0;
     if (forward) {
         std::size_t k = end;
-        while (skipBlanks && k > begin && isBlank(input_[k - 1])) --k;
-        if (k == begin) return 0;
-        const char16_t c = input_[k - 1];
-        std::size_t from = end;
-        if (k - begin >= 2 && isHeldPair(input_[k - 2], c)) {
-            from = k - 2;
-        } else if (c == 0x309B || c == 0xFF9E) {
-            from = k - begin >= 2 ? k - 2 : k - 1;
-        } else if (canTakeFollowing(c)) {
-            from = k - 1;
-        } else if ((options_ & kEnglishBits) && isWordChar(c)) {
-            from = k;
-            while (from > begin && isWordChar(input_[from - 1])) --from;
-        }
+        while ((options_ & kDropBlanks) && k > begin && isBlank(input_[k - 1])) --k;
+        if (k == begin || !begins(input_[k - 1])) return 0;
+        std::size_t from = k - 1;
+        while (from > begin && continues(input_[from])) --from;
         held = end - from;
     } else {
-        std::size_t k = begin;
-        while (skipBlanks && k < end && isBlank(input_[k])) ++k;
-        if (k == end) return 0;
-        const char16_t c = input_[k];
         std::size_t to = begin;
-        if (canComplete(c)) {
-            to = k + 1;
-            if (c == 0xFF9E && k + 1 < end && canComplete(input_[k + 1])) to = k + 2;
-        } else if (isIterationMark(c) && (options_ & kIterationMarks)) {
-            to = k + 1;
-        } else if ((options_ & kEnglishBits) && isWordChar(c)) {
-            to = k;
-            while (to < end && isWordChar(input_[to])) ++to;
-        }
+        while (to < end && continues(input_[to])) ++to;
         held = to - begin;
     }
     return held > kMostHeld ? 0 : held;

@@ -92,6 +92,8 @@ private:
     char16_t foldSymbol(char16_t c) const;
     std::size_t englishWord(std::size_t i, std::size_t end);
     std::size_t holdBackCount(std::size_t begin, std::size_t end, bool forward) const;
+    bool continues(char16_t c) const;
+    bool begins(char16_t c) const;
 
     // Kana and kanji folding (kana_folding.cpp).
     bool readKana(std::size_t i, std::size_t end, KanaUnit& unit) const;
