@@ -279,14 +279,15 @@ std::int32_t PatternMatcher::match(MatchRequest& request) {
             regulator_.setStatus(kOutOfMemory);
             return 0;
         }
-        // Document start and end of each regulated unit.
+        // Document start and end of each regulated unit: the position of the first source unit that became
+        // it, and one past the last.
         const std::u16string_view out(r.output, static_cast<std::size_t>(r.outputLength));
         std::vector<std::int32_t> starts(out.size(), INT_MAX), ends(out.size(), -1);
         for (std::int32_t j = 0; j < r.taken; ++j) {
             const std::int32_t m = r.positionMap[j];
             if (m < 0 || m >= r.outputLength) continue;
-            starts[m] = std::min(starts[m], r.mapPositions[j]);
-            ends[m] = std::max(ends[m], r.mapPositions[j] + 1);
+            if (ends[m] < 0) starts[m] = r.mapPositions[j];
+            ends[m] = r.mapPositions[j] + 1;
         }
         std::vector<bool> gaps(out.size() + 1, false);
         for (std::int32_t j = 0, next = 0; j < r.taken; ++j) {

@@ -253,3 +253,43 @@ TEST(RegulatedMatching, RegulatorEntryPoints) {
 
 } // namespace
 } // namespace zmprf
+
+namespace zmprf {
+namespace {
+
+// Positions of every term's first hit after a run.
+std::vector<std::pair<std::int32_t, std::int32_t>> hits(PatternMatcher* matcher) {
+    std::vector<std::pair<std::int32_t, std::int32_t>> out;
+    const HitTable* table = getMatchedTerms(matcher);
+    for (std::int32_t k = 0; k < table->termCount; ++k) out.push_back({table->records[k].start, table->records[k].end});
+    return out;
+}
+
+TEST(RegulatedMatching, EverySplitFindsTheSameHits) {
+    const std::u16string pattern = u"パーチー\\|ばいおりん\\|colour\\|ジェット\\|一\\?三\\|髙々";
+    const std::uint32_t options = 0x20 | 0x200 | 0x100 | 0x800 | 0x8000 | 0x200000 | 0x4000 | 0x20000 | 0x80000000;
+    const std::u16string document = u"あのパーテ ィーでう゛ぁいおりんを弾くcolourfulなcolorし゛ぇっと一二三高高";
+    Matcher whole = makeMatcher(pattern, options);
+    ASSERT_EQ(run(whole.get(), {document}, 3).size(), 6u);
+    const auto forwardHits = hits(whole.get());
+    run(whole.get(), {document}, 4);
+    const auto backwardHits = hits(whole.get());
+    for (std::size_t split = 1; split < document.size(); ++split) {
+        Matcher matcher = makeMatcher(pattern, options);
+        run(matcher.get(), {document.substr(0, split), document.substr(split)}, 0);
+        EXPECT_EQ(hits(matcher.get()), forwardHits) << "forward split " << split;
+        run(matcher.get(), {document.substr(split), document.substr(0, split)}, 1);
+        auto backward = hits(matcher.get());
+        // Without source positions a backward run counts from the start of the first piece it was given.
+        for (auto& [start, end] : backward) {
+            if (start < 0) continue;
+            const auto shift = static_cast<std::int32_t>(document.size() - split);
+            start = start >= shift ? start - shift : start + static_cast<std::int32_t>(split);
+            end = end > shift ? end - shift : end + static_cast<std::int32_t>(split);
+        }
+        EXPECT_EQ(backward, backwardHits) << "backward split " << split;
+    }
+}
+
+} // namespace
+} // namespace zmprf
