@@ -340,8 +340,8 @@ std::size_t TextRegulator::holdBackCount(std::size_t begin, std::size_t end, boo
 }
 
 bool TextRegulator::regulate(RegulationRequest& request) {
-    if (status_ == kOutOfRange && codeSetClass_ == 0) {
-        return false;
+    if (codeSetClass_ == 0) {
+        return false; // not initialised, or created for an unsupported code set
     }
     if (request.length < 0 || (request.text == nullptr && request.length > 0)) {
         return false;
