@@ -245,18 +245,10 @@ std::size_t TextRegulator::kanaUnit(std::size_t i, std::size_t end) {
 }
 
 std::size_t TextRegulator::iterationMark(std::size_t i) {
-    std::u16string previous;
-    const std::size_t size = out_.size();
-    if (size > 0) {
-        std::size_t take = 1;
-        if (size >= 2 && ((isLowSurrogate(out_[size - 1]) && isHighSurrogate(out_[size - 2])) ||
-                          ((out_[size - 1] == 0xFF9E || out_[size - 1] == 0xFF9F) && isHalfWidthKana(out_[size - 2])))) {
-            take = 2;
-        }
-        previous = out_.substr(size - take);
-    } else {
-        previous = carry_.lastOutput;
-    }
+    // The character written before, which may have begun in the previous piece.
+    const std::u16string context =
+        out_.size() >= 2 ? out_.substr(out_.size() - 2) : carry_.lastOutput + out_;
+    const std::u16string previous(lastCharacter(context));
     if (previous.empty()) return copyUnit(i);
     const std::int32_t index = emit(previous[0]);
     for (std::size_t n = 1; n < previous.size(); ++n) emit(previous[n]);

@@ -192,11 +192,14 @@ bool PatternMatcher::matchAt(const TermSearch& term, std::u16string_view text, s
 }
 
 bool PatternMatcher::findHit(const TermSearch& term, std::u16string_view text, const std::vector<bool>& gaps,
-                             bool forward, bool whole, Hit& hit) const {
+                             bool forward, bool whole, std::size_t minStart, std::size_t maxEnd, bool deferEdge,
+                             Hit& hit) const {
     if (term.regulated.empty()) return false;
     // A blank or other character that regulation dropped still ends a word.
     auto wholeWord = [&](std::size_t start, std::size_t end) {
+        if (start < minStart || end > maxEnd) return false;
         if (!term.english) return true;
+        if (deferEdge && (forward ? end == text.size() : start == 0)) return false;
         if (start > 0 && !gaps[start] && isWordChar(text[start - 1])) return false;
         if (end < text.size() && !gaps[end] && isWordChar(text[end])) return false;
         return true;
@@ -342,8 +345,12 @@ std::int32_t PatternMatcher::match(MatchRequest& request) {
                 e = ends;
                 g = gaps;
             }
+            const std::size_t context = pieces ? search.carryContext : 0;
+            const std::size_t minStart = forward ? context : 0;
+            const std::size_t maxEnd = forward ? text.size() : text.size() - context;
             Hit hit;
-            if (findHit(search, text, g, forward, request.mode == kWholeText, hit)) {
+            if (findHit(search, text, g, forward, request.mode == kWholeText, minStart, maxEnd, pieces && !last,
+                        hit)) {
                 search.done = true;
                 terms[i].state = kTrue;
                 matched_.push_back(static_cast<std::int32_t>(i + 1));
@@ -371,10 +378,18 @@ std::int32_t PatternMatcher::match(MatchRequest& request) {
                 search.carryStart.clear();
                 search.carryEnd.clear();
                 search.carryGap.clear();
+                search.carryContext = 0;
             } else if (pieces && !last) {
+                // The units that could begin a hit completed by the next piece (for an English word, the whole
+                // word, whose end is not known yet), and one unit before them to judge its start.
                 const bool wild = std::any_of(search.kinds.begin(), search.kinds.end(),
                                               [](TermUnit::Kind k) { return k != TermUnit::Kind::Literal; });
-                const std::size_t keep = std::min(text.size(), wild ? kWildcardCarry : search.regulated.size() - 1);
+                const std::size_t matchable = wild ? kWildcardCarry
+                                                   : search.english ? search.regulated.size()
+                                                                    : search.regulated.size() - 1;
+                const std::size_t wanted = matchable + (search.english ? 1 : 0);
+                const std::size_t keep = std::min(text.size(), wanted);
+                search.carryContext = keep > matchable ? keep - matchable : 0;
                 const std::size_t from = forward ? text.size() - keep : 0;
                 search.carry = text.substr(from, keep);
                 search.carryStart.assign(s.begin() + from, s.begin() + from + keep);
@@ -386,6 +401,7 @@ std::int32_t PatternMatcher::match(MatchRequest& request) {
                 search.carryStart.clear();
                 search.carryEnd.clear();
                 search.carryGap.clear();
+                search.carryContext = 0;
             }
         }
     } catch (const std::bad_alloc&) {
@@ -458,6 +474,7 @@ void PatternMatcher::reset() {
         search.carryStart.clear();
         search.carryEnd.clear();
         search.carryGap.clear();
+        search.carryContext = 0;
     }
     matched_.clear();
     running_ = 0;

@@ -105,6 +105,7 @@ private:
         std::u16string carry;
         std::vector<std::int32_t> carryStart, carryEnd;
         std::vector<bool> carryGap;
+        std::size_t carryContext = 0; // carried units kept only to judge word edges (at the far end)
     };
     struct Hit {
         std::size_t start = 0;
@@ -116,8 +117,10 @@ private:
     bool prepareTerms();
     bool regulateTerm(const TermRecord& record, std::uint32_t options, TermSearch& search);
     // gaps[k]: dropped characters stood between regulated units k-1 and k (a word boundary).
+    // Hits start at or after minStart and end at or before maxEnd; with deferEdge an English word that touches the
+    // open end of the text (its end forward, its start backward) waits for the next piece.
     bool findHit(const TermSearch& term, std::u16string_view text, const std::vector<bool>& gaps, bool forward,
-                 bool whole, Hit& hit) const;
+                 bool whole, std::size_t minStart, std::size_t maxEnd, bool deferEdge, Hit& hit) const;
     bool matchAt(const TermSearch& term, std::u16string_view text, std::size_t at, bool whole, Hit& hit) const;
 
     std::uint32_t status_ = kReady;

@@ -62,4 +62,15 @@ inline bool isHeldPair(char16_t a, char16_t b) {
     return false;
 }
 
+// The last character of a text, as an iteration mark repeats it: one unit, or two for a surrogate pair and
+// for a half-width kana with its voiced or semi-voiced mark.
+inline std::u16string_view lastCharacter(std::u16string_view text) {
+    const std::size_t size = text.size();
+    if (size >= 2 && ((isLowSurrogate(text[size - 1]) && isHighSurrogate(text[size - 2])) ||
+                      ((text[size - 1] == 0xFF9E || text[size - 1] == 0xFF9F) && isHalfWidthKana(text[size - 2])))) {
+        return text.substr(size - 2);
+    }
+    return size == 0 ? text : text.substr(size - 1);
+}
+
 } // namespace zmprf::regulation

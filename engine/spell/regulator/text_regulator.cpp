@@ -310,6 +310,27 @@ bool TextRegulator::continues(char16_t c) const {
            ((options_ & kEnglishBits) && isWordChar(c));
 }
 
+// A unit that regulation drops under the current options.
+bool TextRegulator::vanishes(char16_t c) const {
+    const std::uint32_t o = options_;
+    if ((o & kDropControls) && ((c >= 1 && c <= 31 && c != u'\t') || c == 127)) return true;
+    if ((o & kDropBlanks) && isBlank(c)) return true;
+    if ((o & kPunctuation) && (c == u'.' || c == 0xFF0E || c == u'_' || c == 0xFF3F || c == 0x30FB || c == 0xFF65 ||
+                               c == u'/' || c == 0xFF0F)) {
+        return true;
+    }
+    const std::uint32_t m = o & (kDropProlonged | kUnifyHyphens | kPunctuation);
+    if (c == 0xFF0D || c == u'-' || (c == 0x00AD && (o & kUnifyHyphens))) {
+        return m == (kDropProlonged | kUnifyHyphens) || m == kPunctuation || m == (kDropProlonged | kPunctuation) ||
+               m == (kDropProlonged | kUnifyHyphens | kPunctuation);
+    }
+    if (c == 0x30FC || c == 0xFF70) {
+        return m == kDropProlonged || m == (kDropProlonged | kUnifyHyphens) || m == (kDropProlonged | kPunctuation) ||
+               m == (kDropProlonged | kUnifyHyphens | kPunctuation);
+    }
+    return false;
+}
+
 // A unit that a handler may consume together with units after it.
 bool TextRegulator::begins(char16_t c) const {
     return isHighSurrogate(c) || canTakeFollowing(c) || ((options_ & kEnglishBits) && isWordChar(c));
@@ -332,9 +353,14 @@ std::size_t TextRegulator::holdBackCount(std::size_t begin, std::size_t end, boo
         while (from > begin && continues(input_[from])) --from;
         held = end - from;
     } else {
+        // Dropped units are passed over: an iteration mark after them still repeats the text before them.
         std::size_t to = begin;
-        while (to < end && continues(input_[to])) ++to;
-        held = to - begin;
+        bool joins = false;
+        while (to < end && (continues(input_[to]) || vanishes(input_[to]))) {
+            joins = joins || continues(input_[to]);
+            ++to;
+        }
+        held = joins ? to - begin : 0;
     }
     return held > kMostHeld ? 0 : held;
 }
@@ -387,18 +413,11 @@ bool TextRegulator::regulate(RegulationRequest& request) {
             const std::size_t from = request.forward ? n - held : 0;
             next.units = input_.substr(from, held);
             next.positions.assign(inputPositions_.begin() + from, inputPositions_.begin() + from + held);
-            next.lastOutput = carry_.lastOutput;
-            if (request.forward && !out_.empty()) {
-                std::size_t take = 1;
-                const std::size_t size = out_.size();
-                if (size >= 2 && ((isLowSurrogate(out_[size - 1]) && isHighSurrogate(out_[size - 2])) ||
-                                  ((out_[size - 1] == 0xFF9E || out_[size - 1] == 0xFF9F) &&
-                                   isHalfWidthKana(out_[size - 2])))) {
-                    take = 2;
-                }
-                next.lastOutput = out_.substr(size - take);
+            if (request.forward) {
+                const std::u16string context =
+                    out_.size() >= 2 ? out_.substr(out_.size() - 2) : carry_.lastOutput + out_;
+                next.lastOutput = lastCharacter(context);
             }
-            if (!request.forward) next.lastOutput.clear();
         }
         carry_ = std::move(next);
 

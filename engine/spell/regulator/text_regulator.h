@@ -93,6 +93,7 @@ private:
     std::size_t englishWord(std::size_t i, std::size_t end);
     std::size_t holdBackCount(std::size_t begin, std::size_t end, bool forward) const;
     bool continues(char16_t c) const;
+    bool vanishes(char16_t c) const;
     bool begins(char16_t c) const;
 
     // Kana and kanji folding (kana_folding.cpp).
