@@ -177,6 +177,40 @@ TEST(RegulatedMatching, WildcardsAndWholeWords) {
     EXPECT_EQ(record(blanks.get(), 1).end, 17);
 }
 
+TEST(RegulatedMatching, OneQueryMatchesAnyUnit) {
+    Matcher matcher = makeMatcher(u"\\?");
+    EXPECT_EQ(run(matcher.get(), {u"", u"x"}, 0), (std::vector<std::int32_t>{1}));
+    EXPECT_EQ(record(matcher.get(), 1).start, 0);
+    EXPECT_EQ(record(matcher.get(), 1).end, 1);
+}
+
+TEST(RegulatedMatching, SearchPatternEntryPoints) {
+    std::uint32_t status = 9;
+    SearchPattern* pattern = createSearchPattern(u"a\\&\\~b", 400, &status);
+    ASSERT_EQ(status, 0u);
+    const regulation::ProgramCopy* program = getSearchPatternProgram(pattern);
+    EXPECT_EQ(std::vector<std::int32_t>(program->codes, program->codes + program->count),
+              (std::vector<std::int32_t>{0, 1, -3, -1, -5}));
+    EXPECT_EQ(getSearchPatternTerms(pattern)->count, 2);
+    EXPECT_EQ(hasUndecidedTerms(pattern), 1);
+    EXPECT_EQ(setTermState(pattern, 1, 1), 1);
+    EXPECT_EQ(evaluateSearchPattern(pattern), 5);
+    EXPECT_EQ(getTermState(pattern, 3), -1);
+    EXPECT_EQ(getSearchPatternStatus(pattern), 8u);
+    deleteSearchPattern(pattern);
+
+    Matcher matcher = makeMatcher(u"a\\|\\{b\\:c\\}");
+    std::vector<std::int32_t> classes(16);
+    EXPECT_EQ(getPatternTokenFlags(matcher.get(), classes.data()), 32768u | 2u | 64u | 16u | 128u | 0x4000u);
+    EXPECT_EQ(classes[0], 32768);
+    EXPECT_EQ(classes[1], 16384);
+    EXPECT_EQ(classes[2], 2);
+    EXPECT_EQ(getTermTable(matcher.get())->count, 2);
+    EXPECT_EQ(getGroupTable(matcher.get())->count, 2);
+    EXPECT_EQ(getGroupAlternatives(matcher.get(), 2)->count, 1);
+    EXPECT_EQ(getReserved(matcher.get()), 0);
+}
+
 TEST(RegulatedMatching, CreatorsStatusesAndSyntax) {
     std::uint32_t status = 0;
     EXPECT_EQ(createPatternMatcher(u"a", 401, &status), nullptr);
