@@ -126,14 +126,20 @@ std::string commonForm(std::initializer_list<std::string> candidates, std::size_
 // with one common canonical form per mode.
 std::vector<std::uint8_t> buildProjectContainer() {
     std::vector<RegulationTable::Entry> list1, list2, list3;
-    std::set<std::string> seen1, seen2, seen3;
+    std::set<std::string> seen2, seen3;
+    std::map<std::string, std::string> partners1;
     for (std::size_t row = 0; row < data::kEnglishWordFormRowsCount; ++row) {
         const std::string form = ascii(data::kEnglishWordFormRows[row][0]);
         const std::string partner = EnglishVariants::inflectionWalk(ascii(data::kEnglishWordFormRows[row][1]));
-        if (!partner.empty() && partner.size() <= form.size() && seen1.insert(form).second) {
+        if (!partner.empty() && partner.size() <= form.size() && partners1.emplace(form, partner).second) {
             list1.push_back({{form, partner}});
         }
     }
+    // In mode 3 a word of list 1 takes its partner before anything else.
+    auto mode3 = [&](const std::string& w) {
+        auto it = partners1.find(w);
+        return it != partners1.end() ? it->second : EnglishVariants::spellingWalkB(w);
+    };
     for (std::size_t row = 0; row < data::kEnglishSpellingRowsCount; ++row) {
         const std::string british = ascii(data::kEnglishSpellingRows[row][0]);
         const std::string american = ascii(data::kEnglishSpellingRows[row][1]);
@@ -144,7 +150,7 @@ std::vector<std::uint8_t> buildProjectContainer() {
         }
         const std::size_t limit = std::min(british.size(), american.size());
         const std::string a2 = EnglishVariants::spellingWalkA(american), b2 = EnglishVariants::spellingWalkA(british);
-        const std::string a3 = EnglishVariants::spellingWalkB(american), b3 = EnglishVariants::spellingWalkB(british);
+        const std::string a3 = mode3(american), b3 = mode3(british);
         const std::string form2 = a2 == b2 ? std::string() : commonForm({b2, a2, british, american}, limit);
         const std::string form3 = a3 == b3 ? std::string() : commonForm({b3, a3, british, american}, limit);
         if (form2.empty() && form3.empty()) {
