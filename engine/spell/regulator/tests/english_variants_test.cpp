@@ -1,6 +1,7 @@
 // English spelling variants: the three modes, word shapes, hyphens, apostrophes and the packed word lists.
 #include "engine/spell/regulator/english_variants.h"
 #include "engine/spell/regulator/regulation_table.h"
+#include "engine/spell/regulator/regulator_data.h"
 #include "engine/spell/regulator/text_regulator.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +84,20 @@ TEST(EnglishVariants, BritishAndAmericanSpellingsMeetInEveryMode) {
     }
     EXPECT_EQ(regulated(kMode1, u"children"), regulated(kMode1, u"child"));
     EXPECT_EQ(regulated(kMode1, u"went"), regulated(kMode1, u"go"));
+}
+
+TEST(EnglishVariants, EveryListedPairMeetsInModesTwoAndThree) {
+    TextRegulator spellings(400, kMode2), both(400, kMode3);
+    ASSERT_GT(data::kEnglishSpellingRowsCount, 1000u);
+    for (std::size_t row = 0; row < data::kEnglishSpellingRowsCount; ++row) {
+        const std::u16string british = data::kEnglishSpellingRows[row][0];
+        const std::u16string american = data::kEnglishSpellingRows[row][1];
+        std::u16string a, b;
+        ASSERT_TRUE(spellings.regulateWhole(british, a) && spellings.regulateWhole(american, b));
+        EXPECT_EQ(a, b) << std::string(american.begin(), american.end());
+        ASSERT_TRUE(both.regulateWhole(british, a) && both.regulateWhole(american, b));
+        EXPECT_EQ(a, b) << std::string(american.begin(), american.end());
+    }
 }
 
 TEST(EnglishVariants, PositionMapOfRewrittenWords) {
