@@ -4,6 +4,9 @@
 #if FERROLINT_HAVE_GRAMMAR_RULES
 #include "engine/rules/grammar/grammar_rules.h"
 #endif
+#if FERROLINT_HAVE_NOTATION_RULES
+#include "engine/rules/notation/notation_rules.h"
+#endif
 #if FERROLINT_HAVE_STYLE_RULES
 #include "engine/rules/style/style_rules.h"
 #endif
@@ -14,6 +17,9 @@ void registerRuleAreas() {
     static const bool registered = [] {
 #if FERROLINT_HAVE_GRAMMAR_RULES
         registerGrammarRules();
+#endif
+#if FERROLINT_HAVE_NOTATION_RULES
+        registerNotationRules();
 #endif
 #if FERROLINT_HAVE_STYLE_RULES
         registerStyleRules();

@@ -53,6 +53,14 @@ public:
     virtual ~DictionaryEngine() = default;
 };
 
+// The mode of the morphological engine as rules ask it (the engine's query interface derives from this):
+// 0 until dictionaries are opened, 2 for a system dictionary of the normal command's kind, else 1.
+class MorphEngineMode {
+public:
+    virtual uint32_t getDictionaryKind() = 0;
+    virtual ~MorphEngineMode() = default;
+};
+
 class DictionaryService {
 public:
     virtual ~DictionaryService() = default;

@@ -10,7 +10,7 @@ namespace {
 
 constexpr char kMagic[8] = {'F', 'L', 'A', 'D', 'D', 'R', '0', '1'};
 constexpr uint32_t kVersion = 1;
-constexpr std::size_t kHeaderBytes = 28;
+constexpr std::size_t kHeaderBytes = 24;
 constexpr std::size_t kPrefectureBytes = 8;
 constexpr std::size_t kMunicipalityBytes = 24;
 

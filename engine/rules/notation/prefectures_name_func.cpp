@@ -1,0 +1,195 @@
+#include "engine/rules/notation/prefectures_name_func.h"
+
+#include "engine/core/event_manager.h"
+#include "engine/core/options/option_map.h"
+#include "engine/core/proof_element.h"
+#include "engine/core/word_predicates.h"
+#include "engine/foundation/map_string.h"
+#include "engine/text/phrase.h"
+
+namespace zmprf {
+
+namespace {
+
+constexpr char kHolderFunction[] =
+    "zmprf::DictionaryEngineHolder<class zmprf::AddressSearchEngine,class zmprf::AddressSearch>::set";
+constexpr char kEngineTypeName[] = "class zmprf::AddressSearchEngine";
+constexpr char16_t kOmittedOption[] = u"省略する都道府県";
+constexpr char16_t kSuffixes[] = u"市区町村";
+
+constexpr const char16_t* kReasons[2] = {u"都道府県名が省略されている可能性があります", u"都道府県名が省略されていません"};
+constexpr const char16_t* kDetails[2] = {u"都道府県名が省略されている可能性があります。\n確認・訂正してください。",
+                                         u"都道府県名が省略されていません。\n確認・訂正してください。"};
+
+struct SuffixWords {
+    const char16_t* key;
+    std::vector<const char16_t*> words;
+};
+
+const std::vector<SuffixWords>& suffixWordTable() {
+    static const std::vector<SuffixWords> table = {
+        {u"市", {u"役所", u"市営", u"市民", u"街", u"バス", u"市政", u"交通局", u"庁"}},
+        {u"区", {u"役所", u"区営", u"区民", u"区政"}},
+        {u"町", {u"役場", u"町営", u"町民", u"町政"}},
+        {u"村", {u"役場", u"村営", u"村民", u"村政"}},
+        {u"共通", {u"議会", u"例規", u"行政", u"職員", u"ふるさと", u"ホームページ", u"大会", u"予選", u"全域", u"周辺",
+                   u"総合", u"子育て", u"観光", u"公式", u"民", u"長", u"内", u"外", u"政", u"営", u"立"}},
+    };
+    return table;
+}
+
+// Words that begin the morpheme after a place name of a fire service (東京消防庁).
+constexpr const char16_t* kFireServiceWords[] = {u"消防"};
+
+std::u16string fullWidth(const std::u16string& text) {
+    std::u16string out = text;
+    mapString(lcmapflag::kFullWidth, text, out);
+    return out;
+}
+
+bool inRanges(uint32_t code, std::initializer_list<std::pair<uint32_t, uint32_t>> ranges) {
+    for (const auto& [low, high] : ranges) {
+        if (code >= low && code <= high) return true;
+    }
+    return false;
+}
+
+bool isPlaceName(const Morpheme& m) { return m.testClass(1, 0x1000) && m.posCode() == 20; }
+
+bool hasSuffixCharacter(const std::u16string& text) {
+    return text.find_first_of(kSuffixes) != std::u16string::npos;
+}
+
+CharIterator spanEnd(const CharIterator& start, uint32_t length) {
+    CharIterator it = start;
+    const uint32_t end = start.index() + length;
+    while (it.isValid() && it.index() + it.charLength() < end) {
+        if (!it.forward(1)) break;
+    }
+    return it;
+}
+
+}  // namespace
+
+std::vector<ContextWord> municipalContextWords(const std::u16string& suffix) {
+    std::vector<ContextWord> words;
+    const std::u16string key = fullWidth(suffix);
+    for (const SuffixWords& row : suffixWordTable()) {
+        if (key != row.key && std::u16string_view(row.key) != u"共通") continue;
+        for (const char16_t* word : row.words) words.push_back(ContextWord{word, 1, 0, 1});
+    }
+    return words;
+}
+
+int32_t omittedPrefectureNumber(uint32_t optionValue) {
+    return optionValue <= 47 ? static_cast<int32_t>(optionValue) : 0;
+}
+
+PrefecturesNameFunc::PrefecturesNameFunc(uint16_t functionId, const std::u16string& name, uint32_t needsMorphAnalysis,
+                                         CheckRuleID level)
+    : ProofFunctionImpl(functionId, name, needsMorphAnalysis, level) {}
+
+void PrefecturesNameFunc::configure(ProofCommand& command, const OptionMap& options) {
+    option_ = optionValue(options);
+    if (option_ != 0) {
+        search_ = bindDictionaryEngine<AddressSearch>(*this, command, kAddressSearchEngineName, kHolderFunction,
+                                                      kEngineTypeName);
+        if (search_->isAvailable()) {
+            setEnabled(true);
+            search_->setFilter(option_, omittedPrefectureNumber(integerOptionOr(options, kOmittedOption, 0)));
+            return;
+        }
+    }
+    setEnabled(false);
+}
+
+void PrefecturesNameFunc::release() {
+    releaseMorphEngine();
+    search_ = nullptr;
+}
+
+bool PrefecturesNameFunc::isNonAddressUse(const MorphemeIterator& s, uint32_t n) {
+    MorphemeIterator next = s;
+    if (!next.nextInSentence()) return false;
+    const std::u16string_view rest(s.text(), s.restLength());
+    const std::u16string t(rest.substr(0, std::min<std::size_t>(n, rest.size())));
+    if (t.empty()) return false;
+    const std::size_t p = t.find_last_of(kSuffixes);
+    if (p != std::u16string::npos) {
+        const uint32_t nameLength = static_cast<uint32_t>(p + 1);
+        for (const ContextWord& w : municipalContextWords(t.substr(p, 1))) {
+            if (nameLength + w.word.size() >= n && matchesContextWord(w, s, nameLength)) return true;
+        }
+    } else {
+        return false;
+    }
+    const uint32_t code = (*next).posCode();
+    if (code >= 1 && code <= 10) {
+        const std::u16string& surface = (*next).text();
+        for (const char16_t* word : kFireServiceWords) {
+            if (surface.rfind(word, 0) == 0) return true;
+        }
+    }
+    return false;
+}
+
+bool PrefecturesNameFunc::reportPrefecture(const MorphemeIterator& s, const AddressSearchResult& result,
+                                           EventManager& events) {
+    const std::u16string& address = result.foundAddress;
+    if (address.empty()) return false;
+    const CharIterator end = spanEnd(s.charIterator(true), static_cast<uint32_t>(address.size()));
+    if (!end.isValid() || getRange(s, end).length != address.size()) return false;
+    counted_ptr<ProofElementImpl> element(createElement());
+    for (const std::u16string& candidate : result.candidates) {
+        addCandidateWord(CandidateWordImpl(candidate), element->candidates);
+    }
+    if (element->candidates.empty()) return false;
+    element->setRange(s, end);
+    const int index = result.getCode() == 1 ? 1 : 0;
+    element->reason = kReasons[index];
+    element->detail = kDetails[index];
+    element->key.textKey = fullWidth(element->text);
+    events.notifyElement(element);
+    return !element->rejected;
+}
+
+bool PrefecturesNameFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) {
+    if (search_ == nullptr) return false;
+    MorphemeIterator s = phrase.firstMorpheme();
+    while (true) {
+        if (!s.isValid() || s.phraseIterator().index() != phrase.index()) return false;
+        if (isPlaceName(*s)) break;
+        if (!(*s).testClass(0, 0x800)) return false;
+        if (!s.forward(1)) return false;
+    }
+    // The looked-up text ends before a symbol or a word that cannot belong to an address.
+    MorphemeIterator e = s;
+    MorphemeIterator prev = s;
+    while (e.nextInSentence()) {
+        const uint32_t code = (*e).posCode();
+        if (inRanges(code, {{667, 679}, {685, 685}, {689, 689}, {81, 85}})) break;
+        if (inRanges(code, {{215, 249}, {324, 471}, {493, 637}, {722, 765}}) && isPlaceName(*prev) &&
+            hasSuffixCharacter((*prev).text())) {
+            break;
+        }
+        prev = e;
+    }
+    // e stands on the morpheme that stopped the walk, or past the sentence's end: the text ends at prev.
+    std::u16string text;
+    getText(text, s, prev);
+    text = fullWidth(text);
+    // The library reads at most kMaxAddressText units; a longer text is cut there.
+    if (text.size() > kMaxAddressText) text.resize(kMaxAddressText);
+
+    AddressSearchResult result;
+    const int32_t found = search_->search(text.c_str(), static_cast<int32_t>(option_), result);
+    if (found <= 0) return false;
+    const uint32_t n = static_cast<uint32_t>(found);
+    const MorphemeIterator last = seekMorpheme(s, n);
+    if (isNonAddressUse(s, n)) return false;
+    if (last.isValid()) phrase = last.phraseIterator();
+    if (result.getCode() == -1) return false;
+    return reportPrefecture(s, result, events);
+}
+
+}  // namespace zmprf
