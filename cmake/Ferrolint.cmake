@@ -72,7 +72,7 @@ function(ferrolint_fuzz_target name main)
     set(seed_copy "cp '${ARG_SEED}' '${corpus}/' 2>/dev/null;")
   endif()
   add_test(NAME ${name}
-    COMMAND sh -c "mkdir -p '${corpus}' && ${seed_copy} exec '${output}' -max_total_time=10 -max_len=65536 -timeout=10 -rss_limit_mb=2048 -artifact_prefix='${CMAKE_CURRENT_BINARY_DIR}/' '${corpus}'")
+    COMMAND sh -c "mkdir -p '${corpus}' && ${seed_copy} exec '${output}' -max_total_time=10 -max_len=131072 -timeout=10 -rss_limit_mb=2048 -artifact_prefix='${CMAKE_CURRENT_BINARY_DIR}/' '${corpus}'")
   set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 60)
   if(ARG_SEED_TARGET)
     add_dependencies(${name} ${ARG_SEED_TARGET})

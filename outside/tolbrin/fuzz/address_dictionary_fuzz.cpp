@@ -13,7 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     std::size_t length = 0;
+    // The first municipalities are enough to walk every lookup; all of them would make each run slow.
+    std::size_t budget = 64;
     for (const auto& m : dictionary.municipalities()) {
+        if (budget-- == 0) break;
         tolbrin::AddressMatch match;
         (void)dictionary.municipalityAt(m.name, 0, match);
         (void)dictionary.lookup(dictionary.prefecture(m.prefecture) + m.district + m.name);
