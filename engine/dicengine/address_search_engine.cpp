@@ -155,9 +155,13 @@ void AddressSearchEngine::clearLibrary() {
 
 void AddressSearchEngine::initialize() {
     if (available_) return;
+    bindLibrary(loadLibraryWithFallback(kAddressLibraryFileName));
+}
+
+bool AddressSearchEngine::bindLibrary(ferro::platform::Library library) {
     clearLibrary();
-    library_ = loadLibraryWithFallback(kAddressLibraryFileName);
-    if (!library_.isOpen()) return;
+    library_ = std::move(library);
+    if (!library_.isOpen()) return false;
     isOpenDic_ = library_.function<IsOpenDicFn>("IsOpenDic");
     openDic_ = library_.function<OpenDicFn>("OpenDic");
     closeDic_ = library_.function<CloseDicFn>("CloseDic");
@@ -169,9 +173,10 @@ void AddressSearchEngine::initialize() {
     if (isOpenDic_ == nullptr || openDic_ == nullptr || closeDic_ == nullptr || extractAddressLongestMatch_ == nullptr ||
         searchAddress_ == nullptr || enumSearchAddress_ == nullptr || getPrefFromAdr_ == nullptr) {
         clearLibrary();
-        return;
+        return false;
     }
     available_ = true;
+    return true;
 }
 
 void AddressSearchEngine::terminate() {

@@ -42,6 +42,10 @@ public:
     DictionaryEngine* clone() const override;
     // Loads the library when it is not loaded; available when the seven required functions are there.
     void initialize() override;
+    // Takes a loaded library in place of the one initialize finds; true (available) when it offers IsOpenDic,
+    // OpenDic, CloseDic, ExtractAddressLongestMatch, SearchAddress, EnumSearchAddress and GetPrefFromAdr
+    // (GetCityType is optional). A library that lacks one is closed.
+    bool bindLibrary(ferro::platform::Library library);
     // Closes the library's data when it is open, then unloads the library.
     void terminate() override;
     void openDictionary(const PathTable& paths) override;

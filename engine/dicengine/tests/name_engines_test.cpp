@@ -219,3 +219,23 @@ TEST_F(AddressEngine, LongTextsAreCutAtTheBuffer) {
 
 }  // namespace
 }  // namespace zmprf::test
+
+namespace zmprf::test {
+namespace {
+
+TEST(AddressSearchEngine, LibraryNeedsSevenFunctions) {
+    const std::filesystem::path folder = FERROLINT_DICENGINE_TEST_LIBS;
+    AddressSearchEngine engine;
+    EXPECT_TRUE(engine.bindLibrary(ferro::platform::Library::loadPath(
+        folder / "libdicengine_address_without_GetCityType.so")));
+    EXPECT_TRUE(engine.isAvailable());
+    EXPECT_FALSE(engine.bindLibrary(ferro::platform::Library::loadPath(
+        folder / "libdicengine_address_without_GetPrefFromAdr.so")));
+    EXPECT_FALSE(engine.isAvailable());
+    EXPECT_FALSE(engine.bindLibrary(ferro::platform::Library()));
+    AddressSearchResult result;
+    EXPECT_EQ(engine.search(u"新宿区", 0, result), 0);
+}
+
+}  // namespace
+}  // namespace zmprf::test
