@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/foundation/exception.h"
+#include "engine/foundation/log.h"
 #include "engine/foundation/path_utils.h"
 #include "engine/foundation/result_codes.h"
 #include "outside/tolbrin/tolbrin.h"
@@ -187,8 +188,13 @@ void AddressSearchEngine::terminate() {
 void AddressSearchEngine::openDictionary(const PathTable& paths) {
     (void)paths;
     initialize();
-    // A library whose data cannot be opened searches nothing; the rule then finds no address.
-    if (available_ && isOpenDic_() == 0) openDic_();
+    if (!available_ || isOpenDic_() != 0) return;
+    // Data that cannot be opened makes the engine unavailable (the rule then switches itself off) instead
+    // of an engine that searches nothing; the log says why.
+    if (openDic_() != 0 || isOpenDic_() == 0) {
+        Logger::instance().warning(0, kLogMaskEngine) << u"★OpenDic() 失敗: 住所辞書を開けません" << endLine;
+        clearLibrary();
+    }
 }
 
 void AddressSearchEngine::closeDictionary() {

@@ -48,6 +48,7 @@ public:
     bool bindLibrary(ferro::platform::Library library);
     // Closes the library's data when it is open, then unloads the library.
     void terminate() override;
+    // Opens the library's data when it is not open; data that cannot be opened makes the engine unavailable.
     void openDictionary(const PathTable& paths) override;
     void closeDictionary() override;
     // The path test of user paths; never reached, as the engine registers no key.

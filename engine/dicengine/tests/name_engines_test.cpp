@@ -237,5 +237,16 @@ TEST(AddressSearchEngine, LibraryNeedsSevenFunctions) {
     EXPECT_EQ(engine.search(u"新宿区", 0, result), 0);
 }
 
+// A library whose data cannot be opened (this one's OpenDic fails) leaves the engine unavailable after the
+// open, so the rule switches itself off instead of searching nothing.
+TEST(AddressSearchEngine, DataThatCannotBeOpenedMakesTheEngineUnavailable) {
+    const std::filesystem::path folder = FERROLINT_DICENGINE_TEST_LIBS;
+    AddressSearchEngine engine;
+    ASSERT_TRUE(engine.bindLibrary(ferro::platform::Library::loadPath(
+        folder / "libdicengine_address_without_GetCityType.so")));
+    engine.openDictionary({});
+    EXPECT_FALSE(engine.isAvailable());
+}
+
 }  // namespace
 }  // namespace zmprf::test
