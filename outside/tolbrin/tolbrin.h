@@ -5,6 +5,7 @@
 // kMaxSearchText units, whichever comes first. One open dictionary per process; not thread-safe.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 extern "C" {
