@@ -6,6 +6,7 @@
 #include "engine/foundation/char_class.h"
 #include "engine/foundation/format_string.h"
 #include "engine/foundation/map_string.h"
+#include "engine/rules/notation/name_tables.h"
 #include "engine/text/phrase.h"
 
 namespace zmprf {
@@ -17,33 +18,6 @@ constexpr char kHolderFunction[] =
 constexpr char kEngineTypeName[] = "class zmprf::LongestMatchDicEngine";
 constexpr char16_t kReason[] = u"名称が変更されています";
 constexpr char16_t kDetail[] = u"名称が変更されています。\n新しい名称に置き換えるなどして訂正してください。";
-
-// Words that put a name in the past. Flags: 1 counts with nothing attached, 2 with の, 4 with は.
-struct FormerTimeWord {
-    const char16_t* word;
-    uint16_t flags;
-};
-constexpr FormerTimeWord kFormerTimeWords[] = {
-    {u"元", 7},   {u"前", 7},   {u"旧", 1},   {u"昔", 7},     {u"先", 2},     {u"過去", 2},   {u"嘗て", 7},  {u"曾て", 7},
-    {u"以前", 7}, {u"当時", 7}, {u"旧来", 7}, {u"旧称", 7},   {u"従来", 7},   {u"従前", 7},   {u"かつて", 7},
-};
-
-// Old names that are part of fixed expressions with these context words.
-struct NameExceptions {
-    const char16_t* name;
-    std::vector<ContextWord> words;
-};
-const std::vector<NameExceptions>& nameExceptions() {
-    static const std::vector<NameExceptions> table = {
-        {u"セイロン", {{u"茶", 1, 0, 1}, {u"ティ", 1, 1, 1}, {u"ティー", 1, 1, 1}, {u"紅茶", 1, 0, 1}}},
-        {u"ビルマ", {{u"竪琴", 1, 0, 0x200}, {u"たて琴", 1, 0, 0x200}, {u"たてごと", 1, 0, 0x200}}},
-        {u"サイゴン", {{u"ミス", 0, 1, 1}, {u"陥落", 1, 0, 1}}},
-        {u"マドラス", {{u"シャツ", 1, 1, 1}}},
-        {u"ボンベイ", {{u"サファイア", 1, 1, 1}, {u"サファイヤ", 1, 1, 1}}},
-        {u"さいたま市見沼", {{u"区", 1, 0, 1}}},
-    };
-    return table;
-}
 
 // Change-detail labels of municipal changes (kind 0), by detail code; 8 has none.
 constexpr const char16_t* kDetailLabels[10] = {u"区域変更", u"表記変更", u"読み変更", u"町制施行", u"市制施行",
@@ -126,17 +100,18 @@ std::u16string NameChangeFunc::reasonText(const dunmere::NameChangeData& data) {
 }
 
 std::vector<ContextWord> NameChangeFunc::exceptionWords(const std::u16string& name) {
+    // The lists of the prefecture check (municipal suffixes, 共通, 消防) belong to no old name.
     const std::u16string key = fullWidth(name);
-    for (const NameExceptions& entry : nameExceptions()) {
-        if (key == entry.name) return entry.words;
+    for (const char16_t* list : {u"市", u"区", u"町", u"村", u"共通", u"消防"}) {
+        if (key == list) return {};
     }
-    return {};
+    return contextWordList(key);
 }
 
 bool NameChangeFunc::isFormerTimePhrase(const PhraseIterator& phrase) const {
     const std::u16string head = (*phrase).partText(1);
     const std::u16string closing = (*phrase).partText(5);
-    for (const FormerTimeWord& w : kFormerTimeWords) {
+    for (const FormerTimeWord& w : formerTimeWords()) {
         if (head != w.word) continue;
         return ((w.flags & 1) != 0 && closing.empty()) || ((w.flags & 2) != 0 && closing == u"の") ||
                ((w.flags & 4) != 0 && closing == u"は");
@@ -194,7 +169,7 @@ bool NameChangeFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) 
     } else {
         const Morpheme& previous = m[-1];
         if (previous.testClass(0, 0x800)) {
-            for (const FormerTimeWord& w : kFormerTimeWords) {
+            for (const FormerTimeWord& w : formerTimeWords()) {
                 if ((w.flags & 1) != 0 && previous.text() == w.word) return false;
             }
         }

@@ -5,6 +5,7 @@
 #include "engine/core/proof_element.h"
 #include "engine/core/word_predicates.h"
 #include "engine/foundation/map_string.h"
+#include "engine/rules/notation/name_tables.h"
 #include "engine/text/phrase.h"
 
 namespace zmprf {
@@ -20,26 +21,6 @@ constexpr char16_t kSuffixes[] = u"市区町村";
 constexpr const char16_t* kReasons[2] = {u"都道府県名が省略されている可能性があります", u"都道府県名が省略されていません"};
 constexpr const char16_t* kDetails[2] = {u"都道府県名が省略されている可能性があります。\n確認・訂正してください。",
                                          u"都道府県名が省略されていません。\n確認・訂正してください。"};
-
-struct SuffixWords {
-    const char16_t* key;
-    std::vector<const char16_t*> words;
-};
-
-const std::vector<SuffixWords>& suffixWordTable() {
-    static const std::vector<SuffixWords> table = {
-        {u"市", {u"役所", u"市営", u"市民", u"街", u"バス", u"市政", u"交通局", u"庁"}},
-        {u"区", {u"役所", u"区営", u"区民", u"区政"}},
-        {u"町", {u"役場", u"町営", u"町民", u"町政"}},
-        {u"村", {u"役場", u"村営", u"村民", u"村政"}},
-        {u"共通", {u"議会", u"例規", u"行政", u"職員", u"ふるさと", u"ホームページ", u"大会", u"予選", u"全域", u"周辺",
-                   u"総合", u"子育て", u"観光", u"公式", u"民", u"長", u"内", u"外", u"政", u"営", u"立"}},
-    };
-    return table;
-}
-
-// Words that begin the morpheme after a place name of a fire service (東京消防庁).
-constexpr const char16_t* kFireServiceWords[] = {u"消防"};
 
 std::u16string fullWidth(const std::u16string& text) {
     std::u16string out = text;
@@ -72,12 +53,13 @@ CharIterator spanEnd(const CharIterator& start, uint32_t length) {
 }  // namespace
 
 std::vector<ContextWord> municipalContextWords(const std::u16string& suffix) {
-    std::vector<ContextWord> words;
     const std::u16string key = fullWidth(suffix);
-    for (const SuffixWords& row : suffixWordTable()) {
-        if (key != row.key && std::u16string_view(row.key) != u"共通") continue;
-        for (const char16_t* word : row.words) words.push_back(ContextWord{word, 1, 0, 1});
+    std::vector<ContextWord> words;
+    if (key.size() == 1 && std::u16string_view(kSuffixes).find(key[0]) != std::u16string_view::npos) {
+        words = contextWordList(key);
     }
+    const auto& common = contextWordList(u"共通");
+    words.insert(words.end(), common.begin(), common.end());
     return words;
 }
 
@@ -126,8 +108,8 @@ bool PrefecturesNameFunc::isNonAddressUse(const MorphemeIterator& s, uint32_t n)
     const uint32_t code = (*next).posCode();
     if (code >= 1 && code <= 10) {
         const std::u16string& surface = (*next).text();
-        for (const char16_t* word : kFireServiceWords) {
-            if (surface.rfind(word, 0) == 0) return true;
+        for (const ContextWord& word : contextWordList(u"消防")) {
+            if (surface.rfind(word.word, 0) == 0) return true;
         }
     }
     return false;

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/rules/notation/name_change_func.h"
+#include "engine/rules/notation/name_tables.h"
+#include "platform/codec.h"
+
 namespace {
 
 std::vector<std::vector<std::string>> readRows(const char* name) {
@@ -54,3 +58,29 @@ TEST(NameData, NoOldNameIsACurrentMunicipality) {
 }
 
 }  // namespace
+
+namespace zmprf {
+namespace {
+
+std::string u8(const char16_t* text) { return ferro::platform::toUtf8(text); }
+
+// The embedded word tables hold every row of their sources.
+TEST(NameData, WordTablesAreEmbeddedWhole) {
+    EXPECT_EQ(formerTimeWords().size(), 15u);
+    EXPECT_EQ(formerTimeWords()[2].word, u"旧");
+    EXPECT_EQ(formerTimeWords()[2].flags, 1);
+    const std::pair<const char16_t*, std::size_t> lists[] = {
+        {u"セイロン", 4}, {u"ビルマ", 3}, {u"サイゴン", 2}, {u"マドラス", 1}, {u"ボンベイ", 2}, {u"さいたま市見沼", 1},
+        {u"市", 8},       {u"区", 4},     {u"町", 4},       {u"村", 4},       {u"共通", 21},    {u"消防", 1},
+    };
+    for (const auto& [list, count] : lists) EXPECT_EQ(contextWordList(list).size(), count) << u8(list);
+    const ContextWord& harp = contextWordList(u"ビルマ").front();
+    EXPECT_EQ(harp.word, u"竪琴");
+    EXPECT_EQ(harp.particleMask, 0x200);
+    EXPECT_EQ(contextWordList(u"サイゴン").front().follows, 0);
+    EXPECT_EQ(contextWordList(u"サイゴン").front().separatorRule, 1);
+    EXPECT_TRUE(NameChangeFunc::exceptionWords(u"市").empty());
+}
+
+}  // namespace
+}  // namespace zmprf
