@@ -1,6 +1,6 @@
 // The part of the dictionary manager that the proofreading core calls: dictionary paths for the facade and
-// engines handed to commands. The dictionary manager (engine/dicengine) implements it and installs itself
-// with setDictionaryServiceCreator; tests use doubles.
+// engines handed to commands. The dictionary manager (engine/dicengine) implements it and the engine's
+// composition root hands its maker to the core in EngineServices; tests use doubles.
 #pragma once
 
 #include <cstdint>
@@ -51,6 +51,14 @@ public:
     // touch the engine again: it may be destroyed).
     virtual bool release() = 0;
     virtual ~DictionaryEngine() = default;
+};
+
+// The mode of the morphological engine as rules ask it (the engine's query interface derives from this):
+// 0 until dictionaries are opened, 2 for a system dictionary of the normal command's kind, else 1.
+class MorphEngineMode {
+public:
+    virtual uint32_t getDictionaryKind() = 0;
+    virtual ~MorphEngineMode() = default;
 };
 
 class DictionaryService {

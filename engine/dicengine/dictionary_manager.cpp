@@ -2,6 +2,8 @@
 
 #include "engine/core/command_manager.h"
 #include "engine/core/construction_analyzer.h"
+#include "engine/dicengine/address_search_engine.h"
+#include "engine/dicengine/longest_match_engine.h"
 #include "engine/dicengine/morph_engine.h"
 #include "engine/dicengine/sequence_generator.h"
 #include "engine/dicengine/unavailable_engine.h"
@@ -15,6 +17,8 @@ namespace zmprf {
 namespace {
 
 DictionaryEngine* createMorphEngine() { return new MorphDictionaryEngine; }
+DictionaryEngine* createLongestMatchEngine() { return new LongestMatchDicEngine; }
+DictionaryEngine* createAddressSearchEngine() { return new AddressSearchEngine; }
 
 template <const char16_t* Name>
 DictionaryEngine* createUnavailableEngine() {
@@ -34,13 +38,13 @@ DictionaryEngineFactoryImpl& DictionaryEngineFactoryImpl::instance() {
 
 void DictionaryEngineFactoryImpl::registerCreators() {
     registerCreator(kMorphEngineName, createMorphEngine);
-    // The other five engines join here as they are built; until then their containers hold an engine that
-    // accepts no dictionary and refuses to be opened.
+    registerCreator(kLongestMatchEngineName, createLongestMatchEngine);
+    registerCreator(kAddressSearchEngineName, createAddressSearchEngine);
+    // The other engines join here as they are built; until then their containers hold an engine that accepts
+    // no dictionary and refuses to be opened.
     registerCreator(kCoOccurrenceEngineName, createUnavailableEngine<kCoOccurrenceEngineName>);
-    registerCreator(kLongestMatchEngineName, createUnavailableEngine<kLongestMatchEngineName>);
     registerCreator(kRuleMatchEngineName, createUnavailableEngine<kRuleMatchEngineName>);
     registerCreator(kSpellCheckEngineName, createUnavailableEngine<kSpellCheckEngineName>);
-    registerCreator(kAddressSearchEngineName, createUnavailableEngine<kAddressSearchEngineName>);
 }
 
 DictionaryContainer::DictionaryContainer(const std::u16string& name, DictionaryManager* manager)

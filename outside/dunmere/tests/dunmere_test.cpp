@@ -1,20 +1,196 @@
+// The changed-names library: its dictionary format (compile, open, damaged images), the longest match and
+// the engine object's open and search, on tiny dictionaries and on the one the build compiled.
 #include <gtest/gtest.h>
 
-#include "outside/dunmere/dunmere.h"
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
-TEST(Dunmere, EveryDictionaryFailsToOpenAndNothingMatches) {
+#include "outside/dunmere/dunmere.h"
+#include "outside/dunmere/name_change_dictionary.h"
+#include "platform/codec.h"
+#include "platform/fs.h"
+#include "platform/tests/temp_folder.h"
+
+namespace {
+
+using dunmere::DictionaryStatus;
+using dunmere::NameChangeDictionary;
+using dunmere::NameChangeEntry;
+
+std::vector<NameChangeEntry> sampleEntries() {
+    return {
+        {u"ビルマ", {u"ミャンマー"}, 1989, 6, 1, 0},
+        {u"浦和市", {u"さいたま市"}, 2001, 5, 0, 6},
+        {u"浦和", {u"さいたま"}, 0, 0, 5, 0},
+        {u"チェコスロバキア", {u"チェコ", u"スロバキア"}, 1993, 1, 1, 0},
+    };
+}
+
+std::string sampleImage() {
+    std::string image;
+    EXPECT_EQ(NameChangeDictionary::compile(sampleEntries(), image), DictionaryStatus::ok);
+    return image;
+}
+
+std::filesystem::path builtDictionary() {
+    const char* folder = std::getenv("FERROLINT_DATA_DIR");
+    return std::filesystem::path(folder != nullptr ? folder : "share/ferrolint") / "ZMPRF4NCT.DIC";
+}
+
+TEST(NameChangeDictionary, CompiledEntriesAreFoundByLongestMatch) {
+    NameChangeDictionary dictionary;
+    ASSERT_EQ(dictionary.open(sampleImage()), DictionaryStatus::ok);
+    EXPECT_EQ(dictionary.size(), 4u);
+    struct Case {
+        const char16_t* text;
+        std::size_t length;
+        const char16_t* firstName;
+    };
+    const Case cases[] = {
+        {u"ビルマの首都", 3, u"ミャンマー"},
+        {u"浦和市役所", 3, u"さいたま市"},   // the longer of two old names
+        {u"浦和駅", 2, u"さいたま"},
+        {u"チェコスロバキア", 8, u"チェコ"},
+        {u"ミャンマー", 0, nullptr},
+        {u"", 0, nullptr},
+        {u"ビル", 0, nullptr},                // a prefix of an old name is no match
+    };
+    for (const Case& c : cases) {
+        const NameChangeEntry* entry = nullptr;
+        EXPECT_EQ(dictionary.longestMatch(c.text, &entry), c.length) << ferro::platform::toUtf8(c.text);
+        if (c.firstName == nullptr) {
+            EXPECT_EQ(entry, nullptr);
+        } else {
+            ASSERT_NE(entry, nullptr);
+            EXPECT_EQ(entry->nowNames.front(), c.firstName);
+        }
+    }
+}
+
+TEST(NameChangeDictionary, CompileRefusesBadEntries) {
+    std::string image;
+    std::vector<NameChangeEntry> twice = {{u"ビルマ", {u"ミャンマー"}, 1989, 6, 1, 0}, {u"ビルマ", {u"ミャンマー"}, 0, 0, 1, 0}};
+    EXPECT_EQ(NameChangeDictionary::compile(twice, image), DictionaryStatus::badOrder);
+    EXPECT_TRUE(image.empty());
+    const std::vector<std::vector<NameChangeEntry>> bad = {
+        {{u"", {u"x"}, 0, 0, 0, 0}},
+        {{u"x", {}, 0, 0, 0, 0}},
+        {{u"x", {u""}, 0, 0, 0, 0}},
+        {{u"x", {u"y"}, 10000, 0, 0, 0}},
+        {{u"x", {u"y"}, 2000, 13, 0, 0}},
+        {{u"x", {u"y"}, 2000, 1, 256, 0}},
+        {{u"x", {u"y"}, 2000, 1, 0, -1}},
+        {{std::u16string(65, u'長'), {u"y"}, 0, 0, 0, 0}},
+    };
+    for (const auto& entries : bad) EXPECT_EQ(NameChangeDictionary::compile(entries, image), DictionaryStatus::badEntry);
+}
+
+// Every truncation and every single-byte change of a header or entry field is refused or read within
+// bounds; a damaged image never opens with entries pointing outside it.
+TEST(NameChangeDictionary, DamagedImagesAreRefused) {
+    const std::string image = sampleImage();
+    NameChangeDictionary dictionary;
+    for (std::size_t size = 0; size < image.size(); ++size) {
+        EXPECT_NE(dictionary.open(std::string_view(image).substr(0, size)), DictionaryStatus::ok) << size;
+        EXPECT_EQ(dictionary.size(), 0u);
+    }
+    std::string longer = image + std::string(2, '\0');
+    EXPECT_EQ(dictionary.open(longer), DictionaryStatus::truncated);
+
+    std::string magic = image;
+    magic[0] = 'X';
+    EXPECT_EQ(dictionary.open(magic), DictionaryStatus::badMagic);
+    std::string version = image;
+    version[8] = 2;
+    EXPECT_EQ(dictionary.open(version), DictionaryStatus::badVersion);
+    std::string hugeCount = image;
+    hugeCount[15] = '\x7f';  // entry count near 2^31: the size check refuses it without overflow
+    EXPECT_EQ(dictionary.open(hugeCount), DictionaryStatus::truncated);
+
+    // Entry fields: key offset far out, name count out of range, month 13.
+    const std::size_t firstEntry = 24;
+    for (std::size_t field : {0u, 4u, 8u, 12u, 20u}) {
+        std::string damaged = image;
+        damaged[firstEntry + field + 3] = '\x40';
+        EXPECT_EQ(dictionary.open(damaged), DictionaryStatus::badEntry) << field;
+    }
+    // Keys out of order.
+    NameChangeDictionary reference;
+    ASSERT_EQ(reference.open(image), DictionaryStatus::ok);
+    std::string swapped = image;
+    std::swap_ranges(swapped.begin() + firstEntry, swapped.begin() + firstEntry + 8, swapped.begin() + firstEntry + 32);
+    EXPECT_NE(dictionary.open(swapped), DictionaryStatus::ok);
+}
+
+TEST(DaEngine, OpensSearchesAndReportsFailures) {
+    ferro::platform::testing::TempFolder folder;
+    const std::filesystem::path good = folder.path() / "names.dic";
+    ASSERT_TRUE(ferro::platform::writeFileAtomic(good, sampleImage()));
+    const std::filesystem::path damaged = folder.path() / "damaged.dic";
+    ASSERT_TRUE(ferro::platform::writeFileAtomic(damaged, sampleImage().substr(0, 40)));
+
     dunmere::DaEngine* engine = createDaEngine();
     ASSERT_NE(engine, nullptr);
     const int32_t mode = 1;
-    try {
-        engine->canDicOpen(u"/no/such/ZMPRF4NCT.DIC", mode);
-        FAIL() << "opening must fail";
-    } catch (const dunmere::DaException& e) {
-        EXPECT_EQ(e.getErrorCode(), dunmere::kErrorCannotOpen);
-    }
-    EXPECT_FALSE(engine->isDicOpen());
     dunmere::NameChangeData data;
-    EXPECT_EQ(engine->dicSearchLongest(u"旧社名", &data, 1), 0);
-    EXPECT_TRUE(data.getNowNames().empty());
+    EXPECT_EQ(engine->dicSearchLongest(u"ビルマ", &data, 1), 0);  // nothing open: no match
+
+    auto openCode = [&](const std::u16string& path) {
+        try {
+            engine->canDicOpen(path, mode);
+            return 0;
+        } catch (const dunmere::DaException& e) {
+            return e.getErrorCode();
+        }
+    };
+    EXPECT_EQ(openCode(u""), dunmere::kErrorCannotOpen);
+    EXPECT_EQ(openCode(ferro::platform::fromUtf8((folder.path() / "missing.dic").string())), dunmere::kErrorCannotOpen);
+    EXPECT_EQ(openCode(ferro::platform::fromUtf8(damaged.string())), dunmere::kErrorBadDictionary);
+    EXPECT_FALSE(engine->isDicOpen());
+
+    EXPECT_EQ(openCode(ferro::platform::fromUtf8(good.string())), 0);
+    EXPECT_TRUE(engine->isDicOpen());
+    EXPECT_EQ(engine->dicSearchLongest(u"チェコスロバキアの", &data, 1), 8);
+    EXPECT_EQ(data.getNowNames(), (std::vector<std::u16string>{u"チェコ", u"スロバキア"}));
+    EXPECT_EQ(data.getYear(), 1993);
+    EXPECT_EQ(data.getMonth(), 1);
+    EXPECT_EQ(data.getKind(), 1);
+
+    // A failed open leaves nothing open, not the dictionary opened before.
+    EXPECT_EQ(openCode(ferro::platform::fromUtf8(damaged.string())), dunmere::kErrorBadDictionary);
+    EXPECT_FALSE(engine->isDicOpen());
     deleteDaEngine(engine);
 }
+
+// The dictionary the build compiled from data/changed-names.tsv holds every row of the source.
+TEST(DaEngine, BuiltDictionaryHoldsEverySourceRow) {
+    const char* source = std::getenv("FERROLINT_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    std::ifstream tsv(std::filesystem::path(source) / "data" / "changed-names.tsv");
+    std::size_t rows = 0;
+    std::string line;
+    bool header = false;
+    while (std::getline(tsv, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        if (!header) {
+            header = true;
+            continue;
+        }
+        ++rows;
+    }
+    std::string image;
+    ASSERT_TRUE(ferro::platform::readFile(builtDictionary(), image));
+    NameChangeDictionary dictionary;
+    ASSERT_EQ(dictionary.open(image), DictionaryStatus::ok);
+    EXPECT_EQ(dictionary.size(), rows);
+    EXPECT_GE(rows, 400u);
+    const NameChangeEntry* entry = nullptr;
+    ASSERT_EQ(dictionary.longestMatch(u"ビルマの首都", &entry), 3u);
+    EXPECT_EQ(entry->nowNames.front(), u"ミャンマー");
+    EXPECT_EQ(entry->year, 1989);
+    EXPECT_EQ(entry->month, 6);
+}
+
+}  // namespace

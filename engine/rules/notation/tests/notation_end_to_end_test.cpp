@@ -1,0 +1,126 @@
+// The changed-name and prefecture-name rules on real sentences through the whole chain: the normal
+// proofreading command, the analyser with the system dictionary, the name-change dictionary behind the
+// longest-match engine and the address library behind the address search engine.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/core/command_manager.h"
+#include "engine/core/finding_list.h"
+#include "engine/core/proofreader.h"
+#include "engine/dicengine/dictionary_manager.h"
+#include "engine/dicengine/longest_match_engine.h"
+#include "engine/dicengine/morph_engine.h"
+#include "engine/dicengine/analysis_services.h"
+#include "engine/rules/notation/name_change_func.h"
+#include "engine/rules/notation/numeral/reader/numeral_reader.h"
+#include "engine/rules/notation/prefectures_name_func.h"
+#include "notation_fixture.h"
+
+namespace zmprf {
+namespace {
+
+using ferro::platform::fromUtf8;
+
+std::u16string dataFile(const char* name) {
+    const char* folder = std::getenv("FERROLINT_DATA_DIR");
+    return fromUtf8((std::filesystem::path(folder != nullptr ? folder : "share/ferrolint") / name).string());
+}
+
+class NotationEngine {
+public:
+    NotationEngine() {
+        EngineServices services = analysisServices(&createNumeralAnalyserReader);
+        addRosterRule(services.rules, "NameChangeFunc", &makeRosterRule<NameChangeFunc>);
+        addRosterRule(services.rules, "PrefecturesNameFunc", &makeRosterRule<PrefecturesNameFunc>);
+        auto* dictionaries = new DictionaryManager(&createNumeralAnalyserReader);
+        dictionaries->setPath(std::u16string(kSystemDictionaryKey), dataFile("ZMPRF4ST.DIC"));
+        dictionaries->setPath(std::u16string(kNameChangeDictionaryKey), dataFile("ZMPRF4NCT.DIC"));
+        engine_.reset(new ProofreaderImpl(counted_ptr<DictionaryService>(dictionaries), services));
+    }
+
+    // Runs one rule with its option value (the prefecture left out for the prefecture rule).
+    std::string run(const char* text, const char16_t* rule, uint32_t value = 1, uint32_t omitted = 0) {
+        for (const char16_t* name : {u"変更された名称", u"都道府県名"}) {
+            engine_->setIntegerOption(name, name == std::u16string_view(rule) ? value : 0);
+        }
+        engine_->setIntegerOption(u"省略する都道府県", omitted);
+        EXPECT_TRUE(engine_->execute(fromUtf8(text), kBuntaiCommandName)) << text;
+        auto* result = dynamic_cast<ProofreadResult*>(engine_->getResult(kBuntaiCommandName));
+        std::string out;
+        for (uint32_t i = 0; result != nullptr && i < result->count(); ++i) {
+            const auto* finding = dynamic_cast<const ProofElementImpl*>(result->at(i));
+            out += (out.empty() ? "" : "\n") + (finding != nullptr ? notationtest::dump(*finding) : "?");
+        }
+        return out;
+    }
+
+private:
+    counted_ptr<ProofreaderImpl> engine_;
+};
+
+struct Case {
+    const char* text;
+    const char16_t* rule;
+    uint32_t value;
+    uint32_t omitted;
+    const char* expected;  // "start+length text | reason | candidates | ignore key"; empty: no finding
+};
+
+const Case kCases[] = {
+    {"ビルマの首都", u"変更された名称", 1, 0, "0+3 ビルマ | 名称が変更されています（1989年6月） | ミャンマー | ビルマ"},
+    {"旧ビルマの首都", u"変更された名称", 1, 0, ""},
+    {"元ビルマ大使", u"変更された名称", 1, 0, ""},
+    {"過去のビルマ", u"変更された名称", 1, 0, ""},
+    {"ビルマの竪琴", u"変更された名称", 1, 0, ""},
+    {"セイロンティー", u"変更された名称", 1, 0, ""},
+    {"浦和市に住む。", u"変更された名称", 1, 0,
+     "0+3 浦和市 | 名称が変更されています‐合併（2001年5月） | さいたま市 | 浦和市"},
+    {"厚生省の発表", u"変更された名称", 1, 0, "0+3 厚生省 | 名称が変更されています（2001年1月） | 厚生労働省 | 厚生省"},
+    {"ミャンマーの首都", u"変更された名称", 1, 0, ""},
+    {"ビルマの首都", u"変更された名称", 0, 0, ""},
+    {"新宿区西新宿2丁目", u"都道府県名", 1, 0,
+     "0+3 新宿区 | 都道府県名が省略されている可能性があります | 東京都新宿区 | 新宿区"},
+    {"府中市に行く。", u"都道府県名", 1, 0,
+     "0+3 府中市 | 都道府県名が省略されている可能性があります | 東京都府中市 広島県府中市 | 府中市"},
+    {"東京都新宿区", u"都道府県名", 1, 0, ""},
+    {"東京都新宿区", u"都道府県名", 17, 13, "0+6 東京都新宿区 | 都道府県名が省略されていません | 新宿区 | 東京都新宿区"},
+    {"新宿区に住む。", u"都道府県名", 17, 13, ""},
+    {"横浜市役所に", u"都道府県名", 1, 0, ""},
+    {"横浜市民の", u"都道府県名", 1, 0, ""},
+    {"東京消防庁", u"都道府県名", 1, 0, ""},
+    {"横浜市消防局", u"都道府県名", 1, 0, ""},
+    {"札幌市中央区に住む。", u"都道府県名", 1, 0,
+     "0+6 札幌市中央区 | 都道府県名が省略されている可能性があります | 北海道札幌市中央区 | 札幌市中央区"},
+    // An address starts at a place-name morpheme: 洞爺湖 is analysed as another proper noun, 虻田郡 as a place.
+    {"洞爺湖町の温泉", u"都道府県名", 1, 0, ""},
+    {"虻田郡洞爺湖町", u"都道府県名", 1, 0,
+     "0+7 虻田郡洞爺湖町 | 都道府県名が省略されている可能性があります | 北海道虻田郡洞爺湖町 | 虻田郡洞爺湖町"},
+    // Bit 2: addresses in designated cities are written without their prefecture.
+    {"神奈川県横浜市中区", u"都道府県名", 2, 0,
+     "0+9 神奈川県横浜市中区 | 都道府県名が省略されていません | 横浜市中区 | 神奈川県横浜市中区"},
+    {"横浜市中区に住む。", u"都道府県名", 2, 0, ""},
+    {"大阪市北区梅田", u"都道府県名", 1, 0,
+     "0+5 大阪市北区 | 都道府県名が省略されている可能性があります | 大阪府大阪市北区 | 大阪市北区"},
+    {"さいたま市浦和区", u"変更された名称", 1, 0, ""},
+    // 浦和市 ends inside the morpheme 市役所: no name.
+    {"浦和市役所", u"変更された名称", 1, 0, ""},
+    {"文部省と通産省", u"変更された名称", 1, 0,
+     "0+3 文部省 | 名称が変更されています（2001年1月） | 文部科学省 | 文部省\n"
+     "4+3 通産省 | 名称が変更されています（2001年1月） | 経済産業省 | 通産省"},
+    {"看護婦さん", u"変更された名称", 1, 0, "0+3 看護婦 | 名称が変更されています（2002年3月） | 看護師 | 看護婦"},
+    // A setting outside 1 to 47 names no prefecture: nothing is left out.
+    {"東京都新宿区", u"都道府県名", 17, 48, ""},
+    {"東京都新宿区", u"都道府県名", 17, 0xFFFFFFFF, ""},
+};
+
+TEST(NotationEndToEndTest, RealSentences) {
+    NotationEngine engine;
+    for (const Case& c : kCases) {
+        EXPECT_EQ(engine.run(c.text, c.rule, c.value, c.omitted), c.expected) << c.text << " " << c.value;
+    }
+}
+
+}  // namespace
+}  // namespace zmprf
