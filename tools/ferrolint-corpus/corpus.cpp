@@ -142,6 +142,46 @@ std::size_t countCharacters(const std::string& utf8) {
   return count;
 }
 
+std::string joinWrappedLines(const std::string& text) {
+  auto startsItem = [](const std::string& line) {
+    std::size_t i = line.find_first_not_of(' ');
+    if (i == std::string::npos) return false;
+    if ((line[i] == '*' || line[i] == '-') && i + 1 < line.size() && line[i + 1] == ' ') return true;
+    std::size_t d = i;
+    while (d < line.size() && line[d] >= '0' && line[d] <= '9') ++d;
+    return d > i && d < line.size() && line[d] == '.';
+  };
+  std::string out;
+  std::string previous;  // the last line added, "" after a blank line
+  std::size_t from = 0;
+  while (from <= text.size()) {
+    std::size_t end = text.find('\n', from);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(from, end - from);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const bool blank = line.find_first_not_of(" \t") == std::string::npos;
+    if (blank) {
+      if (!previous.empty()) out += '\n';
+      if (end < text.size()) out += '\n';
+      previous.clear();
+    } else if (previous.empty() || startsItem(line)) {
+      if (!previous.empty()) out += '\n';
+      out += line;
+      previous = line;
+    } else {
+      const std::string rest = line.substr(line.find_first_not_of(" \t"));
+      const bool japaneseJoint = static_cast<unsigned char>(out.back()) >= 0x80 &&
+                                 static_cast<unsigned char>(rest.front()) >= 0x80;
+      out += (japaneseJoint ? "" : " ") + rest;
+      previous = line;
+    }
+    if (end == text.size()) break;
+    from = end + 1;
+  }
+  if (!previous.empty()) out += '\n';
+  return out;
+}
+
 std::vector<std::string> splitAtLines(const std::string& text, std::size_t maxBytes) {
   std::vector<std::string> pieces;
   std::string piece;
@@ -190,6 +230,7 @@ bool checkFolder(const Settings& settings, const std::string& folder, FolderRepo
       return false;
     }
     ++report.files;
+    if (settings.joinWrapped) text = joinWrappedLines(text);
     report.characters += countCharacters(text);
     int firstLine = 0;
     for (const std::string& piece : splitAtLines(text, kPieceBytes)) {

@@ -41,6 +41,11 @@ bool readFindings(const std::string& answerJson, std::vector<Finding>& findings,
 // Characters counted for the per-10,000 figure: code points other than white space and line ends.
 std::size_t countCharacters(const std::string& utf8);
 
+// A hard-wrapped text with its paragraphs on one line each: consecutive non-blank lines are joined (with no
+// space between two Japanese characters, else one space), except before a line that starts a list item
+// ("* ", "- ", "1. "). Indentation of joined lines is dropped.
+std::string joinWrappedLines(const std::string& text);
+
 // Pieces of a text, cut after line ends, each at most `maxBytes` long (a longer line is a piece of its own).
 std::vector<std::string> splitAtLines(const std::string& text, std::size_t maxBytes);
 
@@ -49,6 +54,7 @@ struct Settings {
   std::string host;
   std::optional<int> preset;
   std::string optionsJson;
+  bool joinWrapped = false;  // folders: check each text with joinWrappedLines
 };
 
 // Sends one text to the host; the findings are placed on the text's own lines.

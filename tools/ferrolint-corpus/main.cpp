@@ -31,6 +31,7 @@ void usage(std::FILE* out) {
                "                         false alarms per rule\n"
                "  --misses               also list missed cases and flagged correct sentences\n"
                "  --findings             also list every finding of the folders\n"
+               "  --join-wrapped         folders: join the lines of hard-wrapped paragraphs before checking\n"
                "  --min-recall P         exit 3 when a case file's recall is below P percent\n"
                "  --max-false-alarms P   exit 3 when more than P percent of a case file's correct sentences are flagged\n");
 }
@@ -70,6 +71,10 @@ int main(int argc, char** argv) {
     }
     if (arg == "--findings") {
       listFindings = true;
+      continue;
+    }
+    if (arg == "--join-wrapped") {
+      settings.joinWrapped = true;
       continue;
     }
     if (i + 1 >= argc) return usage(stderr), fail("unknown argument or missing value: " + arg);

@@ -125,9 +125,24 @@ void mergeSystemReplace(std::vector<morvane::WordRecord>& lexicon, const std::ve
     }
     // Word ids (and entries for words the lexicon lacks) as authored entries.
     mergeAuthored(lexicon, ids);
+    // A misspelling is one whatever part of speech the analyser gives it in a sentence (ギブス is a noun
+    // here and a proper noun there): entries of the same surface (and reading, when the row names one)
+    // with other codes carry the record of the row's code too.
+    std::map<std::u16string, std::vector<decltype(records)::const_iterator>> bySurface;
+    for (auto it = records.begin(); it != records.end(); ++it) bySurface[std::get<0>(it->first)].push_back(it);
     for (auto& w : lexicon) {
-        for (const std::u16string& reading : {w.yomi, std::u16string()}) {
+        for (const std::u16string& reading : {w.yomi, std::u16string(), std::u16string(u"\x01")}) {
             auto it = records.find({w.hyoki, w.code, reading});
+            if (reading == u"\x01") {
+                it = records.end();
+                for (auto candidate : bySurface[w.hyoki]) {
+                    const std::u16string& wanted = std::get<2>(candidate->first);
+                    if (wanted.empty() || wanted == w.yomi) {
+                        it = records.find(candidate->first);
+                        break;
+                    }
+                }
+            }
             if (it == records.end()) continue;
             zmprf::PrfAddInfoContainer container;
             container.setAddInfo(it->second);
