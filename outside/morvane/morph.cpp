@@ -167,6 +167,8 @@ std::vector<MecabTokenizer::ForcedWord> AnalyserState::hiddenForcedWords(std::u1
             // rest of the run on either side MeCab reads as known words (シュミレーション|ゲーム; not
             // ヴィル|ヘルム, a name). The whole run is joined as it is below.
             const std::u16string_view run(t.surface);
+            const auto whole = longest(begin, tokenEnd, [&](size_t length) { return length == run.size(); });
+            if (whole.end > whole.begin) continue;
             for (size_t at = begin; at + 4 <= tokenEnd; ++at) {
                 auto w = longest(at, tokenEnd, [&](size_t length) {
                     if (length < 4 || (at == begin && length == run.size())) return false;
@@ -182,25 +184,38 @@ std::vector<MecabTokenizer::ForcedWord> AnalyserState::hiddenForcedWords(std::u1
             }
             continue;
         }
-        // A word whose end falls inside a token whose rest is hiragana (a particle MeCab glued to it).
-        auto w = longest(begin, text.size(), [&](size_t length) {
+        // Where the word from `from` (inside token k or at its start) ends among the tokens: exactly on a
+        // token's end (0), inside a token whose rest is hiragana (1, a particle MeCab glued to it), or neither.
+        auto ending = [&](size_t from, size_t length, size_t& pieces) {
             size_t j = k;
             size_t end = begin;
-            while (j < tokens.size() && end < begin + length && !tokens[j].forcedCode && !tokens[j].blank) {
+            while (j < tokens.size() && end < from + length && !tokens[j].forcedCode && !tokens[j].blank) {
                 end = static_cast<size_t>(tokens[j].start) + tokens[j].surface.size();
                 ++j;
             }
-            if (end <= begin + length || j - k < 2) return false;
-            for (size_t u = begin + length; u < end; ++u) {
-                if (!isHiragana(text[u])) return false;
+            pieces = j - k;
+            if (end == from + length) return 0;
+            if (end < from + length) return -1;
+            for (size_t u = from + length; u < end; ++u) {
+                if (!isHiragana(text[u])) return -1;
             }
-            return true;
-        });
+            return 1;
+        };
+        size_t pieces = 0;
+        // A word that ends on a token boundary is joined as it is (below).
+        if (longest(begin, text.size(), [&](size_t length) { return ending(begin, length, pieces) == 0; }).end > 0) {
+            continue;
+        }
+        // Its last token runs on into hiragana (徹頭徹|備に).
+        auto w = longest(begin, text.size(), [&](size_t length) { return ending(begin, length, pieces) == 1 && pieces >= 2; });
+        // Or a hiragana word starts inside a hiragana token and ends on a boundary (の|き|づな read as のき|づな).
+        for (size_t at = begin + 1; w.end == w.begin && at < tokenEnd && isHiragana(text[at - 1]) && isAllKana(t.surface); ++at) {
+            w = longest(at, text.size(), [&](size_t length) { return length >= 3 && ending(at, length, pieces) == 0; });
+        }
         if (w.end > w.begin) {
             words.push_back(w);
             while (k + 1 < tokens.size() && static_cast<size_t>(tokens[k + 1].start) < w.end) ++k;
         }
-        (void)tokenEnd;
     }
     return words;
 }

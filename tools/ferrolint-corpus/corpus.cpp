@@ -160,7 +160,13 @@ std::string joinWrappedLines(const std::string& text) {
     std::string line = text.substr(from, end - from);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     const bool blank = line.find_first_not_of(" \t") == std::string::npos;
-    if (blank) {
+    const std::size_t first = blank ? 0 : line.find_first_not_of(" \t");
+    const bool verbatim = !blank && (line[first] == '+' || line[first] == '|');  // a drawn table row
+    if (verbatim) {
+      if (!previous.empty()) out += '\n';
+      out += line + '\n';
+      previous.clear();
+    } else if (blank) {
       if (!previous.empty()) out += '\n';
       if (end < text.size()) out += '\n';
       previous.clear();

@@ -53,7 +53,7 @@ struct SystemReplaceRow {
 };
 
 // Replacement records (data/rules/system-replace.tsv: surface, reading, code, message, candidates as
-// code:notation|…, comment, word_ids or "-"). Throws std::runtime_error with "file:line: message".
+// code:notation|…, comment, word_ids or "-", source: where the row comes from or why it is an error). Throws std::runtime_error with "file:line: message".
 std::vector<SystemReplaceRow> readSystemReplace(const std::string& path, const std::map<uint32_t, std::string>& registry);
 
 // Adds a replacement record (add-info kind 14, in additional information number 3) to the entry of

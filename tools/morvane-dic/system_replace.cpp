@@ -43,7 +43,7 @@ int parseCode(const std::string& text, const std::string& where) {
 std::vector<SystemReplaceRow> readSystemReplace(const std::string& path, const std::map<uint32_t, std::string>& registry) {
     std::ifstream in(path);
     if (!in) throw std::runtime_error(path + ": cannot open");
-    const std::string header = "surface\treading\tcode\tmessage\tcandidates\tcomment\tword_ids";
+    const std::string header = "surface\treading\tcode\tmessage\tcandidates\tcomment\tword_ids\tsource";
     std::vector<SystemReplaceRow> rows;
     std::string line;
     int number = 0;
@@ -59,7 +59,8 @@ std::vector<SystemReplaceRow> readSystemReplace(const std::string& path, const s
             continue;
         }
         const auto cells = split(line, '\t');
-        if (cells.size() != 7) throw std::runtime_error(where + ": expected 7 columns");
+        if (cells.size() != 8) throw std::runtime_error(where + ": expected 8 columns");
+        if (cells[7].empty()) throw std::runtime_error(where + ": every row names its source or reason");
         SystemReplaceRow r;
         r.surface = morvane::utf8ToUtf16(cells[0]);
         if (r.surface.empty()) throw std::runtime_error(where + ": empty surface");
