@@ -385,10 +385,19 @@ bool StyleConverter::verbEndTest() const {
     return has(phrase_[1].firstMorpheme(), kClassBase, 0x00E0);
 }
 
+bool StyleConverter::clauseGoesOnAfterComma() const {
+    if (phrase_.isLast() || phrase_[1].firstMorpheme().posCode() != 669) return false;
+    const Morpheme& particle = end_.at(1);
+    if (!has(particle, kClassBase, 0x0200)) return false;
+    const std::u16string& t = particle.text();
+    return !(t == u"が" || t == u"から" || t == u"けど" || t == u"けれど" || t == u"けれども");
+}
+
 bool StyleConverter::copulaEndTest() const {
     const Morpheme& e = *end_;
     const Morpheme& e1 = end_.at(1);
     const Morpheme& e2 = end_.at(2);
+    if (clauseGoesOnAfterComma()) return false;
     if (!phrase_.isLast()) {
         const Morpheme& n = phrase_[1].firstMorpheme();
         if (!has(n, kClassBase, 0x00E8)) return false;

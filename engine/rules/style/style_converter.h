@@ -147,6 +147,10 @@ public:
 
     bool verbEndTest() const;
     bool copulaEndTest() const;
+    // The analyser gives a comma as a phrase of its own after the phrase it closes: a plain clause ending in
+    // a conjunctive particle before it goes on into the sentence (押すと、 / なので、 / 行くか、 / 安いし、)
+    // and is no sentence end; が, から and けれど (だが、 / 行くから、) take the polite form in polite prose.
+    bool clauseGoesOnAfterComma() const;
 
 private:
     bool gozaruCase(const MorphemeCursor& at, std::uint32_t formMask, const char16_t* ending,
