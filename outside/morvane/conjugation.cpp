@@ -355,6 +355,7 @@ bool Converter::splitRaLess(Context& ctx) const {
     // The shorter verb must be read as the stem plus ル (見る ミル for 見れる ミレル): IPADIC also lists short
     // spellings of the same verb (流る ナガレル, 割る ワレル, 恐る オソレル), which are no ら-less potentials.
     const bool kuru = plain == u"来る" || plain == u"くる";
+    if (MappingTables::instance().isLexicalOneStepVerb(t.base)) return false;
     if (kuru ? !oracle_->isOneStepOrKuruVerb(plain) : !oracle_->isOneStepVerb(plain, stemReading + u"ル")) return false;
     // Stem: 来 is the カ変 irrealis (コ); otherwise a one-step stem by its vowel column.
     int stemCode;
