@@ -139,6 +139,9 @@ inline const EndToEndCase kEndToEndCases[] = {
     {"本です．本です，本．", 0, 59, {}},
     // A decimal point inside a numeral is no punctuation.
     {"合計は3.5キロ。", 0, 58, {}},
+    // ASCII comma and period written as Japanese punctuation are reported; in a name or file name they stay.
+    {"今日は晴れ,明日は雨.", 0, 58, {"5+1 , → ､ (半角) | 、 (全角)", "10+1 . → ｡ (半角) | 。 (全角)"}},
+    {"設定はconfig.txtです。", 0, 58, {}},
     // Both rules in one run.
     {"これは本だ．", 1, 58, {"3+2 本だ → 本です", "5+1 ． → 。 (全角) | ｡ (半角)"}},
 };
