@@ -142,9 +142,24 @@ std::size_t countCharacters(const std::string& utf8) {
   return count;
 }
 
+// The first byte after leading blanks (spaces, tabs, no-break spaces), or npos.
+std::size_t firstNonBlank(const std::string& line) {
+  std::size_t i = 0;
+  while (i < line.size()) {
+    if (line[i] == ' ' || line[i] == '\t') {
+      ++i;
+    } else if (line.compare(i, 2, "\xC2\xA0") == 0) {
+      i += 2;
+    } else {
+      return i;
+    }
+  }
+  return std::string::npos;
+}
+
 std::string joinWrappedLines(const std::string& text) {
   auto startsItem = [](const std::string& line) {
-    std::size_t i = line.find_first_not_of(' ');
+    std::size_t i = firstNonBlank(line);
     if (i == std::string::npos) return false;
     if ((line[i] == '*' || line[i] == '-') && i + 1 < line.size() && line[i + 1] == ' ') return true;
     std::size_t d = i;
@@ -159,8 +174,8 @@ std::string joinWrappedLines(const std::string& text) {
     if (end == std::string::npos) end = text.size();
     std::string line = text.substr(from, end - from);
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    const bool blank = line.find_first_not_of(" \t") == std::string::npos;
-    const std::size_t first = blank ? 0 : line.find_first_not_of(" \t");
+    const std::size_t first = firstNonBlank(line);
+    const bool blank = first == std::string::npos;
     const bool verbatim = !blank && (line[first] == '+' || line[first] == '|');  // a drawn table row
     if (verbatim) {
       if (!previous.empty()) out += '\n';
@@ -175,7 +190,7 @@ std::string joinWrappedLines(const std::string& text) {
       out += line;
       previous = line;
     } else {
-      const std::string rest = line.substr(line.find_first_not_of(" \t"));
+      const std::string rest = line.substr(first);
       const bool japaneseJoint = static_cast<unsigned char>(out.back()) >= 0x80 &&
                                  static_cast<unsigned char>(rest.front()) >= 0x80;
       out += (japaneseJoint ? "" : " ") + rest;

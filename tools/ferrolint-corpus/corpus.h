@@ -44,7 +44,7 @@ std::size_t countCharacters(const std::string& utf8);
 // A hard-wrapped text with its paragraphs on one line each: consecutive non-blank lines are joined (with no
 // space between two Japanese characters, else one space), except before a line that starts a list item
 // ("* ", "- ", "1. "). Rows of drawn tables (starting with "+" or "|") stay as they are. Indentation of
-// joined lines is dropped.
+// joined lines (spaces, tabs, no-break spaces) is dropped.
 std::string joinWrappedLines(const std::string& text);
 
 // Pieces of a text, cut after line ends, each at most `maxBytes` long (a longer line is a piece of its own).
