@@ -393,11 +393,20 @@ bool StyleConverter::clauseGoesOnAfterComma() const {
     return !(t == u"が" || t == u"から" || t == u"けど" || t == u"けれど" || t == u"けれども");
 }
 
+bool StyleConverter::plainFormGoesOn() const {
+    if (phrase_.isLast()) return false;
+    PhraseIterator after = phrase_ + 1;
+    while (!after.isLast() && (*after).firstMorpheme().posCode() == 673) after = after + 1;  // blanks
+    const Morpheme& next = (*after).firstMorpheme();
+    const std::uint32_t code = next.posCode();
+    return code == 682 || code == 683 || code == 687 || code == 688 || code == 690 || next.text() == u"\"";
+}
+
 bool StyleConverter::copulaEndTest() const {
     const Morpheme& e = *end_;
     const Morpheme& e1 = end_.at(1);
     const Morpheme& e2 = end_.at(2);
-    if (clauseGoesOnAfterComma()) return false;
+    if (clauseGoesOnAfterComma() || plainFormGoesOn()) return false;
     if (!phrase_.isLast()) {
         const Morpheme& n = phrase_[1].firstMorpheme();
         if (!has(n, kClassBase, 0x00E8)) return false;

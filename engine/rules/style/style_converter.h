@@ -151,6 +151,9 @@ public:
     // a conjunctive particle before it goes on into the sentence (押すと、 / なので、 / 行くか、 / 安いし、)
     // and is no sentence end; が, から and けれど (だが、 / 行くから、) take the polite form in polite prose.
     bool clauseGoesOnAfterComma() const;
+    // A plain form before a Latin word or an ASCII quotation mark (over blanks) is no sentence end: the
+    // sentence goes on (インストールすると debsums(1) を, 記載された "/usr/share/doc" を).
+    bool plainFormGoesOn() const;
 
 private:
     bool gozaruCase(const MorphemeCursor& at, std::uint32_t formMask, const char16_t* ending,

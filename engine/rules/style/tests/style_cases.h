@@ -103,6 +103,10 @@ inline const EndToEndCase kEndToEndCases[] = {
     {"こうすると、速くなります。", 1, 0, {}},
     {"本だが、高いです。", 1, 0, {"0+3 本だが → 本ですが"}},
     {"行くから、待ってください。", 1, 0, {"0+4 行くから → 行きますから"}},
+    // Before a Latin word or an ASCII quotation mark the sentence goes on.
+    {"これをインストールすると debsums を使えます。", 1, 0, {}},
+    {"ここに記載された \"README\" を読みます。", 1, 0, {}},
+    {"メールを送信する。", 1, 0, {"4+4 送信する → 送信します"}},
     {"本だと思います。", 2, 0, {"3+4 思います → 思う"}},
     // Brackets and quotations: a quoted clause keeps its own style before と.
     {"彼は「明日行きます」と言った。", 1, 0, {"11+3 言った → 言いました"}},
