@@ -143,7 +143,7 @@ std::size_t countCharacters(const std::string& utf8) {
 }
 
 // The first byte after leading blanks (spaces, tabs, no-break spaces), or npos.
-std::size_t firstNonBlank(const std::string& line) {
+static std::size_t firstNonBlank(const std::string& line) {
   std::size_t i = 0;
   while (i < line.size()) {
     if (line[i] == ' ' || line[i] == '\t') {
@@ -157,11 +157,18 @@ std::size_t firstNonBlank(const std::string& line) {
   return std::string::npos;
 }
 
+// A row of a drawn table: "|…" or a rule "+---+" / "+===+" (a "+ " starts a list item).
+static bool isTableRow(const std::string& line, std::size_t first) {
+  if (first == std::string::npos) return false;
+  if (line[first] == '|') return true;
+  return line[first] == '+' && first + 1 < line.size() && (line[first + 1] == '-' || line[first + 1] == '=');
+}
+
 std::string joinWrappedLines(const std::string& text) {
   auto startsItem = [](const std::string& line) {
     std::size_t i = firstNonBlank(line);
     if (i == std::string::npos) return false;
-    if ((line[i] == '*' || line[i] == '-') && i + 1 < line.size() && line[i + 1] == ' ') return true;
+    if ((line[i] == '*' || line[i] == '-' || line[i] == '+') && i + 1 < line.size() && line[i + 1] == ' ') return true;
     std::size_t d = i;
     while (d < line.size() && line[d] >= '0' && line[d] <= '9') ++d;
     return d > i && d < line.size() && line[d] == '.';
@@ -176,7 +183,7 @@ std::string joinWrappedLines(const std::string& text) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     const std::size_t first = firstNonBlank(line);
     const bool blank = first == std::string::npos;
-    const bool verbatim = !blank && (line[first] == '+' || line[first] == '|');  // a drawn table row
+    const bool verbatim = isTableRow(line, first);
     if (verbatim) {
       if (!previous.empty()) out += '\n';
       out += line + '\n';
@@ -200,6 +207,21 @@ std::string joinWrappedLines(const std::string& text) {
     from = end + 1;
   }
   if (!previous.empty()) out += '\n';
+  return out;
+}
+
+std::string dropTableRows(const std::string& text) {
+  std::string out;
+  std::size_t from = 0;
+  while (from < text.size()) {
+    std::size_t end = text.find('\n', from);
+    end = end == std::string::npos ? text.size() : end + 1;
+    const std::string line = text.substr(from, end - from);
+    const std::size_t first = firstNonBlank(line);
+    const bool row = isTableRow(line, first);
+    out += row ? (line.back() == '\n' ? "\n" : "") : line;
+    from = end;
+  }
   return out;
 }
 
@@ -251,6 +273,7 @@ bool checkFolder(const Settings& settings, const std::string& folder, FolderRepo
       return false;
     }
     ++report.files;
+    if (settings.skipTables) text = dropTableRows(text);
     if (settings.joinWrapped) text = joinWrappedLines(text);
     report.characters += countCharacters(text);
     int firstLine = 0;

@@ -43,9 +43,13 @@ std::size_t countCharacters(const std::string& utf8);
 
 // A hard-wrapped text with its paragraphs on one line each: consecutive non-blank lines are joined (with no
 // space between two Japanese characters, else one space), except before a line that starts a list item
-// ("* ", "- ", "1. "). Rows of drawn tables (starting with "+" or "|") stay as they are. Indentation of
+// ("* ", "- ", "+ ", "1. "). Rows of drawn tables ("|…", "+---+") stay as they are. Indentation of
 // joined lines (spaces, tabs, no-break spaces) is dropped.
 std::string joinWrappedLines(const std::string& text);
+
+// The text without the rows of drawn tables (lines starting with "|" or a rule "+---+"); the lines keep
+// their places as empty lines.
+std::string dropTableRows(const std::string& text);
 
 // Pieces of a text, cut after line ends, each at most `maxBytes` long (a longer line is a piece of its own).
 std::vector<std::string> splitAtLines(const std::string& text, std::size_t maxBytes);
@@ -56,6 +60,7 @@ struct Settings {
   std::optional<int> preset;
   std::string optionsJson;
   bool joinWrapped = false;  // folders: check each text with joinWrappedLines
+  bool skipTables = false;   // folders: check each text with dropTableRows
 };
 
 // Sends one text to the host; the findings are placed on the text's own lines.

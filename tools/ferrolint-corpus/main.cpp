@@ -32,6 +32,7 @@ void usage(std::FILE* out) {
                "  --misses               also list missed cases and flagged correct sentences\n"
                "  --findings             also list every finding of the folders\n"
                "  --join-wrapped         folders: join the lines of hard-wrapped paragraphs before checking\n"
+               "  --skip-tables          folders: leave out the rows of drawn tables (|…, +---+)\n"
                "  --min-recall P         exit 3 when a case file's recall is below P percent\n"
                "  --max-false-alarms P   exit 3 when more than P percent of a case file's correct sentences are flagged\n");
 }
@@ -75,6 +76,10 @@ int main(int argc, char** argv) {
     }
     if (arg == "--join-wrapped") {
       settings.joinWrapped = true;
+      continue;
+    }
+    if (arg == "--skip-tables") {
+      settings.skipTables = true;
       continue;
     }
     if (i + 1 >= argc) return usage(stderr), fail("unknown argument or missing value: " + arg);

@@ -387,6 +387,7 @@ bool StyleConverter::verbEndTest() const {
 
 bool StyleConverter::clauseGoesOnAfterComma() const {
     if (phrase_.isLast() || phrase_[1].firstMorpheme().posCode() != 669) return false;
+    if (isEndLastOfPhrase() && has(*end_, kClassConjugationForm, 0x0040)) return true;  // 設定でき、
     const Morpheme& particle = end_.at(1);
     if (!has(particle, kClassBase, 0x0200)) return false;
     const std::u16string& t = particle.text();

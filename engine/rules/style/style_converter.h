@@ -148,7 +148,8 @@ public:
     bool verbEndTest() const;
     bool copulaEndTest() const;
     // The analyser gives a comma as a phrase of its own after the phrase it closes: a plain clause ending in
-    // a conjunctive particle before it goes on into the sentence (押すと、 / なので、 / 行くか、 / 安いし、)
+    // a conjunctive particle, or a continuative, before it goes on into the sentence (押すと、 / なので、 /
+    // 行くか、 / 安いし、 / 設定でき、)
     // and is no sentence end; が, から and けれど (だが、 / 行くから、) take the polite form in polite prose.
     bool clauseGoesOnAfterComma() const;
     // A plain form before a Latin word or an ASCII quotation mark (over blanks) is no sentence end: the

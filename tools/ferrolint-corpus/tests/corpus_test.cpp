@@ -68,6 +68,11 @@ TEST(CaseFiles, RecallFalseAlarmsAndCandidates) {
   EXPECT_NE(text.find("recall 2/3 (66.7 %), false alarms 1/2 (50.0 %)"), std::string::npos) << text;
 }
 
+TEST(Texts, TableRowsAreLeftOut) {
+  EXPECT_EQ(ferro::corpus::dropTableRows("前文。\n  +--+--+\n  |表|す|\n\xC2\xA0|行|\n  + 項目\n後文。"),
+            "前文。\n\n\n\n  + 項目\n後文。");
+}
+
 TEST(Texts, CharactersPiecesAndWrappedLines) {
   EXPECT_EQ(ferro::corpus::countCharacters("今日は 晴れ。\n\tab\xE3\x80\x80𠮟\r\n"), 9u);
   const auto pieces = ferro::corpus::splitAtLines("aa\nbb\ncccccc\nd", 5);
