@@ -381,6 +381,8 @@ bool StyleConverter::isNextHead20() const {
 }
 
 bool StyleConverter::verbEndTest() const {
+    // であれ is concessive (内容としてであれ値としてであれ), no command: there is no polite rewrite.
+    if ((*end_).text() == u"れ" && end_.at(-1).text() == u"あ" && end_.at(-2).text() == u"で") return false;
     if (phrase_.isLast()) return true;
     return has(phrase_[1].firstMorpheme(), kClassBase, 0x00E0);
 }

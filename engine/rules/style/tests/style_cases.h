@@ -102,6 +102,7 @@ inline const EndToEndCase kEndToEndCases[] = {
     {"安いし、おいしいです。", 1, 0, {}},
     {"こうすると、速くなります。", 1, 0, {}},
     {"ここで設定でき、後から変更もできます。", 1, 0, {}},
+    {"（内容としてであれ値としてであれ）使えます。", 1, 0, {}},
     {"本だが、高いです。", 1, 0, {"0+3 本だが → 本ですが"}},
     {"行くから、待ってください。", 1, 0, {"0+4 行くから → 行きますから"}},
     // Before a Latin word or an ASCII quotation mark the sentence goes on.
