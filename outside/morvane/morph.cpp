@@ -202,8 +202,10 @@ std::vector<MecabTokenizer::ForcedWord> AnalyserState::hiddenForcedWords(std::u1
             return 1;
         };
         size_t pieces = 0;
-        // A word that ends on a token boundary is joined as it is (below).
-        if (longest(begin, text.size(), [&](size_t length) { return ending(begin, length, pieces) == 0; }).end > 0) {
+        // A word that ends on a token boundary is joined as it is (below); its tokens are passed over.
+        const auto exact = longest(begin, text.size(), [&](size_t length) { return ending(begin, length, pieces) == 0; });
+        if (exact.end > exact.begin) {
+            while (k + 1 < tokens.size() && static_cast<size_t>(tokens[k + 1].start) < exact.end) ++k;
             continue;
         }
         // Its last token runs on into hiragana (徹頭徹|備に).
