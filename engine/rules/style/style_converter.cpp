@@ -405,11 +405,18 @@ bool StyleConverter::plainFormGoesOn() const {
     return code == 682 || code == 683 || code == 687 || code == 688 || code == 690 || next.text() == u"\"";
 }
 
+bool StyleConverter::endsNumberedHeading() const {
+    if (!phrase_.isLast()) return false;
+    PhraseIterator first = phrase_;
+    while (!first.isFirst()) first = first - 1;
+    return (*first).firstMorpheme().posCode() == 57;
+}
+
 bool StyleConverter::copulaEndTest() const {
     const Morpheme& e = *end_;
     const Morpheme& e1 = end_.at(1);
     const Morpheme& e2 = end_.at(2);
-    if (clauseGoesOnAfterComma() || plainFormGoesOn()) return false;
+    if (clauseGoesOnAfterComma() || plainFormGoesOn() || endsNumberedHeading()) return false;
     if (!phrase_.isLast()) {
         const Morpheme& n = phrase_[1].firstMorpheme();
         if (!has(n, kClassBase, 0x00E8)) return false;

@@ -155,6 +155,9 @@ public:
     // A plain form before a Latin word or an ASCII quotation mark (over blanks) is no sentence end: the
     // sentence goes on (インストールすると debsums(1) を, 記載された "/usr/share/doc" を).
     bool plainFormGoesOn() const;
+    // The phrase ends a numbered heading: its sentence starts with a number (6.3.6. メールを送信する) and
+    // nothing follows it, no full stop either. Headings are written in plain form in polite documents.
+    bool endsNumberedHeading() const;
 
 private:
     bool gozaruCase(const MorphemeCursor& at, std::uint32_t formMask, const char16_t* ending,

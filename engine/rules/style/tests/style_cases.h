@@ -109,6 +109,9 @@ inline const EndToEndCase kEndToEndCases[] = {
     {"これをインストールすると debsums を使えます。", 1, 0, {}},
     {"ここに記載された \"README\" を読みます。", 1, 0, {}},
     {"メールを送信する。", 1, 0, {"4+4 送信する → 送信します"}},
+    // A numbered heading without a full stop is written in plain form; a numbered sentence is checked.
+    {"6.3.6. メールを送信する", 1, 0, {}},
+    {"1. これは本だ。", 1, 0, {"6+2 本だ → 本です"}},
     {"本だと思います。", 2, 0, {"3+4 思います → 思う"}},
     // Brackets and quotations: a quoted clause keeps its own style before と.
     {"彼は「明日行きます」と言った。", 1, 0, {"11+3 言った → 言いました"}},
