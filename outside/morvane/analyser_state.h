@@ -35,6 +35,11 @@ public:
     // one token of the word's code and reading: left to right, the longest forced word that starts and
     // ends on token boundaries and holds no user word.
     void joinForcedWords(std::u16string_view text, std::vector<Token>& tokens) const;
+    // Forced words of system-type dictionaries that MeCab's tokens hide: a word whose last token runs on
+    // into hiragana (徹頭徹備|に read as 徹|頭|徹|備に), or a katakana word inside a longer unknown katakana
+    // run (シュミレーション|ゲーム). The analysis is made again with token boundaries around them.
+    std::vector<MecabTokenizer::ForcedWord> hiddenForcedWords(std::u16string_view text,
+                                                              const std::vector<Token>& tokens);
 
 private:
     std::unique_ptr<MecabTokenizer> tokenizer_;

@@ -341,7 +341,6 @@ bool Converter::splitRaLess(Context& ctx) const {
     const Token& t = ctx.tok();
     if (!oracle_ || !endsWith(t.base, u"れる") || t.base.size() < 3) return false;
     std::u16string plain = t.base.substr(0, t.base.size() - 2) + u"る";
-    if (!oracle_->isOneStepOrKuruVerb(plain)) return false;
     const size_t stemLength = t.base.size() - 2;
     if (!startsWith(t.surface, std::u16string_view(t.base).substr(0, stemLength)) ||
         t.surface.size() <= stemLength) {
@@ -353,9 +352,14 @@ bool Converter::splitRaLess(Context& ctx) const {
     const std::u16string restReading = toKatakana(rest);
     std::u16string stemReading = endsWith(reading, restReading) ? reading.substr(0, reading.size() - restReading.size())
                                                                 : reading;
+    // The shorter verb must be read as the stem plus ル (見る ミル for 見れる ミレル): IPADIC also lists short
+    // spellings of the same verb (流る ナガレル, 割る ワレル, 恐る オソレル), which are no ら-less potentials.
+    const bool kuru = plain == u"来る" || plain == u"くる";
+    if (MappingTables::instance().isLexicalOneStepVerb(t.base)) return false;
+    if (kuru ? !oracle_->isOneStepOrKuruVerb(plain) : !oracle_->isOneStepVerb(plain, stemReading + u"ル")) return false;
     // Stem: 来 is the カ変 irrealis (コ); otherwise a one-step stem by its vowel column.
     int stemCode;
-    if (plain == u"来る" || plain == u"くる") {
+    if (kuru) {
         stemCode = 158;
     } else {
         stemCode = (!stemReading.empty() && kanaColumn(stemReading.back()) == 1) ? 147 : 149;

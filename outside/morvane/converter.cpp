@@ -39,6 +39,26 @@ void setFeatures(Token& token, std::u16string_view feature) {
     if (token.base == u"*") token.base.clear();
 }
 
+namespace {
+
+// An ASCII "," or "." written as Japanese punctuation: right after a kana or kanji (晴れ,明日 / 雨.) and not
+// followed by an ASCII letter or digit (so 日本.com, file names and numbers keep theirs): 669 / 668.
+int asciiPunctuationCode(const Token* prev, const Token* next, char16_t c) {
+    if ((c != u',' && c != u'.') || !prev || prev->blank || prev->surface.empty()) return 0;
+    const std::u16string& p = prev->surface;
+    UChar32 last;
+    int32_t at = static_cast<int32_t>(p.size());
+    U16_PREV(p.data(), 0, at, last);
+    if (!isKana(static_cast<char32_t>(last)) && !isKanji(static_cast<char32_t>(last))) return 0;
+    if (next && !next->blank && !next->surface.empty()) {
+        const char16_t n = next->surface.front();
+        if ((n >= u'0' && n <= u'9') || (n >= u'A' && n <= u'Z') || (n >= u'a' && n <= u'z')) return 0;
+    }
+    return c == u',' ? 669 : 668;
+}
+
+} // namespace
+
 Converter::Converter(const VerbOracle* oracle) : oracle_(oracle) {}
 
 std::vector<MorphRecord> Converter::convert(const std::vector<Token>& tokens) const {
@@ -126,6 +146,26 @@ void Converter::convertNoun(Context& ctx) const {
     }
     int code = MappingTables::instance().wordClass(t.pos, t.sub1, t.sub2, t.sub3, t.surface);
     if (code == 1 && t.sub1 == u"一般" && isVerbContinuativeNoun(t)) code = 6;
+    // After the prefix お/ご, a suffix noun that is a verb's continuative is that verb (お書きになる: not the
+    // suffix 書き of 手書き, read with its voiced ガキ).
+    const Token* prev = ctx.prev();
+    if (code != 6 && t.sub1 == u"接尾" && prev && prev->pos == u"接頭詞" &&
+        (prev->surface == u"お" || prev->surface == u"ご" || prev->surface == u"御") && !t.reading.empty()) {
+        Token plain = t;
+        static const std::u16string_view voiced = u"ガギグゲゴザジズゼゾダヂヅデドバビブベボ";
+        static const std::u16string_view unvoiced = u"カキクケコサシスセソタチツテトハヒフヘホ";
+        const size_t v = voiced.find(t.reading.front());
+        for (int variant = 0; variant < 2; ++variant) {
+            if (variant == 1) {
+                if (v == std::u16string_view::npos) break;
+                plain.reading.front() = unvoiced[v];
+            }
+            if (isVerbContinuativeNoun(plain)) {
+                ctx.emit(t.start, t.surface, plain.reading, 6);
+                return;
+            }
+        }
+    }
     ctx.emit(t.start, t.surface, ctx.readingOf(t), code ? code : 1);
 }
 
@@ -241,6 +281,7 @@ void Converter::convertSymbols(Context& ctx) const {
         U16_NEXT(s.data(), i, n, c);
         std::u16string ch = s.substr(static_cast<size_t>(begin), static_cast<size_t>(i - begin));
         int code = u_isUWhiteSpace(c) ? 673 : tables.wordClass(u"記号", t.sub1, t.sub2, t.sub3, ch);
+        if (code == 0 && n == 1) code = asciiPunctuationCode(ctx.prev(), ctx.next(), s[0]);
         if (code == 0 || code == 682) {
             if (t.sub1 == u"アルファベット") {
                 code = 682;
@@ -287,6 +328,7 @@ void Converter::convertUnknown(Context& ctx) const {
             U16_NEXT(s.data(), i, n, c);
             std::u16string ch = s.substr(static_cast<size_t>(begin), static_cast<size_t>(i - begin));
             int code = u_isUWhiteSpace(c) ? 673 : tables.wordClass(u"記号", u"", u"", u"", ch);
+            if (code == 0 && n == 1) code = asciiPunctuationCode(ctx.prev(), ctx.next(), s[0]);
             if (code == 0) code = isFullWidth(c) ? 685 : 689;
             ctx.emit(t.start + begin, ch, ch, code);
         }

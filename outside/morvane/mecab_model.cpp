@@ -12,6 +12,35 @@
 
 namespace morvane {
 
+namespace {
+
+// Kanji of the 2010 common-use list that IPADIC knows only in their older printed form: MeCab sees that
+// form (𠮟る is read as 叱る); the morphemes keep the text's own characters.
+UChar32 ipadicForm(UChar32 c) {
+    switch (c) {
+    case 0x20B9F: return 0x53F1;  // 𠮟 → 叱
+    case 0x525D: return 0x5265;   // 剝 → 剥
+    case 0x9830: return 0x982C;   // 頰 → 頬
+    case 0x5861: return 0x586B;   // 塡 → 填
+    default: return c;
+    }
+}
+
+// The base form with the text's own characters where MeCab saw the older form (叱る → 𠮟る), so that the
+// surface still starts with the stem.
+void restoreTextForms(Token& t) {
+    static const std::pair<std::u16string, std::u16string> kForms[] = {
+        {u"\U00020B9F", u"叱"}, {u"剝", u"剥"}, {u"頰", u"頬"}, {u"塡", u"填"}};
+    for (const auto& [textForm, ipadic] : kForms) {
+        if (t.surface.find(textForm) == std::u16string::npos) continue;
+        for (size_t at = t.base.find(ipadic); at != std::u16string::npos; at = t.base.find(ipadic, at + textForm.size())) {
+            t.base.replace(at, ipadic.size(), textForm);
+        }
+    }
+}
+
+} // namespace
+
 std::string ipadicFolder() {
     const char* env = std::getenv("FERROLINT_IPADIC_DIR");
     if (env && *env) return env;
@@ -70,6 +99,7 @@ std::vector<Token> MecabTokenizer::tokenize(std::u16string_view text, const std:
         U16_NEXT(text.data(), i, n, c);
         if (U_IS_SURROGATE(c)) c = 0xFFFD;
         if (c == 0) c = ' ';
+        c = ipadicForm(c);
         uint8_t buf[4];
         int32_t len = 0;
         U8_APPEND_UNSAFE(buf, len, c);
@@ -117,6 +147,7 @@ std::vector<Token> MecabTokenizer::tokenize(std::u16string_view text, const std:
                                                static_cast<size_t>(unitOf[byteEnd] - t.start)));
         t.unknown = node->stat == MECAB_UNK_NODE;
         setFeatures(t, utf8ToUtf16(node->feature));
+        restoreTextForms(t);
         tokens.push_back(std::move(t));
     }
     if (byteEnd < utf8.size()) addBlank(byteEnd, utf8.size());
@@ -140,6 +171,11 @@ std::vector<Token> MecabTokenizer::tokenize(std::u16string_view text, const std:
                 word.reading = w.reading;
                 word.forcedCode = w.code;
                 joined.push_back(std::move(word));
+            }
+            // A word without a reading of its own (a forced word of the system dictionary): its pieces'.
+            if (w.reading.empty()) {
+                joined.back().reading +=
+                    !t.reading.empty() ? t.reading : isAllKana(t.surface) ? toKatakana(t.surface) : t.surface;
             }
             continue;
         }
@@ -173,6 +209,16 @@ const MecabTokenizer::VerbInfo& MecabTokenizer::verbInfo(std::u16string_view bas
         }
     }
     return verbTypes_.emplace(std::move(key), std::move(info)).first->second;
+}
+
+bool MecabTokenizer::isKnownText(std::u16string_view text) const {
+    const std::string utf8 = utf16ToUtf8(text);
+    probe_->set_sentence(utf8.c_str(), utf8.size());
+    if (utf8.empty() || !tagger_->parse(probe_)) return false;
+    for (const MeCab::Node* node = probe_->bos_node(); node; node = node->next) {
+        if (node->stat == MECAB_UNK_NODE) return false;
+    }
+    return true;
 }
 
 bool MecabTokenizer::isOneStepOrKuruVerb(std::u16string_view base) const {

@@ -54,6 +54,8 @@ public:
 
     bool isOneStepOrKuruVerb(std::u16string_view base) const override;
     bool isGodanVerb(std::u16string_view base, std::u16string_view reading) const override;
+    // Whether MeCab reads the text as known words only (no unknown-word node).
+    bool isKnownText(std::u16string_view text) const;
     bool isOneStepVerb(std::u16string_view base, std::u16string_view reading) const override;
 
 private:

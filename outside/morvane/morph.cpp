@@ -135,9 +135,108 @@ void AnalyserState::joinForcedWords(std::u16string_view text, std::vector<Token>
     if (joined) tokens = std::move(out);
 }
 
+std::vector<MecabTokenizer::ForcedWord> AnalyserState::hiddenForcedWords(std::u16string_view text,
+                                                                         const std::vector<Token>& tokens) {
+    std::vector<MecabTokenizer::ForcedWord> words;
+    std::vector<const DicFile*> withForced;
+    for (const auto& d : dics) {
+        if (d->kind() != kDicKindUser && !d->forcedEntries().empty()) withForced.push_back(d.get());
+    }
+    if (withForced.empty()) return words;
+    auto longest = [&](size_t begin, size_t limit, auto&& accept) {
+        MecabTokenizer::ForcedWord best;
+        for (const DicFile* d : withForced) {
+            if (!d->mayStartForced(text[begin])) continue;
+            for (const auto& [length, index] : d->forcedMatches(text.substr(begin, limit - begin))) {
+                if (length <= best.end - best.begin) break;
+                WordRecord e = d->entry(index);
+                if (!forcibleWord(e.code, e.hyoki) || !accept(length)) continue;
+                best = {begin, begin + length, e.code, e.yomi};
+                break;
+            }
+        }
+        return best;
+    };
+    for (size_t k = 0; k < tokens.size(); ++k) {
+        const Token& t = tokens[k];
+        if (t.blank || t.forcedCode) continue;
+        const size_t begin = static_cast<size_t>(t.start);
+        const size_t tokenEnd = begin + t.surface.size();
+        if (t.unknown && t.surface.size() > 4 && isAllKana(t.surface) && isKatakana(t.surface.front())) {
+            // Inside an unknown katakana run: the leftmost, then longest, word of four units or more whose
+            // rest of the run on either side MeCab reads as known words (シュミレーション|ゲーム; not
+            // ヴィル|ヘルム, a name). The whole run is joined as it is below.
+            const std::u16string_view run(t.surface);
+            const auto whole = longest(begin, tokenEnd, [&](size_t length) { return length == run.size(); });
+            if (whole.end > whole.begin) continue;
+            for (size_t at = begin; at + 4 <= tokenEnd; ++at) {
+                auto w = longest(at, tokenEnd, [&](size_t length) {
+                    if (length < 4 || (at == begin && length == run.size())) return false;
+                    const std::u16string_view left = run.substr(0, at - begin);
+                    const std::u16string_view right = run.substr(at - begin + length);
+                    return (left.empty() || tokenizer().isKnownText(left)) &&
+                           (right.empty() || tokenizer().isKnownText(right));
+                });
+                if (w.end > w.begin) {
+                    words.push_back(w);
+                    break;
+                }
+            }
+            continue;
+        }
+        // Where the word from `from` (inside token k or at its start) ends among the tokens: exactly on a
+        // token's end (0), inside a token whose rest is hiragana (1, a particle MeCab glued to it), or neither.
+        auto ending = [&](size_t from, size_t length, size_t& pieces) {
+            size_t j = k;
+            size_t end = begin;
+            while (j < tokens.size() && end < from + length && !tokens[j].forcedCode && !tokens[j].blank) {
+                end = static_cast<size_t>(tokens[j].start) + tokens[j].surface.size();
+                ++j;
+            }
+            pieces = j - k;
+            if (end == from + length) return 0;
+            if (end < from + length) return -1;
+            for (size_t u = from + length; u < end; ++u) {
+                if (!isHiragana(text[u])) return -1;
+            }
+            return 1;
+        };
+        size_t pieces = 0;
+        // A word that ends on a token boundary is joined as it is (below); its tokens are passed over.
+        const auto exact = longest(begin, text.size(), [&](size_t length) { return ending(begin, length, pieces) == 0; });
+        if (exact.end > exact.begin) {
+            while (k + 1 < tokens.size() && static_cast<size_t>(tokens[k + 1].start) < exact.end) ++k;
+            continue;
+        }
+        // Its last token runs on into hiragana (徹頭徹|備に).
+        auto w = longest(begin, text.size(), [&](size_t length) { return ending(begin, length, pieces) == 1 && pieces >= 2; });
+        // Or a hiragana word starts inside a hiragana token and ends on a boundary (の|き|づな read as のき|づな).
+        for (size_t at = begin + 1; w.end == w.begin && at < tokenEnd && isHiragana(text[at - 1]) && isAllKana(t.surface); ++at) {
+            w = longest(at, text.size(), [&](size_t length) { return length >= 3 && ending(at, length, pieces) == 0; });
+        }
+        if (w.end > w.begin) {
+            words.push_back(w);
+            while (k + 1 < tokens.size() && static_cast<size_t>(tokens[k + 1].start) < w.end) ++k;
+        }
+    }
+    return words;
+}
+
 std::vector<MorphRecord> AnalyserState::analyse(std::u16string_view text) {
     const Converter& conv = converter();
-    std::vector<Token> tokens = tokenizer().tokenize(text, userWords(text));
+    std::vector<MecabTokenizer::ForcedWord> forced = userWords(text);
+    std::vector<Token> tokens = tokenizer().tokenize(text, forced);
+    if (auto hidden = hiddenForcedWords(text, tokens); !hidden.empty()) {
+        // User words keep their place; a hidden word that overlaps one is dropped.
+        for (const auto& h : hidden) {
+            const bool overlaps = std::any_of(forced.begin(), forced.end(), [&](const auto& u) {
+                return h.begin < u.end && u.begin < h.end;
+            });
+            if (!overlaps) forced.push_back(h);
+        }
+        std::sort(forced.begin(), forced.end(), [](const auto& a, const auto& b) { return a.begin < b.begin; });
+        tokens = tokenizer().tokenize(text, forced);
+    }
     joinForcedWords(text, tokens);
     std::vector<MorphRecord> morphs = conv.convert(tokens);
     if (dics.empty()) return morphs;

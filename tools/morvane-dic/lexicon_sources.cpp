@@ -173,7 +173,8 @@ std::vector<MessageRow> readMessages(const std::string& path) {
     return rows;
 }
 
-std::vector<morvane::WordRecord> generateLexicon(const std::string& csvFolder, std::ostream& log) {
+std::vector<morvane::WordRecord> generateLexicon(const std::string& csvFolder, std::ostream& log,
+                                                 std::vector<AuthoredEntry>* derivedIds) {
     namespace fs = std::filesystem;
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(csvFolder)) {
@@ -220,6 +221,15 @@ std::vector<morvane::WordRecord> generateLexicon(const std::string& csvFolder, s
             t.surface = utf8ToUtf16(line.substr(0, c1));
             morvane::setFeatures(t, utf8ToUtf16(line.substr(at + 1)));
             ++rows;
+            // Every verb's continuative written with a kanji and ending in hiragana is the noun of the
+            // honorific pattern (お書きになる, お見えになる): by rule, not by list.
+            if (derivedIds && t.pos == u"動詞" && t.sub1 == u"自立" && t.cform == u"連用形" &&
+                (t.ctype.rfind(u"五段", 0) == 0 || t.ctype == u"一段") && t.surface.size() >= 2 &&
+                morvane::isHiragana(t.surface.back()) &&
+                std::any_of(t.surface.begin(), t.surface.end(), [](char16_t c) { return morvane::isKanji(c); }) &&
+                !t.reading.empty()) {
+                derivedIds->push_back({t.surface, t.reading, 6, {0x2401}});
+            }
             for (int variant = 0; variant < 6; ++variant) {
                 std::vector<morvane::Token> tokens;
                 int offset = 0;
@@ -275,6 +285,21 @@ std::vector<morvane::WordRecord> generateLexicon(const std::string& csvFolder, s
         morvane::WordRecord w = lexicon[i];
         w.code = 45;
         if (seen.emplace(w.hyoki, w.code, w.yomi).second) lexicon.push_back(std::move(w));
+    }
+    if (derivedIds) {
+        static const std::u16string_view eRow = u"えけげせぜてねへべめれ";
+        static const std::u16string_view uRow = u"うくぐすずつぬふぶむる";
+        for (const auto& w : lexicon) {
+            if (w.code == 151) derivedIds->push_back({w.hyoki, w.yomi, 151, {0x2000}});
+            if ((w.code != 147 && w.code != 149) || w.hyoki.size() < 2 || w.yomi.empty()) continue;
+            const size_t k = eRow.find(w.hyoki.back());
+            if (k == std::u16string_view::npos) continue;
+            std::u16string verb = w.hyoki.substr(0, w.hyoki.size() - 1);
+            verb.push_back(uRow[k]);
+            std::u16string reading = w.yomi.substr(0, w.yomi.size() - 1);
+            reading.push_back(static_cast<char16_t>(uRow[k] + 0x60));
+            if (oracle.isGodanVerb(verb, reading)) derivedIds->push_back({w.hyoki, w.yomi, w.code, {0x2001}});
+        }
     }
     log << "ferrolint-mkdic: " << rows << " IPADIC entries gave " << lexicon.size() << " lexicon entries\n";
     return lexicon;

@@ -79,9 +79,13 @@ int mkdicMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
         }
         dic.appData =
             applicationBlock(morvane::utf8ToUtf16(identifier), aplVersion, morvane::utf8ToUtf16(comment), tables);
-        if (!csv.empty()) dic.entries = generateLexicon(csv, out);
+        std::vector<AuthoredEntry> derivedIds;
+        if (!csv.empty()) dic.entries = generateLexicon(csv, out, &derivedIds);
         if (!wordIds.empty()) {
             const auto registry = readWordIdRegistry(wordIds);
+            if (registry.count(0x2000) && registry.count(0x2001) && registry.count(0x2401)) {
+                mergeAuthored(dic.entries, derivedIds);
+            }
             for (const auto& l : lexicons) mergeAuthored(dic.entries, readAuthoredEntries(l, registry));
             std::vector<SystemReplaceRow> rows;
             for (const auto& r : replacements) {

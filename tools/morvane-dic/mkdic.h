@@ -31,7 +31,12 @@ std::vector<AuthoredEntry> readAuthoredEntries(const std::string& path, const st
 // The engine lexicon of one IPADIC CSV folder (EUC-JP *.csv): every entry converted as the analyser
 // converts tokens, once alone and once before a noun (attributive forms), deduplicated by
 // (surface, code, reading).
-std::vector<morvane::WordRecord> generateLexicon(const std::string& csvFolder, std::ostream& log);
+// `derivedIds`, when given, receives word ids given by rule: the continuative noun of every verb written
+// with a kanji (書き カキ, 見え ミエ, code 6) has the honorific pattern お/ご … に なる (0x2401); every
+// potential verb stem (書け, 151) 0x2000; every one-step stem that is also the potential of a five-step verb
+// with the matching reading (切れ キレ ← 切る キル) 0x2001.
+std::vector<morvane::WordRecord> generateLexicon(const std::string& csvFolder, std::ostream& log,
+                                                 std::vector<AuthoredEntry>* derivedIds = nullptr);
 
 // Merges authored entries into the lexicon: their word ids join every entry with the same surface and
 // code (and reading when given); an entry with no match is added.
@@ -48,7 +53,7 @@ struct SystemReplaceRow {
 };
 
 // Replacement records (data/rules/system-replace.tsv: surface, reading, code, message, candidates as
-// code:notation|…, comment, word_ids or "-"). Throws std::runtime_error with "file:line: message".
+// code:notation|…, comment, word_ids or "-", source: where the row comes from or why it is an error). Throws std::runtime_error with "file:line: message".
 std::vector<SystemReplaceRow> readSystemReplace(const std::string& path, const std::map<uint32_t, std::string>& registry);
 
 // Adds a replacement record (add-info kind 14, in additional information number 3) to the entry of

@@ -43,7 +43,7 @@ int parseCode(const std::string& text, const std::string& where) {
 std::vector<SystemReplaceRow> readSystemReplace(const std::string& path, const std::map<uint32_t, std::string>& registry) {
     std::ifstream in(path);
     if (!in) throw std::runtime_error(path + ": cannot open");
-    const std::string header = "surface\treading\tcode\tmessage\tcandidates\tcomment\tword_ids";
+    const std::string header = "surface\treading\tcode\tmessage\tcandidates\tcomment\tword_ids\tsource";
     std::vector<SystemReplaceRow> rows;
     std::string line;
     int number = 0;
@@ -59,7 +59,8 @@ std::vector<SystemReplaceRow> readSystemReplace(const std::string& path, const s
             continue;
         }
         const auto cells = split(line, '\t');
-        if (cells.size() != 7) throw std::runtime_error(where + ": expected 7 columns");
+        if (cells.size() != 8) throw std::runtime_error(where + ": expected 8 columns");
+        if (cells[7].empty()) throw std::runtime_error(where + ": every row names its source or reason");
         SystemReplaceRow r;
         r.surface = morvane::utf8ToUtf16(cells[0]);
         if (r.surface.empty()) throw std::runtime_error(where + ": empty surface");
@@ -125,9 +126,24 @@ void mergeSystemReplace(std::vector<morvane::WordRecord>& lexicon, const std::ve
     }
     // Word ids (and entries for words the lexicon lacks) as authored entries.
     mergeAuthored(lexicon, ids);
+    // A misspelling is one whatever part of speech the analyser gives it in a sentence (ギブス is a noun
+    // here and a proper noun there): entries of the same surface (and reading, when the row names one)
+    // with other codes carry the record of the row's code too.
+    std::map<std::u16string, std::vector<decltype(records)::const_iterator>> bySurface;
+    for (auto it = records.begin(); it != records.end(); ++it) bySurface[std::get<0>(it->first)].push_back(it);
     for (auto& w : lexicon) {
-        for (const std::u16string& reading : {w.yomi, std::u16string()}) {
+        for (const std::u16string& reading : {w.yomi, std::u16string(), std::u16string(u"\x01")}) {
             auto it = records.find({w.hyoki, w.code, reading});
+            if (reading == u"\x01") {
+                it = records.end();
+                for (auto candidate : bySurface[w.hyoki]) {
+                    const std::u16string& wanted = std::get<2>(candidate->first);
+                    if (wanted.empty() || wanted == w.yomi) {
+                        it = records.find(candidate->first);
+                        break;
+                    }
+                }
+            }
             if (it == records.end()) continue;
             zmprf::PrfAddInfoContainer container;
             container.setAddInfo(it->second);

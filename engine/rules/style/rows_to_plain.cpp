@@ -53,36 +53,38 @@ ImperativeTarget imperativeTarget(const C& c) {
 
 // ---- descriptor 2: polite imperatives ----
 
+// A polite request (〜てください, お〜ください, ご〜ください) has the neutral plain form 〜てほしい; the blunt
+// くれ and the imperative are no rewrite of a request in plain prose and are not offered.
 bool rowFA(C& c) {
     c.dropPrefix();
     const SentenceTail t(c.at(0));
-    return c.conjugateToTail(c.at(-2), 0x4000000, u"てくれ", t) && c.conjugateToTail(c.at(-2), 4, u"", t);
+    return c.conjugateToTail(c.at(-2), 0x4000000, u"てほしい", t);
 }
 
 bool rowFB(C& c) {
     c.dropPrefix();
-    return c.replaceRange(c.at(-1), c.at(0), u"くれ") &&
-           c.replaceRange(c.at(-3), c.at(0), isFinalParticleYo(c.morphemeAt(1)) ? u"せ" : u"せよ") &&
-           c.replaceRange(c.at(-3), c.at(0), u"しろ");
+    return c.replaceRange(c.at(-1), c.at(0), u"ほしい");
 }
 
 bool rowFC(C& c) {
     c.dropPrefix();
-    return c.replaceRange(c.at(-1), c.at(0), u"してくれ") &&
-           c.replaceRange(c.at(-1), c.at(0), isFinalParticleYo(c.morphemeAt(1)) ? u"せ" : u"せよ") &&
-           c.replaceRange(c.at(-1), c.at(0), u"しろ");
+    return c.replaceRange(c.at(-1), c.at(0), u"してほしい");
 }
+
+// A verbal noun before ください without ご (参照ください, 参照下さい): 〜してほしい. Not a word that holds
+// its prefix (お待ちください: お待ちして is humble).
+bool isNotPrefix(const MorphemeCursor& c) { return !c.isValid() || !isCode95Group(*c); }
+bool isPlainVerbalNoun(const Morpheme& m) { return isBase8000And4000Conj440(m) && !m.hasWordId(0xE003); }
+bool rowFD(C& c) { return c.replaceRange(c.at(-1), c.at(0), u"してほしい"); }
 
 bool rowF3(C& c) {
     const int p = isNe(c.morphemeAt(1)) ? 1 : 0;
-    return c.replaceRange(c.at(-1), c.at(p), u"くれ") &&
-           c.conjugateToTail(c.at(-4), 0x20, u"な", SentenceTail(c.at(p)));
+    return c.replaceRange(c.at(-1), c.at(p), u"ほしい");
 }
 
 bool rowF0(C& c) {
     const ImperativeTarget target = imperativeTarget(c);
-    return c.replaceRange(c.at(-1), c.at(target.last), u"くれ") &&
-           c.conjugateToTail(c.at(-3), target.form, u"", SentenceTail(c.at(target.last)));
+    return c.replaceRange(c.at(-1), c.at(target.last), u"ほしい");
 }
 
 bool rowF1(C& c) {
@@ -309,6 +311,7 @@ constexpr ConversionRow kImperativeRows[] = {
              {-2, isHinCodeIn591Set},
              {-1, isBase2000Id1301}}),
     makeRow(0xFC, rowFC, {{-3, isCode95Group}, {-2, isBase8000And4000Conj440}, {-1, isBase2000Id1301}}),
+    makeRow(0xFD, rowFD, {{-3, nullptr, 0, isNotPrefix}, {-2, isPlainVerbalNoun}, {-1, isBase2000Id1301}}),
     makeRow(0xF3, rowF3, {{-3, isCode348Group}, {-2, isHinCodeIn591Set}, {-1, isBase2000Id1301}}),
     makeRow(0xF0, rowF0, {{-3, isConjTypeOther}, {-2, isHinCodeIn591Set}, {-1, isBase2000Id1301}}),
     makeRow(0xF1, rowF1, {{-2, isConjTypeOther}, {-1, isBase2000Id1302}}),

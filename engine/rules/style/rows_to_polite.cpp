@@ -189,13 +189,8 @@ bool row91(C& c) {
         }
     }
     if (t.kind != SentenceTail::kNaYo && !c.replaceToTail(c.at(0), t, u"します")) return false;
-    if (prohibitive) {
-        for (const char16_t* text :
-             {u"すらないでください", u"すらないで下さい", u"すってはいけません", u"すってはなりません"}) {
-            if (!c.replaceRange(c.at(0), c.at(1), text)) return false;
-        }
-    }
-    if (t.kind != SentenceTail::kNaYo && !c.replaceToTail(c.at(0), t, u"すります")) return false;
+    // The five-step readings (すります, すらないでください of 擦る) are left out: the analyser gives 擦る as
+    // a stem and its ending, so a whole する is always the verb する.
     return c.finishTail(t);
 }
 

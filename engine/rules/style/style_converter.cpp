@@ -381,14 +381,42 @@ bool StyleConverter::isNextHead20() const {
 }
 
 bool StyleConverter::verbEndTest() const {
+    // であれ is concessive (内容としてであれ値としてであれ), no command: there is no polite rewrite.
+    if ((*end_).text() == u"れ" && end_.at(-1).text() == u"あ" && end_.at(-2).text() == u"で") return false;
     if (phrase_.isLast()) return true;
     return has(phrase_[1].firstMorpheme(), kClassBase, 0x00E0);
+}
+
+bool StyleConverter::clauseGoesOnAfterComma() const {
+    if (phrase_.isLast() || phrase_[1].firstMorpheme().posCode() != 669) return false;
+    if (isEndLastOfPhrase() && has(*end_, kClassConjugationForm, 0x0040)) return true;  // 設定でき、
+    const Morpheme& particle = end_.at(1);
+    if (!has(particle, kClassBase, 0x0200)) return false;
+    const std::u16string& t = particle.text();
+    return !(t == u"が" || t == u"から" || t == u"けど" || t == u"けれど" || t == u"けれども");
+}
+
+bool StyleConverter::plainFormGoesOn() const {
+    if (phrase_.isLast()) return false;
+    PhraseIterator after = phrase_ + 1;
+    while (!after.isLast() && (*after).firstMorpheme().posCode() == 673) after = after + 1;  // blanks
+    const Morpheme& next = (*after).firstMorpheme();
+    const std::uint32_t code = next.posCode();
+    return code == 682 || code == 683 || code == 687 || code == 688 || code == 690 || next.text() == u"\"";
+}
+
+bool StyleConverter::endsNumberedHeading() const {
+    if (!phrase_.isLast()) return false;
+    PhraseIterator first = phrase_;
+    while (!first.isFirst()) first = first - 1;
+    return (*first).firstMorpheme().posCode() == 57;
 }
 
 bool StyleConverter::copulaEndTest() const {
     const Morpheme& e = *end_;
     const Morpheme& e1 = end_.at(1);
     const Morpheme& e2 = end_.at(2);
+    if (clauseGoesOnAfterComma() || plainFormGoesOn() || endsNumberedHeading()) return false;
     if (!phrase_.isLast()) {
         const Morpheme& n = phrase_[1].firstMorpheme();
         if (!has(n, kClassBase, 0x00E8)) return false;

@@ -147,6 +147,17 @@ public:
 
     bool verbEndTest() const;
     bool copulaEndTest() const;
+    // The analyser gives a comma as a phrase of its own after the phrase it closes: a plain clause ending in
+    // a conjunctive particle, or a continuative, before it goes on into the sentence (押すと、 / なので、 /
+    // 行くか、 / 安いし、 / 設定でき、)
+    // and is no sentence end; が, から and けれど (だが、 / 行くから、) take the polite form in polite prose.
+    bool clauseGoesOnAfterComma() const;
+    // A plain form before a Latin word or an ASCII quotation mark (over blanks) is no sentence end: the
+    // sentence goes on (インストールすると debsums(1) を, 記載された "/usr/share/doc" を).
+    bool plainFormGoesOn() const;
+    // The phrase ends a numbered heading: its sentence starts with a number (6.3.6. メールを送信する) and
+    // nothing follows it, no full stop either. Headings are written in plain form in polite documents.
+    bool endsNumberedHeading() const;
 
 private:
     bool gozaruCase(const MorphemeCursor& at, std::uint32_t formMask, const char16_t* ending,

@@ -160,9 +160,13 @@ TEST(ForcedWordsOfTheSystemDictionary, RealSentences) {
         {u"彼は絶対に絶命しない。", "彼:24 は:514 絶対:5 に:495 絶命:29 し:166 ない:351 。:668"},
         {u"質感違いの色。", "質感:1 違い:130 の:493 色:1 。:668"},
         {u"構成積み木", "構成:29 積み木:1"},
+        // Inside an unknown katakana run: the word is cut out when the rest of the run is known words.
         {u"ヴィルヘルム", "ヴィルヘルム:681"},
-        // Inside one unknown katakana run the word cannot be told apart: left as MeCab has it.
-        {u"シュミレーションゲーム", "シュミレーションゲーム:681"},
+        {u"シュミレーションゲーム", "シュミレーション:29 ゲーム:1"},
+        {u"新しいシュミレーションゲームで遊ぶ。",
+         "新し:190 い:280 シュミレーション:29 ゲーム:1 で:499 遊:707 ぶ:813 。:668"},
+        // A word whose last token runs on into a particle (徹頭徹|備に): cut before the particle.
+        {u"徹頭徹備について話した。", "徹頭徹備:66 について:626 話:701 し:791 た:400 。:668"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(testing::dump(testing::analyse(analyser, c.text)), c.expected) << utf16ToUtf8(c.text);

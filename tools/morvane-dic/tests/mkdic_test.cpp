@@ -160,19 +160,24 @@ void readAddInfo(const std::vector<std::vector<uint8_t>>& items, zmprf::PrfAddIn
 TEST(SystemReplace, RowsOfOneWordBecomeOneRecordBesideItsWordIds) {
     const std::string ids = writeTemp("ids2.tsv", "id\tmeaning\tread_by\n0x2300\town spelling allowed\trules\n");
     const auto registry = readWordIdRegistry(ids);
-    const std::string header = "surface\treading\tcode\tmessage\tcandidates\tcomment\tword_ids\n";
+    const std::string header = "surface\treading\tcode\tmessage\tcandidates\tcomment\tword_ids\tsource\n";
     const std::string path = writeTemp("replace.tsv", header +
-                                                          "絶対絶命\t*\t1\t65\t1:絶体絶命\t\t-\n"
-                                                          "絶対絶命\t*\t1\t65\t1:絶体絶命\t\t-\n"
-                                                          "シュミレーション\t*\t1\t166\t29:シミュレーション|1:模擬\t注\t0x2300\n");
+                                                          "絶対絶命\t*\t1\t65\t1:絶体絶命\t\t-\t体/対\n"
+                                                          "絶対絶命\t*\t1\t65\t1:絶体絶命\t\t-\t体/対\n"
+                                                          "シュミレーション\t*\t1\t166\t29:シミュレーション|1:模擬\t注\t0x2300\tミュ\n");
     const auto rows = readSystemReplace(path, registry);
     ASSERT_EQ(rows.size(), 3u);
     std::vector<morvane::WordRecord> lexicon(1);
     lexicon[0].hyoki = u"絶対絶命";
     lexicon[0].yomi = u"ゼッタイゼツメイ";
     lexicon[0].code = 1;
+    // The same surface with another code (as the analyser gives it in some sentences) gets the record too.
+    lexicon.push_back(lexicon[0]);
+    lexicon[1].code = 17;
     mergeSystemReplace(lexicon, rows);
-    ASSERT_EQ(lexicon.size(), 2u); // シュミレーション was added
+    ASSERT_EQ(lexicon.size(), 3u); // シュミレーション was added
+    ASSERT_EQ(lexicon[1].addInfo.size(), 1u);
+    lexicon.erase(lexicon.begin() + 1);
 
     zmprf::PrfAddInfoContainer first;
     ASSERT_EQ(lexicon[0].addInfo.size(), 1u);
