@@ -388,7 +388,7 @@ bool StyleConverter::verbEndTest() const {
 }
 
 bool StyleConverter::clauseGoesOnAfterComma() const {
-    if (phrase_.isLast() || phrase_[1].firstMorpheme().posCode() != 669) return false;
+    if (phrase_.isLast() || phrase_[1].firstMorpheme().posCode() != pos::kComma) return false;
     if (isEndLastOfPhrase() && has(*end_, kClassConjugationForm, 0x0040)) return true;  // 設定でき、
     const Morpheme& particle = end_.at(1);
     if (!has(particle, kClassBase, 0x0200)) return false;
@@ -399,17 +399,19 @@ bool StyleConverter::clauseGoesOnAfterComma() const {
 bool StyleConverter::plainFormGoesOn() const {
     if (phrase_.isLast()) return false;
     PhraseIterator after = phrase_ + 1;
-    while (!after.isLast() && (*after).firstMorpheme().posCode() == 673) after = after + 1;  // blanks
+    while (!after.isLast() && (*after).firstMorpheme().posCode() == pos::kSpace) after = after + 1;
     const Morpheme& next = (*after).firstMorpheme();
     const std::uint32_t code = next.posCode();
-    return code == 682 || code == 683 || code == 687 || code == 688 || code == 690 || next.text() == u"\"";
+    // A Latin word, full or half width, or an ASCII quotation mark.
+    return code == pos::kUnknownLatin || code == pos::kUnknownAlphanumeric || code == pos::kUnknownHalfLatin ||
+           code == pos::kUnknownHalfAlphanumeric || code == pos::kUnknownOther || next.text() == u"\"";
 }
 
 bool StyleConverter::endsNumberedHeading() const {
     if (!phrase_.isLast()) return false;
     PhraseIterator first = phrase_;
     while (!first.isFirst()) first = first - 1;
-    return (*first).firstMorpheme().posCode() == 57;
+    return (*first).firstMorpheme().posCode() == pos::kNumeral;
 }
 
 bool StyleConverter::copulaEndTest() const {
