@@ -1,0 +1,568 @@
+// ExecSpellCheck: walks a Shift-JIS text one finding per call. Mode 2 finds the next finding, mode 5 hands
+// out the candidates of that finding.
+#include <algorithm>
+#include <cstring>
+
+#include "engine/spell/spell_codes.h"
+#include "engine/spell/spell_engine.h"
+#include "engine/spell/spell_format.h"
+#include "engine/spell/spell_state.h"
+#include "engine/spell/spell_text.h"
+
+namespace zmprf::spell {
+
+namespace {
+
+constexpr std::size_t kMaxWordCharacters = 64;
+constexpr std::size_t kMaxRememberedWord = 128;
+constexpr std::size_t kMaxTwoWordForm = 259;
+
+std::size_t charLength(std::string_view text, std::size_t pos) {
+    if (pos >= text.size()) return 0;
+    const unsigned char b = static_cast<unsigned char>(text[pos]);
+    return isSjisLead(b) && pos + 1 < text.size() ? 2 : 1;
+}
+
+int kindAt(std::string_view text, std::size_t pos) { return sjisKind(classifySjisChar(text, pos)); }
+bool isWordCore(int kind) { return kind == 1 || kind == 2 || kind == 3; }
+bool isSpaceAt(std::string_view text, std::size_t pos) { return kindAt(text, pos) == 6; }
+
+bool isPeriodAt(std::string_view text, std::size_t pos) {
+    return pos < text.size() && (text[pos] == '.' || text.compare(pos, 2, "\x81\x44") == 0);
+}
+bool isCommaAt(std::string_view text, std::size_t pos) {
+    return pos < text.size() && (text[pos] == ',' || text.compare(pos, 2, "\x81\x43") == 0);
+}
+
+// One word as the extraction cut it.
+struct ScannedWord {
+    std::size_t start = 0;
+    std::size_t end = 0;          // end of the word, a marked period included
+    std::size_t periodBytes = 0;  // marked as ending in a period: its byte length
+    bool url = false;
+    bool checked = false;
+    bool hyphenated = false;
+    std::size_t lookupEnd() const { return end - periodBytes; }
+};
+
+bool startsInternetAddress(std::string_view text, std::size_t pos) {
+    static const char* const kPrefixes[] = {"http://", "https://", "ftp://", "news://", "gopher://", "file://"};
+    for (const char* prefix : kPrefixes) {
+        const std::size_t want = std::strlen(prefix);
+        std::string half;
+        std::size_t i = pos;
+        while (half.size() < want && i < text.size()) {
+            const std::size_t len = charLength(text, i);
+            std::string h;
+            toHalfWidthWord(text.substr(i, len), h);
+            half += h;
+            i += len;
+        }
+        if (half.size() != want || !equalsIgnoringCase(half, prefix)) continue;
+        std::string letters;
+        for (char c : half)
+            if (isAsciiLetter(c)) letters += c;
+        if (letterShape(letters) != 0) return true;
+    }
+    return false;
+}
+
+ScannedWord extractWord(std::string_view text, std::size_t pos, const SplState& state) {
+    ScannedWord word;
+    word.start = pos;
+    word.url = startsInternetAddress(text, pos);
+    std::size_t i = pos, lastCore = pos;
+    bool previousFullLetter = false;
+    while (i < text.size()) {
+        const int cls = classifySjisChar(text, i);
+        const int kind = sjisKind(cls);
+        const bool full = cls > 0;
+        const std::size_t len = charLength(text, i);
+        if (isWordCore(kind) || (kind == 9 && word.url)) {
+            i += len;
+            lastCore = i;
+            previousFullLetter = full && kind == 2;
+            continue;
+        }
+        if (kind == 7 || kind == 8 || (kind >= 10 && kind <= 15)) {
+            if (full && !previousFullLetter) break;
+            i += len;
+            previousFullLetter = false;
+            continue;
+        }
+        if (kind == 17 && !full) ++i;  // the first period of a half-width ellipsis stays with the word
+        break;
+    }
+    word.end = lastCore;
+    if (lastCore < i && isPeriodAt(text, lastCore)) {
+        const std::size_t period = charLength(text, lastCore);
+        word.end = lastCore + period;
+        if (!isCommaAt(text, word.end)) word.periodBytes = period;
+    }
+    std::string half;
+    toHalfWidthWord(text.substr(word.start, word.end - word.start), half);
+    if (word.periodBytes != 0) {
+        const auto periods = std::count(half.begin(), half.end(), '.');
+        const bool capital = std::any_of(half.begin(), half.end(), isAsciiUpper);
+        const bool small = std::any_of(half.begin(), half.end(), isAsciiLower);
+        if (periods >= 3 || (periods == 2 && (!capital || !small))) word.periodBytes = 0;
+    }
+    // Length: a word of 65 characters or more is cut to 64 bytes and not checked.
+    std::size_t characters = 0;
+    for (std::size_t k = word.start; k < word.end; k += charLength(text, k)) ++characters;
+    if (characters > kMaxWordCharacters) {
+        word.end = word.start + std::min<std::size_t>(kMaxWordCharacters, word.end - word.start);
+        word.periodBytes = 0;
+        return word;
+    }
+    if (word.end == word.start) return word;
+    std::string body;
+    toHalfWidthWord(text.substr(word.start, word.lookupEnd() - word.start), body);
+    bool checked = true;
+    if (word.url) {
+        checked = state.option(kOptIgnoreInternet) == 0;
+    } else {
+        const std::string_view raw = text.substr(word.start, word.lookupEnd() - word.start);
+        const bool hasFull = std::any_of(raw.begin(), raw.end(), [](char c) { return isSjisLead(static_cast<unsigned char>(c)); });
+        const bool hasDigit = std::any_of(body.begin(), body.end(), isAsciiDigit);
+        std::string letters;
+        for (char c : body)
+            if (isAsciiLetter(c)) letters += c;
+        const int shape = letterShape(letters);
+        if (hasFull && state.option(kOptIgnoreFullWidth)) checked = false;
+        if (hasDigit && state.option(kOptIgnoreDigits)) checked = false;
+        if (shape == 2 && state.option(kOptIgnoreInitialCapital)) checked = false;
+        if (!std::any_of(body.begin(), body.end(), isAsciiLower) && state.option(kOptIgnoreAllCapitals)) checked = false;
+        const std::size_t at = body.find('@', 1);
+        if (at != std::string::npos && body[at - 1] != '@' && at + 1 < body.size() && body[at + 1] != '@' &&
+            state.option(kOptIgnoreInternet))
+            checked = false;
+        if (letters.size() < 2 && !(body.size() == 1 && letters.size() == 1)) checked = false;
+    }
+    if (!checked) {
+        word.end -= word.periodBytes;
+        word.periodBytes = 0;
+        return word;
+    }
+    word.checked = true;
+    word.hyphenated = body.find('-') != std::string::npos;
+    return word;
+}
+
+// Copies a string into a caller buffer of `size` bytes.
+void copyOut(char* buffer, std::size_t size, const std::string& text) {
+    if (buffer == nullptr) return;
+    const std::size_t n = std::min(text.size(), size - 1);
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = '\0';
+}
+
+class TextCheck {
+public:
+    TextCheck(SplState& state, SplText& block, SplParam& param)
+        : state_(state), block_(block), param_(param),
+          text_(block.text != nullptr ? std::string_view(block.text) : std::string_view()) {}
+
+    int modeAll();
+    int modeCandidates();
+
+private:
+    void prepare();
+    void scanSentences();
+    bool atSentenceStart(std::size_t pos) const {
+        return pos != 0 && std::binary_search(state_.sentenceStarts.begin(), state_.sentenceStarts.end(), pos);
+    }
+    // Checks one extracted word; false on a dictionary read error.
+    bool checkWord(const ScannedWord& word, bool repeatedActive, bool& reported);
+    int lookupGeneral(const std::string& half, const std::string& next, WordQuery& query, CandidateList& candidates,
+                      const std::string& raw);
+    void remember(const std::string& half);
+    void publish(int mode);
+    int endOfText();
+    int readError() {
+        param_.status = 32;
+        return -1;
+    }
+
+    SplState& state_;
+    SplText& block_;
+    SplParam& param_;
+    std::string_view text_;
+};
+
+void TextCheck::prepare() {
+    state_.currentWord.clear();
+    state_.previousWord.clear();
+    state_.acceptedRepetition = false;
+    state_.nextPosition = block_.position;
+    state_.haveFinding = false;
+    scanSentences();
+    block_.newText = 0;
+}
+
+void TextCheck::scanSentences() {
+    state_.sentenceStarts.clear();
+    auto addStart = [&](std::size_t from) {
+        std::size_t p = from;
+        while (p < text_.size()) {
+            const int kind = kindAt(text_, p);
+            if (kind != 6 && kind != 7 && kind != 4) break;
+            p += charLength(text_, p);
+        }
+        std::size_t q = p;
+        while (q < text_.size() && isSpaceAt(text_, q)) q += charLength(text_, q);
+        if (p < text_.size() && kindAt(text_, q) != 5) state_.sentenceStarts.push_back(p);
+    };
+    std::size_t runStart = std::string_view::npos, letters = 0, periods = 0;
+    for (std::size_t i = 0; i < text_.size();) {
+        const int kind = kindAt(text_, i);
+        const std::size_t len = charLength(text_, i);
+        if (isWordCore(kind) || kind == 8) {
+            if (runStart == std::string_view::npos) {
+                runStart = i;
+                letters = periods = 0;
+            }
+            if (kind == 2) ++letters;
+            i += len;
+            continue;
+        }
+        if (kind == 13 && isPeriodAt(text_, i + len)) {
+            // Two or more periods (also with spaces between) are an ellipsis: they end nothing.
+            std::size_t j = i;
+            while (j < text_.size() && (isPeriodAt(text_, j) || isSpaceAt(text_, j) || kindAt(text_, j) == 50))
+                j += charLength(text_, j);
+            runStart = std::string_view::npos;
+            i = j;
+            continue;
+        }
+        const bool wordBefore = runStart != std::string_view::npos && letters >= 2 && i + len - runStart < 129;
+        std::size_t after = i + len;
+        if (kind == 13 && runStart != std::string_view::npos) {
+            const int next = kindAt(text_, after);
+            if (next == 1 || next == 2 || next == 3) {  // a period inside a word ("U.S.")
+                ++periods;
+                i = after;
+                continue;
+            }
+            while (after < text_.size() && (kindAt(text_, after) == 5 || kindAt(text_, after) == 7))
+                after += charLength(text_, after);
+            if (wordBefore && periods == 0 && (after >= text_.size() || isSpaceAt(text_, after))) {
+                std::string half;
+                toHalfWidthWord(text_.substr(runStart, i + len - runStart), half);
+                if (checkWordInSlots(state_, half, std::string()).result != 1) addStart(after);
+            }
+        } else if ((kind == 14 || kind == 15) && wordBefore && (after >= text_.size() || isSpaceAt(text_, after))) {
+            addStart(after);
+        }
+        runStart = std::string_view::npos;
+        i += len;
+    }
+}
+
+void TextCheck::remember(const std::string& half) {
+    state_.previousWord = state_.currentWord;
+    state_.currentWord = half.size() <= kMaxRememberedWord ? half : std::string();
+}
+
+int TextCheck::lookupGeneral(const std::string& half, const std::string& next, WordQuery& query,
+                             CandidateList& candidates, const std::string& raw) {
+    query = checkWordInSlots(state_, half, next);
+    if (query.result == 2) return -1;
+    if (query.result == 1) return kKindCorrect;
+    if (query.result == 4) {
+        for (const std::string& c : query.candidates) candidates.add(rebuildCandidate(c, raw));
+        return state_.option(kOptUnifySpelling) ? kKindOtherVariety : kKindCorrect;
+    }
+    if (query.result == -2) {
+        for (const std::string& c : query.candidates) candidates.add(rebuildCandidate(c, raw));
+        return kindOfErrorClass(query.tag);
+    }
+    if (query.entryKind == kEntryMisspelling) {
+        for (const std::string& c : query.candidates) candidates.add(rebuildCandidate(c, raw));
+        return kindOfErrorClass(query.tag);
+    }
+    return kKindUnknownWord;
+}
+
+bool TextCheck::checkWord(const ScannedWord& word, bool repeatedActive, bool& reported) {
+    reported = false;
+    SpellFinding finding;
+    finding.start = word.start;
+    const std::string raw(text_.substr(word.start, word.lookupEnd() - word.start));
+    const std::string rawWithPeriod(text_.substr(word.start, word.end - word.start));
+    finding.text = raw;
+    std::size_t next = word.end;
+    WordForm form;
+    if (normaliseSpellWord(0, rawWithPeriod, form) != kWordOk) {
+        finding.kind = kKindUnknownWord;
+    } else {
+        std::string half;
+        toHalfWidthWord(raw, half);
+        // The next word, when exactly one space separates it and the filters let it through.
+        std::string nextHalf;
+        ScannedWord second;
+        if (word.periodBytes == 0 && !word.hyphenated && isSpaceAt(text_, word.end)) {
+            const std::size_t after = word.end + charLength(text_, word.end);
+            if (after < text_.size() && isWordCore(kindAt(text_, after))) {
+                second = extractWord(text_, after, state_);
+                if (second.checked)
+                    toHalfWidthWord(text_.substr(second.start, second.lookupEnd() - second.start), nextHalf);
+                if (half.size() + 1 + nextHalf.size() > kMaxTwoWordForm) nextHalf.clear();
+            }
+        }
+        finding.learnt = learntReplacements(state_, rawWithPeriod, finding.candidates, finding.learntWord);
+        WordQuery query;
+        int kind = kKindUnknownWord;
+        if (anyIgnoreListHolds(state_, form.half) ||
+            (!nextHalf.empty() && anyIgnoreListHolds(state_, half + " " + nextHalf))) {
+            kind = kKindCorrect;
+        } else if (word.periodBytes != 0) {
+            std::string withPeriod;
+            toHalfWidthWord(rawWithPeriod, withPeriod);
+            kind = lookupGeneral(withPeriod, std::string(), query, finding.candidates, rawWithPeriod);
+            if (kind < 0) return false;
+            if (kind != kKindCorrect) {
+                finding.candidates.clear();
+                kind = lookupGeneral(half, std::string(), query, finding.candidates, raw);
+                if (kind < 0) return false;
+            }
+        } else if (word.hyphenated) {
+            kind = lookupGeneral(half, std::string(), query, finding.candidates, raw);
+            if (kind < 0) return false;
+            if (kind == kKindUnknownWord) {
+                // Each part by itself; then the word without hyphens.
+                std::vector<std::pair<std::size_t, std::size_t>> failed;
+                std::size_t from = 0;
+                while (from <= half.size()) {
+                    const std::size_t dash = std::min(half.find('-', from), half.size());
+                    const std::string part = half.substr(from, dash - from);
+                    const auto letters = std::count_if(part.begin(), part.end(), isAsciiLetter);
+                    bool ok = letters == 0 || (letters == 1 && part.size() > 1);
+                    if (!ok) {
+                        const int shape = letterShape(part);
+                        if ((shape == 2 && state_.option(kOptIgnoreInitialCapital)) ||
+                            (shape == 4 && state_.option(kOptIgnoreAllCapitals)))
+                            ok = true;
+                    }
+                    if (!ok) {
+                        WordQuery partQuery = checkWordInSlots(state_, part, std::string());
+                        if (partQuery.result == 2) return false;
+                        ok = partQuery.result == 1;
+                    }
+                    if (!ok) failed.emplace_back(from, dash - from);
+                    from = dash + 1;
+                }
+                if (failed.empty()) {
+                    kind = kKindCorrect;
+                } else {
+                    std::string joined = half;
+                    joined.erase(std::remove(joined.begin(), joined.end(), '-'), joined.end());
+                    WordQuery whole = checkWordInSlots(state_, joined, std::string());
+                    if (whole.result == 2) return false;
+                    if (whole.result == 1) {
+                        kind = kKindCorrect;
+                    } else if (failed.size() == 1 && raw.size() == half.size()) {
+                        finding.start = word.start + failed[0].first;
+                        finding.text = raw.substr(failed[0].first, failed[0].second);
+                    }
+                }
+            }
+        } else {
+            const bool digitStart = isAsciiDigit(half[0]);
+            int decided = -1;
+            if (digitStart) {
+                decided = checkOrdinal(half, finding.candidates);
+                if (decided < 0) {
+                    const int joined = checkNumberJoinedToWord(state_, half, finding.candidates);
+                    if (joined == 2) return false;
+                    if (joined == kKindMissingSpace || joined == kKindCorrect) decided = joined;
+                }
+            } else if (isAsciiDigit(half.back()) && isCurrencyAmount(half)) {
+                decided = kKindCorrect;
+            }
+            if (decided >= 0) {
+                kind = decided;
+            } else {
+                kind = lookupGeneral(half, nextHalf, query, finding.candidates, raw);
+                if (kind < 0) return false;
+                if (query.result == -2) {
+                    // The phrase of two words: the finding names both, and the check goes on after them.
+                    finding.text = std::string(text_.substr(word.start, second.lookupEnd() - word.start));
+                    next = second.end - second.periodBytes;
+                }
+            }
+            if (kind == kKindUnknownWord && digitStart && (state_.option(kOptOmitSpaceMask) & 0x01)) {
+                std::size_t digits = 0;
+                while (digits < half.size() && isAsciiDigit(half[digits])) ++digits;
+                if (digits < half.size() && raw.size() == half.size()) {
+                    finding.candidates.clear();
+                    const std::string rest = half.substr(digits);
+                    WordQuery restQuery;
+                    kind = lookupGeneral(rest, std::string(), restQuery, finding.candidates, raw.substr(digits));
+                    if (kind < 0) return false;
+                    finding.start = word.start + digits;
+                    finding.text = raw.substr(digits);
+                }
+            }
+        }
+        if (kind == kKindCorrect && finding.learnt) {
+            // A correct word with learnt replacements is not reported.
+        }
+        if (kind == kKindCorrect && state_.option(kOptLowerCaseStart) && atSentenceStart(word.start) &&
+            isAsciiLower(half[0])) {
+            kind = kKindLowerCaseStart;
+            finding.candidates.clear();
+            std::string capital = half;
+            capital[0] = static_cast<char>(capital[0] - 'a' + 'A');
+            finding.candidates.add(rebuildCandidate(capital, raw));
+        }
+        if (kind == kKindCorrect && repeatedActive && !state_.currentWord.empty() &&
+            equalsIgnoringCase(half, state_.currentWord)) {
+            static const char* const kExceptions[] = {"had", "that", "so", "can", "will", "very"};
+            const bool exception = std::any_of(std::begin(kExceptions), std::end(kExceptions),
+                                               [&](const char* e) { return equalsIgnoringCase(half, e); });
+            if (equalsIgnoringCase(half, "etc.") || equalsIgnoringCase(half, "etc")) {
+                state_.acceptedRepetition = false;
+            } else if (exception && !state_.acceptedRepetition) {
+                state_.acceptedRepetition = true;
+            } else {
+                kind = kKindRepeated;
+            }
+        } else if (kind == kKindCorrect) {
+            state_.acceptedRepetition = false;
+        }
+        remember(half);
+        finding.kind = kind;
+    }
+    state_.nextPosition = next;
+    if (finding.kind == kKindCorrect) return true;
+    if (finding.candidates.items.empty() && finding.kind != kKindRepeated) finding.learntWord = finding.text;
+    else if (finding.learntWord.empty() && !finding.candidates.items.empty()) finding.learntWord = finding.candidates.items[0];
+    state_.finding = std::move(finding);
+    state_.haveFinding = true;
+    reported = true;
+    return true;
+}
+
+void TextCheck::publish(int mode) {
+    const SpellFinding& f = state_.finding;
+    param_.kind = static_cast<int16_t>(f.kind);
+    copyOut(param_.word, kSplWordBuffer, f.text);
+    copyOut(param_.learntWord, kSplWordBuffer, f.learntWord);
+    param_.learntFlag = f.learnt ? 1 : 0;
+    param_.candidateCount = static_cast<uint16_t>(f.candidates.items.size());
+    if (param_.candidates != nullptr) {
+        std::size_t pos = 0;
+        for (const std::string& c : f.candidates.items) {
+            std::memcpy(param_.candidates + pos, c.data(), c.size());
+            pos += c.size();
+            param_.candidates[pos++] = '\0';
+        }
+        param_.candidates[pos] = static_cast<char>(0xFF);
+    }
+    if (param_.replacementWord != nullptr) param_.replacementWord[0] = '\0';
+    block_.position = static_cast<uint32_t>(f.start);
+    param_.resultState = 2;
+    if (mode == kSplModeAll) return;
+    const int kind = f.kind;
+    const bool hasCandidates = !f.candidates.items.empty();
+    uint16_t flags = 0;
+    if (kind == kKindUnknownWord || (kind >= 5 && kind <= 14)) {
+        flags = 4;
+        std::string half;
+        toHalfWidthWord(f.text, half);
+        if (half.find(' ') == std::string::npos) flags |= 8;
+        if (hasCandidates) flags |= 3;
+    } else if (kind == kKindCorrect) {
+        flags = f.learntWord != f.text ? 1 : 0;
+    } else if (kind == kKindRepeated) {
+        flags = 1;
+    } else {
+        flags = static_cast<uint16_t>((hasCandidates ? 1 : 0) | (kind != kKindLowerCaseStart ? 2 : 0));
+    }
+    param_.resultFlags = flags;
+}
+
+int TextCheck::endOfText() {
+    if (param_.word) param_.word[0] = '\0';
+    if (param_.learntWord) param_.learntWord[0] = '\0';
+    if (param_.candidates) param_.candidates[0] = static_cast<char>(0xFF);
+    param_.candidateCount = 0;
+    param_.learntFlag = 0;
+    param_.kind = kKindCorrect;
+    param_.resultState = 1;
+    block_.position = 0;
+    state_.endReached = true;
+    state_.firstWordAfterEnd = true;
+    state_.haveFinding = false;
+    return 0;
+}
+
+int TextCheck::modeAll() {
+    if (block_.newText) prepare();
+    param_.resultState = 0;
+    while (true) {
+        std::size_t pos = state_.nextPosition;
+        bool onlySpaces = true;
+        while (pos < text_.size() && !isWordCore(kindAt(text_, pos))) {
+            if (!isSpaceAt(text_, pos)) onlySpaces = false;
+            pos += charLength(text_, pos);
+        }
+        if (pos >= text_.size()) return endOfText();
+        const bool repeatedActive = state_.option(kOptRepeatedWords) == 1 && !state_.firstWordAfterEnd && onlySpaces;
+        state_.firstWordAfterEnd = false;
+        if (!repeatedActive) {
+            state_.currentWord.clear();
+            state_.acceptedRepetition = false;
+        }
+        param_.notAtSentenceStart = atSentenceStart(pos) ? 0 : 1;
+        param_.repeatedWordCheck = repeatedActive ? 1 : 0;
+        const ScannedWord word = extractWord(text_, pos, state_);
+        if (word.end <= word.start) {
+            state_.nextPosition = pos + std::max<std::size_t>(1, charLength(text_, pos));
+            continue;
+        }
+        if (!word.checked) {
+            std::string half;
+            toHalfWidthWord(text_.substr(word.start, word.end - word.start), half);
+            remember(half);
+            state_.nextPosition = word.end;
+            continue;
+        }
+        bool reported = false;
+        if (!checkWord(word, repeatedActive, reported)) return readError();
+        if (!reported) continue;
+        state_.endReached = false;
+        publish(kSplModeAll);
+        return 0;
+    }
+}
+
+int TextCheck::modeCandidates() {
+    if (!state_.haveFinding) {
+        param_.kind = kKindCorrect;
+        param_.resultState = 0;
+        return 0;
+    }
+    publish(kSplModeCandidates);
+    return 0;
+}
+
+}  // namespace
+
+int ExecSpellCheck(int mode, SplText* text, SplParam* param) {
+    param->status = 0;
+    if (param->state == nullptr) {
+        param->status = 43;
+        return -1;
+    }
+    if (text == nullptr || (mode != kSplModeAll && mode != kSplModeCandidates)) {
+        param->status = 32;
+        return -1;
+    }
+    param->state->options = param->options;
+    TextCheck check(*param->state, *text, *param);
+    return mode == kSplModeAll ? check.modeAll() : check.modeCandidates();
+}
+
+}  // namespace zmprf::spell
