@@ -38,6 +38,7 @@ bool isCommaAt(std::string_view text, std::size_t pos) {
 struct ScannedWord {
     std::size_t start = 0;
     std::size_t end = 0;          // end of the word, a marked period included
+    std::size_t skipTo = 0;       // where the scan goes on (past the whole of an over-long word)
     std::size_t periodBytes = 0;  // marked as ending in a period: its byte length
     bool url = false;
     bool checked = false;
@@ -111,6 +112,7 @@ ScannedWord extractWord(std::string_view text, std::size_t pos, const SplState& 
     std::size_t characters = 0;
     for (std::size_t k = word.start; k < word.end; k += charLength(text, k)) ++characters;
     if (characters > kMaxWordCharacters) {
+        word.skipTo = word.end;
         word.end = word.start + std::min<std::size_t>(kMaxWordCharacters, word.end - word.start);
         word.periodBytes = 0;
         return word;
@@ -526,7 +528,7 @@ int TextCheck::modeAll() {
             std::string half;
             toHalfWidthWord(text_.substr(word.start, word.end - word.start), half);
             remember(half);
-            state_.nextPosition = word.end;
+            state_.nextPosition = std::max(word.end, word.skipTo);
             continue;
         }
         bool reported = false;
