@@ -16,7 +16,6 @@ namespace zmprf {
 inline constexpr char16_t kCoOccurrenceEngineName[] = u"共起用例辞書エンジン";
 inline constexpr char16_t kLongestMatchEngineName[] = u"最長一致検索辞書エンジン";
 inline constexpr char16_t kRuleMatchEngineName[] = u"校正ルールマッチング辞書エンジン";
-inline constexpr char16_t kSpellCheckEngineName[] = u"スペルチェック辞書エンジン";
 inline constexpr char16_t kAddressSearchEngineName[] = u"7桁郵便番号簿地名辞書エンジン";
 inline constexpr const char16_t* kDictionaryEngineNames[6] = {
     kMorphEngineName,      kCoOccurrenceEngineName, kLongestMatchEngineName,

@@ -26,6 +26,9 @@ public:
     // Inserts the pair when the key is new; false and no change when the key is already registered.
     bool registerCreator(const Key& key, Creator creator) { return creators_.emplace(key, creator).second; }
 
+    // Inserts the pair or replaces the creator a key already has (a composition root choosing the product).
+    void replaceCreator(const Key& key, Creator creator) { creators_[key] = creator; }
+
     bool contains(const Key& key) const { return creators_.count(key) != 0; }
 
     // A new object the caller owns; an unknown key goes to the error policy.

@@ -198,7 +198,7 @@ int SplCheckDic(SplParam* param) {
         param->status = spellStatusOf(code, slot);
         return -1;
     };
-    if (param->userSlot >= 6) return fail(kCodeNoUserSlot, param->userSlot);
+    if (param->userSlot >= 6 && param->userSlot != kSplNoUserSlot) return fail(kCodeNoUserSlot, param->userSlot);
     for (unsigned slot = 0; slot < 6; ++slot) {
         const bool isUser = slot == param->userSlot;
         if (!(param->useMask & (1u << slot))) {
