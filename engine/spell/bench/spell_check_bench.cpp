@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -33,7 +34,8 @@ std::vector<std::u16string> mixedParagraphs() {
 
 std::u16string dataFile(const char* name) {
     const char* dir = std::getenv("FERROLINT_DATA_DIR");
-    return ferro::platform::fromUtf8(std::string(dir != nullptr ? dir : "share/ferrolint") + "/" + name);
+    const std::filesystem::path path = std::filesystem::absolute(std::string(dir != nullptr ? dir : "share/ferrolint")) / name;
+    return ferro::platform::fromUtf8(path.string());
 }
 
 class Counter : public zmprf::EventListener {
