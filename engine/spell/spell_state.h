@@ -58,6 +58,9 @@ struct SplState {
     bool acceptedRepetition = false;
     bool firstWordAfterEnd = true;
     std::vector<std::size_t> sentenceStarts;
+    // The previous text ended at a sentence end (true before the first text): a text that then begins with
+    // spaces starts a sentence after them.
+    bool previousTextEndedSentence = true;
     SpellFinding finding;
     bool haveFinding = false;
 

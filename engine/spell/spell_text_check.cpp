@@ -204,6 +204,7 @@ void TextCheck::prepare() {
 
 void TextCheck::scanSentences() {
     state_.sentenceStarts.clear();
+    bool endedSentence = false;  // the last sentence end found runs to the end of the text
     auto addStart = [&](std::size_t from) {
         std::size_t p = from;
         while (p < text_.size()) {
@@ -214,7 +215,14 @@ void TextCheck::scanSentences() {
         std::size_t q = p;
         while (q < text_.size() && isSpaceAt(text_, q)) q += charLength(text_, q);
         if (p < text_.size() && kindAt(text_, q) != 5) state_.sentenceStarts.push_back(p);
+        endedSentence = q >= text_.size();
     };
+    // The start of the text: only after leading spaces, and only when the text before ended a sentence.
+    if (state_.previousTextEndedSentence && isSpaceAt(text_, block_.position)) {
+        std::size_t p = block_.position;
+        while (p < text_.size() && isSpaceAt(text_, p)) p += charLength(text_, p);
+        if (p < text_.size()) state_.sentenceStarts.push_back(p);
+    }
     std::size_t runStart = std::string_view::npos, letters = 0, periods = 0;
     for (std::size_t i = 0; i < text_.size();) {
         const int kind = kindAt(text_, i);
@@ -259,6 +267,7 @@ void TextCheck::scanSentences() {
         runStart = std::string_view::npos;
         i += len;
     }
+    state_.previousTextEndedSentence = endedSentence;
 }
 
 void TextCheck::remember(const std::string& half) {

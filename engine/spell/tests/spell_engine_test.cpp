@@ -121,6 +121,9 @@ TEST_F(SpellEngineTest, FindingsOfTexts) {
         {{{5, 1}}, "etc. etc.", ""},
         {{{6, 1}}, "The cat sat. the dog ran.", "3:the@13>The"},
         {{{6, 1}}, "the cat sat", ""},
+        {{{6, 1}}, "  the cat sat", ""},  // the text before did not end a sentence
+        {{{6, 1}}, "the dog ran.", ""},
+        {{{6, 1}}, "  the cat sat", "3:the@2>The"},
         {{{6, 1}}, "J. smith ran", ""},
         {{{4, 1}}, "http://example.com/foo/bar", ""},
         {{}, std::string(70, 'x'), ""},
