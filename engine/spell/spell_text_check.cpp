@@ -174,8 +174,15 @@ private:
     bool atSentenceStart(std::size_t pos) const {
         return pos != 0 && std::binary_search(state_.sentenceStarts.begin(), state_.sentenceStarts.end(), pos);
     }
+    struct Word;
     // Checks one extracted word; false on a dictionary read error.
     bool checkWord(const ScannedWord& word, bool repeatedActive, bool& reported);
+    // The dictionary and list lookups of a word: its finding kind, or -1 on a read error.
+    int checkLookups(const Word& word, SpellFinding& finding, std::size_t& next);
+    int checkHyphenated(const Word& word, SpellFinding& finding);
+    int checkPlain(const Word& word, SpellFinding& finding, std::size_t& next);
+    // The kind after the repeated-word check of a correct word.
+    int repetitionOf(const std::string& half, int kind, bool repeatedActive);
     int lookupGeneral(const std::string& half, const std::string& next, WordQuery& query, CandidateList& candidates,
                       const std::string& raw);
     void remember(const std::string& half);
@@ -295,154 +302,160 @@ int TextCheck::lookupGeneral(const std::string& half, const std::string& next, W
     return kKindUnknownWord;
 }
 
-bool TextCheck::checkWord(const ScannedWord& word, bool repeatedActive, bool& reported) {
+// The word under check: its text as it stands (with and without a marked period), its half-width form and
+// the next word when exactly one space separates them.
+struct TextCheck::Word {
+    const ScannedWord& scanned;
+    std::string raw, rawWithPeriod, half, nextHalf;
+    ScannedWord second;
+};
+
+int TextCheck::checkHyphenated(const Word& w, SpellFinding& finding) {
+    WordQuery query;
+    int kind = lookupGeneral(w.half, std::string(), query, finding.candidates, w.raw);
+    if (kind != kKindUnknownWord) return kind;
+    // Each part by itself; then the word without hyphens.
+    std::vector<std::pair<std::size_t, std::size_t>> failed;
+    for (std::size_t from = 0; from <= w.half.size();) {
+        const std::size_t dash = std::min(w.half.find('-', from), w.half.size());
+        const std::string part = w.half.substr(from, dash - from);
+        const auto letters = std::count_if(part.begin(), part.end(), isAsciiLetter);
+        const int shape = letterShape(part);
+        bool ok = letters == 0 || (letters == 1 && part.size() > 1) ||
+                  (shape == 2 && state_.option(kOptIgnoreInitialCapital)) ||
+                  (shape == 4 && state_.option(kOptIgnoreAllCapitals));
+        if (!ok) {
+            const WordQuery partQuery = checkWordInSlots(state_, part, std::string());
+            if (partQuery.result == 2) return -1;
+            ok = partQuery.result == 1;
+        }
+        if (!ok) failed.emplace_back(from, dash - from);
+        from = dash + 1;
+    }
+    if (failed.empty()) return kKindCorrect;
+    std::string joined = w.half;
+    joined.erase(std::remove(joined.begin(), joined.end(), '-'), joined.end());
+    const WordQuery whole = checkWordInSlots(state_, joined, std::string());
+    if (whole.result == 2) return -1;
+    if (whole.result == 1) return kKindCorrect;
+    if (failed.size() == 1 && w.raw.size() == w.half.size()) {  // one failed part names the finding
+        finding.start = w.scanned.start + failed[0].first;
+        finding.text = w.raw.substr(failed[0].first, failed[0].second);
+    }
+    return kKindUnknownWord;
+}
+
+int TextCheck::checkPlain(const Word& w, SpellFinding& finding, std::size_t& next) {
+    const bool digitStart = isAsciiDigit(w.half[0]);
+    int kind = -1;
+    if (digitStart) {
+        kind = checkOrdinal(w.half, finding.candidates);
+        if (kind < 0) {
+            const int joined = checkNumberJoinedToWord(state_, w.half, finding.candidates);
+            if (joined == 2) return -1;
+            if (joined == kKindMissingSpace || joined == kKindCorrect) kind = joined;
+        }
+    } else if (isAsciiDigit(w.half.back()) && isCurrencyAmount(w.half)) {
+        kind = kKindCorrect;
+    }
+    if (kind < 0) {
+        WordQuery query;
+        kind = lookupGeneral(w.half, w.nextHalf, query, finding.candidates, w.raw);
+        if (kind < 0) return -1;
+        if (query.result == -2) {
+            // The phrase of two words: the finding names both, and the check goes on after them.
+            finding.text = std::string(text_.substr(w.scanned.start, w.second.lookupEnd() - w.scanned.start));
+            next = w.second.lookupEnd();
+        }
+    }
+    if (kind == kKindUnknownWord && digitStart && (state_.option(kOptOmitSpaceMask) & 0x01)) {
+        // Checked again without its leading digits; the finding names the rest.
+        std::size_t digits = 0;
+        while (digits < w.half.size() && isAsciiDigit(w.half[digits])) ++digits;
+        if (digits < w.half.size() && w.raw.size() == w.half.size()) {
+            finding.candidates.clear();
+            WordQuery query;
+            kind = lookupGeneral(w.half.substr(digits), std::string(), query, finding.candidates, w.raw.substr(digits));
+            if (kind < 0) return -1;
+            finding.start = w.scanned.start + digits;
+            finding.text = w.raw.substr(digits);
+        }
+    }
+    return kind;
+}
+
+int TextCheck::checkLookups(const Word& w, SpellFinding& finding, std::size_t& next) {
+    // Words to ignore: the word (a marked period left out: an ignored word also ends a sentence) or its
+    // two-word form.
+    if (anyIgnoreListHolds(state_, w.half) || (!w.nextHalf.empty() && anyIgnoreListHolds(state_, w.half + " " + w.nextHalf)))
+        return kKindCorrect;
+    if (w.scanned.periodBytes != 0) {
+        // A word marked as ending in a period: with its period first, then without it.
+        std::string withPeriod;
+        toHalfWidthWord(w.rawWithPeriod, withPeriod);
+        WordQuery query;
+        const int kind = lookupGeneral(withPeriod, std::string(), query, finding.candidates, w.rawWithPeriod);
+        if (kind != kKindUnknownWord && kind != kKindMisspelling) return kind;
+        finding.candidates.clear();
+    }
+    return w.scanned.hyphenated ? checkHyphenated(w, finding) : checkPlain(w, finding, next);
+}
+
+int TextCheck::repetitionOf(const std::string& half, int kind, bool repeatedActive) {
+    if (kind != kKindCorrect) return kind;
+    if (!repeatedActive || state_.currentWord.empty() || !equalsIgnoringCase(half, state_.currentWord)) {
+        state_.acceptedRepetition = false;
+        return kind;
+    }
+    static const char* const kExceptions[] = {"had", "that", "so", "can", "will", "very"};
+    if (equalsIgnoringCase(half, "etc.") || equalsIgnoringCase(half, "etc")) {
+        state_.acceptedRepetition = false;
+        return kind;
+    }
+    const bool exception = std::any_of(std::begin(kExceptions), std::end(kExceptions),
+                                       [&](const char* e) { return equalsIgnoringCase(half, e); });
+    if (exception && !state_.acceptedRepetition) {
+        state_.acceptedRepetition = true;  // the first repetition of these is accepted
+        return kind;
+    }
+    return kKindRepeated;
+}
+
+bool TextCheck::checkWord(const ScannedWord& scanned, bool repeatedActive, bool& reported) {
     reported = false;
     SpellFinding finding;
-    finding.start = word.start;
-    const std::string raw(text_.substr(word.start, word.lookupEnd() - word.start));
-    const std::string rawWithPeriod(text_.substr(word.start, word.end - word.start));
-    finding.text = raw;
-    std::size_t next = word.end;
+    finding.start = scanned.start;
+    Word w{scanned, std::string(text_.substr(scanned.start, scanned.lookupEnd() - scanned.start)),
+           std::string(text_.substr(scanned.start, scanned.end - scanned.start)), {}, {}, {}};
+    finding.text = w.raw;
+    std::size_t next = scanned.end;
     WordForm form;
-    if (normaliseSpellWord(0, rawWithPeriod, form) != kWordOk) {
+    if (normaliseSpellWord(0, w.rawWithPeriod, form) != kWordOk) {
         finding.kind = kKindUnknownWord;
     } else {
-        std::string half;
-        toHalfWidthWord(raw, half);
-        // The next word, when exactly one space separates it and the filters let it through.
-        std::string nextHalf;
-        ScannedWord second;
-        if (word.periodBytes == 0 && !word.hyphenated && isSpaceAt(text_, word.end)) {
-            const std::size_t after = word.end + charLength(text_, word.end);
+        toHalfWidthWord(w.raw, w.half);
+        if (scanned.periodBytes == 0 && !scanned.hyphenated && isSpaceAt(text_, scanned.end)) {
+            const std::size_t after = scanned.end + charLength(text_, scanned.end);
             if (after < text_.size() && isWordCore(kindAt(text_, after))) {
-                second = extractWord(text_, after, state_);
-                if (second.checked)
-                    toHalfWidthWord(text_.substr(second.start, second.lookupEnd() - second.start), nextHalf);
-                if (half.size() + 1 + nextHalf.size() > kMaxTwoWordForm) nextHalf.clear();
+                w.second = extractWord(text_, after, state_);
+                if (w.second.checked)
+                    toHalfWidthWord(text_.substr(w.second.start, w.second.lookupEnd() - w.second.start), w.nextHalf);
+                if (w.half.size() + 1 + w.nextHalf.size() > kMaxTwoWordForm) w.nextHalf.clear();
             }
         }
-        finding.learnt = learntReplacements(state_, rawWithPeriod, finding.candidates, finding.learntWord);
-        WordQuery query;
-        int kind = kKindUnknownWord;
-        if (anyIgnoreListHolds(state_, form.half) ||
-            (!nextHalf.empty() && anyIgnoreListHolds(state_, half + " " + nextHalf))) {
-            kind = kKindCorrect;
-        } else if (word.periodBytes != 0) {
-            std::string withPeriod;
-            toHalfWidthWord(rawWithPeriod, withPeriod);
-            kind = lookupGeneral(withPeriod, std::string(), query, finding.candidates, rawWithPeriod);
-            if (kind < 0) return false;
-            if (kind != kKindCorrect) {
-                finding.candidates.clear();
-                kind = lookupGeneral(half, std::string(), query, finding.candidates, raw);
-                if (kind < 0) return false;
-            }
-        } else if (word.hyphenated) {
-            kind = lookupGeneral(half, std::string(), query, finding.candidates, raw);
-            if (kind < 0) return false;
-            if (kind == kKindUnknownWord) {
-                // Each part by itself; then the word without hyphens.
-                std::vector<std::pair<std::size_t, std::size_t>> failed;
-                std::size_t from = 0;
-                while (from <= half.size()) {
-                    const std::size_t dash = std::min(half.find('-', from), half.size());
-                    const std::string part = half.substr(from, dash - from);
-                    const auto letters = std::count_if(part.begin(), part.end(), isAsciiLetter);
-                    bool ok = letters == 0 || (letters == 1 && part.size() > 1);
-                    if (!ok) {
-                        const int shape = letterShape(part);
-                        if ((shape == 2 && state_.option(kOptIgnoreInitialCapital)) ||
-                            (shape == 4 && state_.option(kOptIgnoreAllCapitals)))
-                            ok = true;
-                    }
-                    if (!ok) {
-                        WordQuery partQuery = checkWordInSlots(state_, part, std::string());
-                        if (partQuery.result == 2) return false;
-                        ok = partQuery.result == 1;
-                    }
-                    if (!ok) failed.emplace_back(from, dash - from);
-                    from = dash + 1;
-                }
-                if (failed.empty()) {
-                    kind = kKindCorrect;
-                } else {
-                    std::string joined = half;
-                    joined.erase(std::remove(joined.begin(), joined.end(), '-'), joined.end());
-                    WordQuery whole = checkWordInSlots(state_, joined, std::string());
-                    if (whole.result == 2) return false;
-                    if (whole.result == 1) {
-                        kind = kKindCorrect;
-                    } else if (failed.size() == 1 && raw.size() == half.size()) {
-                        finding.start = word.start + failed[0].first;
-                        finding.text = raw.substr(failed[0].first, failed[0].second);
-                    }
-                }
-            }
-        } else {
-            const bool digitStart = isAsciiDigit(half[0]);
-            int decided = -1;
-            if (digitStart) {
-                decided = checkOrdinal(half, finding.candidates);
-                if (decided < 0) {
-                    const int joined = checkNumberJoinedToWord(state_, half, finding.candidates);
-                    if (joined == 2) return false;
-                    if (joined == kKindMissingSpace || joined == kKindCorrect) decided = joined;
-                }
-            } else if (isAsciiDigit(half.back()) && isCurrencyAmount(half)) {
-                decided = kKindCorrect;
-            }
-            if (decided >= 0) {
-                kind = decided;
-            } else {
-                kind = lookupGeneral(half, nextHalf, query, finding.candidates, raw);
-                if (kind < 0) return false;
-                if (query.result == -2) {
-                    // The phrase of two words: the finding names both, and the check goes on after them.
-                    finding.text = std::string(text_.substr(word.start, second.lookupEnd() - word.start));
-                    next = second.end - second.periodBytes;
-                }
-            }
-            if (kind == kKindUnknownWord && digitStart && (state_.option(kOptOmitSpaceMask) & 0x01)) {
-                std::size_t digits = 0;
-                while (digits < half.size() && isAsciiDigit(half[digits])) ++digits;
-                if (digits < half.size() && raw.size() == half.size()) {
-                    finding.candidates.clear();
-                    const std::string rest = half.substr(digits);
-                    WordQuery restQuery;
-                    kind = lookupGeneral(rest, std::string(), restQuery, finding.candidates, raw.substr(digits));
-                    if (kind < 0) return false;
-                    finding.start = word.start + digits;
-                    finding.text = raw.substr(digits);
-                }
-            }
-        }
-        if (kind == kKindCorrect && finding.learnt) {
-            // A correct word with learnt replacements is not reported.
-        }
-        if (kind == kKindCorrect && state_.option(kOptLowerCaseStart) && atSentenceStart(word.start) &&
-            isAsciiLower(half[0])) {
+        finding.learnt = learntReplacements(state_, w.rawWithPeriod, finding.candidates, finding.learntWord);
+        int kind = checkLookups(w, finding, next);
+        if (kind < 0) return false;
+        if (kind == kKindCorrect && state_.option(kOptLowerCaseStart) && atSentenceStart(scanned.start) &&
+            isAsciiLower(w.half[0])) {
             kind = kKindLowerCaseStart;
             finding.candidates.clear();
-            std::string capital = half;
+            std::string capital = w.half;
             capital[0] = static_cast<char>(capital[0] - 'a' + 'A');
-            finding.candidates.add(rebuildCandidate(capital, raw));
+            finding.candidates.add(rebuildCandidate(capital, w.raw));
         }
-        if (kind == kKindCorrect && repeatedActive && !state_.currentWord.empty() &&
-            equalsIgnoringCase(half, state_.currentWord)) {
-            static const char* const kExceptions[] = {"had", "that", "so", "can", "will", "very"};
-            const bool exception = std::any_of(std::begin(kExceptions), std::end(kExceptions),
-                                               [&](const char* e) { return equalsIgnoringCase(half, e); });
-            if (equalsIgnoringCase(half, "etc.") || equalsIgnoringCase(half, "etc")) {
-                state_.acceptedRepetition = false;
-            } else if (exception && !state_.acceptedRepetition) {
-                state_.acceptedRepetition = true;
-            } else {
-                kind = kKindRepeated;
-            }
-        } else if (kind == kKindCorrect) {
-            state_.acceptedRepetition = false;
-        }
-        remember(half);
+        kind = repetitionOf(w.half, kind, repeatedActive);
+        remember(w.half);
         finding.kind = kind;
     }
     state_.nextPosition = next;

@@ -129,6 +129,9 @@ TEST_F(SpellEngineTest, FindingsOfTexts) {
         {{}, std::string(70, 'x'), ""},
         {{}, "e-mail", ""},
         {{}, "e-mial", "0:mial@2"},
+        {{}, "Send an e-mail.", "0:Send@0"},
+        {{}, "an e-mial.", "0:mial@5"},
+        {{}, "the 1st. the 11st.", "0:11st@13>11th"},
         {{}, "3apples", "5:3apples@0>3 apples"},
         {{{12, 1}}, "3apples", ""},
         {{{12, 1}}, "3applez", "0:applez@1"},
@@ -155,6 +158,7 @@ TEST_F(SpellEngineTest, IgnoreListAcceptsWordsAndIsWrittenBack) {
     EXPECT_EQ(SplAppendIgnoreWord(&block.param), -1);
     EXPECT_EQ(block.param.status, 41);
     EXPECT_EQ(check("Ferrolint"), "");
+    EXPECT_EQ(check("It is Ferrolint."), "");
     // Full-width form is stored in half width.
     std::strcpy(block.word, "\x82\x60\x82\x61");
     ASSERT_EQ(SplAppendIgnoreWord(&block.param), 0);
