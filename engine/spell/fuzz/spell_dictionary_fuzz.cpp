@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/spell/compile/spelling_sources.h"
 #include "engine/spell/spell_dictionary.h"
 #include "engine/spell/spell_dictionary_writer.h"
 #include "engine/spell/spell_engine.h"
@@ -44,7 +45,7 @@ void exercise(SpellDictionary& dictionary) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const std::string input(reinterpret_cast<const char*>(data + 1), size - 1);
-    switch (data[0] % 4) {
+    switch (data[0] % 5) {
         case 0: {  // a whole image
             SpellDictionary dictionary;
             for (unsigned slot : {0u, 6u, 7u}) SpellDictionary::checkHeaderForSlot(input, slot);
@@ -66,6 +67,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 2: {  // the entries of one record
             std::vector<SpellEntry> entries;
             decodeEntries(input, "could", entries);
+            break;
+        }
+        case 4: {  // the compiler's word-list and table readers
+            EnglishSources sources;
+            sources.americanList = "color\ncenter\nhello\n" + input;
+            sources.britishList = "colour\ncentre\nhello\n";
+            sources.variantRules = "american\tbritish\nor\tour\ner\tre\n";
+            sources.misspellings = "misspelling\tcorrections\tclass\n" + input;
+            sources.phrases = "first\tsecond\tclass\tcorrection\n" + input;
+            sources.abbreviations = "word\n";
+            SpellDictionaryWriter writer(DictionaryKind::english, "fuzz");
+            CompileReport report;
+            std::string error, image;
+            if (compileEnglish(sources, writer, report, error) && writer.build(image, error)) {
+                SpellDictionary dictionary;
+                if (dictionary.openImage(image, SpellDictionary::Mode::read) == 0) exercise(dictionary);
+            }
+            romaniseReading(input, {{"ト", "to"}, {"ウ", "u"}, {"ッ", "?"}, {"キョ", "kyo"}});
             break;
         }
         default: {  // a text under the check, with the sound image as the user dictionary

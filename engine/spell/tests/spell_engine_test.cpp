@@ -171,11 +171,12 @@ TEST_F(SpellEngineTest, IgnoreListAcceptsWordsAndIsWrittenBack) {
     again.setPath(0, userPath);
     again.setPath(6, englishPath);
     again.setPath(7, namesPath);
-    ASSERT_EQ(SplCheckInit(&again.param), 0);
-    ASSERT_EQ(SplOpenDic(2, &again.param), 0);
+    ASSERT_EQ(SplOpenUserDic(&again.param), 0);
     std::vector<std::u16string> words;
     ASSERT_EQ(SplGetIgnoreWords(&again.param, words), 0);
     EXPECT_EQ(words, (std::vector<std::u16string>{u"Ferrolint", u"AB"}));
+    EXPECT_EQ(SplCheckEnd(&again.param), 0);
+    EXPECT_EQ(again.param.state, nullptr);
 }
 
 TEST_F(SpellEngineTest, IgnoreListDropsTheOldestWhenFull) {
