@@ -49,7 +49,7 @@ bool encodeItems(const std::string& spelling, std::vector<PhraseItem> items, std
     return true;
 }
 
-bool encodeEntry(const EntrySpec& entry, const std::string& key, std::string& out, std::string& error) {
+bool encodeEntry(const NewEntry& entry, const std::string& key, std::string& out, std::string& error) {
     out += storedSpelling(entry.spelling, key);
     switch (entry.kind) {
         case kEntryValid: out += static_cast<char>(kRecordEnd); break;
@@ -283,7 +283,7 @@ void writeDirectoryEntry(std::string& image, std::size_t i, uint32_t offset, uin
 
 }  // namespace
 
-bool SpellDictionaryWriter::add(const EntrySpec& entry, std::string& error) {
+bool SpellDictionaryWriter::add(const NewEntry& entry, std::string& error) {
     if (entry.spelling.empty() || entry.spelling.size() > kMaxSpellingBytes || !validStoredBytes(entry.spelling)) {
         error = "spelling not storable: " + entry.spelling;
         return false;
@@ -300,7 +300,7 @@ bool SpellDictionaryWriter::add(const EntrySpec& entry, std::string& error) {
         return false;
     }
     auto& list = records_[key];
-    for (const EntrySpec& existing : list)
+    for (const NewEntry& existing : list)
         if (existing.spelling == entry.spelling && existing.kind == entry.kind) return true;
     list.push_back(entry);
     return true;
@@ -311,7 +311,7 @@ bool SpellDictionaryWriter::build(std::string& image, std::string& error) const 
     records.reserve(records_.size());
     for (const auto& [key, entries] : records_) {
         KeyRecord record{key, {}, 0};
-        for (const EntrySpec& entry : entries) {
+        for (const NewEntry& entry : entries) {
             if (!encodeEntry(entry, key, record.entries, error)) return false;
             if (entry.kind == kEntryUserValid) record.flags |= kFlagUserValid;
             if (entry.kind == kEntryUserInvalid) record.flags |= kFlagUserInvalid;

@@ -16,7 +16,7 @@ namespace zmprf::spell {
 // One entry to store: the spelling, its kind (spell_format.h EntryKind), the error class of a known
 // misspelling, the other convention's spellings (kinds 1 and 2) or the corrections (kind 32), and the
 // phrase items (kinds 64 and 128).
-struct EntrySpec {
+struct NewEntry {
     std::string spelling;
     int kind = 16;
     uint8_t tag = 0;
@@ -32,7 +32,7 @@ public:
 
     // Adds an entry under the key of its spelling; false (and `error` set) for a spelling the format
     // cannot hold. An entry equal to one already there (same spelling and kind) is not added twice.
-    bool add(const EntrySpec& entry, std::string& error);
+    bool add(const NewEntry& entry, std::string& error);
     std::size_t keyCount() const { return records_.size(); }
 
     // The whole file image; false with `error` when the words do not fit the format's limits.
@@ -45,7 +45,7 @@ public:
 private:
     DictionaryKind kind_;
     std::string title_;
-    std::map<std::string, std::vector<EntrySpec>> records_;
+    std::map<std::string, std::vector<NewEntry>> records_;
     mutable std::size_t blocksUsed_ = 0;
 };
 

@@ -67,7 +67,7 @@ std::vector<std::string> splitBars(const std::string& text) {
     return out;
 }
 
-bool addEntry(SpellDictionaryWriter& writer, const EntrySpec& entry, const std::string& where, std::string& error) {
+bool addEntry(SpellDictionaryWriter& writer, const NewEntry& entry, const std::string& where, std::string& error) {
     std::string why;
     if (writer.add(entry, why)) return true;
     error = where + ": " + why;
@@ -114,10 +114,10 @@ bool compileEnglish(const EnglishSources& sources, SpellDictionaryWriter& writer
     }
     report.variantPairs = americanOthers.size();
 
-    std::map<std::string, EntrySpec> entries;  // by spelling
+    std::map<std::string, NewEntry> entries;  // by spelling
     for (const std::set<std::string>* list : {&american, &british}) {
         for (const std::string& word : *list) {
-            EntrySpec entry;
+            NewEntry entry;
             entry.spelling = word;
             if (auto it = americanOthers.find(word); it != americanOthers.end()) {
                 entry.kind = kEntryAmerican;
@@ -131,7 +131,7 @@ bool compileEnglish(const EnglishSources& sources, SpellDictionaryWriter& writer
     }
     std::vector<std::vector<std::string>> abbreviations;
     if (!readTsv("abbreviations.tsv", sources.abbreviations, "word", 1, abbreviations, error)) return false;
-    for (const auto& row : abbreviations) entries.emplace(row[0], EntrySpec{row[0], kEntryValid, 0, {}, {}});
+    for (const auto& row : abbreviations) entries.emplace(row[0], NewEntry{row[0], kEntryValid, 0, {}, {}});
 
     std::vector<std::vector<std::string>> misspellings;
     if (!readTsv("misspellings.tsv", sources.misspellings, "misspelling\tcorrections\tclass", 3, misspellings, error))
@@ -148,7 +148,7 @@ bool compileEnglish(const EnglishSources& sources, SpellDictionaryWriter& writer
             error = where + ": class must be 1 to 10";
             return false;
         }
-        entries.emplace(row[0], EntrySpec{row[0], kEntryMisspelling, static_cast<uint8_t>(errorClass), splitBars(row[1]), {}});
+        entries.emplace(row[0], NewEntry{row[0], kEntryMisspelling, static_cast<uint8_t>(errorClass), splitBars(row[1]), {}});
     }
     report.misspellings = misspellings.size();
 
@@ -162,7 +162,7 @@ bool compileEnglish(const EnglishSources& sources, SpellDictionaryWriter& writer
         if (!row[3].empty()) item.corrections.push_back(row[3]);
         auto it = entries.find(row[0]);
         if (it == entries.end()) {
-            it = entries.emplace(row[0], EntrySpec{row[0], kEntryPhraseOnly, 0, {}, {}}).first;
+            it = entries.emplace(row[0], NewEntry{row[0], kEntryPhraseOnly, 0, {}, {}}).first;
         } else if (it->second.kind == kEntryValid) {
             it->second.kind = kEntryValidWithItems;
         } else if (it->second.kind != kEntryValidWithItems && it->second.kind != kEntryPhraseOnly) {
@@ -253,7 +253,7 @@ bool compileNames(const NameSources& sources, SpellDictionaryWriter& writer, Com
     if (!readTsv("japanese-names.tsv", sources.extraNames, "name", 1, extra, error)) return false;
     for (const auto& row : extra) names.insert(row[0]);
     for (const std::string& name : names)
-        if (!addEntry(writer, EntrySpec{name, kEntryValid, 0, {}, {}}, "name " + name, error)) return false;
+        if (!addEntry(writer, NewEntry{name, kEntryValid, 0, {}, {}}, "name " + name, error)) return false;
     report.words = names.size();
     return true;
 }

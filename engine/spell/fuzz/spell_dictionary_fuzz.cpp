@@ -22,10 +22,10 @@ const std::string& soundImage() {
         SpellDictionaryWriter writer(DictionaryKind::user, "fuzz");
         std::string error, out;
         for (const char* word : {"hello", "help", "Paris", "dog's", "e.g.", "color", "colour"})
-            writer.add(EntrySpec{word, kEntryValid, 0, {}, {}}, error);
-        writer.add(EntrySpec{"recieve", kEntryMisspelling, 2, {"receive"}, {}}, error);
-        writer.add(EntrySpec{"could", kEntryValidWithItems, 0, {}, {PhraseItem{4, "of", {"could have"}}}}, error);
-        writer.add(EntrySpec{"et", kEntryPhraseOnly, 0, {}, {PhraseItem{0, "al", {}}}}, error);
+            writer.add(NewEntry{word, kEntryValid, 0, {}, {}}, error);
+        writer.add(NewEntry{"recieve", kEntryMisspelling, 2, {"receive"}, {}}, error);
+        writer.add(NewEntry{"could", kEntryValidWithItems, 0, {}, {PhraseItem{4, "of", {"could have"}}}}, error);
+        writer.add(NewEntry{"et", kEntryPhraseOnly, 0, {}, {PhraseItem{0, "al", {}}}}, error);
         writer.build(out, error);
         return out;
     }();

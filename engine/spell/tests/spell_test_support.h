@@ -11,22 +11,22 @@
 
 namespace zmprf::spell::testing {
 
-inline EntrySpec valid(const std::string& word) { return EntrySpec{word, kEntryValid, 0, {}, {}}; }
-inline EntrySpec variant(const std::string& word, int kind, const std::string& other) {
-    return EntrySpec{word, kind, 0, {other}, {}};
+inline NewEntry valid(const std::string& word) { return NewEntry{word, kEntryValid, 0, {}, {}}; }
+inline NewEntry variant(const std::string& word, int kind, const std::string& other) {
+    return NewEntry{word, kind, 0, {other}, {}};
 }
-inline EntrySpec misspelling(const std::string& word, int errorClass, std::vector<std::string> corrections) {
-    return EntrySpec{word, kEntryMisspelling, static_cast<uint8_t>(errorClass), std::move(corrections), {}};
+inline NewEntry misspelling(const std::string& word, int errorClass, std::vector<std::string> corrections) {
+    return NewEntry{word, kEntryMisspelling, static_cast<uint8_t>(errorClass), std::move(corrections), {}};
 }
-inline EntrySpec phrase(const std::string& word, int kind, const std::string& next, int tag,
+inline NewEntry phrase(const std::string& word, int kind, const std::string& next, int tag,
                         std::vector<std::string> corrections = {}) {
-    return EntrySpec{word, kind, 0, {}, {PhraseItem{static_cast<uint8_t>(tag), next, std::move(corrections)}}};
+    return NewEntry{word, kind, 0, {}, {PhraseItem{static_cast<uint8_t>(tag), next, std::move(corrections)}}};
 }
 
-inline std::string buildImage(DictionaryKind kind, const std::vector<EntrySpec>& entries) {
+inline std::string buildImage(DictionaryKind kind, const std::vector<NewEntry>& entries) {
     SpellDictionaryWriter writer(kind, "test");
     std::string error;
-    for (const EntrySpec& entry : entries) EXPECT_TRUE(writer.add(entry, error)) << error;
+    for (const NewEntry& entry : entries) EXPECT_TRUE(writer.add(entry, error)) << error;
     std::string image;
     EXPECT_TRUE(writer.build(image, error)) << error;
     return image;
