@@ -35,7 +35,8 @@ DictionaryEngineFactoryImpl& DictionaryEngineFactoryImpl::instance() {
 void DictionaryEngineFactoryImpl::registerCreators() {
     registerCreator(kMorphEngineName, createMorphEngine);
     // The other five engines join here as they are built; until then their containers hold an engine that
-    // accepts no dictionary and refuses to be opened.
+    // accepts no dictionary and refuses to be opened. The spelling engine lives above this library: linking
+    // ferro_spell_check_engine_install replaces the stand-in below with it (engine/spell/check_engine/).
     registerCreator(kCoOccurrenceEngineName, createUnavailableEngine<kCoOccurrenceEngineName>);
     registerCreator(kLongestMatchEngineName, createUnavailableEngine<kLongestMatchEngineName>);
     registerCreator(kRuleMatchEngineName, createUnavailableEngine<kRuleMatchEngineName>);
