@@ -217,6 +217,25 @@ TEST_F(SpellEngineTest, LearntReplacementsComeFirst) {
     EXPECT_EQ(check("helo"), "0:helo@0>help");
 }
 
+TEST_F(SpellEngineTest, ReplacementListDropsTheOldestPairsAndStartsEmptyAfterANewInit) {
+    open();
+    for (int i = 0; i < 200; ++i) {
+        std::snprintf(block.word, kSplWordBuffer, "wrd%03d", i);
+        std::snprintf(block.replacement, kSplWordBuffer, "word%03d", i);
+        ASSERT_EQ(SplAppendReplace(&block.param, 1), 0);
+    }
+    std::strcpy(block.word, "wrd199");
+    EXPECT_EQ(SplForgetWord(-1, &block.param) & 2, 2);  // the list held pairs
+    EXPECT_EQ(check("wrd000 wrd198"), "0:wrd000@0 0:wrd198@7>word198");
+    ASSERT_EQ(SplCloseDic(&block.param), 0);
+    // A new state has empty lists until the user dictionary is opened again.
+    ASSERT_EQ(SplCheckInit(&block.param), 0);
+    ASSERT_EQ(SplOpenDic(1, &block.param), 0);
+    EXPECT_EQ(check("wrd198"), "0:wrd198@0");
+    ASSERT_EQ(SplOpenDic(0, &block.param), 0);
+    EXPECT_EQ(check("wrd198"), "0:wrd198@0>word198");
+}
+
 TEST_F(SpellEngineTest, OpeningStatuses) {
     Block missing;
     missing.setPath(0, userPath);
