@@ -389,16 +389,21 @@ int TextCheck::checkLookups(const Word& w, SpellFinding& finding, std::size_t& n
     // two-word form.
     if (anyIgnoreListHolds(state_, w.half) || (!w.nextHalf.empty() && anyIgnoreListHolds(state_, w.half + " " + w.nextHalf)))
         return kKindCorrect;
-    if (w.scanned.periodBytes != 0) {
-        // A word marked as ending in a period: with its period first, then without it.
-        std::string withPeriod;
-        toHalfWidthWord(w.rawWithPeriod, withPeriod);
-        WordQuery query;
-        const int kind = lookupGeneral(withPeriod, std::string(), query, finding.candidates, w.rawWithPeriod);
-        if (kind != kKindUnknownWord && kind != kKindMisspelling) return kind;
-        finding.candidates.clear();
-    }
-    return w.scanned.hyphenated ? checkHyphenated(w, finding) : checkPlain(w, finding, next);
+    if (w.scanned.periodBytes == 0) return w.scanned.hyphenated ? checkHyphenated(w, finding) : checkPlain(w, finding, next);
+    // A word marked as ending in a period: with its period first, then without it; either found makes it
+    // correct. Otherwise the finding is the word without its period, unless the form with the period has a
+    // record of its own (a known misspelling such as "eg.").
+    std::string withPeriod;
+    toHalfWidthWord(w.rawWithPeriod, withPeriod);
+    WordQuery query;
+    SpellFinding withPeriodFinding = finding;
+    const int kindWithPeriod = lookupGeneral(withPeriod, std::string(), query, withPeriodFinding.candidates, w.rawWithPeriod);
+    if (kindWithPeriod < 0 || kindWithPeriod == kKindCorrect) return kindWithPeriod;
+    const int kind = w.scanned.hyphenated ? checkHyphenated(w, finding) : checkPlain(w, finding, next);
+    if (kind < 0 || kind == kKindCorrect || kindWithPeriod == kKindUnknownWord) return kind;
+    finding = std::move(withPeriodFinding);
+    finding.text = w.rawWithPeriod;
+    return kindWithPeriod;
 }
 
 int TextCheck::repetitionOf(const std::string& half, int kind, bool repeatedActive) {

@@ -48,6 +48,7 @@ protected:
             valid("meeting"),
             variant("color", kEntryAmerican, "colour"), variant("colour", kEntryBritish, "color"),
             misspelling("recieve", 2, {"receive"}), misspelling("alot", 8, {"a lot"}),
+            misspelling("eg.", 2, {"e.g."}),
             phrase("could", kEntryValidWithItems, "of", 4, {"could have"}),
             phrase("et", kEntryPhraseOnly, "al", 0)}));
         namesPath = folder.write("ZMJPNNM.DSS", buildImage(DictionaryKind::names, {valid("Shinjuku"), valid("Tokyo")}));
@@ -142,6 +143,9 @@ TEST_F(SpellEngineTest, FindingsOfTexts) {
         {{{1, 1}}, "HELO", ""},
         {{}, "receive.", ""},
         {{}, "helo.", "0:helo@0"},
+        {{}, "We had alot.", "5:alot@7>a lot"},
+        {{{7, 1}, {8, 1}}, "colour.", "4:colour@0>color"},
+        {{}, "see eg. it", "0:see@0 8:eg.@4>e.g."},
     };
     for (const Case& c : cases) {
         std::fill(std::begin(block.options), std::end(block.options), 0);
