@@ -165,6 +165,13 @@ bool isDirectory(const std::filesystem::path& path) {
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+bool isWritableFile(const std::filesystem::path& path) {
+  // A file without any write permission bit counts as read-only even for the superuser.
+  struct stat st {};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+         (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && ::access(path.c_str(), W_OK) == 0;
+}
+
 bool ensureDirectory(const std::filesystem::path& path) {
   if (path.empty()) return false;
   if (isDirectory(path)) return true;

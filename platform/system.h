@@ -50,6 +50,7 @@ bool isSameFile(const std::filesystem::path& a, const std::filesystem::path& b);
 bool fileExists(const std::filesystem::path& path);     // exists, any kind (links followed)
 bool isRegularFile(const std::filesystem::path& path);  // exists and is a regular file
 bool isDirectory(const std::filesystem::path& path);    // exists and is a folder
+bool isWritableFile(const std::filesystem::path& path); // a regular file this process may write
 
 // Creates the folder and its missing parents; true when it exists as a folder afterwards. False for an
 // empty path.

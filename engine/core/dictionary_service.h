@@ -13,6 +13,8 @@ class DictionaryManager;
 
 // The name under which commands lend the morphological dictionary engine.
 inline constexpr char16_t kMorphEngineName[] = u"形態素解析辞書エンジン";
+// The name under which commands lend the English spell-check dictionary engine.
+inline constexpr char16_t kSpellCheckEngineName[] = u"スペルチェック辞書エンジン";
 
 // The common interface of the six dictionary engines: paths by dictionary key, borrowing by one command at
 // a time, and the link back to the manager that lends it. The engines of the dictionary manager derive from

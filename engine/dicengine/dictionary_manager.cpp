@@ -5,6 +5,7 @@
 #include "engine/dicengine/address_search_engine.h"
 #include "engine/dicengine/longest_match_engine.h"
 #include "engine/dicengine/morph_engine.h"
+#include "engine/dicengine/spell_check_dictionary_engine.h"
 #include "engine/dicengine/sequence_generator.h"
 #include "engine/dicengine/unavailable_engine.h"
 #include "engine/foundation/exception.h"
@@ -40,11 +41,11 @@ void DictionaryEngineFactoryImpl::registerCreators() {
     registerCreator(kMorphEngineName, createMorphEngine);
     registerCreator(kLongestMatchEngineName, createLongestMatchEngine);
     registerCreator(kAddressSearchEngineName, createAddressSearchEngine);
+    registerCreator(kSpellCheckEngineName, createSpellCheckEngine);
     // The other engines join here as they are built; until then their containers hold an engine that accepts
     // no dictionary and refuses to be opened.
     registerCreator(kCoOccurrenceEngineName, createUnavailableEngine<kCoOccurrenceEngineName>);
     registerCreator(kRuleMatchEngineName, createUnavailableEngine<kRuleMatchEngineName>);
-    registerCreator(kSpellCheckEngineName, createUnavailableEngine<kSpellCheckEngineName>);
 }
 
 DictionaryContainer::DictionaryContainer(const std::u16string& name, DictionaryManager* manager)

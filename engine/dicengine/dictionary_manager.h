@@ -18,7 +18,6 @@ namespace zmprf {
 // kLongestMatchEngineName and kAddressSearchEngineName are declared with their query interfaces).
 inline constexpr char16_t kCoOccurrenceEngineName[] = u"共起用例辞書エンジン";
 inline constexpr char16_t kRuleMatchEngineName[] = u"校正ルールマッチング辞書エンジン";
-inline constexpr char16_t kSpellCheckEngineName[] = u"スペルチェック辞書エンジン";
 inline constexpr const char16_t* kDictionaryEngineNames[6] = {
     kMorphEngineName,      kCoOccurrenceEngineName, kLongestMatchEngineName,
     kRuleMatchEngineName,  kSpellCheckEngineName,   kAddressSearchEngineName,

@@ -2,6 +2,8 @@
 // through pipes as the browser runs it. Each test installs the host into a folder of its own (bin/vantrel,
 // lib/ with the service and the build's libraries) and registers the engine library in a settings store of
 // its own, as an installation does.
+#include "engine/spell/spell_dictionary.h"
+#include "engine/spell/spell_dictionary_writer.h"
 #include "host/ignore_records.h"
 #include "pipe_run.h"
 #include "platform/codec.h"
@@ -206,3 +208,33 @@ TEST_F(HostWithEngine, AnEngineThatIsNotRegisteredAnswers331) {
 }
 
 }  // namespace
+
+// The English spelling check (preset 0 turns it on): a known misspelling with its correction, and the same
+// word accepted once it stands in the ignore list of the user's spelling dictionary.
+TEST_F(HostWithEngine, EnglishSpellingFindsMisspellingsAndHonoursTheIgnoreList) {
+  const std::string text = "このrecieveは誤りです。\n";
+  json answer = ask({{"text", text}, {"presetID", 0}});
+  EXPECT_EQ(answer["statusCode"], 200) << answer.dump();
+  json spelling = json::array();
+  for (const auto& finding : answer["findings"]) {
+    if (finding["reason"] == "スペルチェック") spelling.push_back(brief(finding));
+  }
+  EXPECT_EQ(spelling, json::parse(R"([["スペルチェック", 0, 2, 0, 8, ["receive"]]])")) << answer.dump();
+
+  const fs::path folder = root_ / "home" / ".local" / "share" / "Velmora" / "Common";
+  fs::create_directories(folder);
+  const std::string dictionary = (folder / "ZMTENG2U.DSS").string();
+  {
+    std::ofstream out(dictionary, std::ios::binary);
+    const std::string image = zmprf::spell::newUserDictionaryImage("user");
+    out.write(image.data(), static_cast<std::streamsize>(image.size()));
+  }
+  zmprf::spell::SpellDictionary user;
+  ASSERT_EQ(user.open(dictionary, zmprf::spell::SpellDictionary::Mode::update), 0);
+  zmprf::spell::StoredWordLists lists;
+  lists.ignores = std::string("recieve\0", 8);
+  ASSERT_EQ(user.writeWordLists(lists), 0);
+  user.close();
+  answer = ask({{"text", text}, {"presetID", 0}});
+  for (const auto& finding : answer["findings"]) EXPECT_NE(finding["reason"], "スペルチェック") << answer.dump();
+}

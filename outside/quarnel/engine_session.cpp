@@ -31,6 +31,7 @@ namespace {
 
 constexpr std::u16string_view kSystemDictionary = u"校正用システム辞書";
 constexpr std::u16string_view kUserDictionary = u"校正用ユーザー辞書";
+constexpr std::u16string_view kSpellingUserDictionary = u"スペルチェックユーザー辞書";
 // The installed dictionaries besides the system dictionary that the engine reads when they are there.
 constexpr std::u16string_view kOptionalDictionaries[] = {
     u"ビジネス文校正用拡張辞書", u"共起用例システム辞書",     u"名称変更システム辞書",
@@ -148,6 +149,12 @@ int EngineSession::open() {
   std::u16string user = s.defaultPath(kUserDictionary);
   if (!user.empty() && ferro::platform::isRegularFile(ferro::platform::toUtf8(user)) &&
       !s.setPath(kUserDictionary, user)) {
+    return s.openError = kTmLibErrorDictionary;
+  }
+  // So does the English spelling user dictionary with its words to ignore.
+  std::u16string spellingUser = s.defaultPath(kSpellingUserDictionary);
+  if (!spellingUser.empty() && ferro::platform::isRegularFile(ferro::platform::toUtf8(spellingUser)) &&
+      !s.setPath(kSpellingUserDictionary, spellingUser)) {
     return s.openError = kTmLibErrorDictionary;
   }
   return 0;

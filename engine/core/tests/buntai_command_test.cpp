@@ -210,9 +210,94 @@ TEST(SpellingCheck, OffWithoutTheMasterOption) {
     EXPECT_FALSE(checker.check(u"This is a pen.", events));
 }
 
+// A spell-check engine double: reports every "teh" of a paragraph at its paragraph position.
+class FakeSpellEngine : public SpellCheckEngine, public DictionaryEngine {
+public:
+    void analyzeStart(const OptionMap& options) override {
+        ++starts;
+        repeated = integerOptionOr(options, u"繰り返し単語チェック");
+    }
+    bool analyze(const std::u16string& text, EventManager* events) override {
+        paragraphs.push_back(text);
+        bool reported = false;
+        for (size_t at = text.find(u"teh"); at != std::u16string::npos; at = text.find(u"teh", at + 1)) {
+            counted_ptr<ProofElementImpl> f(new ProofElementImpl(0x8000, u""));
+            f->range = TextRange{static_cast<uint32_t>(at), 3};
+            f->text = u"teh";
+            f->reason = u"表記を誤っている可能性があります";
+            f->candidates.push_back(CandidateWordImpl(u"the"));
+            events->notifyElement(f);
+            reported = true;
+        }
+        return reported;
+    }
+    bool release() override {
+        ++released;
+        return true;
+    }
+    std::vector<std::u16string> paragraphs;
+    int starts = 0;
+    int released = 0;
+    uint32_t repeated = 0;
+};
+
+class SpellingService : public FakeDictionaryService {
+public:
+    DictionaryEngine* getDictionary(const std::u16string& engineName, const std::u16string& command) override {
+        if (engineName == u"スペルチェック辞書エンジン") {
+            ++spellLoans;
+            return &spell;
+        }
+        return FakeDictionaryService::getDictionary(engineName, command);
+    }
+    FakeSpellEngine spell;
+    int spellLoans = 0;
+};
+
 TEST(SpellingCheck, ChecksEnglishWordsOfEachParagraph) {
-    GTEST_SKIP() << "pending: the English spelling engine joins with the spelling subsystem; until then the "
-                    "normal command's spelling check binds no engine";
+    counted_ptr<SpellingService> service(new SpellingService);
+    ProofreaderImpl engine{counted_ptr<DictionaryService>(service), testsupport::characterNounServices()};
+    engine.setIntegerOption(u"スペルチェック（マスター）", 1);
+    engine.setIntegerOption(u"繰り返し単語チェック", 1);
+    const std::u16string text = u"一つ目のteh。\n二つ目は正しい。\nteh teh";
+    ASSERT_TRUE(engine.execute(text, kBuntaiCommandName));
+    const auto& result = *dynamic_cast<ProofreadResult*>(engine.getResult(kBuntaiCommandName));
+    ASSERT_EQ(result.count(), 3u);
+    // Paragraph positions become positions in the whole text.
+    EXPECT_EQ(result.at(0)->getRange(), (TextRange{4, 3}));
+    EXPECT_EQ(result.at(1)->getRange(), (TextRange{18, 3}));
+    EXPECT_EQ(result.at(2)->getRange(), (TextRange{22, 3}));
+    EXPECT_EQ(result.at(0)->candidateAt(0)->getHyoki(), u"the");
+    EXPECT_EQ(service->spell.paragraphs.size(), 3u);
+    EXPECT_EQ(service->spell.starts, 1);
+    EXPECT_EQ(service->spell.repeated, 1u);
+    EXPECT_EQ(service->spell.released, service->spellLoans);
+}
+
+TEST(SpellingCheck, AnEngineOfAnotherKindIsRefused) {
+    struct NotSpelling : FakeDictionaryService {
+        DictionaryEngine* getDictionary(const std::u16string&, const std::u16string&) override {
+            ++loans;
+            return &morph;
+        }
+    } service;
+    struct Command : BuntaiCommand {
+        explicit Command(DictionaryService& s) : service(s) {}
+        DictionaryEngine* getDictionary(const std::u16string& name) override { return service.getDictionary(name, u""); }
+        DictionaryService& service;
+    } command(service);
+    SpellCheckerImpl checker;
+    OptionMap options = defaultOptionMap();
+    setIntegerOption(options, u"スペルチェック（マスター）", 1);
+    try {
+        checker.configure(command, options);
+        ADD_FAILURE() << "bound a morphological engine";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.getCode(), 1);
+        EXPECT_EQ(e.latestMessage(), u"辞書エンジン(class zmprf::SpellCheckDictionaryEngine)へのキャスト失敗");
+    }
+    EXPECT_FALSE(checker.isBound());
+    EXPECT_EQ(service.morph.released, 1);
 }
 
 TEST(RuleRoster, SeventyOneRowsOfSeventyTwoRules) {

@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/options/option_map.h"
+#include "engine/core/proof_element.h"
+#include "engine/dicengine/dictionary_manager.h"
+#include "engine/foundation/exception.h"
+#include "engine/dicengine/spell_check_dictionary_engine.h"
+#include "engine/spell/spell_dictionary.h"
+#include "engine/spell/spell_dictionary_writer.h"
+#include "platform/codec.h"
+#include "platform/tests/temp_folder.h"
+
+namespace zmprf {
+namespace {
+
+std::u16string dataFile(const char* name) {
+    const char* dir = std::getenv("FERROLINT_DATA_DIR");
+    return ferro::platform::fromUtf8(std::string(dir != nullptr ? dir : "share/ferrolint") + "/" + name);
+}
+
+class Recorder : public EventListener {
+public:
+    void onProofElement(const counted_ptr<ProofElementImpl>& element) override { findings.push_back(element); }
+    std::vector<counted_ptr<ProofElementImpl>> findings;
+};
+
+// Each finding as "id:text[start,length]reason>candidates".
+std::string dump(const std::vector<counted_ptr<ProofElementImpl>>& findings) {
+    std::u16string out;
+    for (const auto& f : findings) {
+        if (!out.empty()) out += u" ";
+        out += ferro::platform::fromUtf8(std::to_string(f->functionId)) + u":" + f->text + u"[" +
+               ferro::platform::fromUtf8(std::to_string(f->range.start) + "," + std::to_string(f->range.length)) +
+               u"]" + f->reason;
+        for (uint32_t i = 0; i < f->candidateCount(); ++i) out += (i ? u"|" : u">") + f->candidateAt(i)->getHyoki();
+    }
+    return ferro::platform::toUtf8(out);
+}
+
+OptionMap options(std::initializer_list<std::pair<const char16_t*, uint32_t>> values) {
+    OptionMap map = defaultOptionMap();
+    for (const auto& [name, value] : values) setIntegerOption(map, name, value);
+    return map;
+}
+
+class SpellCheckEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(engine.setDictionaryPath(kSpellEnglishKey, dataFile("ZMENG2.DSS")));
+        ASSERT_TRUE(engine.setDictionaryPath(kSpellNamesKey, dataFile("ZMJPNNM.DSS")));
+    }
+    std::string run(const std::u16string& text, const OptionMap& map) {
+        engine.analyzeStart(map);
+        EventManager events;
+        counted_ptr<Recorder> recorder(new Recorder);
+        events.addListener(recorder);
+        engine.analyze(text, &events);
+        return dump(recorder->findings);
+    }
+
+    SpellCheckDictionaryEngine engine;
+};
+
+TEST_F(SpellCheckEngineTest, FindingsWithReasonsRangesAndCandidates) {
+    ASSERT_EQ(engine.open(u"文体"), 1);
+    const OptionMap plain = options({});
+    EXPECT_EQ(run(u"このrecieveは誤りです。", plain), "32768:recieve[2,7]表記を誤っている可能性があります>receive");
+    EXPECT_EQ(run(u"東京はTokyo、新宿はShinjukuです。", plain), "");
+    EXPECT_EQ(run(u"colour", options({{u"統一するスペル種別", 1}})),
+              "32771:colour[0,6]スペル種類が設定（アメリカ式）と異なっています>color");
+    EXPECT_EQ(run(u"color", options({{u"統一するスペル種別", 2}})),
+              "32771:color[0,5]スペル種類が設定（イギリス式）と異なっています>colour");
+    // Positions after a TAB and a character outside code page 932 map back to the right characters.
+    EXPECT_EQ(run(u"\t😀 wierd", plain), "32768:wierd[4,5]表記を誤っている可能性があります>weird");
+    EXPECT_EQ(run(u"This is is it.", options({{u"繰り返し単語チェック", 1}})), "32769:is[8,2]同じ単語を繰り返しています");
+    EXPECT_EQ(run(u"ｒｅｃｉｅｖｅ", plain), "32768:ｒｅｃｉｅｖｅ[0,7]表記を誤っている可能性があります>ｒｅｃｅｉｖｅ");
+    // The findings limit.
+    EXPECT_EQ(run(u"helo helo helo helo helo", options({{u"文体コマンド指摘数上限", 3}})).size(),
+              run(u"helo helo helo", plain).size());
+    engine.close();
+}
+
+TEST_F(SpellCheckEngineTest, UnknownWordsGetTheHalfWidthIgnoreKey) {
+    ASSERT_EQ(engine.open(u"文体"), 1);
+    engine.analyzeStart(options({}));
+    EventManager events;
+    counted_ptr<Recorder> recorder(new Recorder);
+    events.addListener(recorder);
+    EXPECT_TRUE(engine.analyze(u"ｈｅｌｏ", &events));
+    ASSERT_EQ(recorder->findings.size(), 1u);
+    EXPECT_EQ(recorder->findings[0]->key.textKey, u"helo");
+    EXPECT_FALSE(engine.analyze(u"hello", &events));
+    engine.close();
+}
+
+TEST_F(SpellCheckEngineTest, OptionsAreCheckedAndTranslated) {
+    struct Case {
+        const char16_t* name;
+        uint32_t value;
+        bool throws;
+    } cases[] = {
+        {u"統一するスペル種別", 3, true},  {u"統一するスペル種別", 0, false}, {u"統一するスペル種別", 2, false},
+        {u"（無視）スペースもれ", 4, true}, {u"（無視）スペースもれ", 0x13, false},
+    };
+    for (const Case& c : cases) {
+        if (c.throws) {
+            try {
+                engine.analyzeStart(options({{c.name, c.value}}));
+                ADD_FAILURE() << "accepted " << c.value;
+            } catch (const Exception& e) {
+                EXPECT_EQ(e.getCode(), 3);
+            }
+        } else {
+            EXPECT_NO_THROW(engine.analyzeStart(options({{c.name, c.value}})));
+        }
+    }
+    engine.analyzeStart(options({{u"繰り返し単語チェック", 2}, {u"（無視）数字を含む単語", 1}}));
+    EXPECT_EQ(engine.optionWords()[spell::kOptRepeatedWords], 0);
+    EXPECT_EQ(engine.optionWords()[spell::kOptIgnoreDigits], 1);
+    EXPECT_EQ(engine.findingLimit(), 0xFFFFFFFFu);
+    EXPECT_EQ(engine.reasonString(54), u"余分なスペースがあります");
+    EXPECT_EQ(SpellCheckDictionaryEngine::functionIdOf(54), 0x8004);
+    EXPECT_EQ(SpellCheckDictionaryEngine::functionIdOf(13), 0x8000);
+    EXPECT_THROW(engine.reasonString(20), Exception);
+}
+
+TEST(SpellCheckEngineFiles, DictionaryChecksWhenPathsAreSet) {
+    ferro::platform::testing::TempFolder folder;
+    SpellCheckDictionaryEngine engine;
+    EXPECT_TRUE(engine.setDictionaryPath(u"スペルチェック拡張辞書２", u""));
+    auto codeOf = [&](const std::u16string& key, const std::u16string& path) {
+        try {
+            engine.setDictionaryPath(key, path);
+            return 0;
+        } catch (const SpellCheckException& e) {
+            EXPECT_EQ(e.getKeyName(), key);
+            return e.getCode();
+        }
+    };
+    EXPECT_EQ(codeOf(kSpellUserKey, ferro::platform::fromUtf8("/" + std::string(300, 'a'))), 1);
+    EXPECT_EQ(codeOf(kSpellEnglishKey, ferro::platform::fromUtf8(folder.file("NONE.DSS"))), 4);
+    EXPECT_EQ(codeOf(kSpellEnglishKey, dataFile("ZMJPNNM.DSS")), 5);
+    const std::string user = folder.write("USER.DSS", spell::newUserDictionaryImage("u"));
+    EXPECT_EQ(codeOf(kSpellUserKey, ferro::platform::fromUtf8(user)), 0);
+    std::string signedImage = spell::newUserDictionaryImage("u");
+    signedImage[39] = 1;
+    const std::string guarded = folder.write("GUARD.DSS", signedImage);
+    EXPECT_EQ(codeOf(kSpellUserKey, ferro::platform::fromUtf8(guarded)), 5);
+    EXPECT_EQ(spellErrorKeyOf(1u << 3), u"スペルチェック拡張辞書３");
+    EXPECT_EQ(spellErrorCodeOf(43), 22);
+    EXPECT_EQ(spellErrorCodeOf(99), 23);
+}
+
+TEST(SpellCheckEngineFiles, TheManagerLendsTheRealEngine) {
+    DictionaryManager manager;
+    DictionaryContainer* container = manager.findContainer(kSpellCheckEngineName);
+    ASSERT_NE(container, nullptr);
+    EXPECT_NE(dynamic_cast<SpellCheckDictionaryEngine*>(&container->prototype()), nullptr);
+}
+
+}  // namespace
+}  // namespace zmprf

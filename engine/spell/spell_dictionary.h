@@ -1,0 +1,128 @@
+// One open spelling dictionary: the header checks, the loading of the layout, code table, key index and
+// block directory, and the lookup of a key through the key index, the block's double-array trie and its
+// record. The whole file is read at open and every offset and length taken from it is checked before use.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zmprf::spell {
+
+// One item of a phrase entry: the word that may follow, the error class of the pair (0: a correct
+// phrase) and its corrections.
+struct PhraseItem {
+    uint8_t tag = 0;
+    std::string text;
+    std::vector<std::string> corrections;
+};
+
+// One decoded entry of a record: the spelling (case codes expanded against the key), the kind, the error
+// class of a known misspelling, the spellings of the other convention (kinds 1 and 2) or the corrections
+// (kind 32), and the phrase items (kinds 64 and 128).
+struct SpellEntry {
+    std::string spelling;
+    int kind = 16;
+    uint8_t tag = 0;
+    std::vector<std::string> others;
+    std::vector<PhraseItem> items;
+};
+
+struct SpellRecord {
+    unsigned char flags = 0;
+    std::string extra;
+    std::string tail;  // the rest of the key after the trie path, without the terminator
+    std::vector<SpellEntry> entries;
+};
+
+// The word lists stored in a user or extension dictionary, as the engine holds them in memory.
+struct StoredWordLists {
+    std::string replacements;  // list A: pairs "source 0xFE destination NUL", newest first
+    std::string ignores;       // list B: words, NUL after each, oldest first
+};
+
+class SpellDictionary {
+public:
+    enum class Mode { read, update };
+
+    SpellDictionary() = default;
+    SpellDictionary(const SpellDictionary&) = delete;
+    SpellDictionary& operator=(const SpellDictionary&) = delete;
+
+    // Checks the path and the header for the mode, then loads the file. An internal code (0 success).
+    int open(const std::string& path, Mode mode);
+    // Opens an image already in memory (tests and the fuzz target).
+    int openImage(std::string image, Mode mode);
+    void close();
+    bool isOpen() const { return open_; }
+
+    // The header check of a slot (0 user, 6 English words, 7 Japanese names) on a file image.
+    static int checkHeaderForSlot(std::string_view image, unsigned slot);
+    // The open-time header check; the format (1 or 2) on success.
+    static int checkHeaderForOpen(std::string_view image, Mode mode, int& format);
+    // The protected flag of a format-2 image (layout block +94 bit 0); false when it cannot be read.
+    static bool imageIsProtected(std::string_view image);
+
+    bool isProtected() const { return (flags_ & 0x0001) != 0; }
+    int format() const { return format_; }
+    std::size_t blockCount() const { return blockCount_; }
+    const std::string& path() const { return path_; }
+    const std::string& image() const { return image_; }
+
+    // The data block whose key range holds the key, or -1 when the key is below every index key.
+    int findBlock(std::string_view key) const;
+    // Looks a key up: 0 found (`record` filled), -1 not found, 2 damaged block or record.
+    int findRecord(std::string_view key, SpellRecord& record) const;
+
+    // Loads the two stored word lists (user and extension dictionaries): 0 or 2.
+    int loadWordLists(StoredWordLists& lists) const;
+    // Writes the lists back into the file (a new image renamed into place): 0 or an internal code.
+    int writeWordLists(const StoredWordLists& lists);
+
+private:
+    int load();
+    bool blockBounds(std::size_t block, std::size_t& offset, std::size_t& trieBytes, std::size_t& heapBytes) const;
+    int decodeRecord(const unsigned char* heap, std::size_t heapLength, std::size_t offset, bool keyEnded,
+                     std::string_view key, SpellRecord& record) const;
+
+    std::string path_;
+    std::string image_;
+    bool open_ = false;
+    Mode mode_ = Mode::read;
+    int format_ = 0;
+    uint16_t flags_ = 0;
+    std::size_t blockCount_ = 0;
+    std::array<uint16_t, 256> codes_{};
+    std::vector<std::string> indexKeys_;
+    std::size_t directoryOffset_ = 0;
+    std::size_t listDirectoryOffset_ = 0;
+    std::size_t listDirectorySize_ = 0;
+};
+
+// Decodes the entries of a record's entry area (after the flag, extra bytes and tail, up to but not
+// including the record's final 0xFD) against the searched key. 0, or 2 for a malformed entry.
+int decodeEntries(std::string_view area, std::string_view key, std::vector<SpellEntry>& entries);
+
+// Expands a stored spelling (a case code below 16, or the full spelling) against a key.
+std::string expandSpelling(std::string_view stored, std::string_view key);
+// Case code of a spelling for its key, or 0 when it must be stored in full.
+unsigned char caseCodeOf(std::string_view spelling);
+
+// Rebuilds one compressed correction list (kind 32 entries and phrase items) against the misspelling.
+// Returns the position after the list, or npos for a malformed list.
+std::size_t decodeCorrections(std::string_view data, std::size_t pos, std::string_view misspelling,
+                              std::vector<std::string>& corrections);
+// The compressed form of corrections of a misspelling (at most four).
+std::string encodeCorrections(std::string_view misspelling, const std::vector<std::string>& corrections);
+
+}  // namespace zmprf::spell
+
+namespace zmprf::spell {
+
+// Checks a dictionary path: 0, or kCodeBadFileName for an empty path, one over 255 bytes, one that is not
+// absolute, names a folder or a reserved device name, or whose folder does not exist.
+int checkSpellFileName(std::string_view path);
+
+}  // namespace zmprf::spell

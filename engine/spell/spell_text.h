@@ -1,0 +1,82 @@
+// Shift-JIS text as the English spell engine sees it: the class of each character, the width table between
+// half-width and full-width characters, the working form of a word with one attribute byte per character,
+// and the rebuilding of a correction in the shape of the word it replaces.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zmprf::spell {
+
+// Byte length of the character that starts with `byte`: 2 for a lead byte or a marker byte 1-4, 1 for a
+// byte of 0x20 or more, 0 for any other byte.
+int sjisCharLength(unsigned char byte);
+bool isSjisLead(unsigned char byte);
+
+// The class of the character at `pos` (negative for single-byte characters, positive for double-byte
+// ones; the absolute value names the kind). Reading stops at the end of `text` or at a NUL.
+//   0 end, 1 digit, 2 letter, 3 symbol, 4 open bracket, 5 close bracket, 6 space, 7 quote, 8 hyphen,
+//   9 slash, 10 comma, 11 colon, 12 semicolon, 13 period, 14 question mark, 15 exclamation mark,
+//   16 dash (run of two or more hyphens), 17 ellipsis (run of three or more periods), 20 cut lead byte,
+//   50 anything else (kana, kanji, control characters).
+int classifySjisChar(std::string_view text, std::size_t pos);
+inline int sjisKind(int charClass) { return charClass < 0 ? -charClass : charClass; }
+
+// Half-width form of the full-width character `code` (lead * 256 + trail), or 0 when it has none.
+char halfWidthOf(unsigned code);
+// Full-width code of the half-width character, or 0 when it has none.
+unsigned fullWidthOf(char half);
+
+// Half-width form of a word: false (and `out` a copy of `word`) when some character has no half-width form.
+bool toHalfWidthWord(std::string_view word, std::string& out);
+// Full-width form of a word: false (and `out` a copy) when some character has no full-width form.
+bool toFullWidthWord(std::string_view word, std::string& out);
+
+// Attribute bits of the working form.
+enum : uint8_t {
+    kAttrCapital = 0x01,
+    kAttrFullWidth = 0x02,
+    kAttrDigit = 0x04,
+    kAttrSign = 0x08,
+    kAttrPeriodComma = 0x10,
+    kAttrSpace = 0x80,
+};
+
+// The working form of a word: its half-width text and one attribute byte per character.
+struct WordForm {
+    std::string half;
+    std::string attributes;  // one byte per character of `half`
+};
+
+// Internal codes of word validation.
+inline constexpr int kWordOk = 0;
+inline constexpr int kWordEmpty = 2;
+inline constexpr int kWordBadChar = 12;
+inline constexpr int kWordTooLong = 14;
+inline constexpr std::size_t kMaxWordBytes = 64;
+
+// Normalises a word into its working form. Mode 0 (text check and word lists) allows a space; mode 2
+// (registration) refuses two hyphens or three periods in a row and a word without letters; mode 3 also
+// lower-cases. Returns kWordOk, kWordEmpty, kWordBadChar or kWordTooLong.
+int normaliseSpellWord(int mode, std::string_view word, WordForm& out);
+
+// Letter shape of a half-width word: 2 only the first character is a capital; 4 no lower-case letter
+// (also an empty word); 1 no capital; 0 a mixture.
+int letterShape(std::string_view half);
+
+// A correction in the shape of the finding's word: capitals part by part when the candidate has none or
+// the word has no lower-case letter (or either holds a space), and full width when every character of the
+// word after the first was full width.
+std::string rebuildCandidate(std::string_view candidate, std::string_view word);
+
+inline bool isAsciiUpper(char c) { return c >= 'A' && c <= 'Z'; }
+inline bool isAsciiLower(char c) { return c >= 'a' && c <= 'z'; }
+inline bool isAsciiLetter(char c) { return isAsciiUpper(c) || isAsciiLower(c); }
+inline bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+std::string asciiLower(std::string_view text);
+bool equalsIgnoringCase(std::string_view a, std::string_view b);
+int compareIgnoringCase(std::string_view a, std::string_view b);
+
+}  // namespace zmprf::spell

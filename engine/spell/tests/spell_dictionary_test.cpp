@@ -1,0 +1,283 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "engine/spell/spell_codes.h"
+#include "engine/spell/spell_dictionary.h"
+#include "engine/spell/spell_dictionary_writer.h"
+#include "engine/spell/spell_format.h"
+#include "spell_test_support.h"
+#include "platform/tests/temp_folder.h"
+
+namespace zmprf::spell {
+namespace {
+
+using namespace testing;
+
+// Each entry of the word's record, as "spelling:kind".
+std::string dump(const SpellDictionary& dictionary, const std::string& word) {
+    SpellRecord record;
+    const int found = dictionary.findRecord(spellKeyOf(word), record);
+    if (found != 0) return std::to_string(found);
+    std::string out;
+    for (const SpellEntry& e : record.entries) {
+        if (!out.empty()) out += " ";
+        out += e.spelling + ":" + std::to_string(e.kind);
+        for (const std::string& o : e.others) out += ">" + o;
+        for (const PhraseItem& item : e.items) {
+            out += "+" + item.text + "/" + std::to_string(item.tag);
+            for (const std::string& c : item.corrections) out += ">" + c;
+        }
+    }
+    return out;
+}
+
+TEST(SpellFormat, KeysCaseClassesAndCaseCodes) {
+    EXPECT_EQ(spellKeyOf("Don't"), "don't");
+    EXPECT_EQ(spellKeyOf("dogs'"), "dogs");
+    EXPECT_EQ(spellKeyOf("dog's"), "dog");
+    EXPECT_EQ(caseClassOf("hello"), 1);
+    EXPECT_EQ(caseClassOf("Hello"), 2);
+    EXPECT_EQ(caseClassOf("HELLO"), 4);
+    EXPECT_EQ(caseClassOf("McDonald"), 0);
+    EXPECT_EQ(caseCodeOf("paris"), 1);
+    EXPECT_EQ(caseCodeOf("Paris"), 3);
+    EXPECT_EQ(caseCodeOf("NASA"), 2);
+    EXPECT_EQ(caseCodeOf("dog's"), 5);
+    EXPECT_EQ(caseCodeOf("McDonald"), 0);
+    EXPECT_EQ(caseCodeOf("DOG'S"), 0);
+    EXPECT_EQ(expandSpelling("\x07", "dog"), "Dog's");
+}
+
+TEST(SpellFormat, CodeTableAndScrambledUnits) {
+    const auto& codes = defaultCodeTable();
+    EXPECT_EQ(codes[0x7F], 1);
+    EXPECT_EQ(codes['e'], 2);
+    EXPECT_EQ(codes['w'], 23);
+    EXPECT_EQ(codes['-'], 24);
+    EXPECT_EQ(codes['@'], 60);
+    EXPECT_EQ(codes['A'], 61);
+    EXPECT_EQ(codes['~'], 96);
+    EXPECT_EQ(codes[0x80], 97);
+    EXPECT_EQ(codes[0xFF], 224);
+    EXPECT_EQ(codes[0x00], 225);
+    EXPECT_EQ(codes[0x1F], 256);
+    std::string unit(128, '\0');
+    for (std::size_t i = 0; i < unit.size(); ++i) unit[i] = static_cast<char>(i * 7);
+    std::string scrambled = unit;
+    scrambleUnits(reinterpret_cast<unsigned char*>(scrambled.data()), scrambled.size());
+    EXPECT_NE(scrambled, unit);
+    unscrambleUnits(reinterpret_cast<unsigned char*>(scrambled.data()), scrambled.size());
+    EXPECT_EQ(scrambled, unit);
+    const std::string text = "have ~{}";
+    EXPECT_EQ(scramblePhraseText(text).find('\xFF'), std::string::npos);
+    EXPECT_EQ(unscramblePhraseText(scramblePhraseText(text)), text);
+}
+
+TEST(SpellFormat, CorrectionsRoundTrip) {
+    for (const auto& [wrong, right] : std::vector<std::pair<std::string, std::string>>{
+             {"recieve", "receive"}, {"alot", "a lot"}, {"teh", "the"}, {"could of", "could have"},
+             {"abc", "abc"}, {"abcd", "ab"}, {"x", "yyyy"}}) {
+        std::vector<std::string> out;
+        const std::string encoded = encodeCorrections(wrong, {right});
+        ASSERT_NE(decodeCorrections(encoded, 0, wrong, out), std::string_view::npos) << wrong;
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(out[0], right);
+    }
+}
+
+TEST(SpellDictionary, StoresAndFindsEveryKindOfEntry) {
+    SpellDictionary dictionary;
+    ASSERT_EQ(dictionary.openImage(buildImage(DictionaryKind::english,
+                                              {valid("hello"), valid("Paris"), valid("McDonald"), valid("dog"),
+                                               valid("dog's"), variant("color", kEntryAmerican, "colour"),
+                                               variant("colour", kEntryBritish, "color"),
+                                               misspelling("recieve", 2, {"receive"}),
+                                               phrase("could", kEntryValidWithItems, "of", 4, {"could have"}),
+                                               phrase("et", kEntryPhraseOnly, "al", 0), valid("e.g.")}),
+                                   SpellDictionary::Mode::read),
+              kCodeOk);
+    struct Case {
+        const char* word;
+        const char* dump;
+    } cases[] = {
+        {"hello", "hello:16"},
+        {"HELLO", "hello:16"},
+        {"Paris", "Paris:16"},
+        {"McDonald", "McDonald:16"},
+        {"dog's", "dog:16 dog's:16"},
+        {"color", "color:1>colour"},
+        {"colour", "colour:2>color"},
+        {"recieve", "recieve:32>receive"},
+        {"could", "could:128+of/4>could have"},
+        {"et", "et:64+al/0"},
+        {"e.g.", "e.g.:16"},
+        {"helo", "-1"},
+        {"hellos", "-1"},
+        {"zebra", "-1"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(dump(dictionary, c.word), c.dump) << c.word;
+}
+
+TEST(SpellDictionary, ManyWordsSpreadOverBlocksWithinTheLimits) {
+    SpellDictionaryWriter writer(DictionaryKind::english, "test");
+    std::string error;
+    std::vector<std::string> words;
+    for (int i = 0; i < 20000; ++i) {
+        std::string w;
+        for (int n = i; w.size() < 3 || n > 0; n /= 26) w += static_cast<char>('a' + n % 26);
+        w += "ing";
+        words.push_back(w);
+        ASSERT_TRUE(writer.add(valid(w), error)) << error;
+    }
+    std::string image;
+    ASSERT_TRUE(writer.build(image, error)) << error;
+    EXPECT_GT(writer.blocksUsed(), 10u);
+    SpellDictionary dictionary;
+    ASSERT_EQ(dictionary.openImage(image, SpellDictionary::Mode::read), kCodeOk);
+    SpellRecord record;
+    for (const std::string& w : words) ASSERT_EQ(dictionary.findRecord(w, record), 0) << w;
+    EXPECT_EQ(dictionary.findRecord("!", record), -1);  // below every key: not found
+}
+
+TEST(SpellDictionary, NewUserDictionary) {
+    const std::string image = newUserDictionaryImage("mine");
+    EXPECT_EQ(image.size(), 29440u);
+    SpellDictionary dictionary;
+    ASSERT_EQ(dictionary.openImage(image, SpellDictionary::Mode::update), kCodeOk);
+    EXPECT_EQ(dictionary.blockCount(), 27u);
+    SpellRecord record;
+    for (const char* word : {"hello", "a", "zzz", "!x"}) EXPECT_EQ(dictionary.findRecord(word, record), -1) << word;
+    EXPECT_EQ(dictionary.findBlock(" x"), -1);
+    StoredWordLists lists;
+    EXPECT_EQ(dictionary.loadWordLists(lists), kCodeOk);
+    EXPECT_TRUE(lists.ignores.empty());
+    EXPECT_FALSE(dictionary.isProtected());
+}
+
+TEST(SpellDictionary, HeaderChecks) {
+    const std::string user = newUserDictionaryImage("u");
+    const std::string english = buildImage(DictionaryKind::english, {valid("a")});
+    const std::string names = buildImage(DictionaryKind::names, {valid("Tokyo")});
+    std::string keyword = user;
+    keyword[15] = '\x7F';
+    std::string dsc = user;
+    dsc.replace(0, 3, "DSC");
+    dsc.replace(8, 7, "ZDSPELL");
+    std::string dsb = dsc;
+    dsb.replace(0, 3, "DSB");
+    std::string format1 = user;
+    format1[18] = 0x01;
+    format1[19] = 0x02;
+    std::string format3 = user;
+    format3[18] = 0x03;
+    std::string version2 = user;
+    version2[18] = 0x02;
+    version2[19] = 0x00;
+    struct Case {
+        const char* name;
+        std::string image;
+        int read, update, slot0, slot6, slot7;
+    } cases[] = {
+        {"empty", "", 2, 2, 2, 2, 2},
+        {"short", "DSS", 6, 6, 6, 6, 6},
+        {"user", user, 0, 0, 0, 9, 10},
+        {"keyword", keyword, 0, 0, 0, 6, 6},
+        {"english", english, 0, 8, 8, 0, 10},
+        {"names", names, 0, 8, 8, 9, 0},
+        {"dsc", dsc, 0, 7, 7, 7, 7},
+        {"dsb", dsb, 7, 7, 7, 7, 7},
+        {"format1", format1, 0, 0, 7, 9, 10},
+        {"format3", format3, 7, 7, 7, 9, 10},
+        {"version2", version2, 7, 7, 7, 9, 10},
+    };
+    for (const Case& c : cases) {
+        int format = 0;
+        EXPECT_EQ(SpellDictionary::checkHeaderForOpen(c.image, SpellDictionary::Mode::read, format), c.read) << c.name;
+        EXPECT_EQ(SpellDictionary::checkHeaderForOpen(c.image, SpellDictionary::Mode::update, format), c.update) << c.name;
+        EXPECT_EQ(SpellDictionary::checkHeaderForSlot(c.image, 0), c.slot0) << c.name;
+        EXPECT_EQ(SpellDictionary::checkHeaderForSlot(c.image, 6), c.slot6) << c.name;
+        EXPECT_EQ(SpellDictionary::checkHeaderForSlot(c.image, 7), c.slot7) << c.name;
+    }
+}
+
+TEST(SpellDictionary, DamagedImagesNeverCrashAndReportDamage) {
+    const std::string image = buildImage(
+        DictionaryKind::english, {valid("hello"), valid("help"), misspelling("recieve", 2, {"receive"}),
+                                  phrase("could", kEntryValidWithItems, "of", 4, {"could have"})});
+    // Every truncation and many random byte changes: open and look up without crashing.
+    std::mt19937 random(7);
+    for (std::size_t size = 0; size < image.size(); size += 97) {
+        SpellDictionary dictionary;
+        if (dictionary.openImage(image.substr(0, size), SpellDictionary::Mode::read) != kCodeOk) continue;
+        SpellRecord record;
+        dictionary.findRecord("hello", record);
+    }
+    for (int round = 0; round < 3000; ++round) {
+        std::string damaged = image;
+        const std::size_t at = kLayoutOffset + random() % (damaged.size() - kLayoutOffset);
+        damaged[at] = static_cast<char>(random());
+        SpellDictionary dictionary;
+        if (dictionary.openImage(damaged, SpellDictionary::Mode::read) != kCodeOk) continue;
+        SpellRecord record;
+        for (const char* word : {"hello", "help", "recieve", "could", "zz"}) {
+            const int found = dictionary.findRecord(word, record);
+            EXPECT_TRUE(found == 0 || found == -1 || found == kCodeReadWrite);
+        }
+        StoredWordLists lists;
+        dictionary.loadWordLists(lists);
+    }
+    // A record heap shorter than its trie promises is damage, not a miss.
+    SpellDictionary dictionary;
+    std::string cut = image;
+    writeU16(reinterpret_cast<unsigned char*>(cut.data()) + kBlockDirectoryOffset + 6, 3);
+    ASSERT_EQ(dictionary.openImage(cut, SpellDictionary::Mode::read), kCodeOk);
+    SpellRecord record;
+    EXPECT_EQ(dictionary.findRecord("hello", record), kCodeReadWrite);
+}
+
+TEST(SpellDictionary, WordListsWrittenBackAtomically) {
+    ferro::platform::testing::TempFolder folder;
+    const std::string path = folder.write("user.dss", newUserDictionaryImage("u"));
+    SpellDictionary dictionary;
+    ASSERT_EQ(dictionary.open(path, SpellDictionary::Mode::update), kCodeOk);
+    StoredWordLists lists;
+    lists.ignores = std::string("Ferrolint\0vantrel\0", 18);
+    lists.replacements = std::string("teh\xFE" "the\0", 8);
+    ASSERT_EQ(dictionary.writeWordLists(lists), kCodeOk);
+    SpellDictionary again;
+    ASSERT_EQ(again.open(path, SpellDictionary::Mode::read), kCodeOk);
+    StoredWordLists loaded;
+    ASSERT_EQ(again.loadWordLists(loaded), kCodeOk);
+    EXPECT_EQ(loaded.ignores, lists.ignores);
+    EXPECT_EQ(loaded.replacements, lists.replacements);
+}
+
+TEST(SpellFiles, PathChecks) {
+    ferro::platform::testing::TempFolder folder;
+    EXPECT_EQ(checkSpellFileName(folder.file("USER.DSS")), kCodeOk);
+    EXPECT_EQ(checkSpellFileName(folder.file("CON.DSS")), kCodeBadFileName);
+    EXPECT_EQ(checkSpellFileName(folder.path().string()), kCodeBadFileName);
+    EXPECT_EQ(checkSpellFileName("relative.dss"), kCodeBadFileName);
+    EXPECT_EQ(checkSpellFileName("/" + std::string(255, 'a')), kCodeBadFileName);
+    EXPECT_EQ(checkSpellFileName(folder.file("missing/USER.DSS")), kCodeBadFileName);
+    SpellDictionary dictionary;
+    EXPECT_EQ(dictionary.open(folder.file("absent.dss"), SpellDictionary::Mode::read), kCodeNotFound);
+}
+
+TEST(SpellStatus, InternalCodesBySlot) {
+    EXPECT_EQ(spellStatusOf(5, 0), 9);
+    EXPECT_EQ(spellStatusOf(5, 3), 56);
+    EXPECT_EQ(spellStatusOf(5, 6), 12);
+    EXPECT_EQ(spellStatusOf(8, 0), 24);
+    EXPECT_EQ(spellStatusOf(25, 9), 1);
+    EXPECT_EQ(spellStatusOf(25, 7), 6);
+    EXPECT_EQ(spellStatusOf(26, 0), 29);
+    EXPECT_EQ(spellStatusOf(13, 0), 32);
+    EXPECT_EQ(spellStatusOf(99, 2), 32);
+    EXPECT_EQ(sessionStatusOf(39), 28);
+    EXPECT_EQ(sessionStatusOf(99), 11);
+}
+
+}  // namespace
+}  // namespace zmprf::spell

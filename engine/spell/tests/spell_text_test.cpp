@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include "engine/spell/spell_text.h"
+
+namespace zmprf::spell {
+namespace {
+
+TEST(SjisClasses, CharactersOfEachKind) {
+    struct Case {
+        const char* text;
+        int charClass;
+    } cases[] = {
+        {"", 0},       {"7", -1},          {"\x82\x50", 1},  {"q", -2},       {"\x82\x60", 2},   {"@", -3},
+        {"\x81\x97", 3}, {"(", -4},        {"}", -5},        {" ", -6},       {"\x81\x40", 6},   {"'", -7},
+        {"-a", -8},    {"--", -16},        {"/", -9},        {",", -10},      {":", -11},        {";", -12},
+        {".", -13},    {"..", -13},        {"...", -17},     {"?", -14},      {"!", -15},        {"\x82\xA0", 50},
+        {"\x81", -20}, {"\x7F", -50},      {"\xB1", -50},    {"\x81\x44\x81\x44\x81\x44", 17},
+        {"\x81\x44\x81\x44", 13},
+    };
+    for (const Case& c : cases) EXPECT_EQ(classifySjisChar(c.text, 0), c.charClass) << c.text;
+    // In a run of three hyphens the first two are dashes and the last a hyphen.
+    EXPECT_EQ(classifySjisChar("---", 1), -16);
+    EXPECT_EQ(classifySjisChar("---", 2), -8);
+}
+
+TEST(SjisWidths, HalfAndFullForms) {
+    std::string out;
+    EXPECT_TRUE(toHalfWidthWord("\x82\x60\x82\x61\x82\x62", out));
+    EXPECT_EQ(out, "ABC");
+    EXPECT_TRUE(toHalfWidthWord("\x81\x67x\x81\x68", out));  // both full-width double quotes
+    EXPECT_EQ(out, "\"x\"");
+    EXPECT_TRUE(toFullWidthWord("\"'", out));
+    EXPECT_EQ(out, "\x81\x68\x81\x66");
+    EXPECT_FALSE(toHalfWidthWord("a\x82\xA0", out));  // kana has no half-width form
+    EXPECT_EQ(out, "a\x82\xA0");
+}
+
+TEST(WordForm, NormalisationCodesAndAttributes) {
+    WordForm form;
+    ASSERT_EQ(normaliseSpellWord(0, "\x82\x60\x82\x61\x82\x62", form), kWordOk);
+    EXPECT_EQ(form.half, "ABC");
+    EXPECT_EQ(form.attributes, std::string("\x03\x03\x03"));
+    ASSERT_EQ(normaliseSpellWord(0, "a1.-", form), kWordOk);
+    EXPECT_EQ(form.attributes, std::string("\x00\x04\x10\x08", 4));
+    struct Case {
+        int mode;
+        std::string word;
+        int code;
+    } cases[] = {
+        {0, "\x83\x81\x81\x5B", kWordBadChar},  // katakana and the long-vowel mark
+        {0, "ad hoc", kWordOk},                 {2, "ad hoc", kWordBadChar},
+        {2, "a--b", kWordBadChar},              {2, "a...b", kWordBadChar},
+        {2, "--", kWordBadChar},                {0, "--", kWordOk},
+        {0, "", kWordEmpty},                    {0, std::string(65, 'a'), kWordTooLong},
+        {0, std::string(64, 'a'), kWordOk},     {0, "a(b", kWordBadChar},
+    };
+    for (const Case& c : cases) EXPECT_EQ(normaliseSpellWord(c.mode, c.word, form), c.code) << c.word;
+    ASSERT_EQ(normaliseSpellWord(3, "HeLLo", form), kWordOk);
+    EXPECT_EQ(form.half, "hello");
+}
+
+TEST(WordForm, LetterShapes) {
+    EXPECT_EQ(letterShape("Paris"), 2);
+    EXPECT_EQ(letterShape("NASA"), 4);
+    EXPECT_EQ(letterShape(""), 4);
+    EXPECT_EQ(letterShape("paris"), 1);
+    EXPECT_EQ(letterShape("McDonald"), 0);
+}
+
+TEST(WordForm, CandidatesTakeTheShapeOfTheWord) {
+    EXPECT_EQ(rebuildCandidate("paris", "PARIS"), "PARIS");
+    EXPECT_EQ(rebuildCandidate("paris", "Pariss"), "Paris");
+    EXPECT_EQ(rebuildCandidate("receive", "Recieve"), "Receive");
+    EXPECT_EQ(rebuildCandidate("McDonald", "mcdonald"), "McDonald");
+    EXPECT_EQ(rebuildCandidate("a lot", "Alot"), "A lot");
+    // Full width when every character after the first was full width.
+    EXPECT_EQ(rebuildCandidate("color", "\x82\x83\x82\x8F\x82\x8C\x82\x8F\x82\x95\x82\x92"),
+              "\x82\x83\x82\x8F\x82\x8C\x82\x8F\x82\x92");
+}
+
+}  // namespace
+}  // namespace zmprf::spell

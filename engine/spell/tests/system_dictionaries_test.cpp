@@ -1,0 +1,108 @@
+// The spelling dictionaries built into the data folder: capacity and real words.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/spell/compile/spelling_sources.h"
+#include "engine/spell/spell_codes.h"
+#include "engine/spell/spell_dictionary.h"
+#include "engine/spell/spell_engine.h"
+#include "engine/spell/spell_format.h"
+#include "platform/fs.h"
+#include "platform/system.h"
+
+namespace zmprf::spell {
+namespace {
+
+std::string dataFile(const char* name) {
+    const char* dir = std::getenv("FERROLINT_DATA_DIR");
+    return std::string(dir != nullptr ? dir : "share/ferrolint") + "/" + name;
+}
+
+bool holds(const SpellDictionary& dictionary, const std::string& word) {
+    SpellRecord record;
+    if (dictionary.findRecord(spellKeyOf(word), record) != 0) return false;
+    for (const SpellEntry& entry : record.entries)
+        if (entry.spelling == word) return true;
+    return false;
+}
+
+TEST(SystemSpellingDictionaries, HoldEveryWordOfTheListsWithinTheBlockLimit) {
+    SpellDictionary english;
+    ASSERT_EQ(english.open(dataFile("ZMENG2.DSS"), SpellDictionary::Mode::read), kCodeOk);
+    EXPECT_LE(english.blockCount(), kMaxBlocks);
+    for (const char* list : {"/usr/share/dict/american-english", "/usr/share/dict/british-english"}) {
+        std::string text;
+        ASSERT_TRUE(ferro::platform::readFile(list, text)) << list;
+        const std::vector<std::string> words = asciiWords(text);
+        EXPECT_GT(words.size(), 90000u);
+        std::size_t missing = 0;
+        for (const std::string& word : words)
+            if (!holds(english, word)) ++missing;
+        EXPECT_EQ(missing, 0u) << list;
+    }
+    SpellDictionary names;
+    ASSERT_EQ(names.open(dataFile("ZMJPNNM.DSS"), SpellDictionary::Mode::read), kCodeOk);
+    for (const char* name : {"Tokyo", "Shinjuku", "Osaka", "Kyoto", "Yokohama", "Sapporo", "Tanaka", "Suzuki"})
+        EXPECT_TRUE(holds(names, name)) << name;
+}
+
+TEST(SystemSpellingDictionaries, RomanisedReadings) {
+    const std::vector<std::pair<std::string, std::string>> table = {
+        {"ト", "to"}, {"ウ", "u"}, {"キョ", "kyo"}, {"キ", "ki"}, {"シ", "shi"}, {"ン", "n"}, {"ジュ", "ju"},
+        {"ク", "ku"}, {"ホ", "ho"}, {"ッ", "?"}, {"カ", "ka"}, {"イ", "i"}, {"ド", "do"}, {"サ", "sa"}, {"ポ", "po"},
+        {"ロ", "ro"}, {"チ", "chi"}};
+    EXPECT_EQ(romaniseReading("トウキョウ", table), (std::vector<std::string>{"Tokyo", "Toukyou"}));
+    EXPECT_EQ(romaniseReading("シンジュク", table), (std::vector<std::string>{"Shinjuku"}));
+    EXPECT_EQ(romaniseReading("ホッカイドウ", table), (std::vector<std::string>{"Hokkaido", "Hokkaidou"}));
+    EXPECT_EQ(romaniseReading("サッポロ", table), (std::vector<std::string>{"Sapporo"}));
+    EXPECT_EQ(romaniseReading("イッチ", table), (std::vector<std::string>{"Itchi"}));
+    EXPECT_TRUE(romaniseReading("ア", table).empty());
+}
+
+TEST(SystemSpellingDictionaries, CheckRealText) {
+    SplParam param;
+    uint16_t options[kSplOptionCount] = {};
+    char paths[kSplSlots][kSplPathBuffer] = {};
+    char word[kSplWordBuffer], learnt[kSplWordBuffer], replacement[kSplWordBuffer], candidates[kSplCandidateBuffer];
+    for (std::size_t i = 0; i < kSplSlots; ++i) param.paths[i] = paths[i];
+    param.word = word;
+    param.learntWord = learnt;
+    param.replacementWord = replacement;
+    param.candidates = candidates;
+    param.options = options;
+    param.useMask = 0xC0;  // the two system dictionaries only
+    param.userSlot = 0;
+    std::snprintf(paths[6], kSplPathBuffer, "%s", dataFile("ZMENG2.DSS").c_str());
+    std::snprintf(paths[7], kSplPathBuffer, "%s", dataFile("ZMJPNNM.DSS").c_str());
+    ASSERT_EQ(SplCheckInit(&param), 0);
+    ASSERT_EQ(SplOpenDic(1, &param), 0) << param.status;
+    auto findings = [&](const std::string& text) {
+        SplText t;
+        t.text = text.c_str();
+        t.newText = 1;
+        std::string out;
+        while (ExecSpellCheck(kSplModeAll, &t, &param) == 0 && param.resultState != 1) {
+            if (param.resultState != 2 || ExecSpellCheck(kSplModeCandidates, &t, &param) != 0) continue;
+            out += (out.empty() ? "" : " ") + std::to_string(param.kind) + ":" + param.word;
+            if (param.candidateCount) out += std::string(">") + param.candidates;
+        }
+        return out;
+    };
+    EXPECT_EQ(findings("\x82\xB1\x82\xCC" "recieve\x82\xCD\x8C\xEB\x82\xE8\x82\xC5\x82\xB7\x81\x42"), "8:recieve>receive");
+    EXPECT_EQ(findings("We visited Tokyo and Shinjuku in the colour of autumn."), "");
+    options[kOptUnifySpelling] = 1;
+    options[kOptSpellingKind] = 1;
+    EXPECT_EQ(findings("the colour"), "4:colour>color");
+    EXPECT_EQ(findings("They organised a centre."), "4:organised>organized 4:centre>center");
+    options[kOptSpellingKind] = 2;
+    EXPECT_EQ(findings("the color"), "4:color>colour");
+    EXPECT_EQ(findings("Mr. Smith arrived at 3 p.m. with his dogs' toys, e.g. balls."), "");
+    EXPECT_EQ(findings("We could of done it ad hoc."), "10:could of>could have");
+    SplCloseDic(&param);
+    SplCheckTerm(&param);
+}
+
+}  // namespace
+}  // namespace zmprf::spell
