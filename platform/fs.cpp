@@ -1,6 +1,7 @@
 #include "platform/fs.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -98,6 +99,38 @@ FileResult readFile(const std::filesystem::path& path, std::string& out, std::si
     data.append(buffer, static_cast<std::size_t>(n));
   }
   out = std::move(data);
+  return success();
+}
+
+FileResult statFile(const std::filesystem::path& path, FileStamp& out) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return failure("cannot open", path, errno);
+  out = FileStamp{S_ISREG(st.st_mode), static_cast<std::uint64_t>(st.st_size), static_cast<std::int64_t>(st.st_mtim.tv_sec),
+                  st.st_mtim.tv_nsec};
+  return success();
+}
+
+MappedFile::~MappedFile() {
+  if (mapping_) ::munmap(mapping_, bytes_.size());
+}
+
+FileResult mapFile(const std::filesystem::path& path, std::shared_ptr<const MappedFile>& out, std::size_t maxBytes) {
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return failure("cannot open", path, errno);
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) return failure("cannot stat", path, errno);
+  if (S_ISDIR(st.st_mode)) return failure("cannot read", path, EISDIR);
+  if (!S_ISREG(st.st_mode)) return failure("cannot map", path, ENODEV);
+  if (st.st_size < 0 || static_cast<std::uint64_t>(st.st_size) > maxBytes) return failure("cannot read", path, EFBIG);
+  std::shared_ptr<MappedFile> file(new MappedFile());
+  const auto size = static_cast<std::size_t>(st.st_size);
+  if (size > 0) {
+    void* mapping = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd.get(), 0);
+    if (mapping == MAP_FAILED) return failure("cannot map", path, errno);
+    file->mapping_ = mapping;
+    file->bytes_ = std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(mapping), size);
+  }
+  out = std::move(file);
   return success();
 }
 

@@ -48,5 +48,29 @@ TEST(Fs, FailuresNameTheFileAndTheCause) {
   EXPECT_EQ(readFile(folder.path() / "big", out, 99).errorCode, EFBIG);
 }
 
+TEST(Fs, MappedFileKeepsItsBytesWhenTheFileIsReplaced) {
+  TempFolder folder;
+  const auto file = folder.path() / "dictionary.bin";
+  const std::string bytes("head\0tail", 9);
+  ASSERT_TRUE(writeFileAtomic(file, bytes));
+  std::shared_ptr<const MappedFile> mapped;
+  ASSERT_TRUE(mapFile(file, mapped));
+  ASSERT_EQ(mapped->size(), bytes.size());
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(mapped->data()), mapped->size()), bytes);
+  ASSERT_TRUE(writeFileAtomic(file, "other"));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(mapped->data()), mapped->size()), bytes);
+
+  ASSERT_TRUE(writeFileAtomic(folder.path() / "empty", ""));
+  std::shared_ptr<const MappedFile> empty;
+  ASSERT_TRUE(mapFile(folder.path() / "empty", empty));
+  EXPECT_EQ(empty->size(), 0u);
+
+  std::shared_ptr<const MappedFile> kept = mapped;
+  EXPECT_EQ(mapFile(folder.path() / "absent", kept).errorCode, ENOENT);
+  EXPECT_EQ(mapFile(folder.path(), kept).errorCode, EISDIR);
+  EXPECT_EQ(mapFile(file, kept, 4).errorCode, EFBIG);
+  EXPECT_EQ(kept, mapped);  // unchanged on failure
+}
+
 }  // namespace
 }  // namespace ferro::platform

@@ -261,6 +261,35 @@ TEST(DictionaryOpen, BrokenFilesAreRefusedWithTheirError) {
     EXPECT_EQ(analyser.nGetDicCnt(), 0);
 }
 
+// Files are mapped and read in place: a file written whole is read back, one cut short on disk is refused
+// (never read past its end), and writing leaves no temporary file beside the dictionary.
+TEST(DictionaryOpen, MappedFilesAreCheckedLikeImages) {
+    const std::filesystem::path folder = std::filesystem::path(tempPath("mapped"));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / "words.dic").string();
+    DicFile::write(path, sampleContents());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+    {
+        auto dic = DicFile::open(path);
+        ASSERT_EQ(dic->lookup(u"猫").size(), 3u);
+        EXPECT_EQ(dic->appData(), (std::vector<uint8_t>{9, 8, 7, 6, 5}));
+    }
+    const std::vector<uint8_t> good = DicFile::image(sampleContents());
+    {
+        std::ofstream cut(path, std::ios::binary | std::ios::trunc);
+        cut.write(reinterpret_cast<const char*>(good.data()), static_cast<std::streamsize>(good.size() - 3));
+    }
+    std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(1));
+    try {
+        DicFile::open(path);
+        ADD_FAILURE() << "a dictionary cut short was opened";
+    } catch (const CMorphException& e) {
+        EXPECT_EQ(e.nGetErrorCode(), kErrorNotDictionary);
+    }
+    std::filesystem::remove_all(folder);
+}
+
 TEST(SystemDictionary, InstalledOverlayAgreesWithAnalysis) {
     const char* dataDir = std::getenv("FERROLINT_DATA_DIR");
     ASSERT_NE(dataDir, nullptr);
