@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/codec.h"
@@ -83,12 +84,19 @@ const Value* findValue(const Key& key, std::u16string_view name) {
 
 struct Store {
   std::vector<Key> keys;
+  std::unordered_map<std::u16string, std::size_t> index;  // folded path -> position in keys
 
   const Key* find(std::u16string_view path) const {
-    const std::u16string folded = fold(path);
-    for (const Key& k : keys)
-      if (k.folded == folded) return &k;
-    return nullptr;
+    auto it = index.find(fold(path));
+    return it == index.end() ? nullptr : &keys[it->second];
+  }
+  void add(Key key) {
+    index.emplace(key.folded, keys.size());
+    keys.push_back(std::move(key));
+  }
+  void reindex() {
+    index.clear();
+    for (std::size_t i = 0; i < keys.size(); ++i) index.emplace(keys[i].folded, i);
   }
   Key* find(std::u16string_view path) { return const_cast<Key*>(std::as_const(*this).find(path)); }
 
@@ -104,10 +112,10 @@ struct Store {
   Key& create(std::u16string_view path) {
     // Parents first, so enumeration sees every level.
     for (std::size_t pos = path.find(u'\\'); pos != std::u16string_view::npos; pos = path.find(u'\\', pos + 1)) {
-      if (!find(path.substr(0, pos))) keys.push_back(makeKey(std::u16string(path.substr(0, pos))));
+      if (!find(path.substr(0, pos))) add(makeKey(std::u16string(path.substr(0, pos))));
     }
     if (Key* k = find(path)) return *k;
-    keys.push_back(makeKey(std::u16string(path)));
+    add(makeKey(std::u16string(path)));
     return keys.back();
   }
 };
@@ -147,7 +155,7 @@ LoadResult parse(const std::string& bytes, Store& store) {
         return LoadResult::corrupt;
       }
     }
-    store.keys.push_back(std::move(key));
+    store.add(std::move(key));
   }
   return LoadResult::ok;
 }
@@ -421,6 +429,7 @@ RegistryStatus registryDeleteKey(RegistryScope scope, std::u16string_view key) {
         const std::u16string prefix = folded + u"\\";
         const std::size_t before = store.keys.size();
         std::erase_if(store.keys, [&](const Key& k) { return k.folded == folded || k.folded.starts_with(prefix); });
+        store.reindex();
         return store.keys.size() == before ? RegistryStatus::notFound : RegistryStatus::ok;
       },
       false);
