@@ -72,5 +72,51 @@ TEST(Fs, MappedFileKeepsItsBytesWhenTheFileIsReplaced) {
   EXPECT_EQ(kept, mapped);  // unchanged on failure
 }
 
+// The file calls of the dictionary store: a private copy beside a file, changed in place and put over the
+// original by a flushed rename; errors come back as errno values.
+TEST(Fs, WorkCopyReplacesTheOriginalWhole) {
+  TempFolder folder;
+  const auto original = folder.path() / "words.dic";
+  ASSERT_TRUE(writeFileAtomic(original, "0123456789", 0640));
+  std::filesystem::path work;
+  ASSERT_EQ(makeTemporaryBeside(original, work), 0);
+  EXPECT_EQ(work.parent_path(), folder.path());
+  EXPECT_NE(work, original);
+  ASSERT_EQ(copyFileInto(original, work), 0);
+  struct stat st {};
+  ASSERT_EQ(::stat(work.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+  File file;
+  ASSERT_EQ(file.open(work, File::Mode::readWrite), 0);
+  std::int64_t at = 0;
+  ASSERT_EQ(file.seek(-4, File::Origin::end, at), 0);
+  EXPECT_EQ(at, 6);
+  ASSERT_EQ(file.write("ab", 2), 0);
+  ASSERT_EQ(file.truncateHere(), 0);
+  ASSERT_EQ(file.seek(0, File::Origin::begin, at), 0);
+  char buffer[16] = {};
+  std::size_t got = 0;
+  ASSERT_EQ(file.read(buffer, sizeof buffer, got), 0);
+  EXPECT_EQ(std::string(buffer, got), "012345ab");
+  ASSERT_EQ(file.close(), 0);
+
+  ASSERT_EQ(commitFile(work, original), 0);
+  std::string back;
+  ASSERT_TRUE(readFile(original, back));
+  EXPECT_EQ(back, "012345ab");
+  EXPECT_FALSE(std::filesystem::exists(work));
+
+  EXPECT_EQ(file.open(folder.path() / "absent", File::Mode::read), ENOENT);
+  EXPECT_EQ(copyFileInto(folder.path() / "absent", original), ENOENT);
+  EXPECT_EQ(commitFile(folder.path() / "absent", original), ENOENT);
+  EXPECT_EQ(removeFile(folder.path() / "absent"), ENOENT);
+  EXPECT_EQ(removeFile(original), 0);
+  std::filesystem::path fresh;
+  ASSERT_EQ(makeTemporaryBeside(original, fresh, 0644), 0);  // the original is gone: the given mode
+  ASSERT_EQ(::stat(fresh.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+}
+
 }  // namespace
 }  // namespace ferro::platform
