@@ -10,6 +10,7 @@
 
 #include "analyser_fixture.h"
 #include "outside/morvane/dic_file.h"
+#include "outside/morvane/text_util.h"
 
 namespace morvane {
 namespace {
@@ -288,6 +289,20 @@ TEST(DictionaryOpen, MappedFilesAreCheckedLikeImages) {
         EXPECT_EQ(e.nGetErrorCode(), kErrorNotDictionary);
     }
     std::filesystem::remove_all(folder);
+}
+
+// MeCab's features and the paths of dictionaries come in as UTF-8; a byte that starts no character or a
+// sequence cut short becomes U+FFFD, and the text after it is kept.
+TEST(TextConversion, Utf8ToUtf16) {
+    const std::pair<std::string, std::u16string> cases[] = {
+        {"", u""},
+        {"名詞,一般,*", u"名詞,一般,*"},
+        {"a\xF0\xA0\xAE\x9F b", u"a\U00020B9F b"},
+        {"x\xFFy", u"x\uFFFDy"},
+        {"\xE5\x90", u"\uFFFD"},
+        {"\xE5\x90z", u"\uFFFDz"},
+    };
+    for (const auto& [utf8, utf16] : cases) EXPECT_EQ(utf8ToUtf16(utf8), utf16) << utf8;
 }
 
 TEST(SystemDictionary, InstalledOverlayAgreesWithAnalysis) {
