@@ -1,12 +1,14 @@
 #include "platform/fs.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace ferro::platform {
 namespace {
@@ -98,6 +100,173 @@ FileResult readFile(const std::filesystem::path& path, std::string& out, std::si
     data.append(buffer, static_cast<std::size_t>(n));
   }
   out = std::move(data);
+  return success();
+}
+
+File::~File() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+int File::open(const std::filesystem::path& path, Mode mode) {
+  if (int closed = close(); closed != 0) return closed;
+  int flags = O_RDONLY;
+  switch (mode) {
+    case Mode::read: flags = O_RDONLY; break;
+    case Mode::create: flags = O_WRONLY | O_CREAT | O_TRUNC; break;
+    case Mode::append: flags = O_WRONLY | O_CREAT; break;
+    case Mode::readWrite: flags = O_RDWR | O_CREAT; break;
+  }
+  int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
+  if (fd < 0) return errno;
+  if (mode == Mode::append && ::lseek(fd, 0, SEEK_END) < 0) {
+    int code = errno;
+    ::close(fd);
+    return code;
+  }
+  fd_ = fd;
+  return 0;
+}
+
+int File::close() {
+  if (fd_ < 0) return 0;
+  int fd = fd_;
+  fd_ = -1;
+  return ::close(fd) != 0 && errno != EINTR ? errno : 0;
+}
+
+int File::read(void* buffer, std::size_t count, std::size_t& done) {
+  done = 0;
+  auto* out = static_cast<std::uint8_t*>(buffer);
+  while (done < count) {
+    ssize_t n = ::read(fd_, out + done, count - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+int File::write(const void* buffer, std::size_t count) {
+  std::size_t done = 0;
+  const auto* in = static_cast<const std::uint8_t*>(buffer);
+  while (done < count) {
+    ssize_t n = ::write(fd_, in + done, count - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+int File::seek(std::int64_t offset, Origin origin, std::int64_t& position) {
+  const int whence = origin == Origin::begin ? SEEK_SET : origin == Origin::current ? SEEK_CUR : SEEK_END;
+  off_t at = ::lseek(fd_, static_cast<off_t>(offset), whence);
+  if (at < 0) return errno;
+  position = at;
+  return 0;
+}
+
+int File::truncateHere() {
+  off_t at = ::lseek(fd_, 0, SEEK_CUR);
+  if (at < 0 || ::ftruncate(fd_, at) != 0) return errno;
+  return 0;
+}
+
+int File::sync() { return ::fsync(fd_) != 0 ? errno : 0; }
+
+int removeFile(const std::filesystem::path& path) { return ::unlink(path.c_str()) != 0 ? errno : 0; }
+
+int makeTemporaryBeside(const std::filesystem::path& path, std::filesystem::path& temporary, unsigned modeWhenMissing) {
+  std::filesystem::path folder = path.parent_path();
+  if (folder.empty()) folder = ".";
+  std::string pattern = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+  Fd fd(::mkostemp(pattern.data(), O_CLOEXEC));
+  if (fd.get() < 0) return errno;
+  struct stat st {};
+  ::fchmod(fd.get(), ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 0777) : static_cast<mode_t>(modeWhenMissing));
+  temporary = pattern;
+  return 0;
+}
+
+int copyFileInto(const std::filesystem::path& from, const std::filesystem::path& to) {
+  Fd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+  if (in.get() < 0) return errno;
+  Fd out(::open(to.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+  if (out.get() < 0) return errno;
+  struct stat st {};
+  if (::fstat(in.get(), &st) == 0) ::fchmod(out.get(), st.st_mode & 0777);
+  std::vector<char> buffer(1 << 16);
+  for (;;) {
+    ssize_t n = ::read(in.get(), buffer.data(), buffer.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) break;
+    for (ssize_t done = 0; done < n;) {
+      ssize_t w = ::write(out.get(), buffer.data() + done, static_cast<std::size_t>(n - done));
+      if (w < 0) {
+        if (errno == EINTR) continue;
+        return errno;
+      }
+      done += w;
+    }
+  }
+  return ::close(out.release()) != 0 && errno != EINTR ? errno : 0;
+}
+
+int commitFile(const std::filesystem::path& path, const std::filesystem::path& target) {
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0 || ::fsync(fd.get()) != 0) return errno;
+  if (::rename(path.c_str(), target.c_str()) != 0) return errno;
+  std::filesystem::path folder = target.parent_path();
+  syncFolder(folder.empty() ? std::filesystem::path(".") : folder);
+  return 0;
+}
+
+FileResult statFile(const std::filesystem::path& path, FileStamp& out) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return failure("cannot open", path, errno);
+  out = FileStamp{S_ISREG(st.st_mode), static_cast<std::uint64_t>(st.st_size), static_cast<std::int64_t>(st.st_mtim.tv_sec),
+                  st.st_mtim.tv_nsec};
+  return success();
+}
+
+MappedFile::~MappedFile() {
+  if (mapping_) ::munmap(mapping_, bytes_.size());
+}
+
+FileResult mapFile(const std::filesystem::path& path, std::shared_ptr<const MappedFile>& out, std::size_t maxBytes) {
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return failure("cannot open", path, errno);
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) return failure("cannot stat", path, errno);
+  if (S_ISDIR(st.st_mode)) return failure("cannot read", path, EISDIR);
+  if (!S_ISREG(st.st_mode)) return failure("cannot map", path, ENODEV);
+  if (st.st_size < 0 || static_cast<std::uint64_t>(st.st_size) > maxBytes) return failure("cannot read", path, EFBIG);
+  std::shared_ptr<MappedFile> file(new MappedFile());
+  const auto size = static_cast<std::size_t>(st.st_size);
+  if (size > 0) {
+    void* mapping = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd.get(), 0);
+    if (mapping == MAP_FAILED) return failure("cannot map", path, errno);
+    file->mapping_ = mapping;
+    file->bytes_ = std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(mapping), size);
+  }
+  out = std::move(file);
   return success();
 }
 

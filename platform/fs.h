@@ -1,7 +1,11 @@
 // Small file helpers with clear errors.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -21,6 +25,92 @@ FileResult readFile(const std::filesystem::path& path, std::string& out,
 // Writes `bytes` to a temporary file in the same folder, flushes it to disk and renames it over `path`, so
 // readers see either the old or the new file, never a part. The new file gets mode `mode` (before umask).
 FileResult writeFileAtomic(const std::filesystem::path& path, std::string_view bytes, unsigned mode = 0644);
+
+// What tells one version of a file from another: kind, size and modification time (links followed).
+struct FileStamp {
+  bool regular = false;
+  std::uint64_t size = 0;
+  std::int64_t modifiedSeconds = 0;
+  long modifiedNanoseconds = 0;
+  bool operator==(const FileStamp&) const = default;
+  auto operator<=>(const FileStamp&) const = default;
+};
+FileResult statFile(const std::filesystem::path& path, FileStamp& out);
+
+// A whole file mapped read-only into memory and shared by its holders; the pages stay valid while one holder
+// lives, even when the file is replaced on disk (writers replace files, they never rewrite them in place).
+class MappedFile {
+ public:
+  const std::uint8_t* data() const { return bytes_.data(); }
+  std::size_t size() const { return bytes_.size(); }
+  std::span<const std::uint8_t> bytes() const { return bytes_; }
+  ~MappedFile();
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+
+ private:
+  friend FileResult mapFile(const std::filesystem::path&, std::shared_ptr<const MappedFile>&, std::size_t);
+  MappedFile() = default;
+  std::span<const std::uint8_t> bytes_;
+  void* mapping_ = nullptr;
+};
+
+// Maps a regular file read-only. Refuses folders and files larger than `maxBytes`; an empty file gives an
+// empty mapping.
+FileResult mapFile(const std::filesystem::path& path, std::shared_ptr<const MappedFile>& out,
+                   std::size_t maxBytes = std::size_t(1) << 31);
+
+// An open file for callers that read, write and move within a file themselves (the dictionary store). Every
+// call answers 0 or the errno value of the failing call; EINTR is retried.
+class File {
+ public:
+  enum class Mode {
+    read,       // the file must exist
+    create,     // write only, created or truncated
+    append,     // write only, opened or created, positioned at the end
+    readWrite,  // read and write, opened or created
+  };
+  enum class Origin { begin, current, end };
+
+  File() = default;
+  ~File();
+  File(File&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  // Closes the file held first. New files get mode 0644 (before umask).
+  int open(const std::filesystem::path& path, Mode mode);
+  int close();
+  bool isOpen() const { return fd_ >= 0; }
+  // Reads until count bytes or the end of the file; done tells how many came.
+  int read(void* buffer, std::size_t count, std::size_t& done);
+  int write(const void* buffer, std::size_t count);
+  int seek(std::int64_t offset, Origin origin, std::int64_t& position);
+  // Cuts the file at the current position.
+  int truncateHere();
+  // Flushes the file's data to the disk.
+  int sync();
+
+ private:
+  int fd_ = -1;
+};
+
+// Removes a file; 0 or the errno value (ENOENT when there was none).
+int removeFile(const std::filesystem::path& path);
+
+// Makes a new empty file of a unique name beside `path` (".<name>.XXXXXX" in its folder) with the
+// permission bits `path` has, or `modeWhenMissing` when it does not exist; 0 or the errno value.
+int makeTemporaryBeside(const std::filesystem::path& path, std::filesystem::path& temporary,
+                        unsigned modeWhenMissing = 0600);
+
+// Copies `from` into the existing file `to` (replacing its bytes, keeping `to`'s name) and gives `to` the
+// permission bits of `from`; 0 or the errno value.
+int copyFileInto(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Flushes the file at `path` to the disk and renames it over `target` (then flushes the folder), so readers
+// see either the old or the new file; 0 or the errno value. `path` is left in place on failure.
+int commitFile(const std::filesystem::path& path, const std::filesystem::path& target);
 
 // Text of an errno value (strerror_r).
 std::string errnoText(int errorCode);

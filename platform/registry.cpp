@@ -2,13 +2,19 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <unicode/uchar.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
+#include <unordered_map>
+#include <utility>
 
 #include "platform/codec.h"
 #include "platform/fs.h"
@@ -25,7 +31,11 @@ constexpr int kVersion = 1;
 std::u16string fold(std::u16string_view text) {
   std::u16string out(text);
   for (char16_t& c : out) {
-    if (c < 0xD800 || c > 0xDFFF) c = static_cast<char16_t>(u_foldCase(c, U_FOLD_CASE_DEFAULT));
+    if (c < 0x80) {
+      if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');  // what u_foldCase gives
+    } else if (c < 0xD800 || c > 0xDFFF) {
+      c = static_cast<char16_t>(u_foldCase(c, U_FOLD_CASE_DEFAULT));
+    }
   }
   return out;
 }
@@ -42,41 +52,70 @@ bool normaliseKey(std::u16string_view key, std::u16string& out) {
   return true;
 }
 
+// Names keep their first spelling for enumeration and their case-folded form for comparison, folded once.
 struct Value {
   std::u16string name;
   RegistryData data;
+  std::u16string folded;
 };
 
 struct Key {
   std::u16string path;
   std::vector<Value> values;
+  std::u16string folded;
 };
+
+Value makeValue(std::u16string name, RegistryData data) {
+  std::u16string folded = fold(name);
+  return Value{std::move(name), std::move(data), std::move(folded)};
+}
+
+Key makeKey(std::u16string path) {
+  std::u16string folded = fold(path);
+  return Key{std::move(path), {}, std::move(folded)};
+}
+
+const Value* findValue(const Key& key, std::u16string_view name) {
+  const std::u16string folded = fold(name);
+  for (const Value& v : key.values)
+    if (v.folded == folded) return &v;
+  return nullptr;
+}
 
 struct Store {
   std::vector<Key> keys;
+  std::unordered_map<std::u16string, std::size_t> index;  // folded path -> position in keys
 
-  Key* find(std::u16string_view path) {
-    for (Key& k : keys)
-      if (sameName(k.path, path)) return &k;
-    return nullptr;
+  const Key* find(std::u16string_view path) const {
+    auto it = index.find(fold(path));
+    return it == index.end() ? nullptr : &keys[it->second];
   }
+  void add(Key key) {
+    index.emplace(key.folded, keys.size());
+    keys.push_back(std::move(key));
+  }
+  void reindex() {
+    index.clear();
+    for (std::size_t i = 0; i < keys.size(); ++i) index.emplace(keys[i].folded, i);
+  }
+  Key* find(std::u16string_view path) { return const_cast<Key*>(std::as_const(*this).find(path)); }
 
   // Whether the key exists itself or through a descendant.
-  bool exists(std::u16string_view path) {
+  bool exists(std::u16string_view path) const {
     if (path.empty() || find(path)) return true;
     const std::u16string prefix = fold(path) + u"\\";
     for (const Key& k : keys)
-      if (fold(k.path).starts_with(prefix)) return true;
+      if (k.folded.starts_with(prefix)) return true;
     return false;
   }
 
   Key& create(std::u16string_view path) {
     // Parents first, so enumeration sees every level.
     for (std::size_t pos = path.find(u'\\'); pos != std::u16string_view::npos; pos = path.find(u'\\', pos + 1)) {
-      if (!find(path.substr(0, pos))) keys.push_back(Key{std::u16string(path.substr(0, pos)), {}});
+      if (!find(path.substr(0, pos))) add(makeKey(std::u16string(path.substr(0, pos))));
     }
     if (Key* k = find(path)) return *k;
-    keys.push_back(Key{std::u16string(path), {}});
+    add(makeKey(std::u16string(path)));
     return keys.back();
   }
 };
@@ -98,26 +137,25 @@ LoadResult parse(const std::string& bytes, Store& store) {
     DecodeResult decoded = decode(keyName, Encoding::utf8);
     if (decoded.hadErrors || !normaliseKey(decoded.text, path) || path.empty() || store.find(path))
       return LoadResult::corrupt;
-    Key key{path, {}};
+    Key key = makeKey(path);
     for (const auto& [valueName, value] : values.items()) {
       DecodeResult name = decode(valueName, Encoding::utf8);
       if (name.hadErrors || !value.is_object()) return LoadResult::corrupt;
-      for (const Value& v : key.values)
-        if (sameName(v.name, name.text)) return LoadResult::corrupt;
+      if (findValue(key, name.text)) return LoadResult::corrupt;
       auto type = value.find("type");
       auto data = value.find("data");
       if (type == value.end() || data == value.end()) return LoadResult::corrupt;
       if (*type == "string" && data->is_string()) {
         DecodeResult text = decode(data->get<std::string>(), Encoding::utf8);
         if (text.hadErrors) return LoadResult::corrupt;
-        key.values.push_back(Value{name.text, text.text});
+        key.values.push_back(makeValue(name.text, text.text));
       } else if (*type == "number" && data->is_number_unsigned() && data->get<std::uint64_t>() <= 0xFFFFFFFFu) {
-        key.values.push_back(Value{name.text, static_cast<std::uint32_t>(data->get<std::uint64_t>())});
+        key.values.push_back(makeValue(name.text, static_cast<std::uint32_t>(data->get<std::uint64_t>())));
       } else {
         return LoadResult::corrupt;
       }
     }
-    store.keys.push_back(std::move(key));
+    store.add(std::move(key));
   }
   return LoadResult::ok;
 }
@@ -130,6 +168,70 @@ LoadResult load(const std::filesystem::path& file, Store& store) {
   LoadResult result = parse(bytes, parsed);
   if (result == LoadResult::ok) store = std::move(parsed);
   return result;
+}
+
+// The parsed files of this process. A file is parsed again only when it is not the one parsed before: every
+// write replaces the file by a new one (new inode), and an edit in place changes its size or times.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec modified{};
+  timespec changed{};
+  bool operator==(const FileIdentity& o) const {
+    return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec &&
+           modified.tv_nsec == o.modified.tv_nsec && changed.tv_sec == o.changed.tv_sec &&
+           changed.tv_nsec == o.changed.tv_nsec;
+  }
+};
+
+struct ParsedFile {
+  FileIdentity identity;
+  std::shared_ptr<const Store> store;
+};
+
+std::mutex parsedMutex;
+std::map<std::filesystem::path, ParsedFile>& parsedFiles() {
+  static auto* files = new std::map<std::filesystem::path, ParsedFile>();  // never destroyed: usable at exit
+  return *files;
+}
+
+bool identify(const std::filesystem::path& file, FileIdentity& out, int& errorCode) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) {
+    errorCode = errno;
+    return false;
+  }
+  out = FileIdentity{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+  return true;
+}
+
+// The scope's store as parsed, shared with the other readers of this process.
+LoadResult loadShared(const std::filesystem::path& file, std::shared_ptr<const Store>& out) {
+  FileIdentity identity;
+  int errorCode = 0;
+  if (!identify(file, identity, errorCode)) {
+    return errorCode == ENOENT || errorCode == ENOTDIR ? LoadResult::missing : LoadResult::ioError;
+  }
+  {
+    std::lock_guard<std::mutex> lock(parsedMutex);
+    auto it = parsedFiles().find(file);
+    if (it != parsedFiles().end() && it->second.identity == identity) {
+      out = it->second.store;
+      return LoadResult::ok;
+    }
+  }
+  auto store = std::make_shared<Store>();
+  LoadResult result = load(file, *store);
+  if (result != LoadResult::ok) return result;
+  FileIdentity after;
+  // Kept only when the file read is still the one identified (a writer may have replaced it meanwhile).
+  if (identify(file, after, errorCode) && after == identity) {
+    std::lock_guard<std::mutex> lock(parsedMutex);
+    parsedFiles()[file] = ParsedFile{identity, store};
+  }
+  out = std::move(store);
+  return LoadResult::ok;
 }
 
 std::string serialise(const Store& store) {
@@ -193,10 +295,10 @@ RegistryStatus modify(RegistryScope scope, Change change, bool createMissing) {
   return writeFileAtomic(file, serialise(store), mode) ? RegistryStatus::ok : RegistryStatus::ioError;
 }
 
-RegistryStatus readOnly(RegistryScope scope, Store& store) {
+RegistryStatus readOnly(RegistryScope scope, std::shared_ptr<const Store>& store) {
   const std::filesystem::path file = registryFile(scope);
   if (file.empty()) return RegistryStatus::ioError;
-  return statusOf(load(file, store));
+  return statusOf(loadShared(file, store));
 }
 
 }  // namespace
@@ -227,18 +329,15 @@ RegistryStatus registryRead(RegistryScope scope, std::u16string_view key, std::u
                             RegistryData& out) {
   std::u16string path;
   if (!normaliseKey(key, path) || path.empty()) return RegistryStatus::invalidArgument;
-  Store store;
+  std::shared_ptr<const Store> store;
   RegistryStatus status = readOnly(scope, store);
   if (status != RegistryStatus::ok) return status;
-  Key* k = store.find(path);
+  const Key* k = store->find(path);
   if (!k) return RegistryStatus::notFound;
-  for (const Value& v : k->values) {
-    if (sameName(v.name, name)) {
-      out = v.data;
-      return RegistryStatus::ok;
-    }
-  }
-  return RegistryStatus::notFound;
+  const Value* v = findValue(*k, name);
+  if (!v) return RegistryStatus::notFound;
+  out = v->data;
+  return RegistryStatus::ok;
 }
 
 RegistryStatus registryReadString(RegistryScope scope, std::u16string_view key, std::u16string_view name,
@@ -266,10 +365,10 @@ RegistryStatus registryReadNumber(RegistryScope scope, std::u16string_view key, 
 RegistryStatus registryKeyExists(RegistryScope scope, std::u16string_view key) {
   std::u16string path;
   if (!normaliseKey(key, path)) return RegistryStatus::invalidArgument;
-  Store store;
+  std::shared_ptr<const Store> store;
   RegistryStatus status = readOnly(scope, store);
   if (status != RegistryStatus::ok) return status;
-  return store.exists(path) ? RegistryStatus::ok : RegistryStatus::notFound;
+  return store->exists(path) ? RegistryStatus::ok : RegistryStatus::notFound;
 }
 
 RegistryStatus registryWrite(RegistryScope scope, std::u16string_view key, std::u16string_view name,
@@ -280,13 +379,11 @@ RegistryStatus registryWrite(RegistryScope scope, std::u16string_view key, std::
       scope,
       [&](Store& store) {
         Key& k = store.create(path);
-        for (Value& v : k.values) {
-          if (sameName(v.name, name)) {
-            v.data = data;
-            return RegistryStatus::ok;
-          }
+        if (const Value* v = findValue(k, name)) {
+          const_cast<Value*>(v)->data = data;
+          return RegistryStatus::ok;
         }
-        k.values.push_back(Value{std::u16string(name), data});
+        k.values.push_back(makeValue(std::u16string(name), data));
         return RegistryStatus::ok;
       },
       true);
@@ -312,8 +409,9 @@ RegistryStatus registryDeleteValue(RegistryScope scope, std::u16string_view key,
       [&](Store& store) {
         Key* k = store.find(path);
         if (!k) return RegistryStatus::notFound;
+        const std::u16string folded = fold(name);
         auto it = std::find_if(k->values.begin(), k->values.end(),
-                               [&](const Value& v) { return sameName(v.name, name); });
+                               [&](const Value& v) { return v.folded == folded; });
         if (it == k->values.end()) return RegistryStatus::notFound;
         k->values.erase(it);
         return RegistryStatus::ok;
@@ -330,10 +428,8 @@ RegistryStatus registryDeleteKey(RegistryScope scope, std::u16string_view key) {
         const std::u16string folded = fold(path);
         const std::u16string prefix = folded + u"\\";
         const std::size_t before = store.keys.size();
-        std::erase_if(store.keys, [&](const Key& k) {
-          std::u16string f = fold(k.path);
-          return f == folded || f.starts_with(prefix);
-        });
+        std::erase_if(store.keys, [&](const Key& k) { return k.folded == folded || k.folded.starts_with(prefix); });
+        store.reindex();
         return store.keys.size() == before ? RegistryStatus::notFound : RegistryStatus::ok;
       },
       false);
@@ -342,18 +438,18 @@ RegistryStatus registryDeleteKey(RegistryScope scope, std::u16string_view key) {
 RegistryStatus registryListSubkeys(RegistryScope scope, std::u16string_view key, std::vector<std::u16string>& out) {
   std::u16string path;
   if (!normaliseKey(key, path)) return RegistryStatus::invalidArgument;
-  Store store;
+  std::shared_ptr<const Store> store;
   RegistryStatus status = readOnly(scope, store);
   if (status == RegistryStatus::notFound && path.empty()) {
     out.clear();
     return RegistryStatus::ok;
   }
   if (status != RegistryStatus::ok) return status;
-  if (!store.exists(path)) return RegistryStatus::notFound;
+  if (!store->exists(path)) return RegistryStatus::notFound;
   const std::u16string prefix = path.empty() ? std::u16string() : fold(path) + u"\\";
   std::vector<std::u16string> names;
-  for (const Key& k : store.keys) {
-    if (!fold(k.path).starts_with(prefix) || k.path.size() == prefix.size()) continue;
+  for (const Key& k : store->keys) {
+    if (!k.folded.starts_with(prefix) || k.path.size() == prefix.size()) continue;
     std::u16string_view rest = std::u16string_view(k.path).substr(prefix.size());
     std::u16string child(rest.substr(0, rest.find(u'\\')));
     if (std::none_of(names.begin(), names.end(), [&](const std::u16string& n) { return sameName(n, child); }))
@@ -368,12 +464,12 @@ RegistryStatus registryListSubkeys(RegistryScope scope, std::u16string_view key,
 RegistryStatus registryListValues(RegistryScope scope, std::u16string_view key, std::vector<RegistryValueInfo>& out) {
   std::u16string path;
   if (!normaliseKey(key, path) || path.empty()) return RegistryStatus::invalidArgument;
-  Store store;
+  std::shared_ptr<const Store> store;
   RegistryStatus status = readOnly(scope, store);
   if (status != RegistryStatus::ok) return status;
-  if (!store.exists(path)) return RegistryStatus::notFound;
+  if (!store->exists(path)) return RegistryStatus::notFound;
   out.clear();
-  if (Key* k = store.find(path)) {
+  if (const Key* k = store->find(path)) {
     for (const Value& v : k->values) {
       out.push_back(RegistryValueInfo{
           v.name, std::holds_alternative<std::u16string>(v.data) ? RegistryType::string : RegistryType::number});

@@ -82,7 +82,7 @@ private:
     std::deque<std::u16string> comments_;
 };
 
-using CandidateList = std::deque<CandidateWordImpl>;
+using CandidateList = std::vector<CandidateWordImpl>;
 
 // Adds a candidate to a list so that each word stands once: a word already in the list gains the candidate's
 // new, non-empty comments in order; any other word is appended as a copy.

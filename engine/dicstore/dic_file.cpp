@@ -4,12 +4,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "engine/dicstore/dic_work_copy.h"
 #include "engine/dicstore/le_bytes.h"
+#include "platform/fs.h"
 
 namespace zmprf {
 
@@ -36,7 +34,7 @@ CDicFile::~CDicFile() {
     if (!workPath_.empty()) {
         // Changes that were never closed are dropped with the private copy; the dictionary stays as it was.
         CKPFile::Close();
-        ::unlink(workPath_.c_str());
+        ferro::platform::removeFile(workPath_);
     }
 }
 
@@ -51,7 +49,7 @@ void CDicFile::OpenHandle(const char* path, int32_t mode) {
             try {
                 CKPFile::Open(workPath_.c_str(), kOpenReadWrite, 0);
             } catch (...) {
-                ::unlink(workPath_.c_str());
+                ferro::platform::removeFile(workPath_);
                 workPath_.clear();
                 throw;
             }
@@ -391,7 +389,7 @@ void CDicFile::Close() {
     } catch (...) {
         DropBlocks();
         CKPFile::Close();
-        if (!work.empty()) ::unlink(work.c_str());
+        if (!work.empty()) ferro::platform::removeFile(work);
         workPath_.clear();
         opened_ = false;
         openedMode_ = -1;
@@ -407,7 +405,7 @@ void CDicFile::Close() {
         if (writeBack) {
             commitWorkCopy(work, path_);
         } else {
-            ::unlink(work.c_str());
+            ferro::platform::removeFile(work);
         }
     }
     ReleaseAll();

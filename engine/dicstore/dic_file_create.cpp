@@ -2,12 +2,12 @@
 // block per first key.
 #include <algorithm>
 #include <cstring>
-#include <unistd.h>
 #include <vector>
 
 #include "engine/dicstore/dic_file.h"
 #include "engine/dicstore/dic_work_copy.h"
 #include "engine/dicstore/le_bytes.h"
+#include "platform/fs.h"
 
 namespace zmprf {
 
@@ -126,7 +126,7 @@ void CDicFile::Create(const char* path, const DicLayout& layout) {
             out.Close();
         });
     } catch (...) {
-        ::unlink(work.c_str());
+        ferro::platform::removeFile(work);
         throw;
     }
     commitWorkCopy(work, path);

@@ -1,8 +1,8 @@
 #include "engine/dicstore/kp_file.h"
 
 #include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
+
+#include "platform/system.h"
 
 namespace zmprf {
 
@@ -35,40 +35,33 @@ uint32_t winErrorFromErrno(int err) {
     }
 }
 
-CKPFile::~CKPFile() {
-    if (fd_ >= 0) ::close(fd_);
-}
+CKPFile::~CKPFile() = default;
 
 void CKPFile::Open(const char* path, int32_t mode, int32_t shareMode) {
+    using ferro::platform::File;
     name_ = path;
     path_ = path;
     mode_ = mode;
     shareMode_ = shareMode;
     Close();
-    int flags;
+    File::Mode fileMode;
     switch (mode) {
-    case kOpenRead: flags = O_RDONLY; break;
-    case kOpenCreate: flags = O_WRONLY | O_CREAT | O_TRUNC; break;
-    case kOpenAppend: flags = O_WRONLY | O_CREAT; break;
-    case kOpenReadWrite: flags = O_RDWR | O_CREAT; break;
+    case kOpenRead: fileMode = File::Mode::read; break;
+    case kOpenCreate: fileMode = File::Mode::create; break;
+    case kOpenAppend: fileMode = File::Mode::append; break;
+    case kOpenReadWrite: fileMode = File::Mode::readWrite; break;
     default: throw CKPFileException(kFileOpOpen, kWinInvalidParameter);
     }
-    int fd = ::open(path, flags | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        int err = errno;
+    if (int err = file_.open(path, fileMode); err != 0) {
         uint32_t win = winErrorFromErrno(err);
         // A missing folder on the way is a missing path, not a missing file.
         if (err == ENOENT) {
             std::string folder(path);
             size_t slash = folder.find_last_of('/');
             folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : folder.substr(0, slash));
-            if (::access(folder.c_str(), F_OK) != 0) win = kWinPathNotFound;
+            if (!ferro::platform::fileExists(folder)) win = kWinPathNotFound;
         }
         throw CKPFileException(kFileOpOpen, win);
-    }
-    fd_ = fd;
-    if (mode == kOpenAppend && ::lseek(fd_, 0, SEEK_END) < 0) {
-        throw CKPFileException(kFileOpOpen, winErrorFromErrno(errno));
     }
 }
 
@@ -79,56 +72,36 @@ void CKPFile::Open(const CKPString& path, int32_t mode, int32_t shareMode) {
 }
 
 void CKPFile::Close() {
-    if (fd_ < 0) return;
-    if (::close(fd_) != 0 && errno != EINTR) throw CKPFileException(kFileOpClose, winErrorFromErrno(errno));
-    fd_ = -1;
+    if (int err = file_.close(); err != 0) throw CKPFileException(kFileOpClose, winErrorFromErrno(err));
 }
 
 uint32_t CKPFile::Read(void* buffer, uint32_t count) {
-    uint32_t done = 0;
-    auto* out = static_cast<uint8_t*>(buffer);
-    while (done < count) {
-        ssize_t n = ::read(fd_, out + done, count - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw CKPFileException(kFileOpRead, winErrorFromErrno(errno));
-        }
-        if (n == 0) break;
-        done += static_cast<uint32_t>(n);
-    }
-    return done;
+    size_t done = 0;
+    if (int err = file_.read(buffer, count, done); err != 0) throw CKPFileException(kFileOpRead, winErrorFromErrno(err));
+    return static_cast<uint32_t>(done);
 }
 
 uint32_t CKPFile::Write(const void* buffer, uint32_t count) {
-    uint32_t done = 0;
-    auto* in = static_cast<const uint8_t*>(buffer);
-    while (done < count) {
-        ssize_t n = ::write(fd_, in + done, count - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw CKPFileException(kFileOpWrite, winErrorFromErrno(errno));
-        }
-        done += static_cast<uint32_t>(n);
-    }
-    return done;
+    if (int err = file_.write(buffer, count); err != 0) throw CKPFileException(kFileOpWrite, winErrorFromErrno(err));
+    return count;
 }
 
 int64_t CKPFile::Seek(int64_t offset, int32_t origin) {
-    int whence;
+    using Origin = ferro::platform::File::Origin;
+    Origin from;
     switch (origin) {
-    case kSeekBegin: whence = SEEK_SET; break;
-    case kSeekCurrent: whence = SEEK_CUR; break;
-    case kSeekEnd: whence = SEEK_END; break;
+    case kSeekBegin: from = Origin::begin; break;
+    case kSeekCurrent: from = Origin::current; break;
+    case kSeekEnd: from = Origin::end; break;
     default: throw CKPFileException(kFileOpSeek, 0);
     }
-    off_t r = ::lseek(fd_, static_cast<off_t>(offset), whence);
-    if (r < 0) throw CKPFileException(kFileOpSeek, winErrorFromErrno(errno));
-    return r;
+    int64_t position = 0;
+    if (int err = file_.seek(offset, from, position); err != 0) throw CKPFileException(kFileOpSeek, winErrorFromErrno(err));
+    return position;
 }
 
 void CKPFile::SetEndOfFile() {
-    off_t pos = ::lseek(fd_, 0, SEEK_CUR);
-    if (pos < 0 || ::ftruncate(fd_, pos) != 0) throw CKPFileException(kFileOpWrite, winErrorFromErrno(errno));
+    if (int err = file_.truncateHere(); err != 0) throw CKPFileException(kFileOpWrite, winErrorFromErrno(err));
 }
 
 uint8_t* CKPFile::MapRange(uint64_t, uint64_t) { return nullptr; }

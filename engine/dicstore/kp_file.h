@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/dicstore/kp_string.h"
+#include "platform/fs.h"
 
 namespace zmprf {
 
@@ -63,14 +64,14 @@ public:
     // has none or the range does not lie inside it. The base file has none.
     virtual uint8_t* MapRange(uint64_t offset, uint64_t size);
 
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return file_.isOpen(); }
     int64_t Length();
     const CKPSJisString& Name() const { return name_; }
     const std::string& Path() const { return path_; }
     int32_t Mode() const { return mode_; }
 
 private:
-    int fd_ = -1;
+    ferro::platform::File file_;
     CKPSJisString name_;
     std::string path_;
     int32_t mode_ = 0;

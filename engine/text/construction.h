@@ -43,6 +43,9 @@ public:
     virtual const std::u16string& text() const = 0;
     // Position of the sentence's first unit in the paragraph text.
     virtual std::uint32_t offset() const = 0;
+    // The phrases the iterators walk; null for a sentence that keeps none (the phrase walk asks this for
+    // every phrase and morpheme it visits, so it is one virtual call instead of a cast).
+    virtual const PhraseSequence* phraseSequence() const { return nullptr; }
     virtual ~Construction() = default;
 };
 
@@ -56,6 +59,7 @@ public:
     CharIterator chars() const override;
     const std::u16string& text() const override { return text_; }
     std::uint32_t offset() const override { return offset_; }
+    const PhraseSequence* phraseSequence() const override { return phrases_.get(); }
 
     // The sequences; empty until the generators have run.
     const MorphemeSequencePtr& morphemes() const { return morphemes_; }

@@ -10,8 +10,7 @@ namespace {
 
 // The phrases of a sentence, or null when it has none.
 const PhraseSequence* phrasesOf(const Construction* sentence) {
-    const auto* impl = dynamic_cast<const ConstructionImpl*>(sentence);
-    return impl != nullptr ? impl->phrases().get() : nullptr;
+    return sentence != nullptr ? sentence->phraseSequence() : nullptr;
 }
 
 bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }

@@ -117,17 +117,16 @@ bool isLabelEnd(int k) { return k == 4 || k == 10 || k == 11; }
 } // namespace
 
 int lineCharClass(char16_t u) {
-    std::size_t lo = 0, hi = std::size(kClassRanges);
-    while (lo < hi) {
-        const std::size_t mid = (lo + hi) / 2;
-        if (kClassRanges[mid].last < u) {
-            lo = mid + 1;
-        } else {
-            hi = mid;
+    // The ranges spread into one table by unit, built once (the line reader asks for every unit).
+    static const std::array<std::uint8_t, 0x10000> kTable = [] {
+        std::array<std::uint8_t, 0x10000> table;
+        table.fill(255);
+        for (const ClassRange& r : kClassRanges) {
+            for (std::uint32_t c = r.first; c <= r.last; ++c) table[c] = r.cls;
         }
-    }
-    if (lo < std::size(kClassRanges) && kClassRanges[lo].first <= u) return kClassRanges[lo].cls;
-    return 255;
+        return table;
+    }();
+    return kTable[u];
 }
 
 bool isAlnumPunct(char16_t u) {

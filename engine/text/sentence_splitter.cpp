@@ -63,6 +63,76 @@ std::set<std::uint32_t> matchEnds(const std::vector<TextSplitter::RuleEntry>& ru
     return ends;
 }
 
+// The built-in rules without expressions. Sentence ends are the ends of runs of 。．｡. ; an end is cancelled
+// when the run is one period (． or .) after a digit, after a kanji numeral with a kanji digit following, or
+// after a Latin letter with no blank following (the exceptional rules). Cut points of a long sentence are the ends of runs of 、，､, .
+bool isSentencePeriod(char16_t c) { return c == u'。' || c == u'．' || c == u'｡' || c == u'.'; }
+bool isAbbreviationPeriod(char16_t c) { return c == u'．' || c == u'.'; }
+bool isDigit(char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'０' && c <= u'９'); }
+bool isKanjiNumeral(char16_t c) {
+    return std::u16string_view(u"〇零一壱弌壹二弐弍貳貮三参四五六七八九十拾百千万萬億兆").find(c) != std::u16string_view::npos;
+}
+bool isKanjiDigit(char16_t c) {
+    return std::u16string_view(u"〇零一壱弌壹二弐弍貳貮三参四五六七八九").find(c) != std::u16string_view::npos;
+}
+// What [a-zA-Zａ-ｚＡ-Ｚ] matches without regard to case: the letters and the two whose lower case is one
+// (U+0130 İ, U+212A Kelvin sign).
+bool isLatinLetter(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'ａ' && c <= u'ｚ') ||
+           (c >= u'Ａ' && c <= u'Ｚ') || c == 0x0130 || c == 0x212A;
+}
+bool isBlank(char16_t c) { return c == u' ' || c == u'　' || c == u'\t'; }
+bool isComma(char16_t c) { return c == u'、' || c == u'，' || c == u'､' || c == u','; }
+
+// Whether every surrogate is part of a pair (the expressions read such text only).
+bool wellFormed(std::u16string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (isHighSurrogate(text[i]) && i + 1 < text.size() && isLowSurrogate(text[i + 1])) {
+            ++i;
+        } else if (isHighSurrogate(text[i]) || isLowSurrogate(text[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool cancelledEnd(std::u16string_view t, std::size_t end) {
+    if (end < 2 || !isAbbreviationPeriod(t[end - 1])) return false;
+    const char16_t before = t[end - 2];
+    if (isDigit(before)) return true;
+    if (isKanjiNumeral(before) && end < t.size() && isKanjiDigit(t[end])) return true;
+    return isLatinLetter(before) && (end == t.size() || !isBlank(t[end]));
+}
+
+// Sentence ends of the built-in rules, ascending, in one pass.
+std::set<std::uint32_t> builtInEnds(std::u16string_view t) {
+    std::set<std::uint32_t> ends;
+    for (std::size_t i = 0; i < t.size();) {
+        if (!isSentencePeriod(t[i])) {
+            ++i;
+            continue;
+        }
+        const std::size_t start = i;
+        while (i < t.size() && isSentencePeriod(t[i])) ++i;
+        if (i - start > 1 || !cancelledEnd(t, i)) ends.insert(ends.end(), static_cast<std::uint32_t>(i));
+    }
+    return ends;
+}
+
+// Ends of the runs of commas of the built-in rules, ascending.
+std::vector<std::uint32_t> builtInCutPoints(std::u16string_view t) {
+    std::vector<std::uint32_t> ends;
+    for (std::size_t i = 0; i < t.size();) {
+        if (!isComma(t[i])) {
+            ++i;
+            continue;
+        }
+        while (i < t.size() && isComma(t[i])) ++i;
+        ends.push_back(static_cast<std::uint32_t>(i));
+    }
+    return ends;
+}
+
 // A decimal number as a C library reads it: leading blanks and a sign, digits up to the first other unit.
 // Negative or missing values give 0; values too large for 32 bits are capped.
 std::uint32_t readMaxLength(std::u16string_view line) {
@@ -107,8 +177,14 @@ TextSplitter::TextSplitter() : rules_(new Rule()) {}
 
 void TextSplitter::split(std::u16string_view t) {
     const Rule& rules = *rules_;
-    std::set<std::uint32_t> basic = matchEnds(rules.reInfos(kBasic), t);
-    for (std::uint32_t cancelled : matchEnds(rules.reInfos(kExceptional), t)) basic.erase(cancelled);
+    const bool builtIn = rules.builtIn && wellFormed(t);
+    std::set<std::uint32_t> basic;
+    if (builtIn) {
+        basic = builtInEnds(t);
+    } else {
+        basic = matchEnds(rules.reInfos(kBasic), t);
+        for (std::uint32_t cancelled : matchEnds(rules.reInfos(kExceptional), t)) basic.erase(cancelled);
+    }
     basic.insert(static_cast<std::uint32_t>(t.size()));
 
     const std::uint32_t m = rules.maxLength ? rules.maxLength : kDefaultMaxLength;
@@ -117,8 +193,15 @@ void TextSplitter::split(std::u16string_view t) {
     for (const std::uint32_t p : basic) {
         while (p - prev > m) {
             std::uint32_t c = 0;
-            for (std::uint32_t end : matchEnds(rules.reInfos(kDetail), t.substr(prev, p - prev))) {
-                if (end <= m) c = end;
+            const std::u16string_view part = t.substr(prev, p - prev);
+            if (builtIn) {
+                for (std::uint32_t end : builtInCutPoints(part)) {
+                    if (end <= m) c = end;
+                }
+            } else {
+                for (std::uint32_t end : matchEnds(rules.reInfos(kDetail), part)) {
+                    if (end <= m) c = end;
+                }
             }
             if (c == 0) {
                 c = m;
@@ -200,6 +283,7 @@ void TextSplitter::loadDefaultRules() {
     }();
     counted_ptr<Rule> rules(new Rule());
     rules->maxLength = kDefaultMaxLength;
+    rules->builtIn = compiled.size() == std::size(kBuiltInRules);
     for (const Compiled& rule : compiled) {
         rules->reInfos(rule.kind).push_back(RuleEntry{counted_ptr<Regex>(new Regex(rule.expression)), rule.source});
     }

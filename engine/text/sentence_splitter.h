@@ -39,6 +39,8 @@ public:
     class Rule {
     public:
         std::uint32_t maxLength = 0; // 0 means kDefaultMaxLength
+        // The built-in rules, which split in one pass without the expressions (same sentences).
+        bool builtIn = false;
         // The list of a kind; throws zmprf::Exception (code 3) for any other kind.
         std::vector<RuleEntry>& reInfos(std::int32_t kind);
         const std::vector<RuleEntry>& reInfos(std::int32_t kind) const;

@@ -1,17 +1,15 @@
 #include "outside/morvane/dic_file.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <numeric>
 #include <tuple>
 
 #include "outside/morvane/morvane.h"
+#include "platform/fs.h"
 
 namespace morvane {
 
@@ -45,7 +43,7 @@ public:
 // Bounds-checked reader; any overrun sets failed and yields zeros.
 class Reader {
 public:
-    Reader(const std::vector<uint8_t>& b, size_t pos, size_t end) : data(b), at(pos), limit(end) {}
+    Reader(std::span<const uint8_t> b, size_t pos, size_t end) : data(b), at(pos), limit(end) {}
     bool take(size_t n) {
         if (failed || n > limit - at) {
             failed = true;
@@ -91,7 +89,7 @@ public:
         at += n;
         return v;
     }
-    const std::vector<uint8_t>& data;
+    std::span<const uint8_t> data;
     size_t at;
     size_t limit;
     bool failed = false;
@@ -188,26 +186,21 @@ std::vector<uint8_t> DicFile::image(DicContents c) {
 
 void DicFile::write(const std::string& path, DicContents contents) {
     const std::vector<uint8_t> bytes = image(std::move(contents));
-    const std::string temp = path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) throw CMorphException(kErrorFileWrite, -1, 0, "cannot create " + temp);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::remove(temp.c_str());
-            throw CMorphException(kErrorFileWrite, -1, 0, "cannot write " + temp);
-        }
-    }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        std::remove(temp.c_str());
-        throw CMorphException(kErrorFileWrite, -1, 0, "cannot rename " + temp + " to " + path);
-    }
+    const ferro::platform::FileResult written = ferro::platform::writeFileAtomic(
+        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    if (!written) throw CMorphException(kErrorFileWrite, -1, 0, written.errorText);
 }
 
 std::shared_ptr<const DicFile> DicFile::fromBytes(std::vector<uint8_t> bytes, const std::string& what) {
+    auto owner = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+    return fromImage(owner, std::span<const uint8_t>(*owner), what);
+}
+
+std::shared_ptr<const DicFile> DicFile::fromImage(std::shared_ptr<const void> owner, std::span<const uint8_t> bytes,
+                                                  const std::string& what) {
     std::shared_ptr<DicFile> dic(new DicFile());
-    dic->bytes_ = std::move(bytes);
+    dic->owner_ = std::move(owner);
+    dic->bytes_ = bytes;
     const auto& b = dic->bytes_;
     if (b.size() < 16 || std::memcmp(b.data(), kMagic, 8) != 0) {
         throw CMorphException(kErrorNotDictionary, -1, 0, what + " is not a dictionary file");
@@ -233,15 +226,16 @@ std::shared_ptr<const DicFile> DicFile::fromBytes(std::vector<uint8_t> bytes, co
     if (!r.take(size_t{count} * 4)) {
         throw CMorphException(kErrorNotDictionary, -1, 0, what + ": truncated entry index");
     }
-    dic->offsets_.resize(count);
-    for (uint32_t i = 0; i < count; ++i) dic->offsets_[i] = r.u32();
+    dic->offsets_ = LeU32Table(b.data() + r.at, count);
+    r.at += size_t{count} * 4;
     if (!r.take(size_t{0x10001} * 4)) {
         throw CMorphException(kErrorNotDictionary, -1, 0, what + ": truncated first-unit index");
     }
-    dic->firstUnit_.resize(0x10001);
+    dic->firstUnit_ = LeU32Table(b.data() + r.at, 0x10001);
+    r.at += size_t{0x10001} * 4;
     uint32_t previous = 0;
-    for (auto& bound : dic->firstUnit_) {
-        bound = r.u32();
+    for (size_t u = 0; u < dic->firstUnit_.size(); ++u) {
+        const uint32_t bound = dic->firstUnit_[u];
         if (bound < previous || bound > count) {
             throw CMorphException(kErrorNotDictionary, -1, 0, what + ": broken first-unit index");
         }
@@ -253,12 +247,12 @@ std::shared_ptr<const DicFile> DicFile::fromBytes(std::vector<uint8_t> bytes, co
     }
     dic->entryBase_ = r.at;
     dic->entryEnd_ = r.at + areaSize;
-    for (uint32_t o : dic->offsets_) {
+    // Every offset is checked here; the entries themselves are read (bounds-checked) when they are looked up.
+    for (size_t i = 0; i < dic->offsets_.size(); ++i) {
+        const uint32_t o = dic->offsets_[i];
         if (o >= areaSize || areaSize - o < 2) {
             throw CMorphException(kErrorNotDictionary, -1, 0, what + ": entry offset out of range");
         }
-        const uint8_t* p = dic->bytes_.data() + dic->entryBase_ + o;
-        dic->maxNotationLength_ = std::max<size_t>(dic->maxNotationLength_, static_cast<size_t>(p[0] | (p[1] << 8)));
     }
     r.at = dic->entryEnd_;
     const uint32_t forcedCount = r.u32();
@@ -287,23 +281,34 @@ std::shared_ptr<const DicFile> DicFile::fromBytes(std::vector<uint8_t> bytes, co
 }
 
 std::shared_ptr<const DicFile> DicFile::open(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    ferro::platform::FileStamp stamp;
+    if (!ferro::platform::statFile(path, stamp) || !stamp.regular) {
         throw CMorphException(kErrorFileOpen, -1, 0, "cannot open " + path);
     }
     static std::mutex mutex;
-    static std::map<std::tuple<std::string, off_t, time_t, long>, std::weak_ptr<const DicFile>> cache;
-    const auto key = std::make_tuple(path, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+    static std::map<std::tuple<std::string, ferro::platform::FileStamp>, std::weak_ptr<const DicFile>> cache;
+    const auto key = std::make_tuple(path, stamp);
     std::lock_guard<std::mutex> lock(mutex);
     if (auto existing = cache[key].lock()) return existing;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw CMorphException(kErrorFileOpen, -1, 0, "cannot open " + path);
-    std::vector<uint8_t> bytes(static_cast<size_t>(st.st_size));
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!in) throw CMorphException(kErrorFileRead, -1, 0, "cannot read " + path);
-    auto dic = fromBytes(std::move(bytes), path);
+    std::shared_ptr<const ferro::platform::MappedFile> mapped;
+    const ferro::platform::FileResult opened = ferro::platform::mapFile(path, mapped);
+    if (!opened) {
+        throw CMorphException(opened.errorCode == ENOENT || opened.errorCode == EACCES ? kErrorFileOpen : kErrorFileRead,
+                              -1, 0, opened.errorText);
+    }
+    auto dic = fromImage(mapped, mapped->bytes(), path);
     cache[key] = dic;
     return dic;
+}
+
+size_t DicFile::maxNotationLength() const {
+    std::call_once(maxNotationOnce_, [this] {
+        for (size_t i = 0; i < offsets_.size(); ++i) {
+            const uint8_t* p = bytes_.data() + entryBase_ + offsets_[i];
+            maxNotationLength_ = std::max<size_t>(maxNotationLength_, static_cast<size_t>(p[0] | (p[1] << 8)));
+        }
+    });
+    return maxNotationLength_;
 }
 
 int DicFile::compareNotation(size_t index, std::u16string_view key) const {

@@ -19,6 +19,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -54,12 +56,13 @@ bool forcibleWord(int code, std::u16string_view notation);
 
 class DicFile {
 public:
-    // Opens and checks a file; cached per process by path, size and modification time. Throws
-    // CMorphException (kErrorFileOpen, kErrorNotDictionary, kErrorVersion).
+    // Opens and checks a file, mapped read-only and read in place; cached per process by path, size and
+    // modification time. Throws CMorphException (kErrorFileOpen, kErrorNotDictionary, kErrorVersion).
     static std::shared_ptr<const DicFile> open(const std::string& path);
     // Parses an image (tests and open()).
     static std::shared_ptr<const DicFile> fromBytes(std::vector<uint8_t> bytes, const std::string& what);
-    // Writes a dictionary through a temporary file renamed into place. Throws CMorphException
+    // Writes a dictionary through a temporary file of its own, flushed to disk and renamed into place (a file
+    // being read stays whole). Throws CMorphException
     // (kErrorFileWrite) on failure.
     static void write(const std::string& path, DicContents contents);
     static std::vector<uint8_t> image(DicContents contents);
@@ -76,14 +79,14 @@ public:
 
     // Entries whose notation equals hyoki, decoded.
     std::vector<WordRecord> lookup(std::u16string_view hyoki) const;
-    // The longest notation (in units) of the file.
-    size_t maxNotationLength() const { return maxNotationLength_; }
+    // The longest notation (in units) of the file (found at its first use: only user dictionaries need it).
+    size_t maxNotationLength() const;
     // The entry of the longest notation that starts text, among entries whose code passes accept;
     // the notation's length (0: none) and the entry in out.
     template <typename Accept>
     size_t longestMatch(std::u16string_view text, Accept accept, WordRecord& out) const {
         if (text.empty() || firstUnit_[text[0]] == firstUnit_[static_cast<size_t>(text[0]) + 1]) return 0;
-        for (size_t n = std::min(text.size(), maxNotationLength_); n > 0; --n) {
+        for (size_t n = std::min(text.size(), maxNotationLength()); n > 0; --n) {
             const std::u16string_view key = text.substr(0, n);
             for (size_t i = lowerBound(key); i < offsets_.size() && compareNotation(i, key) == 0; ++i) {
                 WordRecord e = entry(i);
@@ -109,11 +112,15 @@ public:
 
 private:
     DicFile() = default;
+    // Checks and indexes an image that owner keeps alive (the file's mapping or the bytes of fromBytes).
+    static std::shared_ptr<const DicFile> fromImage(std::shared_ptr<const void> owner,
+                                                    std::span<const uint8_t> bytes, const std::string& what);
     // Compares the notation of entry index with key (unit by unit, unsigned; shorter first).
     int compareNotation(size_t index, std::u16string_view key) const;
     size_t lowerBound(std::u16string_view key) const;
 
-    std::vector<uint8_t> bytes_;
+    std::shared_ptr<const void> owner_;
+    std::span<const uint8_t> bytes_;
     std::string fileName_;
     std::u16string extName_;
     std::u16string comment_;
@@ -122,11 +129,26 @@ private:
     uint8_t protection_[8] = {};
     uint8_t kind_ = 0;
     std::vector<uint8_t> appData_;
-    std::vector<uint32_t> offsets_;
-    std::vector<uint32_t> firstUnit_; // 65537 bounds by first UTF-16 unit
+    // A table of little-endian 32-bit numbers read in place from the image.
+    class LeU32Table {
+    public:
+        LeU32Table() = default;
+        LeU32Table(const uint8_t* at, size_t count) : at_(at), count_(count) {}
+        size_t size() const { return count_; }
+        uint32_t operator[](size_t i) const {
+            const uint8_t* p = at_ + 4 * i;
+            return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
+        }
+    private:
+        const uint8_t* at_ = nullptr;
+        size_t count_ = 0;
+    };
+    LeU32Table offsets_;
+    LeU32Table firstUnit_; // 65537 bounds by first UTF-16 unit
     size_t entryBase_ = 0;
     size_t entryEnd_ = 0;
-    size_t maxNotationLength_ = 0;
+    mutable std::once_flag maxNotationOnce_;
+    mutable size_t maxNotationLength_ = 0;
     std::vector<uint32_t> forced_;
     std::vector<bool> forcedFirst_; // 65536 flags by first unit, when there are forced words
     std::vector<std::pair<std::u16string, uint32_t>> forcedWords_; // notation and entry number, sorted

@@ -11,7 +11,7 @@ namespace morvane {
 namespace {
 
 bool matches(const std::u16string& pattern, std::u16string_view value) {
-    return pattern == u"*" || pattern == value;
+    return (pattern.size() == 1 && pattern[0] == u'*') || std::u16string_view(pattern) == value;
 }
 
 int toCode(const std::u16string& cell) {

@@ -136,6 +136,9 @@ std::vector<Token> MecabTokenizer::tokenize(std::u16string_view text, const std:
                                                    static_cast<size_t>(unitOf[toByte] - unitOf[fromByte])));
         tokens.push_back(std::move(blank));
     };
+    size_t nodes = 0;
+    for (const MeCab::Node* node = lattice_->bos_node(); node; node = node->next) ++nodes;
+    tokens.reserve(2 * nodes + 1); // a blank may come before each token and after the last
     for (const MeCab::Node* node = lattice_->bos_node(); node; node = node->next) {
         if (node->stat == MECAB_BOS_NODE || node->stat == MECAB_EOS_NODE) continue;
         const size_t byteStart = static_cast<size_t>(node->surface - sentence);

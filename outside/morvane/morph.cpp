@@ -578,7 +578,9 @@ bool CMorph::bGetWord(const CMorphWord& key, CMorphWordSet& set, int mode) {
     const WordRecord& k = key.record();
     if (k.hyoki.empty()) return false;
     const bool byCode = k.code >= 1 && k.code <= 836;
-    for (auto& e : state_->lookup(k.hyoki)) {
+    std::vector<WordRecord> found = state_->lookup(k.hyoki);
+    set.words().reserve(found.size());
+    for (auto& e : found) {
         if (byCode && e.code != k.code) continue;
         if (!k.yomi.empty() && e.yomi != k.yomi) continue;
         if (e.code == 211 && !(mode == 1 && k.code == 211)) continue;

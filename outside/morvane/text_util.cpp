@@ -8,22 +8,28 @@
 namespace morvane {
 
 std::u16string utf8ToUtf16(std::string_view text) {
-    std::u16string out;
-    out.reserve(text.size());
+    // Never more units than bytes: written in place, then cut to the length used.
+    std::u16string out(text.size(), u'\0');
+    size_t at = 0;
     int32_t i = 0;
     const int32_t n = static_cast<int32_t>(text.size());
     const auto* s = reinterpret_cast<const uint8_t*>(text.data());
     while (i < n) {
-        UChar32 c;
-        U8_NEXT(s, i, n, c);
-        if (c < 0) c = 0xFFFD;
-        if (c <= 0xFFFF) {
-            out.push_back(static_cast<char16_t>(c));
+        UChar32 c = s[i];
+        if (c < 0x80) {
+            ++i;
         } else {
-            out.push_back(static_cast<char16_t>(U16_LEAD(c)));
-            out.push_back(static_cast<char16_t>(U16_TRAIL(c)));
+            U8_NEXT(s, i, n, c);
+            if (c < 0) c = 0xFFFD;
+        }
+        if (c <= 0xFFFF) {
+            out[at++] = static_cast<char16_t>(c);
+        } else {
+            out[at++] = static_cast<char16_t>(U16_LEAD(c));
+            out[at++] = static_cast<char16_t>(U16_TRAIL(c));
         }
     }
+    out.resize(at);
     return out;
 }
 

@@ -48,5 +48,75 @@ TEST(Fs, FailuresNameTheFileAndTheCause) {
   EXPECT_EQ(readFile(folder.path() / "big", out, 99).errorCode, EFBIG);
 }
 
+TEST(Fs, MappedFileKeepsItsBytesWhenTheFileIsReplaced) {
+  TempFolder folder;
+  const auto file = folder.path() / "dictionary.bin";
+  const std::string bytes("head\0tail", 9);
+  ASSERT_TRUE(writeFileAtomic(file, bytes));
+  std::shared_ptr<const MappedFile> mapped;
+  ASSERT_TRUE(mapFile(file, mapped));
+  ASSERT_EQ(mapped->size(), bytes.size());
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(mapped->data()), mapped->size()), bytes);
+  ASSERT_TRUE(writeFileAtomic(file, "other"));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(mapped->data()), mapped->size()), bytes);
+
+  ASSERT_TRUE(writeFileAtomic(folder.path() / "empty", ""));
+  std::shared_ptr<const MappedFile> empty;
+  ASSERT_TRUE(mapFile(folder.path() / "empty", empty));
+  EXPECT_EQ(empty->size(), 0u);
+
+  std::shared_ptr<const MappedFile> kept = mapped;
+  EXPECT_EQ(mapFile(folder.path() / "absent", kept).errorCode, ENOENT);
+  EXPECT_EQ(mapFile(folder.path(), kept).errorCode, EISDIR);
+  EXPECT_EQ(mapFile(file, kept, 4).errorCode, EFBIG);
+  EXPECT_EQ(kept, mapped);  // unchanged on failure
+}
+
+// The file calls of the dictionary store: a private copy beside a file, changed in place and put over the
+// original by a flushed rename; errors come back as errno values.
+TEST(Fs, WorkCopyReplacesTheOriginalWhole) {
+  TempFolder folder;
+  const auto original = folder.path() / "words.dic";
+  ASSERT_TRUE(writeFileAtomic(original, "0123456789", 0640));
+  std::filesystem::path work;
+  ASSERT_EQ(makeTemporaryBeside(original, work), 0);
+  EXPECT_EQ(work.parent_path(), folder.path());
+  EXPECT_NE(work, original);
+  ASSERT_EQ(copyFileInto(original, work), 0);
+  struct stat st {};
+  ASSERT_EQ(::stat(work.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+  File file;
+  ASSERT_EQ(file.open(work, File::Mode::readWrite), 0);
+  std::int64_t at = 0;
+  ASSERT_EQ(file.seek(-4, File::Origin::end, at), 0);
+  EXPECT_EQ(at, 6);
+  ASSERT_EQ(file.write("ab", 2), 0);
+  ASSERT_EQ(file.truncateHere(), 0);
+  ASSERT_EQ(file.seek(0, File::Origin::begin, at), 0);
+  char buffer[16] = {};
+  std::size_t got = 0;
+  ASSERT_EQ(file.read(buffer, sizeof buffer, got), 0);
+  EXPECT_EQ(std::string(buffer, got), "012345ab");
+  ASSERT_EQ(file.close(), 0);
+
+  ASSERT_EQ(commitFile(work, original), 0);
+  std::string back;
+  ASSERT_TRUE(readFile(original, back));
+  EXPECT_EQ(back, "012345ab");
+  EXPECT_FALSE(std::filesystem::exists(work));
+
+  EXPECT_EQ(file.open(folder.path() / "absent", File::Mode::read), ENOENT);
+  EXPECT_EQ(copyFileInto(folder.path() / "absent", original), ENOENT);
+  EXPECT_EQ(commitFile(folder.path() / "absent", original), ENOENT);
+  EXPECT_EQ(removeFile(folder.path() / "absent"), ENOENT);
+  EXPECT_EQ(removeFile(original), 0);
+  std::filesystem::path fresh;
+  ASSERT_EQ(makeTemporaryBeside(original, fresh, 0644), 0);  // the original is gone: the given mode
+  ASSERT_EQ(::stat(fresh.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+}
+
 }  // namespace
 }  // namespace ferro::platform

@@ -130,6 +130,34 @@ TEST_F(RegistryTest, DamagedFileIsReportedAndLeftAlone) {
   }
 }
 
+// The store is parsed once per process and kept while the file stays the same; a file replaced by another
+// writer or edited in place (same size, same inode, a later time) is read again.
+TEST_F(RegistryTest, ChangesByOtherWritersAreSeen) {
+  const auto file = folder_.path() / "user.json";
+  const std::string first = R"({"format":"ferrolint-registry","version":1,"keys":{"K":{"v":{"type":"number","data":1}}}})";
+  const std::string second = R"({"format":"ferrolint-registry","version":1,"keys":{"K":{"v":{"type":"number","data":2}}}})";
+  ASSERT_TRUE(writeFileAtomic(file, first));
+  std::uint32_t number = 0;
+  ASSERT_EQ(registryReadNumber(kUser, u"K", u"V", number), RegistryStatus::ok);
+  EXPECT_EQ(number, 1u);
+  ASSERT_TRUE(writeFileAtomic(file, second));
+  ASSERT_EQ(registryReadNumber(kUser, u"K", u"V", number), RegistryStatus::ok);
+  EXPECT_EQ(number, 2u);
+  {
+    std::ofstream inPlace(file, std::ios::binary | std::ios::in | std::ios::out);
+    inPlace.write(first.data(), static_cast<std::streamsize>(first.size()));
+  }
+  // An editor's save comes a clock tick later at least; the test does not wait for one.
+  std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(1));
+  ASSERT_EQ(registryReadNumber(kUser, u"K", u"V", number), RegistryStatus::ok);
+  EXPECT_EQ(number, 1u);
+  ASSERT_EQ(registryWrite(kUser, u"K", u"v", std::uint32_t{3}), RegistryStatus::ok);
+  ASSERT_EQ(registryReadNumber(kUser, u"k", u"v", number), RegistryStatus::ok);
+  EXPECT_EQ(number, 3u);
+  ASSERT_EQ(::unlink(file.c_str()), 0);
+  EXPECT_EQ(registryReadNumber(kUser, u"K", u"V", number), RegistryStatus::notFound);
+}
+
 TEST_F(RegistryTest, FileIsReadableJson) {
   ASSERT_EQ(registryWrite(kUser, kKey, u"log", std::uint32_t{1}), RegistryStatus::ok);
   std::string content;

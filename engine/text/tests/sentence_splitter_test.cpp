@@ -82,6 +82,44 @@ TEST(SentenceSplitter, MaximumLengthCuts) {
     EXPECT_EQ(split(bare, u"今日は晴れ。明日は雨。"), "0:今日は晴れ。明日は雨。");
 }
 
+// The built-in rules split in one pass without their expressions; the same rules read as rule lines run the
+// expressions. Both give the same sentences on texts made of the units the rules look at and others.
+TEST(SentenceSplitter, OnePassSplitAgreesWithTheExpressions) {
+    TextSplitter fast;
+    fast.setRuleFile(u"");
+    TextSplitter expressions;
+    expressions.loadRuleLines({u"[MAX]", u"1000", u"[EXCEPTIONAL]", u"[0-9０-９][．\\.]",
+                               u"[〇零一壱弌壹二弐弍貳貮三参四五六七八九十拾百千万萬億兆][．\\.](?=[〇零一壱弌壹二弐弍貳貮三参四五六七八九])",
+                               u"[a-zA-Zａ-ｚＡ-Ｚ][．\\.](?![ 　\\t])", u"[BASIC]", u"[。．｡\\.]+", u"[DETAIL]", u"[、，､,]+"});
+    ASSERT_TRUE(fast.rules().builtIn);
+    ASSERT_FALSE(expressions.rules().builtIn);
+    const std::u16string alphabet = u"。．｡.、，､,0９三十五aZｚＡ\u212A\u017F\u0130 \u3000\tあ漢\U00020B9F";
+    std::vector<std::u16string> units;
+    for (std::size_t i = 0; i < alphabet.size(); ++i) {
+        const bool pair = i + 1 < alphabet.size() && alphabet[i] >= 0xD800 && alphabet[i] <= 0xDBFF;
+        units.push_back(alphabet.substr(i, pair ? 2 : 1));
+        i += pair;
+    }
+    std::uint32_t seed = 12345;
+    auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+    for (int round = 0; round < 400; ++round) {
+        std::u16string text;
+        const std::size_t length = round % 50 == 0 ? 2600 : next() % 40;
+        while (text.size() < length) {
+            // Long texts are mostly kana so that the maximum length and the comma cut points come into play.
+            text += length > 100 && next() % 8 != 0 ? std::u16string(u"か") : units[next() % units.size()];
+        }
+        fast.split(text);
+        expressions.split(text);
+        ASSERT_EQ(dump(fast.sentences()), dump(expressions.sentences())) << ferro::platform::toUtf8(text);
+    }
+    // Text with a lone surrogate is left to the expressions.
+    const std::u16string broken = std::u16string(u"a.b。") + char16_t(0xD800) + u"x。";
+    fast.split(broken);
+    expressions.split(broken);
+    EXPECT_EQ(dump(fast.sentences()), dump(expressions.sentences()));
+}
+
 class RuleFile : public ::testing::Test {
 protected:
     std::u16string write(const std::string& name, const std::string& bytes) {

@@ -10,6 +10,7 @@
 
 #include "analyser_fixture.h"
 #include "outside/morvane/dic_file.h"
+#include "outside/morvane/text_util.h"
 
 namespace morvane {
 namespace {
@@ -259,6 +260,49 @@ TEST(DictionaryOpen, BrokenFilesAreRefusedWithTheirError) {
         EXPECT_EQ(e.nGetErrorCode(), kErrorFileOpen);
     }
     EXPECT_EQ(analyser.nGetDicCnt(), 0);
+}
+
+// Files are mapped and read in place: a file written whole is read back, one cut short on disk is refused
+// (never read past its end), and writing leaves no temporary file beside the dictionary.
+TEST(DictionaryOpen, MappedFilesAreCheckedLikeImages) {
+    const std::filesystem::path folder = std::filesystem::path(tempPath("mapped"));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / "words.dic").string();
+    DicFile::write(path, sampleContents());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+    {
+        auto dic = DicFile::open(path);
+        ASSERT_EQ(dic->lookup(u"猫").size(), 3u);
+        EXPECT_EQ(dic->appData(), (std::vector<uint8_t>{9, 8, 7, 6, 5}));
+    }
+    const std::vector<uint8_t> good = DicFile::image(sampleContents());
+    {
+        std::ofstream cut(path, std::ios::binary | std::ios::trunc);
+        cut.write(reinterpret_cast<const char*>(good.data()), static_cast<std::streamsize>(good.size() - 3));
+    }
+    std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(1));
+    try {
+        DicFile::open(path);
+        ADD_FAILURE() << "a dictionary cut short was opened";
+    } catch (const CMorphException& e) {
+        EXPECT_EQ(e.nGetErrorCode(), kErrorNotDictionary);
+    }
+    std::filesystem::remove_all(folder);
+}
+
+// MeCab's features and the paths of dictionaries come in as UTF-8; a byte that starts no character or a
+// sequence cut short becomes U+FFFD, and the text after it is kept.
+TEST(TextConversion, Utf8ToUtf16) {
+    const std::pair<std::string, std::u16string> cases[] = {
+        {"", u""},
+        {"名詞,一般,*", u"名詞,一般,*"},
+        {"a\xF0\xA0\xAE\x9F b", u"a\U00020B9F b"},
+        {"x\xFFy", u"x\uFFFDy"},
+        {"\xE5\x90", u"\uFFFD"},
+        {"\xE5\x90z", u"\uFFFDz"},
+    };
+    for (const auto& [utf8, utf16] : cases) EXPECT_EQ(utf8ToUtf16(utf8), utf16) << utf8;
 }
 
 TEST(SystemDictionary, InstalledOverlayAgreesWithAnalysis) {
