@@ -1,0 +1,103 @@
+// The numeral rules on real sentences through the whole chain: the normal proofreading command, the analyser
+// with the system dictionary and the numeral reader that joins numerals into one morpheme.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/core/command_manager.h"
+#include "engine/core/finding_list.h"
+#include "engine/core/proofreader.h"
+#include "engine/dicengine/analysis_services.h"
+#include "engine/dicengine/dictionary_manager.h"
+#include "engine/dicengine/morph_engine.h"
+#include "engine/rules/notation/num_range_ayamari_func.h"
+#include "engine/rules/notation/numeral/reader/numeral_reader.h"
+#include "notation_fixture.h"
+
+namespace zmprf {
+namespace {
+
+using ferro::platform::fromUtf8;
+
+std::u16string dataFile(const char* name) {
+    const char* folder = std::getenv("FERROLINT_DATA_DIR");
+    return fromUtf8((std::filesystem::path(folder != nullptr ? folder : "share/ferrolint") / name).string());
+}
+
+struct Option {
+    const char16_t* name;
+    uint32_t value;
+};
+
+class NumeralEngine {
+public:
+    NumeralEngine() {
+        EngineServices services = analysisServices(&createNumeralAnalyserReader);
+        addRosterRule(services.rules, "NumRangeAyamariFunc", &makeRosterRule<NumRangeAyamariFunc>);
+        auto* dictionaries = new DictionaryManager(&createNumeralAnalyserReader);
+        dictionaries->setPath(std::u16string(kSystemDictionaryKey), dataFile("ZMPRF4ST.DIC"));
+        engine_.reset(new ProofreaderImpl(counted_ptr<DictionaryService>(dictionaries), services));
+    }
+
+    // Runs the text with the given options set and every other numeral option off.
+    std::string run(const char* text, std::initializer_list<Option> options) {
+        for (const char16_t* name : {u"数詞表記", u"数詞表記桁区切り", u"数詞範囲表記", u"西暦和暦", u"字種統一（数字）"}) {
+            engine_->setIntegerOption(name, 0);
+        }
+        for (const Option& o : options) engine_->setIntegerOption(o.name, o.value);
+        EXPECT_TRUE(engine_->execute(fromUtf8(text), kBuntaiCommandName)) << text;
+        auto* result = dynamic_cast<ProofreadResult*>(engine_->getResult(kBuntaiCommandName));
+        std::string out;
+        for (uint32_t i = 0; result != nullptr && i < result->count(); ++i) {
+            const auto* finding = dynamic_cast<const ProofElementImpl*>(result->at(i));
+            out += (out.empty() ? "" : "\n") + (finding != nullptr ? notationtest::dump(*finding) : "?");
+        }
+        return out;
+    }
+
+private:
+    counted_ptr<ProofreaderImpl> engine_;
+};
+
+NumeralEngine& engine() {
+    static NumeralEngine instance;
+    return instance;
+}
+
+struct Case {
+    const char* text;
+    std::initializer_list<Option> options;
+    const char* expected;  // "start+length text | reason | candidates | ignore key"; empty: no finding
+};
+
+constexpr const char* kRange = "範囲表現で文字が省略されている可能性があります";
+
+TEST(NumeralRulesEndToEndTest, NumberRanges) {
+    const std::string reason = kRange;
+    const struct {
+        const char* text;
+        uint32_t value;
+        std::string expected;
+    } cases[] = {
+        {"予算は3～5万円です。", 1, "3+4 3～5万 | " + reason + " | 3万～5万 | "},
+        {"1500～600円の品。", 1, "0+8 1500～600 | " + reason + " | 1500～1600 | "},
+        {"十～二十万人が集まった。", 1, "0+5 十～二十万 | " + reason + " | 十万～二十万 | "},
+        {"1～2千万円かかる。", 1, "0+5 1～2千万 | " + reason + " | 1万～2千万 | "},
+        {"2010～15年の記録。", 1, ""},
+        {"1-2-3の順。", 1, ""},
+        {"3丁目1～3に住む。", 1, ""},
+        {"5～3万円。", 1, ""},
+        {"3～五万円。", 1, ""},
+        {"0～5の値。", 1, ""},
+        {"0.5～1の値。", 1, ""},
+        {"3万～5万円です。", 1, ""},
+        {"3～5万円です。", 2, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(engine().run(c.text, {{u"数詞範囲表記", c.value}}), c.expected) << c.text;
+    }
+}
+
+}  // namespace
+}  // namespace zmprf
