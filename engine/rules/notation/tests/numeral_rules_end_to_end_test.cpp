@@ -13,6 +13,7 @@
 #include "engine/dicengine/morph_engine.h"
 #include "engine/rules/notation/num_range_ayamari_func.h"
 #include "engine/rules/notation/numeral/reader/numeral_reader.h"
+#include "engine/rules/notation/suusi_ayamari_func.h"
 #include "notation_fixture.h"
 
 namespace zmprf {
@@ -35,6 +36,7 @@ public:
     NumeralEngine() {
         EngineServices services = analysisServices(&createNumeralAnalyserReader);
         addRosterRule(services.rules, "NumRangeAyamariFunc", &makeRosterRule<NumRangeAyamariFunc>);
+        addRosterRule(services.rules, "SuusiAyamariFunc", &makeRosterRule<SuusiAyamariFunc>);
         auto* dictionaries = new DictionaryManager(&createNumeralAnalyserReader);
         dictionaries->setPath(std::u16string(kSystemDictionaryKey), dataFile("ZMPRF4ST.DIC"));
         engine_.reset(new ProofreaderImpl(counted_ptr<DictionaryService>(dictionaries), services));
@@ -96,6 +98,45 @@ TEST(NumeralRulesEndToEndTest, NumberRanges) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(engine().run(c.text, {{u"数詞範囲表記", c.value}}), c.expected) << c.text;
+    }
+}
+
+TEST(NumeralRulesEndToEndTest, NumeralNotation) {
+    const std::string mixed = "相異なる種類の数字が混在しています";
+    const std::string order = "単位語の出現順に誤りがある可能性があります";
+    const std::string grouping = "位取りに誤りがある可能性があります";
+    const std::string decimal = "小数点以下の数字がありますが、単位語が使用されています";
+    const std::string several = "数詞の書き方に誤りがあります";
+    const struct {
+        const char* text;
+        uint32_t value;
+        uint32_t separators;
+        std::string expected;
+    } cases[] = {
+        {"予算は１２3円です。", 1, 0, "3+3 １２3 | " + mixed + " | １２３ 123 | "},
+        {"予算は１２3円です。", 2, 0, ""},
+        {"予算は三百5円です。", 1, 0, "3+3 三百5 | " + mixed + " | 三百五 305 | "},
+        {"3億2兆円の赤字。", 2, 0, "0+4 3億2兆 | " + order + " | | 3億2兆（単位語誤り）"},
+        {"3億2兆円の赤字。", 1, 0, ""},
+        {"百千円を払う。", 2, 0, "0+2 百千 | " + order + " | | 百千（単位語誤り）"},
+        {"1,2345人が来た。", 4, 0, "0+6 1,2345 | " + grouping + " | 12,345 | 位取り誤り＋\"人\""},
+        {"1,2345人が来た。", 4, 18, ""},
+        {"1,234人が来た。", 4, 0, ""},
+        {"1,23人が来た。", 4, 0, ""},
+        {"12.5万円の予算。", 8, 0, "0+5 12.5万 | " + decimal + " | 125000 | "},
+        {"12.5万円の予算。", 4, 0, ""},
+        {"3.14を使う。", 8, 0, ""},
+        {"１2億3兆円。", 3, 0, "0+5 １2億3兆 | " + several + " | | "},
+        {"１2億3兆円。", 2, 0, "0+5 １2億3兆 | " + order + " | | １2億3兆（単位語誤り）"},
+        {"１,2345人。", 5, 0, "0+6 １,2345 | " + several + " | | "},
+        {"１,2345人。", 4, 0, "0+6 １,2345 | " + grouping + " | 12,345 | 位取り誤り＋\"人\""},
+        {"１２3円です。", 16, 0, ""},
+        {"二千五百円を払う。", 15, 0, ""},
+        {"3億5000万円を払う。", 15, 0, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(engine().run(c.text, {{u"数詞表記", c.value}, {u"数詞表記桁区切り", c.separators}}), c.expected)
+            << c.text << " " << c.value;
     }
 }
 
