@@ -13,6 +13,7 @@
 #include "engine/dicengine/morph_engine.h"
 #include "engine/rules/notation/num_range_ayamari_func.h"
 #include "engine/rules/notation/numeral/reader/numeral_reader.h"
+#include "engine/rules/notation/seireki_wareki_func.h"
 #include "engine/rules/notation/suusi_ayamari_func.h"
 #include "notation_fixture.h"
 
@@ -37,6 +38,7 @@ public:
         EngineServices services = analysisServices(&createNumeralAnalyserReader);
         addRosterRule(services.rules, "NumRangeAyamariFunc", &makeRosterRule<NumRangeAyamariFunc>);
         addRosterRule(services.rules, "SuusiAyamariFunc", &makeRosterRule<SuusiAyamariFunc>);
+        addRosterRule(services.rules, "SeirekiWarekiFunc", &makeRosterRule<SeirekiWarekiFunc>);
         auto* dictionaries = new DictionaryManager(&createNumeralAnalyserReader);
         dictionaries->setPath(std::u16string(kSystemDictionaryKey), dataFile("ZMPRF4ST.DIC"));
         engine_.reset(new ProofreaderImpl(counted_ptr<DictionaryService>(dictionaries), services));
@@ -54,6 +56,7 @@ public:
         for (uint32_t i = 0; result != nullptr && i < result->count(); ++i) {
             const auto* finding = dynamic_cast<const ProofElementImpl*>(result->at(i));
             out += (out.empty() ? "" : "\n") + (finding != nullptr ? notationtest::dump(*finding) : "?");
+            if (finding != nullptr && !finding->comment.empty()) out += " # " + ferro::platform::toUtf8(finding->comment);
         }
         return out;
     }
@@ -137,6 +140,48 @@ TEST(NumeralRulesEndToEndTest, NumeralNotation) {
     for (const auto& c : cases) {
         EXPECT_EQ(engine().run(c.text, {{u"数詞表記", c.value}, {u"数詞表記桁区切り", c.separators}}), c.expected)
             << c.text << " " << c.value;
+    }
+}
+
+TEST(NumeralRulesEndToEndTest, WesternAndEraYears) {
+    const std::string pair = "西暦和暦の対応が合っていません";
+    const std::string era = "不適切な和暦数字です";
+    const std::string western = "不適切な西暦数字です";
+    const struct {
+        const char* text;
+        uint32_t value;
+        std::string expected;
+    } cases[] = {
+        {"2019年（令和元年）に改元した。", 1, ""},
+        {"令和元年（2019年）に改元した。", 1, ""},
+        {"2019（令和元）年に改元した。", 1, ""},
+        {"2019年（平成30年）に改元した。", 1,
+         "0+12 2019年（平成30年） | " + pair + " | 2019年（平成31年） 2019年（令和元年） 2019年（令和1年） 2018年（平成30年） | "},
+        {"2018年（令和元年）の記録。", 1,
+         "0+11 2018年（令和元年） | " + pair + " | 2018年（平成30年） 2018年（平成三十年） 2019年（令和元年） | "},
+        {"令和元年（2018年）の記録。", 1,
+         "0+11 令和元年（2018年） | " + pair + " | 令和元年（2019年） 平成30年（2018年） 平成三十年（2018年） | "},
+        {"67555年（令和元年）の記録。", 1,
+         "0+12 67555年（令和元年） | " + pair + " | 67555年（令和65537年） 67555年（令和六万五千五百三十七年） 2019年（令和元年） | "},
+        {"2019年（平成32年）の記録。", 1, "6+5 平成32年 | " + pair + " | 平成31年 令和元年 令和1年 |  # 2019年は平成31年、令和元年"},
+        {"令和1年に始まった。", 0x12, "2+1 1 | 和暦初年が設定（元年）と異なっています | 元 | "},
+        {"令和元年に始まった。", 0x22, "2+1 元 | 和暦初年が設定（１年）と異なっています | １ 1 一 | "},
+        {"令和元年に始まった。", 0x12, ""},
+        {"平成三十二年の予定。", 2, "2+3 三十二 | " + era + " | |  # 平成は三十一年まで"},
+        {"平成31年の予定。", 2, ""},
+        {"西暦2,019年の予定。", 4, "2+5 2,019 | " + western + " | 2019 |  # 西暦数字は単位語・桁区切りなし"},
+        {"2019年の予定。", 4, ""},
+        {"旧暦2019年（平成30年）の記録。", 1, ""},
+        {"天暦3年の記録。", 2, ""},
+        {"西暦0年の記録。", 4, "2+1 0 | " + western + " | |  # 年数は１以上の整数値"},
+        {"600年（平成31年）の記録。", 1, "0+4 600年 | " + pair + " | 2019年 |  # 平成31年は2019年"},
+        {"平成99999999999年の記録。", 2, ""},
+        // A Western year beyond 32 bits is no year; it is never cut down to a smaller one.
+        {"西暦99999999999年（令和元年）の記録。", 1, "2+12 99999999999年 | " + pair + " | 2019年 |  # 令和元年は2019年"},
+        {"Ｈ31年（2020年）の記録。", 1, "0+11 Ｈ31年（2020年） | " + pair + " | Ｈ31年（2019年） Ｒ2年（2020年） | "},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(engine().run(c.text, {{u"西暦和暦", c.value}}), c.expected) << c.text << " " << c.value;
     }
 }
 
