@@ -1,5 +1,7 @@
 #include "engine/rules/notation/num_range_ayamari_func.h"
 
+#include <algorithm>
+
 #include "engine/core/event_manager.h"
 #include "engine/core/proof_element.h"
 #include "engine/core/rule_messages.h"
@@ -40,6 +42,21 @@ bool followsAddressWord(const Morpheme& before, char16_t dash) {
     if (code >= 131 && code <= 134) return surface == u"丁目" || surface == u"番地";
     if (code == 20) return !surface.empty() && (surface.back() == u'区' || surface.back() == u'町');
     return surface.size() == 1 && surface[0] == dash;
+}
+
+// A printable ASCII character other than a blank: a range that touches one stands in code or a formula
+// ($((1500-28)), x=1-5), not in prose.
+bool isAsciiSymbolOrLetter(char16_t c) { return c > 0x20 && c < 0x7F; }
+
+// 2008-12: a year and a month, not a range of years.
+bool isYearMonth(const std::u16string& s1, const DigitMap& digits2, const std::u16string& s2, char16_t dash) {
+    if (dash != u'-' && dash != u'－' && dash != u'‐') return false;
+    const bool fourDigits = s1.size() == 4 && std::all_of(s1.begin(), s1.end(), [](char16_t c) {
+        return numeral::inSet(numeral::ArabicDigits, c);
+    });
+    if (!fourDigits || s2.empty() || s2.size() > 2) return false;
+    const std::int32_t month = (digits2.count(1) ? digits2.at(1) * 10 : 0) + (digits2.count(0) ? digits2.at(0) : 0);
+    return month >= 1 && month <= 12 && highestNonzeroExponent(digits2) <= 1;
 }
 
 }  // namespace
@@ -153,6 +170,12 @@ bool NumRangeAyamariFunc::checkMorphemes(MorphemeIterator& mi, EventManager& eve
             }
             if (sameRange(f1, mi.charIterator(true)) && followsAddressWord(mi.at(-1), dash)) return false;
             const std::u16string s2 = textOf(f2, l2);
+            const char16_t before = f1.isFirst() ? 0 : *f1.charAt(-1);
+            if (isAsciiSymbolOrLetter(before) || isAsciiSymbolOrLetter(after) ||
+                isYearMonth(s1, digits2, s2, dash)) {
+                ch = l2;
+                break;
+            }
             std::vector<std::u16string> candidates;
             if (buildRangeCandidates(candidates, s1, digits1, a1.hasSeparator != 0, s2, digits2,
                                      a2.hasSeparator != 0, dash)) {

@@ -98,6 +98,11 @@ TEST(NumeralRulesEndToEndTest, NumberRanges) {
         {"0.5～1の値。", 1, ""},
         {"3万～5万円です。", 1, ""},
         {"3～5万円です。", 2, ""},
+        // Dates and formulas: 2008-12 is a month, $((1500-28)) a subtraction.
+        {"公開は2008-12です。", 1, ""},
+        {"値は$((1500-28))です。", 1, ""},
+        {"x=1-5とする。", 1, ""},
+        {"1500-600円の品。", 1, "0+8 1500-600 | " + reason + " | 1500-1600 | "},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(engine().run(c.text, {{u"数詞範囲表記", c.value}}), c.expected) << c.text;
