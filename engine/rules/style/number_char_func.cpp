@@ -1,5 +1,7 @@
 #include "engine/rules/style/number_char_func.h"
 
+#include <string_view>
+
 #include "engine/core/event_manager.h"
 #include "engine/core/proof_element.h"
 #include "engine/core/rule_messages.h"
@@ -36,6 +38,14 @@ NumeralShape shapeOf(const NumberAnalizer& analyser, const std::u16string& text)
     s.startsWithTen = integral == 2 && (text[0] == u'十' || text[0] == u'拾');
     s.unitWord = static_cast<char16_t>(a.unitAfterDigits);
     return s;
+}
+
+// A character that makes a numeral part of code, a name or a dotted number (ext4, amd64, 9.5.3, v1-2,
+// foo_1): ASCII letters, digits and the symbols that join them. Blanks, brackets and sentence punctuation
+// are prose.
+bool isCodeContext(char16_t c) {
+    if (c < 0x21 || c > 0x7E) return false;
+    return std::u16string_view(u"()[]{},;!?\"'").find(c) == std::u16string_view::npos;
 }
 
 }  // namespace
@@ -141,6 +151,11 @@ bool NumberCharFunc::checkNumeral(EventManager& events) {
     if (text.empty()) return false;
     const NumeralShape shape = shapeOf(analyser_, text);
     if (!mismatches(target_, shape)) return false;
+    // Numbers inside identifiers and dotted numbers stay as they are.
+    const char16_t before = first.isFirst() ? 0 : *first.charAt(-1);
+    if (isCodeContext(before) || isCodeContext(*last.charAt(1))) return false;
+    // A single kanji digit is mostly part of a word (一種, 同一, 十分, 二次): not rewritten in Arabic digits.
+    if (target_ != 3 && text.size() == 1 && !shape.ascii && !shape.fullwidth) return false;
     const NumeralAttributes& a = analyser_.attributes();
     expression_.clear();
     expression_.setMarkA(a.hasSeparator ? a.separatorChar : 0);

@@ -71,6 +71,12 @@ TEST(NumberCharEndToEnd, DigitKindsPerSetting) {
          "3+5 三億五千万 | " + half + " | 3億5000万 3億5,000万 350000000 350,000,000 | 三億五千万"},
         // The leading zeros are kept first, then the value alone.
         {"番号は007です。", 3, "3+3 007 | " + kanji + " | 〇〇七 七 | 007"},
+        // Identifiers, dotted numbers and words with a kanji digit stay as they are.
+        {"ext4とamd64を使う。", 3, ""},
+        {"9.5.3節を参照。", 3, ""},
+        {"これで十分です。同一のファイル。", 1, ""},
+        {"二十人が来た。", 1, "0+2 二十 | " + half + " | 20 | 二十"},
+        {"(1998年)の本。", 3, "1+4 1998 | " + kanji + " | 一九九八 一、九九八 千九百九十八 壱千九百九拾八 | 1998"},
         {"価格は１２３円です。", 4, ""},
         {"価格は１２３円です。", 0, ""},
     };
