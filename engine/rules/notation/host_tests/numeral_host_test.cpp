@@ -1,0 +1,119 @@
+// The numeral rules through the host program: real sentences sent to vantrel with the host's own options
+// (15 numeral notation and ranges, 10 and 11 Western and era years, 42 digit kinds), answered through the
+// checking service and the engine library. One request per setting, one sentence per line.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/tests/pipe_run.h"
+#include "platform/codec.h"
+#include "platform/registry.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ferro::platform::RegistryScope;
+using ferro::platform::RegistryStatus;
+using nlohmann::json;
+
+constexpr char16_t kProofreadClsid[] = u"{E31F9B9C-3119-4461-B1D5-2991FF3E29DA}";
+
+class NumeralsThroughTheHost : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() / ("numeral-host-" + std::to_string(::getpid()));
+        fs::remove_all(root_);
+        for (const char* sub : {"bin", "lib", "registry", "tmp", "home"}) fs::create_directories(root_ / sub);
+        fs::copy_file(FERROLINT_VANTREL, root_ / "bin" / "vantrel");
+        for (const auto& entry : fs::directory_iterator(FERROLINT_LIBRARY_DIR)) {
+            if (entry.is_regular_file()) fs::create_symlink(entry.path(), root_ / "lib" / entry.path().filename());
+        }
+        ::setenv("FERROLINT_REGISTRY_DIR", (root_ / "registry").c_str(), 1);
+        const std::u16string clsid = kProofreadClsid;
+        ASSERT_EQ(ferro::platform::registryWrite(RegistryScope::machine,
+                                                 u"Software\\Classes\\ZmProofReadCore5T.Proofread.3\\CLSID", u"", clsid),
+                  RegistryStatus::ok);
+        const std::u16string path =
+            ferro::platform::fromUtf8((fs::path(FERROLINT_LIBRARY_DIR) / "liborvika.so").string());
+        ASSERT_EQ(ferro::platform::registryWrite(
+                      RegistryScope::machine, u"Software\\Classes\\CLSID\\" + clsid + u"\\InprocServer32", u"", path),
+                  RegistryStatus::ok);
+        ::unsetenv("FERROLINT_REGISTRY_DIR");
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    // The findings as [line, start, last, reason, candidates] for the lines under the options.
+    json findings(const std::vector<std::string>& lines, const json& options) {
+        std::string text;
+        for (const std::string& line : lines) text += line + "\n";
+        ferro::testing::PipeRunOptions run;
+        run.environment = {"FERROLINT_REGISTRY_DIR=" + (root_ / "registry").string(),
+                           "TMPDIR=" + (root_ / "tmp").string(), "HOME=" + (root_ / "home").string(),
+                           "PATH=/usr/bin:/bin"};
+        auto result = ferro::testing::runWithPipes((root_ / "bin" / "vantrel").string(),
+                                                   ferro::testing::frame(json({{"text", text}, {"options", options}}).dump()),
+                                                   run);
+        EXPECT_EQ(result.exitCode, 0);
+        std::string body;
+        if (!ferro::testing::unframe(result.output, body)) {
+            ADD_FAILURE() << "no answer";
+            return json();
+        }
+        const json answer = json::parse(body);
+        EXPECT_EQ(answer["statusCode"], 200) << answer.dump();
+        json out = json::array();
+        for (const auto& f : answer["findings"]) {
+            out.push_back(json::array({f["startLine"], f["startPos"], f["endPos"], f["reason"], f["candidates"]}));
+        }
+        return out;
+    }
+
+    fs::path root_;
+};
+
+TEST_F(NumeralsThroughTheHost, NotationAndRanges) {
+    const json found = findings({"予算は１２3円です。", "3億2兆円の赤字。", "1,2345人が来た。", "12.5万円の予算。",
+                                 "3～5万円です。", "1500～600円の品。", "2010～15年の記録。", "1-2-3の順。",
+                                 "3丁目1～3に住む。", "予算は123円です。"},
+                                {{{"id", 15}, {"value", 2}}});
+    const json expected = json::parse(R"([
+        [0, 3, 5, "数字の書き方", ["１２３", "123"]],
+        [1, 0, 3, "数字の書き方", []],
+        [2, 0, 5, "数字の書き方", ["12,345"]],
+        [3, 0, 4, "数字の書き方", ["125000"]],
+        [4, 0, 3, "数字の書き方［範囲］", ["3万～5万"]],
+        [5, 0, 7, "数字の書き方［範囲］", ["1500～1600"]]])");
+    EXPECT_EQ(found, expected) << found.dump();
+    // "少なめ" checks mixed digits and unit order only, and no ranges.
+    EXPECT_EQ(findings({"1,2345人が来た。", "3～5万円です。", "予算は１２3円です。"}, {{{"id", 15}, {"value", 1}}}),
+              json::parse(R"([[2, 3, 5, "数字の書き方", ["１２３", "123"]]])"));
+}
+
+TEST_F(NumeralsThroughTheHost, WesternAndEraYears) {
+    const json found = findings({"2019年（令和元年）に改元した。", "2019年（平成30年）に改元した。", "平成三十二年の予定。"},
+                                {{{"id", 10}, {"value", 1}}});
+    const json expected = json::parse(R"([
+        [1, 0, 11, "西暦和暦", ["2019年（平成31年）", "2019年（令和元年）", "2019年（令和1年）", "2018年（平成30年）"]],
+        [2, 2, 4, "西暦和暦", []]])");
+    EXPECT_EQ(found, expected) << found.dump();
+    EXPECT_EQ(findings({"令和1年に始まった。", "令和元年に始まった。"}, {{{"id", 10}, {"value", 1}}, {{"id", 11}, {"value", 1}}}),
+              json::parse(R"([[0, 2, 2, "西暦和暦", ["元"]]])"));
+}
+
+TEST_F(NumeralsThroughTheHost, DigitKindsPerSetting) {
+    const std::vector<std::string> lines = {"価格は１２３円です。", "価格は123円です。", "予算は三億円です。"};
+    EXPECT_EQ(findings(lines, {{{"id", 42}, {"value", 1}}}),
+              json::parse(R"([[0, 3, 5, "字種［数字］", ["123"]], [2, 3, 4, "字種［数字］", ["3億", "300000000", "300,000,000"]]])"));
+    EXPECT_EQ(findings(lines, {{{"id", 42}, {"value", 2}}}),
+              json::parse(R"([[1, 3, 5, "字種［数字］", ["１２３"]], [2, 3, 4, "字種［数字］", ["３億", "３００００００００", "３００，０００，０００"]]])"));
+    EXPECT_EQ(findings(lines, {{{"id", 42}, {"value", 3}}}),
+              json::parse(R"([[0, 3, 5, "字種［数字］", ["一二三", "百二十三", "壱百弐拾参"]], [1, 3, 5, "字種［数字］", ["一二三", "百二十三", "壱百弐拾参"]]])"));
+    EXPECT_EQ(findings(lines, {{{"id", 42}, {"value", 0}}}), json::array());
+}
+
+}  // namespace

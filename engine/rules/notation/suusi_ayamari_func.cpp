@@ -1,0 +1,423 @@
+#include "engine/rules/notation/suusi_ayamari_func.h"
+
+#include <algorithm>
+#include <bit>
+#include <string>
+
+#include "engine/core/event_manager.h"
+#include "engine/core/proof_element.h"
+#include "engine/core/rule_messages.h"
+#include "engine/rules/notation/numeral/numeral_chars.h"
+#include "engine/rules/notation/numeral/numeral_morphemes.h"
+#include "engine/text/morpheme.h"
+
+namespace zmprf {
+
+using namespace numeral_format;
+
+namespace {
+
+constexpr char kClass[] = "SuusiAyamariFunc";
+constexpr char16_t kSeparatorOption[] = u"数詞表記桁区切り";
+constexpr std::u16string_view kStartChars = u"0123456789０１２３４５６７８９〇零一壱弌壹二弐弍貳貮三参四五六七八九千百十拾";
+// The classes counted per numeral: half-width, full-width, plain kanji digits, plain small units, all kanji
+// digits, all small units.
+constexpr std::u16string_view kCountedClasses[6] = {
+    u"0123456789", u"０１２３４５６７８９", u"〇一二三四五六七八九", u"千百十", u"〇零一壱弌壹二弐弍貳貮三参四五六七八九",
+    u"千百十拾"};
+
+bool hasNumeralCode(const Morpheme& m) { return m.posCode() == kNumeralCode || m.posCode() == kNumeralCodeOther; }
+
+std::string kindKey(const char* prefix, std::uint32_t kind) { return std::string(prefix) + std::to_string(kind); }
+
+CharIterator backOne(const NumeralCursor& c) {
+    CharIterator it = c.iterator();
+    it.backward(1);
+    return it;
+}
+
+std::u16string textOf(const CharIterator& first, const CharIterator& last) {
+    std::u16string out;
+    if (first.isValid() && last.isValid() && first.range().position <= last.range().position) getText(out, first, last);
+    return out;
+}
+
+}  // namespace
+
+bool isLargeUnitMorpheme(const MorphemeIterator& morpheme) {
+    if (!morpheme.isValid()) return false;
+    const std::u16string& text = (*morpheme).text();
+    if (text.empty()) return false;
+    for (const char16_t c : text) {
+        if (!numeral::inSet(numeral::LargeUnits, c)) return false;
+    }
+    const MorphemeIterator next = morpheme + 1;
+    return next.morpheme() == nullptr || hasNumeralCode(*next);
+}
+
+bool findNumeralStart(const MorphemeIterator& morpheme, CharIterator& character) {
+    const Morpheme& m = *morpheme;
+    if (hasNumeralCode(m) || isLargeUnitMorpheme(morpheme)) return true;
+    if (!m.hasWordId(kMayHoldNumeralWordId)) return false;
+    const MorphemeIterator next = morpheme.offset(1, true);
+    const bool bounded = next.isValid();
+    const std::uint32_t stop = bounded ? next.range().position : 0;
+    while (character.isValid()) {
+        if (bounded && character.range().position >= stop) return false;
+        if (numeral::inSet(kStartChars, *character.text())) return true;
+        character.forward(1);
+    }
+    return false;
+}
+
+std::vector<std::uint32_t> orderDigitKinds(const std::uint32_t counts[6]) {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs = {
+        {1, counts[0]}, {2, counts[1]}, {4, counts[2] + counts[3]}};
+    if (counts[4] + counts[5] != counts[2] + counts[3]) pairs.push_back({8, counts[4] + counts[5]});
+    std::stable_sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::vector<std::uint32_t> kinds = {pairs[0].first};
+    for (std::size_t i = 1; i < pairs.size() && pairs[i].second != 0; ++i) kinds.push_back(pairs[i].first);
+    return kinds;
+}
+
+std::vector<std::uint32_t> candidateFormatCodes(const NumeralAttributes& a, std::uint32_t k) {
+    const bool p = a.hasSeparator != 0, s = a.hasSmallUnit != 0, l = a.hasLargeUnit != 0, d = a.hasDecimalPoint != 0;
+    const bool arabic = k == kAscii || k == kFullwidth;
+    if (p) {
+        if (s) return {};
+        if (l && !d) return {k | kSeparatedGroups, k | kSeparated};
+        return {k | kSeparated};
+    }
+    if (!s && !l) return {k | kPlain | kKeepZeros};
+    if (d) return arabic ? std::vector<std::uint32_t>{k | kPlain | kKeepZeros} : std::vector<std::uint32_t>{};
+    if (!s) {  // large units only
+        if (arabic) return {k | kTransliterate | kTensToDigits, k | kPlain | kKeepZeros};
+        return {k | kTransliterate, k | kGroups};
+    }
+    if (l) {
+        if (arabic) return {k | kTransliterate | kTensToDigits, k | kGroups, k | kPlain | kKeepZeros};
+        return {k | kTransliterate, k | kUnitWords, k | kGroups};
+    }
+    if (arabic) return {k | kGroups, k | kPlain | kKeepZeros};
+    return {k | kTransliterate, k | kUnitWords};
+}
+
+SuusiAyamariFunc::SuusiAyamariFunc() : SuusiAyamariFunc(rosterEntry("SuusiAyamariFunc")) {}
+
+SuusiAyamariFunc::SuusiAyamariFunc(const RosterEntry& entry)
+    : ProofFunctionImpl(entry.functionId, entry.displayName, entry.needsMorphAnalysis, entry.level) {}
+
+void SuusiAyamariFunc::configure(ProofCommand& command, const OptionMap& options) {
+    (void)command;
+    option_ = optionValue(options);
+    std::vector<char16_t>& allowed = analyser_.allowedSeparators;
+    allowed.clear();
+    if ((option_ & 15) != 0) {
+        const std::uint32_t separators = integerOptionOr(options, kSeparatorOption, 0);
+        if ((separators & 0x10) == 0) {
+            allowed = {u',', u'，', u'、', u'､'};
+        } else {
+            if (separators & 1) allowed.push_back(u',');
+            if (separators & 2) allowed.push_back(u'，');
+            if (separators & 8) allowed.push_back(u'、');
+            if (separators & 4) allowed.push_back(u'､');
+        }
+    }
+    setEnabled((option_ & 15) != 0);
+}
+
+std::uint32_t SuusiAyamariFunc::writtenAlphabet() const {
+    std::uint32_t bits = 0;
+    if (savedAttributes_.hasHalfwidthDigit) bits |= kAscii;
+    if (savedAttributes_.hasFullwidthDigit) bits |= kFullwidth;
+    if (savedAttributes_.isKanjiForm || savedAttributes_.hasDaijiForm) bits |= kKanji;
+    return bits;
+}
+
+bool SuusiAyamariFunc::detectMixedDigits(const NumeralCursor& start, const NumeralCursor& end,
+                                         std::vector<std::uint32_t>& kinds) {
+    kinds.clear();
+    std::fill(std::begin(digitCounts_), std::end(digitCounts_), 0u);
+    for (NumeralCursor c = start; c.usable() && c.position() < end.position(); c.forward()) {
+        for (int i = 0; i < 6; ++i) {
+            if (numeral::inSet(kCountedClasses[i], c.current())) ++digitCounts_[i];
+        }
+    }
+    const int classes = (digitCounts_[0] > 0) + (digitCounts_[1] > 0) + (digitCounts_[4] + digitCounts_[5] > 0);
+    if (classes < 2) return false;
+    kinds = orderDigitKinds(digitCounts_);
+    return true;
+}
+
+bool SuusiAyamariFunc::detectGroupingError(const CharIterator& first, const CharIterator& lastInt) const {
+    const std::u16string written = textOf(first, lastInt);
+    if (written.find_first_of(numeral::SmallUnits.data(), 0, numeral::SmallUnits.size()) != std::u16string::npos) {
+        return false;
+    }
+    const auto& allowed = analyser_.allowedSeparators;
+    if (std::none_of(written.begin(), written.end(),
+                     [&](char16_t c) { return std::find(allowed.begin(), allowed.end(), c) != allowed.end(); })) {
+        return false;
+    }
+    // The standard reading of the transliteration (the analyser's last reading) against the integer part.
+    CharIterator f, l;
+    analyser_.getNumeralRange(f, l);
+    if (!f.isValid() || !l.isValid()) return false;
+    if (unitsBetween(f, l) == unitsBetween(first, lastInt)) return false;
+    const char16_t after = *l.charAt(1);
+    return after != 0 && !isNumeralUnitChar(after);
+}
+
+void SuusiAyamariFunc::reportFinding(const std::vector<std::u16string>& candidates, std::uint32_t kind,
+                                     const CharIterator& begin, const CharIterator& end,
+                                     const std::optional<std::u16string>& key) {
+    counted_ptr<ProofElementImpl> element(createElement());
+    element->reason = ruleMessage(kClass, kindKey("reason.", kind));
+    element->detail = ruleMessage(kClass, kindKey("detail.", kind));
+    element->setRange(begin, end);
+    for (const std::u16string& c : candidates) addCandidateWord(CandidateWordImpl(c), element->candidates);
+    if (key) element->key.textKey = *key;
+    sink_->notifyElement(element);
+}
+
+void SuusiAyamariFunc::reportMixedDigits(const NumeralCursor& start, const NumeralCursor& end,
+                                         const CharIterator& last, const std::vector<std::uint32_t>& kinds,
+                                         bool sameSpan) {
+    expression_.setMarkA(savedAttributes_.separatorChar);
+    expression_.setMarkB(savedAttributes_.decimalChar);
+    std::vector<std::u16string> candidates;
+    if (sameSpan) {
+        // The analyser's digits hold the value of the transliteration, which is the value of the numeral.
+        const NumeralParts& parts = analyser_.parts();
+        const NumeralAttributes transliterated = analyser_.attributes();
+        for (const std::uint32_t k : kinds) {
+            expression_.setSource(start, end, &parts, &parts.fractionDigits);
+            for (const std::uint32_t code : candidateFormatCodes(transliterated, k)) {
+                std::u16string out;
+                expression_.format(code, out);
+                if (!out.empty()) candidates.push_back(out);
+            }
+        }
+    }
+    removeDuplicateStrings(candidates, textOf(start.iterator(), last));
+    reportFinding(candidates, numeral_fault::kMixedDigits, start.iterator(), last, std::nullopt);
+}
+
+bool SuusiAyamariFunc::reportGroupingError(const CharIterator& first, const CharIterator& lastInt,
+                                           const MorphemeIterator& after) {
+    std::u16string s = textOf(first, lastInt);
+    s.erase(std::remove(s.begin(), s.end(), static_cast<char16_t>(savedAttributes_.separatorChar)), s.end());
+    std::vector<std::u16string> candidates;
+    NumberAnalizer fresh;
+    CharIterator f, l;
+    bool accepted = !s.empty() && fresh.analyze(NumeralCursor(CharIterator(0, s, 0)), false);
+    if (accepted) {
+        fresh.getNumeralRange(f, l);
+        accepted = f.isValid() && l.isValid() && f.index() == 0 && l.index() + l.charLength() == s.size();
+    }
+    if (accepted) {
+        // A number below 1000 has no groups to misplace.
+        if (highestNonzeroExponent(fresh.integerDigits()) < 3) return false;
+        std::uint32_t style = 0;
+        const bool p = savedAttributes_.hasSeparator != 0;
+        if (savedAttributes_.hasSmallUnit) {
+            style = p ? 0 : kUnitWords;
+        } else if (savedAttributes_.hasLargeUnit) {
+            style = p ? kSeparatedPaddedGroups : 0;
+        } else {
+            style = p ? kSeparated : kPlain;
+        }
+        if (style != 0) {
+            expression_.setMarkA(savedAttributes_.separatorChar);
+            expression_.setMarkB(savedAttributes_.decimalChar);
+            CharIterator endIt = lastInt;
+            endIt.forward(1);
+            expression_.setSource(NumeralCursor(first), NumeralCursor(endIt), &fresh.parts(), nullptr);
+            std::u16string out;
+            expression_.format(writtenAlphabet() | style, out);
+            if (!out.empty()) candidates.push_back(out);
+        }
+    }
+    std::u16string key = ruleMessage(kClass, "key.grouping") + u"\"";
+    if (after.isValid()) key += (*after).text();
+    key += u"\"";
+    reportFinding(candidates, numeral_fault::kGrouping, first, lastInt, key);
+    return true;
+}
+
+void SuusiAyamariFunc::reportDecimalWithUnits(const CharIterator& first, const CharIterator& last) {
+    // The value is the decimal numeral before the unit words raised by their powers (12.5万 is 125000); a
+    // value that keeps a fraction gets no candidate.
+    std::u16string written = textOf(first, last);
+    std::size_t unitsAt = written.size();
+    while (unitsAt > 0 && isNumeralUnitChar(written[unitsAt - 1])) --unitsAt;
+    std::vector<std::u16string> candidates;
+    std::int32_t power = 0;
+    for (std::size_t i = unitsAt; i < written.size(); ++i) power += numeralUnitExponent(written[i]);
+    const std::u16string decimal = written.substr(0, unitsAt);
+    NumberAnalizer fresh;
+    CharIterator f, l;
+    if (power > 0 && !decimal.empty() && fresh.analyze(NumeralCursor(CharIterator(0, decimal, 0)), false)) {
+        fresh.getNumeralRange(f, l);
+        const bool whole = f.isValid() && l.isValid() && f.index() == 0 && l.index() + l.charLength() == decimal.size();
+        NumeralParts value;
+        bool integral = whole;
+        for (const auto& [p, digit] : fresh.integerDigits()) addDigitAt(value.integerDigits, p + power, digit);
+        for (const auto& [p, digit] : fresh.fractionDigits()) {
+            if (p + power >= 0) {
+                addDigitAt(value.integerDigits, p + power, digit);
+            } else if (digit != 0) {
+                integral = false;
+            }
+        }
+        for (std::int32_t p = 0; p < power; ++p) addDigitAt(value.integerDigits, p, 0);
+        if (integral) {
+            expression_.setMarkA(savedAttributes_.separatorChar);
+            expression_.setMarkB(savedAttributes_.decimalChar);
+            CharIterator endIt = last;
+            endIt.forward(1);
+            expression_.setSource(NumeralCursor(first), NumeralCursor(endIt), &value, nullptr);
+            std::u16string out;
+            expression_.format(writtenAlphabet() | (savedAttributes_.hasSeparator ? kSeparated : kPlain), out);
+            if (!out.empty()) candidates.push_back(out);
+        }
+    }
+    reportFinding(candidates, numeral_fault::kDecimalWithUnits, first, last, std::nullopt);
+}
+
+bool SuusiAyamariFunc::checkNumeral(const NumeralCursor& start, const NumeralCursor& integerEnd,
+                                    const NumeralCursor& end, const MorphemeIterator& after) {
+    const CharIterator first = start.iterator();
+    const CharIterator lastInt = backOne(integerEnd);
+    const CharIterator last = end == start ? end.iterator() : backOne(end);
+    const std::int32_t writtenSpan = unitsBetween(first, last);
+
+    // The candidate builders may have pointed the expression at digits that lived only for their call.
+    expression_.clear();
+    expression_.formatRange(start, end, 4, transliteration_);
+    const bool reread =
+        analyser_.NumberAnalizer::analyze(NumeralCursor(CharIterator(0, transliteration_, 0)), false);
+    bool sameSpan = false;
+    if (reread) {
+        CharIterator f, l;
+        analyser_.getNumeralRange(f, l);
+        sameSpan = f.isValid() && l.isValid() && unitsBetween(f, l) == writtenSpan;
+    }
+
+    std::uint32_t detected = 0;
+    std::vector<std::uint32_t> kinds;
+    if (detectMixedDigits(start, end, kinds)) detected |= numeral_fault::kMixedDigits;
+    if (integerEnd.position() > start.position() && analyser_.hasUnitOrderError(first, lastInt)) {
+        detected |= numeral_fault::kUnitOrder;
+    }
+    if (savedAttributes_.separatorChar != 0 && reread && detectGroupingError(first, lastInt)) {
+        detected |= numeral_fault::kGrouping;
+    }
+    if ((savedAttributes_.hasSmallUnit || savedAttributes_.hasLargeUnit) && savedAttributes_.hasDecimalPoint) {
+        detected |= numeral_fault::kDecimalWithUnits;
+    }
+    const std::uint32_t enabled = option_ & detected;
+    if (enabled == 0) return false;
+    // Only the faults the user asked for count: one of them gets its own finding, several a combined one.
+    if (std::popcount(enabled) > 1) {
+        reportFinding({}, numeral_fault::kSeveral, first, last, std::nullopt);
+        return true;
+    }
+    switch (enabled) {
+    case numeral_fault::kMixedDigits:
+        reportMixedDigits(start, end, last, kinds, sameSpan);
+        return true;
+    case numeral_fault::kUnitOrder:
+        reportFinding({}, numeral_fault::kUnitOrder, first, lastInt,
+                      textOf(first, lastInt) + ruleMessage(kClass, "key.order"));
+        return true;
+    case numeral_fault::kGrouping:
+        return reportGroupingError(first, lastInt, after);
+    default:
+        reportDecimalWithUnits(first, last);
+        return true;
+    }
+}
+
+bool SuusiAyamariFunc::checkMorphemes(MorphemeIterator& mi, EventManager& events) {
+    sink_ = &events;
+    while (mi.isValid() && !isNumeralMorpheme(mi) && !isLargeUnitMorpheme(mi)) mi.forward(1);
+    if (!mi.isValid()) return false;
+    CharIterator ch = mi.charIterator(true);
+    if (!findNumeralStart(mi, ch)) return false;
+    bool result = false;
+    for (;;) {
+        const MorphemeIterator saved = mi;
+        bool beyond = false;
+        if (analyser_.analyze(NumeralCursor(ch))) {
+            if (morphemeLength(mi) < unitsBetween(ch, analyser_.start().iterator())) {
+                // The numeral begins beyond this morpheme: look again from the next one.
+                mi.forward(1);
+                beyond = true;
+            } else {
+                // A decimal fraction followed by unit words (12.5万) is one numeral to this rule.
+                NumeralCursor numeralEnd = analyser_.end();
+                bool unitsAfterFraction = false;
+                if (analyser_.attributes().hasDecimalPoint) {
+                    NumeralCursor x = numeralEnd;
+                    while (x.usable() && isNumeralUnitChar(x.current())) x.forward();
+                    if (x.position() > numeralEnd.position()) {
+                        MorphemeIterator holder = mi;
+                        syncMorphemeIterator(x.iterator(), holder);
+                        if (charOffsetInMorpheme(x.iterator(), holder) == 0) {
+                            numeralEnd = x;
+                            unitsAfterFraction = true;
+                        }
+                    }
+                }
+                ch = numeralEnd.iterator();
+                syncMorphemeIterator(ch, mi);
+                if (!unitsAfterFraction && mi.isValid() && (!mi.isLast() || ch.isValid()) &&
+                    charOffsetInMorpheme(ch, mi) > 0 && !hasNumeralCode(*mi)) {
+                    // The numeral ends inside a word: cut it back to the word's start, and a separator left
+                    // at its new end too.
+                    analyser_.compareSpan(charOffsetInMorpheme(ch, mi));
+                    ch = analyser_.end().iterator();
+                    if (ch.range().position != saved.range().position) {
+                        const char16_t before = *ch.charAt(-1);
+                        if (before != 0 && before == analyser_.attributes().separatorChar) {
+                            analyser_.compareSpan(1);
+                            ch = analyser_.end().iterator();
+                        }
+                    }
+                    mi = saved;
+                    syncMorphemeIterator(ch, mi);
+                    numeralEnd = analyser_.end();
+                }
+                analyser_.computeAttributes(false);
+                savedAttributes_ = analyser_.attributes();
+                const NumeralCursor start = analyser_.start();
+                const NumeralCursor integerEnd = analyser_.integerEnd();
+                if (unitsAfterFraction) {
+                    const std::u16string units = textOf(analyser_.end().iterator(), backOne(numeralEnd));
+                    for (const char16_t c : units) {
+                        if (isSmallUnitChar(c)) savedAttributes_.hasSmallUnit = 1;
+                        else savedAttributes_.hasLargeUnit = 1;
+                    }
+                }
+                if (numeralEnd.position() > start.position()) {
+                    result = checkNumeral(start, integerEnd, numeralEnd, ch.isValid() ? mi : MorphemeIterator());
+                    if (!mi.isValid()) return result;
+                }
+            }
+        }
+        if (!beyond) {
+            ch.forward(1);
+            if (!ch.isValid()) {
+                while (mi.nextInSentence()) {
+                }
+                return result;
+            }
+            syncMorphemeIterator(ch, mi);
+            if (!mi.isValid()) return result;
+        }
+        if (!mi.isValid() || !findNumeralStart(mi, ch)) return result;
+    }
+}
+
+}  // namespace zmprf
