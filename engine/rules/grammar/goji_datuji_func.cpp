@@ -19,6 +19,7 @@ constexpr uint16_t kBaseLoneParticle = 0x6000;
 constexpr uint16_t kConjugateLoneParticle = 0x4000;
 constexpr uint16_t kParticleNo = 0x4000;
 constexpr uint16_t kParticleFollowing = 0x2000;
+constexpr uint16_t kParticleCase = 0x2000;
 
 bool has(const Morpheme& m, uint16_t field, uint16_t mask) { return m.testClass(field, mask); }
 
@@ -40,7 +41,7 @@ bool GojiDatujiFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) 
     if ((checkFlags_ & 1) == 0) return false;
     MorphemeIterator m;
     if (isLoneParticlePhrase(phrase, m) || isDoubledDe(phrase, m) || isDoubledNo(phrase, m) ||
-        isSameMorphemeTwice(phrase, m) || isParticlesInRow(phrase, m)) {
+        isDoubledCaseParticle(phrase, m) || isSameMorphemeTwice(phrase, m) || isParticlesInRow(phrase, m)) {
         return report(events, m);
     }
     return false;
@@ -73,6 +74,20 @@ bool GojiDatujiFunc::isDoubledNo(const PhraseIterator& phrase, MorphemeIterator&
     const Morpheme& nextFirst = (phrase + 1).firstMorpheme().at(0, false);
     const uint32_t code = nextFirst.posCode();
     return code >= pos::kOneStepStemFirst && code <= pos::kOneStepStemLast && nextFirst.text() == u"で";
+}
+
+bool GojiDatujiFunc::isDoubledCaseParticle(const PhraseIterator& phrase, MorphemeIterator& m) const {
+    for (m = phrase.firstMorpheme() + 1; m.isValid(); m.forward(1)) {
+        const Morpheme& second = *m;
+        const Morpheme& first = m.at(-1, false);
+        if (!has(second, kClassBase, kBaseParticle) || !has(second, kClassParticle, kParticleCase)) continue;
+        if (first.posCode() != second.posCode() || first.text() != second.text()) continue;
+        const MorphemeIterator next = m.offset(1);
+        if (!next.isValid() || has(*next, kClassBase, kBaseUnknown)) continue;
+        if (second.text() == u"で" && (*next).text().starts_with(u"か")) continue;  // 車ででかける: で出かける
+        return true;
+    }
+    return false;
 }
 
 bool GojiDatujiFunc::isSameMorphemeTwice(const PhraseIterator& phrase, MorphemeIterator& m) const {

@@ -27,6 +27,9 @@ private:
     bool isLoneParticlePhrase(const PhraseIterator& phrase, MorphemeIterator& m) const;
     bool isDoubledDe(const PhraseIterator& phrase, MorphemeIterator& m) const;
     bool isDoubledNo(const PhraseIterator& phrase, MorphemeIterator& m) const;
+    // The analyser gives both halves of のの and でで the same case-particle code: the same case particle
+    // twice in a row, followed by a known word.
+    bool isDoubledCaseParticle(const PhraseIterator& phrase, MorphemeIterator& m) const;
     bool isSameMorphemeTwice(const PhraseIterator& phrase, MorphemeIterator& m) const;
     bool isParticlesInRow(const PhraseIterator& phrase, MorphemeIterator& m) const;
     bool report(EventManager& events, const MorphemeIterator& m);
