@@ -68,7 +68,8 @@ bool GojiDatujiFunc::isDoubledNo(const PhraseIterator& phrase, MorphemeIterator&
     m = phrase.lastMorpheme();
     const Morpheme& no = m.at(-1, false);
     if (!has(no, kClassBase, kBaseParticle) || !has(no, kClassParticle, kParticleNo) || no.text() != u"の") return false;
-    if ((*m).posCode() != pos::kParticleGa) return false;
+    // The analyser gives が the same code as the case particle の: the second の must be one.
+    if ((*m).posCode() != pos::kParticleGa || (*m).text() != u"の") return false;
     const MorphemeIterator beforeNo = m.offset(-2, false);
     if (!beforeNo.isValid() || isContentPosCode((*beforeNo).posCode())) return true;
     const Morpheme& nextFirst = (phrase + 1).firstMorpheme().at(0, false);

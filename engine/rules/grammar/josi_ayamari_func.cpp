@@ -45,6 +45,7 @@ constexpr uint32_t kPassiveStems[] = {325, 331, 337, 343};
 constexpr uint32_t kAuxNaiStemAdverbial = 350;
 constexpr uint32_t kAuxExclusionFirst = 376, kAuxExclusionLast = 382;
 constexpr uint32_t kAuxDaFirst = 383, kAuxDaLastCode = 388;
+constexpr uint32_t kParticleAttributiveNo = 493;
 constexpr uint32_t kParticleCaseWo = 494, kParticleCaseNi = 501, kParticleKara = 532, kParticleNode = 544;
 constexpr uint32_t kParticleNodeOther = 549, kParticleKeredo = 564, kParticleNoCase = 568;
 constexpr uint32_t kParticleShi = 584, kParticleGa2 = 585, kParticleDa = 597, kParticleTara = 604;
@@ -145,7 +146,10 @@ bool JosiAyamariFunc::checkParallelTo(const PhraseIterator& it, counted_ptr<Proo
 
 bool JosiAyamariFunc::checkNoBeforePredicate(const PhraseIterator& it, counted_ptr<ProofElementImpl>& finding) const {
     if (!isParticleTargetPhrase(it, false)) return false;
-    if ((*it.lastMorpheme()).posCode() != pos::kParticleGa) return false;
+    // The particle の: the analyser gives it as a case particle (which shares its code with が) or, mostly,
+    // as the attributive の.
+    const Morpheme& no = *it.lastMorpheme();
+    if (no.text() != u"の" || (no.posCode() != pos::kParticleGa && no.posCode() != kParticleAttributiveNo)) return false;
     if ((*it).partText(kPartFunction) == u"での") return false;
     const Morpheme& first = *it.firstMorpheme();
     if (has(first, kClassBase, kBaseNoun) && has(first, kClassTaigen, kTaigenFormal) && first.reading() == u"モノ") {

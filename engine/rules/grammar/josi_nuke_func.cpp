@@ -24,6 +24,8 @@ constexpr uint16_t kTaigenNotSecondNoun = 0x9EE0;
 constexpr uint16_t kConjugateIrregular = 0x600;
 constexpr uint16_t kConjugateSuru = 0x400;
 constexpr uint16_t kConjformImperfect = 0x4;
+constexpr uint16_t kTaigenNumeral = 0x400;
+constexpr uint32_t kAdjectiveNai = 192;
 constexpr uint16_t kConjformAttributive = 0x10;
 
 constexpr uint32_t kWordIdNoParticleNeeded = 0x2200;
@@ -69,6 +71,7 @@ bool JosiNukeFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) {
                                      f.posCode())) {
         return false;
     }
+    if (isSplitCompound(prev, next)) return false;
     bool report = false;
     if (hasPredicate(next)) {
         report = !isExemptPair(prev, next);
@@ -80,6 +83,26 @@ bool JosiNukeFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) {
     reportMissingParticle(events, prev, next);
     phrase = next;
     return true;
+}
+
+bool JosiNukeFunc::isSplitCompound(const PhraseIterator& prev, const PhraseIterator& next) {
+    const Morpheme& f = *next.firstMorpheme();
+    // A verbal noun and its する (インストール / します) or できる (利用 / できます).
+    if (has(f, kClassBase, kBaseEnding) && has(f, kClassConjugationType, kConjugateSuru)) return true;
+    if (has(f, kClassBase, kBaseStem) && (f.text() == u"でき" || f.text() == u"出来")) return true;
+    // A noun and ない (理由なく, リスク無く).
+    if (f.posCode() == kAdjectiveNai && (f.text() == u"な" || f.text() == u"無")) return true;
+    // Nouns of relation that the analyser does not take as suffixes (ファイル以外の, レベル以下で), and
+    // 下さい after ご覧.
+    static const std::u16string_view kRelationNouns[] = {u"以外", u"以上", u"以下", u"以内", u"未満", u"以前",
+                                                         u"以後", u"以降", u"自体"};
+    for (std::u16string_view word : kRelationNouns) {
+        if (f.text() == word) return true;
+    }
+    if (f.text().starts_with(u"下さ")) return true;
+    // A counted noun used as a quantity (3種類あります, 2回行く).
+    const Morpheme& before = prev.firstMorpheme().at(-1);
+    return has(before, kClassBase, kBaseNoun) && has(before, kClassTaigen, kTaigenNumeral);
 }
 
 bool JosiNukeFunc::hasPredicate(const PhraseIterator& next) {

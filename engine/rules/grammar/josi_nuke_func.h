@@ -22,6 +22,9 @@ public:
     bool checkPhrases(PhraseIterator& phrase, EventManager& events) override;
 
 private:
+    // The analyser leaves some compounds in two phrases: a verbal noun and its する or できる, a noun and
+    // ない, a counted noun after its numeral. None of them lacks a particle.
+    static bool isSplitCompound(const PhraseIterator& prev, const PhraseIterator& next);
     static bool hasPredicate(const PhraseIterator& next);
     static bool isExemptPair(const PhraseIterator& prev, const PhraseIterator& next);
     void reportMissingParticle(EventManager& events, const PhraseIterator& prev, const PhraseIterator& next);
