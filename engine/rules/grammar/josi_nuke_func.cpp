@@ -92,14 +92,16 @@ bool JosiNukeFunc::isSplitCompound(const PhraseIterator& prev, const PhraseItera
     if (has(f, kClassBase, kBaseStem) && (f.text() == u"でき" || f.text() == u"出来")) return true;
     // A noun and ない (理由なく, リスク無く).
     if (f.posCode() == kAdjectiveNai && (f.text() == u"な" || f.text() == u"無")) return true;
-    // Nouns of relation that the analyser does not take as suffixes (ファイル以外の, レベル以下で), and
-    // 下さい after ご覧.
+    // Nouns of relation that the analyser does not take as suffixes (ファイル以外の, レベル以下で, 実行可能),
+    // and 下さい after ご覧.
     static const std::u16string_view kRelationNouns[] = {u"以外", u"以上", u"以下", u"以内", u"未満", u"以前",
-                                                         u"以後", u"以降", u"自体"};
+                                                         u"以後", u"以降", u"自体", u"可能", u"不可能"};
     for (std::u16string_view word : kRelationNouns) {
         if (f.text() == word) return true;
     }
     if (f.text().starts_with(u"下さ")) return true;
+    // 過ぎる after a noun (詳細過ぎて) is a suffix.
+    if (f.text() == u"過ぎ" || f.text() == u"すぎ") return true;
     // A counted noun used as a quantity (3種類あります, 2回行く).
     const Morpheme& before = prev.firstMorpheme().at(-1);
     return has(before, kClassBase, kBaseNoun) && has(before, kClassTaigen, kTaigenNumeral);
