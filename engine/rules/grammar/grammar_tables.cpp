@@ -89,4 +89,13 @@ bool containsParticleOmissionPair(const ParticleOmissionPairSet& set, const std:
     return set.count(ParticleOmissionPair{word1, reading1, pos1, word2, reading2, pos2}) != 0;
 }
 
+bool containsParticleOmissionWords(const ParticleOmissionPairSet& set, const std::u16string& word1,
+                                   const std::u16string& word2, uint32_t pos2) {
+    for (auto it = set.lower_bound(ParticleOmissionPair{word1, {}, 0, {}, {}, 0}); it != set.end() && it->word1 == word1;
+         ++it) {
+        if (it->word2 == word2 && it->pos2 == pos2) return true;
+    }
+    return false;
+}
+
 }  // namespace zmprf

@@ -40,4 +40,9 @@ bool containsParticleOmissionPair(const ParticleOmissionPairSet& set, const std:
                                   const std::u16string& reading1, uint32_t pos1, const std::u16string& word2,
                                   const std::u16string& reading2, uint32_t pos2);
 
+// Whether the set holds the words with the predicate code, whatever the noun's code (analysers differ in
+// how they code a noun: お腹 as a general noun or as a noun of its own group).
+bool containsParticleOmissionWords(const ParticleOmissionPairSet& set, const std::u16string& word1,
+                                   const std::u16string& word2, uint32_t pos2);
+
 }  // namespace zmprf

@@ -68,7 +68,8 @@ bool JosiNukeFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) {
     const Morpheme& f = *next.firstMorpheme();
     if (f.hasWordId(kWordIdNoParticleNeeded)) return false;
     if (containsParticleOmissionPair(acceptedPairs_, n.text(), n.reading(), n.posCode(), f.text(), f.reading(),
-                                     f.posCode())) {
+                                     f.posCode()) ||
+        containsParticleOmissionWords(acceptedPairs_, n.text(), f.text(), f.posCode())) {
         return false;
     }
     if (isSplitCompound(prev, next)) return false;

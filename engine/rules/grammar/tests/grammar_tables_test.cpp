@@ -30,6 +30,10 @@ TEST(GrammarTablesTest, ParticleOmissionPairs) {
     EXPECT_TRUE(containsParticleOmissionPair(pairs, u"時間", u"トキ", 1, u"あ", u"ナニ", 697));
     EXPECT_FALSE(containsParticleOmissionPair(pairs, u"時間", u"", 2, u"あ", u"", 697));
     EXPECT_TRUE(containsParticleOmissionPair(pairs, u"縁", u"", 4, u"有", u"", 713));
+    // By the words and the predicate's code, whatever the noun's code.
+    EXPECT_TRUE(containsParticleOmissionWords(pairs, u"お腹", u"空", 697));
+    EXPECT_FALSE(containsParticleOmissionWords(pairs, u"お腹", u"空", 695));
+    EXPECT_FALSE(containsParticleOmissionWords(pairs, u"学校", u"行", 720));
     // Rows equal but for their readings are one pair, the first kept.
     ParticleOmissionPairSet set;
     set.insert({u"a", u"r1", 1, u"b", u"", 2});
