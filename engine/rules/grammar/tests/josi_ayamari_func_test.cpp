@@ -22,6 +22,11 @@ const Case kCases[] = {
      "0+5 ミカンとが | 「と」の並列用法を誤っている可能性があります | ミカンが | "},
     // The partner earlier in the sentence.
     {u"リンゴ:1 と:504 / ミカン:1 と:504 を:494 / 買:695 っ:834 た:400 / 。:668", ""},
+    // とこ after a word in its attributive form: a stray と; the candidate drops the phrase's first unit.
+    {u"見:147 た:401 / とこ:1 と:504 を:494 / 忘れ:149 た:400",
+     "2+4 とことを | 誤字脱字・助詞誤りの可能性があります | ことを | "},
+    // てこ (梃子) with とが stands.
+    {u"てこ:1 と:504 が:502 / 要:6 る:250", ""},
     // Only とが, とに, とを.
     {u"ミカン:1 と:504 / 買:695 っ:834 た:400", ""},
 };

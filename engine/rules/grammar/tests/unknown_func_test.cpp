@@ -40,6 +40,12 @@ const Case kWithoutOnomatopoeia[] = {
     {u"日本:1[ニホン] 語:115[ゴ] / （:676 / にほんご:680 / ）:677", ""},
     {u"漢字:1[カンジ] / （:676 / かんぢ:680 / ）:677", "3+3 かんぢ | 辞書に登録されていません | | かんぢ"},
     {u"漢字:1[カンジ] / （:676 / じ:680 / ）:677", "3+1 じ | 辞書に登録されていません | | じ"},
+    // Single-kanji nouns the analyser split up are reported together.
+    {u"漢:1 字:1 を:494", "0+2 漢字 | 辞書に登録されていません | | 漢字"},
+    // After a space phrase, a phrase opening with three single kanji taken as suffixes; two are not enough.
+    {u"　:673 / 的:115 化:115 性:115 を:494", "1+3 的化性 | 辞書に登録されていません | | 的化性"},
+    {u"　:673 / 的:115 化:115 を:494", ""},
+    {u"本:1 / 的:115 化:115 性:115 を:494", ""},
 };
 
 TEST(UnknownFuncTest, UnknownWordsAndReadingGlosses) {
@@ -118,6 +124,21 @@ TEST_F(PatternFileTest, AUserFileReplacesTheBuiltInPatterns) {
     EXPECT_EQ(UnknownFunc::onomatopoeiaPatterns()->size(), 1u);
     EXPECT_EQ(runRule(rule, u"ほげげ:680 の:493"), "");
     EXPECT_EQ(runRule(rule, u"モフモフ:681 の:493"), "0+4 モフモフ | 辞書に登録されていません | | モフモフ");
+}
+
+// A file that loaded before and now cannot be read keeps its patterns for one more run; the run after that
+// tries it again and falls back to the built-in patterns.
+TEST_F(PatternFileTest, AFileThatDisappearsKeepsItsPatternsForOneRun) {
+    UnknownFunc rule;
+    const std::u16string file = write("patterns.txt", "^ほげ+\n");
+    configure(rule, 0x8001, file);
+    ASSERT_EQ(UnknownFunc::onomatopoeiaPatterns()->size(), 1u);
+    std::filesystem::remove(dir_ / "patterns.txt");
+    configure(rule, 0x8001, file);
+    EXPECT_TRUE(rule.patternFilePath().empty());
+    EXPECT_EQ(UnknownFunc::onomatopoeiaPatterns()->size(), 1u);
+    configure(rule, 0x8001, file);
+    EXPECT_EQ(UnknownFunc::onomatopoeiaPatterns()->size(), builtinOnomatopoeiaPatterns().size());
 }
 
 TEST_F(PatternFileTest, AnUnreadableOrOversizedFileFallsBackToTheBuiltInPatterns) {
