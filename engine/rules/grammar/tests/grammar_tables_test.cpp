@@ -58,6 +58,16 @@ TEST(RegexPatternListTest, LongestPrefixMatch) {
     EXPECT_EQ(list.size(), 1u);
 }
 
+// A pattern the regex library gives up on (runaway backtracking) is skipped; the next pattern decides.
+TEST(RegexPatternListTest, APatternWhoseMatchingFailsIsSkipped) {
+    RegexPatternList list;
+    ASSERT_EQ(compilePatternList(list, {u"^(a|aa)+(a|aa)+(a|aa)+(a|aa)+$", u"^a"}), 2u);
+    const std::u16string text = std::u16string(30, u'a') + u"!";
+    ferro::platform::RegexMatch match;
+    ASSERT_EQ(list[0].regex->matchAt(text, match), ferro::platform::RegexStatus::error);
+    EXPECT_EQ(longestPrefixMatch(list, text, 1), 1u);
+}
+
 TEST(RegexPatternListTest, PatternFileLines) {
     std::vector<std::u16string> patterns;
     PatternFileLimits limits;
