@@ -13,11 +13,16 @@
 #include "engine/dicengine/analysis_services.h"
 #include "engine/rules/notation/numeral/reader/numeral_reader.h"
 #include "engine/rules/grammar/gairaigo_func.h"
+#include "engine/rules/grammar/goji_datuji_func.h"
+#include "engine/rules/grammar/josi_ayamari_func.h"
+#include "engine/rules/grammar/josi_nuke_func.h"
 #include "engine/rules/grammar/jukugo_func.h"
 #include "engine/rules/grammar/kanadukai_func.h"
+#include "engine/rules/grammar/kutouten_func.h"
 #include "engine/rules/grammar/nijyu_keigo_func.h"
 #include "engine/rules/grammar/ranuki_func.h"
 #include "engine/rules/grammar/saire_func.h"
+#include "engine/rules/grammar/unknown_func.h"
 #include "rule_fixture.h"
 
 namespace zmprf {
@@ -44,13 +49,21 @@ public:
         addRosterRule(services.rules, "RanukiFunc", &makeRosterRule<RanukiFunc>);
         addRosterRule(services.rules, "SaireFunc", &makeRosterRule<SaireFunc>);
         addRosterRule(services.rules, "NijyuKeigoFunc", &makeRosterRule<NijyuKeigoFunc>);
+        addRosterRule(services.rules, "UnknownFunc", &makeRosterRule<UnknownFunc>);
+        addRosterRule(services.rules, "JosiNukeFunc", &makeRosterRule<JosiNukeFunc>);
+        addRosterRule(services.rules, "JosiAyamariFunc", &makeRosterRule<JosiAyamariFunc>);
+        addRosterRule(services.rules, "GojiDatujiFunc", &makeRosterRule<GojiDatujiFunc>);
+        addRosterRule(services.rules, "KutoutenFunc", &makeRosterRule<KutoutenFunc>);
         auto* dictionaries = new DictionaryManager(&createNumeralAnalyserReader);
         dictionaries->setPath(std::u16string(kSystemDictionaryKey), systemDictionaryPath());
         engine_.reset(new ProofreaderImpl(counted_ptr<DictionaryService>(dictionaries), services));
     }
 
-    std::string run(const char* text, const char16_t* rule) {
-        for (const char16_t* name : kRules) engine_->setIntegerOption(name, name == std::u16string_view(rule) ? 1 : 0);
+    // The rule under test gets the option value `value`, every other rule 0.
+    std::string run(const char* text, const char16_t* rule, uint32_t value = 1) {
+        for (const char16_t* name : kRules) {
+            engine_->setIntegerOption(name, name == std::u16string_view(rule) ? value : 0);
+        }
         EXPECT_TRUE(engine_->execute(fromUtf8(text), kBuntaiCommandName)) << text;
         auto* result = dynamic_cast<ProofreadResult*>(engine_->getResult(kBuntaiCommandName));
         std::string out;
@@ -63,7 +76,8 @@ public:
 
 private:
     static constexpr const char16_t* kRules[] = {u"間違い熟語", u"間違い外来語", u"仮名遣い",
-                                                 u"ら抜き表現", u"さ入れ表現", u"二重敬語"};
+                                                 u"ら抜き表現", u"さ入れ表現", u"二重敬語",
+                                                 u"未登録語", u"助詞抜け", u"助詞誤り", u"誤字脱字", u"句読点"};
     counted_ptr<ProofreaderImpl> engine_;
 };
 
@@ -130,6 +144,63 @@ const Case kForcedWordCases[] = {
 TEST(GrammarEndToEndTest, WordsMeCabSplitsReachTheRulesWhole) {
     GrammarEngine engine;
     for (const Case& c : kForcedWordCases) EXPECT_EQ(engine.run(c.text, c.rule), c.expected) << c.text;
+}
+
+// Unregistered words, missing and wrong particles, typos and punctuation on real sentences.
+struct ValueCase {
+    const char* text;
+    const char16_t* rule;
+    uint32_t value;  // the rule's option value
+    const char* expected;
+};
+
+const ValueCase kParticleAndWordCases[] = {
+    // Unregistered words: bit 15 lets onomatopoeia pass.
+    {"モフモフの犬がいた。", u"未登録語", 1, "0+4 モフモフ | 辞書に登録されていません | | モフモフ"},
+    {"モフモフの犬がいた。", u"未登録語", 0x8001, ""},
+    {"漢字（カンジ）を書く。", u"未登録語", 1, ""},
+    {"齟齬（ソゴ）が生じた。", u"未登録語", 1, ""},
+    {"漢字（カンヅ）を書く。", u"未登録語", 1, "3+3 カンヅ | 辞書に登録されていません | | カンヅ"},
+    {"学校行きます。", u"助詞抜け", 1, "0+6 学校行きます | 誤字脱字・助詞抜けの可能性があります | | "},
+    {"時間あれば行く。", u"助詞抜け", 1, ""},
+    {"お腹空いた。", u"助詞抜け", 1, ""},
+    {"学校に行きます。", u"助詞抜け", 1, ""},
+    {"友達と映画を見た。", u"助詞抜け", 1, ""},
+    // Compounds the analyser leaves in two phrases.
+    {"インストールします。", u"助詞抜け", 1, ""},
+    {"利用できます。", u"助詞抜け", 1, ""},
+    {"3種類あります。", u"助詞抜け", 1, ""},
+    {"理由なく休んだ。", u"助詞抜け", 1, ""},
+    {"詳細過ぎて分からない。", u"助詞抜け", 1, ""},
+    {"ファイルが実行可能である。", u"助詞抜け", 1, ""},
+    {"設定ファイル以外の物を消す。", u"助詞抜け", 1, ""},
+    {"例をご覧下さい。", u"助詞抜け", 1, ""},
+    {"カーネルの再コンパイルために使う。", u"助詞抜け", 1,
+     "5+9 再コンパイルために | 誤字脱字・助詞抜けの可能性があります | | "},
+    {"ミカンとを買った。", u"助詞誤り", 1,
+     "0+5 ミカンとを | 「と」の並列用法を誤っている可能性があります | ミカンを | "},
+    {"リンゴとミカンを買った。", u"助詞誤り", 1, ""},
+    {"本の読む。", u"助詞誤り", 1, "0+4 本の読む | 誤字脱字・助詞誤りの可能性があります | | "},
+    {"私の本を読む。", u"助詞誤り", 1, ""},
+    {"私が行く。", u"助詞誤り", 1, ""},
+    {"これは私のです。", u"助詞誤り", 1, ""},
+    {"私のの本。", u"誤字脱字", 1, "2+1 の | 誤字脱字の可能性があります | | "},
+    {"車でで行く。", u"誤字脱字", 1, "2+1 で | 誤字脱字の可能性があります | | "},
+    {"田中さんさんが来た。", u"誤字脱字", 1, "4+2 さん | 誤字脱字の可能性があります | | "},
+    {"、今日は晴れ。", u"句読点", 1, "0+1 、 | 句読点がまちがっています | | "},
+    // The sentence ends at 。, so 。、 leaves a comma opening the next sentence.
+    {"晴れ。、今日は。", u"句読点", 1, "3+1 、 | 句読点がまちがっています | | "},
+    {"今日は、。晴れ。", u"句読点", 1, "3+2 、。 | 句読点がまちがっています | | "},
+    {"今日は、、晴れ。", u"句読点", 1, "3+2 、、 | 句読点がまちがっています | | "},
+    {"今日は、晴れ。", u"句読点", 1, ""},
+    {"ええ。。。。そうです。", u"句読点", 1, ""},
+};
+
+TEST(GrammarEndToEndTest, ParticlesWordsTyposAndPunctuation) {
+    GrammarEngine engine;
+    for (const ValueCase& c : kParticleAndWordCases) {
+        EXPECT_EQ(engine.run(c.text, c.rule, c.value), c.expected) << c.text;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,101 @@
+#include "engine/rules/grammar/grammar_tables.h"
+
+#include <stdexcept>
+#include <string_view>
+#include <tuple>
+
+namespace zmprf {
+
+namespace grammar::embedded {
+extern const char16_t* const kOnomatopoeiaPatterns;
+extern const char16_t* const kParticleOmissionPairs;
+}  // namespace grammar::embedded
+
+namespace {
+
+// The data lines of an embedded table (the header line dropped), each cut at tabs.
+std::vector<std::vector<std::u16string>> tableRows(std::u16string_view text) {
+    std::vector<std::vector<std::u16string>> rows;
+    bool header = true;
+    while (!text.empty()) {
+        std::size_t end = text.find(u'\n');
+        std::u16string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::u16string_view::npos ? text.size() : end + 1);
+        if (!line.empty() && line.back() == u'\r') line.remove_suffix(1);
+        if (header) {
+            header = false;
+            continue;
+        }
+        if (line.empty()) continue;
+        std::vector<std::u16string> cells;
+        std::size_t start = 0;
+        while (true) {
+            const std::size_t tab = line.find(u'\t', start);
+            cells.emplace_back(line.substr(start, tab == std::u16string_view::npos ? std::u16string_view::npos : tab - start));
+            if (tab == std::u16string_view::npos) break;
+            start = tab + 1;
+        }
+        rows.push_back(std::move(cells));
+    }
+    return rows;
+}
+
+uint32_t toNumber(const std::u16string& cell) {
+    uint32_t value = 0;
+    if (cell.empty()) throw std::logic_error("particle-omission pair table: empty code");
+    for (char16_t c : cell) {
+        if (c < u'0' || c > u'9') throw std::logic_error("particle-omission pair table: bad code");
+        value = value * 10 + static_cast<uint32_t>(c - u'0');
+    }
+    return value;
+}
+
+}  // namespace
+
+const std::vector<std::u16string>& builtinOnomatopoeiaPatterns() {
+    static const std::vector<std::u16string> patterns = [] {
+        std::vector<std::u16string> out;
+        for (auto& row : tableRows(grammar::embedded::kOnomatopoeiaPatterns)) out.push_back(std::move(row.at(0)));
+        return out;
+    }();
+    return patterns;
+}
+
+bool particleOmissionPairLess(const ParticleOmissionPair& a, const ParticleOmissionPair& b) {
+    return std::tie(a.word1, a.pos1, a.word2, a.pos2) < std::tie(b.word1, b.pos1, b.word2, b.pos2);
+}
+
+const std::vector<ParticleOmissionPair>& particleOmissionTable() {
+    static const std::vector<ParticleOmissionPair> table = [] {
+        std::vector<ParticleOmissionPair> out;
+        for (const auto& row : tableRows(grammar::embedded::kParticleOmissionPairs)) {
+            if (row.size() != 4) throw std::logic_error("particle-omission pair table: a row without 4 columns");
+            out.push_back({row[0], {}, toNumber(row[1]), row[2], {}, toNumber(row[3])});
+        }
+        return out;
+    }();
+    return table;
+}
+
+ParticleOmissionPairSet buildParticleOmissionPairs() {
+    ParticleOmissionPairSet set;
+    for (const ParticleOmissionPair& row : particleOmissionTable()) set.insert(row);  // keeps the first
+    return set;
+}
+
+bool containsParticleOmissionPair(const ParticleOmissionPairSet& set, const std::u16string& word1,
+                                  const std::u16string& reading1, uint32_t pos1, const std::u16string& word2,
+                                  const std::u16string& reading2, uint32_t pos2) {
+    return set.count(ParticleOmissionPair{word1, reading1, pos1, word2, reading2, pos2}) != 0;
+}
+
+bool containsParticleOmissionWords(const ParticleOmissionPairSet& set, const std::u16string& word1,
+                                   const std::u16string& word2, uint32_t pos2) {
+    for (auto it = set.lower_bound(ParticleOmissionPair{word1, {}, 0, {}, {}, 0}); it != set.end() && it->word1 == word1;
+         ++it) {
+        if (it->word2 == word2 && it->pos2 == pos2) return true;
+    }
+    return false;
+}
+
+}  // namespace zmprf

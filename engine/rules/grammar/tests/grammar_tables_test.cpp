@@ -1,0 +1,114 @@
+// The grammar rules' built-in tables and the pattern list they are compiled into.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/rules/grammar/grammar_tables.h"
+#include "engine/rules/grammar/pattern_file_lines.h"
+#include "engine/rules/grammar/regex_pattern_list.h"
+#include "platform/codec.h"
+
+namespace zmprf {
+namespace {
+
+TEST(GrammarTablesTest, OnomatopoeiaPatternsAreAllThereAndCompile) {
+    const auto& sources = builtinOnomatopoeiaPatterns();
+    ASSERT_EQ(sources.size(), 376u);
+    EXPECT_EQ(sources.front().substr(0, 2), u"^[");
+    RegexPatternList list;
+    EXPECT_EQ(compilePatternList(list, sources), sources.size());
+    for (const RegexPattern& pattern : list) EXPECT_EQ(pattern.source.front(), u'^');
+}
+
+TEST(GrammarTablesTest, ParticleOmissionPairs) {
+    EXPECT_EQ(particleOmissionTable().size(), 1145u);
+    const ParticleOmissionPairSet pairs = buildParticleOmissionPairs();
+    EXPECT_EQ(pairs.size(), 1145u);
+    EXPECT_TRUE(containsParticleOmissionPair(pairs, u"時間", u"", 1, u"あ", u"", 697));
+    // Readings take no part; codes do.
+    EXPECT_TRUE(containsParticleOmissionPair(pairs, u"時間", u"トキ", 1, u"あ", u"ナニ", 697));
+    EXPECT_FALSE(containsParticleOmissionPair(pairs, u"時間", u"", 2, u"あ", u"", 697));
+    EXPECT_TRUE(containsParticleOmissionPair(pairs, u"縁", u"", 4, u"有", u"", 713));
+    // By the words and the predicate's code, whatever the noun's code.
+    EXPECT_TRUE(containsParticleOmissionWords(pairs, u"お腹", u"空", 697));
+    EXPECT_FALSE(containsParticleOmissionWords(pairs, u"お腹", u"空", 695));
+    EXPECT_FALSE(containsParticleOmissionWords(pairs, u"学校", u"行", 720));
+    // Rows equal but for their readings are one pair, the first kept.
+    ParticleOmissionPairSet set;
+    set.insert({u"a", u"r1", 1, u"b", u"", 2});
+    set.insert({u"a", u"r2", 1, u"b", u"", 2});
+    ASSERT_EQ(set.size(), 1u);
+    EXPECT_EQ(set.begin()->reading1, u"r1");
+}
+
+TEST(RegexPatternListTest, LongestPrefixMatch) {
+    RegexPatternList list;
+    compilePatternList(list, {u"^ab", u"^abcd", u"^x+"});
+    EXPECT_EQ(longestPrefixMatch(list, u"", 1), 0u);
+    EXPECT_EQ(longestPrefixMatch(list, u"zab", 1), 0u);  // a match after the start does not count
+    // The first pattern in the list decides, even when a later one matches longer.
+    EXPECT_EQ(longestPrefixMatch(list, u"abcd", 1), 2u);
+    // A match shorter than the minimum is passed over for the next pattern.
+    EXPECT_EQ(longestPrefixMatch(list, u"abcd", 3), 4u);
+    EXPECT_EQ(longestPrefixMatch(list, u"abcd", 5), 0u);
+    // An invalid source is left out; an empty source list leaves the list as it was.
+    EXPECT_EQ(compilePatternList(list, {u"^(", u"^y"}), 1u);
+    EXPECT_EQ(compilePatternList(list, {}), 0u);
+    EXPECT_EQ(list.size(), 1u);
+}
+
+// A pattern the regex library gives up on (runaway backtracking) is skipped; the next pattern decides.
+TEST(RegexPatternListTest, APatternWhoseMatchingFailsIsSkipped) {
+    RegexPatternList list;
+    ASSERT_EQ(compilePatternList(list, {u"^(a|aa)+(a|aa)+(a|aa)+(a|aa)+$", u"^a"}), 2u);
+    const std::u16string text = std::u16string(30, u'a') + u"!";
+    ferro::platform::RegexMatch match;
+    ASSERT_EQ(list[0].regex->matchAt(text, match), ferro::platform::RegexStatus::error);
+    EXPECT_EQ(longestPrefixMatch(list, text, 1), 1u);
+}
+
+TEST(RegexPatternListTest, PatternFileLines) {
+    std::vector<std::u16string> patterns;
+    PatternFileLimits limits;
+    ASSERT_EQ(splitPatternLines(u"\xFEFF# comment\r\n\r\n^a\r^b\n   \n#x", limits, patterns), PatternFileStatus::ok);
+    EXPECT_EQ(patterns, (std::vector<std::u16string>{u"^a", u"^b", u"   "}));  // no trimming
+    limits.maxPatterns = 2;
+    std::vector<std::u16string> kept = patterns;
+    EXPECT_EQ(splitPatternLines(u"^a\n^b\n^c\n", limits, kept), PatternFileStatus::tooManyPatterns);
+    EXPECT_EQ(kept, patterns);  // unchanged on refusal
+    limits.maxPatternUnits = 3;
+    std::size_t skipped = 0;
+    ASSERT_EQ(splitPatternLines(u"^abcdef\n^a\n", limits, patterns, &skipped), PatternFileStatus::ok);
+    EXPECT_EQ(patterns, (std::vector<std::u16string>{u"^a"}));
+    EXPECT_EQ(skipped, 1u);
+    limits.maxBytes = 4;
+    EXPECT_EQ(splitPatternLines(u"^abcd\n", limits, patterns), PatternFileStatus::tooLarge);
+}
+
+TEST(RegexPatternListTest, LoadPatternFile) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("ferrolint-patterns-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    std::filesystem::create_directories(dir);
+    const auto path = dir / "p.txt";
+    std::ofstream(path, std::ios::binary) << "\n# c\n^(bad\n^ふわ+\n^ぴか\n";
+    RegexPatternList list;
+    ASSERT_TRUE(loadPatternFile(list, ferro::platform::fromUtf8(path.string())));
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].source, u"^ふわ+");
+    EXPECT_EQ(list[1].source, u"^ぴか");
+    // A file that cannot be read, or one over the size bound, leaves the list as it was.
+    EXPECT_FALSE(loadPatternFile(list, ferro::platform::fromUtf8((dir / "none.txt").string())));
+    PatternFileLimits small;
+    small.maxBytes = 4;
+    EXPECT_FALSE(loadPatternFile(list, ferro::platform::fromUtf8(path.string()), small));
+    EXPECT_EQ(list.size(), 2u);
+    // A readable file without a usable line gives an empty list.
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << "# only a comment\n";
+    ASSERT_TRUE(loadPatternFile(list, ferro::platform::fromUtf8(path.string())));
+    EXPECT_TRUE(list.empty());
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace zmprf
