@@ -107,7 +107,7 @@ bool hasNegationTangoId(const MorphemeIterator& it) { return (*it).hasWordId(0x4
 bool isNegationAuxiliary(const MorphemeIterator& it) { return (*it).hasWordId(0x4100); }
 
 bool isWordAttrMatchA(const Morpheme& m) {
-    return (base(m, 0x1104) && conjform(m, 0x10)) || m.posCode() == pos::kParticleGa || (base(m, 0x8000) && taigen(m, 0x200));
+    return (base(m, 0x1104) && conjform(m, 0x10)) || m.posCode() == pos::kParticleGaNo || (base(m, 0x8000) && taigen(m, 0x200));
 }
 
 bool isWordAttrMatchAAt(const PhraseIterator& phrase) { return isWordAttrMatchA(*phrase.lastMorpheme()); }

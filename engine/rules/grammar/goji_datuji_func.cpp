@@ -69,7 +69,7 @@ bool GojiDatujiFunc::isDoubledNo(const PhraseIterator& phrase, MorphemeIterator&
     const Morpheme& no = m.at(-1, false);
     if (!has(no, kClassBase, kBaseParticle) || !has(no, kClassParticle, kParticleNo) || no.text() != u"の") return false;
     // The analyser gives が the same code as the case particle の: the second の must be one.
-    if ((*m).posCode() != pos::kParticleGa || (*m).text() != u"の") return false;
+    if ((*m).posCode() != pos::kParticleGaNo || (*m).text() != u"の") return false;
     const MorphemeIterator beforeNo = m.offset(-2, false);
     if (!beforeNo.isValid() || isContentPosCode((*beforeNo).posCode())) return true;
     const Morpheme& nextFirst = (phrase + 1).firstMorpheme().at(0, false);
@@ -110,7 +110,7 @@ bool GojiDatujiFunc::isParticlesInRow(const PhraseIterator& phrase, MorphemeIter
         if (!after.isValid() || !has(*after, kClassBase, kBaseParticle)) continue;
         const uint32_t code = (*after).posCode();
         if ((code == pos::kParticleWa && (*after).text() == u"は") ||
-            (has(*after, kClassParticle, kParticleFollowing) && code != pos::kParticleGa && code != pos::kParticleTo)) {
+            (has(*after, kClassParticle, kParticleFollowing) && code != pos::kParticleGaNo && code != pos::kParticleTo)) {
             return true;
         }
     }

@@ -149,7 +149,7 @@ bool JosiAyamariFunc::checkNoBeforePredicate(const PhraseIterator& it, counted_p
     // The particle の: the analyser gives it as a case particle (which shares its code with が) or, mostly,
     // as the attributive の.
     const Morpheme& no = *it.lastMorpheme();
-    if (no.text() != u"の" || (no.posCode() != pos::kParticleGa && no.posCode() != kParticleAttributiveNo)) return false;
+    if (no.text() != u"の" || (no.posCode() != pos::kParticleGaNo && no.posCode() != kParticleAttributiveNo)) return false;
     if ((*it).partText(kPartFunction) == u"での") return false;
     const Morpheme& first = *it.firstMorpheme();
     if (has(first, kClassBase, kBaseNoun) && has(first, kClassTaigen, kTaigenFormal) && first.reading() == u"モノ") {
@@ -229,7 +229,7 @@ bool JosiAyamariFunc::isClauseFinalPredicate(const PhraseIterator& p) {
             return false;
         }
         if ((pc == 29 || pc == 30) && l1It.isValid() && l1.text().empty()) return false;
-        if (lc == pos::kParticleGa && isParticleTargetPhrase(after, true)) return false;
+        if (lc == pos::kParticleGaNo && isParticleTargetPhrase(after, true)) return false;
         if (lc == pos::kParticleTo && inRange(qc, 16, 33)) return false;
         if (isTeFamily(l1.posCode())) {
             if (lc == kParticleCaseNi) {

@@ -137,7 +137,7 @@ bool JosiNukeFunc::isExemptPair(const PhraseIterator& prev, const PhraseIterator
         return true;
     }
     if (last.hasWordId(kWordIdQuotative) || last.hasWordId(kWordIdQuotativeOther)) return true;
-    if (last.posCode() == pos::kParticleGa && lastIt.at(-1, false).hasWordId(kWordIdQuotative)) return true;
+    if (last.posCode() == pos::kParticleGaNo && lastIt.at(-1, false).hasWordId(kWordIdQuotative)) return true;
     return false;
 }
 
