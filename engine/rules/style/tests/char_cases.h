@@ -1,0 +1,47 @@
+// Real sentences with the options of the character and punctuation-mark rules and every finding expected,
+// shared by the end-to-end tests through the engine and through the host program.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zmprf::styletest {
+
+struct CharCase {
+    const char* text;
+    std::vector<std::pair<const char16_t*, unsigned>> options;  // option name and value; others are 0
+    std::vector<std::string> expected;  // "start+length text → candidates"
+};
+
+inline const CharCase kCharCases[] = {
+    // Machine-dependent and user-defined characters.
+    {"手順①で㈱に送る。", {{u"機種依存文字", 1}}, {"2+1 ① → (1) | （１）", "4+1 ㈱ → (株) | （株）"}},
+    {"広さは５０㎡です。", {{u"機種依存文字", 1}}, {"5+1 ㎡ → 平方メートル | 平米 | m^2"}},
+    {"≒と√は使える。", {{u"機種依存文字", 1}}, {}},
+    {"カフェはcaféと書く。", {{u"機種依存文字", 4}}, {"7+1 é → e | ｅ"}},
+    // Kanji whose glyph depends on the font, and kanji outside the print-standard forms.
+    {"辻さんが兎を見た。", {{u"環境依存文字", 1}}, {"0+1 辻 →", "4+1 兎 →"}},
+    {"辻さんが兎を見た。", {{u"環境依存文字", 2}}, {"0+1 辻 →"}},
+    {"麹を使った料理。", {{u"非印刷標準字体", 0x101}}, {"0+1 麹 → 麴"}},
+    // Katakana, symbols and Latin letters in the other width or case.
+    {"ｶﾀｶﾅで書いた。", {{u"字種統一（カタカナ）", 2}}, {"0+4 ｶﾀｶﾅ → カタカナ"}},
+    {"データを送る。", {{u"字種統一（カタカナ）", 1}}, {"0+3 データ → ﾃﾞｰﾀ"}},
+    {"（注）を読む。", {{u"字種統一（記号）", 1}}, {"0+1 （ → (", "2+1 ） → )"}},
+    {"Ｗｅｂで見る。", {{u"字種統一（英字）", 7}}, {"0+3 Ｗｅｂ → Web"}},
+    {"Webで見る。", {{u"字種統一（英字）", 7}}, {}},
+    // A full stop before a closing bracket; leaders in pairs.
+    {"彼は「そうです。」と言った。", {{u"約物チェック（句点）", 1}}, {"7+2 。」 → 」"}},
+    {"彼は「そうです」と言った。", {{u"約物チェック（句点）", 1}}, {}},
+    {"待って……と言った。", {{u"約物チェック（リーダ・ダッシュ）", 2}}, {}},
+    {"待って…と言った。", {{u"約物チェック（リーダ・ダッシュ）", 2}}, {"3+1 … → ……"}},
+    {"待って………と言った。", {{u"約物チェック（リーダ・ダッシュ）", 2}}, {"3+3 ……… → …… | …………"}},
+    // Spaces after question marks and before closing brackets.
+    {"本当？それは困る。", {{u"約物チェック（疑問符・感嘆符）", 1}}, {"2+1 ？ → ？\u3000"}},
+    {"本当？\u3000それは困る。", {{u"約物チェック（疑問符・感嘆符）", 1}}, {}},
+    {"「本当！\u3000」と言った。", {{u"約物チェック（疑問符・感嘆符）", 1}}, {"3+2 ！\u3000 → ！"}},
+    {"（注 ）を読む。", {{u"約物チェック（空白を削除）", 1}}, {"2+2  ） → ）"}},
+    {"（注）を読む。", {{u"約物チェック（空白を削除）", 1}}, {}},
+};
+
+}  // namespace zmprf::styletest
