@@ -20,6 +20,7 @@
 #include "engine/rules/style/katakana_char_func.h"
 #include "engine/rules/style/mark_char_func.h"
 #include "engine/rules/style/non_standard_kanji_on_press.h"
+#include "engine/rules/style/unit_char_func.h"
 #include "engine/rules/style/yakumono_delete_space_func.h"
 #include "engine/rules/style/yakumono_insert_space_func.h"
 #include "engine/rules/style/yakumono_leader_func.h"
@@ -52,6 +53,7 @@ public:
         addRosterRule(services.rules, "DependenceCharFunc", &makeRosterRule<DependenceCharFunc>);
         addRosterRule(services.rules, "CharDependedOnEnvFunc", &makeRosterRule<CharDependedOnEnvFunc>);
         addRosterRule(services.rules, "NonStandardKanjiOnPress", &makeRosterRule<NonStandardKanjiOnPress>);
+        addRosterRule(services.rules, "UnitCharFunc", &makeRosterRule<UnitCharFunc>);
         addRosterRule(services.rules, "KatakanaCharFunc", &makeRosterRule<KatakanaCharFunc>);
         addRosterRule(services.rules, "MarkCharFunc", &makeRosterRule<MarkCharFunc>);
         addRosterRule(services.rules, "AlphabetCharFunc", &makeRosterRule<AlphabetCharFunc>);
