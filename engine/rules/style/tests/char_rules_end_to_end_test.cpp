@@ -24,6 +24,7 @@
 #include "engine/rules/style/yakumono_delete_space_func.h"
 #include "engine/rules/style/yakumono_insert_space_func.h"
 #include "engine/rules/style/yakumono_leader_func.h"
+#include "engine/rules/style/yakumono_punctuation_morph_func.h"
 #include "engine/rules/style/yakumono_punctuation_surface_func.h"
 #include "engine/rules/style/yakumono_question_func.h"
 #include "style_test_support.h"
@@ -59,6 +60,7 @@ public:
         addRosterRule(services.rules, "AlphabetCharFunc", &makeRosterRule<AlphabetCharFunc>);
         addRosterRule(services.rules, "YakumonoLeaderFunc", &makeRosterRule<YakumonoLeaderFunc>);
         addRosterRule(services.rules, "YakumonoQuestionFunc", &makeRosterRule<YakumonoQuestionFunc>);
+        addRosterRule(services.rules, "YakumonoPunctuationMorphFunc", &makeRosterRule<YakumonoPunctuationMorphFunc>);
         addRosterRule(services.rules, "YakumonoPunctuationSurfaceFunc",
                       &makeRosterRule<YakumonoPunctuationSurfaceFunc>);
         addRosterRule(services.rules, "YakumonoInsertSpaceFunc", &makeRosterRule<YakumonoInsertSpaceFunc>);
