@@ -148,24 +148,32 @@ json hostOptions(const std::u16string& name, unsigned value) {
 }
 
 TEST_F(StyleThroughTheHost, TheCharacterRulesThatTheHostOffers) {
-    int asked = 0;
+    // Cases of one setting go in one request, one line each.
+    std::map<std::pair<std::u16string, unsigned>, std::vector<const zmprf::styletest::CharCase*>> groups;
     for (const auto& c : zmprf::styletest::kCharCases) {
-        if (c.options.size() != 1) continue;
-        const json options = hostOptions(c.options[0].first, c.options[0].second);
-        if (options.is_null()) continue;
+        if (c.options.size() == 1 && !hostOptions(c.options[0].first, c.options[0].second).is_null()) {
+            groups[{c.options[0].first, c.options[0].second}].push_back(&c);
+        }
+    }
+    ASSERT_FALSE(groups.empty());
+    for (const auto& [setting, cases] : groups) {
+        std::string text;
         json expected = json::array();
-        for (const std::string& dump : c.expected) expected.push_back(hostFinding(dump, 0));
-        const json answer = ask({{"text", std::string(c.text) + "\n"}, {"options", options}});
+        for (std::size_t line = 0; line < cases.size(); ++line) {
+            text += std::string(cases[line]->text) + "\n";
+            for (const std::string& dump : cases[line]->expected) {
+                expected.push_back(hostFinding(dump, static_cast<int>(line)));
+            }
+        }
+        const json answer = ask({{"text", text}, {"options", hostOptions(setting.first, setting.second)}});
         EXPECT_EQ(answer["statusCode"], 200) << answer.dump();
         json actual = json::array();
         for (const auto& finding : answer["findings"]) {
             actual.push_back(json::array({finding["startLine"], finding["startPos"], finding["endLine"],
                                           finding["endPos"], finding["candidates"]}));
         }
-        EXPECT_EQ(actual, expected) << c.text;
-        ++asked;
+        EXPECT_EQ(actual, expected) << cases.front()->text;
     }
-    EXPECT_GT(asked, 0);
 }
 
 }  // namespace
