@@ -57,6 +57,28 @@ bool isSymbolUnitChar(char16_t c) {
     }
 }
 
+// Whether the number that ends right before `numeral` stands alone: not the tail of a word or a name such
+// as I18N, w3m, ntfs-3g or x86 (a Latin letter, or a joiner of names, before its first digit).
+bool standsAlone(const CharIterator& numeral) {
+    CharIterator it = numeral;
+    while (!it.isFirst()) {
+        CharIterator before = it - 1;
+        const char16_t c = *before.text();
+        if (isNumeral(c)) {
+            it = before;
+            continue;
+        }
+        // A decimal point or a thousands separator between digits belongs to the number.
+        if ((c == u'.' || c == u',' || c == u'．' || c == u'，') && !before.isFirst() && isNumeral(*(before - 1).text())) {
+            it = before - 1;
+            continue;
+        }
+        return std::abs(classifyChar(c, 0)) != charclass::kLatin && c != u'_' && c != u'-' && c != u'\\' &&
+               c != u'/';
+    }
+    return true;
+}
+
 bool isUnitSeparator(char16_t c) { return c == u'／' || c == u'/' || c == u'･' || c == u'・'; }
 
 std::u16string fullWidth(const std::u16string& text) {
@@ -126,10 +148,10 @@ bool UnitCharFunc::scanUnitRun(const CharIterator& runStart, CharIterator& curso
     if (!runStart.isFirst()) {
         CharIterator back = runStart - 1;
         if (isNumeral(*back.text())) {
-            numeralBefore = true;
+            numeralBefore = standsAlone(back);
         } else if (isOpeningBracket(*back.text()) && !back.isFirst()) {
             bracketBefore = true;
-            numeralBefore = isNumeral(*(back - 1).text());
+            numeralBefore = isNumeral(*(back - 1).text()) && standsAlone(back - 1);
         }
     }
     cursor = runStart;
@@ -146,6 +168,8 @@ bool UnitCharFunc::scanUnitRun(const CharIterator& runStart, CharIterator& curso
     cursor = last;
     if (!it.isValid()) return !bracketBefore;
     if (isClosingBracket(*it.text())) return true;
+    // A run that a digit or a letter continues is part of a longer token (0m0.035s, 3D2Y).
+    if (isNumeral(*it.text()) || std::abs(classifyChar(*it.text(), 0)) == charclass::kLatin) return false;
     return !bracketBefore;
 }
 

@@ -61,6 +61,12 @@ TEST(UnitCharFunc, RunsAfterNumbersAndTheirCandidates) {
         {1, "5k", {}},
         {2, "5ｋｍ", {}},
         {1, "5da", {"1+2 da → デシアール"}},
+        // Numbers inside names and tokens: I18N, w3m, ntfs-3g, 0m0.035s; a decimal number is one.
+        {1, "I18N", {}},
+        {1, "w3m", {}},
+        {1, "ntfs-3g", {}},
+        {1, "0m0.035s", {}},
+        {1, "3.5km", {"3+2 km → キロメートル"}},
     };
     for (const UnitCase& c : cases) {
         UnitCharFunc rule;
