@@ -94,6 +94,9 @@ bool KatakanaCharFunc::checkChars(CharIterator& chars, EventManager& events) {
     for (CharIterator it = chars; it.isValid(); it.forward(1)) {
         const int width = memberWidth(*it.text());
         if (width == 0) break;
+        // An ASCII hyphen or tilde joins katakana only between letters: before anything else (バージョン-debian)
+        // it is a hyphen, not a long-vowel mark.
+        if ((*it.text() == u'-' || *it.text() == u'~') && memberWidth(*it.charAt(1)) == 0) break;
         if ((mode_ == 1 && width > 0) || (mode_ != 1 && width < 0)) mismatch = true;
         last = it;
     }

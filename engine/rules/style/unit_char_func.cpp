@@ -73,7 +73,7 @@ bool standsAlone(const CharIterator& numeral) {
             it = before - 1;
             continue;
         }
-        return std::abs(classifyChar(c, 0)) != charclass::kLatin && c != u'_' && c != u'-' && c != u'\\' &&
+        return std::abs(classifyChar(c, 0)) != charclass::kLatin && c != u'_' && c != u'-' && c != u'\\' && c != u'%' &&
                c != u'/';
     }
     return true;

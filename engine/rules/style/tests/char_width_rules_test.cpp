@@ -44,6 +44,9 @@ TEST(KatakanaCharFunc, WordsOfTheOtherWidth) {
         {1, "ーカナ", {"1+2 カナ → ｶﾅ"}},
         {1, "３ヶ月", {}},
         {2, "3ヶ月", {}},
+        // An ASCII hyphen after a word is a hyphen; between katakana it is read as a long-vowel mark.
+        {2, "バージョン-debian", {}},
+        {2, "リンク-ローカル", {"0+8 リンク-ローカル → リンク－ローカル"}},
     };
     for (const WidthCase& c : cases) {
         KatakanaCharFunc rule;
