@@ -92,5 +92,7 @@ namespace ferro::tools::mkdic {
 // The unit table of the system dictionary (data/units.tsv: kind, symbol, name). Throws std::runtime_error
 // with "file:line: message" on a malformed line.
 zmprf::TblInfoTani readUnitTable(const std::string& path);
+// The print-standard table (data/print-standard.tsv: character, form, groups); the same errors.
+zmprf::TblInfoKanjiOnPress readPrintStandardTable(const std::string& path);
 
 }  // namespace ferro::tools::mkdic

@@ -1,4 +1,5 @@
-// The unit table ("単位テーブル") of the system dictionary from data/units.tsv.
+// The unit table ("単位テーブル") and the print-standard table ("印刷標準字体テーブル") of the system
+// dictionary from data/units.tsv and data/print-standard.tsv.
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -66,6 +67,50 @@ zmprf::TblInfoTani readUnitTable(const std::string& path) {
         } else {
             throw std::runtime_error(where + ": unknown kind " + kind);
         }
+    }
+    if (!header) throw std::runtime_error(path + ": no header");
+    return table;
+}
+
+zmprf::TblInfoKanjiOnPress readPrintStandardTable(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) throw std::runtime_error(path + ": cannot open");
+    zmprf::TblInfoKanjiOnPress table;
+    std::string line;
+    int number = 0;
+    bool header = false;
+    auto codePoint = [](const std::u16string& text) -> std::int32_t {
+        if (text.size() == 1) return text[0];
+        if (text.size() == 2 && text[0] >= 0xD800 && text[0] < 0xDC00 && text[1] >= 0xDC00 && text[1] < 0xE000) {
+            return 0x10000 + (text[0] - 0xD800) * 0x400 + (text[1] - 0xDC00);
+        }
+        return -1;
+    };
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        const std::string where = path + ":" + std::to_string(number);
+        if (!header) {
+            if (line != "character\tform\tgroups") throw std::runtime_error(where + ": bad header");
+            header = true;
+            continue;
+        }
+        const std::size_t a = line.find('\t');
+        const std::size_t b = a == std::string::npos ? a : line.find('\t', a + 1);
+        if (b == std::string::npos) throw std::runtime_error(where + ": expected 3 columns");
+        const std::int32_t c = codePoint(ferro::platform::fromUtf8(line.substr(0, a)));
+        const std::int32_t form = codePoint(ferro::platform::fromUtf8(line.substr(a + 1, b - a - 1)));
+        unsigned long groups = 0;
+        try {
+            groups = std::stoul(line.substr(b + 1));
+        } catch (const std::exception&) {
+            groups = 0;
+        }
+        if (c < 0 || form < 0 || groups == 0 || groups > 0xFFFF) {
+            throw std::runtime_error(where + ": expected one character, its form and groups 1-65535");
+        }
+        table.glyphs[c] = {static_cast<std::uint32_t>(form), static_cast<std::uint16_t>(groups)};
     }
     if (!header) throw std::runtime_error(path + ": no header");
     return table;
