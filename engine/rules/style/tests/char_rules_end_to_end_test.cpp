@@ -102,6 +102,8 @@ TEST(CharRulesEndToEnd, LineStarts) {
               (std::vector<std::string>{"0+1 こ → \u3000こ"}));
     EXPECT_EQ(engine.run("\u3000「本です」と言った。\n", on), (std::vector<std::string>{"0+2 \u3000「 → 「"}));
     EXPECT_EQ(engine.run("「本です」と言った。\n", on), (std::vector<std::string>{}));
+    // Every line, not only the first: a later paragraph without indentation is reported too.
+    EXPECT_EQ(engine.run("\u3000これは本です。\nそれも本です。\n", on), (std::vector<std::string>{"9+1 そ → \u3000そ"}));
 }
 
 }  // namespace
