@@ -49,6 +49,25 @@ char16_t lastChar(const MorphemeIterator& m) {
     return text.empty() ? 0 : text.back();
 }
 
+bool isParenthesis(char16_t c) {
+    return c == u'）' || c == u')' || c == u'］' || c == u']' || c == u'｝' || c == u'}';
+}
+
+// Whether the opening bracket before (start, index) is the first character of its sentence, blanks apart.
+bool opensSentence(const MorphemeIterator& start, std::uint32_t index) {
+    CharIterator chars = start.charIterator(true);
+    // The opening bracket stands one character before the content start.
+    if (index > 0) {
+        chars.forward(index - 1);
+    } else if (!chars.backward(1)) {
+        return true;
+    }
+    while (chars.backward(1)) {
+        if (*chars.text() != u' ' && *chars.text() != u'\u3000') return false;
+    }
+    return true;
+}
+
 bool samePhrase(const MorphemeIterator& a, const MorphemeIterator& b) {
     return a.phraseIterator().index() == b.phraseIterator().index();
 }
@@ -206,6 +225,9 @@ bool YakumonoPunctuationMorphFunc::checkMorphemes(MorphemeIterator& morpheme, Ev
         startIndex = 0;
     }
     if (!contentStart.isValid()) return false;
+    // A note in parentheses inside a running sentence (… (「正規表現」参照下さい) を使う) takes no full stop:
+    // parentheses ask for one only when they hold the whole sentence.
+    if (isParenthesis(*bracket.text()) && matched && !opensSentence(contentStart, startIndex)) return false;
     // The content must not run past its end (a bracket that closes nothing before it).
     if (contentStart.range().position > contentEnd.range().position) return false;
     if (!needsFullStop(contentStart, startIndex, contentEnd)) return false;
