@@ -140,7 +140,8 @@ bool YakumonoPunctuationMorphFunc::needsFullStop(const MorphemeIterator& start, 
         c != pos::kSymbolMiddleDot && c != pos::kOpeningBracket && c != pos::kClosingBracket) {
         return false;
     }
-    if (c == pos::kUnknownFullWidthSymbol || c == pos::kUnknownHalfWidthSymbol) return false;
+    // Words the dictionary does not know (names, Latin words: 「procfs と sysfs」) end as nouns do.
+    if (c >= pos::kUnknownWordCodesFirst && c <= pos::kUnknownWordCodesLast) return false;
     if (e.testClass(kClassBase, kAdnominalClass)) return false;
     const PhraseImpl* phrase = end.phraseIterator().phrase();
     const std::uint32_t k = phrase != nullptr ? (*end.phraseIterator()).posCode() : 0;
