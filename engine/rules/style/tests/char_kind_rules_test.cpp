@@ -37,7 +37,7 @@ TEST(Cp932Kinds, VendorRowsPrivateUseAndOutside) {
 }
 
 TEST(DependenceCharFunc, KindsByOptionAndCandidates) {
-    EXPECT_EQ(dependentCharTableSize(), 663u);
+    EXPECT_EQ(dependentCharTableSize(), 670u);
     struct Case {
         std::uint32_t option;
         std::u16string text;
@@ -51,6 +51,9 @@ TEST(DependenceCharFunc, KindsByOptionAndCandidates) {
         {1, u"㌀㏘㎡", {"0+1 ㌀ → アパート", "1+1 ㏘ → p.m.", "2+1 ㎡ → 平方メートル | 平米 | m^2"}},
         {1, u"髙橋", {"0+1 髙 →"}},
         {1, u"≒√", {}},
+        // The characters in which JIS and the code page differ get the code page's form.
+        {4, u"1〜2", {"1+1 〜 → ～"}},
+        {4, u"A—B", {"1+1 — → ― | －"}},
         {2, u"①\uE000é", {"1+1 \uE000 →"}},
         {4, u"①\uE000é", {"2+1 é → e | ｅ"}},
         {6, u"①\uE000é", {"1+1 \uE000 →", "2+1 é → e | ｅ"}},
