@@ -68,7 +68,9 @@ TEST(MarkCharFunc, SymbolsOfTheOtherWidth) {
         {1, "本。本、本．本，", {}},
         {2, "本.本,本", {}},
         {1, "〒※→", {}},
-        {1, "～", {}},
+        {1, "～〜※", {}},
+        {2, "'", {"0+1 ' → ’"}},
+        {2, "\\", {"0+1 \\ → ￥"}},
     };
     for (const WidthCase& c : cases) {
         MarkCharFunc rule;
