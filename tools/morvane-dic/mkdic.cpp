@@ -23,13 +23,15 @@ constexpr const char* kUsage =
     "  --lexicon FILE         authored entries (surface, reading, code, word_ids); needs --word-ids\n"
     "  --ipadic-csv DIR       generate the engine lexicon from IPADIC's CSV entries in DIR\n"
     "  --messages FILE        message table rows (id, name, title, text, detail)\n"
+    "  --units FILE           unit table rows (kind, symbol, name)\n"
+    "  --print-standard FILE  print-standard table rows (character, form, groups)\n"
     "  --system-replace FILE  replacement records (surface, reading, code, message, candidates, comment,\n"
     "                         word_ids); needs --word-ids\n";
 
 } // namespace
 
 int mkdicMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
-    std::string output, name = "ZMPRF4ST", comment, kind = "system", identifier = "STANDARD", wordIds, csv, messages;
+    std::string output, name = "ZMPRF4ST", comment, kind = "system", identifier = "STANDARD", wordIds, csv, messages, units, printStandard;
     std::vector<std::string> lexicons, replacements;
     uint32_t aplVersion = 3;
     for (int i = 1; i < argc; ++i) {
@@ -49,6 +51,8 @@ int mkdicMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
             else if (a == "--lexicon") lexicons.push_back(value());
             else if (a == "--ipadic-csv") csv = value();
             else if (a == "--messages") messages = value();
+            else if (a == "--units") units = value();
+            else if (a == "--print-standard") printStandard = value();
             else if (a == "--system-replace") replacements.push_back(value());
             else if (a == "-h" || a == "--help") {
                 out << kUsage;
@@ -76,6 +80,16 @@ int mkdicMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
         if (!messages.empty()) {
             messageRows = messageTable(readMessages(messages));
             tables.push_back(&messageRows);
+        }
+        zmprf::TblInfoTani unitRows;
+        if (!units.empty()) {
+            unitRows = readUnitTable(units);
+            tables.push_back(&unitRows);
+        }
+        zmprf::TblInfoKanjiOnPress printStandardRows;
+        if (!printStandard.empty()) {
+            printStandardRows = readPrintStandardTable(printStandard);
+            tables.push_back(&printStandardRows);
         }
         dic.appData =
             applicationBlock(morvane::utf8ToUtf16(identifier), aplVersion, morvane::utf8ToUtf16(comment), tables);

@@ -91,3 +91,13 @@ std::vector<uint8_t> applicationBlock(const std::u16string& identifier, uint32_t
 int mkdicMain(int argc, char** argv, std::ostream& out, std::ostream& err);
 
 } // namespace ferro::tools::mkdic
+
+namespace ferro::tools::mkdic {
+
+// The unit table of the system dictionary (data/units.tsv: kind, symbol, name). Throws std::runtime_error
+// with "file:line: message" on a malformed line.
+zmprf::TblInfoTani readUnitTable(const std::string& path);
+// The print-standard table (data/print-standard.tsv: character, form, groups); the same errors.
+zmprf::TblInfoKanjiOnPress readPrintStandardTable(const std::string& path);
+
+}  // namespace ferro::tools::mkdic

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/rules/style/tests/char_cases.h"
 #include "engine/rules/style/tests/style_cases.h"
 #include "host/tests/pipe_run.h"
 #include "platform/codec.h"
@@ -125,6 +126,53 @@ TEST_F(StyleThroughTheHost, TheEndToEndCasesWithOnlyTheStyleRules) {
                                           finding["endPos"], finding["candidates"]}));
         }
         EXPECT_EQ(actual, expected) << "style " << settings.first << " punctuation " << settings.second;
+    }
+}
+
+// The host's options for an engine option of the character rules; empty when the host has none for it.
+json hostOptions(const std::u16string& name, unsigned value) {
+    const std::pair<const char16_t*, int> same[] = {{u"字種統一（単位）", 39}, {u"字種統一（カタカナ）", 41},
+                                                    {u"字種統一（記号）", 43},   {u"字種統一（英字）", 44},
+                                                    {u"約物チェック（疑問符・感嘆符）", 59},
+                                                    {u"約物チェック（空白を削除）", 60}};
+    for (const auto& [engineName, id] : same) {
+        if (name == engineName) return json::array({{{"id", id}, {"value", value}}});
+    }
+    if (name == u"約物チェック（リーダ・ダッシュ）") {
+        json out = json::array();
+        const std::pair<unsigned, int> bits[] = {{1, 56}, {2, 55}, {4, 57}, {8, 58}};
+        for (const auto& [bit, id] : bits) out.push_back({{"id", id}, {"value", (value & bit) != 0 ? 1 : 0}});
+        return out;
+    }
+    return json();
+}
+
+TEST_F(StyleThroughTheHost, TheCharacterRulesThatTheHostOffers) {
+    // Cases of one setting go in one request, one line each.
+    std::map<std::pair<std::u16string, unsigned>, std::vector<const zmprf::styletest::CharCase*>> groups;
+    for (const auto& c : zmprf::styletest::kCharCases) {
+        if (c.options.size() == 1 && !hostOptions(c.options[0].first, c.options[0].second).is_null()) {
+            groups[{c.options[0].first, c.options[0].second}].push_back(&c);
+        }
+    }
+    ASSERT_FALSE(groups.empty());
+    for (const auto& [setting, cases] : groups) {
+        std::string text;
+        json expected = json::array();
+        for (std::size_t line = 0; line < cases.size(); ++line) {
+            text += std::string(cases[line]->text) + "\n";
+            for (const std::string& dump : cases[line]->expected) {
+                expected.push_back(hostFinding(dump, static_cast<int>(line)));
+            }
+        }
+        const json answer = ask({{"text", text}, {"options", hostOptions(setting.first, setting.second)}});
+        EXPECT_EQ(answer["statusCode"], 200) << answer.dump();
+        json actual = json::array();
+        for (const auto& finding : answer["findings"]) {
+            actual.push_back(json::array({finding["startLine"], finding["startPos"], finding["endLine"],
+                                          finding["endPos"], finding["candidates"]}));
+        }
+        EXPECT_EQ(actual, expected) << cases.front()->text;
     }
 }
 

@@ -1,0 +1,23 @@
+// Space after question and exclamation marks "約物（疑問符・感嘆符）": marks inside a sentence are followed by a space, except before a closing bracket, where no space may stand.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/proof_function.h"
+#include "engine/core/rule_roster.h"
+
+namespace zmprf {
+
+class YakumonoQuestionFunc : public ProofFunctionImpl {
+public:
+    YakumonoQuestionFunc();
+    explicit YakumonoQuestionFunc(const RosterEntry& entry);
+
+    void configure(ProofCommand& command, const OptionMap& options) override;
+    bool checkChars(CharIterator& chars, EventManager& events) override;
+
+private:
+    std::uint32_t mode_ = 0;
+};
+
+}  // namespace zmprf
