@@ -14,6 +14,7 @@
 #include "engine/rules/notation/haito_char_func.h"
 #include "engine/rules/notation/haito_morph_func.h"
 #include "engine/rules/notation/joyo_char_func.h"
+#include "engine/rules/notation/joyo_morph_func.h"
 #include "engine/rules/notation/kouyoubun_func.h"
 #include "engine/rules/notation/kyuujitai_func.h"
 #include "engine/rules/notation/numeral/reader/numeral_reader.h"
@@ -57,6 +58,7 @@ class KanjiEngine {
 public:
     KanjiEngine() {
         EngineServices services = analysisServices(&createNumeralAnalyserReader);
+        addRosterRule(services.rules, "JoyoMorphFunc", &makeRosterRule<JoyoMorphFunc>);
         addRosterRule(services.rules, "JoyoCharFunc", &makeRosterRule<JoyoCharFunc>);
         addRosterRule(services.rules, "HaitoMorphFunc", &makeRosterRule<HaitoMorphFunc>);
         addRosterRule(services.rules, "HaitoCharFunc", &makeRosterRule<HaitoCharFunc>);
@@ -102,6 +104,13 @@ const Case kCases[] = {
      "0+1 薔 | 常用漢字表にない漢字が含まれています | | 常用漢字（拡張） / 薔\n"
      "1+1 薇 | 常用漢字表にない漢字が含まれています | | 常用漢字（拡張） / 薇"},
     {"桜が咲く。", u"常用漢字", 1, ""},
+    // Words with outside-list forms are reported once as words, their kanji not again.
+    {"範疇に入る。", u"常用漢字", 1,
+     "0+2 範疇 | 常用漢字表にない漢字が含まれています | 部類[代替表記] 範ちゅう | 常用漢字 / 範疇"},
+    {"業者を斡旋する。", u"常用漢字", 1,
+     "3+4 斡旋する | 常用漢字表にない漢字が含まれています | あっ旋する 斡旋（あっせん）する | 常用漢字 / 斡旋"},
+    // The bracket form is already written: no finding of the word.
+    {"業者を斡旋（あっせん）する。", u"常用漢字", 1, ""},
     {"人々が集まる。", u"常用漢字", 1, ""},
     {"薔薇が咲く。", u"常用漢字", 0x100, ""},
     // School grades: 館 is a grade-3 kanji, offered as its readings.
