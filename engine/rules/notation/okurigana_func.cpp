@@ -35,19 +35,25 @@ void OkuriganaFunc::configure(ProofCommand& command, const OptionMap& options) {
     }
     MorphEngine* engine = kanji::bindMorphEngine(*this, command);
     const TblInfoMessage* table = kanji::messageTable(*engine);
-    // Modes 1 and 2 read messages 2 and 3 (built-in twins when the table lacks them); mode 3 has texts of
-    // its own; every higher mode the extended texts. A mode above 4 behaves as 4.
-    if (mode_ == 1 || mode_ == 2) {
-        const kanji::MessageTexts t = kanji::messageTexts(table, mode_ == 1 ? 2 : 3);
-        title_ = t.title;
-        text_ = t.text;
-        detail_ = t.detail;
-    } else {
-        const std::string key = mode_ == 3 ? "explanations" : "extended";
+    // With the dictionary's message table, mode 1 reads message 2, mode 3 has texts of its own and every
+    // other mode reads message 3 (each part the table lacks from the built-in twin). Without the table, the
+    // built-in texts of the mode; a mode above 4 takes those of the extended setting rather than none.
+    auto fixed = [&](const std::string& key) {
         title_ = ruleMessage("OkuriganaFunc", "title." + key);
         text_ = ruleMessage("OkuriganaFunc", "reason." + key);
         detail_ = ruleMessage("OkuriganaFunc", "detail." + key);
-    }
+    };
+    auto message = [&](uint32_t id) {
+        const kanji::MessageTexts t = kanji::messageTexts(table, id);
+        title_ = t.title;
+        text_ = t.text;
+        detail_ = t.detail;
+    };
+    if (mode_ == 1) message(2);
+    else if (mode_ == 2) message(3);
+    else if (mode_ == 3) fixed("explanations");
+    else if (table != nullptr) message(3);
+    else fixed("extended");
     releaseMorphEngine();
     setEnabled(true);
 }
