@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include <unistd.h>
 
@@ -70,6 +71,34 @@ void readAddInfo(const std::vector<std::vector<uint8_t>>& items, zmprf::PrfAddIn
     for (const auto& item : items) bytes.insert(bytes.end(), item.begin(), item.end());
     zmprf::ByteArchive archive(bytes);
     ASSERT_TRUE(container.read(archive));
+}
+
+// The committed records against the common-use list: a word with outside-list forms holds a kanji outside the
+// list unless its value names another problem (a reading outside the list or an irregular reading), and its
+// substitute and mixed forms use listed kanji only.
+TEST(WordRecords, OutsideListRecordsAgreeWithTheCommonUseList) {
+    const auto rows = readWordRecords(std::string(FERROLINT_DATA_SOURCES) + "/kanji/word-records.tsv");
+    const auto& list = sources().commonUse;
+    auto outside = [&](const std::u16string& text) {
+        for (char16_t c : text) {
+            if (c >= 0x4E00 && c <= 0x9FFF && !list.count(c)) return true;
+        }
+        return false;
+    };
+    std::set<std::u16string> valued;
+    for (const auto& r : rows) {
+        if (r.kind == zmprf::kAddInfoHyougaijiInfo) valued.insert(r.surface);
+    }
+    for (const auto& r : rows) {
+        if (r.kind != zmprf::kAddInfoHyougaijiDaitai && r.kind != zmprf::kAddInfoHyougaijiMaze &&
+            r.kind != zmprf::kAddInfoHyougaijiKakko) {
+            continue;
+        }
+        const std::string word = morvane::utf16ToUtf8(r.surface);
+        EXPECT_TRUE(outside(r.surface) || valued.count(r.surface)) << word;
+        if (r.kind == zmprf::kAddInfoHyougaijiKakko) continue;
+        for (const auto& f : r.forms) EXPECT_FALSE(outside(f)) << word << " " << morvane::utf16ToUtf8(f);
+    }
 }
 
 std::string writeTemp(const std::string& text) {
