@@ -70,7 +70,7 @@ bool KouyoubunFunc::checkMorphemes(MorphemeIterator& it, EventManager& events) {
     const Morpheme& word = *it;
     if (word.testClass(0, 8)) return false;
     // A word that 々 repeats is part of a longer word (時々), whatever the analysis made of the mark.
-    if ((*(it + 1)).text().rfind(u"々", 0) == 0) return false;
+    if (it.at(1).text().rfind(u"々", 0) == 0) return false;
     if (mode_ == 2 && word.hasWordId(0x3501)) return false;
     std::vector<std::u16string> forms;
     AddInfoKouyoubun record;
