@@ -25,6 +25,10 @@ constexpr const char* kUsage =
     "  --messages FILE        message table rows (id, name, title, text, detail)\n"
     "  --units FILE           unit table rows (kind, symbol, name)\n"
     "  --print-standard FILE  print-standard table rows (character, form, groups)\n"
+    "  --unihan FILE          Unihan_OtherMappings.txt (decompressed): the common-use kanji and old forms\n"
+    "  --kanjidic FILE        kanjidic2.xml (decompressed): school grades and readings; needs --unihan\n"
+    "  --old-forms FILE       reviewed old forms (old, new); needs --unihan\n"
+    "  --word-records FILE    per-word notation records (surface, reading, code, record, forms); needs --word-ids\n"
     "  --system-replace FILE  replacement records (surface, reading, code, message, candidates, comment,\n"
     "                         word_ids); needs --word-ids\n";
 
@@ -32,7 +36,8 @@ constexpr const char* kUsage =
 
 int mkdicMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
     std::string output, name = "ZMPRF4ST", comment, kind = "system", identifier = "STANDARD", wordIds, csv, messages, units, printStandard;
-    std::vector<std::string> lexicons, replacements;
+    std::vector<std::string> lexicons, replacements, wordRecords;
+    std::string unihan, kanjidic, oldForms;
     uint32_t aplVersion = 3;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -53,6 +58,10 @@ int mkdicMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
             else if (a == "--messages") messages = value();
             else if (a == "--units") units = value();
             else if (a == "--print-standard") printStandard = value();
+            else if (a == "--unihan") unihan = value();
+            else if (a == "--kanjidic") kanjidic = value();
+            else if (a == "--old-forms") oldForms = value();
+            else if (a == "--word-records") wordRecords.push_back(value());
             else if (a == "--system-replace") replacements.push_back(value());
             else if (a == "-h" || a == "--help") {
                 out << kUsage;
@@ -66,7 +75,8 @@ int mkdicMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
             return 2;
         }
     }
-    if (output.empty() || (kind != "system" && kind != "user") || ((!lexicons.empty() || !replacements.empty()) && wordIds.empty())) {
+    if (output.empty() || (kind != "system" && kind != "user") || ((!lexicons.empty() || !replacements.empty() || !wordRecords.empty()) && wordIds.empty()) ||
+        ((!kanjidic.empty() || !oldForms.empty()) && unihan.empty())) {
         err << kUsage;
         return 2;
     }
@@ -91,6 +101,17 @@ int mkdicMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
             printStandardRows = readPrintStandardTable(printStandard);
             tables.push_back(&printStandardRows);
         }
+        zmprf::TblInfoKanjiKijyun kanjiStandard;
+        zmprf::TblInfoKyuujiSinji oldFormPairs;
+        if (!unihan.empty()) {
+            KanjiSources sources = readKanjiSources(unihan, kanjidic.empty() ? unihan : kanjidic);
+            kanjiStandard = kanjiStandardTable(sources);
+            oldFormPairs = oldFormTable(sources, oldForms.empty() ? std::map<uint32_t, uint32_t>{} : readOldForms(oldForms));
+            tables.push_back(&kanjiStandard);
+            tables.push_back(&oldFormPairs);
+            out << "ferrolint-mkdic: " << kanjiStandard.firstKanjiSet.size() << " common-use kanji, "
+                << kanjiStandard.grades.size() << " school kanji, " << oldFormPairs.sinjiMap.size() << " old forms\n";
+        }
         dic.appData =
             applicationBlock(morvane::utf8ToUtf16(identifier), aplVersion, morvane::utf8ToUtf16(comment), tables);
         std::vector<AuthoredEntry> derivedIds;
@@ -107,6 +128,7 @@ int mkdicMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
                 mergeSystemReplace(dic.entries, some);
                 rows.insert(rows.end(), some.begin(), some.end());
             }
+            for (const auto& r : wordRecords) mergeWordRecords(dic.entries, readWordRecords(r));
             markForcedWords(dic, rows, out);
         }
         const size_t count = dic.entries.size();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,37 @@ std::vector<uint8_t> tableBytes(const zmprf::PrfTableBase& table);
 // directory with the tables, in ascending kind.
 std::vector<uint8_t> applicationBlock(const std::u16string& identifier, uint32_t aplVersion, const std::u16string& title,
                                       const std::vector<const zmprf::PrfTableBase*>& tables = {});
+
+// The kanji data read from Debian's Unihan (decompressed Unihan_OtherMappings.txt) and KANJIDIC2 files.
+struct KanjiSources {
+    std::set<uint32_t> commonUse;             // kJoyoKanji 2010: the common-use list
+    std::set<uint32_t> commonGlyphs;          // kJoyoKanji U+…: widely used glyphs of listed kanji
+    std::map<uint32_t, uint32_t> oldForms;    // kJinmeiyoKanji 2010:U+…: old form -> standard form
+    std::map<uint32_t, uint32_t> grades;      // KANJIDIC2 grades 1-6
+    std::map<uint32_t, std::u16string> readings;  // of graded kanji: on and kun readings, "/"-separated
+};
+KanjiSources readKanjiSources(const std::string& unihanPath, const std::string& kanjidicPath);
+// "漢字基準テーブル": first list = the common-use kanji, second list = their widely used glyphs, grades and
+// replacement words (readings) of the school kanji.
+zmprf::TblInfoKanjiKijyun kanjiStandardTable(const KanjiSources& sources);
+// Reviewed old forms (data/kanji/old-forms.tsv: old, new). Throws std::runtime_error "file:line: message".
+std::map<uint32_t, uint32_t> readOldForms(const std::string& path);
+// "新字体・旧字体テーブル": the reviewed pairs, then Unihan's, each old form to a common-use kanji.
+zmprf::TblInfoKyuujiSinji oldFormTable(const KanjiSources& sources, const std::map<uint32_t, uint32_t>& reviewed);
+
+// Per-word notation records (data/kanji/word-records.tsv: surface, reading, code, record, forms): record
+// substitute 4, bracket 5, mixed 6, outside 7 (value), main-rule 8, official 9, notation 10, untaught 11
+// (positions); forms "|"-separated.
+struct WordRecordRow {
+    std::u16string surface, reading;
+    int code = 0;
+    uint8_t kind = 0;
+    std::vector<std::u16string> forms;
+};
+std::vector<WordRecordRow> readWordRecords(const std::string& path);
+// Adds the records, one container item per word, to the words' entries in additional information number 3;
+// words the lexicon lacks become entries.
+void mergeWordRecords(std::vector<morvane::WordRecord>& lexicon, const std::vector<WordRecordRow>& rows);
 
 // The command line; returns the exit code.
 int mkdicMain(int argc, char** argv, std::ostream& out, std::ostream& err);

@@ -1,0 +1,29 @@
+// The school-grade kanji rule's character check ("配当漢字"): kanji taught after the chosen grade, or not at
+// elementary school at all, with their readings as hiragana candidates.
+#pragma once
+
+#include "engine/core/rule_roster.h"
+#include "engine/core/proof_function.h"
+#include "engine/rules/notation/kanji_support.h"
+
+namespace zmprf {
+
+class HaitoCharFunc : public ProofFunctionImpl {
+public:
+    HaitoCharFunc();
+    explicit HaitoCharFunc(const RosterEntry& entry);
+
+    // Option "学年別配当漢字": grade 1-6 in bits 0-3 (else off), bit 8 also checks proper nouns (codes 18-23).
+    void configure(ProofCommand& command, const OptionMap& options) override;
+    void release() override;
+    bool acceptMorpheme(MorphemeIterator& morpheme) override;
+    bool checkChars(CharIterator& chars, EventManager& events) override;
+
+private:
+    const TblInfoKanjiKijyun* table_ = nullptr;
+    uint32_t grade_ = 0;
+    bool widen_ = false;
+    std::u16string reason_, detail_;
+};
+
+}  // namespace zmprf
