@@ -10,9 +10,12 @@ namespace ferro::host {
 
 const char16_t* GetStatusName(int status) {
   switch (status) {
-    case kStatusSuccess: return u"SUCCESS";
-    case kStatusWarning: return u"WARNING";
-    default: return u"ERROR";
+    case kStatusSuccess:
+      return u"SUCCESS";
+    case kStatusWarning:
+      return u"WARNING";
+    default:
+      return u"ERROR";
   }
 }
 
@@ -43,8 +46,8 @@ void CCheckerCmd::SetWarning(int code, std::u16string message) {
 }
 
 bool CCheckerCmd::AnswerWithResult() {
-  return m_bridge->GenerateResultString(m_code, GetStatusName(m_status), m_message.c_str(), kAnswerVersion,
-                                        &m_answer, &m_answerLength);
+  return m_bridge->GenerateResultString(m_code, GetStatusName(m_status), m_message.c_str(), kAnswerVersion, &m_answer,
+                                        &m_answerLength);
 }
 
 bool CCheckerCmd::Finish() {

@@ -17,11 +17,20 @@ int encodePunctuationPair(int option40) {
   }
   int mark = 0;
   switch (pair) {
-    case 1: mark = 10; break;
-    case 2: mark = 5; break;
-    case 3: mark = 6; break;
-    case 4: mark = 9; break;
-    default: break;
+    case 1:
+      mark = 10;
+      break;
+    case 2:
+      mark = 5;
+      break;
+    case 3:
+      mark = 6;
+      break;
+    case 4:
+      mark = 9;
+      break;
+    default:
+      break;
   }
   return width + mark;
 }

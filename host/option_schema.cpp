@@ -15,8 +15,8 @@ std::u16string JoinChoices(const std::vector<const char16_t*>& labels) {
 
 namespace {
 
-const char16_t* const kSectionNames[kSectionCount] = {u"誤りチェック", u"用語基準", u"表現洗練",
-                                                     u"字種統一",     u"長さチェック", u"約物チェック"};
+const char16_t* const kSectionNames[kSectionCount] = {u"誤りチェック", u"用語基準",     u"表現洗練",
+                                                      u"字種統一",     u"長さチェック", u"約物チェック"};
 
 const OptionRow* findRow(int number) {
   for (const OptionRow& row : optionRows()) {
@@ -33,9 +33,9 @@ const std::vector<SECTIONDATA>& sections() {
     for (int id = 0; id < kSectionCount; ++id) built.push_back({id, kSectionNames[id], {}});
     for (const OptionRow& row : optionRows()) {
       bool isNumber = std::u16string_view(row.type) == u"number";
-      built[static_cast<std::size_t>(row.section)].options.push_back(
-          {row.number, row.name, row.type, isNumber ? 1 : -1, isNumber ? 999 : -1, JoinChoices(row.choices),
-           row.group, row.parentId});
+      built[static_cast<std::size_t>(row.section)].options.push_back({row.number, row.name, row.type, isNumber ? 1 : -1,
+                                                                      isNumber ? 999 : -1, JoinChoices(row.choices),
+                                                                      row.group, row.parentId});
     }
     return built;
   }();
@@ -98,7 +98,8 @@ const OPTIONVALUES* presetValues(int presetId) {
     std::array<OPTIONVALUES, kPresetCount> built{};
     for (int p = 0; p < kPresetCount; ++p) {
       const PresetRow& row = presetRows()[static_cast<std::size_t>(p)];
-      for (int n = 0; n < kOptionSlots; ++n) built[static_cast<std::size_t>(p)].slots[n] = row.values[static_cast<std::size_t>(n)];
+      for (int n = 0; n < kOptionSlots; ++n)
+        built[static_cast<std::size_t>(p)].slots[n] = row.values[static_cast<std::size_t>(n)];
     }
     return built;
   }();

@@ -15,8 +15,8 @@ struct OPTIONDEF {
   int number;
   std::u16string name;
   std::u16string type;
-  int minValue;  // 1 for a number option, -1 otherwise
-  int maxValue;  // 999 for a number option, -1 otherwise
+  int minValue;            // 1 for a number option, -1 otherwise
+  int maxValue;            // 999 for a number option, -1 otherwise
   std::u16string choices;  // the labels joined with ","
   std::u16string group;
   int parentId;

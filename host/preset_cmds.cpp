@@ -24,15 +24,15 @@ bool CGetPresetByIDCmd::Validate() {
 }
 
 bool CGetPresetByIDCmd::Execute() {
-  if (!m_bridge->GeneratePresetByIDResultString(m_presetNumber, presetName(m_presetNumber), kAnswerVersion,
-                                                &m_answer, &m_answerLength)) {
+  if (!m_bridge->GeneratePresetByIDResultString(m_presetNumber, presetName(m_presetNumber), kAnswerVersion, &m_answer,
+                                                &m_answerLength)) {
     return false;
   }
   for (const SECTIONDATA& section : sections()) {
     m_section = &section;
     m_answerLength = static_cast<unsigned int>(std::strlen(m_answer));
-    bool added = m_bridge->addSection(section.name.c_str(), section.count(), this, &CGetPresetByIDCmd::OnGetOptionUIData,
-                                      &m_answer, &m_answerLength);
+    bool added = m_bridge->addSection(section.name.c_str(), section.count(), this,
+                                      &CGetPresetByIDCmd::OnGetOptionUIData, &m_answer, &m_answerLength);
     m_section = nullptr;
     if (!added) return false;
   }

@@ -35,21 +35,32 @@ std::u16string queryText(Query query) {
 int ConvertEngineError(int kind, int value) {
   if (kind == 0) {
     switch (value) {
-      case 255: return 311;
-      case 256: return 305;
-      case 1001: return 312;
-      case 1002: return 313;
-      case 1010: return 314;
-      default: return 310;
+      case 255:
+        return 311;
+      case 256:
+        return 305;
+      case 1001:
+        return 312;
+      case 1002:
+        return 313;
+      case 1010:
+        return 314;
+      default:
+        return 310;
     }
   }
   if (kind == 1) {
     switch (value) {
-      case 1: return 331;
-      case 4: return 332;
-      case 19: return 333;
-      case 38: return 334;
-      default: return 330;
+      case 1:
+        return 331;
+      case 4:
+        return 332;
+      case 19:
+        return 333;
+      case 38:
+        return 334;
+      default:
+        return 330;
     }
   }
   return 309;
@@ -180,7 +191,8 @@ bool CExecProofReadCmd::answerFinding(const RESULTDATA& result, const OPTIONVALU
   std::vector<std::u16string> candidates;
   std::vector<const char16_t*> candidatePointers;
   for (int k = 0; k < candidateCount; ++k) {
-    candidates.push_back(queryText([index, k](char16_t* b) { return Lib_GetResultProofAlternativeHyoki(index, k, b); }));
+    candidates.push_back(
+        queryText([index, k](char16_t* b) { return Lib_GetResultProofAlternativeHyoki(index, k, b); }));
   }
   for (const std::u16string& candidate : candidates) {
     candidatePointers.push_back(candidate.empty() ? nullptr : candidate.c_str());

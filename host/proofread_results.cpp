@@ -18,10 +18,36 @@ std::vector<ROWDATA> splitLines(std::u16string_view text) {
 
 int answerLevel(unsigned int ruleId, int reported) {
   switch (ruleId) {
-    case 256: case 257: case 260: case 262: case 263: case 268: case 270: case 271: case 521: case 522: case 32768:
+    case 256:
+    case 257:
+    case 260:
+    case 262:
+    case 263:
+    case 268:
+    case 270:
+    case 271:
+    case 521:
+    case 522:
+    case 32768:
       return 0;
-    case 259: case 264: case 265: case 266: case 267: case 512: case 513: case 514: case 515: case 516: case 517:
-    case 526: case 527: case 1024: case 1031: case 2064: case 2066: case 2068:
+    case 259:
+    case 264:
+    case 265:
+    case 266:
+    case 267:
+    case 512:
+    case 513:
+    case 514:
+    case 515:
+    case 516:
+    case 517:
+    case 526:
+    case 527:
+    case 1024:
+    case 1031:
+    case 2064:
+    case 2066:
+    case 2068:
       return 1;
     case 1033:
       return reported;
@@ -32,9 +58,7 @@ int answerLevel(unsigned int ruleId, int reported) {
 
 namespace {
 
-auto orderKey(const RESULTDATA& r) {
-  return std::make_tuple((r.ruleId & kSpellingRuleBit) != 0, r.level, -r.length);
-}
+auto orderKey(const RESULTDATA& r) { return std::make_tuple((r.ruleId & kSpellingRuleBit) != 0, r.level, -r.length); }
 
 void insertOrdered(std::vector<RESULTDATA>& group, const RESULTDATA& result) {
   auto key = orderKey(result);

@@ -30,8 +30,8 @@ class CRequestDispatcher {
   JSONParserWrapper* bridge() const { return m_bridge.get(); }
 
  private:
-  static bool OnRequestCallBack(std::intptr_t target, const char16_t* pwText, const char16_t* pwFunction,
-                                int presetID, OPTDATABASE* pOptArray, int optArraySize, std::uint32_t ignoreKey);
+  static bool OnRequestCallBack(std::intptr_t target, const char16_t* pwText, const char16_t* pwFunction, int presetID,
+                                OPTDATABASE* pOptArray, int optArraySize, std::uint32_t ignoreKey);
 
   const CommandFactory& m_factory;
   std::unique_ptr<JSONParserWrapper> m_bridge;

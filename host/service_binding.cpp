@@ -31,8 +31,8 @@ bool resolve(const platform::Library& library, const char* name, F& slot) {
 }
 
 bool requiredPresent(const ServiceEntries& e) {
-  return e.Unload && e.ExecProofRead && e.GetResultsProofCount && e.GetResultProofRange &&
-         e.GetResultProofFunctionID && e.GetResultProofReason && e.GetResultProofDetail && e.GetResultProofComment &&
+  return e.Unload && e.ExecProofRead && e.GetResultsProofCount && e.GetResultProofRange && e.GetResultProofFunctionID &&
+         e.GetResultProofReason && e.GetResultProofDetail && e.GetResultProofComment &&
          e.GetResultProofAlternativeCount && e.GetResultProofAlternativeHyoki && e.GetResultProofIsIgnorable &&
          e.GetResultProofIgnoreKeyHandle && e.AppendIgnoreKeyHandle && e.GetResultProofIgnoreKeyData &&
          e.GetResultProofReplaceLevel && e.ConvertQuilloID && e.EnumPresetFile && e.SetCurrentPresetTitle &&
@@ -192,8 +192,8 @@ int Lib_GetResultProofIsIgnorable(int index) {
   return e ? e->GetResultProofIsIgnorable(index) : 0;
 }
 
-int Lib_GetResultProofIgnoreKeyData(int index, char16_t* keyText, int* keyLength, char16_t* keyPart,
-                                    int* keyPartLength, char16_t* data, int* dataLength) {
+int Lib_GetResultProofIgnoreKeyData(int index, char16_t* keyText, int* keyLength, char16_t* keyPart, int* keyPartLength,
+                                    char16_t* data, int* dataLength) {
   const ServiceEntries* e = entries();
   return e ? e->GetResultProofIgnoreKeyData(index, keyText, keyLength, keyPart, keyPartLength, data, dataLength) : 0;
 }

@@ -65,8 +65,8 @@ int Lib_GetResultProofComment(int index, char16_t* buffer);
 int Lib_GetResultProofAlternativeCount(int index);
 int Lib_GetResultProofAlternativeHyoki(int index, int candidate, char16_t* buffer);
 int Lib_GetResultProofIsIgnorable(int index);
-int Lib_GetResultProofIgnoreKeyData(int index, char16_t* keyText, int* keyLength, char16_t* keyPart,
-                                    int* keyPartLength, char16_t* data, int* dataLength);
+int Lib_GetResultProofIgnoreKeyData(int index, char16_t* keyText, int* keyLength, char16_t* keyPart, int* keyPartLength,
+                                    char16_t* data, int* dataLength);
 int Lib_AppendIgnoreKey(std::u16string_view keyText, std::u16string_view data);  // 0 without the entry point
 int Lib_GetResultProofReplaceLevel(int index);
 void Lib_ConvertQuilloID(unsigned int ruleId, short* category, short* item, const char16_t* name,

@@ -14,11 +14,16 @@ constexpr std::size_t kEncodingCount = 5;
 
 const char* icuName(Encoding encoding) {
   switch (encoding) {
-    case Encoding::cp932: return "ibm-943_P15A-2003";
-    case Encoding::eucJp: return "euc-jp-2007";
-    case Encoding::utf8: return "UTF-8";
-    case Encoding::utf16le: return "UTF-16LE";
-    case Encoding::utf16be: return "UTF-16BE";
+    case Encoding::cp932:
+      return "ibm-943_P15A-2003";
+    case Encoding::eucJp:
+      return "euc-jp-2007";
+    case Encoding::utf8:
+      return "UTF-8";
+    case Encoding::utf16le:
+      return "UTF-16LE";
+    case Encoding::utf16be:
+      return "UTF-16BE";
   }
   return "UTF-8";
 }
@@ -91,11 +96,16 @@ void fromUnicodeCallback(const void* context, UConverterFromUnicodeArgs* args, c
 
 const char* encodingName(Encoding encoding) {
   switch (encoding) {
-    case Encoding::cp932: return "CP932";
-    case Encoding::eucJp: return "EUC-JP";
-    case Encoding::utf8: return "UTF-8";
-    case Encoding::utf16le: return "UTF-16LE";
-    case Encoding::utf16be: return "UTF-16BE";
+    case Encoding::cp932:
+      return "CP932";
+    case Encoding::eucJp:
+      return "EUC-JP";
+    case Encoding::utf8:
+      return "UTF-8";
+    case Encoding::utf16le:
+      return "UTF-16LE";
+    case Encoding::utf16be:
+      return "UTF-16BE";
   }
   return "?";
 }

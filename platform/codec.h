@@ -23,11 +23,11 @@
 namespace ferro::platform {
 
 enum class Encoding {
-  cp932,     // Shift-JIS with the Microsoft extensions ("ANSI code page")
-  eucJp,     // EUC-JP
-  utf8,      // UTF-8
-  utf16le,   // UTF-16 little-endian
-  utf16be,   // UTF-16 big-endian
+  cp932,    // Shift-JIS with the Microsoft extensions ("ANSI code page")
+  eucJp,    // EUC-JP
+  utf8,     // UTF-8
+  utf16le,  // UTF-16 little-endian
+  utf16be,  // UTF-16 big-endian
 };
 
 // Name of the encoding for messages ("CP932", "EUC-JP", "UTF-8", "UTF-16LE", "UTF-16BE").

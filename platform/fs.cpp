@@ -120,10 +120,18 @@ int File::open(const std::filesystem::path& path, Mode mode) {
   if (int closed = close(); closed != 0) return closed;
   int flags = O_RDONLY;
   switch (mode) {
-    case Mode::read: flags = O_RDONLY; break;
-    case Mode::create: flags = O_WRONLY | O_CREAT | O_TRUNC; break;
-    case Mode::append: flags = O_WRONLY | O_CREAT; break;
-    case Mode::readWrite: flags = O_RDWR | O_CREAT; break;
+    case Mode::read:
+      flags = O_RDONLY;
+      break;
+    case Mode::create:
+      flags = O_WRONLY | O_CREAT | O_TRUNC;
+      break;
+    case Mode::append:
+      flags = O_WRONLY | O_CREAT;
+      break;
+    case Mode::readWrite:
+      flags = O_RDWR | O_CREAT;
+      break;
   }
   int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
   if (fd < 0) return errno;
@@ -241,8 +249,8 @@ int commitFile(const std::filesystem::path& path, const std::filesystem::path& t
 FileResult statFile(const std::filesystem::path& path, FileStamp& out) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return failure("cannot open", path, errno);
-  out = FileStamp{S_ISREG(st.st_mode), static_cast<std::uint64_t>(st.st_size), static_cast<std::int64_t>(st.st_mtim.tv_sec),
-                  st.st_mtim.tv_nsec};
+  out = FileStamp{S_ISREG(st.st_mode), static_cast<std::uint64_t>(st.st_size),
+                  static_cast<std::int64_t>(st.st_mtim.tv_sec), st.st_mtim.tv_nsec};
   return success();
 }
 

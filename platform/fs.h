@@ -19,8 +19,7 @@ struct FileResult {
 };
 
 // Reads a whole file into `out` (binary). Refuses files larger than `maxBytes`.
-FileResult readFile(const std::filesystem::path& path, std::string& out,
-                    std::size_t maxBytes = std::size_t(1) << 30);
+FileResult readFile(const std::filesystem::path& path, std::string& out, std::size_t maxBytes = std::size_t(1) << 30);
 
 // Writes `bytes` to a temporary file in the same folder, flushes it to disk and renames it over `path`, so
 // readers see either the old or the new file, never a part. The new file gets mode `mode` (before umask).

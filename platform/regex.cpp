@@ -118,11 +118,15 @@ RegexStatus run(const boost::u32regex& regex, std::u16string_view text, std::siz
     Results results;
     bool found = false;
     switch (mode) {
-      case Mode::search: found = boost::regex_search(first, last, results, regex, flags, base); break;
+      case Mode::search:
+        found = boost::regex_search(first, last, results, regex, flags, base);
+        break;
       case Mode::at:
         found = boost::regex_search(first, last, results, regex, flags | rc::match_continuous, base);
         break;
-      case Mode::whole: found = boost::regex_match(first, last, results, regex, flags); break;
+      case Mode::whole:
+        found = boost::regex_match(first, last, results, regex, flags);
+        break;
     }
     if (!found) return RegexStatus::noMatch;
     match.groups.assign(results.size(), RegexGroup{});
@@ -198,8 +202,7 @@ RegexStatus Regex::forEach(std::u16string_view original, const std::function<boo
   return any ? RegexStatus::matched : RegexStatus::noMatch;
 }
 
-RegexStatus Regex::findAll(std::u16string_view text, std::vector<RegexMatch>& matches,
-                           std::string* errorText) const {
+RegexStatus Regex::findAll(std::u16string_view text, std::vector<RegexMatch>& matches, std::string* errorText) const {
   matches.clear();
   return forEach(
       text,

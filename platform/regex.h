@@ -27,12 +27,12 @@ namespace ferro::platform {
 
 enum class RegexOptions : std::uint32_t {
   none = 0,
-  icase = 1u << 0,       // case-insensitive (Unicode simple case folding)
-  singleLine = 1u << 1,  // '^' and '$' match only at the start and end of the text
+  icase = 1u << 0,               // case-insensitive (Unicode simple case folding)
+  singleLine = 1u << 1,          // '^' and '$' match only at the start and end of the text
   dotExcludesNewline = 1u << 2,  // '.' does not match line breaks
-  extended = 1u << 3,    // ignore white space and #-comments in the pattern
-  noSubs = 1u << 4,      // do not record sub-matches (faster)
-  literal = 1u << 5,     // the pattern is plain text, not a regular expression
+  extended = 1u << 3,            // ignore white space and #-comments in the pattern
+  noSubs = 1u << 4,              // do not record sub-matches (faster)
+  literal = 1u << 5,             // the pattern is plain text, not a regular expression
 };
 constexpr RegexOptions operator|(RegexOptions a, RegexOptions b) {
   return static_cast<RegexOptions>(static_cast<std::uint32_t>(a) | static_cast<std::uint32_t>(b));

@@ -10,11 +10,11 @@
 namespace ferro::platform {
 namespace {
 
-constexpr char16_t kVoicedHalf = 0xFF9E;       // ﾞ
-constexpr char16_t kSemiVoicedHalf = 0xFF9F;   // ﾟ
+constexpr char16_t kVoicedHalf = 0xFF9E;      // ﾞ
+constexpr char16_t kSemiVoicedHalf = 0xFF9F;  // ﾟ
 constexpr char16_t kVoicedCombining = 0x3099;
 constexpr char16_t kSemiVoicedCombining = 0x309A;
-constexpr char16_t kVoicedSpacing = 0x309B;    // ゛
+constexpr char16_t kVoicedSpacing = 0x309B;      // ゛
 constexpr char16_t kSemiVoicedSpacing = 0x309C;  // ゜
 
 // Width partners of every BMP character, taken from the Unicode <wide> and <narrow> decompositions.
@@ -108,15 +108,19 @@ std::u16string toHalfWidth(std::u16string_view text) {
 
 void toKatakana(std::u16string& text) {
   for (char16_t& c : text) {
-    if (c >= 0x3041 && c <= 0x3096) c = static_cast<char16_t>(c + 0x60);
-    else if (c == 0x309D || c == 0x309E) c = static_cast<char16_t>(c + 0x60);
+    if (c >= 0x3041 && c <= 0x3096)
+      c = static_cast<char16_t>(c + 0x60);
+    else if (c == 0x309D || c == 0x309E)
+      c = static_cast<char16_t>(c + 0x60);
   }
 }
 
 void toHiragana(std::u16string& text) {
   for (char16_t& c : text) {
-    if (c >= 0x30A1 && c <= 0x30F6) c = static_cast<char16_t>(c - 0x60);
-    else if (c == 0x30FD || c == 0x30FE) c = static_cast<char16_t>(c - 0x60);
+    if (c >= 0x30A1 && c <= 0x30F6)
+      c = static_cast<char16_t>(c - 0x60);
+    else if (c == 0x30FD || c == 0x30FE)
+      c = static_cast<char16_t>(c - 0x60);
   }
 }
 
@@ -142,7 +146,8 @@ void changeCase(std::u16string& text, bool upper) {
 
 bool mapLocaleString(std::uint32_t flags, std::u16string_view source, std::u16string& out) {
   using namespace lcmap;
-  constexpr std::uint32_t known = lowercase | uppercase | hiragana | katakana | halfWidth | fullWidth | linguisticCasing;
+  constexpr std::uint32_t known =
+      lowercase | uppercase | hiragana | katakana | halfWidth | fullWidth | linguisticCasing;
   if ((flags & ~known) != 0) return false;
   auto both = [flags](std::uint32_t a, std::uint32_t b) { return (flags & a) && (flags & b); };
   if (both(lowercase, uppercase) || both(hiragana, katakana) || both(halfWidth, fullWidth)) return false;

@@ -9,7 +9,8 @@ namespace ferro::setupcheck {
 
 std::u16string_view CheckResultMessage(bool busy) {
   if (busy) {
-    return u"次のアプリケーションが起動中です。\n\n・ベルモラ製アプリケーション\n・ベルモラ製品の文書が表示されたWebブラウザ\n\n"
+    return u"次のアプリケーションが起動中です。\n\n・ベルモラ製アプリケーション\n・ベルモラ製品の文書が表示されたWebブ"
+           u"ラウザ\n\n"
            u"これらのアプリケーションを終了してください。";
   }
   return u"アップデートの実行が完了するまで、以下の操作を行わないでください。\n\n・ベルモラ製アプリケーションの実行\n"

@@ -146,8 +146,7 @@ int CloseCaptionListWindows(const CheckContext& context) {
     int type = parts.size() > 2 && !parts[2].empty() ? decimalNumber(parts[2]) : 1;
     found = CloseAppWindow(context, title, className, CloseMode::captionList, type);
     if (title == context.family.editionTitle) {
-      found |= CloseAppWindow(context, title + context.family.editionSuffix, className, CloseMode::captionList,
-                              type);
+      found |= CloseAppWindow(context, title + context.family.editionSuffix, className, CloseMode::captionList, type);
     }
     if (found) break;
   }

@@ -27,10 +27,10 @@ inline constexpr std::uint64_t kAskQuit = 3;
 
 // How the check waits. Programs use the defaults; tests shorten them.
 struct CheckTiming {
-  std::chrono::milliseconds pollInterval{1000};  // between closing passes
-  int maxWaits = 30;                             // waits before giving up on windows that stay
-  std::chrono::milliseconds settleDelay{2000};   // after the windows have gone, before the files are tested
-  std::chrono::milliseconds answerTimeout{1000};  // for a window's answer to a sent message (none: answer 0)
+  std::chrono::milliseconds pollInterval{1000};         // between closing passes
+  int maxWaits = 30;                                    // waits before giving up on windows that stay
+  std::chrono::milliseconds settleDelay{2000};          // after the windows have gone, before the files are tested
+  std::chrono::milliseconds answerTimeout{1000};        // for a window's answer to a sent message (none: answer 0)
   std::function<void(std::chrono::milliseconds)> wait;  // empty: sleep
 };
 

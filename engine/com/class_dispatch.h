@@ -30,8 +30,8 @@ public:
     HRESULT Invoke(DISPID id, ferro::platform::com::REFIID, LCID, std::uint16_t flags,
                    ferro::platform::com::DISPPARAMS* params, ferro::platform::com::VARIANT* result,
                    ferro::platform::com::EXCEPINFO* exception, std::uint32_t* argError) override {
-        return ferro::platform::com::dispatchInvoke(Derived::dispatchTable(), static_cast<Interface*>(this), id,
-                                                    flags, params, result, exception, argError);
+        return ferro::platform::com::dispatchInvoke(Derived::dispatchTable(), static_cast<Interface*>(this), id, flags,
+                                                    params, result, exception, argError);
     }
 
 protected:

@@ -61,8 +61,8 @@ protected:
 
 // The name table shared by every collection without further members.
 inline constexpr ferro::platform::com::NameEntry kCollectionNames[] = {
-    {u"_NewEnum", -4}, {u"ppEnum", 0}, {u"get__NewEnum", -4}, {u"Item", 0},  {u"Index", 0},
-    {u"ppUnk", 1},     {u"get_Item", 0}, {u"Count", 1},       {u"pVal", 0},  {u"get_Count", 1},
+    {u"_NewEnum", -4}, {u"ppEnum", 0},   {u"get__NewEnum", -4}, {u"Item", 0}, {u"Index", 0},
+    {u"ppUnk", 1},     {u"get_Item", 0}, {u"Count", 1},         {u"pVal", 0}, {u"get_Count", 1},
 };
 
 }  // namespace zmprf::com

@@ -23,16 +23,15 @@ HRESULT DictionaryUtilityStub<Traits>::GetTypeInfo(std::uint32_t index, LCID, IT
 }
 
 template <class Traits>
-HRESULT DictionaryUtilityStub<Traits>::GetIDsOfNames(REFIID, char16_t** names, std::uint32_t count, LCID,
-                                                     DISPID* ids) {
+HRESULT DictionaryUtilityStub<Traits>::GetIDsOfNames(REFIID, char16_t** names, std::uint32_t count, LCID, DISPID* ids) {
     const InterfaceDescription* description = findInterfaceDescription(Traits::defaultIid);
     if (!description) return DISP_E_UNKNOWNNAME;
     return standardIdsOfNames(*description, names, count, ids);
 }
 
 template <class Traits>
-HRESULT DictionaryUtilityStub<Traits>::Invoke(DISPID, REFIID, LCID, std::uint16_t, DISPPARAMS* params,
-                                              VARIANT* result, EXCEPINFO* exception, std::uint32_t*) {
+HRESULT DictionaryUtilityStub<Traits>::Invoke(DISPID, REFIID, LCID, std::uint16_t, DISPPARAMS* params, VARIANT* result,
+                                              EXCEPINFO* exception, std::uint32_t*) {
     if (!params) return DISP_E_BADVARTYPE;
     if (result) variantInit(result);
     HRESULT hr = reportError(E_NOTIMPL, Traits::errorIid);

@@ -26,7 +26,8 @@ public:
     }
 
     HRESULT GetTypeInfoCount(std::uint32_t* count) override;
-    HRESULT GetTypeInfo(std::uint32_t index, ferro::platform::com::LCID, ferro::platform::com::ITypeInfo** info) override;
+    HRESULT GetTypeInfo(std::uint32_t index, ferro::platform::com::LCID,
+                        ferro::platform::com::ITypeInfo** info) override;
     HRESULT GetIDsOfNames(ferro::platform::com::REFIID, char16_t** names, std::uint32_t count,
                           ferro::platform::com::LCID, ferro::platform::com::DISPID* ids) override;
     HRESULT Invoke(ferro::platform::com::DISPID id, ferro::platform::com::REFIID, ferro::platform::com::LCID,

@@ -11,9 +11,7 @@ namespace zmprf::com {
 
 using namespace ferro::platform::com;
 
-HRESULT engineHresult(uint32_t code) {
-    return makeHresult(0x80040000u | (0x1000u + code));
-}
+HRESULT engineHresult(uint32_t code) { return makeHresult(0x80040000u | (0x1000u + code)); }
 
 HRESULT userDictionaryHresult(uint32_t code) {
     if (code == 1 || code == 202) return E_OUTOFMEMORY;

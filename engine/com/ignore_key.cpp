@@ -23,9 +23,7 @@ bool readText(ByteArchive& in, std::u16string& out) {
 
 }  // namespace
 
-std::vector<uint8_t> archiveIgnoreKey(const ProofElementKeyImpl& key) {
-    return key.toBytes();
-}
+std::vector<uint8_t> archiveIgnoreKey(const ProofElementKeyImpl& key) { return key.toBytes(); }
 
 bool readIgnoreKey(const std::vector<uint8_t>& bytes, ProofElementKeyImpl& key) {
     ByteArchive in(bytes);
@@ -42,8 +40,8 @@ bool readIgnoreKey(const std::vector<uint8_t>& bytes, ProofElementKeyImpl& key) 
 std::u16string recordInfo(const ProofElementKeyImpl& key) {
     std::vector<uint8_t> bytes = archiveIgnoreKey(key);
     std::string encoded(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-    int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(encoded.data()), bytes.data(),
-                            static_cast<int>(bytes.size()));
+    int n =
+        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(encoded.data()), bytes.data(), static_cast<int>(bytes.size()));
     encoded.resize(n < 0 ? 0 : static_cast<size_t>(n));
     return std::u16string(encoded.begin(), encoded.end());
 }

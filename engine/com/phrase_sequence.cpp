@@ -24,12 +24,12 @@ const DispatchTable& CMorpheme::dispatchTable() {
         {11, MemberKind::propertyGet, memberCall<I, &I::get_Conjform>},
     };
     static const NameEntry names[] = {
-        {u"Text", 1},        {u"pVal", 0},          {u"get_Text", 1},      {u"Yomi", 2},
-        {u"get_Yomi", 2},    {u"BaseText", 3},      {u"get_BaseText", 3},  {u"Hinshi", 4},
-        {u"get_Hinshi", 4},  {u"Base", 5},          {u"get_Base", 5},      {u"Taigen", 6},
-        {u"get_Taigen", 6},  {u"Particle", 7},      {u"get_Particle", 7},  {u"Unknown", 8},
-        {u"get_Unknown", 8}, {u"Conjugate", 9},     {u"get_Conjugate", 9}, {u"V5pattern", 10},
-        {u"get_V5pattern", 10}, {u"Conjform", 11},  {u"get_Conjform", 11},
+        {u"Text", 1},           {u"pVal", 0},      {u"get_Text", 1},      {u"Yomi", 2},
+        {u"get_Yomi", 2},       {u"BaseText", 3},  {u"get_BaseText", 3},  {u"Hinshi", 4},
+        {u"get_Hinshi", 4},     {u"Base", 5},      {u"get_Base", 5},      {u"Taigen", 6},
+        {u"get_Taigen", 6},     {u"Particle", 7},  {u"get_Particle", 7},  {u"Unknown", 8},
+        {u"get_Unknown", 8},    {u"Conjugate", 9}, {u"get_Conjugate", 9}, {u"V5pattern", 10},
+        {u"get_V5pattern", 10}, {u"Conjform", 11}, {u"get_Conjform", 11},
     };
     static const DispatchTable table{findInterfaceDescription(IID_IZmMorpheme5T3), bindings, names,
                                      DispatchStyle::perClass};

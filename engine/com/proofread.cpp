@@ -1,8 +1,8 @@
 #include "engine/com/proofread.h"
 
+#include "engine/com/engine_assembly.h"
 #include "engine/com/error_report.h"
 #include "engine/com/result_builder.h"
-#include "engine/com/engine_assembly.h"
 #include "engine/core/command_manager.h"
 #include "engine/foundation/engine_files.h"
 #include "engine/foundation/result_codes.h"
@@ -63,9 +63,7 @@ const MemberBinding kBindings[] = {
     {39, MemberKind::propertyGet, memberCall<I, &I::get_PhraseSequence>},
 };
 
-const InterfaceDescription& defaultInterface() {
-    return *findInterfaceDescription(IID_IZmProofread5T3);
-}
+const InterfaceDescription& defaultInterface() { return *findInterfaceDescription(IID_IZmProofread5T3); }
 
 }  // namespace
 
@@ -75,16 +73,17 @@ int commandIndex(std::u16string_view name) {
     return -1;
 }
 
-const char16_t* commandName(int index) {
-    return index >= 0 && index < kCommandCount ? kCommandNames[index] : nullptr;
-}
+const char16_t* commandName(int index) { return index >= 0 && index < kCommandCount ? kCommandNames[index] : nullptr; }
 
 // ---- status callback ----
 
 uint32_t ProofreadStatusCallBack::notifyStatus(uint32_t kind, int32_t value) {
-    if (kind == StatusStarted) progress_ = 0;
-    else if (kind == StatusProgress) progress_ = static_cast<uint32_t>(value);
-    else if (kind == RunCompleted) progress_ = 100;
+    if (kind == StatusStarted)
+        progress_ = 0;
+    else if (kind == StatusProgress)
+        progress_ = static_cast<uint32_t>(value);
+    else if (kind == RunCompleted)
+        progress_ = 100;
     HRESULT hr = owner_.fireProgress(tag_, static_cast<uint16_t>(kind), static_cast<uint16_t>(progress_ & 0xFFFF));
     if (hr == 0 || hr == DISP_E_MEMBERNOTFOUND || hr == DISP_E_UNKNOWNNAME) return 0;
     answer_ = hr;
@@ -133,17 +132,11 @@ void CProofread::finalRelease() {
     propertyNotify_.disconnectAll();
 }
 
-HRESULT CProofread::report(HRESULT hr) {
-    return reportError(hr, IID_IZmProofread5T3);
-}
+HRESULT CProofread::report(HRESULT hr) { return reportError(hr, IID_IZmProofread5T3); }
 
-HRESULT CProofread::reportLastError() {
-    return report(engineHresult(engine_ ? engine_->getErrorCode() : 2049));
-}
+HRESULT CProofread::reportLastError() { return report(engineHresult(engine_ ? engine_->getErrorCode() : 2049)); }
 
-HRESULT CProofread::notImplemented() {
-    return report(E_NOTIMPL);
-}
+HRESULT CProofread::notImplemented() { return report(E_NOTIMPL); }
 
 // ---- IDispatch ----
 
@@ -166,15 +159,13 @@ HRESULT CProofread::GetIDsOfNames(REFIID, char16_t** names, std::uint32_t count,
 
 HRESULT CProofread::Invoke(DISPID id, REFIID, LCID, std::uint16_t flags, DISPPARAMS* params, VARIANT* result,
                            EXCEPINFO* exception, std::uint32_t* argError) {
-    return standardInvoke(defaultInterface(), kBindings, static_cast<IZmProofread5T3*>(this), id, flags, params,
-                          result, exception, argError);
+    return standardInvoke(defaultInterface(), kBindings, static_cast<IZmProofread5T3*>(this), id, flags, params, result,
+                          exception, argError);
 }
 
 // ---- runs ----
 
-HRESULT CProofread::Execute(uint32_t tag, BSTR command, BSTR text) {
-    return Execute2(tag, command, text, nullptr, 0);
-}
+HRESULT CProofread::Execute(uint32_t tag, BSTR command, BSTR text) { return Execute2(tag, command, text, nullptr, 0); }
 
 HRESULT CProofread::Execute2(uint32_t tag, BSTR command, BSTR text, uint32_t* pSep, uint32_t sepSize) {
     std::u16string commandText(bstrView(command));
@@ -227,8 +218,10 @@ HRESULT CProofread::fireProgress(uint32_t tag, uint16_t status, uint16_t progres
         }
         clearExcepInfo(&exception);
         SCODE answer = 0;
-        if (succeeded(variantChangeType(&result, &result, 0, VT_ERROR))) answer = result.scode;
-        else if (succeeded(variantChangeType(&result, &result, 0, VT_I4))) answer = result.lVal;
+        if (succeeded(variantChangeType(&result, &result, 0, VT_ERROR)))
+            answer = result.scode;
+        else if (succeeded(variantChangeType(&result, &result, 0, VT_I4)))
+            answer = result.lVal;
         if (answer != 0) return answer;
     }
     return S_OK;
@@ -417,9 +410,7 @@ HRESULT CProofread::FindConnectionPoint(REFIID riid, IConnectionPoint** out) {
     return findConnectionPoint({&events_, &propertyNotify_}, riid, out);
 }
 
-HRESULT CProofread::InterfaceSupportsErrorInfo(REFIID riid) {
-    return riid == IID_IZmProofread5T3 ? S_OK : S_FALSE;
-}
+HRESULT CProofread::InterfaceSupportsErrorInfo(REFIID riid) { return riid == IID_IZmProofread5T3 ? S_OK : S_FALSE; }
 
 HRESULT CProofread::GetClassInfo(ITypeInfo** info) {
     if (!info) return E_POINTER;

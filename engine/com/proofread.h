@@ -42,7 +42,8 @@ public:
 
     // IDispatch, from the description of IZmProofread5T3 and its bases.
     HRESULT GetTypeInfoCount(std::uint32_t* count) override;
-    HRESULT GetTypeInfo(std::uint32_t index, ferro::platform::com::LCID, ferro::platform::com::ITypeInfo** info) override;
+    HRESULT GetTypeInfo(std::uint32_t index, ferro::platform::com::LCID,
+                        ferro::platform::com::ITypeInfo** info) override;
     HRESULT GetIDsOfNames(ferro::platform::com::REFIID, char16_t** names, std::uint32_t count,
                           ferro::platform::com::LCID, ferro::platform::com::DISPID* ids) override;
     HRESULT Invoke(ferro::platform::com::DISPID id, ferro::platform::com::REFIID, ferro::platform::com::LCID,
@@ -94,7 +95,8 @@ public:
 
     // IConnectionPointContainer: the Progress events and IPropertyNotifySink.
     HRESULT EnumConnectionPoints(ferro::platform::com::IEnumConnectionPoints** out) override;
-    HRESULT FindConnectionPoint(ferro::platform::com::REFIID riid, ferro::platform::com::IConnectionPoint** out) override;
+    HRESULT FindConnectionPoint(ferro::platform::com::REFIID riid,
+                                ferro::platform::com::IConnectionPoint** out) override;
     // S_OK for IZmProofread5T3 only.
     HRESULT InterfaceSupportsErrorInfo(ferro::platform::com::REFIID riid) override;
     // From the library's own type library (the class and its events interface).

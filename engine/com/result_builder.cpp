@@ -36,30 +36,30 @@ HRESULT buildResultObject(int index, Resultable& result, IUnknown** out) {
     if (!out) return E_POINTER;
     *out = nullptr;
     switch (index) {
-    case 0:
-    case 4: {
-        auto* findings = dynamic_cast<ProofreadResult*>(&result);
-        if (!findings) return E_UNEXPECTED;
-        return buildStyleResults(*findings, out);
-    }
-    case 6: {
-        auto* sequence = dynamic_cast<PhraseInfoSequence*>(&result);
-        if (!sequence) return E_UNEXPECTED;
-        ObjectPtr<CPhraseSequence> phrases;
-        HRESULT hr = Object<CPhraseSequence>::create(phrases);
-        if (failed(hr)) return hr;
-        hr = phrases->fill(*sequence);
-        if (failed(hr)) return hr;
-        *out = static_cast<IZmPhraseSequence5T3*>(phrases.detach());
-        return S_OK;
-    }
-    case 1:
-    case 2:
-    case 3:
-    case 5:
-        return E_NOTIMPL;
-    default:
-        return E_INVALIDARG;
+        case 0:
+        case 4: {
+            auto* findings = dynamic_cast<ProofreadResult*>(&result);
+            if (!findings) return E_UNEXPECTED;
+            return buildStyleResults(*findings, out);
+        }
+        case 6: {
+            auto* sequence = dynamic_cast<PhraseInfoSequence*>(&result);
+            if (!sequence) return E_UNEXPECTED;
+            ObjectPtr<CPhraseSequence> phrases;
+            HRESULT hr = Object<CPhraseSequence>::create(phrases);
+            if (failed(hr)) return hr;
+            hr = phrases->fill(*sequence);
+            if (failed(hr)) return hr;
+            *out = static_cast<IZmPhraseSequence5T3*>(phrases.detach());
+            return S_OK;
+        }
+        case 1:
+        case 2:
+        case 3:
+        case 5:
+            return E_NOTIMPL;
+        default:
+            return E_INVALIDARG;
     }
 }
 

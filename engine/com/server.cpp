@@ -1,7 +1,7 @@
 // The engine library as an in-process component server: its class objects, its lock count and its
 // registration (the four entry points a client runtime looks for).
-#include <clocale>
 #include <locale.h>
+#include <clocale>
 
 #include "engine/com/dictionary_utilities.h"
 #include "engine/com/module.h"
@@ -53,8 +53,7 @@ const CreatableClass kCreatable[] = {
 };
 
 std::u16string libraryPath() {
-    return ferro::platform::fromUtf8(
-        ferro::platform::modulePath(reinterpret_cast<const void*>(&libraryPath)).string());
+    return ferro::platform::fromUtf8(ferro::platform::modulePath(reinterpret_cast<const void*>(&libraryPath)).string());
 }
 
 std::u16string libraryFileName() {

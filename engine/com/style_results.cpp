@@ -26,7 +26,7 @@ const DispatchTable& CRange::dispatchTable() {
         {2, MemberKind::propertyGet, memberCall<IZmRange5T, &IZmRange5T::get_End>},
         {3, MemberKind::propertyGet, memberCall<IZmRange5T, &IZmRange5T::get_Length>},
     };
-    static const NameEntry names[] = {{u"Start", 1}, {u"pVal", 0},  {u"get_Start", 1}, {u"End", 2},
+    static const NameEntry names[] = {{u"Start", 1},   {u"pVal", 0},   {u"get_Start", 1}, {u"End", 2},
                                       {u"get_End", 2}, {u"Length", 3}, {u"get_Length", 3}};
     static const DispatchTable table{findInterfaceDescription(IID_IZmRange5T), bindings, names,
                                      DispatchStyle::perClass};
@@ -64,8 +64,8 @@ const DispatchTable& CAlternative::dispatchTable() {
         {3, MemberKind::propertyGet, memberCall<I, &I::get_Comment>},
         {3, MemberKind::propertyPut, memberCall<I, &I::put_Comment>},
     };
-    static const NameEntry names[] = {{u"Hyoki", 1},  {u"pVal", 0},     {u"get_Hyoki", 1},   {u"put_Hyoki", 1},
-                                      {u"Part", 2},   {u"get_Part", 2}, {u"put_Part", 2},    {u"Comment", 3},
+    static const NameEntry names[] = {{u"Hyoki", 1},       {u"pVal", 0},       {u"get_Hyoki", 1}, {u"put_Hyoki", 1},
+                                      {u"Part", 2},        {u"get_Part", 2},   {u"put_Part", 2},  {u"Comment", 3},
                                       {u"get_Comment", 3}, {u"put_Comment", 3}};
     static const DispatchTable table{findInterfaceDescription(IID_IZmAlternative5T), bindings, names,
                                      DispatchStyle::perClass};
@@ -114,9 +114,9 @@ const DispatchTable& CAlternatives::dispatchTable() {
         {2, MemberKind::method, memberCall<I, &I::Add>},
     };
     static const NameEntry names[] = {
-        {u"_NewEnum", -4}, {u"ppEnum", 0}, {u"get__NewEnum", -4}, {u"Item", 0},  {u"Index", 0},
-        {u"ppUnk", 1},     {u"get_Item", 0}, {u"Count", 1},       {u"pVal", 0},  {u"get_Count", 1},
-        {u"Hyoki", 0},     {u"Part", 1},   {u"Comment", 2},       {u"Add", 2},
+        {u"_NewEnum", -4}, {u"ppEnum", 0},   {u"get__NewEnum", -4}, {u"Item", 0}, {u"Index", 0},
+        {u"ppUnk", 1},     {u"get_Item", 0}, {u"Count", 1},         {u"pVal", 0}, {u"get_Count", 1},
+        {u"Hyoki", 0},     {u"Part", 1},     {u"Comment", 2},       {u"Add", 2},
     };
     static const DispatchTable table{findInterfaceDescription(IID_IZmAlternatives5T), bindings, names,
                                      DispatchStyle::perClass};
@@ -157,10 +157,9 @@ const DispatchTable& CIgnoreKey::dispatchTable() {
         {3, MemberKind::method, memberCall<I, &I::IsSameAs>},
         {4, MemberKind::propertyGet, memberCall<I, &I::get_RecordInfo>},
     };
-    static const NameEntry names[] = {{u"FunctionName", 1}, {u"pVal", 0},      {u"get_FunctionName", 1},
-                                      {u"TextKey", 2},      {u"get_TextKey", 2}, {u"One", 0},
-                                      {u"Val", 1},          {u"IsSameAs", 3},  {u"RecordInfo", 4},
-                                      {u"get_RecordInfo", 4}};
+    static const NameEntry names[] = {
+        {u"FunctionName", 1}, {u"pVal", 0}, {u"get_FunctionName", 1}, {u"TextKey", 2},    {u"get_TextKey", 2},
+        {u"One", 0},          {u"Val", 1},  {u"IsSameAs", 3},         {u"RecordInfo", 4}, {u"get_RecordInfo", 4}};
     static const DispatchTable table{findInterfaceDescription(IID_IZmIgnoreKey5T), bindings, names,
                                      DispatchStyle::perClass};
     return table;
@@ -216,12 +215,29 @@ const DispatchTable& CStyleResult::dispatchTable() {
         {13, MemberKind::propertyGet, memberCall<I, &I::get_Level>},
     };
     static const NameEntry names[] = {
-        {u"FunctionID", 1},   {u"get_FunctionID", 1}, {u"Text", 2},         {u"get_Text", 2},
-        {u"Reason", 3},       {u"get_Reason", 3},     {u"Detail", 4},       {u"get_Detail", 4},
-        {u"Comment", 5},      {u"get_Comment", 5},    {u"IsIgnorable", 6},  {u"get_IsIgnorable", 6},
-        {u"Alternatives", 7}, {u"get_Alternatives", 7}, {u"IgnoreKey", 8},  {u"get_IgnoreKey", 8},
-        {u"Range", 9},        {u"get_Range", 9},      {u"IsSameAs", 10},    {u"IsSimilarTo", 11},
-        {u"MakeTextForReplace", 12}, {u"Level", 13},  {u"get_Level", 13},
+        {u"FunctionID", 1},
+        {u"get_FunctionID", 1},
+        {u"Text", 2},
+        {u"get_Text", 2},
+        {u"Reason", 3},
+        {u"get_Reason", 3},
+        {u"Detail", 4},
+        {u"get_Detail", 4},
+        {u"Comment", 5},
+        {u"get_Comment", 5},
+        {u"IsIgnorable", 6},
+        {u"get_IsIgnorable", 6},
+        {u"Alternatives", 7},
+        {u"get_Alternatives", 7},
+        {u"IgnoreKey", 8},
+        {u"get_IgnoreKey", 8},
+        {u"Range", 9},
+        {u"get_Range", 9},
+        {u"IsSameAs", 10},
+        {u"IsSimilarTo", 11},
+        {u"MakeTextForReplace", 12},
+        {u"Level", 13},
+        {u"get_Level", 13},
     };
     static const DispatchTable table{findInterfaceDescription(IID_IZmStyleResult5T), bindings, names,
                                      DispatchStyle::perClass};
@@ -264,9 +280,7 @@ HRESULT CStyleResult::get_IgnoreKey(IUnknown** pVal) {
     return S_OK;
 }
 
-HRESULT CStyleResult::get_Range(IUnknown** pVal) {
-    return makeRange(start_, end_ - start_, pVal);
-}
+HRESULT CStyleResult::get_Range(IUnknown** pVal) { return makeRange(start_, end_ - start_, pVal); }
 
 HRESULT CStyleResult::IsSameAs(IUnknown* one, VARIANT_BOOL* val) {
     if (!val) return E_POINTER;

@@ -44,8 +44,8 @@ private:
 HRESULT makeRange(uint32_t start, uint32_t length, IUnknown** out);
 
 class CAlternative : public ClassDispatch<CAlternative, IZmAlternative5T>,
-                    public ferro::platform::com::IProvideClassInfo,
-                    public ObjectRoot {
+                     public ferro::platform::com::IProvideClassInfo,
+                     public ObjectRoot {
 public:
     static Module& module() { return serverModule(); }
     static const DispatchTable& dispatchTable();

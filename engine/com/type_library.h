@@ -10,8 +10,8 @@ namespace zmprf::com {
 
 using ferro::platform::com::Clsid;
 using ferro::platform::com::Guid;
-using ferro::platform::com::Iid;
 using ferro::platform::com::guid;
+using ferro::platform::com::Iid;
 
 inline constexpr Guid kLibid = guid("{66159CD7-B382-3AAE-94B0-C4C744C5C053}");
 inline constexpr char16_t kTypeLibraryName[] = u"ZmProofReadCore5T";

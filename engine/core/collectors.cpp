@@ -28,7 +28,8 @@ void LearningManager::bind(ProofCommand& command) {
     auto* query = dynamic_cast<MorphEngine*>(engine);
     if (query == nullptr) {
         if (engine != nullptr) engine->release();
-        throw Exception(kMorphEngineHolderFunction, 1, formatString(u"辞書エンジン(%S)へのキャスト失敗", kMorphEngineTypeName));
+        throw Exception(kMorphEngineHolderFunction, 1,
+                        formatString(u"辞書エンジン(%S)へのキャスト失敗", kMorphEngineTypeName));
     }
     engine_ = engine;
     query_ = query;
@@ -135,63 +136,63 @@ bool ProofElementCollector::isLineBreakAfter(uint32_t position) {
 bool ProofElementCollector::postCheck(ProofElementImpl& f) {
     if (!paragraphs_) return true;
     switch (f.postCheckKind) {
-    case PostCheckOutsideBrackets:
-        return !paragraphs_->isInBrackets(f.range);
-    case PostCheckMarkedPosition:
-        return !paragraphs_->testPosition(f.range.start);
-    case PostCheckFullStopBeforeClosing: {
-        // A closing bracket right after a full stop (blanks between): the finding starts at the full stop.
-        if (!isClosingBracket(charClass(f.text))) return false;
-        char16_t c = 0;
-        uint32_t p = 0;
-        getPrecedingChar(f.range.start, c, p, true);
-        if (c == 0 || !isFullStop(c)) return false;
-        const uint32_t end = f.range.start + f.range.length;
-        f.range = TextRange{p, end - p};
-        f.text = paragraphs_->getText(documentRange(f.range));
-        f.documentText = f.text;
-        return true;
-    }
-    case PostCheckBlanksBeforeClosing: {
-        // A closing bracket with blanks before it: the finding starts right after the last other character.
-        if (!isClosingBracket(charClass(f.text))) return false;
-        char16_t c = 0;
-        uint32_t p = 0;
-        getPrecedingChar(f.range.start, c, p, false);
-        if (!isBlankChar(c)) return false;
-        getPrecedingChar(f.range.start, c, p, true);
-        const uint32_t start = c == 0 ? 0 : p + 1;
-        const uint32_t end = f.range.start + f.range.length;
-        f.range = TextRange{start, end - start};
-        f.text = paragraphs_->getText(documentRange(f.range));
-        f.documentText = f.text;
-        return true;
-    }
-    case PostCheckIndentedOpening: {
-        // An opening bracket indented by blanks at the start of its line: the finding takes in the blanks.
-        if (!isOpeningBracket(charClass(f.text))) return false;
-        const TextRange d = documentRange(f.range);
-        if (d.start == 0) return false;
-        std::u16string blanks;
-        uint32_t lineStart = d.start;
-        while (lineStart > 0) {
-            const char16_t c = documentChar(lineStart - 1);
-            if (isControlChar(c)) break;
-            // Only blanks may stand between the start of the line and the bracket.
-            if (!isBlankChar(c)) return false;
-            blanks.push_back(c);
-            --lineStart;
+        case PostCheckOutsideBrackets:
+            return !paragraphs_->isInBrackets(f.range);
+        case PostCheckMarkedPosition:
+            return !paragraphs_->testPosition(f.range.start);
+        case PostCheckFullStopBeforeClosing: {
+            // A closing bracket right after a full stop (blanks between): the finding starts at the full stop.
+            if (!isClosingBracket(charClass(f.text))) return false;
+            char16_t c = 0;
+            uint32_t p = 0;
+            getPrecedingChar(f.range.start, c, p, true);
+            if (c == 0 || !isFullStop(c)) return false;
+            const uint32_t end = f.range.start + f.range.length;
+            f.range = TextRange{p, end - p};
+            f.text = paragraphs_->getText(documentRange(f.range));
+            f.documentText = f.text;
+            return true;
         }
-        if (blanks.empty()) return false;
-        const uint32_t end = d.start + d.length;
-        f.range = TextRange{lineStart, end - lineStart};
-        f.text = blanks + f.text;
-        f.documentText = f.text;
-        f.placed = 1;
-        return true;
-    }
-    default:
-        return true;
+        case PostCheckBlanksBeforeClosing: {
+            // A closing bracket with blanks before it: the finding starts right after the last other character.
+            if (!isClosingBracket(charClass(f.text))) return false;
+            char16_t c = 0;
+            uint32_t p = 0;
+            getPrecedingChar(f.range.start, c, p, false);
+            if (!isBlankChar(c)) return false;
+            getPrecedingChar(f.range.start, c, p, true);
+            const uint32_t start = c == 0 ? 0 : p + 1;
+            const uint32_t end = f.range.start + f.range.length;
+            f.range = TextRange{start, end - start};
+            f.text = paragraphs_->getText(documentRange(f.range));
+            f.documentText = f.text;
+            return true;
+        }
+        case PostCheckIndentedOpening: {
+            // An opening bracket indented by blanks at the start of its line: the finding takes in the blanks.
+            if (!isOpeningBracket(charClass(f.text))) return false;
+            const TextRange d = documentRange(f.range);
+            if (d.start == 0) return false;
+            std::u16string blanks;
+            uint32_t lineStart = d.start;
+            while (lineStart > 0) {
+                const char16_t c = documentChar(lineStart - 1);
+                if (isControlChar(c)) break;
+                // Only blanks may stand between the start of the line and the bracket.
+                if (!isBlankChar(c)) return false;
+                blanks.push_back(c);
+                --lineStart;
+            }
+            if (blanks.empty()) return false;
+            const uint32_t end = d.start + d.length;
+            f.range = TextRange{lineStart, end - lineStart};
+            f.text = blanks + f.text;
+            f.documentText = f.text;
+            f.placed = 1;
+            return true;
+        }
+        default:
+            return true;
     }
 }
 

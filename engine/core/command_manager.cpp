@@ -5,7 +5,7 @@
 namespace zmprf {
 
 const char16_t* const kCommandNames[7] = {
-    kBuntaiCommandName, kVariationCommandName, kParenthesisCommandName, kReadabilityCommandName,
+    kBuntaiCommandName, kVariationCommandName,    kParenthesisCommandName, kReadabilityCommandName,
     kRegexCommandName,  kFrequentWordCommandName, kPhraseCommandName,
 };
 
@@ -29,8 +29,7 @@ public:
 
 private:
     [[noreturn]] static void refuse(int id) {
-        throw Exception("zmprf::DictionaryManager::getPath", 3,
-                        formatString(u"%s(%d)", u"不適切な辞書ファイルID", id));
+        throw Exception("zmprf::DictionaryManager::getPath", 3, formatString(u"%s(%d)", u"不適切な辞書ファイルID", id));
     }
 };
 

@@ -86,7 +86,10 @@ public:
     const std::u16string& getName() const override { return name_; }
     void setDictionaryManager(const counted_ptr<DictionaryService>& manager) override { dictionaryManager_ = manager; }
     counted_ptr<EventListener> createCollector() override { return counted_ptr<EventListener>(new EventListener); }
-    int getAnalysisTextLength(const OptionMap& options) override { (void)options; return -1; }
+    int getAnalysisTextLength(const OptionMap& options) override {
+        (void)options;
+        return -1;
+    }
 
     void configure(const OptionMap& options) override {
         function_->configure(*this, options);
@@ -144,12 +147,10 @@ protected:
             if (ended_) return;
             try {
                 command_.release();
-            } catch (...) {
-            }
+            } catch (...) {}
             try {
                 events_.end(RunFailed);
-            } catch (...) {
-            }
+            } catch (...) {}
         }
         // The normal end: release, then the listeners hear the status and are dropped.
         void end(uint32_t status) {
@@ -193,7 +194,10 @@ public:
         (void)sentence, (void)events;
         return false;
     }
-    bool setEnabled(bool enabled) override { (void)enabled; return false; }
+    bool setEnabled(bool enabled) override {
+        (void)enabled;
+        return false;
+    }
     bool isEnabled() override { return false; }
     uint32_t needsMorphAnalysis() override { return 0; }
 };

@@ -7,8 +7,7 @@ namespace zmprf {
 ConstructionAnalyzer::~ConstructionAnalyzer() {
     try {
         terminate();
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void ConstructionAnalyzer::configure(ProofCommand& owner, const OptionMap& options, bool analyse) {

@@ -58,8 +58,14 @@ public:
     virtual void getPrecedingChar(uint32_t position, char16_t& found, uint32_t& foundPosition, bool skipSpaces) {
         (void)position, (void)found, (void)foundPosition, (void)skipSpaces;
     }
-    virtual bool isSpaceBefore(uint32_t position) { (void)position; return false; }
-    virtual bool isLineBreakAfter(uint32_t position) { (void)position; return false; }
+    virtual bool isSpaceBefore(uint32_t position) {
+        (void)position;
+        return false;
+    }
+    virtual bool isLineBreakAfter(uint32_t position) {
+        (void)position;
+        return false;
+    }
     virtual void locateElement(const counted_ptr<ProofElementImpl>& element) { (void)element; }
 };
 

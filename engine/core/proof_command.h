@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/core/engine_services.h"
 #include "engine/core/core_support.h"
 #include "engine/core/dictionary_service.h"
+#include "engine/core/engine_services.h"
 #include "engine/core/event_manager.h"
 #include "engine/options/option_map.h"
 

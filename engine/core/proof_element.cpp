@@ -64,8 +64,7 @@ void addCandidateWord(const CandidateWord& candidate, CandidateList& list) {
     list.push_back(std::move(copy));
 }
 
-ProofElementImpl::ProofElementImpl(uint16_t functionId, const std::u16string& functionName)
-    : functionId(functionId) {
+ProofElementImpl::ProofElementImpl(uint16_t functionId, const std::u16string& functionName) : functionId(functionId) {
     key.functionName = functionName;
 }
 

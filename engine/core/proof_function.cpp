@@ -60,8 +60,6 @@ bool ProofFunctionImpl::releaseMorphEngine() {
     return true;
 }
 
-uint32_t ProofFunctionImpl::optionValue(const OptionMap& options) const {
-    return integerOptionOr(options, name_);
-}
+uint32_t ProofFunctionImpl::optionValue(const OptionMap& options) const { return integerOptionOr(options, name_); }
 
 }  // namespace zmprf

@@ -8,9 +8,9 @@
 
 #include "engine/core/core_support.h"
 #include "engine/core/dictionary_service.h"
-#include "engine/options/option_map.h"
 #include "engine/core/proof_command.h"
 #include "engine/foundation/factory.h"
+#include "engine/options/option_map.h"
 #include "engine/text/construction.h"
 
 namespace zmprf {
@@ -43,10 +43,10 @@ public:
 
 // How a rule walks a sentence.
 enum CheckRuleID : int {
-    CheckPhrases = 0,             // phrases
-    CheckMorphemes = 1,           // morphemes, phrase by phrase
-    CheckMorphemeChars = 2,       // characters of accepted morphemes
-    CheckSurfaceChars = 3,        // characters of the sentence text, without analysis
+    CheckPhrases = 0,        // phrases
+    CheckMorphemes = 1,      // morphemes, phrase by phrase
+    CheckMorphemeChars = 2,  // characters of accepted morphemes
+    CheckSurfaceChars = 3,   // characters of the sentence text, without analysis
 };
 
 class ProofFunctionImpl;
@@ -104,8 +104,7 @@ private:
 class ProofFunctionImpl : public ProofFunction {
 public:
     // Raises "Unknown Type" for a level other than 0-3. The check rule is bound to this object here.
-    ProofFunctionImpl(uint16_t functionId, const std::u16string& name, uint32_t needsMorphAnalysis,
-                      CheckRuleID level);
+    ProofFunctionImpl(uint16_t functionId, const std::u16string& name, uint32_t needsMorphAnalysis, CheckRuleID level);
     ~ProofFunctionImpl() override;
     ProofFunctionImpl(const ProofFunctionImpl&) = delete;
     ProofFunctionImpl& operator=(const ProofFunctionImpl&) = delete;
@@ -115,18 +114,33 @@ public:
     void release() override {}
     void notify(EventManager& events) override { (void)events; }
     bool checkSentence(Construction* sentence, EventManager& events) override;
-    bool setEnabled(bool enabled) override { enabled_ = enabled; return enabled_; }
+    bool setEnabled(bool enabled) override {
+        enabled_ = enabled;
+        return enabled_;
+    }
     bool isEnabled() override { return enabled_; }
     uint32_t needsMorphAnalysis() override { return needsMorphAnalysis_; }
 
-    virtual bool acceptMorpheme(MorphemeIterator& morpheme) { (void)morpheme; return true; }
-    virtual bool acceptPhrase(PhraseIterator& phrase) { (void)phrase; return true; }
-    virtual bool checkChars(CharIterator& chars, EventManager& events) { (void)chars, (void)events; return false; }
+    virtual bool acceptMorpheme(MorphemeIterator& morpheme) {
+        (void)morpheme;
+        return true;
+    }
+    virtual bool acceptPhrase(PhraseIterator& phrase) {
+        (void)phrase;
+        return true;
+    }
+    virtual bool checkChars(CharIterator& chars, EventManager& events) {
+        (void)chars, (void)events;
+        return false;
+    }
     virtual bool checkMorphemes(MorphemeIterator& morpheme, EventManager& events) {
         (void)morpheme, (void)events;
         return false;
     }
-    virtual bool checkPhrases(PhraseIterator& phrase, EventManager& events) { (void)phrase, (void)events; return false; }
+    virtual bool checkPhrases(PhraseIterator& phrase, EventManager& events) {
+        (void)phrase, (void)events;
+        return false;
+    }
 
     // Kept for rules written against the older pattern; the constructor already binds.
     void bindCheckRule() { checkRule_->bind(this); }

@@ -28,7 +28,8 @@ const BuiltinMessage* builtinMessage(uint32_t id) {
 const std::u16string& ruleMessage(std::string_view ruleClass, std::string_view key) {
     static const auto texts = [] {
         std::map<std::pair<std::string, std::string>, std::u16string, std::less<>> out;
-        for (const RuleText& row : kRuleTexts) out.emplace(std::pair{std::string(row.ruleClass), std::string(row.key)}, row.text);
+        for (const RuleText& row : kRuleTexts)
+            out.emplace(std::pair{std::string(row.ruleClass), std::string(row.key)}, row.text);
         return out;
     }();
     auto it = texts.find(std::pair{std::string(ruleClass), std::string(key)});

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <string>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "engine/core/proof_function.h"

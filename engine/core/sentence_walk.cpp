@@ -133,4 +133,3 @@ void getText(std::u16string& out, const SentenceElementIterator& begin, const Se
 }
 
 }  // namespace zmprf
-

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "engine/core/event_manager.h"
+#include "engine/core/morph_engine.h"
 #include "engine/core/proof_element.h"
 #include "engine/core/rule_messages.h"
 #include "engine/core/word_predicates.h"
-#include "engine/core/morph_engine.h"
 #include "engine/dicstore/info_tables.h"
 #include "engine/text/morpheme_replacer.h"
 

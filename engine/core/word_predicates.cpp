@@ -4,8 +4,8 @@
 #include "engine/dicstore/replace_data.h"
 #include "engine/foundation/char_class.h"
 #include "engine/foundation/map_string.h"
-#include "platform/string_map.h"
 #include "engine/foundation/pos_codes.h"
+#include "platform/string_map.h"
 
 namespace zmprf {
 
@@ -35,10 +35,17 @@ bool isKanaChar(char16_t c) {
     if (a == 1 || a == 2 || a == 10 || a == 14 || a == 15) return true;
     if (a != 7) return false;
     switch (c) {
-    case 0x30FB: case 0x2010: case 0x002D: case 0x003D: case 0x2015: case 0xFF0D: case 0xFF1D: case 0xFF65:
-        return true;
-    default:
-        return false;
+        case 0x30FB:
+        case 0x2010:
+        case 0x002D:
+        case 0x003D:
+        case 0x2015:
+        case 0xFF0D:
+        case 0xFF1D:
+        case 0xFF65:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -107,7 +114,8 @@ bool hasNegationTangoId(const MorphemeIterator& it) { return (*it).hasWordId(0x4
 bool isNegationAuxiliary(const MorphemeIterator& it) { return (*it).hasWordId(0x4100); }
 
 bool isWordAttrMatchA(const Morpheme& m) {
-    return (base(m, 0x1104) && conjform(m, 0x10)) || m.posCode() == pos::kParticleGaNo || (base(m, 0x8000) && taigen(m, 0x200));
+    return (base(m, 0x1104) && conjform(m, 0x10)) || m.posCode() == pos::kParticleGaNo ||
+           (base(m, 0x8000) && taigen(m, 0x200));
 }
 
 bool isWordAttrMatchAAt(const PhraseIterator& phrase) { return isWordAttrMatchA(*phrase.lastMorpheme()); }
@@ -150,10 +158,17 @@ bool isSingleKanaKindString(std::u16string_view text) {
 bool isDigitLatinDashString(std::u16string_view text) {
     for (char16_t c : text) {
         switch (classifyChar(c)) {
-        case -10: case -7: case -6: case -4: case 4: case 6: case 7: case 10:
-            break;
-        default:
-            return false;
+            case -10:
+            case -7:
+            case -6:
+            case -4:
+            case 4:
+            case 6:
+            case 7:
+            case 10:
+                break;
+            default:
+                return false;
         }
     }
     return true;

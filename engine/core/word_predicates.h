@@ -30,7 +30,7 @@ bool isUserReplaceTarget(const Morpheme& m);
 bool isSystemReplaceTarget(const Morpheme& m);
 // The first of 0x1104, 0x1105, 0x1106, 0x4104 in its word-id list; 0 when none.
 uint32_t isAmbiguousModifierWord(const Morpheme& m);
-bool hasNegationTangoId(const MorphemeIterator& it);  // 0x4101 or 0x4104
+bool hasNegationTangoId(const MorphemeIterator& it);   // 0x4101 or 0x4104
 bool isNegationAuxiliary(const MorphemeIterator& it);  // 0x4100
 bool isWordAttrMatchA(const Morpheme& m);
 bool isWordAttrMatchAAt(const PhraseIterator& phrase);

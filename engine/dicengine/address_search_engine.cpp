@@ -16,11 +16,12 @@ namespace {
 
 const std::array<std::u16string, 48>& prefectureTable() {
     static const std::array<std::u16string, 48> table = {
-        u"",       u"北海道", u"青森県", u"岩手県", u"宮城県", u"秋田県",   u"山形県", u"福島県", u"茨城県", u"栃木県",
-        u"群馬県", u"埼玉県", u"千葉県", u"東京都", u"神奈川県", u"新潟県", u"富山県", u"石川県", u"福井県", u"山梨県",
-        u"長野県", u"岐阜県", u"静岡県", u"愛知県", u"三重県", u"滋賀県",   u"京都府", u"大阪府", u"兵庫県", u"奈良県",
-        u"和歌山県", u"鳥取県", u"島根県", u"岡山県", u"広島県", u"山口県", u"徳島県", u"香川県", u"愛媛県", u"高知県",
-        u"福岡県", u"佐賀県", u"長崎県", u"熊本県", u"大分県", u"宮崎県",   u"鹿児島県", u"沖縄県",
+        u"",       u"北海道", u"青森県", u"岩手県", u"宮城県", u"秋田県", u"山形県",   u"福島県",
+        u"茨城県", u"栃木県", u"群馬県", u"埼玉県", u"千葉県", u"東京都", u"神奈川県", u"新潟県",
+        u"富山県", u"石川県", u"福井県", u"山梨県", u"長野県", u"岐阜県", u"静岡県",   u"愛知県",
+        u"三重県", u"滋賀県", u"京都府", u"大阪府", u"兵庫県", u"奈良県", u"和歌山県", u"鳥取県",
+        u"島根県", u"岡山県", u"広島県", u"山口県", u"徳島県", u"香川県", u"愛媛県",   u"高知県",
+        u"福岡県", u"佐賀県", u"長崎県", u"熊本県", u"大分県", u"宮崎県", u"鹿児島県", u"沖縄県",
     };
     return table;
 }
@@ -109,10 +110,18 @@ void addAddressCandidate(AddressSearchResult& result, const std::u16string& s0, 
     std::u16string parts[4];
     std::size_t count = 0;
     switch (mode) {
-        case 1: parts[0] = s0, parts[1] = s1, parts[2] = s2, parts[3] = s3, count = 4; break;
-        case 2: parts[0] = s1, parts[1] = s2, parts[2] = s3, count = 3; break;
-        case 3: parts[0] = s2, parts[1] = s3, count = 2; break;
-        default: parts[0] = s3, count = 1; break;
+        case 1:
+            parts[0] = s0, parts[1] = s1, parts[2] = s2, parts[3] = s3, count = 4;
+            break;
+        case 2:
+            parts[0] = s1, parts[1] = s2, parts[2] = s3, count = 3;
+            break;
+        case 3:
+            parts[0] = s2, parts[1] = s3, count = 2;
+            break;
+        default:
+            parts[0] = s3, count = 1;
+            break;
     }
     const int32_t score = scoreAddressParts(parts, count, result.foundAddress);
     const int32_t full = static_cast<int32_t>(result.foundAddress.size());
@@ -171,8 +180,9 @@ bool AddressSearchEngine::bindLibrary(ferro::platform::Library library) {
     enumSearchAddress_ = library_.function<EnumFn>("EnumSearchAddress");
     getPrefFromAdr_ = library_.function<PrefFn>("GetPrefFromAdr");
     getCityType_ = library_.function<CityTypeFn>("GetCityType");  // optional
-    if (isOpenDic_ == nullptr || openDic_ == nullptr || closeDic_ == nullptr || extractAddressLongestMatch_ == nullptr ||
-        searchAddress_ == nullptr || enumSearchAddress_ == nullptr || getPrefFromAdr_ == nullptr) {
+    if (isOpenDic_ == nullptr || openDic_ == nullptr || closeDic_ == nullptr ||
+        extractAddressLongestMatch_ == nullptr || searchAddress_ == nullptr || enumSearchAddress_ == nullptr ||
+        getPrefFromAdr_ == nullptr) {
         clearLibrary();
         return false;
     }
@@ -246,10 +256,9 @@ int32_t AddressSearchEngine::search(const char16_t* text, int32_t unused, Addres
     const uint32_t f = record->flags;
     const int32_t k = record->level;
     const std::u16string s0 = field(record->prefecture, std::size(record->prefecture));
-    const std::u16string s[5] = {s0, field(record->part1, std::size(record->part1)),
-                                 field(record->part2, std::size(record->part2)),
-                                 field(record->part3, std::size(record->part3)),
-                                 field(record->part4, std::size(record->part4))};
+    const std::u16string s[5] = {
+        s0, field(record->part1, std::size(record->part1)), field(record->part2, std::size(record->part2)),
+        field(record->part3, std::size(record->part3)), field(record->part4, std::size(record->part4))};
     bool caseA;
     if (filters_[0] && (f & 1) != 0) {
         caseA = true;

@@ -18,7 +18,6 @@ constexpr std::array<int32_t, 34> kAnalyserCodeMap = {
     27, 28, 29, 30, 25, 34, 35, 22, 23, 17, 33, 18, 19, 20, 21, 31, 32,
 };
 
-
 }  // namespace
 
 std::u16string formatAnalyserError(const CMorphException& e) {

@@ -5,8 +5,8 @@
 #include "engine/dicengine/address_search_engine.h"
 #include "engine/dicengine/longest_match_engine.h"
 #include "engine/dicengine/morph_engine.h"
-#include "engine/dicengine/spell_check_dictionary_engine.h"
 #include "engine/dicengine/sequence_generator.h"
+#include "engine/dicengine/spell_check_dictionary_engine.h"
 #include "engine/dicengine/unavailable_engine.h"
 #include "engine/foundation/exception.h"
 #include "engine/foundation/format_string.h"
@@ -69,8 +69,7 @@ DictionaryEngine* DictionaryContainer::getEngine(const std::u16string& commandNa
     }
     counted_ptr<EngineManager> entry(new EngineManager(prototype_->clone()));
     if (entry->engine == nullptr) {
-        throw Exception("zmprf::DictionaryContainer::getEngine", 1,
-                        formatString(u"未知の辞書エンジンID(%s)", name_));
+        throw Exception("zmprf::DictionaryContainer::getEngine", 1, formatString(u"未知の辞書エンジンID(%s)", name_));
     }
     entry->engine->open(commandName);  // a failure destroys the copy with the entry
     lent_.emplace(commandName, entry);
@@ -185,8 +184,7 @@ std::u16string keyOfIdentifier(int id) {
 void DictionaryManager::setPath(int id, const std::u16string& path) {
     const std::u16string key = keyOfIdentifier(id);
     if (key.empty()) {
-        throw Exception("zmprf::DictionaryManager::setPath", 3,
-                        formatString(u"%s(%d)", u"不適切な辞書ファイルID", id));
+        throw Exception("zmprf::DictionaryManager::setPath", 3, formatString(u"%s(%d)", u"不適切な辞書ファイルID", id));
     }
     setPath(key, path);
 }
@@ -194,8 +192,7 @@ void DictionaryManager::setPath(int id, const std::u16string& path) {
 void DictionaryManager::getPath(int id, std::u16string& path) {
     const std::u16string key = keyOfIdentifier(id);
     if (key.empty()) {
-        throw Exception("zmprf::DictionaryManager::getPath", 3,
-                        formatString(u"%s(%d)", u"不適切な辞書ファイルID", id));
+        throw Exception("zmprf::DictionaryManager::getPath", 3, formatString(u"%s(%d)", u"不適切な辞書ファイルID", id));
     }
     getPath(key, path);
 }

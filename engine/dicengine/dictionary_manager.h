@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/core/dictionary_service.h"
-#include "engine/core/numeral_reader.h"
 #include "engine/core/name_search.h"
+#include "engine/core/numeral_reader.h"
 #include "engine/foundation/counted_ptr.h"
 #include "engine/foundation/factory.h"
 
@@ -19,8 +19,8 @@ namespace zmprf {
 inline constexpr char16_t kCoOccurrenceEngineName[] = u"共起用例辞書エンジン";
 inline constexpr char16_t kRuleMatchEngineName[] = u"校正ルールマッチング辞書エンジン";
 inline constexpr const char16_t* kDictionaryEngineNames[6] = {
-    kMorphEngineName,      kCoOccurrenceEngineName, kLongestMatchEngineName,
-    kRuleMatchEngineName,  kSpellCheckEngineName,   kAddressSearchEngineName,
+    kMorphEngineName,     kCoOccurrenceEngineName, kLongestMatchEngineName,
+    kRuleMatchEngineName, kSpellCheckEngineName,   kAddressSearchEngineName,
 };
 
 // Creators of dictionary engines by name. Registering a name again keeps the first creator.
@@ -106,6 +106,5 @@ public:
 private:
     std::vector<counted_ptr<DictionaryContainer>> containers_;
 };
-
 
 }  // namespace zmprf

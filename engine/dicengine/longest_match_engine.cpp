@@ -15,7 +15,8 @@ constexpr char16_t kSearchFailed[] = u"DaEngine::dicSearchLongest() 失敗";
 
 dunmere::DaEngine* newDaEngine() {
     dunmere::DaEngine* engine = createDaEngine();
-    if (engine == nullptr) throw LongestMatchException("zmprf::LongestMatchDicEngine::initialize", 1, u"createDaEngine() 失敗");
+    if (engine == nullptr)
+        throw LongestMatchException("zmprf::LongestMatchDicEngine::initialize", 1, u"createDaEngine() 失敗");
     return engine;
 }
 
@@ -23,22 +24,43 @@ dunmere::DaEngine* newDaEngine() {
 
 int32_t toLongestMatchErrorCode(int32_t daCode) {
     switch (daCode) {
-        case 0: return 0;
-        case 4097: return 1;
-        case 4098: return 3;
-        case 4099: return 4;
-        case 4100: return 5;
-        case 4101: return 6;
-        case 4102: return 7;
-        case 4103: return 8;
-        case 4104: return 9;
-        case 4105: return 10;
-        case 4106: return 11;
-        case 4107: case 4115: return 12;
-        case 4108: case 4116: return 13;
-        case 4109: case 4110: case 4111: case 4114: return 15;
-        case 4112: return 14;
-        default: return 17;
+        case 0:
+            return 0;
+        case 4097:
+            return 1;
+        case 4098:
+            return 3;
+        case 4099:
+            return 4;
+        case 4100:
+            return 5;
+        case 4101:
+            return 6;
+        case 4102:
+            return 7;
+        case 4103:
+            return 8;
+        case 4104:
+            return 9;
+        case 4105:
+            return 10;
+        case 4106:
+            return 11;
+        case 4107:
+        case 4115:
+            return 12;
+        case 4108:
+        case 4116:
+            return 13;
+        case 4109:
+        case 4110:
+        case 4111:
+        case 4114:
+            return 15;
+        case 4112:
+            return 14;
+        default:
+            return 17;
     }
 }
 

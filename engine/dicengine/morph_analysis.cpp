@@ -224,9 +224,8 @@ bool MorphDicEngineImpl::isAttributeCompatible(const MorphemeSequence& sequence,
             struct Range {
                 uint32_t low, high;
             };
-            static constexpr Range kRanges[] = {{57, 61},   {65, 68},   {79, 80},   {81, 82},
-                                                {83, 85},   {90, 103},  {105, 130}, {131, 134},
-                                                {190, 194}, {195, 196}};
+            static constexpr Range kRanges[] = {{57, 61},  {65, 68},   {79, 80},   {81, 82},   {83, 85},
+                                                {90, 103}, {105, 130}, {131, 134}, {190, 194}, {195, 196}};
             for (const Range& r : kRanges) {
                 if (inRange(p, r.low, r.high)) return inRange(a, r.low, r.high);
             }
@@ -251,24 +250,24 @@ bool MorphDicEngineImpl::isAttributeCompatible(const MorphemeSequence& sequence,
     if (gp > 0) return true;
     if (next.elementCount() == 0) return true;
     switch (gp) {
-    case -4:
-        if (!next.testClass(0, 0x1000)) return true;
-        if (next.testClass(4, 0x40)) return ga == -1;
-        if (!next.testClass(4, 0x1000)) return false;
-        return !next.testClass(6, 0x18);
-    case -3:
-        if (!next.testClass(0, 0x1000)) return true;
-        if (!next.testClass(4, 0x1000)) return true;
-        return !next.testClass(6, 0x18);
-    case -2:
-        if (!next.testClass(0, 0x1000)) return true;
-        return !next.testClass(4, 0x20);
-    case -1:
-        if (ga == -4) return true;
-        if (!next.testClass(0, 0x1000)) return true;
-        return !next.testClass(4, 0x40);
-    default:
-        return false;
+        case -4:
+            if (!next.testClass(0, 0x1000)) return true;
+            if (next.testClass(4, 0x40)) return ga == -1;
+            if (!next.testClass(4, 0x1000)) return false;
+            return !next.testClass(6, 0x18);
+        case -3:
+            if (!next.testClass(0, 0x1000)) return true;
+            if (!next.testClass(4, 0x1000)) return true;
+            return !next.testClass(6, 0x18);
+        case -2:
+            if (!next.testClass(0, 0x1000)) return true;
+            return !next.testClass(4, 0x20);
+        case -1:
+            if (ga == -4) return true;
+            if (!next.testClass(0, 0x1000)) return true;
+            return !next.testClass(4, 0x40);
+        default:
+            return false;
     }
 }
 

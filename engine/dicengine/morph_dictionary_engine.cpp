@@ -34,8 +34,7 @@ void MorphDictionaryEngine::setNumeralReaderCreator(NumeralReaderCreator creator
 
 DictionaryEngine* MorphDictionaryEngine::clone() const { return new MorphDictionaryEngine(*this); }
 
-void MorphDictionaryEngine::analyze(const MorphemeSequencePtr& sequence, const std::u16string& text,
-                                    int32_t length) {
+void MorphDictionaryEngine::analyze(const MorphemeSequencePtr& sequence, const std::u16string& text, int32_t length) {
     if (!sequence) return;
     impl_->analyze(*sequence, text, length);
 }

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/core/morph_engine.h"
-#include "engine/dicengine/dictionary_engine_impl.h"
 #include "engine/core/numeral_reader.h"
+#include "engine/dicengine/dictionary_engine_impl.h"
 #include "engine/dicstore/prf_record.h"
 #include "engine/foundation/counted_ptr.h"
 #include "engine/text/construction.h"
@@ -28,13 +28,12 @@ uint32_t commandFlagsFor(const std::u16string& commandName);
 inline constexpr char16_t kSystemDictionaryKey[] = u"校正用システム辞書";
 inline constexpr char16_t kUserDictionaryKey[] = u"校正用ユーザー辞書";
 inline constexpr const char16_t* kMorphDictionaryKeys[11] = {
-    kSystemDictionaryKey, kUserDictionaryKey, u"校正用拡張辞書１", u"校正用拡張辞書２", u"校正用拡張辞書３",
-    u"校正用拡張辞書４",   u"校正用拡張辞書５", u"校正用拡張辞書６", u"校正用拡張辞書７", u"校正用拡張辞書８",
-    u"ビジネス文校正用拡張辞書",
+    kSystemDictionaryKey, kUserDictionaryKey,  u"校正用拡張辞書１",         u"校正用拡張辞書２",
+    u"校正用拡張辞書３",  u"校正用拡張辞書４", u"校正用拡張辞書５",         u"校正用拡張辞書６",
+    u"校正用拡張辞書７",  u"校正用拡張辞書８", u"ビジネス文校正用拡張辞書",
 };
 
 class MorphDicEngineImpl;
-
 
 class MorphDictionaryEngine : public MorphEngine, public DictionaryEngineImpl {
 public:

@@ -20,8 +20,7 @@ constexpr char kInitialize[] = "zmprf::MorphDictionaryEngine::MorphDicEngineImpl
 constexpr char kOpenDictionary[] = "zmprf::MorphDictionaryEngine::MorphDicEngineImpl::openDictionary";
 constexpr char kReadDictionaryTable[] = "zmprf::MorphDictionaryEngine::MorphDicEngineImpl::readDictionaryTable";
 constexpr char kResetDictionary[] = "zmprf::MorphDictionaryEngine::MorphDicEngineImpl::resetDictionary";
-constexpr char kApplyDictionarySetting[] =
-    "zmprf::MorphDictionaryEngine::MorphDicEngineImpl::applyDictionarySetting";
+constexpr char kApplyDictionarySetting[] = "zmprf::MorphDictionaryEngine::MorphDicEngineImpl::applyDictionarySetting";
 constexpr char kCheckCommonHeader[] = "zmprf::MorphDictionaryEngine::MorphDicEngineImpl::checkCommonHeader";
 constexpr char kCheckDictionary[] = "zmprf::MorphDictionaryEngine::MorphDicEngineImpl::checkDictionary";
 constexpr char kGetDictionaryTable[] = "zmprf::MorphDictionaryEngine::MorphDicEngineImpl::getDictionaryTable";
@@ -68,8 +67,7 @@ void MorphDicEngineImpl::terminate() {
     if (analysisReady) {
         try {
             analyser_.bAnalyzeTerm();
-        } catch (const CMorphException&) {
-        }
+        } catch (const CMorphException&) {}
     }
     analysisReady = false;
 }
@@ -89,8 +87,7 @@ void MorphDicEngineImpl::closeDictionary() {
     if (executing) {
         try {
             analyser_.AnalyzeExecEnd();
-        } catch (const CMorphException&) {
-        }
+        } catch (const CMorphException&) {}
     }
     executing = false;
 }
@@ -111,9 +108,9 @@ void MorphDicEngineImpl::readDictionaryTable(const PathTable& paths) {
 
 void MorphDicEngineImpl::applyDictionarySetting(const PathTable& paths) {
     static const char16_t* const kOrder[11] = {
-        kUserDictionaryKey,   u"校正用拡張辞書１", u"校正用拡張辞書２", u"校正用拡張辞書３",
-        u"校正用拡張辞書４",   u"校正用拡張辞書５", u"校正用拡張辞書６", u"校正用拡張辞書７",
-        u"校正用拡張辞書８",   u"ビジネス文校正用拡張辞書", kSystemDictionaryKey,
+        kUserDictionaryKey,  u"校正用拡張辞書１",         u"校正用拡張辞書２",  u"校正用拡張辞書３",
+        u"校正用拡張辞書４", u"校正用拡張辞書５",         u"校正用拡張辞書６",  u"校正用拡張辞書７",
+        u"校正用拡張辞書８", u"ビジネス文校正用拡張辞書", kSystemDictionaryKey,
     };
     std::u16string current;
     try {
@@ -155,8 +152,8 @@ void MorphDicEngineImpl::checkCommonHeader(const CMorphDicHeader& header, const 
         throw MorphException(kCheckCommonHeader, 8, formatString(u"不正な辞書ID(%#x)", header.byGetAplID()), key);
     }
     if (header.byGetAplVersion() != 0x10) {
-        throw MorphException(kCheckCommonHeader, 9, formatString(u"不正な辞書バージョン(%#x)", header.byGetAplVersion()),
-                             key);
+        throw MorphException(kCheckCommonHeader, 9,
+                             formatString(u"不正な辞書バージョン(%#x)", header.byGetAplVersion()), key);
     }
 }
 

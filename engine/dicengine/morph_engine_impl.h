@@ -20,8 +20,8 @@ namespace zmprf {
 
 // The seven information tables by name, in registry order (the message table first).
 inline constexpr const char16_t* kDictionaryTableNames[7] = {
-    kMessageTableName,          u"漢字基準テーブル", u"新字体・旧字体テーブル", u"単位テーブル",
-    u"同音用例テーブル",         u"慣用表現テーブル", u"印刷標準字体テーブル",
+    kMessageTableName,   u"漢字基準テーブル", u"新字体・旧字体テーブル", u"単位テーブル",
+    u"同音用例テーブル", u"慣用表現テーブル", u"印刷標準字体テーブル",
 };
 
 // The header file name that marks a notation-variant dictionary.
@@ -94,8 +94,7 @@ private:
     MorphemeImplPtr buildMorpheme(const CMorphMorph& morph, const std::u16string& text,
                                   const std::vector<uint8_t>* extra);
     // The reading, part-of-speech code, dictionary flags and add-info of one morph into its attribute.
-    void completeAttribute(MorphemeAttribute& attribute, const CMorphMorph& morph,
-                           const std::vector<uint8_t>* extra);
+    void completeAttribute(MorphemeAttribute& attribute, const CMorphMorph& morph, const std::vector<uint8_t>* extra);
     MorphemeImplPtr joinNumeral(MorphCursor& cursor, const std::u16string& text, const CMorphMorph& morph);
     void postProcessAttributes(MorphemeSequence& sequence, uint32_t index);
     bool isAttributeCompatible(const MorphemeSequence& sequence, uint32_t index,

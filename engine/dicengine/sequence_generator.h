@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "engine/core/construction_analyzer.h"
-#include "engine/options/option_map.h"
 #include "engine/core/proof_command.h"
 #include "engine/core/proof_function.h"
 #include "engine/dicengine/morph_engine.h"
+#include "engine/options/option_map.h"
 #include "engine/text/construction.h"
 
 namespace zmprf {

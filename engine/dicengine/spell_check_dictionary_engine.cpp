@@ -57,7 +57,8 @@ void toMultibyteWithOffsets(const std::u16string& text, std::string& bytes, std:
     for (std::size_t i = 0; i < text.size();) {
         const char16_t c = text[i];
         std::size_t units = 1;
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) units = 2;
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+            units = 2;
         if (c < 0x80 && c >= 0x20) {
             bytes += static_cast<char>(c);
         } else {
@@ -77,30 +78,96 @@ int32_t optionValue(const OptionMap& options, const char16_t* name) {
 
 int32_t spellErrorCodeOf(uint16_t status) {
     switch (status) {
-        case 0: return 0;
-        case 1: case 2: case 3: case 4: case 5: case 6: case 53: case 54: case 55: return 2;
-        case 7: return 3;
-        case 9: case 10: case 11: case 12: case 13: case 56: case 57: case 58: return 4;
-        case 14: case 15: case 16: case 17: case 18: case 24: case 25: case 26: case 27: case 28: case 59:
-        case 60: case 61: case 65: case 66: case 67:
+        case 0:
+            return 0;
+        case 1:
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+        case 6:
+        case 53:
+        case 54:
+        case 55:
+            return 2;
+        case 7:
+            return 3;
+        case 9:
+        case 10:
+        case 11:
+        case 12:
+        case 13:
+        case 56:
+        case 57:
+        case 58:
+            return 4;
+        case 14:
+        case 15:
+        case 16:
+        case 17:
+        case 18:
+        case 24:
+        case 25:
+        case 26:
+        case 27:
+        case 28:
+        case 59:
+        case 60:
+        case 61:
+        case 65:
+        case 66:
+        case 67:
             return 5;
-        case 19: case 20: case 21: case 22: case 23: case 62: case 63: case 64: return 6;
-        case 29: return 7;
-        case 32: case 34: return 9;
-        case 33: return 13;
-        case 35: return 14;
-        case 36: return 15;
-        case 37: return 16;
-        case 38: return 17;
-        case 39: return 18;
-        case 40: return 19;
-        case 41: return 20;
-        case 42: case 51: case 52: return 21;
-        case 43: return 22;
-        case 44: case 45: case 46: case 47: case 71: case 72: case 73: return 10;
-        case 48: return 11;
-        case 49: return 12;
-        default: return 23;
+        case 19:
+        case 20:
+        case 21:
+        case 22:
+        case 23:
+        case 62:
+        case 63:
+        case 64:
+            return 6;
+        case 29:
+            return 7;
+        case 32:
+        case 34:
+            return 9;
+        case 33:
+            return 13;
+        case 35:
+            return 14;
+        case 36:
+            return 15;
+        case 37:
+            return 16;
+        case 38:
+            return 17;
+        case 39:
+            return 18;
+        case 40:
+            return 19;
+        case 41:
+            return 20;
+        case 42:
+        case 51:
+        case 52:
+            return 21;
+        case 43:
+            return 22;
+        case 44:
+        case 45:
+        case 46:
+        case 47:
+        case 71:
+        case 72:
+        case 73:
+            return 10;
+        case 48:
+            return 11;
+        case 49:
+            return 12;
+        default:
+            return 23;
     }
 }
 
@@ -154,7 +221,8 @@ DictionaryEngine* SpellCheckDictionaryEngine::clone() const {
     return copy;
 }
 
-void SpellCheckDictionaryEngine::fail(const char* function, const std::u16string& message, const SplParam& param) const {
+void SpellCheckDictionaryEngine::fail(const char* function, const std::u16string& message,
+                                      const SplParam& param) const {
     throw SpellCheckException(function, spellErrorCodeOf(param.status), message, spellErrorKeyOf(param.failingSlots));
 }
 
@@ -175,8 +243,10 @@ void SpellCheckDictionaryEngine::setDictionarySlot(const PathTable& paths, const
     const std::string path = it != paths.end() ? ferro::platform::toCp932(it->second) : std::string();
     std::snprintf(paths_[slot], kSplPathBuffer, "%s", path.substr(0, kSplPathBuffer - 1).c_str());
     if (slot >= 1 && slot <= 5) {
-        if (path.empty()) param_.useMask = static_cast<uint16_t>(param_.useMask & ~(1u << slot));
-        else param_.useMask = static_cast<uint16_t>(param_.useMask | (1u << slot));
+        if (path.empty())
+            param_.useMask = static_cast<uint16_t>(param_.useMask & ~(1u << slot));
+        else
+            param_.useMask = static_cast<uint16_t>(param_.useMask | (1u << slot));
     }
     if (slot == 0) {
         // Without a user dictionary the check runs on the others (this system creates none by itself).
@@ -214,7 +284,8 @@ void SpellCheckDictionaryEngine::checkDictionary(const std::u16string& key, cons
     if (path.empty() && isExtensionKey(key)) return;
     const std::string ansi = ferro::platform::toCp932(path);
     if (ansi.size() > kMaxDictionaryPathBytes)
-        throw SpellCheckException(kFunction, 1, formatString(u"辞書ファイルパス長(%u)が長すぎる", static_cast<uint32_t>(ansi.size())), key);
+        throw SpellCheckException(
+            kFunction, 1, formatString(u"辞書ファイルパス長(%u)が長すぎる", static_cast<uint32_t>(ansi.size())), key);
     SplParam copy = param_;
     copy.userSlot = 0xFFFF;
     const unsigned slot = slotOfKey(key);
@@ -270,18 +341,29 @@ uint16_t SpellCheckDictionaryEngine::functionIdOf(int resultCode) {
 
 std::u16string SpellCheckDictionaryEngine::reasonString(int resultCode) const {
     static const char16_t* const kReasons[15] = {
-        u"辞書に登録されていません", u"辞書に登録されています", u"同じ単語を繰り返しています",
-        u"英文が小文字で始まっています", nullptr, u"スペースもれの可能性があります",
-        u"大文字小文字を誤っている可能性があります", u"ハイフンもれの可能性があります",
-        u"表記を誤っている可能性があります", u"変化形のつづりを誤っている可能性があります",
-        u"単語の組み合わせが不適切です", u"余分なハイフンがあります",
-        u"ハイフンとスペースを混同している可能性があります", u"余分なスペースがあります",
+        u"辞書に登録されていません",
+        u"辞書に登録されています",
+        u"同じ単語を繰り返しています",
+        u"英文が小文字で始まっています",
+        nullptr,
+        u"スペースもれの可能性があります",
+        u"大文字小文字を誤っている可能性があります",
+        u"ハイフンもれの可能性があります",
+        u"表記を誤っている可能性があります",
+        u"変化形のつづりを誤っている可能性があります",
+        u"単語の組み合わせが不適切です",
+        u"余分なハイフンがあります",
+        u"ハイフンとスペースを混同している可能性があります",
+        u"余分なスペースがあります",
         u"スペースの位置を誤っている可能性があります",
     };
     static const char16_t* const kPunctuation[6] = {
-        u"句読点のサイズ（全角/半角）が統一されていません", u"句読点の用法がまちがっている可能性があります",
-        u"ハイフンとダッシュを混同している可能性があります", u"スペースが不足しています",
-        u"余分なスペースがあります", u"余分なピリオドがあります",
+        u"句読点のサイズ（全角/半角）が統一されていません",
+        u"句読点の用法がまちがっている可能性があります",
+        u"ハイフンとダッシュを混同している可能性があります",
+        u"スペースが不足しています",
+        u"余分なスペースがあります",
+        u"余分なピリオドがあります",
     };
     if (resultCode == 4) {
         return options_[kOptSpellingKind] == 1 ? u"スペル種類が設定（アメリカ式）と異なっています"

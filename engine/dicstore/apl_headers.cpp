@@ -143,7 +143,8 @@ bool PrfApliTableHeader::read(ByteArchive& ar) {
             return false;
         }
     uint32_t base = ar.getBase();
-    bool ok = ar.setBase(base + values[2]) && identifier_.read(ar) && ar.setBase(base + values[4]) && directory_.read(ar);
+    bool ok =
+        ar.setBase(base + values[2]) && identifier_.read(ar) && ar.setBase(base + values[4]) && directory_.read(ar);
     ar.setBase(base);
     if (!ok) {
         identifier_.clear();

@@ -20,10 +20,10 @@ public:
     bool read(ByteArchive& archive) override;
     void write(ByteArchive& archive) const override;
 
-    bool setDicId(const std::u16string& kind);       // at most 16 units
-    bool setTextField(const std::u16string& text);   // at most 32 units
-    bool setSummary(const std::u16string& text);     // at most 128 units
-    bool setTitle(const std::u16string& text);       // at most 256 units
+    bool setDicId(const std::u16string& kind);      // at most 16 units
+    bool setTextField(const std::u16string& text);  // at most 32 units
+    bool setSummary(const std::u16string& text);    // at most 128 units
+    bool setTitle(const std::u16string& text);      // at most 256 units
     void setAplVersion(uint32_t version) { aplVersion_ = version; }
     void setValue(uint32_t value) { value_ = value; }
     const std::u16string& getDicId() const { return dicId_; }
@@ -55,8 +55,8 @@ public:
     uint32_t unit = 256;
 
 private:
-    std::map<uint32_t, std::vector<uint8_t>> stored_;            // read, by kind
-    std::map<uint32_t, std::shared_ptr<PrfTableBase>> tables_;   // to write, by kind
+    std::map<uint32_t, std::vector<uint8_t>> stored_;           // read, by kind
+    std::map<uint32_t, std::shared_ptr<PrfTableBase>> tables_;  // to write, by kind
 };
 
 class PrfApliTableHeader : public ArchivableData {

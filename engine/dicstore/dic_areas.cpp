@@ -10,7 +10,8 @@ namespace zmprf {
 
 // ---- CDicKeyData ----
 
-CDicKeyData::CDicKeyData(uint32_t limit, uint32_t recordSize) : limit_(limit), recordSize_(recordSize == 0 ? 1 : recordSize) {}
+CDicKeyData::CDicKeyData(uint32_t limit, uint32_t recordSize)
+    : limit_(limit), recordSize_(recordSize == 0 ? 1 : recordSize) {}
 
 uint32_t CDicKeyData::Read(CKPFile& file, uint32_t offset, uint32_t size) {
     CDicData::Read(file, offset, size);

@@ -90,10 +90,14 @@ public:
     void Build(uint32_t size);
 
     uint16_t Forward(uint32_t byte) const { return byte < 256 ? forward_[byte] : 0; }
-    void SetForward(uint32_t byte, uint16_t offset) { if (byte < 256) forward_[byte] = offset; }
+    void SetForward(uint32_t byte, uint16_t offset) {
+        if (byte < 256) forward_[byte] = offset;
+    }
     // Byte of an offset from 2 to 257; 0xFFFF outside the table or without a usable reverse table.
     uint32_t Reverse(uint32_t offset) const;
-    void SetReverse(uint32_t offset, uint16_t byte) { if (offset >= 2 && offset <= 257) reverse_[offset - 2] = byte; }
+    void SetReverse(uint32_t offset, uint16_t byte) {
+        if (offset >= 2 && offset <= 257) reverse_[offset - 2] = byte;
+    }
     int State() const { return state_; }
     uint32_t MaxForward() const;
 

@@ -30,7 +30,8 @@ void CDicBlock::Attach(int32_t blockNo, uint32_t identityCodes, uint32_t walkPar
     index_->ResetWalk();
 }
 
-void CDicBlock::AttachCodeTable(int32_t blockNo, const CDicInternalCode* table, uint32_t walkParameter, uint32_t recordSize) {
+void CDicBlock::AttachCodeTable(int32_t blockNo, const CDicInternalCode* table, uint32_t walkParameter,
+                                uint32_t recordSize) {
     blockNo_ = blockNo;
     index_->SetBlockNo(blockNo);
     index_->SetCodeTable(table);
@@ -162,13 +163,21 @@ const char16_t* CDicBlock::WalkResult(int32_t value, CDicRecord* record) {
     return index_->GetWalkKey();
 }
 
-const char16_t* CDicBlock::GetNext(const char16_t* key, CDicRecord& record) { return WalkResult(index_->WalkNext(key), &record); }
+const char16_t* CDicBlock::GetNext(const char16_t* key, CDicRecord& record) {
+    return WalkResult(index_->WalkNext(key), &record);
+}
 const char16_t* CDicBlock::GetNextKey(const char16_t* key) { return WalkResult(index_->WalkNext(key), nullptr); }
-const char16_t* CDicBlock::GetFrom(const char16_t* key, CDicRecord& record) { return WalkResult(index_->WalkFrom(key), &record); }
+const char16_t* CDicBlock::GetFrom(const char16_t* key, CDicRecord& record) {
+    return WalkResult(index_->WalkFrom(key), &record);
+}
 const char16_t* CDicBlock::GetFromKey(const char16_t* key) { return WalkResult(index_->WalkFrom(key), nullptr); }
-const char16_t* CDicBlock::GetPrev(const char16_t* key, CDicRecord& record) { return WalkResult(index_->WalkPrev(key), &record); }
+const char16_t* CDicBlock::GetPrev(const char16_t* key, CDicRecord& record) {
+    return WalkResult(index_->WalkPrev(key), &record);
+}
 const char16_t* CDicBlock::GetPrevKey(const char16_t* key) { return WalkResult(index_->WalkPrev(key), nullptr); }
-const char16_t* CDicBlock::GetUpTo(const char16_t* key, CDicRecord& record) { return WalkResult(index_->WalkUpTo(key), &record); }
+const char16_t* CDicBlock::GetUpTo(const char16_t* key, CDicRecord& record) {
+    return WalkResult(index_->WalkUpTo(key), &record);
+}
 const char16_t* CDicBlock::GetUpToKey(const char16_t* key) { return WalkResult(index_->WalkUpTo(key), nullptr); }
 
 // ---- loading and saving ----
@@ -279,7 +288,8 @@ void CDicBlock::MakeEmptyFull() {
 // ---- CDicBlockForCB ----
 
 CDicBlockForCB::CDicBlockForCB(uint64_t indexByteLimit, uint32_t dataLimit, uint32_t idLimit, uint32_t recordSize)
-    : CDicBlock(std::make_unique<CDicLongBCForCB>(indexByteLimit), std::make_unique<CDicKeyData>(dataLimit, recordSize)),
+    : CDicBlock(std::make_unique<CDicLongBCForCB>(indexByteLimit),
+                std::make_unique<CDicKeyData>(dataLimit, recordSize)),
       ids_(std::make_unique<CDicTangoIDData>(idLimit)) {
     index_->SetRecordSize(recordSize);
     // Terminal cells of extended keys that move keep their word IDs pointing at them.
@@ -309,7 +319,9 @@ void CDicBlockForCB::LoadFromMapping(CKPFile& file, const CDicBlockInfo& entry, 
     CDicBlock::LoadFromMapping(file, entry, image);
 }
 
-void CDicBlockForCB::LoadForWriting(CKPFile& file, const CDicBlockInfo& entry) { CDicBlock::LoadForWriting(file, entry); }
+void CDicBlockForCB::LoadForWriting(CKPFile& file, const CDicBlockInfo& entry) {
+    CDicBlock::LoadForWriting(file, entry);
+}
 
 void CDicBlockForCB::LoadForWritingFrom(const uint8_t* image, const CDicBlockInfo& entry) {
     CDicBlock::LoadForWritingFrom(image, entry);

@@ -20,7 +20,8 @@ public:
 
     virtual void Init(int32_t blockNo);
     virtual void Attach(int32_t blockNo, uint32_t identityCodes, uint32_t walkParameter, uint32_t recordSize);
-    virtual void AttachCodeTable(int32_t blockNo, const CDicInternalCode* table, uint32_t walkParameter, uint32_t recordSize);
+    virtual void AttachCodeTable(int32_t blockNo, const CDicInternalCode* table, uint32_t walkParameter,
+                                 uint32_t recordSize);
 
     // ---- searches ----
     virtual int32_t bSearch(const char16_t* key, int32_t length, CDicRecord& record);

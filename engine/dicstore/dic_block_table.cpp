@@ -11,7 +11,7 @@ CDicBlockInfoHeader::CDicBlockInfoHeader() { Reset(); }
 void CDicBlockInfoHeader::Reset() {
     h16_ = {128, 1, 20, 8};
     h32_.fill(0);
-    h32_[0] = 1;              // offset 8
+    h32_[0] = 1;  // offset 8
     minReserve() = 512;
     alignUnit() = 256;
     walkParameter() = 65535;

@@ -52,13 +52,13 @@ private:
 class CDicBlockInfo : public CKPObject {
 public:
     uint32_t ClassId() const override { return kIdDicBlockInfo; }
-    std::u16string key;          // first key of the block (cut to the key width when written)
-    uint32_t offset = 0;         // file offset of the block image
-    uint32_t indexSize = 0;      // key-index bytes
-    uint32_t dataSize = 0;       // record-area bytes
-    uint32_t reserve = 0;        // free bytes after the image
-    int32_t next = -1;           // next block in file order; the block count for the last one
-    uint32_t idSize = 0;         // ID-table bytes (entry version 2)
+    std::u16string key;      // first key of the block (cut to the key width when written)
+    uint32_t offset = 0;     // file offset of the block image
+    uint32_t indexSize = 0;  // key-index bytes
+    uint32_t dataSize = 0;   // record-area bytes
+    uint32_t reserve = 0;    // free bytes after the image
+    int32_t next = -1;       // next block in file order; the block count for the last one
+    uint32_t idSize = 0;     // ID-table bytes (entry version 2)
 
     uint64_t ImageSize() const { return static_cast<uint64_t>(indexSize) + dataSize + idSize; }
 };

@@ -123,10 +123,12 @@ std::string textUpToNul(const uint8_t* p, size_t n) {
     return std::string(reinterpret_cast<const char*>(p), len);
 }
 
-template <size_t N> void copyRaw(std::array<uint8_t, N>& to, const uint8_t* from) {
+template <size_t N>
+void copyRaw(std::array<uint8_t, N>& to, const uint8_t* from) {
     for (size_t i = 0; i < N; ++i) to[i] = from[i];
 }
-template <size_t N> void putRaw(uint8_t* to, const std::array<uint8_t, N>& from) {
+template <size_t N>
+void putRaw(uint8_t* to, const std::array<uint8_t, N>& from) {
     for (size_t i = 0; i < N; ++i) to[i] = from[i];
 }
 

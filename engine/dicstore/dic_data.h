@@ -115,12 +115,12 @@ public:
     CCmnHeader() = default;
     virtual ~CCmnHeader() = default;
 
-    void Parse(const uint8_t* buffer);        // 128 bytes
-    void WriteTo(uint8_t* buffer) const;      // 128 bytes; bytes 124-127 are left as they are
+    void Parse(const uint8_t* buffer);    // 128 bytes
+    void WriteTo(uint8_t* buffer) const;  // 128 bytes; bytes 124-127 are left as they are
 
     std::array<uint8_t, 8> kindRaw{};
     std::array<uint8_t, 8> nameRaw{};
-    std::string kind;    // up to its first NUL
+    std::string kind;  // up to its first NUL
     std::string name;
     uint16_t value16 = 0;
     uint8_t appId = 0;
@@ -128,7 +128,7 @@ public:
     uint8_t owner = 0;
     std::array<uint8_t, 3> date{};
     uint32_t value24 = 0;
-    uint16_t value28 = 0;   // only byte 28 is read back
+    uint16_t value28 = 0;  // only byte 28 is read back
     uint8_t byte30 = 0;
     uint8_t byte31 = 0;
     std::array<uint8_t, 8> raw32{};
@@ -141,7 +141,7 @@ public:
     std::array<uint8_t, 3> raw54{};
     std::array<uint8_t, 3> raw57{};
     uint32_t value60 = 0x22028919;
-    std::string comment;   // at most 59 bytes
+    std::string comment;  // at most 59 bytes
     // Copied from the dictionary header (offsets 96 and 104).
     uint32_t dicValue96 = 0;
     uint32_t dicValue104 = 0;

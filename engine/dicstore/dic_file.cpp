@@ -163,7 +163,9 @@ void CDicFile::LoadStructures() {
         haveTexts = CKPFile::Read(texts, 128) == 128;
     }
     if (haveTexts) {
-        auto take = [](const uint8_t* p) { return std::string(reinterpret_cast<const char*>(p), strnlen(reinterpret_cast<const char*>(p), 64)); };
+        auto take = [](const uint8_t* p) {
+            return std::string(reinterpret_cast<const char*>(p), strnlen(reinterpret_cast<const char*>(p), 64));
+        };
         text1_ = take(texts);
         text2_ = take(texts + 64);
     }
@@ -193,7 +195,8 @@ void CDicFile::LoadStructures() {
             if (p == nullptr) throwDicFileException(kDicErrAccess);
             codeTable_->Parse(p, size);
         } else {
-            if (static_cast<uint64_t>(off) + size > static_cast<uint64_t>(Length())) throwDicFileException(kDicErrAccess);
+            if (static_cast<uint64_t>(off) + size > static_cast<uint64_t>(Length()))
+                throwDicFileException(kDicErrAccess);
             codeTable_->ReadTable(*this, off, size);
         }
     }
@@ -214,12 +217,14 @@ void CDicFile::LoadStructures() {
     }
     DropBlocks();
     currentNo_ = -1;
-    if (blockCount_ >= 2 && sharing_ != kShareNone && sharing_ != kShareBuild) cache_.resize(static_cast<size_t>(blockCount_));
+    if (blockCount_ >= 2 && sharing_ != kShareNone && sharing_ != kShareBuild)
+        cache_.resize(static_cast<size_t>(blockCount_));
 }
 
 void CDicFile::LoadWindow() {
     windowOffset_ = dicHeader_->AreaOffset(kAreaApplicationLead);
-    uint64_t length = static_cast<uint64_t>(dicHeader_->AreaSize(kAreaApplicationLead)) + dicHeader_->AreaSize(kAreaApplicationData);
+    uint64_t length =
+        static_cast<uint64_t>(dicHeader_->AreaSize(kAreaApplicationLead)) + dicHeader_->AreaSize(kAreaApplicationData);
     if (length > 0x7FFFFFFF) throwDicFileException(kDicErrAccess);
     windowLength_ = static_cast<uint32_t>(length);
     ownedWindow_.clear();
@@ -229,7 +234,8 @@ void CDicFile::LoadWindow() {
         window_ = image_.data() + windowOffset_;
         return;
     }
-    if (static_cast<uint64_t>(windowOffset_) + windowLength_ > static_cast<uint64_t>(Length())) throwDicFileException(kDicErrAccess);
+    if (static_cast<uint64_t>(windowOffset_) + windowLength_ > static_cast<uint64_t>(Length()))
+        throwDicFileException(kDicErrAccess);
     if (mmf_) {
         window_ = mmf_->GetWindow(windowOffset_, windowLength_);
         if (window_ == nullptr) {
@@ -342,7 +348,8 @@ void CDicFile::WriteHeaders() {
         std::memcpy(second, text2_.data(), std::min<size_t>(text2_.size(), 63));
         WriteAt(kHeaderTextOffset + 64, 64, second);
     }
-    if (table_.header.entrySize() == 20) table_.header.entrySize() = static_cast<uint16_t>(table_.header.KeyWidth() + 20);
+    if (table_.header.entrySize() == 20)
+        table_.header.entrySize() = static_cast<uint16_t>(table_.header.KeyWidth() + 20);
     uint8_t header[kDicHeaderSize] = {};
     if (dicHeader_->Buffer() != nullptr && dicHeader_->BufferSize() >= kDicHeaderSize)
         std::memcpy(header, dicHeader_->Buffer(), kDicHeaderSize);
@@ -380,8 +387,7 @@ void CDicFile::Close() {
         registry.ReleaseDictionary(mappingName_);
         mappingName_.clear();
     }
-    bool writeBack = openedMode_ == kOpenReadWrite &&
-                     (sharing_ == kShareBuild || (changed_ && sharing_ == kShareNone));
+    bool writeBack = openedMode_ == kOpenReadWrite && (sharing_ == kShareBuild || (changed_ && sharing_ == kShareNone));
     std::string work = workPath_;
     try {
         if (broken_) writeBack = false;
@@ -468,16 +474,16 @@ void CDicFile::DropBlock(int32_t blockNo) {
 std::unique_ptr<CDicBlock> CDicFile::NewBlock() {
     uint32_t rs = recordSize_;
     switch (indexType_) {
-    case kIndexShort:
-        return std::make_unique<CDicBlock>(std::make_unique<CDicBC>(dicHeader_->maxIndexSize()),
-                                           std::make_unique<CDicKeyData>(dicHeader_->maxRecordAreaSize(), rs));
-    case kIndexLong:
-        return std::make_unique<CDicBlock>(std::make_unique<CDicLongBC>(),
-                                           std::make_unique<CDicKeyData>(0x0FFFFFFF, rs));
-    case kIndexLongCB:
-        return std::make_unique<CDicBlockForCB>(0x0FFFFFFF, 0x0FFFFFFF, dicHeader_->maxRecordAreaSize(), rs);
-    default:
-        throwDicFileException(kDicErrVersion);
+        case kIndexShort:
+            return std::make_unique<CDicBlock>(std::make_unique<CDicBC>(dicHeader_->maxIndexSize()),
+                                               std::make_unique<CDicKeyData>(dicHeader_->maxRecordAreaSize(), rs));
+        case kIndexLong:
+            return std::make_unique<CDicBlock>(std::make_unique<CDicLongBC>(),
+                                               std::make_unique<CDicKeyData>(0x0FFFFFFF, rs));
+        case kIndexLongCB:
+            return std::make_unique<CDicBlockForCB>(0x0FFFFFFF, 0x0FFFFFFF, dicHeader_->maxRecordAreaSize(), rs);
+        default:
+            throwDicFileException(kDicErrVersion);
     }
 }
 
@@ -727,9 +733,15 @@ bool CDicFile::Change(int op, const char16_t* key, CDicRecord* record) {
     int32_t r;
     try {
         switch (op) {
-        case kOpAppend: r = current_->bAppend(key, *record); break;
-        case kOpDelete: r = current_->bDelete(key); break;
-        default: r = current_->bReplace(key, *record); break;
+            case kOpAppend:
+                r = current_->bAppend(key, *record);
+                break;
+            case kOpDelete:
+                r = current_->bDelete(key);
+                break;
+            default:
+                r = current_->bReplace(key, *record);
+                break;
         }
         if (r == 1) UpdateBlockEntry(b, *current_->PendingSizes());
     } catch (...) {

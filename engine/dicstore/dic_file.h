@@ -16,12 +16,12 @@ namespace zmprf {
 
 // Sharing modes of a dictionary file object.
 enum DicSharing : int32_t {
-    kShareNone = 0,       // one current block; written back at Close when changed and opened with mode 3
-    kShareImage = 1,      // read-only: the whole file in memory, block cache
-    kShareCache = 2,      // read-only: block cache
+    kShareNone = 0,   // one current block; written back at Close when changed and opened with mode 3
+    kShareImage = 1,  // read-only: the whole file in memory, block cache
+    kShareCache = 2,  // read-only: block cache
     kShareImageOrCache = 3,
-    kShareMapped = 5,     // read-only: the machine-wide shared mapping of the file
-    kShareBuild = 10,     // build mode: always written back at Close
+    kShareMapped = 5,  // read-only: the machine-wide shared mapping of the file
+    kShareBuild = 10,  // build mode: always written back at Close
 };
 
 // The layout of a new dictionary file.
@@ -36,13 +36,13 @@ struct DicLayout {
     uint32_t indexType = kIndexLong;
     uint32_t recordSize = 1;
     uint16_t keyWidth = 8;
-    uint32_t maxKeyLength = 1024;          // bytes
-    uint32_t maxIndexSize = 0x20000;       // bytes of a block's key index (16-bit indexes)
-    uint32_t maxRecordAreaSize = 0x7FFF;   // bytes of a block's record area (16-bit indexes, word-ID tables)
+    uint32_t maxKeyLength = 1024;         // bytes
+    uint32_t maxIndexSize = 0x20000;      // bytes of a block's key index (16-bit indexes)
+    uint32_t maxRecordAreaSize = 0x7FFF;  // bytes of a block's record area (16-bit indexes, word-ID tables)
     bool identityCodes = true;
-    std::vector<uint16_t> forwardCodes;    // 256 offsets when identityCodes is false; empty: byte + 2
-    uint32_t appLeadSize = 0;              // area 17
-    uint32_t appDataSize = 0;              // area 18
+    std::vector<uint16_t> forwardCodes;             // 256 offsets when identityCodes is false; empty: byte + 2
+    uint32_t appLeadSize = 0;                       // area 17
+    uint32_t appDataSize = 0;                       // area 18
     std::vector<std::u16string> blockKeys = {u""};  // first key of each block, ascending
 };
 
@@ -170,12 +170,12 @@ private:
     std::vector<uint8_t> ownedWindow_;
     uint32_t windowOffset_ = 0;
     uint32_t windowLength_ = 0;
-    std::string path_;       // the dictionary's path
-    std::string workPath_;   // the private copy written to while changes are made (mode 3)
+    std::string path_;      // the dictionary's path
+    std::string workPath_;  // the private copy written to while changes are made (mode 3)
     bool opened_ = false;
     int32_t openedMode_ = -1;
     bool changed_ = false;
-    bool broken_ = false;   // a change failed half-way: nothing is written back at Close
+    bool broken_ = false;  // a change failed half-way: nothing is written back at Close
     CDicMmfDb* registry_ = nullptr;
     std::unique_ptr<CDicMmfManager> mmf_;
     std::string mappingName_;

@@ -59,7 +59,8 @@ void CDicFile::Create(const char* path, const DicLayout& layout) {
     CDicInternalCode codes;
     if (!layout.identityCodes) {
         for (uint32_t b = 0; b < 256; ++b)
-            codes.SetForward(b, layout.forwardCodes.size() == 256 ? layout.forwardCodes[b] : static_cast<uint16_t>(b + 2));
+            codes.SetForward(b,
+                             layout.forwardCodes.size() == 256 ? layout.forwardCodes[b] : static_cast<uint16_t>(b + 2));
         header.SetAreaOffset(kAreaInternalCode, static_cast<uint32_t>(p));
         header.SetAreaSize(kAreaInternalCode, 512);
         p += 512;
@@ -86,7 +87,7 @@ void CDicFile::Create(const char* path, const DicLayout& layout) {
     table.entries.resize(count + 1);
     for (uint32_t b = 0; b < count; ++b) {
         CDicBlockInfo& e = table.entries[b];
-        e.key = b == 0 ? u"" : layout.blockKeys[b];   // block 0 takes every key before the second block
+        e.key = b == 0 ? u"" : layout.blockKeys[b];  // block 0 takes every key before the second block
         e.key = e.key.substr(0, layout.keyWidth / 2);
         e.offset = static_cast<uint32_t>(offset);
         e.indexSize = cellBytes * 2;
@@ -122,7 +123,8 @@ void CDicFile::Create(const char* path, const DicLayout& layout) {
         CKPFile out;
         translateKPExceptions([&] {
             out.Open(work.c_str(), kOpenCreate, 0);
-            if (out.Write(file.data(), static_cast<uint32_t>(file.size())) != file.size()) throwDicFileException(kDicErrAccess);
+            if (out.Write(file.data(), static_cast<uint32_t>(file.size())) != file.size())
+                throwDicFileException(kDicErrAccess);
             out.Close();
         });
     } catch (...) {

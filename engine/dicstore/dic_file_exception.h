@@ -57,7 +57,8 @@ private:
 [[noreturn]] void throwDicFileException(int32_t code);
 
 // Runs f and turns base-library exceptions into CDicFileException.
-template <class F> auto translateKPExceptions(F&& f) -> decltype(f()) {
+template <class F>
+auto translateKPExceptions(F&& f) -> decltype(f()) {
     try {
         return f();
     } catch (const CDicFileException&) {

@@ -175,9 +175,9 @@ void CDicFile::ReloadTableFromFile() {
     std::vector<uint8_t> keep;
     keep.swap(image_);
     try {
-        readBlockTable(*this, dicHeader_->AreaOffset(kAreaBlockTable), dicHeader_->AreaSize(kAreaBlockTable), topWidth_, table_);
-    } catch (const CDicFileException&) {
-    }
+        readBlockTable(*this, dicHeader_->AreaOffset(kAreaBlockTable), dicHeader_->AreaSize(kAreaBlockTable), topWidth_,
+                       table_);
+    } catch (const CDicFileException&) {}
     image_.swap(keep);
 }
 
@@ -289,14 +289,16 @@ void CDicFile::ExtendAplDicData(uint32_t n) {
                     int32_t first = static_cast<int32_t>(table_.header.firstBlock());
                     if (Entry(first).offset < start) throwDicFileException(kDicErrAccess);
                     if (Entry(first).offset - start >= d) break;
-                    if (static_cast<uint64_t>(Entry(blockCount_).offset) + d > 0x7FFFFFFF) throwDicFileException(kDicErrBlockSizeTail);
+                    if (static_cast<uint64_t>(Entry(blockCount_).offset) + d > 0x7FFFFFFF)
+                        throwDicFileException(kDicErrBlockSizeTail);
                     uint32_t from = Entry(first).offset;
                     *scratch_ = Entry(first);
                     MoveBlockToEnd(first);
                     MoveBytes(from, Entry(first).offset, static_cast<uint32_t>(Entry(first).ImageSize()));
                 }
                 int32_t first = static_cast<int32_t>(table_.header.firstBlock());
-                if (Entry(first).offset < start || Entry(first).offset - start < d) throwDicFileException(kDicErrAccess);
+                if (Entry(first).offset < start || Entry(first).offset - start < d)
+                    throwDicFileException(kDicErrAccess);
                 dicHeader_->SetAreaOffset(kAreaBlocks, start + d);
             } else {
                 dicHeader_->SetAreaOffset(kAreaBlocks, start + d);

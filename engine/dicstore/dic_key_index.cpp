@@ -10,7 +10,7 @@
 namespace zmprf {
 
 namespace {
-constexpr uint32_t kShortCellMax = 32768;   // cells of a 16-bit index: 0 to 32767
+constexpr uint32_t kShortCellMax = 32768;  // cells of a 16-bit index: 0 to 32767
 constexpr int32_t kShortValueMax = 32767;
 }  // namespace
 
@@ -455,7 +455,8 @@ int32_t CDicKeyIndex::EnumPrefixes(const char16_t* key, int32_t length, DicPrefi
         int64_t t = Child(s, kTerminalCode);
         if (t != 0 && B(t) < 0) {
             int64_t value = -B(t);
-            const uint8_t* record = records_ != nullptr ? records_->RecordAddress(static_cast<uint32_t>(value)) : nullptr;
+            const uint8_t* record =
+                records_ != nullptr ? records_->RecordAddress(static_cast<uint32_t>(value)) : nullptr;
             callback.OnPrefix(i + 1, record, zeroPosition ? 0 : Position(t));
             ++count;
         }
@@ -607,7 +608,7 @@ uint32_t CDicLongBC::CodeToOffset(uint32_t code) const {
     if (code > 255) return 0;
     if (identityCodes_ || table_ == nullptr) return code + 2;
     uint32_t off = table_->Forward(code);
-    return off < 2 ? 0 : off;   // 0 marks a byte that no key uses; 1 is the terminal's
+    return off < 2 ? 0 : off;  // 0 marks a byte that no key uses; 1 is the terminal's
 }
 
 uint32_t CDicLongBC::OffsetToCode(uint32_t offset) const {
@@ -619,7 +620,8 @@ uint32_t CDicLongBC::OffsetToCode(uint32_t offset) const {
 // ---- CDicLongBCForCB ----
 
 CDicLongBCForCB::CDicLongBCForCB(uint64_t indexByteLimit)
-    : CDicLongBC(static_cast<uint32_t>(std::min<uint64_t>(indexByteLimit / 8, kCellLimit)), indexByteLimit & ~uint64_t{7}) {
+    : CDicLongBC(static_cast<uint32_t>(std::min<uint64_t>(indexByteLimit / 8, kCellLimit)),
+                 indexByteLimit & ~uint64_t{7}) {
     span_ = 513;
 }
 
@@ -635,9 +637,12 @@ uint32_t CDicLongBCForCB::OffsetToCode(uint32_t offset) const {
 
 int32_t CDicLongBCForCB::GetKey(int32_t position, std::u16string& out) { return CDicKeyIndex::GetKey(position, out); }
 
-int32_t CDicLongBCForCB::GetPosition(const char16_t* key, int32_t length) { return CDicKeyIndex::GetPosition(key, length); }
+int32_t CDicLongBCForCB::GetPosition(const char16_t* key, int32_t length) {
+    return CDicKeyIndex::GetPosition(key, length);
+}
 
-int32_t CDicLongBCForCB::FindExtendedCell(const char16_t* key, int32_t length, const uint8_t* extra, int32_t extraLength) {
+int32_t CDicLongBCForCB::FindExtendedCell(const char16_t* key, int32_t length, const uint8_t* extra,
+                                          int32_t extraLength) {
     CDicCodeList codes;
     codes.FromExtendedKey(key, length, extra, extraLength);
     int64_t cell = FindCodes(codes.Codes());

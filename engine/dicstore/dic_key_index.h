@@ -76,7 +76,10 @@ public:
     void ResetWalk();
 
     // ---- settings and cells ----
-    virtual int32_t IsRecordLeaf(int32_t cell) const { (void)cell; return 1; }
+    virtual int32_t IsRecordLeaf(int32_t cell) const {
+        (void)cell;
+        return 1;
+    }
     void SetIdentityCodes(uint32_t flag) { identityCodes_ = flag != 0; }
     virtual void SetCodeTable(const CDicInternalCode* table) { (void)table; }
     void SetWalkParameter(uint32_t value) { walkParameter_ = value; }
@@ -97,7 +100,7 @@ public:
     int64_t FreeHead() const;
 
     // ---- the trie as the walks see it ----
-    virtual uint32_t CodeToOffset(uint32_t code) const;   // 0: the code is not used
+    virtual uint32_t CodeToOffset(uint32_t code) const;  // 0: the code is not used
     virtual uint32_t OffsetToCode(uint32_t offset) const;
     virtual uint32_t MaxCode() const { return 255; }
     int64_t B(int64_t cell) const;
@@ -136,8 +139,16 @@ private:
     void PutC(int64_t cell, int64_t v);
     void MarkUsed(int64_t cell);
     void FreeCell(int64_t cell);
-    void SetBase(int64_t cell, int64_t v) { EnsureCell(cell); PutB(cell, v); MarkUsed(cell); }
-    void SetCheck(int64_t cell, int64_t v) { EnsureCell(cell); PutC(cell, v); MarkUsed(cell); }
+    void SetBase(int64_t cell, int64_t v) {
+        EnsureCell(cell);
+        PutB(cell, v);
+        MarkUsed(cell);
+    }
+    void SetCheck(int64_t cell, int64_t v) {
+        EnsureCell(cell);
+        PutC(cell, v);
+        MarkUsed(cell);
+    }
     void WriteHeaderCells();
     void EnsureCell(int64_t cell);
     void GrowFor(int64_t cell);
@@ -156,7 +167,7 @@ private:
     int64_t last_ = 0;
     int32_t keyCount_ = -1;
     bool writable_ = false;
-    std::set<int64_t> free_;   // free cells from 2 to the last cell in use (writable indexes only)
+    std::set<int64_t> free_;  // free cells from 2 to the last cell in use (writable indexes only)
     std::unique_ptr<CDicBcList> walk_;
     std::function<void(int64_t, int64_t)> onMove_;
 };

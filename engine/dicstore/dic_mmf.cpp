@@ -142,7 +142,8 @@ bool CDicMmfDb::Grow() {
     std::string name = std::string(kLocatorName) + "." + std::to_string(capacity);
     ferro::platform::SharedMemory fresh = ferro::platform::SharedMemory::openOrCreate(
         prefix_ + name, static_cast<size_t>(capacity) * CDicMmfNameInfo::kRecordSize + 16);
-    if (!fresh.isOpen() || fresh.size() < static_cast<size_t>(capacity) * CDicMmfNameInfo::kRecordSize + 16) return false;
+    if (!fresh.isOpen() || fresh.size() < static_cast<size_t>(capacity) * CDicMmfNameInfo::kRecordSize + 16)
+        return false;
     recordsInfo_.resize(capacity);
     records_ = std::move(fresh);
     openName_ = registryName_ = name;
@@ -297,7 +298,7 @@ void CDicMmfManager::PutBlock(int32_t block, const uint8_t* data, uint32_t offse
     uint32_t table = le::getU32(p + 12), count = le::getU32(p);
     // The image must lie in the memory and clear of the header and the slot table.
     if (offset < kImageHeader || !le::fits(offset, size, view_.size())) return;
-    if (offset < static_cast<uint64_t>(table) + 4ull * count && static_cast<uint64_t>(offset) + size > table) return;
+    if (offset<static_cast<uint64_t>(table) + 4ull * count&& static_cast<uint64_t>(offset) + size> table) return;
     if (size > 0) std::memcpy(p + offset, data, size);
     le::putU32(p + at, offset);
 }

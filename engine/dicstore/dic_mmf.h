@@ -48,7 +48,7 @@ public:
     std::string RecordsMappingName();
 
 private:
-    bool LockRegistry();     // takes the lock and refreshes; false when unavailable (lock not held)
+    bool LockRegistry();  // takes the lock and refreshes; false when unavailable (lock not held)
     void UnlockRegistry();
     bool OpenRecords();
     void ReadRecords();
@@ -59,8 +59,8 @@ private:
     std::unique_ptr<ferro::platform::NamedLock> mutex_;
     ferro::platform::SharedMemory locator_;
     ferro::platform::SharedMemory records_;
-    std::string registryName_;   // from the locator
-    std::string openName_;       // of the records mapping that is open
+    std::string registryName_;  // from the locator
+    std::string openName_;      // of the records mapping that is open
     uint32_t headerSize_ = 16, recordSize_ = CDicMmfNameInfo::kRecordSize, inUse_ = 0, capacity_ = 10;
     std::vector<CDicMmfNameInfo> recordsInfo_;
 };

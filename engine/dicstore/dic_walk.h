@@ -18,8 +18,8 @@ class CDicTree : public CKPObject {
 public:
     uint32_t ClassId() const override { return kIdDicTree; }
     int64_t node = 0;
-    std::vector<uint16_t> codes;   // terminal first (when present), then byte codes ascending
-    std::vector<int64_t> cells;    // parallel to codes
+    std::vector<uint16_t> codes;  // terminal first (when present), then byte codes ascending
+    std::vector<int64_t> cells;   // parallel to codes
     int32_t position = 0;
 };
 

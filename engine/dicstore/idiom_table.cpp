@@ -103,7 +103,8 @@ bool DoubleArrayTrie::load(const std::vector<uint8_t>& bytes) {
     for (uint32_t i = 0; i < m; ++i) {
         uint32_t length;
         if (!u32(length) || length > bytes.size() - pos) return fail();
-        values.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(pos), bytes.begin() + static_cast<std::ptrdiff_t>(pos + length));
+        values.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(pos),
+                            bytes.begin() + static_cast<std::ptrdiff_t>(pos + length));
         pos += length;
     }
     base_.assign(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(cells));

@@ -35,7 +35,7 @@ public:
 private:
     // A cell index that lies inside the arrays and within the cells in use.
     bool inUse(int64_t t) const { return t >= 0 && t <= maxIndex_ && t < static_cast<int64_t>(base_.size()); }
-    int64_t step(int64_t s, int32_t code) const;   // the child cell or -1
+    int64_t step(int64_t s, int32_t code) const;  // the child cell or -1
 
     std::vector<int32_t> base_, check_;
     int32_t maxIndex_ = 2;

@@ -173,7 +173,8 @@ bool TblInfoMessage::read(ByteArchive& ar) {
             !ar.readChars(row.detail, w[3]))
             return fail();
         if (!row.name.empty()) messageIds.emplace(row.name, r);
-        if (!row.name.empty() || !row.title.empty() || !row.text.empty() || !row.detail.empty()) messages.emplace(r, row);
+        if (!row.name.empty() || !row.title.empty() || !row.text.empty() || !row.detail.empty())
+            messages.emplace(r, row);
     }
     ar.seek(p1o + p1s);
     nameLength = w[0];
@@ -207,7 +208,8 @@ void TblInfoMessage::setRow(uint32_t id, const Row& row) {
     Row cut{row.name.substr(0, nameLength), row.title.substr(0, titleLength), row.text.substr(0, textLength),
             row.detail.substr(0, detailLength)};
     messages[id] = cut;
-    for (auto it = messageIds.begin(); it != messageIds.end();) it = it->second == id ? messageIds.erase(it) : std::next(it);
+    for (auto it = messageIds.begin(); it != messageIds.end();)
+        it = it->second == id ? messageIds.erase(it) : std::next(it);
     if (!cut.name.empty()) messageIds.emplace(cut.name, id);
 }
 
@@ -384,7 +386,8 @@ bool TblInfoTani::read(ByteArchive& ar) {
         if (part.size() < 8) continue;
         for (size_t i = 0; i + 8 <= part.size(); i += 8) {
             std::u16string key, value;
-            if (!poolString(pool, le::getU32(&part[i]), key) || !poolString(pool, le::getU32(&part[i + 4]), value)) return fail();
+            if (!poolString(pool, le::getU32(&part[i]), key) || !poolString(pool, le::getU32(&part[i + 4]), value))
+                return fail();
             maps[m].emplace(key, value);
         }
     }

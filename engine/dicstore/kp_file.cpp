@@ -8,30 +8,45 @@ namespace zmprf {
 
 uint32_t winErrorFromErrno(int err) {
     switch (err) {
-    case 0: return kWinSuccess;
-    case ENOENT: return kWinFileNotFound;
-    case ENOTDIR: return kWinPathNotFound;
-    case ELOOP: return kWinPathNotFound;
-    case EMFILE:
-    case ENFILE: return kWinTooManyOpenFiles;
-    case EACCES:
-    case EPERM:
-    case EISDIR: return kWinAccessDenied;
-    case EBADF: return kWinInvalidHandle;
-    case ENOMEM: return kWinNotEnoughMemory;
-    case EROFS: return kWinWriteProtect;
-    case ENXIO:
-    case ENODEV:
-    case EIO: return kWinNotReady;
-    case EBUSY:
-    case ETXTBSY:
-    case EAGAIN: return kWinSharingViolation;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG: return kWinDiskFull;
-    case EINVAL: return kWinNegativeSeek;
-    case ENAMETOOLONG: return kWinFilenameTooLong;
-    default: return kWinInvalidParameter;
+        case 0:
+            return kWinSuccess;
+        case ENOENT:
+            return kWinFileNotFound;
+        case ENOTDIR:
+            return kWinPathNotFound;
+        case ELOOP:
+            return kWinPathNotFound;
+        case EMFILE:
+        case ENFILE:
+            return kWinTooManyOpenFiles;
+        case EACCES:
+        case EPERM:
+        case EISDIR:
+            return kWinAccessDenied;
+        case EBADF:
+            return kWinInvalidHandle;
+        case ENOMEM:
+            return kWinNotEnoughMemory;
+        case EROFS:
+            return kWinWriteProtect;
+        case ENXIO:
+        case ENODEV:
+        case EIO:
+            return kWinNotReady;
+        case EBUSY:
+        case ETXTBSY:
+        case EAGAIN:
+            return kWinSharingViolation;
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+            return kWinDiskFull;
+        case EINVAL:
+            return kWinNegativeSeek;
+        case ENAMETOOLONG:
+            return kWinFilenameTooLong;
+        default:
+            return kWinInvalidParameter;
     }
 }
 
@@ -46,11 +61,20 @@ void CKPFile::Open(const char* path, int32_t mode, int32_t shareMode) {
     Close();
     File::Mode fileMode;
     switch (mode) {
-    case kOpenRead: fileMode = File::Mode::read; break;
-    case kOpenCreate: fileMode = File::Mode::create; break;
-    case kOpenAppend: fileMode = File::Mode::append; break;
-    case kOpenReadWrite: fileMode = File::Mode::readWrite; break;
-    default: throw CKPFileException(kFileOpOpen, kWinInvalidParameter);
+        case kOpenRead:
+            fileMode = File::Mode::read;
+            break;
+        case kOpenCreate:
+            fileMode = File::Mode::create;
+            break;
+        case kOpenAppend:
+            fileMode = File::Mode::append;
+            break;
+        case kOpenReadWrite:
+            fileMode = File::Mode::readWrite;
+            break;
+        default:
+            throw CKPFileException(kFileOpOpen, kWinInvalidParameter);
     }
     if (int err = file_.open(path, fileMode); err != 0) {
         uint32_t win = winErrorFromErrno(err);
@@ -77,7 +101,8 @@ void CKPFile::Close() {
 
 uint32_t CKPFile::Read(void* buffer, uint32_t count) {
     size_t done = 0;
-    if (int err = file_.read(buffer, count, done); err != 0) throw CKPFileException(kFileOpRead, winErrorFromErrno(err));
+    if (int err = file_.read(buffer, count, done); err != 0)
+        throw CKPFileException(kFileOpRead, winErrorFromErrno(err));
     return static_cast<uint32_t>(done);
 }
 
@@ -90,13 +115,21 @@ int64_t CKPFile::Seek(int64_t offset, int32_t origin) {
     using Origin = ferro::platform::File::Origin;
     Origin from;
     switch (origin) {
-    case kSeekBegin: from = Origin::begin; break;
-    case kSeekCurrent: from = Origin::current; break;
-    case kSeekEnd: from = Origin::end; break;
-    default: throw CKPFileException(kFileOpSeek, 0);
+        case kSeekBegin:
+            from = Origin::begin;
+            break;
+        case kSeekCurrent:
+            from = Origin::current;
+            break;
+        case kSeekEnd:
+            from = Origin::end;
+            break;
+        default:
+            throw CKPFileException(kFileOpSeek, 0);
     }
     int64_t position = 0;
-    if (int err = file_.seek(offset, from, position); err != 0) throw CKPFileException(kFileOpSeek, winErrorFromErrno(err));
+    if (int err = file_.seek(offset, from, position); err != 0)
+        throw CKPFileException(kFileOpSeek, winErrorFromErrno(err));
     return position;
 }
 

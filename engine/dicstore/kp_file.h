@@ -35,10 +35,10 @@ enum WinError : uint32_t {
 uint32_t winErrorFromErrno(int err);
 
 enum KPOpenMode : int32_t {
-    kOpenRead = 0,         // read, the file must exist
-    kOpenCreate = 1,       // write, created or truncated
-    kOpenAppend = 2,       // write, opened or created, positioned at the end
-    kOpenReadWrite = 3,    // read and write, opened or created
+    kOpenRead = 0,       // read, the file must exist
+    kOpenCreate = 1,     // write, created or truncated
+    kOpenAppend = 2,     // write, opened or created, positioned at the end
+    kOpenReadWrite = 3,  // read and write, opened or created
 };
 
 enum KPSeekOrigin : int32_t { kSeekBegin = 0, kSeekCurrent = 1, kSeekEnd = 2 };

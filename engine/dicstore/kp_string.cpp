@@ -215,9 +215,7 @@ int32_t CKPSJisString::Find(const CKPAnkString& needle, int32_t start) const {
     tmp = needle;
     return FindUnits(tmp, start);
 }
-int32_t CKPSJisString::Find(const char* needle, int32_t start) const {
-    return FindUnits(CKPSJisString(needle), start);
-}
+int32_t CKPSJisString::Find(const char* needle, int32_t start) const { return FindUnits(CKPSJisString(needle), start); }
 int32_t CKPSJisString::ToInteger() const { return parseInteger(units_); }
 
 }  // namespace zmprf

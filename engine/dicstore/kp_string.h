@@ -41,12 +41,30 @@ public:
 
     std::string ToBytes() const;
 
-    template <class T> bool operator==(const T& o) const { return Equals(o); }
-    template <class T> bool operator!=(const T& o) const { return !Equals(o); }
-    template <class T> bool operator<(const T& o) const { return Compare(o) < 0; }
-    template <class T> bool operator>(const T& o) const { return Compare(o) > 0; }
-    template <class T> bool operator<=(const T& o) const { return Compare(o) <= 0; }
-    template <class T> bool operator>=(const T& o) const { return Compare(o) >= 0; }
+    template <class T>
+    bool operator==(const T& o) const {
+        return Equals(o);
+    }
+    template <class T>
+    bool operator!=(const T& o) const {
+        return !Equals(o);
+    }
+    template <class T>
+    bool operator<(const T& o) const {
+        return Compare(o) < 0;
+    }
+    template <class T>
+    bool operator>(const T& o) const {
+        return Compare(o) > 0;
+    }
+    template <class T>
+    bool operator<=(const T& o) const {
+        return Compare(o) <= 0;
+    }
+    template <class T>
+    bool operator>=(const T& o) const {
+        return Compare(o) >= 0;
+    }
 
 protected:
     // Sizes the buffer for n bytes: (n - 1) / 64 + 1 steps; kept when already steps or steps + 1.

@@ -120,11 +120,11 @@ protected:
     std::vector<std::u16string> replaceStrings_;
 };
 
-#define ZMPRF_REPLACE_RECORD(Name, Kind)                                      \
-    class Name : public AddInfoReplaceBase {                                  \
-    public:                                                                   \
-        Name() : AddInfoReplaceBase(Kind) {}                                  \
-        Name* clone() const override { return new Name(*this); }              \
+#define ZMPRF_REPLACE_RECORD(Name, Kind)                         \
+    class Name : public AddInfoReplaceBase {                     \
+    public:                                                      \
+        Name() : AddInfoReplaceBase(Kind) {}                     \
+        Name* clone() const override { return new Name(*this); } \
     }
 
 ZMPRF_REPLACE_RECORD(AddInfoHyougaijiDaitai, kAddInfoHyougaijiDaitai);    // kind 4

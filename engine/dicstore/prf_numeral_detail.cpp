@@ -6,11 +6,10 @@ namespace {
 
 // The stored booleans in the order of the flag word's bits.
 constexpr std::uint8_t NumeralAttributes::*kFlagBits[] = {
-    &NumeralAttributes::isKanjiForm,       &NumeralAttributes::hasDaijiForm,    &NumeralAttributes::hasLargeUnit,
-    &NumeralAttributes::hasSmallUnit,      &NumeralAttributes::hasHalfwidthDigit,
-    &NumeralAttributes::hasFullwidthDigit, &NumeralAttributes::hasHalfwidthMark,
-    &NumeralAttributes::hasFullwidthMark,  &NumeralAttributes::hasSeparator,    &NumeralAttributes::hasDecimalPoint,
-    &NumeralAttributes::leadingZero,
+    &NumeralAttributes::isKanjiForm,      &NumeralAttributes::hasDaijiForm,      &NumeralAttributes::hasLargeUnit,
+    &NumeralAttributes::hasSmallUnit,     &NumeralAttributes::hasHalfwidthDigit, &NumeralAttributes::hasFullwidthDigit,
+    &NumeralAttributes::hasHalfwidthMark, &NumeralAttributes::hasFullwidthMark,  &NumeralAttributes::hasSeparator,
+    &NumeralAttributes::hasDecimalPoint,  &NumeralAttributes::leadingZero,
 };
 
 }  // namespace

@@ -12,26 +12,26 @@ namespace zmprf {
 
 // How one numeral is written. A plain block, copied as a whole; the numeral analyser fills it.
 struct NumeralAttributes {
-    std::uint8_t hasDaijiForm = 0;       // a formal-only character, or only characters kanji and daiji share
-    std::uint8_t isKanjiForm = 0;        // only plain kanji numerals, separators and decimal points
-    std::uint8_t hasLargeUnit = 0;       // 万 億 兆 萬 (detailed: also a small unit in a value below 10 000)
-    std::uint8_t hasSmallUnit = 0;       // 千 百 十 拾
+    std::uint8_t hasDaijiForm = 0;  // a formal-only character, or only characters kanji and daiji share
+    std::uint8_t isKanjiForm = 0;   // only plain kanji numerals, separators and decimal points
+    std::uint8_t hasLargeUnit = 0;  // 万 億 兆 萬 (detailed: also a small unit in a value below 10 000)
+    std::uint8_t hasSmallUnit = 0;  // 千 百 十 拾
     std::uint8_t hasHalfwidthDigit = 0;
     std::uint8_t hasFullwidthDigit = 0;
-    std::uint8_t hasHalfwidthMark = 0;   // . ･ , ､
-    std::uint8_t hasFullwidthMark = 0;   // ． ・ ， 、
+    std::uint8_t hasHalfwidthMark = 0;  // . ･ , ､
+    std::uint8_t hasFullwidthMark = 0;  // ． ・ ， 、
     std::uint8_t hasSeparator = 0;
     std::uint8_t hasDecimalPoint = 0;
     std::uint8_t leadingZero = 0;
-    std::uint8_t bareUnit = 0;           // a small unit without a digit before it in the integer part
-    std::uint8_t tensPair = 0;           // a two-unit integer part ending in 十 or 拾
-    std::uint8_t startsWithUnit = 0;     // the first character is a small unit
-    std::uint32_t styleMask = 0;         // 1 digit groups with large units, 2 unit words, 4 plain digits
-    std::uint32_t notationKind = 0;      // 2 half-width, 3 full-width, 5 daiji, 6 kanji, 7 none
-    std::uint16_t unitAfterDigits = 0;   // unit word stepped over after a digit run
+    std::uint8_t bareUnit = 0;          // a small unit without a digit before it in the integer part
+    std::uint8_t tensPair = 0;          // a two-unit integer part ending in 十 or 拾
+    std::uint8_t startsWithUnit = 0;    // the first character is a small unit
+    std::uint32_t styleMask = 0;        // 1 digit groups with large units, 2 unit words, 4 plain digits
+    std::uint32_t notationKind = 0;     // 2 half-width, 3 full-width, 5 daiji, 6 kanji, 7 none
+    std::uint16_t unitAfterDigits = 0;  // unit word stepped over after a digit run
     std::uint16_t separatorChar = 0;
     std::uint16_t decimalChar = 0;
-    std::uint8_t separatorCode = 0;      // low nibble width (1 half, 2 full), high nibble family
+    std::uint8_t separatorCode = 0;  // low nibble width (1 half, 2 full), high nibble family
     std::uint8_t decimalCode = 0;
 
     bool operator==(const NumeralAttributes&) const = default;

@@ -13,21 +13,21 @@ namespace zmprf {
 
 // Kinds of add-info records. Kind 12 is not used.
 enum PrfAddInfoKind : std::uint32_t {
-    kAddInfoTangoId = 1,             // word identifiers
-    kAddInfoYureNo = 2,              // notation-variant numbers
-    kAddInfoDouonYoureiNo = 3,       // homophone usage-example group
-    kAddInfoHyougaijiDaitai = 4,     // substitutes for kanji outside the standard table
-    kAddInfoHyougaijiKakko = 5,      // forms with the reading in brackets
-    kAddInfoHyougaijiMaze = 6,       // mixed kanji and kana forms
-    kAddInfoHyougaijiInfo = 7,       // information value on kanji outside the standard table
-    kAddInfoOkuriganaHonsoku = 8,    // main okurigana spellings
-    kAddInfoOkuriganaKouyou = 9,     // okurigana spellings for official use
-    kAddInfoKouyoubun = 10,          // official-document notations
-    kAddInfoHaitouMigakusyu = 11,    // grade-allocation values
-    kAddInfoKasaneKotoba = 13,       // redundant expressions
-    kAddInfoSystemReplace = 14,      // system replacements
-    kAddInfoUserReplace = 240,       // user replacements
-    kAddInfoNumeralDetail = 255,     // numeral details
+    kAddInfoTangoId = 1,           // word identifiers
+    kAddInfoYureNo = 2,            // notation-variant numbers
+    kAddInfoDouonYoureiNo = 3,     // homophone usage-example group
+    kAddInfoHyougaijiDaitai = 4,   // substitutes for kanji outside the standard table
+    kAddInfoHyougaijiKakko = 5,    // forms with the reading in brackets
+    kAddInfoHyougaijiMaze = 6,     // mixed kanji and kana forms
+    kAddInfoHyougaijiInfo = 7,     // information value on kanji outside the standard table
+    kAddInfoOkuriganaHonsoku = 8,  // main okurigana spellings
+    kAddInfoOkuriganaKouyou = 9,   // okurigana spellings for official use
+    kAddInfoKouyoubun = 10,        // official-document notations
+    kAddInfoHaitouMigakusyu = 11,  // grade-allocation values
+    kAddInfoKasaneKotoba = 13,     // redundant expressions
+    kAddInfoSystemReplace = 14,    // system replacements
+    kAddInfoUserReplace = 240,     // user replacements
+    kAddInfoNumeralDetail = 255,   // numeral details
 };
 
 // Kinds of information tables.

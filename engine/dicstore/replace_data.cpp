@@ -57,7 +57,8 @@ void UserReplaceData::clear() {
 
 void UserReplaceDataContainer::add(const UserReplaceData& item) {
     for (auto& i : items_) {
-        if (i.getReason() == item.getReason() && i.getComment() == item.getComment() && i.getLevel() == item.getLevel()) {
+        if (i.getReason() == item.getReason() && i.getComment() == item.getComment() &&
+            i.getLevel() == item.getLevel()) {
             i.mergeCandidates(item);
             return;
         }

@@ -21,7 +21,9 @@ public:
     const std::u16string& getWord() const { return word_; }
     void setComment(const std::u16string& comment) { comment_ = comment; }
     const std::u16string& getComment() const { return comment_; }
-    bool operator==(const ReplaceData& o) const { return posCode_ == o.posCode_ && word_ == o.word_ && comment_ == o.comment_; }
+    bool operator==(const ReplaceData& o) const {
+        return posCode_ == o.posCode_ && word_ == o.word_ && comment_ == o.comment_;
+    }
 
 private:
     uint32_t posCode_ = 0;

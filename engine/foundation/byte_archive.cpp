@@ -72,7 +72,9 @@ void ByteArchive::writeString(const std::u16string& text) {
     writeChars(text);
 }
 
-void ByteArchive::writeBytes(const std::vector<uint8_t>& bytes) { bytes_.insert(bytes_.end(), bytes.begin(), bytes.end()); }
+void ByteArchive::writeBytes(const std::vector<uint8_t>& bytes) {
+    bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+}
 
 void ByteArchive::writeBytes(const void* data, size_t count) {
     if (data == nullptr || count == 0) return;

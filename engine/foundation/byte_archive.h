@@ -43,8 +43,8 @@ public:
     void writeUInt16(uint16_t value);
     void writeUInt32(uint32_t value);
     void writeVarUInt(uint32_t value);
-    void writeChars(const std::u16string& text);        // every unit, embedded NULs included, no count
-    void writeString(const std::u16string& text);       // varint count, then the units
+    void writeChars(const std::u16string& text);   // every unit, embedded NULs included, no count
+    void writeString(const std::u16string& text);  // varint count, then the units
     void writeBytes(const std::vector<uint8_t>& bytes);
     void writeBytes(const void* data, size_t count);
     void writeZeros(size_t count);

@@ -14,15 +14,15 @@ namespace zmprf {
 namespace charclass {
 inline constexpr std::int32_t kNul = 0;
 inline constexpr std::int32_t kHiragana = 1;
-inline constexpr std::int32_t kKatakana = 2;       // -2: half-width katakana
+inline constexpr std::int32_t kKatakana = 2;  // -2: half-width katakana
 inline constexpr std::int32_t kKanji = 3;
-inline constexpr std::int32_t kDigit = 4;          // 4 full-width, -4 ASCII
+inline constexpr std::int32_t kDigit = 4;  // 4 full-width, -4 ASCII
 inline constexpr std::int32_t kKanjiNumeral = 5;
-inline constexpr std::int32_t kLatin = 6;          // 6 full-width, -6 ASCII
-inline constexpr std::int32_t kSymbol = 7;         // 7 wide, -7 half-width or ASCII
+inline constexpr std::int32_t kLatin = 6;   // 6 full-width, -6 ASCII
+inline constexpr std::int32_t kSymbol = 7;  // 7 wide, -7 half-width or ASCII
 inline constexpr std::int32_t kOpenBracket = 8;
 inline constexpr std::int32_t kCloseBracket = 9;
-inline constexpr std::int32_t kLongVowel = 10;     // long-vowel mark or dash
+inline constexpr std::int32_t kLongVowel = 10;  // long-vowel mark or dash
 inline constexpr std::int32_t kSpace = 11;
 inline constexpr std::int32_t kFullStop = 12;
 inline constexpr std::int32_t kComma = 13;
@@ -33,7 +33,7 @@ inline constexpr std::int32_t kOther = 50;
 
 // Flag bit: the dash-like characters (U+2010, U+2015, U+FF0D, U+FF5E, "-", "~") count as long-vowel marks.
 inline constexpr std::uint8_t kDashAsLongVowel = 0x01;
-} // namespace charclass
+}  // namespace charclass
 
 // Class of one UTF-16 unit. A lone surrogate gives 50.
 std::int32_t classifyChar(char16_t c, std::uint8_t flags = 0);
@@ -73,8 +73,8 @@ public:
     constexpr CharClassMask() = default;
     constexpr explicit CharClassMask(std::int32_t code) {
         const bool negative = code < 0;
-        const std::uint32_t c = negative ? static_cast<std::uint32_t>(-static_cast<std::int64_t>(code))
-                                         : static_cast<std::uint32_t>(code);
+        const std::uint32_t c =
+            negative ? static_cast<std::uint32_t>(-static_cast<std::int64_t>(code)) : static_cast<std::uint32_t>(code);
         if (c >= 1 && c <= 64) {
             words_[(negative ? 2 : 0) + (c > 32 ? 1 : 0)] = 1u << ((c - 1) % 32);
         }
@@ -134,4 +134,4 @@ inline constexpr CharClassMask charClassDigit = CharClassMask::of(4, -4);
 inline constexpr CharClassMask charClassAlnum = charClassDigit | charClassLatin;
 inline constexpr CharClassMask charClassLongVowel = CharClassMask::of(10, -10);
 
-} // namespace zmprf
+}  // namespace zmprf

@@ -121,7 +121,9 @@ public:
     }
 
     template <class U, class E>
-    bool operator==(const counted_ptr<U, E>& other) const { return get() == other.get(); }
+    bool operator==(const counted_ptr<U, E>& other) const {
+        return get() == other.get();
+    }
     bool operator==(std::nullptr_t) const { return ptr_ == nullptr; }
 
 private:

@@ -111,8 +111,8 @@ void setEngineModuleFolder(const fs::path& folder) {
 
 fs::path setupFolderSetting(std::u16string_view valueName) {
     std::u16string value;
-    if (ferro::platform::registryReadString(ferro::platform::RegistryScope::machine, kSetupFolderKey, valueName, value) !=
-        ferro::platform::RegistryStatus::ok)
+    if (ferro::platform::registryReadString(ferro::platform::RegistryScope::machine, kSetupFolderKey, valueName,
+                                            value) != ferro::platform::RegistryStatus::ok)
         return {};
     std::string folder = ferro::platform::toUtf8(value);
     if (folder.empty() || folder.size() > kSettingLimitBytes || folder[0] != '/' ||

@@ -57,12 +57,12 @@ __attribute__((noinline)) KeyedException::KeyedException(const char* function, i
                                                          const std::u16string& message, const std::u16string& keyName)
     : Exception(function, code, message), keyName_(keyName) {}
 
-#define ZMPRF_DEFINE_CONSTRUCTOR(Class)                                                                         \
-    __attribute__((noinline)) Class::Class(const char* function, int32_t code, const std::u16string& message, \
-                                           const std::u16string& keyName)                                     \
-        : KeyedException(function, code, message, keyName) {                                                  \
-        setSite(ZMPRF_RAISING_SITE());                                                                        \
-        setTypeName(typeid(Class*).name());                                                                   \
+#define ZMPRF_DEFINE_CONSTRUCTOR(Class)                                                                            \
+    __attribute__((noinline))                                                                                      \
+    Class::Class(const char* function, int32_t code, const std::u16string& message, const std::u16string& keyName) \
+        : KeyedException(function, code, message, keyName) {                                                       \
+        setSite(ZMPRF_RAISING_SITE());                                                                             \
+        setTypeName(typeid(Class*).name());                                                                        \
     }
 
 ZMPRF_DEFINE_CONSTRUCTOR(MorphException)

@@ -26,7 +26,7 @@ public:
     virtual int getErrorId() const;    // the dictionary-file identifier
 
     int32_t getCode() const { return code_; }
-    uintptr_t getSite() const { return site_; }   // code address that raised it; for the log only
+    uintptr_t getSite() const { return site_; }  // code address that raised it; for the log only
     const char* getFunction() const { return function_.c_str(); }
     const char* getTypeName() const { return typeName_; }
     const std::deque<std::u16string>& getMessages() const { return messages_; }
@@ -59,7 +59,8 @@ private:
 
 class MorphException : public KeyedException {
 public:
-    MorphException(const char* function, int32_t code, const std::u16string& message, const std::u16string& keyName = {});
+    MorphException(const char* function, int32_t code, const std::u16string& message,
+                   const std::u16string& keyName = {});
     int getKind() const override;
     int getErrorCode() const override;
     int getErrorId() const override;
@@ -67,7 +68,8 @@ public:
 
 class KyokiDicException : public KeyedException {
 public:
-    KyokiDicException(const char* function, int32_t code, const std::u16string& message, const std::u16string& keyName = {});
+    KyokiDicException(const char* function, int32_t code, const std::u16string& message,
+                      const std::u16string& keyName = {});
     int getKind() const override;
     int getErrorCode() const override;
     int getErrorId() const override;
@@ -75,7 +77,8 @@ public:
 
 class LongestMatchException : public KeyedException {
 public:
-    LongestMatchException(const char* function, int32_t code, const std::u16string& message, const std::u16string& keyName = {});
+    LongestMatchException(const char* function, int32_t code, const std::u16string& message,
+                          const std::u16string& keyName = {});
     int getKind() const override;
     int getErrorCode() const override;
     int getErrorId() const override;
@@ -83,7 +86,8 @@ public:
 
 class RuleMatchException : public KeyedException {
 public:
-    RuleMatchException(const char* function, int32_t code, const std::u16string& message, const std::u16string& keyName = {});
+    RuleMatchException(const char* function, int32_t code, const std::u16string& message,
+                       const std::u16string& keyName = {});
     int getKind() const override;
     int getErrorCode() const override;
     int getErrorId() const override;
@@ -91,7 +95,8 @@ public:
 
 class SpellCheckException : public KeyedException {
 public:
-    SpellCheckException(const char* function, int32_t code, const std::u16string& message, const std::u16string& keyName = {});
+    SpellCheckException(const char* function, int32_t code, const std::u16string& message,
+                        const std::u16string& keyName = {});
     // getKind stays 0, as the base.
     int getErrorCode() const override;
     int getErrorId() const override;
@@ -100,7 +105,8 @@ public:
 class FilePathException : public KeyedException {
 public:
     // code: a result code (toFilePathErrorCode gives it from a path check).
-    FilePathException(const char* function, int32_t code, const std::u16string& message, const std::u16string& keyName = {});
+    FilePathException(const char* function, int32_t code, const std::u16string& message,
+                      const std::u16string& keyName = {});
     int getKind() const override;
     int getErrorCode() const override;  // the raw code itself
     int getErrorId() const override;

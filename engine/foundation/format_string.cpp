@@ -9,31 +9,43 @@ namespace zmprf {
 
 int64_t FormatArg::asSigned() const {
     switch (kind_) {
-        case Kind::signedInt: return i_;
+        case Kind::signedInt:
+            return i_;
         case Kind::unsignedInt:
-        case Kind::pointer: return static_cast<int64_t>(u_);
-        case Kind::floating: return static_cast<int64_t>(d_);
-        default: return 0;
+        case Kind::pointer:
+            return static_cast<int64_t>(u_);
+        case Kind::floating:
+            return static_cast<int64_t>(d_);
+        default:
+            return 0;
     }
 }
 
 uint64_t FormatArg::asUnsigned() const {
     switch (kind_) {
-        case Kind::signedInt: return static_cast<uint64_t>(i_);
+        case Kind::signedInt:
+            return static_cast<uint64_t>(i_);
         case Kind::unsignedInt:
-        case Kind::pointer: return u_;
-        case Kind::floating: return static_cast<uint64_t>(static_cast<int64_t>(d_));
-        default: return 0;
+        case Kind::pointer:
+            return u_;
+        case Kind::floating:
+            return static_cast<uint64_t>(static_cast<int64_t>(d_));
+        default:
+            return 0;
     }
 }
 
 double FormatArg::asDouble() const {
     switch (kind_) {
-        case Kind::floating: return d_;
-        case Kind::signedInt: return static_cast<double>(i_);
+        case Kind::floating:
+            return d_;
+        case Kind::signedInt:
+            return static_cast<double>(i_);
         case Kind::unsignedInt:
-        case Kind::pointer: return static_cast<double>(u_);
-        default: return 0.0;
+        case Kind::pointer:
+            return static_cast<double>(u_);
+        default:
+            return 0.0;
     }
 }
 
@@ -105,14 +117,18 @@ void formatInteger(Writer& w, const Directive& directive, const FormatArg& arg, 
     uint64_t magnitude = 0;
     if (isSigned) {
         int64_t v = arg.asSigned();
-        if (directive.size == Directive::Size::half) v = static_cast<int16_t>(v);
-        else if (directive.size != Directive::Size::wide64) v = static_cast<int32_t>(v);
+        if (directive.size == Directive::Size::half)
+            v = static_cast<int16_t>(v);
+        else if (directive.size != Directive::Size::wide64)
+            v = static_cast<int32_t>(v);
         negative = v < 0;
         magnitude = negative ? static_cast<uint64_t>(0) - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
     } else {
         uint64_t v = arg.asUnsigned();
-        if (directive.size == Directive::Size::half) v = static_cast<uint16_t>(v);
-        else if (directive.size != Directive::Size::wide64) v = static_cast<uint32_t>(v);
+        if (directive.size == Directive::Size::half)
+            v = static_cast<uint16_t>(v);
+        else if (directive.size != Directive::Size::wide64)
+            v = static_cast<uint32_t>(v);
         magnitude = v;
     }
     unsigned base = 10;
@@ -138,9 +154,12 @@ void formatInteger(Writer& w, const Directive& directive, const FormatArg& arg, 
 
     std::string prefix;
     if (isSigned) {
-        if (negative) prefix = "-";
-        else if (directive.plus) prefix = "+";
-        else if (directive.space) prefix = " ";
+        if (negative)
+            prefix = "-";
+        else if (directive.plus)
+            prefix = "+";
+        else if (directive.space)
+            prefix = " ";
     }
     if (directive.alternate && magnitude != 0) {
         if (conv == u'x') prefix = "0x";
@@ -192,7 +211,8 @@ void formatText(Writer& w, const Directive& directive, const FormatArg& arg) {
     } else {
         return;  // not a string: nothing to print
     }
-    if (directive.precision >= 0 && static_cast<size_t>(directive.precision) < text.size()) text = text.substr(0, directive.precision);
+    if (directive.precision >= 0 && static_cast<size_t>(directive.precision) < text.size())
+        text = text.substr(0, directive.precision);
     padded(w, directive, text);
 }
 
@@ -242,12 +262,18 @@ std::u16string formatArgs(std::u16string_view format, const FormatArg* args, siz
         Directive directive;
         for (; i < n; ++i) {
             char16_t f = format[i];
-            if (f == u'-') directive.left = true;
-            else if (f == u'+') directive.plus = true;
-            else if (f == u' ') directive.space = true;
-            else if (f == u'#') directive.alternate = true;
-            else if (f == u'0') directive.zero = true;
-            else break;
+            if (f == u'-')
+                directive.left = true;
+            else if (f == u'+')
+                directive.plus = true;
+            else if (f == u' ')
+                directive.space = true;
+            else if (f == u'#')
+                directive.alternate = true;
+            else if (f == u'0')
+                directive.zero = true;
+            else
+                break;
         }
         if (i < n && format[i] == u'*') {
             int v = takeInt();
@@ -272,7 +298,8 @@ std::u16string formatArgs(std::u16string_view format, const FormatArg* args, siz
                 ++i;
             } else {
                 while (i < n && format[i] >= u'0' && format[i] <= u'9') {
-                    if (directive.precision < 100000) directive.precision = directive.precision * 10 + (format[i] - u'0');
+                    if (directive.precision < 100000)
+                        directive.precision = directive.precision * 10 + (format[i] - u'0');
                     ++i;
                 }
             }

@@ -25,11 +25,12 @@ class FormatArg {
 public:
     enum class Kind { signedInt, unsignedInt, floating, wideText, narrowText, pointer };
 
-    template <class T, std::enable_if_t<std::is_integral_v<T> && std::is_signed_v<T> &&
-                                            !std::is_same_v<T, char>, int> = 0>
+    template <class T,
+              std::enable_if_t<std::is_integral_v<T> && std::is_signed_v<T> && !std::is_same_v<T, char>, int> = 0>
     FormatArg(T v) : kind_(Kind::signedInt), i_(static_cast<int64_t>(v)) {}
-    template <class T, std::enable_if_t<std::is_integral_v<T> && !std::is_signed_v<T> &&
-                                            !std::is_same_v<T, bool> && !std::is_same_v<T, char16_t>, int> = 0>
+    template <class T, std::enable_if_t<std::is_integral_v<T> && !std::is_signed_v<T> && !std::is_same_v<T, bool> &&
+                                            !std::is_same_v<T, char16_t>,
+                                        int> = 0>
     FormatArg(T v) : kind_(Kind::unsignedInt), u_(static_cast<uint64_t>(v)) {}
     template <class T, std::enable_if_t<std::is_enum_v<T>, int> = 0>
     FormatArg(T v) : FormatArg(static_cast<std::underlying_type_t<T>>(v)) {}
@@ -38,11 +39,13 @@ public:
     FormatArg(char16_t v) : kind_(Kind::unsignedInt), u_(v) {}
     FormatArg(double v) : kind_(Kind::floating), d_(v) {}
     FormatArg(float v) : kind_(Kind::floating), d_(v) {}
-    FormatArg(const char16_t* s) : kind_(Kind::wideText), wide_(s ? std::u16string_view(s) : std::u16string_view()), null_(s == nullptr) {}
+    FormatArg(const char16_t* s)
+        : kind_(Kind::wideText), wide_(s ? std::u16string_view(s) : std::u16string_view()), null_(s == nullptr) {}
     FormatArg(char16_t* s) : FormatArg(static_cast<const char16_t*>(s)) {}
     FormatArg(const std::u16string& s) : kind_(Kind::wideText), wide_(s) {}
     FormatArg(std::u16string_view s) : kind_(Kind::wideText), wide_(s) {}
-    FormatArg(const char* s) : kind_(Kind::narrowText), narrow_(s ? std::string_view(s) : std::string_view()), null_(s == nullptr) {}
+    FormatArg(const char* s)
+        : kind_(Kind::narrowText), narrow_(s ? std::string_view(s) : std::string_view()), null_(s == nullptr) {}
     FormatArg(char* s) : FormatArg(static_cast<const char*>(s)) {}
     FormatArg(const std::string& s) : kind_(Kind::narrowText), narrow_(s) {}
     FormatArg(std::string_view s) : kind_(Kind::narrowText), narrow_(s) {}

@@ -82,9 +82,7 @@ void EndLine::apply(FormatStream& stream) const {
     stream.flush();
 }
 
-void hexf::apply(FormatStream& stream) const {
-    stream.print(u"%0*x", width_ > 32 ? 32u : width_, value_);
-}
+void hexf::apply(FormatStream& stream) const { stream.print(u"%0*x", width_ > 32 ? 32u : width_, value_); }
 
 void FormatStream::ensureFree(uint32_t units) {
     if (kBufferUnits - used_ < units) flush();

@@ -104,15 +104,15 @@ public:
     const std::string& path() const { return path_; }
 
 private:
-    std::string path_;                              // UTF-8 file path; empty for a null stream
-    ferro::platform::NamedLock* lock_ = nullptr;    // owned by the Logger
+    std::string path_;                            // UTF-8 file path; empty for a null stream
+    ferro::platform::NamedLock* lock_ = nullptr;  // owned by the Logger
 };
 
 class Logger {
 public:
     static constexpr int kDefaultRotation = 8;
     static constexpr int kDefaultSizeLimit = 5242880;
-    static constexpr size_t kPathLimit = 259;       // bytes of any path or lock name the log builds
+    static constexpr size_t kPathLimit = 259;  // bytes of any path or lock name the log builds
     static constexpr uint32_t kLockWaitMs = 1000;
 
     Logger();

@@ -30,8 +30,10 @@ bool isRefusedCharacter(char16_t c) {
         case u'<':
         case u'>':
         case u'|':
-        case u'\0': return true;
-        default: return false;
+        case u'\0':
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -73,8 +75,8 @@ PathParts splitPath(std::u16string_view path) {
 }
 
 constexpr std::u16string_view kReservedNames[] = {
-    u"AUX", u"CON", u"PRN", u"NUL", u"CLOCK$", u"xmsxxxx0", u"COM1", u"COM2", u"COM3", u"COM4", u"COM5",
-    u"COM6", u"COM7", u"COM8", u"COM9", u"LPT1", u"LPT2", u"LPT3", u"LPT4", u"LPT5", u"LPT6", u"LPT7", u"LPT8", u"LPT9",
+    u"AUX",  u"CON",  u"PRN",  u"NUL",  u"CLOCK$", u"xmsxxxx0", u"COM1", u"COM2", u"COM3", u"COM4", u"COM5", u"COM6",
+    u"COM7", u"COM8", u"COM9", u"LPT1", u"LPT2",   u"LPT3",     u"LPT4", u"LPT5", u"LPT6", u"LPT7", u"LPT8", u"LPT9",
 };
 
 bool isReservedName(std::u16string_view name) {
@@ -171,7 +173,8 @@ size_t writeFileBytesAt(const std::u16string& path, const void* buffer, uint64_t
     std::FILE* file = std::fopen(osPath(path).c_str(), "r+b");
     if (file == nullptr) return 0;
     size_t done = 0;
-    if (fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0 && count > 0) done = std::fwrite(buffer, 1, count, file);
+    if (fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0 && count > 0)
+        done = std::fwrite(buffer, 1, count, file);
     if (std::fflush(file) != 0) done = 0;
     if (std::fclose(file) != 0) done = 0;
     return done;

@@ -14,12 +14,12 @@ void checkCode(std::uint32_t code) {
     if (code >= kPosCodeCount) {
         // The message is narrow, in the ANSI code page, like every engine message of this kind.
         const std::string number = std::to_string(static_cast<std::int32_t>(code));
-        throw std::out_of_range(ferro::platform::toCp932(u"不正な形態素品詞コード(" +
-                                                         std::u16string(number.begin(), number.end()) + u")"));
+        throw std::out_of_range(
+            ferro::platform::toCp932(u"不正な形態素品詞コード(" + std::u16string(number.begin(), number.end()) + u")"));
     }
 }
 
-} // namespace
+}  // namespace
 
 const PosCodeRow* posCodeInfo(std::uint32_t code) {
     checkCode(code);
@@ -38,7 +38,7 @@ std::int32_t posCodeFromName(std::u16string_view name) {
         std::map<std::u16string, std::int32_t> m;
         for (std::uint32_t code = 0; code < kPosCodeCount; ++code) {
             if (const char16_t* n = detail::kPosCodeRows[code].name) {
-                m.emplace(n, static_cast<std::int32_t>(code)); // an existing name keeps its first code
+                m.emplace(n, static_cast<std::int32_t>(code));  // an existing name keeps its first code
             }
         }
         return m;
@@ -47,4 +47,4 @@ std::int32_t posCodeFromName(std::u16string_view name) {
     return it == names.end() ? 0 : it->second;
 }
 
-} // namespace zmprf
+}  // namespace zmprf

@@ -15,8 +15,8 @@ struct PosCodeRow {
     // word[0] base classification, word[1] sub-classification (noun, particle or unregistered word,
     // chosen by word[0]), word[2] conjugation type, word[3] five-step row, word[4] conjugation forms.
     std::uint16_t word[5];
-    const char16_t* name;       // "#1100"
-    const char16_t* spacedName; // "#11 00"
+    const char16_t* name;        // "#1100"
+    const char16_t* spacedName;  // "#11 00"
 };
 
 // Masks of word 0 that the engine tests.
@@ -31,15 +31,15 @@ inline constexpr std::uint16_t kParticle = 0x0200;
 inline constexpr std::uint16_t kAmpersandGroup = 0x0100;
 inline constexpr std::uint16_t kUnregistered = 0x0008;
 inline constexpr std::uint16_t kAuxiliaryStemEnding = 0x0004;
-inline constexpr std::uint16_t kUserWord = 0x0002;      // set by the morpheme layer, never in the table
-inline constexpr std::uint16_t kExtensionWord = 0x0001; // set by the morpheme layer, never in the table
+inline constexpr std::uint16_t kUserWord = 0x0002;       // set by the morpheme layer, never in the table
+inline constexpr std::uint16_t kExtensionWord = 0x0001;  // set by the morpheme layer, never in the table
 
 inline constexpr std::uint16_t kHasNounClass = 0x8400;
 inline constexpr std::uint16_t kHasConjugableStem = 0x6000;
 inline constexpr std::uint16_t kHasConjugationType = 0x7004;
 inline constexpr std::uint16_t kHasConjugationForm = 0x1304;
 inline constexpr std::uint16_t kHasEnding = 0x1004;
-} // namespace pos
+}  // namespace pos
 
 // The row of a code. Throws std::out_of_range for a code above 836.
 const PosCodeRow* posCodeInfo(std::uint32_t code);
@@ -53,6 +53,6 @@ std::int32_t posCodeFromName(std::u16string_view name);
 
 namespace detail {
 extern const PosCodeRow kPosCodeRows[kPosCodeCount];
-} // namespace detail
+}  // namespace detail
 
-} // namespace zmprf
+}  // namespace zmprf

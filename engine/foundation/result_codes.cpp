@@ -93,8 +93,8 @@ struct ErrorMap {
 };
 
 constexpr ErrorMap kSystemErrors[] = {
-    {2, 1},   {3, 2},    {4, 9},    {5, 10},   {15, 2},   {19, 10},  {21, 8},   {32, 7},  {39, 10}, {53, 2},
-    {65, 10}, {67, 2},   {82, 10},  {108, 10}, {112, 10}, {123, 2},  {161, 2},  {167, 10}, {206, 2},
+    {2, 1},   {3, 2},  {4, 9},   {5, 10},   {15, 2},   {19, 10}, {21, 8},  {32, 7},   {39, 10}, {53, 2},
+    {65, 10}, {67, 2}, {82, 10}, {108, 10}, {112, 10}, {123, 2}, {161, 2}, {167, 10}, {206, 2},
 };
 
 }  // namespace
@@ -118,12 +118,15 @@ int dictionaryIdByName(std::u16string_view name) {
 
 int toFilePathErrorCode(int pathCheckStatus) {
     switch (pathCheckStatus) {
-        case 2: return kResultFileNameTooLong;
+        case 2:
+            return kResultFileNameTooLong;
         case 1:
         case 3:
         case 4:
-        case 5: return kResultInvalidFileName;
-        default: return 0;
+        case 5:
+            return kResultInvalidFileName;
+        default:
+            return 0;
     }
 }
 
@@ -135,29 +138,45 @@ int systemErrorToResultCode(uint32_t win32Error) {
 
 uint32_t errnoToSystemError(int errnoValue) {
     switch (errnoValue) {
-        case 0: return 0;
-        case ENOENT: return 2;        // file not found
+        case 0:
+            return 0;
+        case ENOENT:
+            return 2;  // file not found
         case ENOTDIR:
-        case ELOOP: return 3;         // path not found
+        case ELOOP:
+            return 3;  // path not found
         case EMFILE:
-        case ENFILE: return 4;        // too many open files
+        case ENFILE:
+            return 4;  // too many open files
         case EACCES:
         case EPERM:
-        case EISDIR: return 5;        // access denied
-        case ENOMEM: return 8;        // not enough memory
-        case EROFS: return 19;        // write protected
+        case EISDIR:
+            return 5;  // access denied
+        case ENOMEM:
+            return 8;  // not enough memory
+        case EROFS:
+            return 19;  // write protected
         case ENXIO:
-        case ENODEV: return 21;       // not ready
-        case EIO: return 30;          // read fault
+        case ENODEV:
+            return 21;  // not ready
+        case EIO:
+            return 30;  // read fault
         case EBUSY:
-        case ETXTBSY: return 32;      // sharing violation
-        case EAGAIN: return 33;       // lock violation
-        case EEXIST: return 80;       // file exists
-        case EINVAL: return 87;       // invalid parameter
+        case ETXTBSY:
+            return 32;  // sharing violation
+        case EAGAIN:
+            return 33;  // lock violation
+        case EEXIST:
+            return 80;  // file exists
+        case EINVAL:
+            return 87;  // invalid parameter
         case ENOSPC:
-        case EDQUOT: return 112;      // disk full
-        case ENAMETOOLONG: return 206;
-        default: return 31;           // general failure
+        case EDQUOT:
+            return 112;  // disk full
+        case ENAMETOOLONG:
+            return 206;
+        default:
+            return 31;  // general failure
     }
 }
 

@@ -51,4 +51,4 @@ std::u16string StringTokenizer::nextToken() {
     return token;
 }
 
-} // namespace zmprf
+}  // namespace zmprf

@@ -14,8 +14,7 @@ public:
     static constexpr std::uint32_t kReturnEmptyTokens = 2;
 
     // Every character of delimiters is a delimiter.
-    StringTokenizer(std::u16string_view text, std::u16string_view delimiters,
-                    std::uint32_t mode = kReturnEmptyTokens);
+    StringTokenizer(std::u16string_view text, std::u16string_view delimiters, std::uint32_t mode = kReturnEmptyTokens);
 
     // Call before every nextToken.
     bool hasMoreTokens();
@@ -31,7 +30,7 @@ private:
     std::u16string text_;
     std::u16string delimiters_;
     std::uint32_t mode_;
-    bool atDelimiter_ = true; // no delimiter is pending to be stepped over
+    bool atDelimiter_ = true;  // no delimiter is pending to be stepped over
 };
 
-} // namespace zmprf
+}  // namespace zmprf

@@ -26,7 +26,8 @@ uint8_t byteInfo(uint8_t b) {
     if (b == 0x09 || b == 0x0A || b == 0x0D || (b >= 0x21 && b <= 0x26) || (b >= 0x28 && b <= 0x2B) || b == 0x2D ||
         b == 0x2F || (b >= 0x3A && b <= 0x3E))
         return entry(kSymbol, 0);
-    if (b == 0x20 || b == 0x27 || b == 0x2C || b == 0x2E || (b >= 0x30 && b <= 0x39) || b == 0x3F) return entry(kText, 0);
+    if (b == 0x20 || b == 0x27 || b == 0x2C || b == 0x2E || (b >= 0x30 && b <= 0x39) || b == 0x3F)
+        return entry(kText, 0);
     if ((b >= 0x40 && b <= 0x5A) || (b >= 0x60 && b <= 0x7A)) return entry(kText, 1);
     if ((b >= 0x5B && b <= 0x5F) || (b >= 0x7B && b <= 0x7E)) return entry(kSymbol, 1);
     if (b == 0x80) return entry(kControl, 1);
@@ -199,8 +200,10 @@ int scoreShiftJis(std::string_view sample) {
                 continue;
             }
             int r = 2 * b - (trail == 2 ? 0x101 : 0x102);
-            if (r == 3) score += 8;
-            else if (r >= 0 && r <= 46) score += 2;
+            if (r == 3)
+                score += 8;
+            else if (r >= 0 && r <= 46)
+                score += 2;
             i += 2;
         }
     }
@@ -220,8 +223,10 @@ int scoreEucJp(std::string_view sample) {
             if (i + 1 >= n) break;
             uint8_t next = static_cast<uint8_t>(sample[i + 1]);
             if (next >= 0xA1 && next <= 0xFE) {
-                if (b == 0xA4) score += 8;
-                else if (b < 0xD0) score += 2;
+                if (b == 0xA4)
+                    score += 8;
+                else if (b < 0xD0)
+                    score += 2;
                 i += 2;
             } else {
                 score -= 100;
@@ -270,10 +275,14 @@ int scoreUtf8(std::string_view sample) {
             if (i + 2 >= n) break;
             if (isContinuation(at(i + 1)) && isContinuation(at(i + 2))) {
                 uint32_t value = ((b & 0x0Fu) << 12) | ((at(i + 1) & 0x3Fu) << 6) | (at(i + 2) & 0x3Fu);
-                if (b == 0xE0 && at(i + 1) < 0xA0) score -= 300;
-                else if (value >= 0x3041 && value <= 0x3094) score += 12;
-                else if (value >= 0xD800 && value <= 0xDFFF) score -= 300;
-                else score += 3;
+                if (b == 0xE0 && at(i + 1) < 0xA0)
+                    score -= 300;
+                else if (value >= 0x3041 && value <= 0x3094)
+                    score += 12;
+                else if (value >= 0xD800 && value <= 0xDFFF)
+                    score -= 300;
+                else
+                    score += 3;
                 i += 3;
             } else {
                 score -= 100;

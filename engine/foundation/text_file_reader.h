@@ -27,11 +27,11 @@ enum TextEncoding : int {
 enum TextReaderError : uint32_t {
     kTextReaderOk = 0,
     kTextReaderOtherFailure = 1,
-    kTextReaderBadPath = 2,        // "パス指定にエラーがあります。"
-    kTextReaderCannotOpen = 3,     // "ファイルを開けません。"
-    kTextReaderUnknownEncoding = 4,// "エンコードが不明です。"
-    kTextReaderOutOfMemory = 5,    // "メモリ不足です。"
-    kTextReaderCannotRead = 6,     // "ファイルを読み込めません。"
+    kTextReaderBadPath = 2,          // "パス指定にエラーがあります。"
+    kTextReaderCannotOpen = 3,       // "ファイルを開けません。"
+    kTextReaderUnknownEncoding = 4,  // "エンコードが不明です。"
+    kTextReaderOutOfMemory = 5,      // "メモリ不足です。"
+    kTextReaderCannotRead = 6,       // "ファイルを読み込めません。"
 };
 
 // The number of leading bytes the encoding is detected from.

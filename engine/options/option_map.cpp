@@ -121,7 +121,7 @@ constexpr std::array<OptionTableEntry, 108> kOptionTable = {{
     {u"ログファイルパス", OptionKind::nameOnly, 0, u""},
 }};
 
-} // namespace
+}  // namespace
 
 std::span<const OptionTableEntry> optionTable() { return kOptionTable; }
 
@@ -149,7 +149,7 @@ int store(OptionMap& map, std::u16string_view name, OptionValue value) {
     return kResultNone;
 }
 
-} // namespace
+}  // namespace
 
 int setIntegerOption(OptionMap& map, std::u16string_view name, std::uint32_t value) {
     return store(map, name, OptionValue{OptionValue::integer, value, {}});
@@ -228,4 +228,4 @@ std::u16string textOptionOr(const OptionMap& map, std::u16string_view name, std:
     return value ? std::move(*value) : std::u16string(fallback);
 }
 
-} // namespace zmprf
+}  // namespace zmprf

@@ -18,7 +18,7 @@ namespace zmprf {
 
 // Kind of an option table row.
 enum class OptionKind : std::uint32_t {
-    nameOnly = 0, // accepted by set and get, but given no default
+    nameOnly = 0,  // accepted by set and get, but given no default
     integer = 1,
     text = 2,
 };
@@ -39,8 +39,8 @@ const OptionTableEntry* findOptionEntry(std::u16string_view name);
 struct OptionValue {
     enum Kind : std::uint32_t { integer = 0, text = 1 };
     std::uint32_t kind = integer;
-    std::uint32_t integerValue = 0; // 0 for a text option
-    std::u16string textValue;       // empty for an integer option
+    std::uint32_t integerValue = 0;  // 0 for a text option
+    std::u16string textValue;        // empty for an integer option
 };
 
 // Option name to value; entries are added or overwritten, never removed.
@@ -66,4 +66,4 @@ std::optional<std::u16string> textOption(const OptionMap& map, std::u16string_vi
 std::uint32_t integerOptionOr(const OptionMap& map, std::u16string_view name, std::uint32_t fallback = 0);
 std::u16string textOptionOr(const OptionMap& map, std::u16string_view name, std::u16string_view fallback = {});
 
-} // namespace zmprf
+}  // namespace zmprf

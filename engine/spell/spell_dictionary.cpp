@@ -20,12 +20,22 @@ const unsigned char* bytesOf(const std::string& s) { return reinterpret_cast<con
 
 int errnoToCode(int error) {
     switch (error) {
-        case ENOENT: return kCodeNotFound;
-        case ENOTDIR: case ENAMETOOLONG: case EISDIR: return kCodeBadFileName;
-        case EROFS: return kCodeWriteProtected;
-        case ENOSPC: case EDQUOT: return kCodeDiskFull;
-        case EBUSY: case ETXTBSY: return kCodeSharing;
-        default: return kCodeReadWrite;
+        case ENOENT:
+            return kCodeNotFound;
+        case ENOTDIR:
+        case ENAMETOOLONG:
+        case EISDIR:
+            return kCodeBadFileName;
+        case EROFS:
+            return kCodeWriteProtected;
+        case ENOSPC:
+        case EDQUOT:
+            return kCodeDiskFull;
+        case EBUSY:
+        case ETXTBSY:
+            return kCodeSharing;
+        default:
+            return kCodeReadWrite;
     }
 }
 
@@ -47,7 +57,8 @@ int checkSpellFileName(std::string_view path) {
     const std::filesystem::path p{std::string(path)};
     std::string title = p.filename().string();
     title = title.substr(0, title.find('.'));
-    static const char* const kReserved[] = {"AUX", "AUX1", "AUX2", "CON", "PRN", "NUL", "CLOCK", "COM1", "COM2", "LPT1"};
+    static const char* const kReserved[] = {"AUX", "AUX1",  "AUX2", "CON",  "PRN",
+                                            "NUL", "CLOCK", "COM1", "COM2", "LPT1"};
     for (const char* reserved : kReserved)
         if (equalsIgnoringCase(title, reserved)) return kCodeBadFileName;
     if (p.filename().empty() || ferro::platform::isDirectory(p)) return kCodeBadFileName;
@@ -60,7 +71,9 @@ int SpellDictionary::checkHeaderForOpen(std::string_view image, Mode mode, int& 
     if (image.size() < kHeaderSize) return kCodeNotSpellDic;
     const std::string_view kind = image.substr(0, 8);
     const std::string_view id = image.substr(8, 8);
-    auto kindIs = [&](std::string_view name) { return kind.substr(0, name.size()) == name && kind[name.size()] == '\0'; };
+    auto kindIs = [&](std::string_view name) {
+        return kind.substr(0, name.size()) == name && kind[name.size()] == '\0';
+    };
     if (id.substr(0, 7) != kOldSignature) {
         if (!kindIs(kKindDss)) return kCodeNotSpellDic;
         const bool english = id.substr(0, 6) == kEnglishId && id[6] == '\0';
@@ -79,9 +92,12 @@ int SpellDictionary::checkHeaderForOpen(std::string_view image, Mode mode, int& 
         return kCodeNotSpellDic;
     }
     const uint16_t version = readU16(reinterpret_cast<const unsigned char*>(image.data()) + 18);
-    if (version == 1) format = 1;
-    else if (version & 0x200) format = version - 0x200;
-    else return kCodeBadKind;
+    if (version == 1)
+        format = 1;
+    else if (version & 0x200)
+        format = version - 0x200;
+    else
+        return kCodeBadKind;
     if (format != 1 && format != 2) return kCodeBadKind;
     return kCodeOk;
 }
@@ -98,10 +114,14 @@ int SpellDictionary::checkHeaderForSlot(std::string_view image, unsigned slot) {
         const bool userPlain = id.substr(0, 7) == kUserId && id[7] == '\0';
         const bool userKeyword = id.substr(0, 7) == kUserId && static_cast<unsigned char>(id[7]) == 0x7F;
         int code;
-        if (slot == 0) code = (userPlain || userKeyword) ? kCodeOk : (english || names) ? kCodeNotUpdatable : kCodeNotSpellDic;
-        else if (slot == 6) code = english ? kCodeOk : (names || userPlain) ? kCodeEnglishSlot : kCodeNotSpellDic;
-        else if (slot == 7) code = names ? kCodeOk : (english || userPlain) ? kCodeNamesSlot : kCodeNotSpellDic;
-        else return kCodeReadWrite;
+        if (slot == 0)
+            code = (userPlain || userKeyword) ? kCodeOk : (english || names) ? kCodeNotUpdatable : kCodeNotSpellDic;
+        else if (slot == 6)
+            code = english ? kCodeOk : (names || userPlain) ? kCodeEnglishSlot : kCodeNotSpellDic;
+        else if (slot == 7)
+            code = names ? kCodeOk : (english || userPlain) ? kCodeNamesSlot : kCodeNotSpellDic;
+        else
+            return kCodeReadWrite;
         if (code != kCodeOk) return code;
         const uint16_t version = readU16(reinterpret_cast<const unsigned char*>(image.data()) + 18);
         return version == kVersionFormat2 ? kCodeOk : kCodeBadKind;
@@ -199,8 +219,10 @@ int SpellDictionary::findBlock(std::string_view key) const {
         const std::size_t mid = (lo + hi) / 2;
         const int c = compareIndexKey(indexKeys_[mid], key);
         if (c == 0) return static_cast<int>(mid);
-        if (c > 0) hi = mid;
-        else lo = mid;
+        if (c > 0)
+            hi = mid;
+        else
+            lo = mid;
     }
     int found = static_cast<int>(lo) - 1;
     for (std::size_t i = lo; i < hi; ++i) {
@@ -309,10 +331,13 @@ std::string expandSpelling(std::string_view stored, std::string_view key) {
         case 3:
             if (!out.empty() && isAsciiLower(out[0])) out[0] = static_cast<char>(out[0] - 'a' + 'A');
             break;
-        default: break;
+        default:
+            break;
     }
-    if (code & 4) out += "'s";
-    else if (code & 8) out += "'";
+    if (code & 4)
+        out += "'s";
+    else if (code & 8)
+        out += "'";
     return out;
 }
 
@@ -449,7 +474,9 @@ int decodeEntries(std::string_view area, std::string_view key, std::vector<Spell
                 std::size_t from = 0;
                 while (from <= list.size() && entry.others.size() < 4) {
                     const std::size_t zero = std::min(list.find('\0', from), list.size());
-                    if (zero > from) entry.others.emplace_back(list.substr(from, std::min<std::size_t>(zero - from, kMaxCorrectionBytes)));
+                    if (zero > from)
+                        entry.others.emplace_back(
+                            list.substr(from, std::min<std::size_t>(zero - from, kMaxCorrectionBytes)));
                     from = zero + 1;
                 }
                 pos = end + 1;
@@ -495,8 +522,8 @@ int SpellDictionary::loadWordLists(StoredWordLists& lists) const {
     const std::size_t offsetA = readU32(dir), offsetB = readU32(dir + 8);
     const std::size_t sizeA = readU32(dir + 16), sizeB = readU32(dir + 24);
     const std::size_t countA = readU32(dir + 32), countB = readU16(dir + 36);
-    auto readList = [&](std::size_t offset, std::size_t listSize, std::size_t capacity, std::size_t count,
-                        bool pairs, std::string& out) -> bool {
+    auto readList = [&](std::size_t offset, std::size_t listSize, std::size_t capacity, std::size_t count, bool pairs,
+                        std::string& out) -> bool {
         if (count == 0) return true;
         if (listSize != capacity || offset > size || listSize > size - offset) return false;
         std::string raw(image_, offset, listSize);

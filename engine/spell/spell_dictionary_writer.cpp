@@ -52,7 +52,9 @@ bool encodeItems(const std::string& spelling, std::vector<PhraseItem> items, std
 bool encodeEntry(const NewEntry& entry, const std::string& key, std::string& out, std::string& error) {
     out += storedSpelling(entry.spelling, key);
     switch (entry.kind) {
-        case kEntryValid: out += static_cast<char>(kRecordEnd); break;
+        case kEntryValid:
+            out += static_cast<char>(kRecordEnd);
+            break;
         case kEntryValidWithItems:
             out += static_cast<char>(kRecordEnd);
             out += static_cast<char>(kMarkFC);
@@ -84,7 +86,9 @@ bool encodeEntry(const NewEntry& entry, const std::string& key, std::string& out
             out += static_cast<char>(kMarkFC);
             out += static_cast<char>(0x42);
             return encodeItems(entry.spelling, entry.items, out, error);
-        default: error = "unknown entry kind for " + entry.spelling; return false;
+        default:
+            error = "unknown entry kind for " + entry.spelling;
+            return false;
     }
     return true;
 }
@@ -233,10 +237,10 @@ void writeHeader(std::string& image, std::string_view id, bool keyword, std::str
 
 void writeLayout(std::string& image, std::size_t blockCount) {
     unsigned char* l = ubytes(image) + kLayoutOffset;
-    const uint32_t offsets[] = {kLayoutOffset, kListDirectoryOffset, kCharSetOffset, kCodeTableOffset,
+    const uint32_t offsets[] = {kLayoutOffset,   kListDirectoryOffset,  kCharSetOffset,  kCodeTableOffset,
                                 kKeyIndexOffset, kBlockDirectoryOffset, kReservedOffset, kDataStart,
-                                kLayoutSize, kListDirectorySize, kCharSetSize, kCodeTableSize,
-                                kKeyIndexSize, kBlockDirectorySize, kReservedSize, 0};
+                                kLayoutSize,     kListDirectorySize,    kCharSetSize,    kCodeTableSize,
+                                kKeyIndexSize,   kBlockDirectorySize,   kReservedSize,   0};
     for (int i = 0; i < 16; ++i) writeU32(l + 4 * i, offsets[i]);
     const uint16_t words[] = {1, 0, 1, 60, 2, 256, 64, 16, 8, 16, 512, 6144, 8192, 256, 256, 0, 2, 2048, 8, 0};
     for (int i = 0; i < 20; ++i) writeU16(l + 64 + 2 * i, words[i]);

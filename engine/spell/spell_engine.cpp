@@ -4,12 +4,12 @@
 #include <cstring>
 #include <new>
 
+#include "engine/foundation/path_utils.h"
 #include "engine/spell/spell_codes.h"
 #include "engine/spell/spell_state.h"
 #include "platform/codec.h"
 #include "platform/fs.h"
 #include "platform/system.h"
-#include "engine/foundation/path_utils.h"
 
 namespace zmprf::spell {
 
@@ -40,7 +40,8 @@ void clearFinding(SplParam* param) {
 int readHead(const std::string& path, std::string& head) {
     if (checkSpellFileName(path) != kCodeOk) return kCodeBadFileName;
     ferro::platform::FileResult read = ferro::platform::readFile(path, head, std::size_t(64) << 20);
-    if (!read) return read.errorCode == ENOENT ? kCodeNotFound : read.errorCode == EACCES ? kCodeSharing : kCodeReadWrite;
+    if (!read)
+        return read.errorCode == ENOENT ? kCodeNotFound : read.errorCode == EACCES ? kCodeSharing : kCodeReadWrite;
     return kCodeOk;
 }
 
@@ -94,9 +95,12 @@ int SplOpenDic(int mode, SplParam* param) {
         SpellDictionary& dictionary = state->dictionaries[slot];
         dictionary.close();
         bool wanted;
-        if (mode == 1) wanted = slot >= 6;
-        else if (mode == 2) wanted = slot == state->userSlot && (slot >= 6 || (state->useMask & (1u << slot)));
-        else wanted = slot >= 6 || (state->useMask & (1u << slot));
+        if (mode == 1)
+            wanted = slot >= 6;
+        else if (mode == 2)
+            wanted = slot == state->userSlot && (slot >= 6 || (state->useMask & (1u << slot)));
+        else
+            wanted = slot >= 6 || (state->useMask & (1u << slot));
         if (!wanted) continue;
         const bool isUser = slot == state->userSlot;
         auto fail = [&](int code) {
@@ -104,8 +108,10 @@ int SplOpenDic(int mode, SplParam* param) {
             state->slotCodes[slot] = code;
             overall = spellStatusOf(code, slot);
             dictionary.close();
-            if (isUser || slot >= 6) hardFailure = true;
-            else extensionFailed = true;
+            if (isUser || slot >= 6)
+                hardFailure = true;
+            else
+                extensionFailed = true;
         };
         int code = dictionary.open(slotPath(param, slot), SpellDictionary::Mode::read);
         if (code != kCodeOk) {

@@ -18,7 +18,7 @@ inline constexpr std::size_t kSplSlots = 8;
 inline constexpr std::size_t kSplWordBuffer = 131;       // word, learnt word, replacement word
 inline constexpr std::size_t kSplCandidateBuffer = 901;  // 900 bytes of strings and the closing 0xFF
 inline constexpr std::size_t kSplPathBuffer = 257;
-inline constexpr uint16_t kSplDefaultUseMask = 0x00C1;   // slots 0, 6 and 7
+inline constexpr uint16_t kSplDefaultUseMask = 0x00C1;  // slots 0, 6 and 7
 // A user-slot index that names no slot: the check runs without a user dictionary (no word lists).
 inline constexpr uint16_t kSplNoUserSlot = 0xFFFF;
 

@@ -28,11 +28,11 @@ inline constexpr std::size_t kBlockDirectoryOffset = 5120;
 inline constexpr std::size_t kBlockDirectorySize = 8192;
 inline constexpr std::size_t kReservedOffset = 13312;
 inline constexpr std::size_t kReservedSize = 4096;
-inline constexpr std::size_t kListAOffset = 17408;   // replacement list
+inline constexpr std::size_t kListAOffset = 17408;  // replacement list
 inline constexpr std::size_t kListASize = 2048;
 inline constexpr std::size_t kListReservedOffset = 19456;
 inline constexpr std::size_t kListReservedSize = 2048;
-inline constexpr std::size_t kListBOffset = 21504;   // ignore list
+inline constexpr std::size_t kListBOffset = 21504;  // ignore list
 inline constexpr std::size_t kListBSize = 1024;
 inline constexpr std::size_t kDataStart = 22528;
 
@@ -44,9 +44,9 @@ inline constexpr std::size_t kMaxBlocks = 511;
 inline constexpr std::size_t kMaxTrieSlots = 1535;      // slot numbers stay below 1536
 inline constexpr std::size_t kTrieAreaCapacity = 6144;  // 1536 pairs of u16
 inline constexpr std::size_t kHeapCapacity = 8192;
-inline constexpr std::size_t kMaxBlockUsed = 8192;      // trie area plus heap of one block
+inline constexpr std::size_t kMaxBlockUsed = 8192;  // trie area plus heap of one block
 inline constexpr std::size_t kNewBlockSize = 256;
-inline constexpr std::size_t kMaxTailBytes = 67;        // before the key terminator
+inline constexpr std::size_t kMaxTailBytes = 67;  // before the key terminator
 inline constexpr std::size_t kMaxRecordRest = 2046;
 inline constexpr std::size_t kMaxSpellingBytes = 64;
 inline constexpr std::size_t kMaxCorrectionBytes = 66;
@@ -86,8 +86,7 @@ inline constexpr std::string_view kUserId = "ZMENG2U";
 inline constexpr std::string_view kOldSignature = "ZDSPELL";
 
 // The 60 characters of a new dictionary's character set block.
-inline constexpr std::string_view kDefaultCharSet =
-    "abcdefghijklmnopqrstuvwxyz'-./&$:0123456789!\"#%*+,;=?@\\^_`|~";
+inline constexpr std::string_view kDefaultCharSet = "abcdefghijklmnopqrstuvwxyz'-./&$:0123456789!\"#%*+,;=?@\\^_`|~";
 
 // The character code table of every file this system writes (codes 1-256, the key terminator 1).
 const std::array<uint16_t, 256>& defaultCodeTable();

@@ -26,9 +26,12 @@ int caseAwareMatch(const std::vector<SpellEntry>& entries, const std::string& wo
         const int ec = caseClassOf(e.spelling);
         bool candidate = e.spelling.size() == word.size();
         if (candidate) {
-            if (c == 1) candidate = ec == 1;
-            else if (c == 2) candidate = ec == 1 || ec == 2 || (ec == 0 && e.spelling.compare(1, std::string::npos, word, 1) == 0);
-            else if (c == 0) candidate = e.spelling == word;
+            if (c == 1)
+                candidate = ec == 1;
+            else if (c == 2)
+                candidate = ec == 1 || ec == 2 || (ec == 0 && e.spelling.compare(1, std::string::npos, word, 1) == 0);
+            else if (c == 0)
+                candidate = e.spelling == word;
         }
         if (!candidate) continue;
         const int idx = static_cast<int>(i);
@@ -79,7 +82,8 @@ int caseAwareMatch(const std::vector<SpellEntry>& entries, const std::string& wo
                 }
                 metKind = kEntryValid;
                 return 0;
-            default: break;
+            default:
+                break;
         }
     }
     if (seenValid) {
@@ -193,10 +197,17 @@ int checkOrdinal(const std::string& word, CandidateList& candidates) {
     std::string expected = "th";
     if (!(number.size() >= 2 && number[number.size() - 2] == '1')) {
         switch (number.back()) {
-            case '1': expected = "st"; break;
-            case '2': expected = "nd"; break;
-            case '3': expected = "rd"; break;
-            default: break;
+            case '1':
+                expected = "st";
+                break;
+            case '2':
+                expected = "nd";
+                break;
+            case '3':
+                expected = "rd";
+                break;
+            default:
+                break;
         }
     }
     if (!equalsIgnoringCase(suffix, expected)) {
@@ -208,13 +219,15 @@ int checkOrdinal(const std::string& word, CandidateList& candidates) {
 
 bool isCurrencyAmount(const std::string& word) {
     static const std::array<const char*, 101> kCurrencies = {
-        "$NZ", "Af", "Ant.f.", "B.Fr.", "BD", "BD$", "BDS$", "BF", "Br", "Bs", "Bs.", "BZ$", "C.V.Esc",
-        "Can$", "CFAF", "CFPF", "Ch$", "Cl$", "Col$", "CR$", "D.GI.", "D.M.", "DA", "Db", "DF", "Dh", "Din",
-        "Dkr", "DM", "Dr", "EC$", "Esc", "F.Fr", "Fbu", "FKr", "FMG", "Fmk", "Ft", "GFr", "HK$", "I.Re", "ID",
-        "IKr", "JD", "KD", "KN", "KR", "KSh", "Kz", "Lit", "LL", "LM", "LS", "LSd", "LT", "LuxF", "Lw", "Mex$",
-        "mk", "MT", "NAf", "NKr", "NRs", "Ns", "NT$", "NUr$", "P.Re", "PG", "Po", "PRs", "Ptas", "QR", "Rbl.",
-        "RD$", "RF", "Rls", "RMB\\", "RO", "Rp", "Rs", "S.Fr.", "SKr", "Sl$", "So.Sh.", "SR", "SRls", "Sur.f.",
-        "SwF", "Tk", "TSh", "TT$", "Tug", "UM", "US$", "USh", "VLit", "Wn", "WS$", "YD", "YRls", "Zl",
+        "$NZ",     "Af",   "Ant.f.", "B.Fr.", "BD",    "BD$",  "BDS$", "BF",   "Br",    "Bs",   "Bs.",  "BZ$",
+        "C.V.Esc", "Can$", "CFAF",   "CFPF",  "Ch$",   "Cl$",  "Col$", "CR$",  "D.GI.", "D.M.", "DA",   "Db",
+        "DF",      "Dh",   "Din",    "Dkr",   "DM",    "Dr",   "EC$",  "Esc",  "F.Fr",  "Fbu",  "FKr",  "FMG",
+        "Fmk",     "Ft",   "GFr",    "HK$",   "I.Re",  "ID",   "IKr",  "JD",   "KD",    "KN",   "KR",   "KSh",
+        "Kz",      "Lit",  "LL",     "LM",    "LS",    "LSd",  "LT",   "LuxF", "Lw",    "Mex$", "mk",   "MT",
+        "NAf",     "NKr",  "NRs",    "Ns",    "NT$",   "NUr$", "P.Re", "PG",   "Po",    "PRs",  "Ptas", "QR",
+        "Rbl.",    "RD$",  "RF",     "Rls",   "RMB\\", "RO",   "Rp",   "Rs",   "S.Fr.", "SKr",  "Sl$",  "So.Sh.",
+        "SR",      "SRls", "Sur.f.", "SwF",   "Tk",    "TSh",  "TT$",  "Tug",  "UM",    "US$",  "USh",  "VLit",
+        "Wn",      "WS$",  "YD",     "YRls",  "Zl",
     };
     std::size_t first = 0;
     while (first < word.size() && !isAsciiDigit(word[first])) ++first;

@@ -30,8 +30,8 @@ struct CandidateList {
 // One finding of the text check, kept between the two calls of a finding.
 struct SpellFinding {
     int kind = kKindCorrect;
-    std::size_t start = 0;   // byte offset of the finding's text
-    std::string text;        // the finding's text as it stands
+    std::size_t start = 0;  // byte offset of the finding's text
+    std::string text;       // the finding's text as it stands
     CandidateList candidates;
     std::string learntWord;
     bool learnt = false;
@@ -53,7 +53,7 @@ struct SplState {
 
     // The text check between calls (one state per parameter block, so two engines never share it).
     bool endReached = true;
-    std::size_t nextPosition = 0;       // where the next word is looked for
+    std::size_t nextPosition = 0;  // where the next word is looked for
     std::string currentWord, previousWord;
     bool acceptedRepetition = false;
     bool firstWordAfterEnd = true;
@@ -76,9 +76,9 @@ bool learntReplacements(const SplState& state, const std::string& word, Candidat
 
 // Word queries across the slots (spell_queries.cpp).
 struct WordQuery {
-    int result = 0;        // 1 valid, 0 not valid, 4 other convention, -2 valid with the next word, 2 read error
-    int entryKind = 16;    // kind of the entry met
-    uint8_t tag = 0;       // error class of a known misspelling or a matched phrase
+    int result = 0;      // 1 valid, 0 not valid, 4 other convention, -2 valid with the next word, 2 read error
+    int entryKind = 16;  // kind of the entry met
+    uint8_t tag = 0;     // error class of a known misspelling or a matched phrase
     std::vector<std::string> candidates;  // other-convention spellings or corrections
     int foundSlot = -1;
 };

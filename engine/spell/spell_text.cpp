@@ -22,12 +22,11 @@ constexpr std::array<WidthPair, 97> makeWidthTable() {
     for (int c = 0; c < 26; ++c) table[i++] = {static_cast<char>('a' + c), 0x8281u + c};
     for (int c = 0; c < 10; ++c) table[i++] = {static_cast<char>('0' + c), 0x824Fu + c};
     const WidthPair rest[] = {
-        {'(', 0x8169}, {'<', 0x8171}, {'[', 0x816D}, {'{', 0x816F}, {')', 0x816A}, {'>', 0x8172},
-        {']', 0x816E}, {'}', 0x8170}, {'!', 0x8149}, {'.', 0x8144}, {'?', 0x8148}, {'"', 0x8168},
-        {'"', 0x8167}, {'\'', 0x8166}, {'\'', 0x8165}, {'`', 0x814D}, {',', 0x8143}, {':', 0x8146},
-        {';', 0x8147}, {'$', 0x8190}, {'&', 0x8195}, {'-', 0x817C}, {'/', 0x815E}, {'#', 0x8194},
-        {'%', 0x8193}, {'*', 0x8196}, {'+', 0x817B}, {'=', 0x8181}, {'@', 0x8197}, {'\\', 0x818F},
-        {'^', 0x814F}, {'_', 0x8151}, {'|', 0x8162}, {'~', 0x8150},
+        {'(', 0x8169},  {'<', 0x8171},  {'[', 0x816D}, {'{', 0x816F}, {')', 0x816A}, {'>', 0x8172}, {']', 0x816E},
+        {'}', 0x8170},  {'!', 0x8149},  {'.', 0x8144}, {'?', 0x8148}, {'"', 0x8168}, {'"', 0x8167}, {'\'', 0x8166},
+        {'\'', 0x8165}, {'`', 0x814D},  {',', 0x8143}, {':', 0x8146}, {';', 0x8147}, {'$', 0x8190}, {'&', 0x8195},
+        {'-', 0x817C},  {'/', 0x815E},  {'#', 0x8194}, {'%', 0x8193}, {'*', 0x8196}, {'+', 0x817B}, {'=', 0x8181},
+        {'@', 0x8197},  {'\\', 0x818F}, {'^', 0x814F}, {'_', 0x8151}, {'|', 0x8162}, {'~', 0x8150},
     };
     for (const WidthPair& pair : rest) table[i++] = pair;
     return table;
@@ -39,9 +38,7 @@ unsigned char byteAt(std::string_view text, std::size_t pos) {
     return pos < text.size() ? static_cast<unsigned char>(text[pos]) : 0;
 }
 
-unsigned codeAt(std::string_view text, std::size_t pos) {
-    return byteAt(text, pos) * 256u + byteAt(text, pos + 1);
-}
+unsigned codeAt(std::string_view text, std::size_t pos) { return byteAt(text, pos) * 256u + byteAt(text, pos + 1); }
 
 // Length of the run of the same character (one or two bytes wide) that starts at `pos`.
 int runLength(std::string_view text, std::size_t pos, int width) {
@@ -75,44 +72,111 @@ int classifySjisChar(std::string_view text, std::size_t pos) {
         if (inRange(code, 0x824F, 0x8258)) return 1;
         if (inRange(code, 0x8260, 0x8279) || inRange(code, 0x8281, 0x829A)) return 2;
         switch (code) {
-            case 0x814F: case 0x8150: case 0x8151: case 0x8162: case 0x817B: case 0x8181: case 0x818F:
-            case 0x8190: case 0x8193: case 0x8194: case 0x8195: case 0x8196: case 0x8197:
+            case 0x814F:
+            case 0x8150:
+            case 0x8151:
+            case 0x8162:
+            case 0x817B:
+            case 0x8181:
+            case 0x818F:
+            case 0x8190:
+            case 0x8193:
+            case 0x8194:
+            case 0x8195:
+            case 0x8196:
+            case 0x8197:
                 return 3;
-            case 0x8169: case 0x816D: case 0x816F: case 0x8171: return 4;
-            case 0x816A: case 0x816E: case 0x8170: case 0x8172: return 5;
-            case 0x8140: return 6;
-            case 0x814D: case 0x8165: case 0x8166: case 0x8167: case 0x8168: return 7;
-            case 0x817C: return runLength(text, pos, 2) >= 2 ? 16 : 8;
-            case 0x815E: return 9;
-            case 0x8143: return 10;
-            case 0x8146: return 11;
-            case 0x8147: return 12;
-            case 0x8144: return runLength(text, pos, 2) >= 3 ? 17 : 13;
-            case 0x8148: return 14;
-            case 0x8149: return 15;
-            default: return 50;
+            case 0x8169:
+            case 0x816D:
+            case 0x816F:
+            case 0x8171:
+                return 4;
+            case 0x816A:
+            case 0x816E:
+            case 0x8170:
+            case 0x8172:
+                return 5;
+            case 0x8140:
+                return 6;
+            case 0x814D:
+            case 0x8165:
+            case 0x8166:
+            case 0x8167:
+            case 0x8168:
+                return 7;
+            case 0x817C:
+                return runLength(text, pos, 2) >= 2 ? 16 : 8;
+            case 0x815E:
+                return 9;
+            case 0x8143:
+                return 10;
+            case 0x8146:
+                return 11;
+            case 0x8147:
+                return 12;
+            case 0x8144:
+                return runLength(text, pos, 2) >= 3 ? 17 : 13;
+            case 0x8148:
+                return 14;
+            case 0x8149:
+                return 15;
+            default:
+                return 50;
         }
     }
     const char c = static_cast<char>(b);
     if (isAsciiDigit(c)) return -1;
     if (isAsciiLetter(c)) return -2;
     switch (c) {
-        case '#': case '$': case '%': case '&': case '*': case '+': case '=': case '@': case '\\': case '^':
-        case '_': case '~': case '|':
+        case '#':
+        case '$':
+        case '%':
+        case '&':
+        case '*':
+        case '+':
+        case '=':
+        case '@':
+        case '\\':
+        case '^':
+        case '_':
+        case '~':
+        case '|':
             return -3;
-        case '(': case '<': case '[': case '{': return -4;
-        case ')': case '>': case ']': case '}': return -5;
-        case ' ': case '\t': return -6;
-        case '"': case '\'': case '`': return -7;
-        case '-': return runLength(text, pos, 1) >= 2 ? -16 : -8;
-        case '/': return -9;
-        case ',': return -10;
-        case ':': return -11;
-        case ';': return -12;
-        case '.': return runLength(text, pos, 1) >= 3 ? -17 : -13;
-        case '?': return -14;
-        case '!': return -15;
-        default: return -50;
+        case '(':
+        case '<':
+        case '[':
+        case '{':
+            return -4;
+        case ')':
+        case '>':
+        case ']':
+        case '}':
+            return -5;
+        case ' ':
+        case '\t':
+            return -6;
+        case '"':
+        case '\'':
+        case '`':
+            return -7;
+        case '-':
+            return runLength(text, pos, 1) >= 2 ? -16 : -8;
+        case '/':
+            return -9;
+        case ',':
+            return -10;
+        case ':':
+            return -11;
+        case ';':
+            return -12;
+        case '.':
+            return runLength(text, pos, 1) >= 3 ? -17 : -13;
+        case '?':
+            return -14;
+        case '!':
+            return -15;
+        default:
+            return -50;
     }
 }
 
@@ -253,8 +317,8 @@ std::string rebuildCandidate(std::string_view candidate, std::string_view word) 
             // One part of the word and of the candidate: up to the next space.
             const std::size_t wEnd = std::min(wordHalf.find(' ', w), wordHalf.size());
             const std::size_t cEnd = std::min(result.find(' ', c), result.size());
-            std::string_view part = std::string_view(wordHalf).substr(std::min(w, wordHalf.size()),
-                                                                        wEnd - std::min(w, wEnd));
+            std::string_view part =
+                std::string_view(wordHalf).substr(std::min(w, wordHalf.size()), wEnd - std::min(w, wEnd));
             bool firstCap = false, restCap = false;
             std::size_t letters = 0;
             for (char ch : part) {
@@ -282,8 +346,10 @@ std::string rebuildCandidate(std::string_view candidate, std::string_view word) 
     bool firstFull = false;
     for (std::size_t i = 0; i < word.size();) {
         const bool full = isSjisLead(static_cast<unsigned char>(word[i]));
-        if (characters == 0) firstFull = full;
-        else if (full) ++fullAfterFirst;
+        if (characters == 0)
+            firstFull = full;
+        else if (full)
+            ++fullAfterFirst;
         ++characters;
         i += full ? 2 : 1;
     }

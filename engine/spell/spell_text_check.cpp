@@ -125,7 +125,8 @@ ScannedWord extractWord(std::string_view text, std::size_t pos, const SplState& 
         checked = state.option(kOptIgnoreInternet) == 0;
     } else {
         const std::string_view raw = text.substr(word.start, word.lookupEnd() - word.start);
-        const bool hasFull = std::any_of(raw.begin(), raw.end(), [](char c) { return isSjisLead(static_cast<unsigned char>(c)); });
+        const bool hasFull =
+            std::any_of(raw.begin(), raw.end(), [](char c) { return isSjisLead(static_cast<unsigned char>(c)); });
         const bool hasDigit = std::any_of(body.begin(), body.end(), isAsciiDigit);
         std::string letters;
         for (char c : body)
@@ -134,7 +135,8 @@ ScannedWord extractWord(std::string_view text, std::size_t pos, const SplState& 
         if (hasFull && state.option(kOptIgnoreFullWidth)) checked = false;
         if (hasDigit && state.option(kOptIgnoreDigits)) checked = false;
         if (shape == 2 && state.option(kOptIgnoreInitialCapital)) checked = false;
-        if (!std::any_of(body.begin(), body.end(), isAsciiLower) && state.option(kOptIgnoreAllCapitals)) checked = false;
+        if (!std::any_of(body.begin(), body.end(), isAsciiLower) && state.option(kOptIgnoreAllCapitals))
+            checked = false;
         const std::size_t at = body.find('@', 1);
         if (at != std::string::npos && body[at - 1] != '@' && at + 1 < body.size() && body[at + 1] != '@' &&
             state.option(kOptIgnoreInternet))
@@ -162,7 +164,9 @@ void copyOut(char* buffer, std::size_t size, const std::string& text) {
 class TextCheck {
 public:
     TextCheck(SplState& state, SplText& block, SplParam& param)
-        : state_(state), block_(block), param_(param),
+        : state_(state),
+          block_(block),
+          param_(param),
           text_(block.text != nullptr ? std::string_view(block.text) : std::string_view()) {}
 
     int modeAll();
@@ -387,9 +391,11 @@ int TextCheck::checkPlain(const Word& w, SpellFinding& finding, std::size_t& nex
 int TextCheck::checkLookups(const Word& w, SpellFinding& finding, std::size_t& next) {
     // Words to ignore: the word (a marked period left out: an ignored word also ends a sentence) or its
     // two-word form.
-    if (anyIgnoreListHolds(state_, w.half) || (!w.nextHalf.empty() && anyIgnoreListHolds(state_, w.half + " " + w.nextHalf)))
+    if (anyIgnoreListHolds(state_, w.half) ||
+        (!w.nextHalf.empty() && anyIgnoreListHolds(state_, w.half + " " + w.nextHalf)))
         return kKindCorrect;
-    if (w.scanned.periodBytes == 0) return w.scanned.hyphenated ? checkHyphenated(w, finding) : checkPlain(w, finding, next);
+    if (w.scanned.periodBytes == 0)
+        return w.scanned.hyphenated ? checkHyphenated(w, finding) : checkPlain(w, finding, next);
     // A word marked as ending in a period: with its period first, then without it; either found makes it
     // correct. Otherwise the finding is the word without its period, unless the form with the period has a
     // record of its own (a known misspelling such as "eg.").
@@ -397,7 +403,8 @@ int TextCheck::checkLookups(const Word& w, SpellFinding& finding, std::size_t& n
     toHalfWidthWord(w.rawWithPeriod, withPeriod);
     WordQuery query;
     SpellFinding withPeriodFinding = finding;
-    const int kindWithPeriod = lookupGeneral(withPeriod, std::string(), query, withPeriodFinding.candidates, w.rawWithPeriod);
+    const int kindWithPeriod =
+        lookupGeneral(withPeriod, std::string(), query, withPeriodFinding.candidates, w.rawWithPeriod);
     if (kindWithPeriod < 0 || kindWithPeriod == kKindCorrect) return kindWithPeriod;
     const int kind = w.scanned.hyphenated ? checkHyphenated(w, finding) : checkPlain(w, finding, next);
     if (kind < 0 || kind == kKindCorrect || kindWithPeriod == kKindUnknownWord) return kind;
@@ -430,8 +437,12 @@ bool TextCheck::checkWord(const ScannedWord& scanned, bool repeatedActive, bool&
     reported = false;
     SpellFinding finding;
     finding.start = scanned.start;
-    Word w{scanned, std::string(text_.substr(scanned.start, scanned.lookupEnd() - scanned.start)),
-           std::string(text_.substr(scanned.start, scanned.end - scanned.start)), {}, {}, {}};
+    Word w{scanned,
+           std::string(text_.substr(scanned.start, scanned.lookupEnd() - scanned.start)),
+           std::string(text_.substr(scanned.start, scanned.end - scanned.start)),
+           {},
+           {},
+           {}};
     finding.text = w.raw;
     std::size_t next = scanned.end;
     WordForm form;
@@ -465,8 +476,10 @@ bool TextCheck::checkWord(const ScannedWord& scanned, bool repeatedActive, bool&
     }
     state_.nextPosition = next;
     if (finding.kind == kKindCorrect) return true;
-    if (finding.candidates.items.empty() && finding.kind != kKindRepeated) finding.learntWord = finding.text;
-    else if (finding.learntWord.empty() && !finding.candidates.items.empty()) finding.learntWord = finding.candidates.items[0];
+    if (finding.candidates.items.empty() && finding.kind != kKindRepeated)
+        finding.learntWord = finding.text;
+    else if (finding.learntWord.empty() && !finding.candidates.items.empty())
+        finding.learntWord = finding.candidates.items[0];
     state_.finding = std::move(finding);
     state_.haveFinding = true;
     reported = true;

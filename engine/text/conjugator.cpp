@@ -24,11 +24,16 @@ int rowOf(char16_t c) { return static_cast<int>(kanaClass(c) >> 4); }
 
 char16_t voiced(char16_t c) {
     switch (c) {
-    case u'た': return u'だ';
-    case u'ち': return u'じ';
-    case u'て': return u'で';
-    case u'と': return u'ど';
-    default: return c;
+        case u'た':
+            return u'だ';
+        case u'ち':
+            return u'じ';
+        case u'て':
+            return u'で';
+        case u'と':
+            return u'ど';
+        default:
+            return c;
     }
 }
 

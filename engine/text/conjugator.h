@@ -25,7 +25,7 @@ struct ConjugationEntry {
     std::uint16_t rowMask;   // matched against its conjugation row when the type has 0x8000
     const ConjugationEnding* endings;
     std::size_t endingCount;
-    bool voiced;             // the suffix's first kana is voiced for this row
+    bool voiced;  // the suffix's first kana is voiced for this row
 };
 
 inline constexpr std::size_t kConjugationEntryCount = 22;

@@ -10,4 +10,4 @@ PhraseIterator ConstructionImpl::firstPhrase() const { return PhraseIterator(thi
 
 CharIterator ConstructionImpl::chars() const { return CharIterator(offset_, text_, 0); }
 
-} // namespace zmprf
+}  // namespace zmprf

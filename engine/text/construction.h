@@ -74,4 +74,4 @@ private:
     PhraseSequencePtr phrases_;
 };
 
-} // namespace zmprf
+}  // namespace zmprf

@@ -69,8 +69,12 @@ public:
     const Phrase& operator*() const;
     // The phrase n places away, or the null phrase.
     const Phrase& operator[](std::int32_t n) const;
-    PhraseIterator operator+(std::int32_t n) const { return PhraseIterator(sentence_, index_ + static_cast<std::uint32_t>(n)); }
-    PhraseIterator operator-(std::int32_t n) const { return PhraseIterator(sentence_, index_ - static_cast<std::uint32_t>(n)); }
+    PhraseIterator operator+(std::int32_t n) const {
+        return PhraseIterator(sentence_, index_ + static_cast<std::uint32_t>(n));
+    }
+    PhraseIterator operator-(std::int32_t n) const {
+        return PhraseIterator(sentence_, index_ - static_cast<std::uint32_t>(n));
+    }
 
     MorphemeIterator firstMorpheme() const;
     // The last morpheme; the empty morpheme iterator for a phrase without morphemes.

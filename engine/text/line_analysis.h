@@ -28,4 +28,4 @@ bool startsWithParticle(std::u16string_view text);
 // Class 1, 2, 16, 17, 18 or 19, or one of ! " ( ) , . < > ? [ ] { }.
 bool isAlnumPunct(char16_t u);
 
-} // namespace zmprf
+}  // namespace zmprf

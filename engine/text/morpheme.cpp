@@ -22,20 +22,34 @@ bool isBaseFormCode(std::uint32_t code) {
 // The dictionary-form ending of a five-step verb by its conjugation row.
 const char16_t* godanEnding(std::uint16_t row) {
     switch (row) {
-    case 0x8000: return u"う";
-    case 0x4000: return u"く";
-    case 0x2000: return u"ぐ";
-    case 0x1000: return u"す";
-    case 0x0800: return u"つ";
-    case 0x0400: return u"ぬ";
-    case 0x0200: return u"ぶ";
-    case 0x0100: return u"む";
-    case 0x0080: return u"る";
-    case 0x0040: return u"く";
-    case 0x0020: return u"る";
-    case 0x0010: return u"ふ";
-    case 0x0008: return u"ず";
-    default: return u"";
+        case 0x8000:
+            return u"う";
+        case 0x4000:
+            return u"く";
+        case 0x2000:
+            return u"ぐ";
+        case 0x1000:
+            return u"す";
+        case 0x0800:
+            return u"つ";
+        case 0x0400:
+            return u"ぬ";
+        case 0x0200:
+            return u"ぶ";
+        case 0x0100:
+            return u"む";
+        case 0x0080:
+            return u"る";
+        case 0x0040:
+            return u"く";
+        case 0x0020:
+            return u"る";
+        case 0x0010:
+            return u"ふ";
+        case 0x0008:
+            return u"ず";
+        default:
+            return u"";
     }
 }
 
@@ -46,14 +60,29 @@ const char16_t* godanEnding(std::uint16_t row) {
 bool Morpheme::testClass(std::uint16_t field, std::uint16_t mask) const {
     std::uint16_t value = 0;
     switch (field) {
-    case kClassBase: value = baseClass(); break;
-    case kClassTaigen: value = taigenClass(); break;
-    case kClassParticle: value = particleClass(); break;
-    case kClassUnknown: value = unknownClass(); break;
-    case kClassConjugationType: value = conjugationType(); break;
-    case kClassConjugationRow: value = conjugationRow(); break;
-    case kClassConjugationForm: value = conjugationForm(); break;
-    default: return false;
+        case kClassBase:
+            value = baseClass();
+            break;
+        case kClassTaigen:
+            value = taigenClass();
+            break;
+        case kClassParticle:
+            value = particleClass();
+            break;
+        case kClassUnknown:
+            value = unknownClass();
+            break;
+        case kClassConjugationType:
+            value = conjugationType();
+            break;
+        case kClassConjugationRow:
+            value = conjugationRow();
+            break;
+        case kClassConjugationForm:
+            value = conjugationForm();
+            break;
+        default:
+            return false;
     }
     return (value & mask) != 0;
 }
@@ -73,14 +102,21 @@ void MorphemeAttribute::updateFeatureMask() {
         } else {
             for (std::uint32_t id : wordIds.numbers()) {
                 switch (id) {
-                case 0x1000: conjugationType = 0x2000; break;
-                case 0x1001: conjugationType = 0x1000; break;
-                case 0x1002: conjugationType = 0x4000; break;
-                case 0x1003:
-                    conjugationType = 0x8000;
-                    conjugationRow = 0x0080;
-                    break;
-                default: break;
+                    case 0x1000:
+                        conjugationType = 0x2000;
+                        break;
+                    case 0x1001:
+                        conjugationType = 0x1000;
+                        break;
+                    case 0x1002:
+                        conjugationType = 0x4000;
+                        break;
+                    case 0x1003:
+                        conjugationType = 0x8000;
+                        conjugationRow = 0x0080;
+                        break;
+                    default:
+                        break;
                 }
             }
         }

@@ -75,7 +75,8 @@ bool isTariTypeStem(const Morpheme& m) { return baseHas(m, 0x6000) && typeHas(m,
 bool isAdjectiveStem(const Morpheme& m) { return baseHas(m, 0x6000) && typeHas(m, 0x2000); }
 
 bool isNounSuffixChar(const Morpheme& m) {
-    return m.text().size() == 1 && std::u16string_view(u"みめさげ気味目").find(m.text()[0]) != std::u16string_view::npos;
+    return m.text().size() == 1 &&
+           std::u16string_view(u"みめさげ気味目").find(m.text()[0]) != std::u16string_view::npos;
 }
 
 bool isNaranu(const Morpheme& m) { return textIs(m, u"ならぬ"); }

@@ -24,11 +24,16 @@ bool endsWith(const std::u16string& text, char16_t c) { return !text.empty() && 
 
 char16_t devoiced(char16_t c) {
     switch (c) {
-    case u'じ': return u'ち';
-    case u'だ': return u'た';
-    case u'で': return u'て';
-    case u'ど': return u'と';
-    default: return 0;
+        case u'じ':
+            return u'ち';
+        case u'だ':
+            return u'た';
+        case u'で':
+            return u'て';
+        case u'ど':
+            return u'と';
+        default:
+            return 0;
     }
 }
 
@@ -159,8 +164,8 @@ bool MorphemeReplacer::analyzeAt(MorphemeIterator& it, std::uint32_t formMask) {
     return true;
 }
 
-bool MorphemeReplacer::analyzeRange(const MorphemeIterator& first, MorphemeIterator* outStart,
-                                    MorphemeIterator* outEnd, std::uint32_t code, const char16_t* text) {
+bool MorphemeReplacer::analyzeRange(const MorphemeIterator& first, MorphemeIterator* outStart, MorphemeIterator* outEnd,
+                                    std::uint32_t code, const char16_t* text) {
     MorphemeCursor start, end;
     const bool result = analyzeRangeAt(MorphemeCursor(first), start, end, code, text != nullptr ? text : u"", true);
     if (outStart != nullptr) *outStart = start.iterator();
@@ -196,7 +201,8 @@ bool MorphemeReplacer::analyzeRangeAt(const MorphemeCursor& c, MorphemeCursor& s
                 prefix = u"お";
             }
         }
-        const bool sameStem = m0.posCode() == code && !((m0.posCode() == 195 || m0.posCode() == 196) && m1.posCode() == 282) &&
+        const bool sameStem = m0.posCode() == code &&
+                              !((m0.posCode() == 195 || m0.posCode() == 196) && m1.posCode() == 282) &&
                               !(rowHas(m0, 0x4040) && m1.posCode() == 834 &&
                                 (endsWith(m0.reading(), u'ユ') || endsWith(m0.reading(), u'イ')));
         if ((isTariTypeStem(m0) && code == 205) || sameStem) {

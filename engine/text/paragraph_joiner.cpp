@@ -17,10 +17,11 @@ constexpr std::int64_t kJoinedParagraphLimitBytes = 20002;
 constexpr std::int32_t kMaxJoinWidth = 256;
 
 bool closesParagraph(std::uint32_t state) {
-    return state == kEmpty || state == kBlank || state == kEnds || state == kEndsAtSentence || state == linestate::kEndOfText;
+    return state == kEmpty || state == kBlank || state == kEnds || state == kEndsAtSentence ||
+           state == linestate::kEndOfText;
 }
 
-} // namespace
+}  // namespace
 
 void CPhysicalPrgrph::clearSlot() {
     buffer_.clear();
@@ -57,9 +58,7 @@ void CLogicalPrgrph::reset() {
     newest_ = nullptr;
 }
 
-CPhysicalPrgrph* CLogicalPrgrph::nextOf(const CPhysicalPrgrph& p) const {
-    return &p == newest_ ? nullptr : p.next;
-}
+CPhysicalPrgrph* CLogicalPrgrph::nextOf(const CPhysicalPrgrph& p) const { return &p == newest_ ? nullptr : p.next; }
 
 bool CLogicalPrgrph::addLine(const LineRecord& record, ParagraphResult& result) {
     result = ParagraphResult{};
@@ -147,7 +146,7 @@ std::uint32_t CLogicalPrgrph::decide(CPhysicalPrgrph& h) {
 void CLogicalPrgrph::walk(CPhysicalPrgrph& h) {
     if (h.state == kJoined && h.pendingClose == 0) {
         for (const CPhysicalPrgrph* p = &h; p; p = nextOf(*p)) {
-            if (p->state == kEndsRun) return; // stays joined
+            if (p->state == kEndsRun) return;  // stays joined
         }
     }
     CPhysicalPrgrph* p = &h;
@@ -206,8 +205,8 @@ void CLogicalPrgrph::clearParagraph() {
 }
 
 void CLogicalPrgrph::addMarker(std::uint32_t kind, std::uint32_t lineOffset, std::uint32_t position) {
-    if (kind != ParagraphMarker::kLineEnd && !markers_.empty() &&
-        markers_.back().kind != ParagraphMarker::kLineEnd && markers_.back().position == position) {
+    if (kind != ParagraphMarker::kLineEnd && !markers_.empty() && markers_.back().kind != ParagraphMarker::kLineEnd &&
+        markers_.back().position == position) {
         markers_.back().lineOffset = lineOffset;
         return;
     }
@@ -230,7 +229,7 @@ void CLogicalPrgrph::append(CPhysicalPrgrph& h) {
     for (std::int32_t index = 0; index <= h.length; ++index) {
         const char16_t u = index < h.length ? units[static_cast<std::size_t>(index)] : u'\0';
         if (u == 0) {
-            ++c; // the terminator is counted as a written unit
+            ++c;  // the terminator is counted as a written unit
             break;
         }
         const int k = lineCharClass(u);
@@ -244,10 +243,18 @@ void CLogicalPrgrph::append(CPhysicalPrgrph& h) {
             continue;
         }
         switch (k) {
-        case 251: buffer_.push_back(u'\u3000'); break;
-        case 252: buffer_.push_back(u' '); break;
-        case 253: buffer_.push_back(u'\t'); break;
-        default: buffer_.push_back(u); break;
+            case 251:
+                buffer_.push_back(u'\u3000');
+                break;
+            case 252:
+                buffer_.push_back(u' ');
+                break;
+            case 253:
+                buffer_.push_back(u'\t');
+                break;
+            default:
+                buffer_.push_back(u);
+                break;
         }
         ++c;
     }
@@ -315,4 +322,4 @@ bool CParagraph::convertPosition(std::uint32_t position, LinePosition& out) cons
     return true;
 }
 
-} // namespace zmprf
+}  // namespace zmprf

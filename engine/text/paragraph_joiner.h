@@ -23,26 +23,26 @@ inline constexpr std::uint32_t kJoinsNext = 0x00000002;
 inline constexpr std::uint32_t kStandAlone = 0x00000004;
 inline constexpr std::uint32_t kEndOfText = 0x00008000;
 // Set by the line analysis.
-inline constexpr std::uint32_t kHeadingLike = 0x00010000;         // heading, list item or field line
-inline constexpr std::uint32_t kHasSentenceEnd = 0x00020000;      // a sentence-end mark that counts
-inline constexpr std::uint32_t kHasComma = 0x00040000;            // a comma that counts
-inline constexpr std::uint32_t kEndsWithSentenceEnd = 0x00080000; // last non-blank is a counting sentence end
-inline constexpr std::uint32_t kEndsWithComma = 0x00100000;       // last non-blank is a comma
-inline constexpr std::uint32_t kStartsWithClosing = 0x00800000;   // starts with a unit that cannot begin a line
-inline constexpr std::uint32_t kSpaceAppended = 0x01000000;       // a separator space (U+0016) was appended
-} // namespace lineflag
+inline constexpr std::uint32_t kHeadingLike = 0x00010000;          // heading, list item or field line
+inline constexpr std::uint32_t kHasSentenceEnd = 0x00020000;       // a sentence-end mark that counts
+inline constexpr std::uint32_t kHasComma = 0x00040000;             // a comma that counts
+inline constexpr std::uint32_t kEndsWithSentenceEnd = 0x00080000;  // last non-blank is a counting sentence end
+inline constexpr std::uint32_t kEndsWithComma = 0x00100000;        // last non-blank is a comma
+inline constexpr std::uint32_t kStartsWithClosing = 0x00800000;    // starts with a unit that cannot begin a line
+inline constexpr std::uint32_t kSpaceAppended = 0x01000000;        // a separator space (U+0016) was appended
+}  // namespace lineflag
 
 // States of a physical line (and the state of the paragraph being assembled).
 namespace linestate {
-inline constexpr std::uint32_t kEmpty = 1;          // slot not in use
+inline constexpr std::uint32_t kEmpty = 1;  // slot not in use
 inline constexpr std::uint32_t kLoaded = 2;
 inline constexpr std::uint32_t kBlank = 4;
-inline constexpr std::uint32_t kEnds = 8;           // the paragraph ends with this line
-inline constexpr std::uint32_t kEndsAtSentence = 16; // ... which ends with a sentence-end mark
-inline constexpr std::uint32_t kJoined = 32;        // the line continues in the next
-inline constexpr std::uint32_t kEndsRun = 128;      // a joined run ends with this line
+inline constexpr std::uint32_t kEnds = 8;             // the paragraph ends with this line
+inline constexpr std::uint32_t kEndsAtSentence = 16;  // ... which ends with a sentence-end mark
+inline constexpr std::uint32_t kJoined = 32;          // the line continues in the next
+inline constexpr std::uint32_t kEndsRun = 128;        // a joined run ends with this line
 inline constexpr std::uint32_t kEndOfText = 0x8000;
-} // namespace linestate
+}  // namespace linestate
 
 // A growable UTF-16 text buffer, always terminated by a 0 unit. Unlike a fixed block it grows as far as
 // a line or paragraph needs, so no line is ever dropped for its length.
@@ -74,13 +74,13 @@ private:
 // A physical line as the caller hands it over.
 struct LineRecord {
     std::u16string_view text;
-    std::uint16_t flags = 0; // kJoinsPrevious, kJoinsNext, kStandAlone, kEndOfText
+    std::uint16_t flags = 0;  // kJoinsPrevious, kJoinsNext, kStandAlone, kEndOfText
 };
 
 // What addLine answers.
 struct ParagraphResult {
     enum Kind : std::uint16_t { kMoreLines = 0, kParagraph = 1, kEndOfText = 2 };
-    std::u16string_view text; // valid until the next call on the module
+    std::u16string_view text;  // valid until the next call on the module
     std::uint16_t kind = kMoreLines;
 };
 
@@ -100,10 +100,10 @@ public:
 
     std::int32_t length = 0;  // units in the buffer
     std::uint32_t state = linestate::kEmpty;
-    std::int32_t indent = -1;     // index of the first non-blank unit, -1 when none
-    std::int32_t width = 0;       // display width after the indentation, blanks not counted
-    std::int32_t indentWidth = 0; // display width of the indentation
-    char16_t pendingClose = 0;    // closing bracket still expected for an opening bracket of this line
+    std::int32_t indent = -1;      // index of the first non-blank unit, -1 when none
+    std::int32_t width = 0;        // display width after the indentation, blanks not counted
+    std::int32_t indentWidth = 0;  // display width of the indentation
+    char16_t pendingClose = 0;     // closing bracket still expected for an opening bracket of this line
     CPhysicalPrgrph* next = nullptr;
     CPhysicalPrgrph* previous = nullptr;
     bool keepSpaces = false;
@@ -114,7 +114,7 @@ public:
 struct ParagraphMarker {
     static constexpr std::uint32_t kLineEnd = 23;
     static constexpr std::uint32_t kLineEndAfterSpace = 252;
-    std::uint32_t kind;       // 20, 21, 22 a dropped blank; 23 line end; 252 line end after an appended space
+    std::uint32_t kind;  // 20, 21, 22 a dropped blank; 23 line end; 252 line end after an appended space
     std::uint32_t lineOffset;
     std::uint32_t position;
 };
@@ -136,7 +136,7 @@ private:
     void append(CPhysicalPrgrph& h);
     void clearParagraph();
     void addMarker(std::uint32_t kind, std::uint32_t lineOffset, std::uint32_t position);
-    CPhysicalPrgrph* nextOf(const CPhysicalPrgrph& p) const; // null past the newest line
+    CPhysicalPrgrph* nextOf(const CPhysicalPrgrph& p) const;  // null past the newest line
     bool breaksAfter(const CPhysicalPrgrph& p) const;
     bool cannotJoinNext(const CPhysicalPrgrph& p) const;
 
@@ -144,10 +144,10 @@ private:
     bool complete_ = false;
     std::uint32_t state_ = linestate::kLoaded;
     std::vector<CPhysicalPrgrph> slots_;
-    CPhysicalPrgrph* ring_ = nullptr;   // the head: the slot the next line is written to
-    CPhysicalPrgrph* newest_ = nullptr; // the line loaded last
+    CPhysicalPrgrph* ring_ = nullptr;    // the head: the slot the next line is written to
+    CPhysicalPrgrph* newest_ = nullptr;  // the line loaded last
     std::uint16_t linesInParagraph_ = 0;
-    std::int32_t lineCounter_ = -1;     // index of the newest line fed, from the paragraph's first line
+    std::int32_t lineCounter_ = -1;  // index of the newest line fed, from the paragraph's first line
     std::vector<ParagraphMarker> markers_;
 };
 
@@ -172,4 +172,4 @@ private:
     CLogicalPrgrph* paragraph_ = nullptr;
 };
 
-} // namespace zmprf
+}  // namespace zmprf

@@ -19,15 +19,14 @@ bool isLeadingBlank(char16_t c) { return c == u' ' || c == 0x3000 || c == u'\t';
 // Units of a line without Japanese text: such a line stands alone.
 bool isNonJapaneseUnit(char16_t c) {
     return (c >= 0x20 && c <= 0x7E) || (c >= 0xFF01 && c <= 0xFF5E) || (c >= 0x2160 && c <= 0x2169) ||
-           (c >= 0x2170 && c <= 0x2179) || c == 0x09 || c == 0xB4 || c == 0x2010 || c == 0x2015 ||
-           c == 0x2018 || c == 0x2019 || c == 0x201C || c == 0x201D || c == 0x3000 || c == 0xFFE0 ||
-           c == 0xFFE1 || c == 0xFFE5;
+           (c >= 0x2170 && c <= 0x2179) || c == 0x09 || c == 0xB4 || c == 0x2010 || c == 0x2015 || c == 0x2018 ||
+           c == 0x2019 || c == 0x201C || c == 0x201D || c == 0x3000 || c == 0xFFE0 || c == 0xFFE1 || c == 0xFFE5;
 }
 
 bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
-} // namespace
+}  // namespace
 
 CParagraph& LogicalParagraphManager::engine() {
     if (!engine_) {
@@ -127,7 +126,8 @@ std::int32_t LogicalParagraphManager::nextParagraph(std::u16string& paragraph, b
                 record.flags = lineflag::kStandAlone;
             } else {
                 record.text = lineText;
-                const bool alone = !lineText.empty() && std::all_of(lineText.begin(), lineText.end(), isNonJapaneseUnit);
+                const bool alone =
+                    !lineText.empty() && std::all_of(lineText.begin(), lineText.end(), isNonJapaneseUnit);
                 record.flags = alone ? lineflag::kStandAlone : (lineflag::kJoinsPrevious | lineflag::kJoinsNext);
             }
             ++nextLine_;
@@ -135,36 +135,37 @@ std::int32_t LogicalParagraphManager::nextParagraph(std::u16string& paragraph, b
         ParagraphResult result;
         if (!module.addLine(record, result)) return kFailed;
         switch (result.kind) {
-        case ParagraphResult::kMoreLines:
-            continue;
-        case ParagraphResult::kEndOfText:
-            return kExhausted;
-        case ParagraphResult::kParagraph: {
-            atSeparator = false;
-            if (result.text.empty()) {
-                // An empty paragraph: tell the runner when its own line starts a separate piece.
-                LinePosition position;
-                if (module.convertPosition(0, position)) {
-                    // Position 0 of an empty paragraph lies at its line end; the paragraph's own line is the
-                    // first line of the paragraph.
-                    const std::int64_t first = static_cast<std::int64_t>(nextLine_) - 1 - (position.linesBack + 1);
-                    if (first >= 0 && first < static_cast<std::int64_t>(lines_.size())) {
-                        atSeparator = isSeparator(lines_[static_cast<std::size_t>(first)].start);
+            case ParagraphResult::kMoreLines:
+                continue;
+            case ParagraphResult::kEndOfText:
+                return kExhausted;
+            case ParagraphResult::kParagraph: {
+                atSeparator = false;
+                if (result.text.empty()) {
+                    // An empty paragraph: tell the runner when its own line starts a separate piece.
+                    LinePosition position;
+                    if (module.convertPosition(0, position)) {
+                        // Position 0 of an empty paragraph lies at its line end; the paragraph's own line is the
+                        // first line of the paragraph.
+                        const std::int64_t first = static_cast<std::int64_t>(nextLine_) - 1 - (position.linesBack + 1);
+                        if (first >= 0 && first < static_cast<std::int64_t>(lines_.size())) {
+                            atSeparator = isSeparator(lines_[static_cast<std::size_t>(first)].start);
+                        }
                     }
                 }
+                paragraph.assign(result.text);
+                return kDelivered;
             }
-            paragraph.assign(result.text);
-            return kDelivered;
-        }
-        default:
-            return kFailed;
+            default:
+                return kFailed;
         }
     }
 }
 
 double LogicalParagraphManager::progress() const {
     if (text_.empty()) return 1.0;
-    const std::uint32_t s = nextLine_ < lines_.size() ? lines_[nextLine_].start : static_cast<std::uint32_t>(text_.size());
+    const std::uint32_t s =
+        nextLine_ < lines_.size() ? lines_[nextLine_].start : static_cast<std::uint32_t>(text_.size());
     return static_cast<double>(s) / static_cast<double>(text_.size());
 }
 
@@ -197,7 +198,7 @@ TextRange LogicalParagraphManager::convertRange(const TextRange& range) const {
 }
 
 std::u16string LogicalParagraphManager::getText(const TextRange& range) const {
-    return text_.substr(range.start, range.length); // throws std::out_of_range beyond the text
+    return text_.substr(range.start, range.length);  // throws std::out_of_range beyond the text
 }
 
 bool LogicalParagraphManager::isInBrackets(const TextRange& paragraphRange) const {
@@ -210,4 +211,4 @@ bool LogicalParagraphManager::isInBrackets(const TextRange& paragraphRange) cons
 
 bool LogicalParagraphManager::testPosition(std::uint32_t) const { return false; }
 
-} // namespace zmprf
+}  // namespace zmprf

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/options/option_map.h"
 #include "engine/foundation/counted_ptr.h"
+#include "engine/options/option_map.h"
 #include "engine/text/paragraph_joiner.h"
 #include "engine/text/text_range.h"
 
@@ -72,7 +72,7 @@ private:
     struct Bracket {
         char16_t character;
         std::uint32_t open;
-        std::uint32_t close; // 0 while unclosed
+        std::uint32_t close;  // 0 while unclosed
     };
 
     CParagraph& engine();
@@ -92,4 +92,4 @@ private:
     std::deque<Bracket> brackets_;
 };
 
-} // namespace zmprf
+}  // namespace zmprf

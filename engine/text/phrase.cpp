@@ -34,8 +34,9 @@ bool testN(const Morpheme& m) {
 // m is an honorific suffix after a name.
 bool testH(const Morpheme& m) {
     if (m.posCode() != 115) return false;
-    static const char16_t* const kSuffixes[] = {u"くん", u"クン", u"君",   u"さま", u"サマ", u"様",   u"さん", u"サン",
-                                                u"氏",   u"ちゃま", u"チャマ", u"ちゃん", u"チャン", u"どの", u"殿"};
+    static const char16_t* const kSuffixes[] = {u"くん",   u"クン",   u"君",     u"さま", u"サマ",
+                                                u"様",     u"さん",   u"サン",   u"氏",   u"ちゃま",
+                                                u"チャマ", u"ちゃん", u"チャン", u"どの", u"殿"};
     for (const char16_t* suffix : kSuffixes) {
         if (m.text() == suffix) return true;
     }
@@ -58,19 +59,20 @@ bool tableA(const Morpheme& m, const Morpheme& n, std::uint32_t& code) {
             return true;
         }
         switch (m.conjugationType()) {
-        case 0x8000:
-            if (pc >= 696 && pc <= 712 && pc % 2 == 0) code = 16 + (pc - 696) / 2;
-            break;
-        case 0x4000:
-            code = pc == 148 ? 29 : pc == 150 ? 30 : 0;
-            break;
-        case 0x2000:
-            code = pc == 191 ? 34 : pc == 196 ? 35 : 0;
-            break;
-        case 0x1000:
-            code = testJ(n) ? 36 : 1;
-            break;
-        default: break;
+            case 0x8000:
+                if (pc >= 696 && pc <= 712 && pc % 2 == 0) code = 16 + (pc - 696) / 2;
+                break;
+            case 0x4000:
+                code = pc == 148 ? 29 : pc == 150 ? 30 : 0;
+                break;
+            case 0x2000:
+                code = pc == 191 ? 34 : pc == 196 ? 35 : 0;
+                break;
+            case 0x1000:
+                code = testJ(n) ? 36 : 1;
+                break;
+            default:
+                break;
         }
         return true;
     }
@@ -126,27 +128,63 @@ bool tableB(const Morpheme& m, const Morpheme& n, std::uint32_t& code) {
     }
     if (baseHas(m, 0x0008)) {
         switch (pc) {
-        case 680: code = 46; break;
-        case 681: case 686: code = 47; break;
-        case 682: case 687: code = 48; break;
-        case 683: case 688: code = 49; break;
-        case 684: code = 50; break;
-        case 685: case 689: code = 51; break;
-        case 690: code = 52; break;
-        default: break;
+            case 680:
+                code = 46;
+                break;
+            case 681:
+            case 686:
+                code = 47;
+                break;
+            case 682:
+            case 687:
+                code = 48;
+                break;
+            case 683:
+            case 688:
+                code = 49;
+                break;
+            case 684:
+                code = 50;
+                break;
+            case 685:
+            case 689:
+                code = 51;
+                break;
+            case 690:
+                code = 52;
+                break;
+            default:
+                break;
         }
         return true;
     }
     if (baseHas(m, 0x0080)) {
         switch (pc) {
-        case 668: case 669: code = 39; break;
-        case 670: code = 40; break;
-        case 671: code = 41; break;
-        case 673: code = 42; break;
-        case 676: code = 43; break;
-        case 677: code = 44; break;
-        case 678: case 679: code = 45; break;
-        default: break;
+            case 668:
+            case 669:
+                code = 39;
+                break;
+            case 670:
+                code = 40;
+                break;
+            case 671:
+                code = 41;
+                break;
+            case 673:
+                code = 42;
+                break;
+            case 676:
+                code = 43;
+                break;
+            case 677:
+                code = 44;
+                break;
+            case 678:
+            case 679:
+                code = 45;
+                break;
+            default:
+                break;
         }
         return true;
     }
@@ -159,46 +197,71 @@ bool tableC(const Morpheme& m, const Morpheme& n, std::uint32_t& code) {
     const std::uint32_t pc = m.posCode();
     code = 0;
     switch (c) {
-    case 0x8000:
-        switch (r) {
-        case 0x8000: code = pc == 719 ? 25 : 16; break;
-        case 0x4000: code = 17; break;
-        case 0x2000: code = 18; break;
-        case 0x1000: code = 19; break;
-        case 0x0800: code = 20; break;
-        case 0x0400: code = 21; break;
-        case 0x0200: code = 22; break;
-        case 0x0100: code = 23; break;
-        case 0x0080: code = 24; break;
-        case 0x0040: code = 26; break;
-        case 0x0020: code = 27; break;
-        case 0x0010: code = 28; break;
-        default: break;
-        }
-        return true;
-    case 0x4000:
-        code = (pc == 147 || pc == 148) ? 29 : inRange(pc, 149, 152) ? 30 : 0;
-        return true;
-    case 0x2000:
-        code = inRange(pc, 190, 194) ? 34 : (pc == 195 || pc == 196) ? 35 : 0;
-        return true;
-    case 0x1000:
-        code = (testJ(n) || baseHas(n, 0x2000)) ? 36 : 1;
-        return true;
-    case 0x0800:
-        code = ((baseHas(n, 0x1004) || baseHas(n, 0x0100)) && typeHas(n, 0x0800)) ? 37 : 1;
-        return true;
-    default:
-        if ((c & 0x0440) != 0) {
-            code = 32;
-        } else if ((c & 0x0120) != 0) {
-            code = 33;
-        } else if ((c & 0x0280) != 0) {
-            code = 31;
-        } else {
-            return false;
-        }
-        return true;
+        case 0x8000:
+            switch (r) {
+                case 0x8000:
+                    code = pc == 719 ? 25 : 16;
+                    break;
+                case 0x4000:
+                    code = 17;
+                    break;
+                case 0x2000:
+                    code = 18;
+                    break;
+                case 0x1000:
+                    code = 19;
+                    break;
+                case 0x0800:
+                    code = 20;
+                    break;
+                case 0x0400:
+                    code = 21;
+                    break;
+                case 0x0200:
+                    code = 22;
+                    break;
+                case 0x0100:
+                    code = 23;
+                    break;
+                case 0x0080:
+                    code = 24;
+                    break;
+                case 0x0040:
+                    code = 26;
+                    break;
+                case 0x0020:
+                    code = 27;
+                    break;
+                case 0x0010:
+                    code = 28;
+                    break;
+                default:
+                    break;
+            }
+            return true;
+        case 0x4000:
+            code = (pc == 147 || pc == 148) ? 29 : inRange(pc, 149, 152) ? 30 : 0;
+            return true;
+        case 0x2000:
+            code = inRange(pc, 190, 194) ? 34 : (pc == 195 || pc == 196) ? 35 : 0;
+            return true;
+        case 0x1000:
+            code = (testJ(n) || baseHas(n, 0x2000)) ? 36 : 1;
+            return true;
+        case 0x0800:
+            code = ((baseHas(n, 0x1004) || baseHas(n, 0x0100)) && typeHas(n, 0x0800)) ? 37 : 1;
+            return true;
+        default:
+            if ((c & 0x0440) != 0) {
+                code = 32;
+            } else if ((c & 0x0120) != 0) {
+                code = 33;
+            } else if ((c & 0x0280) != 0) {
+                code = 31;
+            } else {
+                return false;
+            }
+            return true;
     }
 }
 
@@ -309,37 +372,37 @@ std::uint32_t PhraseImpl::computeTypeCode() const {
 bool PhraseImpl::partRange(std::uint32_t kind, std::uint32_t& first, std::uint32_t& last) const {
     const std::uint32_t p0 = parts_[0], p1 = parts_[1], p2 = parts_[2], p3 = parts_[3], p4 = parts_[4];
     switch (kind) {
-    case 0:
-        first = 0;
-        last = kNone;
-        return true;
-    case 1:
-        if (p0 == kNone && p1 == kNone) return false;
-        first = 0;
-        last = minSet(p3, p4);
-        return true;
-    case 2:
-        if (p1 == kNone) return false;
-        first = p1;
-        last = p0;
-        return true;
-    case 3:
-        if (p2 == kNone) return false;
-        first = p2;
-        last = minSet(p3, p4);
-        return true;
-    case 4:
-        if (p3 == kNone) return false;
-        first = p3;
-        last = (p4 == kNone || p4 >= p3) ? p4 : kNone;
-        return true;
-    case 5:
-        if (p3 == kNone && p4 == kNone) return false;
-        first = minSet(p3, p4);
-        last = kNone;
-        return true;
-    default:
-        return false;
+        case 0:
+            first = 0;
+            last = kNone;
+            return true;
+        case 1:
+            if (p0 == kNone && p1 == kNone) return false;
+            first = 0;
+            last = minSet(p3, p4);
+            return true;
+        case 2:
+            if (p1 == kNone) return false;
+            first = p1;
+            last = p0;
+            return true;
+        case 3:
+            if (p2 == kNone) return false;
+            first = p2;
+            last = minSet(p3, p4);
+            return true;
+        case 4:
+            if (p3 == kNone) return false;
+            first = p3;
+            last = (p4 == kNone || p4 >= p3) ? p4 : kNone;
+            return true;
+        case 5:
+            if (p3 == kNone && p4 == kNone) return false;
+            first = minSet(p3, p4);
+            last = kNone;
+            return true;
+        default:
+            return false;
     }
 }
 

@@ -1,1 +1,1 @@
-namespace zmprf { }
+namespace zmprf {}

@@ -65,12 +65,14 @@ std::set<std::uint32_t> matchEnds(const std::vector<TextSplitter::RuleEntry>& ru
 
 // The built-in rules without expressions. Sentence ends are the ends of runs of 。．｡. ; an end is cancelled
 // when the run is one period (． or .) after a digit, after a kanji numeral with a kanji digit following, or
-// after a Latin letter with no blank following (the exceptional rules). Cut points of a long sentence are the ends of runs of 、，､, .
+// after a Latin letter with no blank following (the exceptional rules). Cut points of a long sentence are the ends of
+// runs of 、，､, .
 bool isSentencePeriod(char16_t c) { return c == u'。' || c == u'．' || c == u'｡' || c == u'.'; }
 bool isAbbreviationPeriod(char16_t c) { return c == u'．' || c == u'.'; }
 bool isDigit(char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'０' && c <= u'９'); }
 bool isKanjiNumeral(char16_t c) {
-    return std::u16string_view(u"〇零一壱弌壹二弐弍貳貮三参四五六七八九十拾百千万萬億兆").find(c) != std::u16string_view::npos;
+    return std::u16string_view(u"〇零一壱弌壹二弐弍貳貮三参四五六七八九十拾百千万萬億兆").find(c) !=
+           std::u16string_view::npos;
 }
 bool isKanjiDigit(char16_t c) {
     return std::u16string_view(u"〇零一壱弌壹二弐弍貳貮三参四五六七八九").find(c) != std::u16string_view::npos;
@@ -147,11 +149,12 @@ std::uint32_t readMaxLength(std::u16string_view line) {
     return negative ? 0 : static_cast<std::uint32_t>(value);
 }
 
-} // namespace
+}  // namespace
 
 std::vector<TextSplitter::RuleEntry>& TextSplitter::Rule::reInfos(std::int32_t kind) {
     if (kind < 0 || kind > 2) {
-        throw Exception("zmprf::TextSplitter::Rule::reInfos", 3, formatString(u"未知の正規表現ルール種別コード(%d)", kind));
+        throw Exception("zmprf::TextSplitter::Rule::reInfos", 3,
+                        formatString(u"未知の正規表現ルール種別コード(%d)", kind));
     }
     return lists_[kind];
 }
@@ -302,4 +305,4 @@ std::uint32_t SentenceSplitter::createConstructions(std::vector<counted_ptr<Cons
     return static_cast<std::uint32_t>(out.size());
 }
 
-} // namespace zmprf
+}  // namespace zmprf

@@ -33,12 +33,12 @@ public:
 
     struct RuleEntry {
         counted_ptr<ferro::platform::Regex> expression;
-        std::u16string source; // the rule's line
+        std::u16string source;  // the rule's line
     };
 
     class Rule {
     public:
-        std::uint32_t maxLength = 0; // 0 means kDefaultMaxLength
+        std::uint32_t maxLength = 0;  // 0 means kDefaultMaxLength
         // The built-in rules, which split in one pass without the expressions (same sentences).
         bool builtIn = false;
         // The list of a kind; throws zmprf::Exception (code 3) for any other kind.
@@ -50,7 +50,7 @@ public:
     };
 
     struct Sentence {
-        std::uint32_t offset = 0; // position of its first unit in the split text
+        std::uint32_t offset = 0;  // position of its first unit in the split text
         std::u16string text;
         friend bool operator==(const Sentence&, const Sentence&) = default;
     };
@@ -96,4 +96,4 @@ private:
     counted_ptr<TextSplitter> splitter_;
 };
 
-} // namespace zmprf
+}  // namespace zmprf

@@ -9,9 +9,9 @@
 #include "bridge/pellisto.h"
 #include "host/host_run.h"
 
-#include <nlohmann/json.hpp>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <cstdlib>

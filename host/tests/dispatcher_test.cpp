@@ -43,9 +43,9 @@ class ProbeCmd : public CCheckerCmd {
 class ProbeFactory : public CommandFactory {
  public:
   mutable int destroyed = 0;
-#define PROBE(member, label)                                                                                      \
+#define PROBE(member, label)                                                                                    \
   std::unique_ptr<CCheckerCmd> member(JSONParserWrapper* bridge, const RequestFields& request) const override { \
-    return std::make_unique<ProbeCmd>(bridge, label, request, &destroyed);                                         \
+    return std::make_unique<ProbeCmd>(bridge, label, request, &destroyed);                                      \
   }
   PROBE(makeProofreadPreset, "preset")
   PROBE(makeProofreadOptions, "options")
@@ -71,10 +71,10 @@ TEST(RequestDispatcher, ChoosesTheCommandFromTheRequestFields) {
       {R"({"text":"本文","presetID":0})", "preset"},
       {R"({"text":"本文","presetID":7})", "preset"},  // its own check answers 302
       {R"({"text":"","presetID":-2})", "preset"},
-      {R"({"text":"本文"})", "unknown"},              // presetID -1 and no option list
+      {R"({"text":"本文"})", "unknown"},  // presetID -1 and no option list
       {R"({"text":"本文","options":[]})", "options"},
       {R"({"text":"本文","options":[{"id":40,"value":5}]})", "options"},
-      {R"({"presetID":0})", nullptr},                 // no text, no function
+      {R"({"presetID":0})", nullptr},  // no text, no function
       {R"({"options":[]})", nullptr},
       {R"({"function":"getVersion"})", "version"},
       {R"({"function":"getVersion","text":"本文","presetID":0})", "version"},

@@ -85,8 +85,8 @@ TEST(PropertyCalls, SpecialEncodings) {
 }
 
 TEST(PropertyCalls, PunctuationPairEncoding) {
-  const std::pair<int, int> cases[] = {{0, 48}, {1, 58}, {2, 53}, {3, 54}, {4, 57}, {5, 42},
-                                       {8, 41}, {9, 26}, {12, 25}, {13, 0}};
+  const std::pair<int, int> cases[] = {{0, 48}, {1, 58}, {2, 53}, {3, 54},  {4, 57},
+                                       {5, 42}, {8, 41}, {9, 26}, {12, 25}, {13, 0}};
   for (const auto& [option, expected] : cases) EXPECT_EQ(encodePunctuationPair(option), expected) << option;
 }
 

@@ -65,10 +65,13 @@ TEST(OptionSchema, PresetSamples) {
   EXPECT_EQ(std::u16string(presetName(4)), u"公用文（解説・広報）");
   EXPECT_EQ(presetValues(7), nullptr);
   EXPECT_EQ(presetValues(-1), nullptr);
-  struct Case { int preset, option, value; };
-  const Case cases[] = {{0, 40, 5}, {1, 24, 2}, {2, 50, 15}, {3, 13, 2}, {4, 13, 3}, {5, 6, 0}, {6, 44, 7}, {6, 46, 60},
-                        {1, 46, 140}, {0, 4, 0}, {2, 29, 1}};
-  for (const Case& c : cases) EXPECT_EQ(presetValues(c.preset)->GetValue(c.option), c.value) << c.preset << "/" << c.option;
+  struct Case {
+    int preset, option, value;
+  };
+  const Case cases[] = {{0, 40, 5}, {1, 24, 2},  {2, 50, 15},  {3, 13, 2}, {4, 13, 3}, {5, 6, 0},
+                        {6, 44, 7}, {6, 46, 60}, {1, 46, 140}, {0, 4, 0},  {2, 29, 1}};
+  for (const Case& c : cases)
+    EXPECT_EQ(presetValues(c.preset)->GetValue(c.option), c.value) << c.preset << "/" << c.option;
 }
 
 TEST(OptionValues, SetValueChecksTheOptionsType) {
@@ -78,9 +81,9 @@ TEST(OptionValues, SetValueChecksTheOptionsType) {
     int stored;
   };
   const Case cases[] = {
-      {40, 13, 1, 0},  {40, 12, 1, 12},     {40, -1, 1, 0},   {9, 2, 1, 2},       {9, 3, 1, 0},
-      {0, 65537, 1, 1}, {0, 2, 1, 0},       {0, 0x10000, 1, 0}, {46, 999, 1, 999}, {46, 0x10000 + 5, 1, 5},
-      {61, 1, 0, 0},   {62, 1, 0, 0},       {-1, 1, 0, 0},    {1, 1, 1, 1},
+      {40, 13, 1, 0},   {40, 12, 1, 12}, {40, -1, 1, 0},     {9, 2, 1, 2},      {9, 3, 1, 0},
+      {0, 65537, 1, 1}, {0, 2, 1, 0},    {0, 0x10000, 1, 0}, {46, 999, 1, 999}, {46, 0x10000 + 5, 1, 5},
+      {61, 1, 0, 0},    {62, 1, 0, 0},   {-1, 1, 0, 0},      {1, 1, 1, 1},
   };
   for (const Case& c : cases) {
     OPTIONVALUES values;

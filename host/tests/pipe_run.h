@@ -16,9 +16,9 @@ struct PipeRunOptions {
 };
 
 struct PipeRunResult {
-  int exitCode = -1;       // the exit status (0-255), -1 when the program did not exit normally
+  int exitCode = -1;  // the exit status (0-255), -1 when the program did not exit normally
   bool timedOut = false;
-  std::string output;      // everything the program wrote to standard output
+  std::string output;  // everything the program wrote to standard output
 };
 
 PipeRunResult runWithPipes(const std::string& program, const std::string& input, const PipeRunOptions& options);

@@ -1,6 +1,6 @@
 // The service-free steps of the proofreading answer: lines, levels, merging, positions, composed details.
-#include "host/proofread_cmd.h"
 #include "host/proofread_results.h"
+#include "host/proofread_cmd.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +41,9 @@ TEST(Merging, KeepsOneResultPerRunOfOverlaps) {
   };
   const Case cases[] = {
       {"lower level wins", {result(0, 0, 4, 2, 258), result(1, 2, 4, 0, 256)}, {1}},
-      {"chain A-B-C is one group: the longest", {result(0, 0, 5, 2, 258), result(1, 3, 6, 2, 258), result(2, 7, 3, 2, 258)}, {1}},
+      {"chain A-B-C is one group: the longest",
+       {result(0, 0, 5, 2, 258), result(1, 3, 6, 2, 258), result(2, 7, 3, 2, 258)},
+       {1}},
       {"Japanese before spelling", {result(0, 0, 4, 0, 32768), result(1, 0, 4, 2, 258)}, {1}},
       {"longer wins at equal level", {result(0, 0, 2, 1, 512), result(1, 0, 5, 1, 512)}, {1}},
       {"equals: the first", {result(0, 0, 3, 1, 512), result(1, 1, 3, 1, 513)}, {0}},
@@ -59,13 +61,10 @@ TEST(Positions, LineAndColumnOfFirstAndLastUnit) {
     Position expected;
   };
   const Case cases[] = {
-      {1, 2, {0, 1, 0, 2}},
-      {5, 1, {0, 5, 0, 5}},    // the carriage return is the line's last character
-      {7, 3, {1, 0, 1, 2}},
-      {3, 6, {0, 3, 1, 1}},    // across a line end
-      {7, 0, {1, 0, -1, -1}},  // length 0 at a line's first character: the end lies before it
-      {11, 1, {2, 0, 2, 0}},
-      {-1, 2, {-1, -1, -1, -1}},
+      {1, 2, {0, 1, 0, 2}},   {5, 1, {0, 5, 0, 5}},  // the carriage return is the line's last character
+      {7, 3, {1, 0, 1, 2}},   {3, 6, {0, 3, 1, 1}},  // across a line end
+      {7, 0, {1, 0, -1, -1}},                        // length 0 at a line's first character: the end lies before it
+      {11, 1, {2, 0, 2, 0}},  {-1, 2, {-1, -1, -1, -1}},
   };
   for (const Case& c : cases) EXPECT_EQ(locate(lines, c.start, c.length), c.expected) << c.start << "+" << c.length;
 }
@@ -76,23 +75,18 @@ TEST(ComposedDetail, ByRuleAndTexts) {
     std::u16string detail, comment, reason, expected;
   };
   const Case cases[] = {
-      {2054, u"D", u"C", u"", u"D\nC"},
-      {256, u"D", u"C", u"", u"D\n…C"},
-      {513, u"D", u"", u"R", u"R。\nD"},
-      {527, u"D", u"", u"R", u"R\nD"},
-      {527, u"D1\nD2", u"", u"R", u""},
-      {521, u"D", u"", u"旧（甲）新（乙）", u"D\n…乙"},
-      {1025, u"D", u"", u"理由", u"D\n…"},
-      {521, u"D", u"", u"（未完", u"D\n…"},
-      {32769, u"D", u"", u"R", u"R"},
-      {256, u"D", u"", u"R", u""},
+      {2054, u"D", u"C", u"", u"D\nC"},    {256, u"D", u"C", u"", u"D\n…C"},
+      {513, u"D", u"", u"R", u"R。\nD"},   {527, u"D", u"", u"R", u"R\nD"},
+      {527, u"D1\nD2", u"", u"R", u""},    {521, u"D", u"", u"旧（甲）新（乙）", u"D\n…乙"},
+      {1025, u"D", u"", u"理由", u"D\n…"}, {521, u"D", u"", u"（未完", u"D\n…"},
+      {32769, u"D", u"", u"R", u"R"},      {256, u"D", u"", u"R", u""},
   };
   for (const Case& c : cases) EXPECT_EQ(composeDetail(c.rule, c.detail, c.comment, c.reason), c.expected) << c.rule;
 }
 
 TEST(AnswerLevels, ByRuleIdentifier) {
-  const std::pair<unsigned int, int> cases[] = {{256, 0}, {32768, 0}, {521, 0}, {259, 1}, {2068, 1}, {1031, 1},
-                                                {258, 2}, {32769, 2}, {1025, 2}, {2054, 2}};
+  const std::pair<unsigned int, int> cases[] = {{256, 0},  {32768, 0}, {521, 0},   {259, 1},  {2068, 1},
+                                                {1031, 1}, {258, 2},   {32769, 2}, {1025, 2}, {2054, 2}};
   for (const auto& [rule, level] : cases) EXPECT_EQ(answerLevel(rule, 1), level) << rule;
   EXPECT_EQ(answerLevel(1033, 0), 0);
   EXPECT_EQ(answerLevel(1033, 2), 2);

@@ -26,8 +26,8 @@ bool isHostRequest(const std::string& bytes) {
 std::string newClientId() {
   std::random_device device;
   std::uniform_int_distribution<std::uint32_t> pick(100000000u, 2147483647u);
-  auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
-                     std::chrono::system_clock::now().time_since_epoch()).count();
+  auto seconds =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
   return std::to_string(pick(device)) + "." + std::to_string(seconds);
 }
 

@@ -55,8 +55,6 @@ __attribute__((visibility("default"))) dunmere::DaEngine* createDaEngine() {
     return new (std::nothrow) dunmere::DictionaryEngine();
 }
 
-__attribute__((visibility("default"))) void deleteDaEngine(dunmere::DaEngine* engine) {
-    delete engine;
-}
+__attribute__((visibility("default"))) void deleteDaEngine(dunmere::DaEngine* engine) { delete engine; }
 
 }  // extern "C"

@@ -48,8 +48,8 @@ private:
     int32_t code_;
 };
 
-inline constexpr int32_t kErrorNoMemory = 4097;     // memory ran out
-inline constexpr int32_t kErrorCannotOpen = 4104;   // the dictionary file cannot be read (missing, empty path)
+inline constexpr int32_t kErrorNoMemory = 4097;       // memory ran out
+inline constexpr int32_t kErrorCannotOpen = 4104;     // the dictionary file cannot be read (missing, empty path)
 inline constexpr int32_t kErrorBadDictionary = 4112;  // the file is no name-change dictionary or is damaged
 
 // The engine object; operations in slot order.

@@ -35,12 +35,18 @@ bool validValues(int64_t year, int64_t month, int64_t kind, int64_t detail) {
 
 const char* statusText(DictionaryStatus status) {
     switch (status) {
-        case DictionaryStatus::ok: return "ok";
-        case DictionaryStatus::badMagic: return "not a name-change dictionary";
-        case DictionaryStatus::badVersion: return "unsupported dictionary version";
-        case DictionaryStatus::truncated: return "dictionary size does not match its header";
-        case DictionaryStatus::badEntry: return "dictionary entry out of bounds";
-        case DictionaryStatus::badOrder: return "dictionary keys out of order or repeated";
+        case DictionaryStatus::ok:
+            return "ok";
+        case DictionaryStatus::badMagic:
+            return "not a name-change dictionary";
+        case DictionaryStatus::badVersion:
+            return "unsupported dictionary version";
+        case DictionaryStatus::truncated:
+            return "dictionary size does not match its header";
+        case DictionaryStatus::badEntry:
+            return "dictionary entry out of bounds";
+        case DictionaryStatus::badOrder:
+            return "dictionary keys out of order or repeated";
     }
     return "unknown status";
 }
@@ -138,7 +144,8 @@ DictionaryStatus NameChangeDictionary::open(std::string_view image) {
         if (count == 0 || count > kMaxNowNames || first > nameCount || count > nameCount - first) {
             return DictionaryStatus::badEntry;
         }
-        const uint32_t year = readU32(p + 16), month = readU32(p + 20), kind = readU32(p + 24), detail = readU32(p + 28);
+        const uint32_t year = readU32(p + 16), month = readU32(p + 20), kind = readU32(p + 24),
+                       detail = readU32(p + 28);
         if (!validValues(year, month, kind, detail)) return DictionaryStatus::badEntry;
         e.year = static_cast<int32_t>(year);
         e.month = static_cast<int32_t>(month);

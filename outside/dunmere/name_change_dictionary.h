@@ -22,9 +22,9 @@ namespace dunmere {
 struct NameChangeEntry {
     std::u16string oldName;
     std::vector<std::u16string> nowNames;
-    int32_t year = 0;    // 0: no year
-    int32_t month = 0;   // 0: no month
-    int32_t kind = 0;    // 0: municipal change (the detail says which)
+    int32_t year = 0;   // 0: no year
+    int32_t month = 0;  // 0: no month
+    int32_t kind = 0;   // 0: municipal change (the detail says which)
     int32_t detail = 0;
 };
 
@@ -35,11 +35,11 @@ inline constexpr int32_t kMaxYear = 9999;
 
 enum class DictionaryStatus {
     ok,
-    badMagic,       // not a name-change dictionary
-    badVersion,     // a version this library does not read
-    truncated,      // the image is shorter or longer than its header says
-    badEntry,       // an entry's offsets, lengths or values lie outside their bounds
-    badOrder,       // keys are not in strictly ascending order (also: a key given twice when compiling)
+    badMagic,    // not a name-change dictionary
+    badVersion,  // a version this library does not read
+    truncated,   // the image is shorter or longer than its header says
+    badEntry,    // an entry's offsets, lengths or values lie outside their bounds
+    badOrder,    // keys are not in strictly ascending order (also: a key given twice when compiling)
 };
 
 // The text of a status, for messages.

@@ -34,17 +34,17 @@ __attribute__((visibility("default"))) void kelvisDestruct(void* engine) {
 __attribute__((visibility("default"))) int32_t kelvisCommand(void* engine, int32_t command, void* block) {
     if (!isEngine(engine) || !block) return 0;
     switch (command) {
-    case kKelvisInit:
-        std::memcpy(engine, &kStarted, sizeof kStarted);
-        return 1;
-    case kKelvisSetFlag:
-        return 1;
-    case kKelvisFileStatus:
-        std::memcpy(block, &kKelvisStatusUnreadable, sizeof kKelvisStatusUnreadable);
-        return 1;
-    default:
-        // No dictionary can be checked, named or made active.
-        return 0;
+        case kKelvisInit:
+            std::memcpy(engine, &kStarted, sizeof kStarted);
+            return 1;
+        case kKelvisSetFlag:
+            return 1;
+        case kKelvisFileStatus:
+            std::memcpy(block, &kKelvisStatusUnreadable, sizeof kKelvisStatusUnreadable);
+            return 1;
+        default:
+            // No dictionary can be checked, named or made active.
+            return 0;
     }
 }
 

@@ -46,4 +46,4 @@ private:
     std::unique_ptr<Converter> converter_;
 };
 
-} // namespace morvane
+}  // namespace morvane

@@ -29,10 +29,10 @@ struct GodanRow {
     int auxStemCode;
 };
 constexpr GodanRow kGodanRows[] = {
-    {u"五段・ワ行促音便", 0, 695, 722}, {u"五段・ワ行ウ音便", 0, 719, 722}, {u"五段・カ行イ音便", 1, 697, 724},
+    {u"五段・ワ行促音便", 0, 695, 722}, {u"五段・ワ行ウ音便", 0, 719, 722},     {u"五段・カ行イ音便", 1, 697, 724},
     {u"五段・カ行促音便", 1, 720, 731}, {u"五段・カ行促音便ユク", 1, 720, 731}, {u"五段・ガ行", 2, 699, 735},
-    {u"五段・サ行", 3, 701, 725},       {u"五段・タ行", 4, 703, 737},       {u"五段・ナ行", 5, 705, 738},
-    {u"五段・バ行", 6, 707, 739},       {u"五段・マ行", 7, 709, 740},       {u"五段・ラ行", 8, 711, 729},
+    {u"五段・サ行", 3, 701, 725},       {u"五段・タ行", 4, 703, 737},           {u"五段・ナ行", 5, 705, 738},
+    {u"五段・バ行", 6, 707, 739},       {u"五段・マ行", 7, 709, 740},           {u"五段・ラ行", 8, 711, 729},
     {u"五段・ラ行特殊", 8, 721, 732},   {u"五段・ラ行アル", 8, 713, 729},
 };
 
@@ -156,16 +156,14 @@ bool isOneStepCode(int code) { return (code >= 147 && code <= 152) || (code >= 2
 // Whether a basic form stands before a noun, の/ん or ので/のに (attributive) or not (terminal).
 bool attributiveBefore(const Token* next) {
     if (!next || next->blank) return false;
-    if (next->unknown || next->pos == u"名詞") return true; // unknown words count as nouns
+    if (next->unknown || next->pos == u"名詞") return true;  // unknown words count as nouns
     if (next->pos == u"助詞" && (next->surface == u"ので" || next->surface == u"のに")) return true;
     return false;
 }
 
-bool isVolitionalU(const Token* t) {
-    return t && !t->blank && t->pos == u"助動詞" && t->surface == u"う";
-}
+bool isVolitionalU(const Token* t) { return t && !t->blank && t->pos == u"助動詞" && t->surface == u"う"; }
 
-} // namespace
+}  // namespace
 
 // Emits stem + ending of the current token (stem + ending == surface). With volitionalYo the ending
 // text ends in よ and the next token う joins it as the auxiliary よう (the current step takes both).
@@ -189,8 +187,7 @@ void Converter::convertVerb(Context& ctx) const {
     if (t.ctype == u"一段" && !aux && !suffix && splitRaLess(ctx)) return;
 
     const bool attributive = attributiveBefore(ctx.next());
-    const bool volitional =
-        t.cform == u"未然ウ接続" && s.size() > 1 && endsWith(s, u"よ") && isVolitionalU(ctx.next());
+    const bool volitional = t.cform == u"未然ウ接続" && s.size() > 1 && endsWith(s, u"よ") && isVolitionalU(ctx.next());
 
     // くる and する: one morpheme per form; a volitional よ joins the next う.
     if (startsWith(t.ctype, u"カ変")) {
@@ -342,16 +339,15 @@ bool Converter::splitRaLess(Context& ctx) const {
     if (!oracle_ || !endsWith(t.base, u"れる") || t.base.size() < 3) return false;
     std::u16string plain = t.base.substr(0, t.base.size() - 2) + u"る";
     const size_t stemLength = t.base.size() - 2;
-    if (!startsWith(t.surface, std::u16string_view(t.base).substr(0, stemLength)) ||
-        t.surface.size() <= stemLength) {
+    if (!startsWith(t.surface, std::u16string_view(t.base).substr(0, stemLength)) || t.surface.size() <= stemLength) {
         return false;
     }
     const std::u16string stem = t.surface.substr(0, stemLength);
     const std::u16string rest = t.surface.substr(stemLength);
     const std::u16string reading = ctx.readingOf(t);
     const std::u16string restReading = toKatakana(rest);
-    std::u16string stemReading = endsWith(reading, restReading) ? reading.substr(0, reading.size() - restReading.size())
-                                                                : reading;
+    std::u16string stemReading =
+        endsWith(reading, restReading) ? reading.substr(0, reading.size() - restReading.size()) : reading;
     // The shorter verb must be read as the stem plus ル (見る ミル for 見れる ミレル): IPADIC also lists short
     // spellings of the same verb (流る ナガレル, 割る ワレル, 恐る オソレル), which are no ら-less potentials.
     const bool kuru = plain == u"来る" || plain == u"くる";
@@ -474,17 +470,25 @@ void Converter::convertAuxiliary(Context& ctx) const {
         if (group) {
             const std::u16string_view cform = t.cform;
             int offset;
-            if (startsWith(cform, u"未然")) offset = 0;
-            else if (startsWith(cform, u"連用")) offset = 1;
-            else if (cform == u"基本形") offset = attributive ? 3 : 2;
-            else if (startsWith(cform, u"体言接続")) offset = 3;
-            else if (startsWith(cform, u"仮定")) offset = 4;
-            else if (startsWith(cform, u"命令")) offset = 5;
-            else offset = attributive ? 3 : 2;
+            if (startsWith(cform, u"未然"))
+                offset = 0;
+            else if (startsWith(cform, u"連用"))
+                offset = 1;
+            else if (cform == u"基本形")
+                offset = attributive ? 3 : 2;
+            else if (startsWith(cform, u"体言接続"))
+                offset = 3;
+            else if (startsWith(cform, u"仮定"))
+                offset = 4;
+            else if (startsWith(cform, u"命令"))
+                offset = 5;
+            else
+                offset = attributive ? 3 : 2;
             if (cform == u"未然ウ接続" && s.size() > 1 && endsWith(s, u"よ") && isVolitionalU(ctx.next())) {
                 const std::u16string stem = s.substr(0, s.size() - 1);
                 ctx.emit(t.start, stem, toKatakana(stem), group);
-                ctx.emit(t.start + static_cast<int>(stem.size()), u"よう", u"ヨウ", attributiveBefore(ctx.next(2)) ? 416 : 415);
+                ctx.emit(t.start + static_cast<int>(stem.size()), u"よう", u"ヨウ",
+                         attributiveBefore(ctx.next(2)) ? 416 : 415);
                 ctx.consumed = 2;
                 return;
             }
@@ -499,11 +503,12 @@ void Converter::convertAuxiliary(Context& ctx) const {
     } else if (t.ctype == u"不変化型") {
         code = 413;
     } else if (t.ctype == u"文語・ル") {
-        code = 338; // classical passive: the れる group
-    } else if (t.ctype == u"文語・キ" || t.ctype == u"文語・ケリ" || t.ctype == u"文語・リ" || t.ctype == u"下二・タ行") {
-        code = attributive ? 401 : 400; // classical perfect and past: the た group
+        code = 338;  // classical passive: the れる group
+    } else if (t.ctype == u"文語・キ" || t.ctype == u"文語・ケリ" || t.ctype == u"文語・リ" ||
+               t.ctype == u"下二・タ行") {
+        code = attributive ? 401 : 400;  // classical perfect and past: the た group
     } else {
-        code = 386; // dialect and classical copulas (や, じゃ, どす …): the copula's terminal form
+        code = 386;  // dialect and classical copulas (や, じゃ, どす …): the copula's terminal form
     }
     ctx.emit(t.start, s, ctx.readingOf(t), code);
 }
@@ -519,7 +524,7 @@ static void emitStemEnding(Converter::Context& ctx, const Token& t, size_t stemL
     }
     std::u16string stem = s.substr(0, stemLength);
     std::u16string ending = s.substr(stemLength);
-    if (volitionalYo) ending.pop_back(); // the よ goes to よう
+    if (volitionalYo) ending.pop_back();  // the よ goes to よう
     std::u16string endingReading = toKatakana(ending);
     std::u16string fullEndingReading = toKatakana(s.substr(stemLength));
     std::u16string stemReading = reading;
@@ -545,4 +550,4 @@ static void emitStemEnding(Converter::Context& ctx, const Token& t, size_t stemL
     }
 }
 
-} // namespace morvane
+}  // namespace morvane

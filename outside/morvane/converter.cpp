@@ -57,7 +57,7 @@ int asciiPunctuationCode(const Token* prev, const Token* next, char16_t c) {
     return c == u',' ? 669 : 668;
 }
 
-} // namespace
+}  // namespace
 
 Converter::Converter(const VerbOracle* oracle) : oracle_(oracle) {}
 
@@ -209,7 +209,7 @@ std::u16string kanjiDigitValue(char32_t c) {
 
 bool isLargeUnit(char32_t c) { return c == u'万' || c == u'億' || c == u'兆' || c == u'京'; }
 
-} // namespace
+}  // namespace
 
 void Converter::convertNumeral(Context& ctx) const {
     const Token& t = ctx.tok();
@@ -265,7 +265,8 @@ bool Converter::splitDigitsAndCounter(Context& ctx) const {
     for (size_t k = 0; k < digits; ++k) {
         const char16_t c = s[k];
         const char16_t half = c >= 0xFF10 ? static_cast<char16_t>(u'0' + (c - 0xFF10)) : c;
-        ctx.emit(t.start + static_cast<int>(k), std::u16string(1, c), std::u16string(1, c), 57, std::u16string(1, half));
+        ctx.emit(t.start + static_cast<int>(k), std::u16string(1, c), std::u16string(1, c), 57,
+                 std::u16string(1, half));
     }
     ctx.emit(t.start + static_cast<int>(digits), counter->surface, counter->reading, counter->code);
     return true;
@@ -303,8 +304,8 @@ void Converter::convertUnknown(Context& ctx) const {
         UChar32 c;
         U16_NEXT(s.data(), i, n, c);
         digits = digits && isDigit(c);
-        const int code = unknownWordCode(std::u16string_view(s).substr(static_cast<size_t>(i - U16_LENGTH(c)),
-                                                                       static_cast<size_t>(U16_LENGTH(c))));
+        const int code = unknownWordCode(
+            std::u16string_view(s).substr(static_cast<size_t>(i - U16_LENGTH(c)), static_cast<size_t>(U16_LENGTH(c))));
         symbols = symbols && (code == 685 || code == 689);
     }
     // A separator between two digit runs (1,234 / 3.5) belongs to the numeral.
@@ -361,11 +362,11 @@ void Converter::convertParticle(Context& ctx) const {
     // か ends a sentence (563) at the end, before a final particle or a symbol; else it joins (530).
     if (t.surface == u"か" && (code == 530 || code == 563)) {
         const Token* next = ctx.next();
-        const bool final = !next || next->blank || next->pos == u"記号" ||
-                           (next->pos == u"助詞" && next->sub1 == u"終助詞");
+        const bool final =
+            !next || next->blank || next->pos == u"記号" || (next->pos == u"助詞" && next->sub1 == u"終助詞");
         code = final ? 563 : 530;
     }
     ctx.emit(t.start, t.surface, ctx.readingOf(t), code);
 }
 
-} // namespace morvane
+}  // namespace morvane

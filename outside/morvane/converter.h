@@ -15,11 +15,11 @@ namespace morvane {
 // One MeCab token (IPADIC features), or a synthetic blank for characters MeCab skipped.
 struct Token {
     std::u16string surface;
-    int start = 0; // UTF-16 units
+    int start = 0;  // UTF-16 units
     std::u16string pos, sub1, sub2, sub3, ctype, cform, base, reading;
     bool unknown = false;
     bool blank = false;
-    int forcedCode = 0; // a user word forced by the analyser: its code (feature tail "@zm,<code>")
+    int forcedCode = 0;  // a user word forced by the analyser: its code (feature tail "@zm,<code>")
 };
 
 // Splits a feature string ("名詞,一般,*,...") into the token's fields.
@@ -45,7 +45,7 @@ public:
     // Converts the tokens of one sentence. Morphemes tile the tokens' text exactly.
     std::vector<MorphRecord> convert(const std::vector<Token>& tokens) const;
 
-    struct Context; // working state over one sentence (converter_context.h)
+    struct Context;  // working state over one sentence (converter_context.h)
 
 private:
     void convertToken(Context& ctx) const;
@@ -64,4 +64,4 @@ private:
     const VerbOracle* oracle_;
 };
 
-} // namespace morvane
+}  // namespace morvane

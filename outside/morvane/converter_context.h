@@ -12,8 +12,8 @@ struct Converter::Context {
     explicit Context(const std::vector<Token>& all) : tokens(all) {}
 
     const std::vector<Token>& tokens;
-    size_t i = 0;        // current token
-    size_t consumed = 1; // tokens the current step takes
+    size_t i = 0;         // current token
+    size_t consumed = 1;  // tokens the current step takes
     std::vector<MorphRecord> out;
 
     const Token& tok() const { return tokens[i]; }
@@ -42,4 +42,4 @@ struct Converter::Context {
     }
 };
 
-} // namespace morvane
+}  // namespace morvane

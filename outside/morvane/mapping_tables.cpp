@@ -19,7 +19,7 @@ int toCode(const std::u16string& cell) {
     return std::atoi(utf16ToUtf8(cell).c_str());
 }
 
-} // namespace
+}  // namespace
 
 std::vector<std::vector<std::u16string>> MappingTables::parseRows(const char* text, size_t columns) {
     std::vector<std::vector<std::u16string>> rows;
@@ -96,8 +96,8 @@ int MappingTables::wordClass(std::u16string_view pos, std::u16string_view sub1, 
         return 0;
     }
     for (const auto& row : wordClasses_) {
-        if (matches(row.pos, pos) && matches(row.sub1, sub1) && matches(row.sub2, sub2) &&
-            matches(row.sub3, sub3) && matches(row.surface, surface)) {
+        if (matches(row.pos, pos) && matches(row.sub1, sub1) && matches(row.sub2, sub2) && matches(row.sub3, sub3) &&
+            matches(row.surface, surface)) {
             return row.code;
         }
     }
@@ -136,4 +136,4 @@ std::vector<const AuxiliaryVerbRow*> MappingTables::auxiliaryVerbs(std::u16strin
     return out;
 }
 
-} // namespace morvane
+}  // namespace morvane

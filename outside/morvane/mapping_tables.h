@@ -16,17 +16,17 @@ extern const char* const k_auxiliary_verbs;
 extern const char* const k_one_step_verbs;
 extern const char* const k_stem_codes;
 extern const char* const k_counters;
-} // namespace embedded
+}  // namespace embedded
 
 struct WordClassRow {
-    std::u16string pos, sub1, sub2, sub3, surface; // "*" matches anything
+    std::u16string pos, sub1, sub2, sub3, surface;  // "*" matches anything
     int code = 0;
 };
 
 struct AuxiliaryRow {
     std::u16string ctype, cform, surface;
     int code = 0;
-    int attributive = 0; // 0: none
+    int attributive = 0;  // 0: none
 };
 
 struct CounterRow {
@@ -45,8 +45,8 @@ public:
     static const MappingTables& instance();
 
     // Code of a word that does not conjugate; 0 when no row matches.
-    int wordClass(std::u16string_view pos, std::u16string_view sub1, std::u16string_view sub2,
-                  std::u16string_view sub3, std::u16string_view surface) const;
+    int wordClass(std::u16string_view pos, std::u16string_view sub1, std::u16string_view sub2, std::u16string_view sub3,
+                  std::u16string_view surface) const;
     // Row of an auxiliary form, or null.
     const AuxiliaryRow* auxiliary(std::u16string_view ctype, std::u16string_view cform,
                                   std::u16string_view surface) const;
@@ -75,4 +75,4 @@ private:
     std::vector<CounterRow> counters_;
 };
 
-} // namespace morvane
+}  // namespace morvane

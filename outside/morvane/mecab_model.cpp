@@ -18,11 +18,16 @@ namespace {
 // form (𠮟る is read as 叱る); the morphemes keep the text's own characters.
 UChar32 ipadicForm(UChar32 c) {
     switch (c) {
-    case 0x20B9F: return 0x53F1;  // 𠮟 → 叱
-    case 0x525D: return 0x5265;   // 剝 → 剥
-    case 0x9830: return 0x982C;   // 頰 → 頬
-    case 0x5861: return 0x586B;   // 塡 → 填
-    default: return c;
+        case 0x20B9F:
+            return 0x53F1;  // 𠮟 → 叱
+        case 0x525D:
+            return 0x5265;  // 剝 → 剥
+        case 0x9830:
+            return 0x982C;  // 頰 → 頬
+        case 0x5861:
+            return 0x586B;  // 塡 → 填
+        default:
+            return c;
     }
 }
 
@@ -33,13 +38,14 @@ void restoreTextForms(Token& t) {
         {u"\U00020B9F", u"叱"}, {u"剝", u"剥"}, {u"頰", u"頬"}, {u"塡", u"填"}};
     for (const auto& [textForm, ipadic] : kForms) {
         if (t.surface.find(textForm) == std::u16string::npos) continue;
-        for (size_t at = t.base.find(ipadic); at != std::u16string::npos; at = t.base.find(ipadic, at + textForm.size())) {
+        for (size_t at = t.base.find(ipadic); at != std::u16string::npos;
+             at = t.base.find(ipadic, at + textForm.size())) {
             t.base.replace(at, ipadic.size(), textForm);
         }
     }
 }
 
-} // namespace
+}  // namespace
 
 std::string ipadicFolder() {
     const char* env = std::getenv("FERROLINT_IPADIC_DIR");
@@ -91,7 +97,7 @@ std::vector<Token> MecabTokenizer::tokenize(std::u16string_view text, const std:
     utf8.reserve(text.size() * 3);
     std::vector<int> unitOf;
     unitOf.reserve(text.size() * 3 + 1);
-    std::vector<size_t> byteOf(text.size() + 1, 0); // UTF-8 offset of every UTF-16 unit boundary
+    std::vector<size_t> byteOf(text.size() + 1, 0);  // UTF-8 offset of every UTF-16 unit boundary
     const int32_t n = static_cast<int32_t>(text.size());
     for (int32_t i = 0; i < n;) {
         const int32_t begin = i;
@@ -132,13 +138,13 @@ std::vector<Token> MecabTokenizer::tokenize(std::u16string_view text, const std:
         Token blank;
         blank.blank = true;
         blank.start = unitOf[fromByte];
-        blank.surface = std::u16string(text.substr(static_cast<size_t>(unitOf[fromByte]),
-                                                   static_cast<size_t>(unitOf[toByte] - unitOf[fromByte])));
+        blank.surface = std::u16string(
+            text.substr(static_cast<size_t>(unitOf[fromByte]), static_cast<size_t>(unitOf[toByte] - unitOf[fromByte])));
         tokens.push_back(std::move(blank));
     };
     size_t nodes = 0;
     for (const MeCab::Node* node = lattice_->bos_node(); node; node = node->next) ++nodes;
-    tokens.reserve(2 * nodes + 1); // a blank may come before each token and after the last
+    tokens.reserve(2 * nodes + 1);  // a blank may come before each token and after the last
     for (const MeCab::Node* node = lattice_->bos_node(); node; node = node->next) {
         if (node->stat == MECAB_BOS_NODE || node->stat == MECAB_EOS_NODE) continue;
         const size_t byteStart = static_cast<size_t>(node->surface - sentence);
@@ -146,8 +152,8 @@ std::vector<Token> MecabTokenizer::tokenize(std::u16string_view text, const std:
         byteEnd = byteStart + node->length;
         Token t;
         t.start = unitOf[byteStart];
-        t.surface = std::u16string(text.substr(static_cast<size_t>(t.start),
-                                               static_cast<size_t>(unitOf[byteEnd] - t.start)));
+        t.surface =
+            std::u16string(text.substr(static_cast<size_t>(t.start), static_cast<size_t>(unitOf[byteEnd] - t.start)));
         t.unknown = node->stat == MECAB_UNK_NODE;
         setFeatures(t, utf8ToUtf16(node->feature));
         restoreTextForms(t);
@@ -177,8 +183,9 @@ std::vector<Token> MecabTokenizer::tokenize(std::u16string_view text, const std:
             }
             // A word without a reading of its own (a forced word of the system dictionary): its pieces'.
             if (w.reading.empty()) {
-                joined.back().reading +=
-                    !t.reading.empty() ? t.reading : isAllKana(t.surface) ? toKatakana(t.surface) : t.surface;
+                joined.back().reading += !t.reading.empty()     ? t.reading
+                                         : isAllKana(t.surface) ? toKatakana(t.surface)
+                                                                : t.surface;
             }
             continue;
         }
@@ -239,4 +246,4 @@ bool MecabTokenizer::isGodanVerb(std::u16string_view base, std::u16string_view r
     return info.type.rfind(u"五段", 0) == 0 && info.reading == reading;
 }
 
-} // namespace morvane
+}  // namespace morvane

@@ -15,7 +15,7 @@ namespace MeCab {
 class Model;
 class Tagger;
 class Lattice;
-} // namespace MeCab
+}  // namespace MeCab
 
 namespace morvane {
 
@@ -60,8 +60,8 @@ public:
 
 private:
     struct VerbInfo {
-        std::u16string type;    // conjugation type; empty when base is not one verb in its dictionary form
-        std::u16string reading; // katakana
+        std::u16string type;     // conjugation type; empty when base is not one verb in its dictionary form
+        std::u16string reading;  // katakana
     };
     const VerbInfo& verbInfo(std::u16string_view base) const;
 
@@ -72,4 +72,4 @@ private:
     mutable std::unordered_map<std::u16string, VerbInfo> verbTypes_;
 };
 
-} // namespace morvane
+}  // namespace morvane

@@ -73,7 +73,7 @@ void AnalyserState::joinForcedWords(std::u16string_view text, std::vector<Token>
     // Where a forced word starts and ends on token boundaries, its tokens become one token; MeCab's
     // segmentation around it and its connections to its neighbours stay as they are, and a word that
     // would cut through a token MeCab found is not there (質感|違い keeps 感違い out).
-    std::vector<Token> out; // filled from the first joined word on
+    std::vector<Token> out;  // filled from the first joined word on
     bool joined = false;
     for (size_t k = 0; k < tokens.size();) {
         const Token& first = tokens[k];
@@ -126,7 +126,9 @@ void AnalyserState::joinForcedWords(std::u16string_view text, std::vector<Token>
             // No reading stored: the readings MeCab gave the pieces.
             for (size_t j = k; j < last; ++j) {
                 const Token& t = tokens[j];
-                word.reading += !t.reading.empty() ? t.reading : isAllKana(t.surface) ? toKatakana(t.surface) : t.surface;
+                word.reading += !t.reading.empty()     ? t.reading
+                                : isAllKana(t.surface) ? toKatakana(t.surface)
+                                                       : t.surface;
             }
         }
         out.push_back(std::move(word));
@@ -203,15 +205,18 @@ std::vector<MecabTokenizer::ForcedWord> AnalyserState::hiddenForcedWords(std::u1
         };
         size_t pieces = 0;
         // A word that ends on a token boundary is joined as it is (below); its tokens are passed over.
-        const auto exact = longest(begin, text.size(), [&](size_t length) { return ending(begin, length, pieces) == 0; });
+        const auto exact =
+            longest(begin, text.size(), [&](size_t length) { return ending(begin, length, pieces) == 0; });
         if (exact.end > exact.begin) {
             while (k + 1 < tokens.size() && static_cast<size_t>(tokens[k + 1].start) < exact.end) ++k;
             continue;
         }
         // Its last token runs on into hiragana (徹頭徹|備に).
-        auto w = longest(begin, text.size(), [&](size_t length) { return ending(begin, length, pieces) == 1 && pieces >= 2; });
+        auto w = longest(begin, text.size(),
+                         [&](size_t length) { return ending(begin, length, pieces) == 1 && pieces >= 2; });
         // Or a hiragana word starts inside a hiragana token and ends on a boundary (の|き|づな read as のき|づな).
-        for (size_t at = begin + 1; w.end == w.begin && at < tokenEnd && isHiragana(text[at - 1]) && isAllKana(t.surface); ++at) {
+        for (size_t at = begin + 1;
+             w.end == w.begin && at < tokenEnd && isHiragana(text[at - 1]) && isAllKana(t.surface); ++at) {
             w = longest(at, text.size(), [&](size_t length) { return length >= 3 && ending(at, length, pieces) == 0; });
         }
         if (w.end > w.begin) {
@@ -229,9 +234,8 @@ std::vector<MorphRecord> AnalyserState::analyse(std::u16string_view text) {
     if (auto hidden = hiddenForcedWords(text, tokens); !hidden.empty()) {
         // User words keep their place; a hidden word that overlaps one is dropped.
         for (const auto& h : hidden) {
-            const bool overlaps = std::any_of(forced.begin(), forced.end(), [&](const auto& u) {
-                return h.begin < u.end && u.begin < h.end;
-            });
+            const bool overlaps = std::any_of(forced.begin(), forced.end(),
+                                              [&](const auto& u) { return h.begin < u.end && u.begin < h.end; });
             if (!overlaps) forced.push_back(h);
         }
         std::sort(forced.begin(), forced.end(), [](const auto& a, const auto& b) { return a.begin < b.begin; });
@@ -265,7 +269,7 @@ std::vector<MorphRecord> AnalyserState::analyse(std::u16string_view text) {
     return morphs;
 }
 
-} // namespace morvane
+}  // namespace morvane
 
 namespace {
 
@@ -285,7 +289,7 @@ std::u16string keyText(const char16_t* text, int length) {
     return std::u16string(text, static_cast<size_t>(length));
 }
 
-} // namespace
+}  // namespace
 
 CMorphException::CMorphException(int code, int dic, int part, std::string message)
     : code_(code), dic_(dic), part_(part), message_(std::move(message)) {}
@@ -389,19 +393,19 @@ int CMorphWord::nGetHinCode() const { return record_->code; }
 
 long CMorphWord::lFuncExtra(long func, void* arg) {
     switch (func) {
-    case morvane::kFuncSetCost:
-        record_->cost = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(arg));
-        return 0;
-    case morvane::kFuncGetCost:
-        if (!arg) return -1;
-        *static_cast<uint16_t*>(arg) = record_->cost;
-        return 0;
-    case morvane::kFuncDicIndex:
-        if (!arg) return -1;
-        *static_cast<int32_t*>(arg) = record_->dicIndex;
-        return 0;
-    default:
-        return -1;
+        case morvane::kFuncSetCost:
+            record_->cost = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(arg));
+            return 0;
+        case morvane::kFuncGetCost:
+            if (!arg) return -1;
+            *static_cast<uint16_t*>(arg) = record_->cost;
+            return 0;
+        case morvane::kFuncDicIndex:
+            if (!arg) return -1;
+            *static_cast<int32_t*>(arg) = record_->dicIndex;
+            return 0;
+        default:
+            return -1;
     }
 }
 
@@ -466,29 +470,30 @@ bool CMorph::bInit(int, int) {
 
 long CMorph::lFuncExtra(long func, void* arg) {
     switch (func) {
-    case morvane::kFuncSetOption:
-        return 0;
-    case morvane::kFuncAppData: {
-        if (state_->dics.empty()) throw CMorphException(morvane::kErrorNoDictionary, -1, 0, "no dictionary appended");
-        const auto& data = state_->dics.back()->appData();
-        if (arg && !data.empty()) std::memcpy(arg, data.data(), data.size());
-        return static_cast<long>(data.size());
-    }
-    case morvane::kFuncCheckDic:
-        if (state_->dics.empty()) return -1;
-        return state_->dics.back()->kind() == morvane::kDicKindSystem ? 0 : 1;
-    case morvane::kFuncEntryCount:
-        if (state_->dics.empty() || !arg) return -1;
-        *static_cast<int32_t*>(arg) = static_cast<int32_t>(state_->dics.back()->entryCount());
-        return 0;
-    default:
-        return -1;
+        case morvane::kFuncSetOption:
+            return 0;
+        case morvane::kFuncAppData: {
+            if (state_->dics.empty())
+                throw CMorphException(morvane::kErrorNoDictionary, -1, 0, "no dictionary appended");
+            const auto& data = state_->dics.back()->appData();
+            if (arg && !data.empty()) std::memcpy(arg, data.data(), data.size());
+            return static_cast<long>(data.size());
+        }
+        case morvane::kFuncCheckDic:
+            if (state_->dics.empty()) return -1;
+            return state_->dics.back()->kind() == morvane::kDicKindSystem ? 0 : 1;
+        case morvane::kFuncEntryCount:
+            if (state_->dics.empty() || !arg) return -1;
+            *static_cast<int32_t*>(arg) = static_cast<int32_t>(state_->dics.back()->entryCount());
+            return 0;
+        default:
+            return -1;
     }
 }
 
 bool CMorph::bAnalyzeInit(long, int) {
     if (!state_->initialised) return false;
-    state_->tokenizer(); // loads the shared model now, so failures surface here
+    state_->tokenizer();  // loads the shared model now, so failures surface here
     state_->analysisReady = true;
     return true;
 }
@@ -538,8 +543,8 @@ bool CMorph::bAnalyzeExec(const char16_t* text, int length, CMorphResult& result
         throw CMorphException(morvane::kErrorNotInitialised, -1, 0, "the analyser is not initialised");
     }
     if (!text) return false;
-    const std::u16string_view view = length > 0 ? std::u16string_view(text, static_cast<size_t>(length))
-                                                : std::u16string_view(text);
+    const std::u16string_view view =
+        length > 0 ? std::u16string_view(text, static_cast<size_t>(length)) : std::u16string_view(text);
     if (view.empty()) return true;
     std::vector<MorphRecord> morphs = state_->analyse(view);
     auto& sentence = result.sentences().emplace_back();

@@ -20,41 +20,41 @@ namespace morvane {
 // Error codes carried by CMorphException (nGetErrorCode).
 enum ErrorCode : int {
     kErrorNone = 0,
-    kErrorUnexpected = 1,       // an internal failure
-    kErrorMemory = 2,           // out of memory
-    kErrorFileOpen = 3,         // a dictionary file cannot be opened
-    kErrorFileRead = 4,         // a dictionary file cannot be read
-    kErrorFileWrite = 5,        // a dictionary file cannot be written
-    kErrorNotDictionary = 9,    // the file is not a dictionary of this library (bad magic, truncated)
-    kErrorVersion = 10,         // unsupported format version
-    kErrorNoDictionary = 13,    // the call needs an appended dictionary
-    kErrorNotInitialised = 14,  // the analyser was not initialised (bInit) or its model failed to load
-    kErrorDictionaryIndex = 15, // a dictionary number out of range
-    kErrorAnalyserModel = 16,   // MeCab could not load the IPADIC folder
-    kErrorHyokiLength = 28,     // notation empty or longer than 100 units
-    kErrorHyokiText = 29,       // unacceptable text (control characters, lone surrogates)
-    kErrorYomiLength = 30,      // reading longer than 255 units
-    kErrorYomiText = 31,        // reading holds characters other than kana
-    kErrorPosCode = 32,         // part-of-speech code outside 1-836
+    kErrorUnexpected = 1,        // an internal failure
+    kErrorMemory = 2,            // out of memory
+    kErrorFileOpen = 3,          // a dictionary file cannot be opened
+    kErrorFileRead = 4,          // a dictionary file cannot be read
+    kErrorFileWrite = 5,         // a dictionary file cannot be written
+    kErrorNotDictionary = 9,     // the file is not a dictionary of this library (bad magic, truncated)
+    kErrorVersion = 10,          // unsupported format version
+    kErrorNoDictionary = 13,     // the call needs an appended dictionary
+    kErrorNotInitialised = 14,   // the analyser was not initialised (bInit) or its model failed to load
+    kErrorDictionaryIndex = 15,  // a dictionary number out of range
+    kErrorAnalyserModel = 16,    // MeCab could not load the IPADIC folder
+    kErrorHyokiLength = 28,      // notation empty or longer than 100 units
+    kErrorHyokiText = 29,        // unacceptable text (control characters, lone surrogates)
+    kErrorYomiLength = 30,       // reading longer than 255 units
+    kErrorYomiText = 31,         // reading holds characters other than kana
+    kErrorPosCode = 32,          // part-of-speech code outside 1-836
 };
 
 // Longest reading handed out, in UTF-16 units (the engine's buffers hold 256 units with the NUL).
 inline constexpr int kMaxReadingLength = 255;
 
 // Function numbers of CMorph::lFuncExtra and CMorphMorph/CMorphWord::lFuncExtra.
-inline constexpr long kFuncSetOption = 2;        // CMorph: accepted and ignored
-inline constexpr long kFuncAppData = 3;          // CMorph: application data of the last appended dictionary
-inline constexpr long kFuncCheckDic = 6;         // CMorph: 0 system, 1 user type, -1 unreadable
-inline constexpr long kFuncEntryCount = 4099;    // CMorph: entry count of the last appended dictionary
-inline constexpr long kFuncSetCost = 1;          // CMorphWord: set the 16-bit cost (value passed as the pointer)
-inline constexpr long kFuncGetCost = 2;          // CMorphWord: read the cost into a uint16_t
-inline constexpr long kFuncDicIndex = 3;         // CMorphMorph/CMorphWord: dictionary number into an int32_t
+inline constexpr long kFuncSetOption = 2;      // CMorph: accepted and ignored
+inline constexpr long kFuncAppData = 3;        // CMorph: application data of the last appended dictionary
+inline constexpr long kFuncCheckDic = 6;       // CMorph: 0 system, 1 user type, -1 unreadable
+inline constexpr long kFuncEntryCount = 4099;  // CMorph: entry count of the last appended dictionary
+inline constexpr long kFuncSetCost = 1;        // CMorphWord: set the 16-bit cost (value passed as the pointer)
+inline constexpr long kFuncGetCost = 2;        // CMorphWord: read the cost into a uint16_t
+inline constexpr long kFuncDicIndex = 3;       // CMorphMorph/CMorphWord: dictionary number into an int32_t
 
 struct MorphRecord;   // one analysed morpheme (converter.h)
 struct WordRecord;    // one dictionary word
 class AnalyserState;  // the per-CMorph state
 
-} // namespace morvane
+}  // namespace morvane
 
 // Error of the analyser.
 class CMorphException : public std::exception {
@@ -77,7 +77,10 @@ class CMorphAddInfo {
 public:
     void SetInfoNo(int number) { infoNo_ = number; }
     int nGetInfoNo() const { return infoNo_; }
-    bool bSetDataType(int type) { dataType_ = type; return true; }
+    bool bSetDataType(int type) {
+        dataType_ = type;
+        return true;
+    }
     int nGetDataType() const { return dataType_; }
     bool bAppendData(const void* bytes, int size);
     int nGetDataCnt() const { return static_cast<int>(items_.size()); }
@@ -105,9 +108,9 @@ public:
     CMorphMorph(const CMorphMorph& other);
     CMorphMorph& operator=(const CMorphMorph& other);
 
-    int nGetStart() const;   // UTF-16 units from the start of the analysed text; -1 for an empty morph
-    int nGetLength() const;  // UTF-16 units
-    int nGetHinCode() const; // part-of-speech code 0-836
+    int nGetStart() const;    // UTF-16 units from the start of the analysed text; -1 for an empty morph
+    int nGetLength() const;   // UTF-16 units
+    int nGetHinCode() const;  // part-of-speech code 0-836
     // kFuncDicIndex: writes the number of the dictionary whose entry the morph matched (-1: none) into
     // the int32_t that arg points to; returns 0. Any other number returns -1.
     long lFuncExtra(long func, void* arg) const;
@@ -186,8 +189,8 @@ public:
     uint8_t byGetAplID() const { return aplId_; }
     uint8_t byGetAplVersion() const { return aplVersion_; }
 
-    void set(std::string fileName, std::u16string extName, uint8_t aplId, uint8_t aplVersion,
-             std::u16string comment, const uint8_t (&protection)[8]);
+    void set(std::string fileName, std::u16string extName, uint8_t aplId, uint8_t aplVersion, std::u16string comment,
+             const uint8_t (&protection)[8]);
 
 private:
     std::string fileName_;

@@ -15,13 +15,13 @@ struct AddInfoBlock {
 
 // One engine morpheme produced by the converter.
 struct MorphRecord {
-    int start = -1;             // UTF-16 units from the start of the analysed text
-    int length = 0;             // UTF-16 units
-    int code = 0;               // part-of-speech code 0-836
+    int start = -1;  // UTF-16 units from the start of the analysed text
+    int length = 0;  // UTF-16 units
+    int code = 0;    // part-of-speech code 0-836
     std::u16string surface;
-    std::u16string reading;     // katakana (symbols and Latin text: the surface)
-    std::u16string numberString; // half-width digits of numerals, else empty
-    int dicIndex = -1;          // dictionary whose entry matched (-1: none)
+    std::u16string reading;       // katakana (symbols and Latin text: the surface)
+    std::u16string numberString;  // half-width digits of numerals, else empty
+    int dicIndex = -1;            // dictionary whose entry matched (-1: none)
     std::vector<AddInfoBlock> addInfo;
 };
 
@@ -35,4 +35,4 @@ struct WordRecord {
     std::vector<AddInfoBlock> addInfo;
 };
 
-} // namespace morvane
+}  // namespace morvane

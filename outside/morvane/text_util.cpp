@@ -72,13 +72,13 @@ bool isAllKana(std::u16string_view text) {
 namespace {
 
 // Half-width katakana U+FF66-U+FF9D to full width (voicing marks are separate characters).
-constexpr char16_t kHalfToFull[] = {
-    u'ヲ', u'ァ', u'ィ', u'ゥ', u'ェ', u'ォ', u'ャ', u'ュ', u'ョ', u'ッ', u'ー', u'ア', u'イ', u'ウ', u'エ', u'オ',
-    u'カ', u'キ', u'ク', u'ケ', u'コ', u'サ', u'シ', u'ス', u'セ', u'ソ', u'タ', u'チ', u'ツ', u'テ', u'ト', u'ナ',
-    u'ニ', u'ヌ', u'ネ', u'ノ', u'ハ', u'ヒ', u'フ', u'ヘ', u'ホ', u'マ', u'ミ', u'ム', u'メ', u'モ', u'ヤ', u'ユ',
-    u'ヨ', u'ラ', u'リ', u'ル', u'レ', u'ロ', u'ワ', u'ン', u'゛', u'゜'};
+constexpr char16_t kHalfToFull[] = {u'ヲ', u'ァ', u'ィ', u'ゥ', u'ェ', u'ォ', u'ャ', u'ュ', u'ョ', u'ッ', u'ー', u'ア',
+                                    u'イ', u'ウ', u'エ', u'オ', u'カ', u'キ', u'ク', u'ケ', u'コ', u'サ', u'シ', u'ス',
+                                    u'セ', u'ソ', u'タ', u'チ', u'ツ', u'テ', u'ト', u'ナ', u'ニ', u'ヌ', u'ネ', u'ノ',
+                                    u'ハ', u'ヒ', u'フ', u'ヘ', u'ホ', u'マ', u'ミ', u'ム', u'メ', u'モ', u'ヤ', u'ユ',
+                                    u'ヨ', u'ラ', u'リ', u'ル', u'レ', u'ロ', u'ワ', u'ン', u'゛', u'゜'};
 
-} // namespace
+}  // namespace
 
 std::u16string toKatakana(std::u16string_view text) {
     std::u16string out;
@@ -116,8 +116,9 @@ int kanaColumn(char16_t c) {
     // Katakana and hiragana share the table through an offset.
     if (c >= 0x3041 && c <= 0x3096) c = static_cast<char16_t>(c + 0x60);
     static const std::u16string_view columns[5] = {
-        u"アァカガサザタダナハバパマヤャラワヮ", u"イィキギシジチヂニヒビピミリヰ", u"ウゥクグスズツヅッヌフブプムユュルヴ",
-        u"エェケゲセゼテデネヘベペメレヱ", u"オォコゴソゾトドノホボポモヨョロヲ"};
+        u"アァカガサザタダナハバパマヤャラワヮ", u"イィキギシジチヂニヒビピミリヰ",
+        u"ウゥクグスズツヅッヌフブプムユュルヴ", u"エェケゲセゼテデネヘベペメレヱ",
+        u"オォコゴソゾトドノホボポモヨョロヲ"};
     for (int i = 0; i < 5; ++i) {
         if (columns[i].find(c) != std::u16string_view::npos) return i;
     }
@@ -170,4 +171,4 @@ int unknownWordCode(std::u16string_view surface) {
     return 690;
 }
 
-} // namespace morvane
+}  // namespace morvane

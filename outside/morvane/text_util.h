@@ -13,10 +13,10 @@ std::string utf16ToUtf8(std::u16string_view text);
 std::u16string toKatakana(std::u16string_view text);
 
 bool isHiragana(char32_t c);
-bool isKatakana(char32_t c);       // full width, with the long-vowel mark
+bool isKatakana(char32_t c);  // full width, with the long-vowel mark
 bool isHalfKatakana(char32_t c);
 bool isKanji(char32_t c);
-bool isKana(char32_t c);           // hiragana, katakana or half-width katakana
+bool isKana(char32_t c);  // hiragana, katakana or half-width katakana
 bool isAllKana(std::u16string_view text);
 
 // Vowel column of a kana (0 a, 1 i, 2 u, 3 e, 4 o), -1 when not a kana with a vowel.
@@ -28,4 +28,4 @@ int unknownWordCode(std::u16string_view surface);
 int otherSymbolCode(char32_t c);
 bool isFullWidth(char32_t c);
 
-} // namespace morvane
+}  // namespace morvane

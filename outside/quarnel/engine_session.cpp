@@ -10,8 +10,8 @@
 #include "platform/com/hresult.h"
 #include "platform/com/server.h"
 #include "platform/com/variant.h"
-#include "platform/system.h"
 #include "platform/registry.h"
+#include "platform/system.h"
 
 #include <filesystem>
 #include <new>
@@ -34,10 +34,12 @@ constexpr std::u16string_view kUserDictionary = u"校正用ユーザー辞書";
 constexpr std::u16string_view kSpellingUserDictionary = u"スペルチェックユーザー辞書";
 // The installed dictionaries besides the system dictionary that the engine reads when they are there.
 constexpr std::u16string_view kOptionalDictionaries[] = {
-    u"ビジネス文校正用拡張辞書", u"共起用例システム辞書",     u"名称変更システム辞書",
-    u"ビジネス文ルール辞書",     u"前株・後株ルール辞書",     u"回りくどい表現ルール辞書",
-    u"命令的表現ルール辞書",     u"あいまいな程度・時期表現ルール辞書", u"あいまいな文末表現ルール辞書",
-    u"スペルチェック英単語辞書", u"スペルチェック日本語名称辞書",
+    u"ビジネス文校正用拡張辞書",     u"共起用例システム辞書",
+    u"名称変更システム辞書",         u"ビジネス文ルール辞書",
+    u"前株・後株ルール辞書",         u"回りくどい表現ルール辞書",
+    u"命令的表現ルール辞書",         u"あいまいな程度・時期表現ルール辞書",
+    u"あいまいな文末表現ルール辞書", u"スペルチェック英単語辞書",
+    u"スペルチェック日本語名称辞書",
 };
 
 constexpr std::int32_t kEngineFailureBase = static_cast<std::int32_t>(0x80041000u);

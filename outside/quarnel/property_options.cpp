@@ -95,7 +95,8 @@ const std::vector<PropertyOption>& propertyOptions() {
 
 const PropertyOption* findPropertyOption(int id) {
   const auto& rows = propertyOptions();
-  auto found = std::lower_bound(rows.begin(), rows.end(), id, [](const PropertyOption& row, int key) { return row.id < key; });
+  auto found =
+      std::lower_bound(rows.begin(), rows.end(), id, [](const PropertyOption& row, int key) { return row.id < key; });
   return found != rows.end() && found->id == id ? &*found : nullptr;
 }
 

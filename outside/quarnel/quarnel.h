@@ -18,12 +18,12 @@ using TmLibProgressProc = int (*)(int percent);
 
 // Error values that TmLib_ExecProofRead stores when it returns 0.
 enum TmLibError : int {
-  kTmLibErrorUnknown = 0,           // a failure with no more precise value
-  kTmLibErrorNoMemory = 255,        // memory ran out
-  kTmLibErrorTooManyFindings = 256, // the check found more than the service keeps
-  kTmLibErrorNoText = 1001,         // no text was given
-  kTmLibErrorTextTooLong = 1002,    // the text is longer than the service checks (1,000,000 units)
-  kTmLibErrorBadProperty = 1010,    // a property value that the engine refused
+  kTmLibErrorUnknown = 0,               // a failure with no more precise value
+  kTmLibErrorNoMemory = 255,            // memory ran out
+  kTmLibErrorTooManyFindings = 256,     // the check found more than the service keeps
+  kTmLibErrorNoText = 1001,             // no text was given
+  kTmLibErrorTextTooLong = 1002,        // the text is longer than the service checks (1,000,000 units)
+  kTmLibErrorBadProperty = 1010,        // a property value that the engine refused
   kTmLibErrorEngineUnavailable = 3001,  // the proofreading engine is not available
   kTmLibErrorDictionary = 3004,         // a dictionary could not be opened
   kTmLibErrorAnalyser = 3019,           // the morphological analyser failed

@@ -36,11 +36,16 @@ bool startsWith(std::u16string_view text, std::u16string_view prefix) {
 
 const char* statusText(AddressStatus status) {
     switch (status) {
-        case AddressStatus::ok: return "ok";
-        case AddressStatus::badMagic: return "not an address dictionary";
-        case AddressStatus::badVersion: return "unsupported dictionary version";
-        case AddressStatus::truncated: return "dictionary size does not match its header";
-        case AddressStatus::badEntry: return "dictionary entry out of bounds";
+        case AddressStatus::ok:
+            return "ok";
+        case AddressStatus::badMagic:
+            return "not an address dictionary";
+        case AddressStatus::badVersion:
+            return "unsupported dictionary version";
+        case AddressStatus::truncated:
+            return "dictionary size does not match its header";
+        case AddressStatus::badEntry:
+            return "dictionary entry out of bounds";
     }
     return "unknown status";
 }
@@ -162,8 +167,8 @@ bool AddressDictionary::municipalityAt(std::u16string_view text, uint32_t prefec
     std::size_t best = 0;
     for (const Municipality& m : municipalities_) {
         if (prefecture != 0 && m.prefecture != prefecture) continue;
-        if (!m.district.empty() && startsWith(text, m.district) &&
-            startsWith(text.substr(m.district.size()), m.name) && m.district.size() + m.name.size() > best) {
+        if (!m.district.empty() && startsWith(text, m.district) && startsWith(text.substr(m.district.size()), m.name) &&
+            m.district.size() + m.name.size() > best) {
             best = m.district.size() + m.name.size();
             match = AddressMatch{&m, true};
         }

@@ -30,9 +30,9 @@ inline constexpr uint32_t kFlagSharesName = 4;      // its name repeats its pref
 inline constexpr uint32_t kKnownFlags = 7;
 
 struct Municipality {
-    uint32_t prefecture = 0;   // 1-47
-    std::u16string district;   // "虻田郡"; empty for cities, wards and towns outside a district
-    std::u16string name;       // "洞爺湖町", "横浜市", "横浜市中区"
+    uint32_t prefecture = 0;  // 1-47
+    std::u16string district;  // "虻田郡"; empty for cities, wards and towns outside a district
+    std::u16string name;      // "洞爺湖町", "横浜市", "横浜市中区"
     uint32_t flags = 0;
 };
 

@@ -70,7 +70,9 @@ HRESULT makeTypeInfo(const InterfaceDescription* iface, const ClassDescription* 
 
 }  // namespace
 
-HRESULT createTypeInfo(const InterfaceDescription& iface, ITypeInfo** out) { return makeTypeInfo(&iface, nullptr, out); }
+HRESULT createTypeInfo(const InterfaceDescription& iface, ITypeInfo** out) {
+  return makeTypeInfo(&iface, nullptr, out);
+}
 HRESULT createTypeInfo(const ClassDescription& cls, ITypeInfo** out) { return makeTypeInfo(nullptr, &cls, out); }
 
 bool namesEqualNoCase(std::u16string_view a, std::u16string_view b) {
@@ -85,9 +87,7 @@ bool namesEqualNoCase(std::u16string_view a, std::u16string_view b) {
 }
 
 namespace {
-std::u16string_view nameView(const char16_t* name) {
-  return name ? std::u16string_view(name) : std::u16string_view();
-}
+std::u16string_view nameView(const char16_t* name) { return name ? std::u16string_view(name) : std::u16string_view(); }
 }  // namespace
 
 HRESULT lookupNames(std::span<const NameEntry> table, char16_t** names, std::uint32_t count, DISPID* ids) {
@@ -108,8 +108,7 @@ HRESULT lookupNames(std::span<const NameEntry> table, char16_t** names, std::uin
   return S_OK;
 }
 
-HRESULT standardIdsOfNames(const InterfaceDescription& iface, char16_t** names, std::uint32_t count,
-                           DISPID* ids) {
+HRESULT standardIdsOfNames(const InterfaceDescription& iface, char16_t** names, std::uint32_t count, DISPID* ids) {
   if (count == 0) return S_OK;
   if (!names || !ids) return E_POINTER;
   for (std::uint32_t i = 0; i < count; ++i) ids[i] = DISPID_UNKNOWN;
@@ -161,11 +160,24 @@ HRESULT writeOutput(VARIANT& target, VARIANT& value, VARTYPE declared) {
   HRESULT hr = variantChangeType(&converted, &value, 0, declared);
   if (failed(hr)) return hr;
   switch (declared) {
-    case VT_BSTR: *target.pbstrVal = converted.bstrVal; break;
-    case VT_UNKNOWN: case VT_DISPATCH: *target.ppunkVal = converted.punkVal; break;
-    case VT_I2: case VT_UI2: case VT_BOOL: *target.puiVal = converted.uiVal; break;
-    case VT_R8: *target.pdblVal = converted.dblVal; break;
-    default: *target.pulVal = converted.ulVal; break;
+    case VT_BSTR:
+      *target.pbstrVal = converted.bstrVal;
+      break;
+    case VT_UNKNOWN:
+    case VT_DISPATCH:
+      *target.ppunkVal = converted.punkVal;
+      break;
+    case VT_I2:
+    case VT_UI2:
+    case VT_BOOL:
+      *target.puiVal = converted.uiVal;
+      break;
+    case VT_R8:
+      *target.pdblVal = converted.dblVal;
+      break;
+    default:
+      *target.pulVal = converted.ulVal;
+      break;
   }
   return S_OK;
 }
@@ -177,8 +189,7 @@ HRESULT standardInvoke(const InterfaceDescription& iface, std::span<const Member
                        std::uint32_t* argError) {
   if (!params) return E_INVALIDARG;
   if (params->cArgs > 0 && !params->rgvarg) return E_INVALIDARG;
-  if (params->cNamedArgs > params->cArgs || (params->cNamedArgs > 0 && !params->rgdispidNamedArgs))
-    return E_INVALIDARG;
+  if (params->cNamedArgs > params->cArgs || (params->cNamedArgs > 0 && !params->rgdispidNamedArgs)) return E_INVALIDARG;
   if (result) variantInit(result);
 
   const MemberDescription* member = selectMember(iface, id, flags);
@@ -198,7 +209,8 @@ HRESULT standardInvoke(const InterfaceDescription& iface, std::span<const Member
   for (std::uint32_t k = 0; k < positional; ++k) source[k] = static_cast<int>(params->cArgs - 1 - k);
   for (std::uint32_t n = 0; n < named; ++n) {
     DISPID position = params->rgdispidNamedArgs[n];
-    if (member->kind == MemberKind::propertyPut && position == DISPID_PROPERTYPUT) position = static_cast<DISPID>(paramCount - 1);
+    if (member->kind == MemberKind::propertyPut && position == DISPID_PROPERTYPUT)
+      position = static_cast<DISPID>(paramCount - 1);
     if (position < 0 || static_cast<std::size_t>(position) >= paramCount || source[position] != -1) {
       if (argError) *argError = n;
       return DISP_E_PARAMNOTFOUND;
@@ -279,16 +291,21 @@ namespace {
 // The kind a class's own dispatch uses for a declared kind.
 VARTYPE classKind(VARTYPE declared) {
   switch (declared) {
-    case VT_UI4: case VT_INT: case VT_UINT: return VT_I4;
-    case VT_UI2: return VT_I2;
-    default: return declared;
+    case VT_UI4:
+    case VT_INT:
+    case VT_UINT:
+      return VT_I4;
+    case VT_UI2:
+      return VT_I2;
+    default:
+      return declared;
   }
 }
 
 }  // namespace
 
-HRESULT classInvoke(const InterfaceDescription& iface, std::span<const MemberBinding> bindings, void* object,
-                    DISPID id, std::uint16_t flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* exception,
+HRESULT classInvoke(const InterfaceDescription& iface, std::span<const MemberBinding> bindings, void* object, DISPID id,
+                    std::uint16_t flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* exception,
                     std::uint32_t* argError) {
   if (!params) return DISP_E_BADVARTYPE;
   const std::size_t widest = widestParameterList(iface);
@@ -378,7 +395,7 @@ HRESULT classInvoke(const InterfaceDescription& iface, std::span<const MemberBin
     if (!member->params[p].out) continue;
     VARIANT& target = *placed[paramCount - 1 - p];
     const VARTYPE kind = (target.vt & ~VT_BYREF) == VT_VARIANT ? classKind(member->params[p].type)
-                                                                 : static_cast<VARTYPE>(target.vt & ~VT_BYREF);
+                                                               : static_cast<VARTYPE>(target.vt & ~VT_BYREF);
     writeOutput(target, args[p], kind);
   }
   if (hasResult && result) {

@@ -60,8 +60,8 @@ class IDispatch : public IUnknown {
   virtual HRESULT GetTypeInfoCount(std::uint32_t* count) = 0;
   virtual HRESULT GetTypeInfo(std::uint32_t index, LCID locale, ITypeInfo** info) = 0;
   virtual HRESULT GetIDsOfNames(REFIID riid, char16_t** names, std::uint32_t count, LCID locale, DISPID* ids) = 0;
-  virtual HRESULT Invoke(DISPID id, REFIID riid, LCID locale, std::uint16_t flags, DISPPARAMS* params,
-                         VARIANT* result, EXCEPINFO* exception, std::uint32_t* argError) = 0;
+  virtual HRESULT Invoke(DISPID id, REFIID riid, LCID locale, std::uint16_t flags, DISPPARAMS* params, VARIANT* result,
+                         EXCEPINFO* exception, std::uint32_t* argError) = 0;
 
  protected:
   ~IDispatch() = default;
@@ -110,7 +110,7 @@ struct ClassInterface {
 };
 
 struct ClassDescription {
-  std::u16string_view name;         // "CProofread"
+  std::u16string_view name;  // "CProofread"
   Clsid clsid;
   std::u16string_view progId;       // versioned ProgID; empty when the class is not creatable
   std::u16string_view description;  // "CProofread Object"
@@ -202,8 +202,7 @@ struct MemberBinding {
 // IDispatch::GetIDsOfNames from a description: names[0] is a member name (of the interface or its bases),
 // names[1..] its parameter names, which give their positions. DISP_E_UNKNOWNNAME for an unknown name (its
 // identifier is DISPID_UNKNOWN).
-HRESULT standardIdsOfNames(const InterfaceDescription& iface, char16_t** names, std::uint32_t count,
-                           DISPID* ids);
+HRESULT standardIdsOfNames(const InterfaceDescription& iface, char16_t** names, std::uint32_t count, DISPID* ids);
 
 // IDispatch::Invoke from a description. The member is chosen by identifier and flags (a put flag selects
 // the property put, a get flag the property get, the method flag a method; a get with the method flag
@@ -233,8 +232,8 @@ HRESULT standardInvoke(const InterfaceDescription& iface, std::span<const Member
 //  8. outputs need a reference to a VARIANT or to their own kind (else DISP_E_TYPEMISMATCH with the place);
 //  9. the result is stored with the same kinds (and VT_R8 for double) whatever the call returned;
 // 10. a failing call fills `exception` from the thread's error object; the call's own code is returned.
-HRESULT classInvoke(const InterfaceDescription& iface, std::span<const MemberBinding> bindings, void* object,
-                    DISPID id, std::uint16_t flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* exception,
+HRESULT classInvoke(const InterfaceDescription& iface, std::span<const MemberBinding> bindings, void* object, DISPID id,
+                    std::uint16_t flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* exception,
                     std::uint32_t* argError);
 // The largest number of declared parameters among the members, the result included.
 std::size_t widestParameterList(const InterfaceDescription& iface);
@@ -272,13 +271,20 @@ template <class T>
 struct ValueSlot {
   explicit ValueSlot(VARIANT& v) : value(read(v)) {}
   static T read(VARIANT& v) {
-    if constexpr (std::is_same_v<T, double>) return v.dblVal;
-    else if constexpr (std::is_same_v<T, BSTR>) return v.bstrVal;
-    else if constexpr (std::is_same_v<T, IUnknown*>) return v.punkVal;
-    else if constexpr (std::is_same_v<T, IDispatch*>) return v.pdispVal;
-    else if constexpr (sizeof(T) == 2) return static_cast<T>(v.uiVal);
-    else if constexpr (sizeof(T) == 4) return static_cast<T>(v.ulVal);
-    else static_assert(sizeof(T) == 0, "no argument form for this type");
+    if constexpr (std::is_same_v<T, double>)
+      return v.dblVal;
+    else if constexpr (std::is_same_v<T, BSTR>)
+      return v.bstrVal;
+    else if constexpr (std::is_same_v<T, IUnknown*>)
+      return v.punkVal;
+    else if constexpr (std::is_same_v<T, IDispatch*>)
+      return v.pdispVal;
+    else if constexpr (sizeof(T) == 2)
+      return static_cast<T>(v.uiVal);
+    else if constexpr (sizeof(T) == 4)
+      return static_cast<T>(v.ulVal);
+    else
+      static_assert(sizeof(T) == 0, "no argument form for this type");
   }
   T arg() { return value; }
   void store(VARIANT&) {}
@@ -296,15 +302,24 @@ struct OutSlot {
   void store(VARIANT& v) {
     if (input) return;
     v = VARIANT();
-    if constexpr (std::is_same_v<T, double>) v.vt = VT_R8, v.dblVal = value;
-    else if constexpr (std::is_same_v<T, BSTR>) v.vt = VT_BSTR, v.bstrVal = value;
-    else if constexpr (std::is_same_v<T, IUnknown*>) v.vt = VT_UNKNOWN, v.punkVal = value;
-    else if constexpr (std::is_same_v<T, IDispatch*>) v.vt = VT_DISPATCH, v.pdispVal = value;
-    else if constexpr (std::is_same_v<T, std::int16_t>) v.vt = VT_I2, v.iVal = value;
-    else if constexpr (std::is_same_v<T, std::uint16_t>) v.vt = VT_UI2, v.uiVal = value;
-    else if constexpr (std::is_same_v<T, std::int32_t>) v.vt = VT_I4, v.lVal = value;
-    else if constexpr (std::is_same_v<T, std::uint32_t>) v.vt = VT_UI4, v.ulVal = value;
-    else static_assert(sizeof(T) == 0, "no result form for this type");
+    if constexpr (std::is_same_v<T, double>)
+      v.vt = VT_R8, v.dblVal = value;
+    else if constexpr (std::is_same_v<T, BSTR>)
+      v.vt = VT_BSTR, v.bstrVal = value;
+    else if constexpr (std::is_same_v<T, IUnknown*>)
+      v.vt = VT_UNKNOWN, v.punkVal = value;
+    else if constexpr (std::is_same_v<T, IDispatch*>)
+      v.vt = VT_DISPATCH, v.pdispVal = value;
+    else if constexpr (std::is_same_v<T, std::int16_t>)
+      v.vt = VT_I2, v.iVal = value;
+    else if constexpr (std::is_same_v<T, std::uint16_t>)
+      v.vt = VT_UI2, v.uiVal = value;
+    else if constexpr (std::is_same_v<T, std::int32_t>)
+      v.vt = VT_I4, v.lVal = value;
+    else if constexpr (std::is_same_v<T, std::uint32_t>)
+      v.vt = VT_UI4, v.ulVal = value;
+    else
+      static_assert(sizeof(T) == 0, "no result form for this type");
   }
   T value{};
   T* input = nullptr;

@@ -170,8 +170,10 @@ std::optional<MessageTable> MessageTable::parse(std::u16string_view text, std::s
       return fail("the identifier must be hexadecimal, 0x...");
     std::uint64_t value = 0;
     for (char16_t c : id.substr(2)) {
-      int digit = c >= u'0' && c <= u'9' ? c - u'0' : c >= u'a' && c <= u'f' ? c - u'a' + 10
-                : c >= u'A' && c <= u'F' ? c - u'A' + 10 : -1;
+      int digit = c >= u'0' && c <= u'9'   ? c - u'0'
+                  : c >= u'a' && c <= u'f' ? c - u'a' + 10
+                  : c >= u'A' && c <= u'F' ? c - u'A' + 10
+                                           : -1;
       if (digit < 0) return fail("the identifier must be hexadecimal, 0x...");
       value = value * 16 + static_cast<std::uint64_t>(digit);
     }

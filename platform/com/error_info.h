@@ -87,7 +87,6 @@ class MessageTable {
 // The text for `id`: from `module` first, then from the runtime's own table of the standard codes. Line
 // breaks inside the text become blanks and closing ones are dropped. A text longer than `maxUnits` counts as
 // not found, as does an unknown identifier.
-std::optional<std::u16string> formatMessage(std::uint32_t id, const MessageTable* module,
-                                            std::size_t maxUnits = 1023);
+std::optional<std::u16string> formatMessage(std::uint32_t id, const MessageTable* module, std::size_t maxUnits = 1023);
 
 }  // namespace ferro::platform::com

@@ -80,8 +80,7 @@ struct ClassRegistration {
 // backslash (it would name another key) or a library path that is not absolute.
 HRESULT registerClass(const ClassRegistration& entry, RegistryScope scope = RegistryScope::machine);
 // Removes the ProgID keys and the class key (absent ones are no failure).
-HRESULT unregisterClass(const Clsid& clsid, std::u16string_view progId,
-                        RegistryScope scope = RegistryScope::machine);
+HRESULT unregisterClass(const Clsid& clsid, std::u16string_view progId, RegistryScope scope = RegistryScope::machine);
 // Writes the type library's and its dual interfaces' entries.
 HRESULT registerTypeLibrary(const TypeLibraryDescription& library, std::u16string_view libraryPath,
                             RegistryScope scope = RegistryScope::machine);

@@ -15,9 +15,25 @@ namespace {
 
 bool isKnownBase(VARTYPE vt) {
   switch (vt) {
-    case VT_EMPTY: case VT_NULL: case VT_I2: case VT_I4: case VT_R4: case VT_R8: case VT_BSTR:
-    case VT_DISPATCH: case VT_ERROR: case VT_BOOL: case VT_UNKNOWN: case VT_I1: case VT_UI1: case VT_UI2:
-    case VT_UI4: case VT_I8: case VT_UI8: case VT_INT: case VT_UINT:
+    case VT_EMPTY:
+    case VT_NULL:
+    case VT_I2:
+    case VT_I4:
+    case VT_R4:
+    case VT_R8:
+    case VT_BSTR:
+    case VT_DISPATCH:
+    case VT_ERROR:
+    case VT_BOOL:
+    case VT_UNKNOWN:
+    case VT_I1:
+    case VT_UI1:
+    case VT_UI2:
+    case VT_UI4:
+    case VT_I8:
+    case VT_UI8:
+    case VT_INT:
+    case VT_UINT:
       return true;
     default:
       return false;
@@ -34,8 +50,16 @@ bool isKnown(VARTYPE vt) {
 
 bool isInteger(VARTYPE vt) {
   switch (vt) {
-    case VT_I1: case VT_UI1: case VT_I2: case VT_UI2: case VT_I4: case VT_UI4: case VT_I8: case VT_UI8:
-    case VT_INT: case VT_UINT:
+    case VT_I1:
+    case VT_UI1:
+    case VT_I2:
+    case VT_UI2:
+    case VT_I4:
+    case VT_UI4:
+    case VT_I8:
+    case VT_UI8:
+    case VT_INT:
+    case VT_UINT:
       return true;
     default:
       return false;
@@ -54,15 +78,41 @@ bool dereference(const VARIANT* src, VARIANT& out) {
   out = VARIANT();
   out.vt = base;
   switch (base) {
-    case VT_I1: case VT_UI1: out.bVal = *static_cast<std::uint8_t*>(src->byref); break;
-    case VT_I2: case VT_UI2: case VT_BOOL: out.uiVal = *src->puiVal; break;
-    case VT_I4: case VT_UI4: case VT_INT: case VT_UINT: case VT_ERROR: out.ulVal = *src->pulVal; break;
-    case VT_R4: out.fltVal = *static_cast<float*>(src->byref); break;
-    case VT_I8: case VT_UI8: out.ullVal = *static_cast<std::uint64_t*>(src->byref); break;
-    case VT_R8: out.dblVal = *src->pdblVal; break;
-    case VT_BSTR: out.bstrVal = *src->pbstrVal; break;
-    case VT_UNKNOWN: case VT_DISPATCH: out.punkVal = *src->ppunkVal; break;
-    default: return false;
+    case VT_I1:
+    case VT_UI1:
+      out.bVal = *static_cast<std::uint8_t*>(src->byref);
+      break;
+    case VT_I2:
+    case VT_UI2:
+    case VT_BOOL:
+      out.uiVal = *src->puiVal;
+      break;
+    case VT_I4:
+    case VT_UI4:
+    case VT_INT:
+    case VT_UINT:
+    case VT_ERROR:
+      out.ulVal = *src->pulVal;
+      break;
+    case VT_R4:
+      out.fltVal = *static_cast<float*>(src->byref);
+      break;
+    case VT_I8:
+    case VT_UI8:
+      out.ullVal = *static_cast<std::uint64_t*>(src->byref);
+      break;
+    case VT_R8:
+      out.dblVal = *src->pdblVal;
+      break;
+    case VT_BSTR:
+      out.bstrVal = *src->pbstrVal;
+      break;
+    case VT_UNKNOWN:
+    case VT_DISPATCH:
+      out.punkVal = *src->ppunkVal;
+      break;
+    default:
+      return false;
   }
   return true;
 }
@@ -78,15 +128,35 @@ struct Number {
 
 bool readNumber(const VARIANT& v, Number& n) {
   switch (v.vt) {
-    case VT_EMPTY: n.integer = 0; return true;
-    case VT_I1: n.integer = v.cVal; return true;
-    case VT_UI1: n.integer = v.bVal; return true;
-    case VT_I2: n.integer = v.iVal; return true;
-    case VT_BOOL: n.integer = v.boolVal ? -1 : 0; return true;
-    case VT_UI2: n.integer = v.uiVal; return true;
-    case VT_I4: case VT_INT: n.integer = v.lVal; return true;
-    case VT_UI4: case VT_UINT: n.integer = v.ulVal; return true;
-    case VT_I8: n.integer = v.llVal; return true;
+    case VT_EMPTY:
+      n.integer = 0;
+      return true;
+    case VT_I1:
+      n.integer = v.cVal;
+      return true;
+    case VT_UI1:
+      n.integer = v.bVal;
+      return true;
+    case VT_I2:
+      n.integer = v.iVal;
+      return true;
+    case VT_BOOL:
+      n.integer = v.boolVal ? -1 : 0;
+      return true;
+    case VT_UI2:
+      n.integer = v.uiVal;
+      return true;
+    case VT_I4:
+    case VT_INT:
+      n.integer = v.lVal;
+      return true;
+    case VT_UI4:
+    case VT_UINT:
+      n.integer = v.ulVal;
+      return true;
+    case VT_I8:
+      n.integer = v.llVal;
+      return true;
     case VT_UI8:
       if (v.ullVal > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
         n.real = true;
@@ -96,9 +166,17 @@ bool readNumber(const VARIANT& v, Number& n) {
         n.integer = static_cast<std::int64_t>(v.ullVal);
       }
       return true;
-    case VT_R4: n.real = true; n.single = true; n.value = v.fltVal; return true;
-    case VT_R8: n.real = true; n.value = v.dblVal; return true;
-    default: return false;
+    case VT_R4:
+      n.real = true;
+      n.single = true;
+      n.value = v.fltVal;
+      return true;
+    case VT_R8:
+      n.real = true;
+      n.value = v.dblVal;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -180,22 +258,42 @@ HRESULT storeInteger(const Number& n, VARTYPE vt, VARIANT& out) {
   out = VARIANT();
   out.vt = vt;
   switch (vt) {
-    case VT_I1: if (!within(-128, 127)) return DISP_E_OVERFLOW; out.cVal = static_cast<std::int8_t>(value); break;
-    case VT_UI1: if (!within(0, 255)) return DISP_E_OVERFLOW; out.bVal = static_cast<std::uint8_t>(value); break;
-    case VT_I2: if (!within(-32768, 32767)) return DISP_E_OVERFLOW; out.iVal = static_cast<std::int16_t>(value); break;
-    case VT_UI2: if (!within(0, 65535)) return DISP_E_OVERFLOW; out.uiVal = static_cast<std::uint16_t>(value); break;
-    case VT_I4: case VT_INT:
+    case VT_I1:
+      if (!within(-128, 127)) return DISP_E_OVERFLOW;
+      out.cVal = static_cast<std::int8_t>(value);
+      break;
+    case VT_UI1:
+      if (!within(0, 255)) return DISP_E_OVERFLOW;
+      out.bVal = static_cast<std::uint8_t>(value);
+      break;
+    case VT_I2:
+      if (!within(-32768, 32767)) return DISP_E_OVERFLOW;
+      out.iVal = static_cast<std::int16_t>(value);
+      break;
+    case VT_UI2:
+      if (!within(0, 65535)) return DISP_E_OVERFLOW;
+      out.uiVal = static_cast<std::uint16_t>(value);
+      break;
+    case VT_I4:
+    case VT_INT:
       if (!within(std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()))
         return DISP_E_OVERFLOW;
       out.lVal = static_cast<std::int32_t>(value);
       break;
-    case VT_UI4: case VT_UINT:
+    case VT_UI4:
+    case VT_UINT:
       if (!within(0, std::numeric_limits<std::uint32_t>::max())) return DISP_E_OVERFLOW;
       out.ulVal = static_cast<std::uint32_t>(value);
       break;
-    case VT_I8: out.llVal = value; break;
-    case VT_UI8: if (value < 0) return DISP_E_OVERFLOW; out.ullVal = static_cast<std::uint64_t>(value); break;
-    default: return DISP_E_BADVARTYPE;
+    case VT_I8:
+      out.llVal = value;
+      break;
+    case VT_UI8:
+      if (value < 0) return DISP_E_OVERFLOW;
+      out.ullVal = static_cast<std::uint64_t>(value);
+      break;
+    default:
+      return DISP_E_BADVARTYPE;
   }
   return S_OK;
 }

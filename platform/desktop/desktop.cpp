@@ -147,8 +147,7 @@ std::string newWindowId() {
   static std::atomic<std::uint64_t> counter{0};
   static thread_local std::mt19937_64 random{std::random_device{}()};
   char text[80];
-  std::snprintf(text, sizeof text, "w-%u-%llu-%08llx", processId(),
-                static_cast<unsigned long long>(++counter),
+  std::snprintf(text, sizeof text, "w-%u-%llu-%08llx", processId(), static_cast<unsigned long long>(++counter),
                 static_cast<unsigned long long>(random() & 0xFFFFFFFFull));
   return text;
 }
@@ -200,9 +199,9 @@ bool Desktop::readInfo(const fs::path& windowFolder, WindowInfo& out, std::int64
   auto visible = json.find("visible");
   auto pid = json.find("pid");
   auto when = json.find("created");
-  if (title == json.end() || !title->is_string() || cls == json.end() || !cls->is_string() ||
-      visible == json.end() || !visible->is_boolean() || pid == json.end() || !pid->is_number_unsigned() ||
-      when == json.end() || !when->is_number_integer()) {
+  if (title == json.end() || !title->is_string() || cls == json.end() || !cls->is_string() || visible == json.end() ||
+      !visible->is_boolean() || pid == json.end() || !pid->is_number_unsigned() || when == json.end() ||
+      !when->is_number_integer()) {
     return false;
   }
   out.title = fromUtf8(title->get<std::string>());
@@ -299,8 +298,7 @@ std::uint32_t Desktop::registerMessage(std::u16string_view name) const {
   // Drop a cut line before appending, so numbers stay one per complete line.
   if (start < content.size() && ::ftruncate(fd.get(), static_cast<off_t>(start)) != 0) return 0;
   std::string line = utf8 + "\n";
-  if (::pwrite(fd.get(), line.data(), line.size(), static_cast<off_t>(start)) !=
-      static_cast<ssize_t>(line.size())) {
+  if (::pwrite(fd.get(), line.data(), line.size(), static_cast<off_t>(start)) != static_cast<ssize_t>(line.size())) {
     return 0;
   }
   return kFirstRegisteredMessage + index;
@@ -324,8 +322,7 @@ std::optional<std::int64_t> Desktop::sendMessage(const WindowHandle& window, std
   Fd fd(connectTo(folder_ / window.id / "sock"));
   if (fd.get() < 0) return std::nullopt;
   Request request{kRequestMagic, kKindSend, message, 0, wParam, lParam};
-  if (::send(fd.get(), &request, sizeof request, MSG_NOSIGNAL | MSG_DONTWAIT) !=
-      static_cast<ssize_t>(sizeof request)) {
+  if (::send(fd.get(), &request, sizeof request, MSG_NOSIGNAL | MSG_DONTWAIT) != static_cast<ssize_t>(sizeof request)) {
     return std::nullopt;
   }
   for (;;) {
@@ -338,8 +335,8 @@ std::optional<std::int64_t> Desktop::sendMessage(const WindowHandle& window, std
   }
 }
 
-std::unique_ptr<Window> Desktop::createWindow(std::u16string_view title, std::u16string_view className,
-                                              bool visible, std::string* error) const {
+std::unique_ptr<Window> Desktop::createWindow(std::u16string_view title, std::u16string_view className, bool visible,
+                                              std::string* error) const {
   auto fail = [error](std::string text) -> std::unique_ptr<Window> {
     if (error) *error = std::move(text);
     return nullptr;
@@ -423,8 +420,7 @@ bool Window::dispatchOne(std::chrono::milliseconds timeout, const MessageHandler
     Fd connection(peer);
     ucred credentials{};
     socklen_t length = sizeof credentials;
-    if (::getsockopt(peer, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 ||
-        credentials.uid != ::geteuid()) {
+    if (::getsockopt(peer, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 || credentials.uid != ::geteuid()) {
       continue;  // only programs of this user may talk to the window
     }
     if (!waitFor(peer, POLLIN, Clock::now() + std::chrono::milliseconds(kRecordWaitMs))) continue;

@@ -78,8 +78,7 @@ class Desktop {
   // Live top-level windows, newest first. Windows whose owner has gone are removed on the way.
   std::vector<WindowInfo> windows() const;
   // The newest window with this title and, when `className` is given, this class.
-  std::optional<WindowInfo> findWindow(const std::optional<std::u16string>& className,
-                                       std::u16string_view title) const;
+  std::optional<WindowInfo> findWindow(const std::optional<std::u16string>& className, std::u16string_view title) const;
   // Visibility of a window now; false when it is gone.
   bool isWindowVisible(const WindowHandle& window) const;
 
@@ -88,14 +87,12 @@ class Desktop {
   std::uint32_t registerMessage(std::u16string_view name) const;
 
   // Queues a message for the window without waiting; false when it could not be delivered.
-  bool postMessage(const WindowHandle& window, std::uint32_t message, std::uint64_t wParam,
-                   std::int64_t lParam) const;
+  bool postMessage(const WindowHandle& window, std::uint32_t message, std::uint64_t wParam, std::int64_t lParam) const;
   // Delivers a message and waits at most `timeout` for the answer; nullopt when the window is gone, the
   // message could not be delivered or no answer came in time. The owner answers from its own message loop,
   // so a thread that sends to a window it serves itself gets no answer.
-  std::optional<std::int64_t> sendMessage(const WindowHandle& window, std::uint32_t message,
-                                          std::uint64_t wParam, std::int64_t lParam,
-                                          std::chrono::milliseconds timeout) const;
+  std::optional<std::int64_t> sendMessage(const WindowHandle& window, std::uint32_t message, std::uint64_t wParam,
+                                          std::int64_t lParam, std::chrono::milliseconds timeout) const;
 
   // Creates a window owned by the calling process; null on failure (`error` says why).
   std::unique_ptr<Window> createWindow(std::u16string_view title, std::u16string_view className, bool visible,

@@ -23,9 +23,9 @@ TEST(Library, SearchOrderIsFolderByFolder) {
       {{kLibs / "alpha", kLibs / "beta"}, {kName}, "alpha"},
       {{kLibs / "beta", kLibs / "alpha"}, {kName}, "beta"},
       {{kLibs / "missing", kLibs / "beta"}, {kName}, "beta"},
-      {{kLibs / "alpha"}, {"libabsent.so", kName}, "alpha"},  // names tried in order inside a folder
+      {{kLibs / "alpha"}, {"libabsent.so", kName}, "alpha"},             // names tried in order inside a folder
       {{"tests/platform-libs/alpha", kLibs / "beta"}, {kName}, "beta"},  // relative folder skipped
-      {{kLibs / "alpha"}, {"../alpha/" + kName}, ""},                   // names with '/' refused
+      {{kLibs / "alpha"}, {"../alpha/" + kName}, ""},                    // names with '/' refused
       {{kLibs / "missing"}, {kName}, ""},
       {{}, {kName}, ""},
   };

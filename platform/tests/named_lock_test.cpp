@@ -126,10 +126,7 @@ TEST_F(NamedLockTest, GuardReleasesAtScopeEnd) {
 
 TEST_F(NamedLockTest, NamesAreEscapedIntoTheLockFolder) {
   const std::pair<std::string, std::string> rows[] = {
-      {"Global\\ZmLog", "Global%5CZmLog"},
-      {"../x/y", "..%2Fx%2Fy"},
-      {"..", "%%2E"},
-      {"", "%"},
+      {"Global\\ZmLog", "Global%5CZmLog"}, {"../x/y", "..%2Fx%2Fy"}, {"..", "%%2E"}, {"", "%"},
       {"\xE3\x83\xAD", "%E3%83%AD"},
   };
   for (const auto& [name, escaped] : rows) EXPECT_EQ(escapeName(name), escaped) << name;

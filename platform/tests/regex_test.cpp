@@ -19,23 +19,29 @@ struct SearchRow {
 
 // "𠮷" (U+20BB7) is two UTF-16 units; positions are always in units.
 const SearchRow kSearches[] = {
-    {u"(.)b", RegexOptions::none, u"a\xD842\xDFB7" u"b", 0, true, 1, 3},
+    {u"(.)b", RegexOptions::none,
+     u"a\xD842\xDFB7"
+     u"b",
+     0, true, 1, 3},
     {u"[\xD842\xDFB7]+", RegexOptions::none, u"x\xD842\xDFB7\xD842\xDFB7y", 0, true, 1, 4},
     {u"[\u3041-\u3093]+", RegexOptions::none, u"\u6F22\u5B57\u3072\u3089\u304C\u306A\u30AB\u30CA", 0, true, 2, 4},
     {u"abc", RegexOptions::icase, u"xABC", 0, true, 1, 3},
     {u"\uFF21\uFF22", RegexOptions::icase, u"\uFF41\uFF42", 0, true, 0, 2},  // full-width letters fold too
-    {u"^b", RegexOptions::none, u"a\nb", 0, true, 2, 1},                      // '^' at line starts by default
+    {u"^b", RegexOptions::none, u"a\nb", 0, true, 2, 1},                     // '^' at line starts by default
     {u"^b", RegexOptions::singleLine, u"a\nb", 0, false, 0, 0},
-    {u"a.b", RegexOptions::none, u"a\nb", 0, true, 0, 3},    // '.' takes line breaks by default
+    {u"a.b", RegexOptions::none, u"a\nb", 0, true, 0, 3},  // '.' takes line breaks by default
     {u"a.b", RegexOptions::dotExcludesNewline, u"a\nb", 0, false, 0, 0},
     {u"a.b", RegexOptions::literal, u"axb a.b", 0, true, 4, 3},
     {u"a b # comment", RegexOptions::extended, u"xab", 0, true, 1, 2},
-    {u"^a", RegexOptions::none, u"ba", 1, false, 0, 0},    // the character before start is seen
+    {u"^a", RegexOptions::none, u"ba", 1, false, 0, 0},  // the character before start is seen
     {u"\\bc", RegexOptions::none, u"abc c", 2, true, 4, 1},
     {u"c", RegexOptions::none, u"abc", 2, true, 2, 1},
-    {u"b", RegexOptions::none, u"\xD800" u"b", 0, true, 1, 1},  // lone surrogate in the text
+    {u"b", RegexOptions::none,
+     u"\xD800"
+     u"b",
+     0, true, 1, 1},                                              // lone surrogate in the text
     {u".", RegexOptions::none, u"\xD842\xDFB7", 1, false, 0, 0},  // start inside a pair moves past it
-    {u"x", RegexOptions::none, u"abc", 4, false, 0, 0},       // start beyond the end
+    {u"x", RegexOptions::none, u"abc", 4, false, 0, 0},           // start beyond the end
 };
 
 TEST(Regex, SearchReturnsUtf16Positions) {

@@ -64,9 +64,9 @@ TEST_F(RegistryTest, TypedValuesWithCaseInsensitiveNames) {
 }
 
 TEST_F(RegistryTest, KeysSubkeysAndDeletion) {
-  ASSERT_EQ(registryWrite(kMachine, u"Software\\Velmora\\Common\\Setup\\Folder", u"ZMDIC",
-                          std::u16string(u"/usr/share/dic")),
-            RegistryStatus::ok);
+  ASSERT_EQ(
+      registryWrite(kMachine, u"Software\\Velmora\\Common\\Setup\\Folder", u"ZMDIC", std::u16string(u"/usr/share/dic")),
+      RegistryStatus::ok);
   ASSERT_EQ(registryCreateKey(kMachine, u"Software\\Velmora\\ferrolint"), RegistryStatus::ok);
   ASSERT_EQ(registryCreateKey(kMachine, u"Software\\Velmora\\Ferrolint"), RegistryStatus::ok);  // same key
 
@@ -134,8 +134,10 @@ TEST_F(RegistryTest, DamagedFileIsReportedAndLeftAlone) {
 // writer or edited in place (same size, same inode, a later time) is read again.
 TEST_F(RegistryTest, ChangesByOtherWritersAreSeen) {
   const auto file = folder_.path() / "user.json";
-  const std::string first = R"({"format":"ferrolint-registry","version":1,"keys":{"K":{"v":{"type":"number","data":1}}}})";
-  const std::string second = R"({"format":"ferrolint-registry","version":1,"keys":{"K":{"v":{"type":"number","data":2}}}})";
+  const std::string first =
+      R"({"format":"ferrolint-registry","version":1,"keys":{"K":{"v":{"type":"number","data":1}}}})";
+  const std::string second =
+      R"({"format":"ferrolint-registry","version":1,"keys":{"K":{"v":{"type":"number","data":2}}}})";
   ASSERT_TRUE(writeFileAtomic(file, first));
   std::uint32_t number = 0;
   ASSERT_EQ(registryReadNumber(kUser, u"K", u"V", number), RegistryStatus::ok);
@@ -165,8 +167,9 @@ TEST_F(RegistryTest, FileIsReadableJson) {
   EXPECT_NE(content.find("\"Software\\\\Velmora\\\\Ferrolint\""), std::string::npos);
   EXPECT_NE(content.find("\"type\": \"number\""), std::string::npos);
   // A hand-written file in the same layout is read.
-  ASSERT_TRUE(writeFileAtomic(folder_.path() / "machine.json",
-                              R"({"format":"ferrolint-registry","version":1,"keys":{"K":{"Name":{"type":"string","data":"\u00e9"}}}})"));
+  ASSERT_TRUE(writeFileAtomic(
+      folder_.path() / "machine.json",
+      R"({"format":"ferrolint-registry","version":1,"keys":{"K":{"Name":{"type":"string","data":"\u00e9"}}}})"));
   std::u16string text;
   EXPECT_EQ(registryReadString(kMachine, u"k", u"name", text), RegistryStatus::ok);
   EXPECT_EQ(text, u"\u00E9");

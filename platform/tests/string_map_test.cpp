@@ -20,7 +20,8 @@ const Row kRows[] = {
     {fullWidth, u"Ab1 !~\\", u"\uFF21\uFF42\uFF11\u3000\uFF01\uFF5E\uFF3C"},
     {halfWidth, u"\uFF21\uFF42\uFF11\u3000\uFF01\uFF5E\uFF3C", u"Ab1 !~\\"},
     // Half-width katakana: sound marks compose when widening and decompose when narrowing.
-    {fullWidth, u"\uFF76\uFF9E\uFF8A\uFF9F\uFF73\uFF9E\uFF71\uFF70", u"\u30AC\u30D1\u30F4\u30A2\u30FC"},  // ｶﾞﾊﾟｳﾞｱｰ -> ガパヴアー
+    {fullWidth, u"\uFF76\uFF9E\uFF8A\uFF9F\uFF73\uFF9E\uFF71\uFF70",
+     u"\u30AC\u30D1\u30F4\u30A2\u30FC"},  // ｶﾞﾊﾟｳﾞｱｰ -> ガパヴアー
     {halfWidth, u"\u30AC\u30D1\u30F4\u30A2\u30FC", u"\uFF76\uFF9E\uFF8A\uFF9F\uFF73\uFF9E\uFF71\uFF70"},
     {fullWidth, u"\uFF71\uFF9F", u"\u30A2\u309C"},  // ｱﾟ has no composed form: the mark stays separate
     {fullWidth, u"\uFF9E", u"\u309B"},              // a lone mark widens to the spacing mark
@@ -30,7 +31,7 @@ const Row kRows[] = {
     // Hiragana has no half-width form; kanji and other text stay as they are.
     {halfWidth, u"\u304C\u6F22\xD842\xDFB7", u"\u304C\u6F22\xD842\xDFB7"},
     // Kana.
-    {katakana, u"\u3042\u304C\u3094\u309D\u30FC", u"\u30A2\u30AC\u30F4\u30FD\u30FC"},  // あがゔゝー
+    {katakana, u"\u3042\u304C\u3094\u309D\u30FC", u"\u30A2\u30AC\u30F4\u30FD\u30FC"},              // あがゔゝー
     {hiragana, u"\u30A2\u30AC\u30F4\u30FD\u30F7\u30F5", u"\u3042\u304C\u3094\u309D\u30F7\u3095"},  // ヷ has no hiragana
     {hiragana, u"\uFF71", u"\uFF71"},  // half-width katakana stays without fullWidth
     // Combined: the order of the steps matters.

@@ -146,8 +146,8 @@ class CheckFixture : public ::testing::Test {
 
   FakeApp& app(std::u16string title, std::u16string className, bool visible, FakeAnswers answers = {},
                bool hung = false) {
-    owned_.push_back(std::make_unique<FakeApp>(desktop, std::move(title), std::move(className), visible, answers,
-                                               hung));
+    owned_.push_back(
+        std::make_unique<FakeApp>(desktop, std::move(title), std::move(className), visible, answers, hung));
     apps.push_back(owned_.back().get());
     return *owned_.back();
   }

@@ -52,10 +52,10 @@ TEST_F(CheckProgramTest, ALockedFileGivesTheBusyMessageAndOne) {
   temp.write("notes/" + platform::toUtf8(family.secondProductPrograms[0]), "x");
   {
     platform::testing::ScopedEnv registry("FERROLINT_REGISTRY_DIR", temp.path().string());
-    ASSERT_EQ(platform::registryWrite(platform::RegistryScope::machine, family.folderKey,
-                                      family.secondProductFolderValue,
-                                      platform::fromUtf8((temp.path() / "notes").string())),
-              platform::RegistryStatus::ok);
+    ASSERT_EQ(
+        platform::registryWrite(platform::RegistryScope::machine, family.folderKey, family.secondProductFolderValue,
+                                platform::fromUtf8((temp.path() / "notes").string())),
+        platform::RegistryStatus::ok);
   }
   platform::FileInUseMark mark(program);
   EXPECT_EQ(run({"-l", "result.txt", "/Q"}), 1);

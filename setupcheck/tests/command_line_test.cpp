@@ -41,10 +41,10 @@ TEST(CommandLine, FindsTheResultPath) {
       {u"/L a.txt /L b.txt", u"b.txt", false},     // a later /L replaces the path
       {u"/L /tmp/l.txt", u"/tmp/l.txt", false},    // an absolute path is a path, not a switch
       {u"/L /l", u"/l", false},
-      {u"/Lxxxxxxxxx /L a.txt", u"", false},       // ten characters after the slash end the parsing
+      {u"/Lxxxxxxxxx /L a.txt", u"", false},  // ten characters after the slash end the parsing
       {u"/L a.txt -abcdefghij /L b.txt", u"a.txt", false},
-      {u"/Lxxxxxxxx a.txt", u"a.txt", false},      // nine still count as /L
-      {u"/L", u"", true},                          // /L as the last argument: no result file
+      {u"/Lxxxxxxxx a.txt", u"a.txt", false},  // nine still count as /L
+      {u"/L", u"", true},                      // /L as the last argument: no result file
       {u"/L a.txt /L", u"", true},
       {u"/ L a.txt", u"", false},
       {u"/L " + longest, longest, false},

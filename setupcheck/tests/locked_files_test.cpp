@@ -49,9 +49,8 @@ TEST_F(LockedFilesTest, EachProductFileInUseIsFound) {
     int product;  // IsProductFileLocked
   };
   const Row rows[] = {
-      {"setup", 1, 0},          {"fixed setup", 1, 0},      {"shared library", 0, 1},
-      {"first program", 0, 1},  {"second program", 0, 1},   {"group file", 0, 1},
-      {"application file", 0, 1}, {"edition program", 0, 1},
+      {"setup", 1, 0},          {"fixed setup", 1, 0}, {"shared library", 0, 1},   {"first program", 0, 1},
+      {"second program", 0, 1}, {"group file", 0, 1},  {"application file", 0, 1}, {"edition program", 0, 1},
   };
   for (const Row& row : rows) {
     platform::FileInUseMark mark(files_.at(row.file));

@@ -26,16 +26,18 @@ std::string littleEndian(std::u16string_view text) {
 TEST(ResultFile, BothMessagesAreWrittenExactly) {
   TempFolder temp;
   const std::u16string busy =
-      u"次のアプリケーションが起動中です。\r\n\r\n・ベルモラ製アプリケーション\r\n・ベルモラ製品の文書が表示されたWebブラウザ\r\n\r\n"
+      u"次のアプリケーションが起動中です。\r\n\r\n・ベルモラ製アプリケーション\r\n・ベルモラ製品の文書が表示されたWebブ"
+      u"ラウザ\r\n\r\n"
       u"これらのアプリケーションを終了してください。";
   const std::u16string idle =
-      u"アップデートの実行が完了するまで、以下の操作を行わないでください。\r\n\r\n・ベルモラ製アプリケーションの実行\r\n"
+      u"アップデートの実行が完了するまで、以下の操作を行わないでください。\r\n\r\n・ベルモラ製アプリケーションの実行\r"
+      u"\n"
       u"・Webブラウザでのベルモラ製アプリケーションの表示";
   std::string path = temp.file("result.txt");
   ASSERT_TRUE(WriteResultFile(platform::fromUtf8(path), CheckResultMessage(true)));
   std::string bytes = platform::testing::readAll(path);
   EXPECT_EQ(bytes, littleEndian(busy));
-  EXPECT_EQ(bytes.substr(0, 6), std::string("\xFF\xFE\x21\x6B\x6E\x30", 6));  // BOM, 次, の
+  EXPECT_EQ(bytes.substr(0, 6), std::string("\xFF\xFE\x21\x6B\x6E\x30", 6));          // BOM, 次, の
   ASSERT_TRUE(WriteResultFile(platform::fromUtf8(path), CheckResultMessage(false)));  // replaces the file
   EXPECT_EQ(platform::testing::readAll(path), littleEndian(idle));
 }

@@ -11,8 +11,8 @@ struct AnalyzeOptions {
     // Through the engine: the system dictionary, then the user dictionary, then extension dictionaries.
     // Raw: appended to the analyser in order. Empty: the installed system dictionary.
     std::vector<std::string> dictionaries;
-    bool noDictionary = false; // raw only: analyse without any dictionary
-    bool raw = false;          // the analyser's own output instead of the engine's
+    bool noDictionary = false;  // raw only: analyse without any dictionary
+    bool raw = false;           // the analyser's own output instead of the engine's
 };
 
 // Prints each sentence's morphemes and phrases as the checking rules see them: the text goes through the
@@ -27,4 +27,4 @@ int analyzeText(const std::u16string& text, const AnalyzeOptions& options, std::
 // The command line: ferrolint-analyze [--dic PATH]... [--raw] [--no-dic] FILE ("-" reads standard input).
 int analyzeMain(int argc, char** argv, std::ostream& out, std::ostream& err);
 
-} // namespace ferro::tools
+}  // namespace ferro::tools

@@ -5,12 +5,12 @@
 #include <sstream>
 
 #include "engine/core/command_manager.h"
-#include "engine/options/option_map.h"
 #include "engine/dicengine/analysis_services.h"
 #include "engine/dicengine/dictionary_manager.h"
 #include "engine/dicengine/sequence_generator.h"
 #include "engine/foundation/exception.h"
 #include "engine/foundation/pos_table.h"
+#include "engine/options/option_map.h"
 #include "engine/text/construction.h"
 #include "engine/text/paragraph_manager.h"
 #include "engine/text/phrase.h"
@@ -172,7 +172,8 @@ int analyzeRaw(const std::u16string& text, const AnalyzeOptions& options, std::o
                     char16_t numberString[256] = {};
                     analyser.nGetNumberString(m, numberString, 256);
                     out << m.nGetStart() << "\t" << m.nGetLength() << "\t"
-                        << visible(sentence.substr(static_cast<size_t>(m.nGetStart()), static_cast<size_t>(m.nGetLength())))
+                        << visible(
+                               sentence.substr(static_cast<size_t>(m.nGetStart()), static_cast<size_t>(m.nGetLength())))
                         << "\t" << m.nGetHinCode() << "\t" << codeName(m.nGetHinCode()) << "\t" << utf16ToUtf8(reading);
                     if (numberString[0]) out << "\tnum=" << utf16ToUtf8(numberString);
                     CMorphAddInfo info;
@@ -266,7 +267,7 @@ int analyzeWithEngine(const std::u16string& text, const AnalyzeOptions& options,
     }
 }
 
-} // namespace
+}  // namespace
 
 int analyzeText(const std::u16string& text, const AnalyzeOptions& options, std::ostream& out, std::ostream& err) {
     return options.raw ? analyzeRaw(text, options, out, err) : analyzeWithEngine(text, options, out, err);
@@ -285,7 +286,8 @@ int analyzeMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
         } else if (a == "--raw") {
             options.raw = true;
         } else if (a == "-h" || a == "--help") {
-            out << kUsage << "  --dic PATH  a dictionary: the system dictionary first (default: the installed one), then\n"
+            out << kUsage
+                << "  --dic PATH  a dictionary: the system dictionary first (default: the installed one), then\n"
                    "              the user dictionary, then extension dictionaries\n"
                    "  --raw       print the analyser's own morphs (no engine, no phrases); --dic PATH appends\n"
                    "  --no-dic    raw, without any dictionary (MeCab/IPADIC only)\n"
@@ -318,4 +320,4 @@ int analyzeMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
     return analyzeText(morvane::utf8ToUtf16(buffer.str()), options, out, err);
 }
 
-} // namespace ferro::tools
+}  // namespace ferro::tools

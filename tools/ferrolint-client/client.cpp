@@ -1,9 +1,9 @@
 #include "tools/ferrolint-client/client.h"
 
-#include <nlohmann/json.hpp>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include <cerrno>
 #include <csignal>
@@ -130,11 +130,16 @@ namespace {
 
 std::string codeMeaning(int code) {
   switch (code) {
-    case 302: return "the request was refused (unknown preset or options)";
-    case 305: return "too many findings";
-    case 309: return "the checking service could not be loaded or could not check";
-    case 331: return "the proofreading engine is not available yet";
-    default: return code >= 309 && code <= 334 ? "the checking service failed" : "the host answered an error";
+    case 302:
+      return "the request was refused (unknown preset or options)";
+    case 305:
+      return "too many findings";
+    case 309:
+      return "the checking service could not be loaded or could not check";
+    case 331:
+      return "the proofreading engine is not available yet";
+    default:
+      return code >= 309 && code <= 334 ? "the checking service failed" : "the host answered an error";
   }
 }
 
@@ -150,15 +155,15 @@ Listing listFindings(const std::string& answerJson, const std::string& fileLabel
   listing.isProofreading = true;
   listing.statusCode = answer["statusCode"].get<int>();
   if (listing.statusCode != 200 && listing.statusCode != 400) {
-    listing.summary = "the check failed with code " + std::to_string(listing.statusCode) + ": " +
-                      codeMeaning(listing.statusCode);
+    listing.summary =
+        "the check failed with code " + std::to_string(listing.statusCode) + ": " + codeMeaning(listing.statusCode);
     return listing;
   }
   const json findings = answer.value("findings", json::array());
   for (const json& finding : findings) {
     auto number = [&finding](const char* key) { return finding.value(key, -1); };
-    std::string where = fileLabel + ":" + std::to_string(number("startLine") + 1) + ":" +
-                        std::to_string(number("startPos") + 1);
+    std::string where =
+        fileLabel + ":" + std::to_string(number("startLine") + 1) + ":" + std::to_string(number("startPos") + 1);
     std::string detail = finding.value("detail", "");
     std::string indented;
     for (char c : detail) {

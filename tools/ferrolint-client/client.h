@@ -22,11 +22,11 @@ std::string functionRequest(const std::string& function, std::optional<int> pres
 std::string frameRequest(const std::string& body);
 
 struct HostAnswer {
-  bool ran = false;         // the host could be started
-  int exitCode = -1;        // its exit status (0-255), -1 when it did not exit normally
-  bool answered = false;    // exactly one well-formed frame came back
-  std::string answer;       // the answer's JSON text
-  std::string error;        // why there is no answer
+  bool ran = false;       // the host could be started
+  int exitCode = -1;      // its exit status (0-255), -1 when it did not exit normally
+  bool answered = false;  // exactly one well-formed frame came back
+  std::string answer;     // the answer's JSON text
+  std::string error;      // why there is no answer
 };
 
 // A proofreading answer as readable lines: "FILE:LINE:COLUMN: reason: detail" (line and column counted from 1,

@@ -10,8 +10,8 @@
 // 3 an answer came but the host ended with a failure status (for example a request over the size limit).
 #include "tools/ferrolint-client/client.h"
 
-#include <nlohmann/json.hpp>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include <climits>
 #include <cstdio>

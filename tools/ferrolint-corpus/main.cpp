@@ -21,120 +21,121 @@
 namespace {
 
 void usage(std::FILE* out) {
-  std::fprintf(out,
-               "usage: ferrolint-corpus (--preset N | --options JSON) (--folder DIR | --cases FILE)... [options]\n"
-               "  --host PATH            the host program (default: $FERROLINT_HOST, else vantrel beside this one)\n"
-               "  --preset N             check with preset N\n"
-               "  --options JSON         check with an option list: a JSON array of {\"id\": n, \"value\": v}\n"
-               "  --folder DIR           every file under DIR: findings per rule and per 10,000 characters\n"
-               "  --cases FILE           a case file (text, expected rule or -, candidate, note): recall and\n"
-               "                         false alarms per rule\n"
-               "  --misses               also list missed cases and flagged correct sentences\n"
-               "  --findings             also list every finding of the folders\n"
-               "  --join-wrapped         folders: join the lines of hard-wrapped paragraphs before checking\n"
-               "  --skip-tables          folders: leave out the rows of drawn tables (|…, +---+)\n"
-               "  --min-recall P         exit 3 when a case file's recall is below P percent\n"
-               "  --max-false-alarms P   exit 3 when more than P percent of a case file's correct sentences are flagged\n");
+    std::fprintf(
+        out,
+        "usage: ferrolint-corpus (--preset N | --options JSON) (--folder DIR | --cases FILE)... [options]\n"
+        "  --host PATH            the host program (default: $FERROLINT_HOST, else vantrel beside this one)\n"
+        "  --preset N             check with preset N\n"
+        "  --options JSON         check with an option list: a JSON array of {\"id\": n, \"value\": v}\n"
+        "  --folder DIR           every file under DIR: findings per rule and per 10,000 characters\n"
+        "  --cases FILE           a case file (text, expected rule or -, candidate, note): recall and\n"
+        "                         false alarms per rule\n"
+        "  --misses               also list missed cases and flagged correct sentences\n"
+        "  --findings             also list every finding of the folders\n"
+        "  --join-wrapped         folders: join the lines of hard-wrapped paragraphs before checking\n"
+        "  --skip-tables          folders: leave out the rows of drawn tables (|…, +---+)\n"
+        "  --min-recall P         exit 3 when a case file's recall is below P percent\n"
+        "  --max-false-alarms P   exit 3 when more than P percent of a case file's correct sentences are flagged\n");
 }
 
 int fail(const std::string& message) {
-  std::fprintf(stderr, "ferrolint-corpus: %s\n", message.c_str());
-  return 2;
+    std::fprintf(stderr, "ferrolint-corpus: %s\n", message.c_str());
+    return 2;
 }
 
 std::string defaultHost() {
-  if (const char* host = std::getenv("FERROLINT_HOST"); host && *host) return host;
-  std::error_code error;
-  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? "vantrel" : (self.parent_path() / "vantrel").string();
+    if (const char* host = std::getenv("FERROLINT_HOST"); host && *host) return host;
+    std::error_code error;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? "vantrel" : (self.parent_path() / "vantrel").string();
 }
 
 bool parsePercent(const std::string& text, double& out) {
-  char* end = nullptr;
-  out = std::strtod(text.c_str(), &end);
-  return !text.empty() && *end == '\0' && out >= 0 && out <= 100;
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return !text.empty() && *end == '\0' && out >= 0 && out <= 100;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  ferro::corpus::Settings settings;
-  settings.host = defaultHost();
-  std::vector<std::string> folders, caseFiles;
-  bool misses = false, listFindings = false;
-  double minRecall = -1, maxFalseAlarms = -1;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--help") return usage(stdout), 0;
-    if (arg == "--misses") {
-      misses = true;
-      continue;
+    ferro::corpus::Settings settings;
+    settings.host = defaultHost();
+    std::vector<std::string> folders, caseFiles;
+    bool misses = false, listFindings = false;
+    double minRecall = -1, maxFalseAlarms = -1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help") return usage(stdout), 0;
+        if (arg == "--misses") {
+            misses = true;
+            continue;
+        }
+        if (arg == "--findings") {
+            listFindings = true;
+            continue;
+        }
+        if (arg == "--join-wrapped") {
+            settings.joinWrapped = true;
+            continue;
+        }
+        if (arg == "--skip-tables") {
+            settings.skipTables = true;
+            continue;
+        }
+        if (i + 1 >= argc) return usage(stderr), fail("unknown argument or missing value: " + arg);
+        const std::string value = argv[++i];
+        if (arg == "--host") {
+            settings.host = value;
+        } else if (arg == "--preset") {
+            char* end = nullptr;
+            const long n = std::strtol(value.c_str(), &end, 10);
+            if (value.empty() || *end != '\0' || n < INT_MIN || n > INT_MAX) return fail("--preset needs an integer");
+            settings.preset = static_cast<int>(n);
+        } else if (arg == "--options") {
+            settings.optionsJson = value;
+        } else if (arg == "--folder") {
+            folders.push_back(value);
+        } else if (arg == "--cases") {
+            caseFiles.push_back(value);
+        } else if (arg == "--min-recall") {
+            if (!parsePercent(value, minRecall)) return fail("--min-recall needs a percentage");
+        } else if (arg == "--max-false-alarms") {
+            if (!parsePercent(value, maxFalseAlarms)) return fail("--max-false-alarms needs a percentage");
+        } else {
+            return usage(stderr), fail("unknown argument " + arg);
+        }
     }
-    if (arg == "--findings") {
-      listFindings = true;
-      continue;
-    }
-    if (arg == "--join-wrapped") {
-      settings.joinWrapped = true;
-      continue;
-    }
-    if (arg == "--skip-tables") {
-      settings.skipTables = true;
-      continue;
-    }
-    if (i + 1 >= argc) return usage(stderr), fail("unknown argument or missing value: " + arg);
-    const std::string value = argv[++i];
-    if (arg == "--host") {
-      settings.host = value;
-    } else if (arg == "--preset") {
-      char* end = nullptr;
-      const long n = std::strtol(value.c_str(), &end, 10);
-      if (value.empty() || *end != '\0' || n < INT_MIN || n > INT_MAX) return fail("--preset needs an integer");
-      settings.preset = static_cast<int>(n);
-    } else if (arg == "--options") {
-      settings.optionsJson = value;
-    } else if (arg == "--folder") {
-      folders.push_back(value);
-    } else if (arg == "--cases") {
-      caseFiles.push_back(value);
-    } else if (arg == "--min-recall") {
-      if (!parsePercent(value, minRecall)) return fail("--min-recall needs a percentage");
-    } else if (arg == "--max-false-alarms") {
-      if (!parsePercent(value, maxFalseAlarms)) return fail("--max-false-alarms needs a percentage");
-    } else {
-      return usage(stderr), fail("unknown argument " + arg);
-    }
-  }
-  if (settings.preset.has_value() == !settings.optionsJson.empty()) return fail("give one of --preset and --options");
-  if (folders.empty() && caseFiles.empty()) return fail("give --folder or --cases");
+    if (settings.preset.has_value() == !settings.optionsJson.empty()) return fail("give one of --preset and --options");
+    if (folders.empty() && caseFiles.empty()) return fail("give --folder or --cases");
 
-  int status = 0;
-  for (const std::string& folder : folders) {
-    ferro::corpus::FolderReport report;
-    std::string error;
-    if (!ferro::corpus::checkFolder(settings, folder, report, error)) {
-      std::fprintf(stderr, "ferrolint-corpus: %s\n", error.c_str());
-      return 1;
+    int status = 0;
+    for (const std::string& folder : folders) {
+        ferro::corpus::FolderReport report;
+        std::string error;
+        if (!ferro::corpus::checkFolder(settings, folder, report, error)) {
+            std::fprintf(stderr, "ferrolint-corpus: %s\n", error.c_str());
+            return 1;
+        }
+        std::cout << ferro::corpus::formatFolderReport(folder, report);
+        if (listFindings) {
+            for (const std::string& sample : report.samples) std::cout << "    " << sample << "\n";
+        }
     }
-    std::cout << ferro::corpus::formatFolderReport(folder, report);
-    if (listFindings) {
-      for (const std::string& sample : report.samples) std::cout << "    " << sample << "\n";
+    for (const std::string& path : caseFiles) {
+        ferro::corpus::CaseReport report;
+        std::string error;
+        if (!ferro::corpus::checkCases(settings, path, report, error)) {
+            std::fprintf(stderr, "ferrolint-corpus: %s\n", error.c_str());
+            return 1;
+        }
+        std::cout << ferro::corpus::formatCaseReport(path, report);
+        if (misses) {
+            for (const std::string& miss : report.misses) std::cout << "    " << miss << "\n";
+        }
+        const double recall = report.errorCases == 0 ? 100 : 100.0 * report.found / report.errorCases;
+        const double flagged = report.correctCases == 0 ? 0 : 100.0 * report.flagged / report.correctCases;
+        if ((minRecall >= 0 && recall < minRecall) || (maxFalseAlarms >= 0 && flagged > maxFalseAlarms)) status = 3;
     }
-  }
-  for (const std::string& path : caseFiles) {
-    ferro::corpus::CaseReport report;
-    std::string error;
-    if (!ferro::corpus::checkCases(settings, path, report, error)) {
-      std::fprintf(stderr, "ferrolint-corpus: %s\n", error.c_str());
-      return 1;
-    }
-    std::cout << ferro::corpus::formatCaseReport(path, report);
-    if (misses) {
-      for (const std::string& miss : report.misses) std::cout << "    " << miss << "\n";
-    }
-    const double recall = report.errorCases == 0 ? 100 : 100.0 * report.found / report.errorCases;
-    const double flagged = report.correctCases == 0 ? 0 : 100.0 * report.flagged / report.correctCases;
-    if ((minRecall >= 0 && recall < minRecall) || (maxFalseAlarms >= 0 && flagged > maxFalseAlarms)) status = 3;
-  }
-  return status;
+    return status;
 }

@@ -42,19 +42,27 @@ std::string escapeRecord(const std::string& bytes) {
     std::string out;
     for (unsigned char c : bytes) {
         switch (c) {
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\\': out += "\\\\"; break;
-        default:
-            if (c < 0x20 || c == 0x7F) {
-                const char* digits = "0123456789ABCDEF";
-                out += "\\x";
-                out += digits[c >> 4];
-                out += digits[c & 15];
-            } else {
-                out += static_cast<char>(c);
-            }
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            default:
+                if (c < 0x20 || c == 0x7F) {
+                    const char* digits = "0123456789ABCDEF";
+                    out += "\\x";
+                    out += digits[c >> 4];
+                    out += digits[c & 15];
+                } else {
+                    out += static_cast<char>(c);
+                }
         }
     }
     return out;
@@ -70,19 +78,28 @@ bool unescapeRecord(const std::string& text, std::string& bytes) {
         }
         if (++i >= text.size()) return false;
         switch (text[i]) {
-        case 't': bytes += '\t'; break;
-        case 'n': bytes += '\n'; break;
-        case 'r': bytes += '\r'; break;
-        case '\\': bytes += '\\'; break;
-        case 'x': {
-            if (i + 2 >= text.size()) return false;
-            int hi = hexValue(text[i + 1]), lo = hexValue(text[i + 2]);
-            if (hi < 0 || lo < 0) return false;
-            bytes += static_cast<char>(hi * 16 + lo);
-            i += 2;
-            break;
-        }
-        default: return false;
+            case 't':
+                bytes += '\t';
+                break;
+            case 'n':
+                bytes += '\n';
+                break;
+            case 'r':
+                bytes += '\r';
+                break;
+            case '\\':
+                bytes += '\\';
+                break;
+            case 'x': {
+                if (i + 2 >= text.size()) return false;
+                int hi = hexValue(text[i + 1]), lo = hexValue(text[i + 2]);
+                if (hi < 0 || lo < 0) return false;
+                bytes += static_cast<char>(hi * 16 + lo);
+                i += 2;
+                break;
+            }
+            default:
+                return false;
         }
     }
     return true;
@@ -150,8 +167,9 @@ std::string formatListing(const std::vector<ListingEntry>& entries) {
 
 void buildDictionary(const std::string& path, std::vector<ListingEntry> entries, const BuildOptions& options) {
     std::sort(entries.begin(), entries.end(), [](const ListingEntry& a, const ListingEntry& b) {
-        return std::lexicographical_compare(a.key.begin(), a.key.end(), b.key.begin(), b.key.end(),
-                                            [](char16_t x, char16_t y) { return static_cast<uint16_t>(x) < static_cast<uint16_t>(y); });
+        return std::lexicographical_compare(
+            a.key.begin(), a.key.end(), b.key.begin(), b.key.end(),
+            [](char16_t x, char16_t y) { return static_cast<uint16_t>(x) < static_cast<uint16_t>(y); });
     });
     DicLayout layout;
     layout.indexType = options.indexType;
@@ -198,7 +216,8 @@ std::vector<ListingEntry> dumpDictionary(const std::string& path) {
     file.Open(path.c_str(), kOpenRead);
     CDicLengthRecord record;
     std::u16string probe;
-    for (const char16_t* key = file.pGetNext(probe.c_str(), record); key != nullptr; key = file.pGetNext(probe.c_str(), record)) {
+    for (const char16_t* key = file.pGetNext(probe.c_str(), record); key != nullptr;
+         key = file.pGetNext(probe.c_str(), record)) {
         probe = key;
         out.push_back({probe, record.Payload()});
     }
@@ -226,10 +245,16 @@ int runTool(const std::vector<std::string>& args, std::string& out, std::string&
                 }
                 const std::string& value = args[++i];
                 if (opt == "--index") {
-                    if (value == "short") options.indexType = kIndexShort;
-                    else if (value == "long") options.indexType = kIndexLong;
-                    else if (value == "cb") options.indexType = kIndexLongCB;
-                    else { err = "unknown index kind " + value + "\n"; return 2; }
+                    if (value == "short")
+                        options.indexType = kIndexShort;
+                    else if (value == "long")
+                        options.indexType = kIndexLong;
+                    else if (value == "cb")
+                        options.indexType = kIndexLongCB;
+                    else {
+                        err = "unknown index kind " + value + "\n";
+                        return 2;
+                    }
                 } else if (opt == "--keys-per-block") {
                     options.keysPerBlock = static_cast<uint32_t>(std::stoul(value));
                 } else if (opt == "--name") {

@@ -15,13 +15,13 @@ inline constexpr const char* kListingHeader = "key\trecord";
 
 struct ListingEntry {
     std::u16string key;
-    std::string record;   // the record's bytes
+    std::string record;  // the record's bytes
 };
 
 // Options of a build.
 struct BuildOptions {
     uint32_t indexType = zmprf::kIndexLong;
-    uint32_t keysPerBlock = 2000;   // a new block starts after this many keys
+    uint32_t keysPerBlock = 2000;  // a new block starts after this many keys
     std::string name;
     uint8_t appId = 0;
     uint8_t appVersion = 0;

@@ -6,9 +6,9 @@
 #include <ostream>
 #include <sstream>
 
-#include "engine/options/option_map.h"
 #include "engine/foundation/exception.h"
 #include "engine/foundation/text_file_reader.h"
+#include "engine/options/option_map.h"
 #include "engine/text/paragraph_manager.h"
 #include "engine/text/sentence_splitter.h"
 #include "platform/codec.h"
@@ -34,7 +34,7 @@ std::string wholeRange(const zmprf::LogicalParagraphManager& manager, std::uint3
     }
 }
 
-} // namespace
+}  // namespace
 
 std::string dumpParagraphs(const std::u16string& text, const ParagraphDumpOptions& options) {
     zmprf::OptionMap optionMap = zmprf::defaultOptionMap();
@@ -63,9 +63,8 @@ std::string dumpParagraphs(const std::u16string& text, const ParagraphDumpOption
             out << "paragraph " << number << " (empty)\n";
             continue;
         }
-        out << "paragraph " << number << " "
-            << wholeRange(manager, 0, static_cast<std::uint32_t>(paragraph.size())) << " " << toUtf8(paragraph)
-            << "\n";
+        out << "paragraph " << number << " " << wholeRange(manager, 0, static_cast<std::uint32_t>(paragraph.size()))
+            << " " << toUtf8(paragraph) << "\n";
         splitter.split(paragraph);
         int sentenceNumber = 0;
         for (const auto& sentence : splitter.sentences()) {
@@ -145,4 +144,4 @@ int runParagraphDump(const std::vector<std::string>& args, std::ostream& out, st
     return 0;
 }
 
-} // namespace ferrolint::tools
+}  // namespace ferrolint::tools

@@ -10,9 +10,9 @@
 namespace ferrolint::tools {
 
 struct ParagraphDumpOptions {
-    bool keepSpaces = true;          // keep blanks inside sentences
-    std::u16string quotePrefixes;    // comma-separated prefixes of quote lines
-    std::u16string ruleFile;         // sentence-split rule file; empty: the built-in rules
+    bool keepSpaces = true;        // keep blanks inside sentences
+    std::u16string quotePrefixes;  // comma-separated prefixes of quote lines
+    std::u16string ruleFile;       // sentence-split rule file; empty: the built-in rules
     std::uint32_t maxLength = 0xFFFFFFFFu;
 };
 
@@ -31,4 +31,4 @@ bool readTextFile(const std::string& path, std::u16string& text, std::string& er
 // [--max-length=N] FILE. Returns the exit code: 0 done, 1 the file cannot be read, 2 bad usage.
 int runParagraphDump(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
-} // namespace ferrolint::tools
+}  // namespace ferrolint::tools

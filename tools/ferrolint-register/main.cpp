@@ -56,8 +56,8 @@ int main(int argc, char** argv) {
     }
     const std::int32_t hr = function();
     if (hr < 0) {
-        std::cerr << absolute.string() << ": " << entry << " failed (0x" << std::hex
-                  << static_cast<std::uint32_t>(hr) << ")\n";
+        std::cerr << absolute.string() << ": " << entry << " failed (0x" << std::hex << static_cast<std::uint32_t>(hr)
+                  << ")\n";
         return 1;
     }
     return 0;

@@ -18,7 +18,8 @@ std::vector<uint8_t> tableBytes(const zmprf::PrfTableBase& table) {
     return archive.bytes();
 }
 
-std::vector<uint8_t> applicationBlock(const std::u16string& identifier, uint32_t aplVersion, const std::u16string& title,
+std::vector<uint8_t> applicationBlock(const std::u16string& identifier, uint32_t aplVersion,
+                                      const std::u16string& title,
                                       const std::vector<const zmprf::PrfTableBase*>& tables) {
     zmprf::PrfDicIdentifier id;
     id.setDicId(identifier.substr(0, 16));
@@ -34,4 +35,4 @@ std::vector<uint8_t> applicationBlock(const std::u16string& identifier, uint32_t
     return archive.bytes();
 }
 
-} // namespace ferro::tools::mkdic
+}  // namespace ferro::tools::mkdic

@@ -22,7 +22,7 @@ bool allKatakana(std::u16string_view s) {
     return true;
 }
 
-} // namespace
+}  // namespace
 
 size_t markForcedWords(morvane::DicContents& dic, const std::vector<SystemReplaceRow>& rows, std::ostream& log) {
     if (rows.empty()) return 0;
@@ -35,7 +35,7 @@ size_t markForcedWords(morvane::DicContents& dic, const std::vector<SystemReplac
     for (const auto& row : rows) {
         if (!morvane::forcibleWord(row.code, row.surface)) continue;
         const std::vector<morvane::MorphRecord> alone = converter.convert(tokenizer.tokenize(row.surface));
-        if (alone.size() == 1 && alone[0].code == row.code) continue; // MeCab gives it whole
+        if (alone.size() == 1 && alone[0].code == row.code) continue;  // MeCab gives it whole
         std::u16string reading;
         for (const auto& m : alone) reading += m.reading;
         for (size_t i : index[{row.surface, row.code}]) {
@@ -51,4 +51,4 @@ size_t markForcedWords(morvane::DicContents& dic, const std::vector<SystemReplac
     return count;
 }
 
-} // namespace ferro::tools::mkdic
+}  // namespace ferro::tools::mkdic

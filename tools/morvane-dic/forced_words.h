@@ -17,4 +17,4 @@ namespace ferro::tools::mkdic {
 // returns it.
 size_t markForcedWords(morvane::DicContents& dic, const std::vector<SystemReplaceRow>& rows, std::ostream& log);
 
-} // namespace ferro::tools::mkdic
+}  // namespace ferro::tools::mkdic

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <fstream>
 #include <set>
-#include <tuple>
 #include <sstream>
 #include <stdexcept>
+#include <tuple>
 
 #include "engine/dicstore/prf_add_info.h"
 #include "engine/foundation/byte_archive.h"
@@ -79,12 +79,13 @@ void readTsv(const std::string& path, const std::string& header, size_t columns,
             continue;
         }
         const auto cells = splitCells(line, '\t');
-        if (cells.size() != columns) throw std::runtime_error(where + ": expected " + std::to_string(columns) + " columns");
+        if (cells.size() != columns)
+            throw std::runtime_error(where + ": expected " + std::to_string(columns) + " columns");
         row(cells, where);
     }
 }
 
-} // namespace
+}  // namespace
 
 KanjiSources readKanjiSources(const std::string& unihanPath, const std::string& kanjidicPath) {
     KanjiSources sources;
@@ -199,38 +200,41 @@ std::vector<WordRecordRow> readWordRecords(const std::string& path) {
         {"main-rule", zmprf::kAddInfoOkuriganaHonsoku}, {"official", zmprf::kAddInfoOkuriganaKouyou},
         {"notation", zmprf::kAddInfoKouyoubun},         {"untaught", zmprf::kAddInfoHaitouMigakusyu}};
     std::vector<WordRecordRow> rows;
-    readTsv(path, "surface\treading\tcode\trecord\tforms", 5, [&](const std::vector<std::string>& cells, const std::string& where) {
-        WordRecordRow r;
-        r.surface = morvane::utf8ToUtf16(cells[0]);
-        if (r.surface.empty()) throw std::runtime_error(where + ": empty surface");
-        if (cells[1] != "*") r.reading = morvane::utf8ToUtf16(cells[1]);
-        size_t used = 0;
-        try {
-            r.code = std::stoi(cells[2], &used);
-        } catch (const std::exception&) {
-            used = 0;
-        }
-        if (used != cells[2].size() || r.code < 1 || r.code > 836) throw std::runtime_error(where + ": code must be 1-836");
-        auto kind = kinds.find(cells[3]);
-        if (kind == kinds.end()) throw std::runtime_error(where + ": unknown record " + cells[3]);
-        r.kind = kind->second;
-        for (const auto& f : splitCells(cells[4], '|')) {
-            if (f.empty()) throw std::runtime_error(where + ": empty form");
-            r.forms.push_back(morvane::utf8ToUtf16(f));
-        }
-        if (r.kind == zmprf::kAddInfoHyougaijiInfo || r.kind == zmprf::kAddInfoHaitouMigakusyu) {
-            for (const auto& f : r.forms) {
-                for (char16_t c : f) {
-                    if (c < u'0' || c > u'9') throw std::runtime_error(where + ": number expected");
+    readTsv(path, "surface\treading\tcode\trecord\tforms", 5,
+            [&](const std::vector<std::string>& cells, const std::string& where) {
+                WordRecordRow r;
+                r.surface = morvane::utf8ToUtf16(cells[0]);
+                if (r.surface.empty()) throw std::runtime_error(where + ": empty surface");
+                if (cells[1] != "*") r.reading = morvane::utf8ToUtf16(cells[1]);
+                size_t used = 0;
+                try {
+                    r.code = std::stoi(cells[2], &used);
+                } catch (const std::exception&) {
+                    used = 0;
                 }
-                const int v = std::stoi(morvane::utf16ToUtf8(f));
-                if (v > 255 || (r.kind == zmprf::kAddInfoHaitouMigakusyu && (v < 1 || v > static_cast<int>(r.surface.size())))) {
-                    throw std::runtime_error(where + ": number out of range");
+                if (used != cells[2].size() || r.code < 1 || r.code > 836)
+                    throw std::runtime_error(where + ": code must be 1-836");
+                auto kind = kinds.find(cells[3]);
+                if (kind == kinds.end()) throw std::runtime_error(where + ": unknown record " + cells[3]);
+                r.kind = kind->second;
+                for (const auto& f : splitCells(cells[4], '|')) {
+                    if (f.empty()) throw std::runtime_error(where + ": empty form");
+                    r.forms.push_back(morvane::utf8ToUtf16(f));
                 }
-            }
-        }
-        rows.push_back(std::move(r));
-    });
+                if (r.kind == zmprf::kAddInfoHyougaijiInfo || r.kind == zmprf::kAddInfoHaitouMigakusyu) {
+                    for (const auto& f : r.forms) {
+                        for (char16_t c : f) {
+                            if (c < u'0' || c > u'9') throw std::runtime_error(where + ": number expected");
+                        }
+                        const int v = std::stoi(morvane::utf16ToUtf8(f));
+                        if (v > 255 || (r.kind == zmprf::kAddInfoHaitouMigakusyu &&
+                                        (v < 1 || v > static_cast<int>(r.surface.size())))) {
+                            throw std::runtime_error(where + ": number out of range");
+                        }
+                    }
+                }
+                rows.push_back(std::move(r));
+            });
     return rows;
 }
 
@@ -263,7 +267,8 @@ void mergeWordRecords(std::vector<morvane::WordRecord>& lexicon, const std::vect
                     container.setAddInfo(info);
                 } else if (kind == zmprf::kAddInfoHaitouMigakusyu) {
                     std::set<uint32_t> positions;
-                    for (const auto& f : list) positions.insert(static_cast<uint32_t>(std::stoi(morvane::utf16ToUtf8(f))));
+                    for (const auto& f : list)
+                        positions.insert(static_cast<uint32_t>(std::stoi(morvane::utf16ToUtf8(f))));
                     zmprf::AddInfoHaitouMigakusyu info;
                     info.setNumbers(std::vector<uint32_t>(positions.begin(), positions.end()));
                     container.setAddInfo(info);
@@ -273,12 +278,24 @@ void mergeWordRecords(std::vector<morvane::WordRecord>& lexicon, const std::vect
                         container.setAddInfo(record);
                     };
                     switch (kind) {
-                    case zmprf::kAddInfoHyougaijiDaitai: put(zmprf::AddInfoHyougaijiDaitai()); break;
-                    case zmprf::kAddInfoHyougaijiKakko: put(zmprf::AddInfoHyougaijiKakko()); break;
-                    case zmprf::kAddInfoHyougaijiMaze: put(zmprf::AddInfoHyougaijiMaze()); break;
-                    case zmprf::kAddInfoOkuriganaHonsoku: put(zmprf::AddInfoOkuriganaHonsoku()); break;
-                    case zmprf::kAddInfoOkuriganaKouyou: put(zmprf::AddInfoOkuriganaKouyou()); break;
-                    default: put(zmprf::AddInfoKouyoubun()); break;
+                        case zmprf::kAddInfoHyougaijiDaitai:
+                            put(zmprf::AddInfoHyougaijiDaitai());
+                            break;
+                        case zmprf::kAddInfoHyougaijiKakko:
+                            put(zmprf::AddInfoHyougaijiKakko());
+                            break;
+                        case zmprf::kAddInfoHyougaijiMaze:
+                            put(zmprf::AddInfoHyougaijiMaze());
+                            break;
+                        case zmprf::kAddInfoOkuriganaHonsoku:
+                            put(zmprf::AddInfoOkuriganaHonsoku());
+                            break;
+                        case zmprf::kAddInfoOkuriganaKouyou:
+                            put(zmprf::AddInfoOkuriganaKouyou());
+                            break;
+                        default:
+                            put(zmprf::AddInfoKouyoubun());
+                            break;
                     }
                 }
             }
@@ -295,4 +312,4 @@ void mergeWordRecords(std::vector<morvane::WordRecord>& lexicon, const std::vect
     }
 }
 
-} // namespace ferro::tools::mkdic
+}  // namespace ferro::tools::mkdic

@@ -46,7 +46,8 @@ void forEachRow(const std::string& path, const std::string& header, F f) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line[0] == '#') continue;
         if (!headerSeen) {
-            if (line != header) throw std::runtime_error(path + ":" + std::to_string(number) + ": header must be: " + header);
+            if (line != header)
+                throw std::runtime_error(path + ":" + std::to_string(number) + ": header must be: " + header);
             headerSeen = true;
             continue;
         }
@@ -94,7 +95,7 @@ std::string eucToUtf8(const std::string& bytes) {
     return out;
 }
 
-} // namespace
+}  // namespace
 
 std::map<uint32_t, std::string> readWordIdRegistry(const std::string& path) {
     std::map<uint32_t, std::string> ids;
@@ -107,7 +108,8 @@ std::map<uint32_t, std::string> readWordIdRegistry(const std::string& path) {
     return ids;
 }
 
-std::vector<AuthoredEntry> readAuthoredEntries(const std::string& path, const std::map<uint32_t, std::string>& registry) {
+std::vector<AuthoredEntry> readAuthoredEntries(const std::string& path,
+                                               const std::map<uint32_t, std::string>& registry) {
     std::vector<AuthoredEntry> entries;
     forEachRow(path, "surface\treading\tcode\tword_ids", [&](int line, const std::vector<std::string>& cells) {
         const std::string where = path + ":" + std::to_string(line);
@@ -240,7 +242,8 @@ std::vector<morvane::WordRecord> generateLexicon(const std::string& csvFolder, s
                     tokens.push_back(variant == 2 ? naStem : kuForm);
                     offset = static_cast<int>(tokens.back().surface.size());
                 }
-                if (variant == 4 && !(t.cform == u"未然ウ接続" && !t.surface.empty() && t.surface.back() == u'よ')) continue;
+                if (variant == 4 && !(t.cform == u"未然ウ接続" && !t.surface.empty() && t.surface.back() == u'よ'))
+                    continue;
                 if (variant == 5 && !((t.pos == u"形容詞" && t.cform == u"ガル接続") ||
                                       (t.pos == u"名詞" && t.sub1 == u"形容動詞語幹"))) {
                     continue;
@@ -351,9 +354,9 @@ std::vector<uint8_t> wordIdAddInfo(std::vector<uint32_t> ids) {
     }
     std::vector<uint8_t> out;
     varint(out, static_cast<uint32_t>(payload.size() + 1));
-    out.push_back(1); // kind of the word-id record
+    out.push_back(1);  // kind of the word-id record
     out.insert(out.end(), payload.begin(), payload.end());
     return out;
 }
 
-} // namespace ferro::tools::mkdic
+}  // namespace ferro::tools::mkdic

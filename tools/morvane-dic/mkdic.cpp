@@ -32,10 +32,11 @@ constexpr const char* kUsage =
     "  --system-replace FILE  replacement records (surface, reading, code, message, candidates, comment,\n"
     "                         word_ids); needs --word-ids\n";
 
-} // namespace
+}  // namespace
 
 int mkdicMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
-    std::string output, name = "ZMPRF4ST", comment, kind = "system", identifier = "STANDARD", wordIds, csv, messages, units, printStandard;
+    std::string output, name = "ZMPRF4ST", comment, kind = "system", identifier = "STANDARD", wordIds, csv, messages,
+                        units, printStandard;
     std::vector<std::string> lexicons, replacements, wordRecords;
     std::string unihan, kanjidic, oldForms;
     uint32_t aplVersion = 3;
@@ -46,23 +47,40 @@ int mkdicMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
             return argv[++i];
         };
         try {
-            if (a == "--out") output = value();
-            else if (a == "--name") name = value();
-            else if (a == "--comment") comment = value();
-            else if (a == "--kind") kind = value();
-            else if (a == "--identifier") identifier = value();
-            else if (a == "--apl-version") aplVersion = static_cast<uint32_t>(std::stoul(value()));
-            else if (a == "--word-ids") wordIds = value();
-            else if (a == "--lexicon") lexicons.push_back(value());
-            else if (a == "--ipadic-csv") csv = value();
-            else if (a == "--messages") messages = value();
-            else if (a == "--units") units = value();
-            else if (a == "--print-standard") printStandard = value();
-            else if (a == "--unihan") unihan = value();
-            else if (a == "--kanjidic") kanjidic = value();
-            else if (a == "--old-forms") oldForms = value();
-            else if (a == "--word-records") wordRecords.push_back(value());
-            else if (a == "--system-replace") replacements.push_back(value());
+            if (a == "--out")
+                output = value();
+            else if (a == "--name")
+                name = value();
+            else if (a == "--comment")
+                comment = value();
+            else if (a == "--kind")
+                kind = value();
+            else if (a == "--identifier")
+                identifier = value();
+            else if (a == "--apl-version")
+                aplVersion = static_cast<uint32_t>(std::stoul(value()));
+            else if (a == "--word-ids")
+                wordIds = value();
+            else if (a == "--lexicon")
+                lexicons.push_back(value());
+            else if (a == "--ipadic-csv")
+                csv = value();
+            else if (a == "--messages")
+                messages = value();
+            else if (a == "--units")
+                units = value();
+            else if (a == "--print-standard")
+                printStandard = value();
+            else if (a == "--unihan")
+                unihan = value();
+            else if (a == "--kanjidic")
+                kanjidic = value();
+            else if (a == "--old-forms")
+                oldForms = value();
+            else if (a == "--word-records")
+                wordRecords.push_back(value());
+            else if (a == "--system-replace")
+                replacements.push_back(value());
             else if (a == "-h" || a == "--help") {
                 out << kUsage;
                 return 0;
@@ -75,7 +93,8 @@ int mkdicMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
             return 2;
         }
     }
-    if (output.empty() || (kind != "system" && kind != "user") || ((!lexicons.empty() || !replacements.empty() || !wordRecords.empty()) && wordIds.empty()) ||
+    if (output.empty() || (kind != "system" && kind != "user") ||
+        ((!lexicons.empty() || !replacements.empty() || !wordRecords.empty()) && wordIds.empty()) ||
         ((!kanjidic.empty() || !oldForms.empty()) && unihan.empty())) {
         err << kUsage;
         return 2;
@@ -106,7 +125,8 @@ int mkdicMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
         if (!unihan.empty()) {
             KanjiSources sources = readKanjiSources(unihan, kanjidic.empty() ? unihan : kanjidic);
             kanjiStandard = kanjiStandardTable(sources);
-            oldFormPairs = oldFormTable(sources, oldForms.empty() ? std::map<uint32_t, uint32_t>{} : readOldForms(oldForms));
+            oldFormPairs =
+                oldFormTable(sources, oldForms.empty() ? std::map<uint32_t, uint32_t>{} : readOldForms(oldForms));
             tables.push_back(&kanjiStandard);
             tables.push_back(&oldFormPairs);
             out << "ferrolint-mkdic: " << kanjiStandard.firstKanjiSet.size() << " common-use kanji, "
@@ -144,4 +164,4 @@ int mkdicMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
     }
 }
 
-} // namespace ferro::tools::mkdic
+}  // namespace ferro::tools::mkdic

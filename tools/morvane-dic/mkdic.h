@@ -20,14 +20,15 @@ std::map<uint32_t, std::string> readWordIdRegistry(const std::string& path);
 
 struct AuthoredEntry {
     std::u16string surface;
-    std::u16string reading; // empty: every reading of the surface with that code
+    std::u16string reading;  // empty: every reading of the surface with that code
     int code = 0;
     std::vector<uint32_t> wordIds;
 };
 
 // Authored entries (data/lexicon.tsv: surface, reading, code, word_ids). Throws std::runtime_error with
 // "file:line: message" on a malformed line or an id missing from the registry.
-std::vector<AuthoredEntry> readAuthoredEntries(const std::string& path, const std::map<uint32_t, std::string>& registry);
+std::vector<AuthoredEntry> readAuthoredEntries(const std::string& path,
+                                               const std::map<uint32_t, std::string>& registry);
 
 // The engine lexicon of one IPADIC CSV folder (EUC-JP *.csv): every entry converted as the analyser
 // converts tokens, once alone and once before a noun (attributive forms), deduplicated by
@@ -45,17 +46,19 @@ void mergeAuthored(std::vector<morvane::WordRecord>& lexicon, const std::vector<
 
 struct SystemReplaceRow {
     std::u16string surface;
-    std::u16string reading; // empty: any
+    std::u16string reading;  // empty: any
     int code = 0;
-    uint8_t message = 0;    // message id = replacement kind
+    uint8_t message = 0;  // message id = replacement kind
     std::vector<std::pair<uint16_t, std::u16string>> candidates;
     std::u16string comment;
     std::vector<uint32_t> wordIds;
 };
 
 // Replacement records (data/rules/system-replace.tsv: surface, reading, code, message, candidates as
-// code:notation|…, comment, word_ids or "-", source: where the row comes from or why it is an error). Throws std::runtime_error with "file:line: message".
-std::vector<SystemReplaceRow> readSystemReplace(const std::string& path, const std::map<uint32_t, std::string>& registry);
+// code:notation|…, comment, word_ids or "-", source: where the row comes from or why it is an error). Throws
+// std::runtime_error with "file:line: message".
+std::vector<SystemReplaceRow> readSystemReplace(const std::string& path,
+                                                const std::map<uint32_t, std::string>& registry);
 
 // Adds a replacement record (add-info kind 14, in additional information number 3) to the entry of
 // each word, merging the rows of one word; word ids join the entry's word-id record; words the lexicon
@@ -66,7 +69,7 @@ void mergeSystemReplace(std::vector<morvane::WordRecord>& lexicon, const std::ve
 std::vector<uint8_t> wordIdAddInfo(std::vector<uint32_t> ids);
 
 struct MessageRow {
-    uint32_t id = 0; // from 1
+    uint32_t id = 0;  // from 1
     std::u16string name, title, text, detail;
 };
 
@@ -85,15 +88,16 @@ std::vector<uint8_t> tableBytes(const zmprf::PrfTableBase& table);
 // The application data block: the application table header with the dictionary identifier (kind
 // text such as "STANDARD", cut to 16 units; application version; title, cut to 256 units) and the table
 // directory with the tables, in ascending kind.
-std::vector<uint8_t> applicationBlock(const std::u16string& identifier, uint32_t aplVersion, const std::u16string& title,
+std::vector<uint8_t> applicationBlock(const std::u16string& identifier, uint32_t aplVersion,
+                                      const std::u16string& title,
                                       const std::vector<const zmprf::PrfTableBase*>& tables = {});
 
 // The kanji data read from Debian's Unihan (decompressed Unihan_OtherMappings.txt) and KANJIDIC2 files.
 struct KanjiSources {
-    std::set<uint32_t> commonUse;             // kJoyoKanji 2010: the common-use list
-    std::set<uint32_t> commonGlyphs;          // kJoyoKanji U+…: widely used glyphs of listed kanji
-    std::map<uint32_t, uint32_t> oldForms;    // kJinmeiyoKanji 2010:U+…: old form -> standard form
-    std::map<uint32_t, uint32_t> grades;      // KANJIDIC2 grades 1-6
+    std::set<uint32_t> commonUse;                 // kJoyoKanji 2010: the common-use list
+    std::set<uint32_t> commonGlyphs;              // kJoyoKanji U+…: widely used glyphs of listed kanji
+    std::map<uint32_t, uint32_t> oldForms;        // kJinmeiyoKanji 2010:U+…: old form -> standard form
+    std::map<uint32_t, uint32_t> grades;          // KANJIDIC2 grades 1-6
     std::map<uint32_t, std::u16string> readings;  // of graded kanji: on and kun readings, "/"-separated
 };
 KanjiSources readKanjiSources(const std::string& unihanPath, const std::string& kanjidicPath);
@@ -122,7 +126,7 @@ void mergeWordRecords(std::vector<morvane::WordRecord>& lexicon, const std::vect
 // The command line; returns the exit code.
 int mkdicMain(int argc, char** argv, std::ostream& out, std::ostream& err);
 
-} // namespace ferro::tools::mkdic
+}  // namespace ferro::tools::mkdic
 
 namespace ferro::tools::mkdic {
 

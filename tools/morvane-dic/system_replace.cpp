@@ -34,13 +34,15 @@ int parseCode(const std::string& text, const std::string& where) {
     } catch (const std::exception&) {
         used = 0;
     }
-    if (used != text.size() || code < 1 || code > 836) throw std::runtime_error(where + ": code must be 1-836: " + text);
+    if (used != text.size() || code < 1 || code > 836)
+        throw std::runtime_error(where + ": code must be 1-836: " + text);
     return code;
 }
 
-} // namespace
+}  // namespace
 
-std::vector<SystemReplaceRow> readSystemReplace(const std::string& path, const std::map<uint32_t, std::string>& registry) {
+std::vector<SystemReplaceRow> readSystemReplace(const std::string& path,
+                                                const std::map<uint32_t, std::string>& registry) {
     std::ifstream in(path);
     if (!in) throw std::runtime_error(path + ": cannot open");
     const std::string header = "surface\treading\tcode\tmessage\tcandidates\tcomment\tword_ids\tsource";
@@ -160,4 +162,4 @@ void mergeSystemReplace(std::vector<morvane::WordRecord>& lexicon, const std::ve
     }
 }
 
-} // namespace ferro::tools::mkdic
+}  // namespace ferro::tools::mkdic

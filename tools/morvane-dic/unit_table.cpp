@@ -30,7 +30,8 @@ zmprf::TblInfoTani readUnitTable(const std::string& path) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line[0] == '#') continue;
         if (!header) {
-            if (line != "kind\tsymbol\tname") throw std::runtime_error(path + ":" + std::to_string(number) + ": bad header");
+            if (line != "kind\tsymbol\tname")
+                throw std::runtime_error(path + ":" + std::to_string(number) + ": bad header");
             header = true;
             continue;
         }
@@ -43,7 +44,8 @@ zmprf::TblInfoTani readUnitTable(const std::string& path) {
             start = tab + 1;
         }
         const std::string where = path + ":" + std::to_string(number);
-        if (cells.size() != 3 || cells[1].empty() || cells[2].empty()) throw std::runtime_error(where + ": expected 3 columns");
+        if (cells.size() != 3 || cells[1].empty() || cells[2].empty())
+            throw std::runtime_error(where + ": expected 3 columns");
         const std::u16string symbol = ferro::platform::fromUtf8(cells[1]);
         const std::u16string name = ferro::platform::fromUtf8(cells[2]);
         const std::string& kind = cells[0];

@@ -54,7 +54,8 @@ bool readTable(std::istream& in, const std::string& fileName, const std::string&
 std::u16string stem(const std::u16string& prefecture) {
     if (prefecture.size() > 1) {
         const char16_t last = prefecture.back();
-        if (last == u'都' || last == u'道' || last == u'府' || last == u'県') return prefecture.substr(0, prefecture.size() - 1);
+        if (last == u'都' || last == u'道' || last == u'府' || last == u'県')
+            return prefecture.substr(0, prefecture.size() - 1);
     }
     return prefecture;
 }
@@ -93,14 +94,16 @@ bool readMunicipalities(std::istream& in, const std::string& fileName, const std
             if (m.prefecture == 0) return fail("unknown prefecture \"" + fields[0] + "\"");
             m.district = platform::fromUtf8(fields[1]);
             m.name = platform::fromUtf8(fields[2]);
-            if (m.name.empty() || m.name.size() > tolbrin::kMaxNameUnits || m.district.size() > tolbrin::kMaxNameUnits) {
+            if (m.name.empty() || m.name.size() > tolbrin::kMaxNameUnits ||
+                m.district.size() > tolbrin::kMaxNameUnits) {
                 return fail("bad name \"" + fields[2] + "\"");
             }
             const char16_t last = m.name.back();
             if (last != u'市' && last != u'区' && last != u'町' && last != u'村') {
                 return fail("\"" + fields[2] + "\" does not end in 市, 区, 町 or 村");
             }
-            if (!m.district.empty() && m.district.back() != u'郡') return fail("district \"" + fields[1] + "\" must end in 郡");
+            if (!m.district.empty() && m.district.back() != u'郡')
+                return fail("district \"" + fields[1] + "\" must end in 郡");
             for (int column : {3, 4}) {
                 if (fields[column] != "0" && fields[column] != "1") return fail("designated and capital are 0 or 1");
             }

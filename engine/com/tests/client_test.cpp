@@ -29,9 +29,7 @@ using ferro::platform::testing::TempFolder;
 // Three paragraphs, so that a run has cancellation points between them.
 constexpr char16_t kText[] = u"今日は朝から雨が降っています。\n明日は晴れるでしょう。\n来週は友達と旅行に行きます。\n";
 
-std::u16string classes(std::u16string_view key) {
-    return std::u16string(kClassesRoot) + u"\\" + std::u16string(key);
-}
+std::u16string classes(std::u16string_view key) { return std::u16string(kClassesRoot) + u"\\" + std::u16string(key); }
 
 std::u16string read(std::u16string_view key, std::u16string_view name = u"") {
     std::u16string value = u"<missing>";
@@ -154,8 +152,7 @@ TEST_F(ProofreadClient, RegistrationWritesAndRemovesTheEntries) {
               RegistryStatus::notFound);
     EXPECT_EQ(ferro::platform::registryKeyExists(RegistryScope::machine, classes(u"AppID")), RegistryStatus::ok);
     ComPtr<IZmProofread5T3> none;
-    EXPECT_EQ(coCreateInstanceByProgId(u"ZmProofReadCore5T.Proofread.3", nullptr, IZmProofread5T3::iid,
-                                       none.putVoid()),
+    EXPECT_EQ(coCreateInstanceByProgId(u"ZmProofReadCore5T.Proofread.3", nullptr, IZmProofread5T3::iid, none.putVoid()),
               CO_E_CLASSSTRING);
     ASSERT_EQ(shared_->registerServer(), S_OK);
 }
@@ -167,7 +164,8 @@ TEST_F(ProofreadClient, ClassObjects) {
     EXPECT_EQ(independent, CLSID_CProofread);
 
     ComPtr<IUnknown> factory;
-    EXPECT_EQ(shared_->getClassObject(CLSID_CStyleResults, IUnknown::iid, factory.putVoid()), CLASS_E_CLASSNOTAVAILABLE);
+    EXPECT_EQ(shared_->getClassObject(CLSID_CStyleResults, IUnknown::iid, factory.putVoid()),
+              CLASS_E_CLASSNOTAVAILABLE);
     EXPECT_EQ(shared_->getClassObject(CLSID_CProofread, IUnknown::iid, nullptr), E_POINTER);
 
     // A client-created candidate is writable.

@@ -48,10 +48,9 @@ TEST(PhraseSequence, MorphemeFieldsAndMissingMorphemes) {
         Getter get;
         int32_t expected;
     } cases[] = {
-        {&IZmMorpheme5T3::get_Hinshi, 0x2A1},  {&IZmMorpheme5T3::get_Base, 65535},   // 0xFFFF is not -1
-        {&IZmMorpheme5T3::get_Taigen, 2},      {&IZmMorpheme5T3::get_Particle, 3},
-        {&IZmMorpheme5T3::get_Unknown, 5},     {&IZmMorpheme5T3::get_Conjugate, 4},
-        {&IZmMorpheme5T3::get_V5pattern, 6},   {&IZmMorpheme5T3::get_Conjform, 7},
+        {&IZmMorpheme5T3::get_Hinshi, 0x2A1}, {&IZmMorpheme5T3::get_Base, 65535},  // 0xFFFF is not -1
+        {&IZmMorpheme5T3::get_Taigen, 2},     {&IZmMorpheme5T3::get_Particle, 3},  {&IZmMorpheme5T3::get_Unknown, 5},
+        {&IZmMorpheme5T3::get_Conjugate, 4},  {&IZmMorpheme5T3::get_V5pattern, 6}, {&IZmMorpheme5T3::get_Conjform, 7},
     };
     for (const Case& c : cases) {
         int32_t value = -1;

@@ -22,9 +22,7 @@ HRESULT ProgressSink::GetTypeInfo(std::uint32_t, LCID, ITypeInfo** info) {
     return E_NOTIMPL;
 }
 
-HRESULT ProgressSink::GetIDsOfNames(REFIID, char16_t**, std::uint32_t, LCID, DISPID*) {
-    return DISP_E_UNKNOWNNAME;
-}
+HRESULT ProgressSink::GetIDsOfNames(REFIID, char16_t**, std::uint32_t, LCID, DISPID*) { return DISP_E_UNKNOWNNAME; }
 
 HRESULT ProgressSink::Invoke(DISPID id, REFIID, LCID, std::uint16_t, DISPPARAMS* params, VARIANT* result,
                              EXCEPINFO* exception, std::uint32_t*) {

@@ -26,9 +26,8 @@ public:
     HRESULT GetIDsOfNames(ferro::platform::com::REFIID, char16_t**, std::uint32_t, ferro::platform::com::LCID,
                           ferro::platform::com::DISPID*) override;
     HRESULT Invoke(ferro::platform::com::DISPID id, ferro::platform::com::REFIID, ferro::platform::com::LCID,
-                   std::uint16_t flags, ferro::platform::com::DISPPARAMS* params,
-                   ferro::platform::com::VARIANT* result, ferro::platform::com::EXCEPINFO* exception,
-                   std::uint32_t* argError) override;
+                   std::uint16_t flags, ferro::platform::com::DISPPARAMS* params, ferro::platform::com::VARIANT* result,
+                   ferro::platform::com::EXCEPINFO* exception, std::uint32_t* argError) override;
 
     std::vector<ProgressEvent> events;
     // The answer to the n-th event (0-based); the default answers 0.

@@ -121,10 +121,10 @@ TEST(StyleResults, FindingsBecomeReadOnlyResultObjects) {
 
 TEST(StyleResults, SameAndSimilarFindings) {
     auto a = finding(0, u"です", u"です");
-    auto b = finding(8, u"です", u"です");   // the same finding elsewhere
-    auto c = finding(0, u"です", u"です");   // a second object at the same place
-    auto d = finding(4, u"ます", u"です");   // another text, the same key
-    auto e = finding(0, u"です", u"ます");   // another key
+    auto b = finding(8, u"です", u"です");  // the same finding elsewhere
+    auto c = finding(0, u"です", u"です");  // a second object at the same place
+    auto d = finding(4, u"ます", u"です");  // another text, the same key
+    auto e = finding(0, u"です", u"ます");  // another key
     ComPtr<IZmStyleResults5T> results = build({a, b, c, d, e});
     std::vector<ComPtr<IZmStyleResult5T>> r;
     for (int32_t i = 0; i < 5; ++i) r.push_back(item<IZmStyleResult5T>(results.get(), i));
@@ -133,9 +133,8 @@ TEST(StyleResults, SameAndSimilarFindings) {
         int one, other;
         VARIANT_BOOL same, similar;
     } cases[] = {
-        {0, 0, VARIANT_TRUE, VARIANT_TRUE},  {0, 1, VARIANT_TRUE, VARIANT_TRUE},
-        {0, 2, VARIANT_FALSE, VARIANT_TRUE}, {0, 3, VARIANT_FALSE, VARIANT_TRUE},
-        {0, 4, VARIANT_FALSE, VARIANT_FALSE},
+        {0, 0, VARIANT_TRUE, VARIANT_TRUE},  {0, 1, VARIANT_TRUE, VARIANT_TRUE},   {0, 2, VARIANT_FALSE, VARIANT_TRUE},
+        {0, 3, VARIANT_FALSE, VARIANT_TRUE}, {0, 4, VARIANT_FALSE, VARIANT_FALSE},
     };
     for (const Case& k : cases) {
         VARIANT_BOOL same = 1, similar = 1;
@@ -185,7 +184,8 @@ TEST(IgnoreKeyArchive, BytesRecordInfoAndDamage) {
     key.functionName = u"ab";
     key.textKey = u"c";
     key.value = 1;
-    EXPECT_EQ(archiveIgnoreKey(key), (std::vector<uint8_t>{0x02, 0x61, 0x00, 0x62, 0x00, 0x01, 0x63, 0x00, 0x01, 0x00, 0x00}));
+    EXPECT_EQ(archiveIgnoreKey(key),
+              (std::vector<uint8_t>{0x02, 0x61, 0x00, 0x62, 0x00, 0x01, 0x63, 0x00, 0x01, 0x00, 0x00}));
 
     key.functionName = std::u16string(200, u'字');  // a two-byte count and a long text
     key.recordText = u"補足";
@@ -215,7 +215,8 @@ TEST(IgnoreKeyArchive, BytesRecordInfoAndDamage) {
 TEST(Collections, EnumeratorsAreSnapshots) {
     ObjectPtr<CAlternatives> list;
     ASSERT_EQ(Object<CAlternatives>::create(list), S_OK);
-    for (const char16_t* w : {u"一", u"二", u"三", u"四", u"五"}) ASSERT_EQ(list->Add(Bstr(w).get(), nullptr, nullptr), S_OK);
+    for (const char16_t* w : {u"一", u"二", u"三", u"四", u"五"})
+        ASSERT_EQ(list->Add(Bstr(w).get(), nullptr, nullptr), S_OK);
     ComPtr<IUnknown> unknown;
     ASSERT_EQ(list->get__NewEnum(unknown.put()), S_OK);
     ComPtr<IEnumVARIANT> e = unknown.as<IEnumVARIANT>();

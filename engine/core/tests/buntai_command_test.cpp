@@ -169,7 +169,8 @@ TEST_F(BuntaiCommandTest, FindingsReportedAtTheEndOfTheTextJoinTheResult) {
 
 TEST_F(BuntaiCommandTest, SentencesAreAnalysedOnlyWhenARuleNeedsIt) {
     struct PhraseCounter : ProofFunctionImpl {
-        explicit PhraseCounter(std::vector<uint32_t>& seen) : ProofFunctionImpl(302, u"誤り試験", 0, CheckSurfaceChars), seen(seen) {}
+        explicit PhraseCounter(std::vector<uint32_t>& seen)
+            : ProofFunctionImpl(302, u"誤り試験", 0, CheckSurfaceChars), seen(seen) {}
         void configure(ProofCommand&, const OptionMap&) override { setEnabled(true); }
         bool checkSentence(Construction* sentence, EventManager&) override {
             seen.push_back(sentence->phraseCount());
@@ -192,7 +193,8 @@ TEST_F(BuntaiCommandTest, WithoutAMorphologicalEngineTheRunFails) {
         void getPath(int, std::u16string&) override {}
         void clearPath() override {}
         DictionaryEngine* getDictionary(const std::u16string& name, const std::u16string&) override {
-            throw Exception("zmprf::DictionaryManager::getDictionary", 3, formatString(u"未知の辞書エンジンID(%s)", name));
+            throw Exception("zmprf::DictionaryManager::getDictionary", 3,
+                            formatString(u"未知の辞書エンジンID(%s)", name));
         }
     };
     ProofreaderImpl withoutEngine{counted_ptr<DictionaryService>(new NoEngine)};
@@ -283,7 +285,9 @@ TEST(SpellingCheck, AnEngineOfAnotherKindIsRefused) {
     } service;
     struct Command : BuntaiCommand {
         explicit Command(DictionaryService& s) : service(s) {}
-        DictionaryEngine* getDictionary(const std::u16string& name) override { return service.getDictionary(name, u""); }
+        DictionaryEngine* getDictionary(const std::u16string& name) override {
+            return service.getDictionary(name, u"");
+        }
         DictionaryService& service;
     } command(service);
     SpellCheckerImpl checker;
@@ -328,7 +332,8 @@ TEST(RuleRoster, SeventyOneRowsOfSeventyTwoRules) {
 TEST(RuleRoster, RegisteredRulesJoinTheSuiteInRosterOrder) {
     auto create = [](const RosterEntry& entry) -> ProofFunctionImpl* {
         struct Rule : ProofFunctionImpl {
-            explicit Rule(const RosterEntry& e) : ProofFunctionImpl(e.functionId, e.displayName, e.needsMorphAnalysis, e.level) {}
+            explicit Rule(const RosterEntry& e)
+                : ProofFunctionImpl(e.functionId, e.displayName, e.needsMorphAnalysis, e.level) {}
         };
         return new Rule(entry);
     };

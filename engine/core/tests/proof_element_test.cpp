@@ -123,12 +123,8 @@ TEST(Findings, TextForReplaceIsTheFirstLineBreakWithItsBlanks) {
         std::u16string document;
         std::u16string expected;
     } cases[] = {
-        {u"語と語", u""},
-        {u"語\r\n\u3000語", u"\r\n\u3000"},
-        {u"語 \t\n語", u" \t\n"},
-        {u"\n語", u"\n"},
-        {u"語\n語\n語", u"\n"},
-        {u"語\u3000\n\u3000", u"\u3000\n\u3000"},
+        {u"語と語", u""},       {u"語\r\n\u3000語", u"\r\n\u3000"},       {u"語 \t\n語", u" \t\n"}, {u"\n語", u"\n"},
+        {u"語\n語\n語", u"\n"}, {u"語\u3000\n\u3000", u"\u3000\n\u3000"},
     };
     for (const Case& c : cases) {
         ProofElementImpl element(1, u"f");

@@ -19,7 +19,8 @@ using testsupport::SentenceBuilder;
 
 // An analysed sentence at a paragraph offset, built from the builder's notation.
 struct Sentence {
-    Sentence(uint32_t offset, const std::u16string& notation) : builder(notation), construction(offset, builder.text()) {
+    Sentence(uint32_t offset, const std::u16string& notation)
+        : builder(notation), construction(offset, builder.text()) {
         MorphemeSequencePtr morphemes(new MorphemeSequence);
         for (const auto& m : builder.morphemes()) morphemes->append(m);
         construction.setMorphemes(morphemes);

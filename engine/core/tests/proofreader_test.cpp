@@ -38,7 +38,8 @@ public:
 private:
     static void check(int id) {
         if (id < 1 || id > 44) {
-            throw Exception("zmprf::DictionaryManager::setPath", 3, formatString(u"%s(%d)", u"不適切な辞書ファイルID", id));
+            throw Exception("zmprf::DictionaryManager::setPath", 3,
+                            formatString(u"%s(%d)", u"不適切な辞書ファイルID", id));
         }
         if (id == 13) throw std::bad_alloc();
     }
@@ -80,7 +81,8 @@ private:
 
 class ProofreaderTest : public ::testing::Test {
 protected:
-    ProofreaderTest() : dictionaries(new FakeDictionaries), engine(dictionaries, testsupport::characterNounServices()) {}
+    ProofreaderTest()
+        : dictionaries(new FakeDictionaries), engine(dictionaries, testsupport::characterNounServices()) {}
     counted_ptr<DictionaryService> dictionaries;
     ProofreaderImpl engine;
 };
@@ -90,20 +92,20 @@ TEST_F(ProofreaderTest, EveryOptionOfTheTableReadsBackItsDefault) {
         uint32_t number = 77;
         std::u16string text = u"stale";
         switch (row.kind) {
-        case OptionKind::integer:
-            EXPECT_TRUE(engine.getIntegerOption(row.name, number));
-            EXPECT_EQ(number, row.integerDefault);
-            EXPECT_EQ(engine.getErrorCode(), 0u);
-            break;
-        case OptionKind::text:
-            EXPECT_TRUE(engine.getStringOption(row.name, text));
-            EXPECT_EQ(text, u"");
-            break;
-        case OptionKind::nameOnly:
-            EXPECT_FALSE(engine.getIntegerOption(row.name, number));
-            EXPECT_EQ(number, 0u);
-            EXPECT_EQ(engine.getErrorCode(), 15u);
-            break;
+            case OptionKind::integer:
+                EXPECT_TRUE(engine.getIntegerOption(row.name, number));
+                EXPECT_EQ(number, row.integerDefault);
+                EXPECT_EQ(engine.getErrorCode(), 0u);
+                break;
+            case OptionKind::text:
+                EXPECT_TRUE(engine.getStringOption(row.name, text));
+                EXPECT_EQ(text, u"");
+                break;
+            case OptionKind::nameOnly:
+                EXPECT_FALSE(engine.getIntegerOption(row.name, number));
+                EXPECT_EQ(number, 0u);
+                EXPECT_EQ(engine.getErrorCode(), 15u);
+                break;
         }
     }
     uint32_t mark = 0;

@@ -43,13 +43,16 @@ std::u16string dump(const std::vector<counted_ptr<ProofElementImpl>>& findings) 
                std::u16string(1, char16_t(u'0' + f->range.length)) + u" " + f->text + u" [";
         for (size_t i = 0; i < f->candidates.size(); ++i) out += (i ? u"," : u"") + f->candidates[i].getHyoki();
         out += u" |";
-        for (size_t i = 0; i < f->furtherCandidates.size(); ++i) out += (i ? u"," : u"") + f->furtherCandidates[i].getHyoki();
+        for (size_t i = 0; i < f->furtherCandidates.size(); ++i)
+            out += (i ? u"," : u"") + f->furtherCandidates[i].getHyoki();
         out += u"]";
     }
     return out;
 }
 
-AddInfoSystemReplace record(std::initializer_list<std::tuple<uint8_t, std::u16string, std::vector<std::pair<uint16_t, std::u16string>>>> items) {
+AddInfoSystemReplace record(
+    std::initializer_list<std::tuple<uint8_t, std::u16string, std::vector<std::pair<uint16_t, std::u16string>>>>
+        items) {
     AddInfoSystemReplace r;
     for (const auto& [kind, comment, candidates] : items) {
         SystemReplaceData item;
@@ -96,7 +99,8 @@ protected:
 };
 
 TEST_F(SystemReplaceFuncTest, OneFindingPerItemWithTheItemsMessage) {
-    const AddInfoSystemReplace r = record({{65, u"一つ目", {{1, u"完璧"}}}, {66, u"二つ目", {}}, {99, u"読まれない", {{1, u"×"}}}});
+    const AddInfoSystemReplace r =
+        record({{65, u"一つ目", {{1, u"完璧"}}}, {66, u"二つ目", {}}, {99, u"読まれない", {{1, u"×"}}}});
     SentenceBuilder b;
     b.add({u"完壁", 1}, {&r}).add(u"を", 494).phrase().add(u"見", 147).add(u"た", 400);
     TestReplaceFunc rule;

@@ -10,7 +10,9 @@ namespace {
 
 using testsupport::SentenceBuilder;
 
-MorphemeIterator first(const counted_ptr<ConstructionImpl>& sentence) { return sentence->firstPhrase().firstMorpheme(); }
+MorphemeIterator first(const counted_ptr<ConstructionImpl>& sentence) {
+    return sentence->firstPhrase().firstMorpheme();
+}
 
 TEST(WordPredicates, Strings) {
     struct Case {
@@ -20,7 +22,7 @@ TEST(WordPredicates, Strings) {
     const Case cases[] = {
         {u"", false, false, true},
         {u"ひらがな", true, true, false},
-        {u"ｶﾀｶﾅｰ", true, true, false},          // half-width katakana with the half-width long-vowel mark
+        {u"ｶﾀｶﾅｰ", true, true, false},             // half-width katakana with the half-width long-vowel mark
         {u"あア", true, false, false},             // hiragana then katakana: kana, not of one kind
         {u"コーヒー・ゼリー", true, true, false},  // the middle dot counts as kana
         {u"ABC-12", false, false, true},
@@ -113,7 +115,7 @@ TEST(WordPredicates, ReadingInBracketsAfterAProperNoun) {
         {u"佐藤:30 （:676 サ:2 トウ:2 ）:677", u"サトウ"},
         {u"佐藤:30 （:676 さとう:2 ）:677", u"さとう"},
         {u"佐藤:30 （:676 サ:2 と:2 ウ:2 ）:677", u""},  // hiragana between katakana
-        {u"佐藤:30 （:676 サトウ:2", u""},                // never closed
+        {u"佐藤:30 （:676 サトウ:2", u""},               // never closed
         {u"佐藤:30 （:676 佐藤:2 ）:677", u""},
     };
     for (const Case& c : cases) {

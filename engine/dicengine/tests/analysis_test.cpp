@@ -4,12 +4,12 @@
 
 #include "engine/core/command_manager.h"
 #include "engine/core/proofreader.h"
-#include "engine/text/analysis_result.h"
+#include "engine/dicengine/analysis_services.h"
 #include "engine/dicengine/sequence_generator.h"
 #include "engine/dicstore/prf_numeral_detail.h"
 #include "engine/rules/notation/numeral/reader/numeral_reader.h"
+#include "engine/text/analysis_result.h"
 #include "engine/text/sentence_splitter.h"
-#include "engine/dicengine/analysis_services.h"
 #include "engine_fixture.h"
 
 namespace zmprf::test {
@@ -73,7 +73,8 @@ TEST_F(Analysis, RealSentencesGiveTheirMorphemesAndPhrases) {
         {"ご覧になられる", "ご覧/1 に/495 な/711 ら/824 れる/338", "ご覧に|なられる"},
         // Numerals stay one morpheme per character outside the style command.
         {"120人が参加した。", "1/57 2/57 0/57 人/131 が/502 参加/29 し/169 た/400 。/668", "1|2|0人が|参加した|。"},
-        {"彼は「明日行く」と言った。", "彼/24 は/514 「/676 明日/5 行/720 く/778 」/677 と/504 言/695 っ/834 た/400 。/668",
+        {"彼は「明日行く」と言った。",
+         "彼/24 は/514 「/676 明日/5 行/720 く/778 」/677 と/504 言/695 っ/834 た/400 。/668",
          "彼は|「|明日|行く|」と|言った|。"},
         {"コンピュータのソフトウェアをダウンロードする。",
          "コンピュータ/1 の/493 ソフトウェア/1 を/494 ダウンロード/29 する/170 。/668",

@@ -48,8 +48,8 @@ TEST(DictionaryCheck, EachKeyTakesOnlyTheDictionariesMeantForIt) {
         {"protected", user, changed(userSpec(), [](auto& s) { s.isProtected = true; }), 8,
          u"保護辞書はユーザー辞書として設定不可"},
         {"variant as user", user, variantSpec(), 8, u"表記ゆれ辞書はユーザー辞書として設定不可"},
-        {"protected variant as extension", extension, changed(variantSpec(), [](auto& s) { s.isProtected = true; }),
-         -1, nullptr},
+        {"protected variant as extension", extension, changed(variantSpec(), [](auto& s) { s.isProtected = true; }), -1,
+         nullptr},
         {"user with system version", user, changed(userSpec(), [](auto& s) { s.aplVersion = 3; }), 9,
          u"不正な辞書内部バージョン(0x3)"},
         {"system with user version", kSystemDictionaryKey, systemSpec(u"STANDARD", 1), 9,
@@ -123,10 +123,9 @@ protected:
     void SetUp() override {
         manager.setPath(std::u16string(kSystemDictionaryKey), systemDictionaryPath());
         manager.setPath(std::u16string(kUserDictionaryKey), writeDictionary(folder.file("user.dic"), userSpec()));
-        manager.setPath(std::u16string(u"校正用拡張辞書１"), writeDictionary(folder.file("variant.dic"),
-                                                                          changed(variantSpec(), [](auto& s) {
-                                                                              s.identifier = u"EXT";
-                                                                          })));
+        manager.setPath(std::u16string(u"校正用拡張辞書１"),
+                        writeDictionary(folder.file("variant.dic"),
+                                        changed(variantSpec(), [](auto& s) { s.identifier = u"EXT"; })));
     }
     MorphDicEngineImpl& borrow(const std::u16string& command) {
         auto* engine = dynamic_cast<MorphDictionaryEngine*>(manager.getDictionary(kMorphEngineName, command));
@@ -191,7 +190,8 @@ TEST(DictionaryTables, KindFromTheIdentifierAndTablesByKind) {
         plan.tables = {&forms};
         plan.entries = {word("国", "クニ", 1)};
         MorphDictionaryEngine engine;
-        engine.setDictionaryPath(kSystemDictionaryKey, writeDictionary(folder.file("system-" + u8(k.identifier) + ".dic"), plan));
+        engine.setDictionaryPath(kSystemDictionaryKey,
+                                 writeDictionary(folder.file("system-" + u8(k.identifier) + ".dic"), plan));
         engine.open(u"文体コマンド");
         EXPECT_EQ(engine.getDictionaryKind(), k.kind) << u8(k.identifier);
         char16_t out = 0;
@@ -286,7 +286,8 @@ TEST(AlternativeAnalyses, DictionaryWordsOfTheSameSurfaceJoinAsFurtherParts) {
               "私:ワタシ/24,ワタクシ/24 は:ハ/514 学校:ガッコウ/1,ガッコウ/20 へ:ヘ/498 行:イ/720,ユ/720 き:キ/777 "
               "ます:マス/392 。:。/668");
     // Before the sound-changed っ the ユ reading of 行 is not offered.
-    EXPECT_EQ(partsDump(engine, "東京へ行った。"), "東京:トウキョウ/20 へ:ヘ/498 行:イ/720 っ:ッ/834 た:タ/400 。:。/668");
+    EXPECT_EQ(partsDump(engine, "東京へ行った。"),
+              "東京:トウキョウ/20 へ:ヘ/498 行:イ/720 っ:ッ/834 た:タ/400 。:。/668");
     engine.close();
 }
 
@@ -308,8 +309,8 @@ TEST(AlternativeAnalyses, HonorificPrefixBeforeAMarkedWordTakesItsPrefixEntry) {
 }
 
 TEST(AnalyserErrors, CodesAndMessage) {
-    const std::pair<int, int32_t> codes[] = {{0, 0}, {1, 24}, {2, 1}, {3, 13}, {10, 9}, {16, 16},
-                                             {21, 25}, {33, 32}, {34, 24}, {-1, 24}};
+    const std::pair<int, int32_t> codes[] = {{0, 0},   {1, 24},  {2, 1},   {3, 13},  {10, 9},
+                                             {16, 16}, {21, 25}, {33, 32}, {34, 24}, {-1, 24}};
     for (auto [analyser, engine] : codes) {
         EXPECT_EQ(translateAnalyserError(CMorphException(analyser, 0, 0, "x")).first, engine) << analyser;
     }
@@ -319,8 +320,7 @@ TEST(AnalyserErrors, CodesAndMessage) {
 
 TEST(Brackets, StrippedPartsForTheSecondLookup) {
     const std::pair<const char*, const char*> cases[] = {
-        {"語(ご)", "語"},        {"（注）本文", "本文"}, {"a(b)c（d）e", "ace"},
-        {"語(ご", ""},           {"語", ""},             {"語)", ""},
+        {"語(ご)", "語"}, {"（注）本文", "本文"}, {"a(b)c（d）e", "ace"}, {"語(ご", ""}, {"語", ""}, {"語)", ""},
     };
     for (auto [in, out] : cases) EXPECT_EQ(u8(stripBracketed(u16(in))), out) << in;
 }

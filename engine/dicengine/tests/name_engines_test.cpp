@@ -196,10 +196,10 @@ TEST_F(AddressEngine, SearchesTheLibrary) {
         {2, 0, u"新宿区西新宿２丁目", "3 code 0 | 東京都新宿区"},
         {2, 0, u"府中市に", "3 code 0 | 東京都府中市 広島県府中市"},
         {2, 0, u"虻田郡洞爺湖町", "7 code 0 | 北海道虻田郡洞爺湖町"},
-        {2, 0, u"東京都新宿区", "6 code -1 |"},                  // the prefecture is there: nothing to report
-        {0x10, 13, u"東京都新宿区", "6 code 1 | 新宿区"},        // the user leaves 東京都 out
-        {0x10, 13, u"新宿区", "3 code -1 |"},                    // and 新宿区 alone is right then
-        {0x02, 0, u"横浜市中区", "5 code -1 |"},                 // designated cities stand without it
+        {2, 0, u"東京都新宿区", "6 code -1 |"},            // the prefecture is there: nothing to report
+        {0x10, 13, u"東京都新宿区", "6 code 1 | 新宿区"},  // the user leaves 東京都 out
+        {0x10, 13, u"新宿区", "3 code -1 |"},              // and 新宿区 alone is right then
+        {0x02, 0, u"横浜市中区", "5 code -1 |"},           // designated cities stand without it
         {0x02, 0, u"神奈川県横浜市中区", "9 code 1 | 横浜市中区"},
         {2, 0, u"ミャンマー", "0 code -1 |"},
     };
@@ -226,11 +226,11 @@ namespace {
 TEST(AddressSearchEngine, LibraryNeedsSevenFunctions) {
     const std::filesystem::path folder = FERROLINT_DICENGINE_TEST_LIBS;
     AddressSearchEngine engine;
-    EXPECT_TRUE(engine.bindLibrary(ferro::platform::Library::loadPath(
-        folder / "libdicengine_address_without_GetCityType.so")));
+    EXPECT_TRUE(
+        engine.bindLibrary(ferro::platform::Library::loadPath(folder / "libdicengine_address_without_GetCityType.so")));
     EXPECT_TRUE(engine.isAvailable());
-    EXPECT_FALSE(engine.bindLibrary(ferro::platform::Library::loadPath(
-        folder / "libdicengine_address_without_GetPrefFromAdr.so")));
+    EXPECT_FALSE(engine.bindLibrary(
+        ferro::platform::Library::loadPath(folder / "libdicengine_address_without_GetPrefFromAdr.so")));
     EXPECT_FALSE(engine.isAvailable());
     EXPECT_FALSE(engine.bindLibrary(ferro::platform::Library()));
     AddressSearchResult result;
@@ -242,8 +242,8 @@ TEST(AddressSearchEngine, LibraryNeedsSevenFunctions) {
 TEST(AddressSearchEngine, DataThatCannotBeOpenedMakesTheEngineUnavailable) {
     const std::filesystem::path folder = FERROLINT_DICENGINE_TEST_LIBS;
     AddressSearchEngine engine;
-    ASSERT_TRUE(engine.bindLibrary(ferro::platform::Library::loadPath(
-        folder / "libdicengine_address_without_GetCityType.so")));
+    ASSERT_TRUE(
+        engine.bindLibrary(ferro::platform::Library::loadPath(folder / "libdicengine_address_without_GetCityType.so")));
     engine.openDictionary({});
     EXPECT_FALSE(engine.isAvailable());
 }

@@ -104,7 +104,8 @@ TEST_F(RealTextTest, AFindingIgnoredInTheUserDictionaryIsDropped) {
     TempFolder folder;
     test::DictionaryPlan user;
     user.entries = {test::word(test::u8(kRuleName), "", 211, {{1, {CatRule::keyBytes()}}})};
-    ASSERT_TRUE(engine.setDictionaryPath(2, test::writeDictionary(folder.file("user.dic"), user))) << engine.getErrorCode();
+    ASSERT_TRUE(engine.setDictionaryPath(2, test::writeDictionary(folder.file("user.dic"), user)))
+        << engine.getErrorCode();
     ASSERT_TRUE(engine.execute(u"猫が鳴いた。", kBuntaiCommandName)) << engine.getErrorCode();
     EXPECT_EQ(callback.lastStatus, RunCompleted);
     EXPECT_TRUE(findings().empty());

@@ -2,11 +2,11 @@
 
 #include <cstdlib>
 
-#include "engine/options/option_map.h"
 #include "engine/core/proof_element.h"
 #include "engine/dicengine/dictionary_manager.h"
-#include "engine/foundation/exception.h"
 #include "engine/dicengine/spell_check_dictionary_engine.h"
+#include "engine/foundation/exception.h"
+#include "engine/options/option_map.h"
 #include "engine/spell/spell_dictionary.h"
 #include "engine/spell/spell_dictionary_writer.h"
 #include "platform/codec.h"
@@ -74,8 +74,10 @@ TEST_F(SpellCheckEngineTest, FindingsWithReasonsRangesAndCandidates) {
               "32771:color[0,5]スペル種類が設定（イギリス式）と異なっています>colour");
     // Positions after a TAB and a character outside code page 932 map back to the right characters.
     EXPECT_EQ(run(u"\t😀 wierd", plain), "32768:wierd[4,5]表記を誤っている可能性があります>weird");
-    EXPECT_EQ(run(u"This is is it.", options({{u"繰り返し単語チェック", 1}})), "32769:is[8,2]同じ単語を繰り返しています");
-    EXPECT_EQ(run(u"ｒｅｃｉｅｖｅ", plain), "32768:ｒｅｃｉｅｖｅ[0,7]表記を誤っている可能性があります>ｒｅｃｅｉｖｅ");
+    EXPECT_EQ(run(u"This is is it.", options({{u"繰り返し単語チェック", 1}})),
+              "32769:is[8,2]同じ単語を繰り返しています");
+    EXPECT_EQ(run(u"ｒｅｃｉｅｖｅ", plain),
+              "32768:ｒｅｃｉｅｖｅ[0,7]表記を誤っている可能性があります>ｒｅｃｅｉｖｅ");
     // The findings limit.
     EXPECT_EQ(run(u"helo helo helo helo helo", options({{u"文体コマンド指摘数上限", 3}})).size(),
               run(u"helo helo helo", plain).size());
@@ -101,7 +103,7 @@ TEST_F(SpellCheckEngineTest, OptionsAreCheckedAndTranslated) {
         uint32_t value;
         bool throws;
     } cases[] = {
-        {u"統一するスペル種別", 3, true},  {u"統一するスペル種別", 0, false}, {u"統一するスペル種別", 2, false},
+        {u"統一するスペル種別", 3, true},   {u"統一するスペル種別", 0, false},      {u"統一するスペル種別", 2, false},
         {u"（無視）スペースもれ", 4, true}, {u"（無視）スペースもれ", 0x13, false},
     };
     for (const Case& c : cases) {

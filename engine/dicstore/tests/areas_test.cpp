@@ -74,7 +74,8 @@ TEST(InternalCodeTable, ReverseTableStates) {
     };
     for (const auto& c : cases) {
         std::vector<uint8_t> image(c.size, 0);
-        for (uint32_t b = 0; b < 256; ++b) le::putU16(&image[2 * b], static_cast<uint16_t>(c.allAboveOne ? 257 - b : (b == 7 ? 1 : b + 2)));
+        for (uint32_t b = 0; b < 256; ++b)
+            le::putU16(&image[2 * b], static_cast<uint16_t>(c.allAboveOne ? 257 - b : (b == 7 ? 1 : b + 2)));
         if (c.outOfRange) le::putU16(&image[2 * 9], c.outOfRange);
         if (c.size > 512) image[512 + 3] = 0x42;  // offset 5 -> byte 0x42
         CDicInternalCode table;

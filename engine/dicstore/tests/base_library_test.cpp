@@ -1,10 +1,10 @@
 // Base library strings, file and the dictionary-file exception codes.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 
 #include "engine/dicstore/dic_file_exception.h"
 
@@ -18,7 +18,7 @@ TEST(KPSJisString, UnitsFromShiftJisBytes) {
     const std::vector<Case> cases = {
         {"\x82\xA0\x41", {0x82A0, 0x41}},
         {"\x82\x0A", {0x82, 0x0A}},
-        {"A\x82", {0x41, 0x82}},          // lone lead byte at the end
+        {"A\x82", {0x41, 0x82}},  // lone lead byte at the end
         {"\x82\x0A\x82\xA0", {0x82, 0x0A, 0x82A0}},
     };
     for (const auto& c : cases) {
@@ -37,14 +37,16 @@ TEST(KPStrings, ComparisonsFindAndIntegers) {
     EXPECT_TRUE(CKPSJisString("AB") == CKPAnkString("AB"));
     EXPECT_FALSE(CKPAnkString("AB") == CKPAnkString("ABC"));
     EXPECT_TRUE(CKPAnkString("AB") < "AC");
-    EXPECT_TRUE(CKPAnkString("\xF0") > "A");   // unsigned bytes
+    EXPECT_TRUE(CKPAnkString("\xF0") > "A");  // unsigned bytes
 
     CKPAnkString hay("abcabc");
     EXPECT_EQ(hay.Find("c", 3), 5);
     EXPECT_EQ(hay.Find("", 2), 2);
     EXPECT_EQ(hay.Find("a", 6), -1);
     EXPECT_EQ(hay.Find("x", 0), -1);
-    CKPSJisString sj("a\x82\xA0" "b");
+    CKPSJisString sj(
+        "a\x82\xA0"
+        "b");
     EXPECT_EQ(sj.Find("b", 0), 2);
     EXPECT_EQ(sj.Find("\x82\xA0", 0), 1);
     EXPECT_EQ(sj.Find("b", 3), -1);
@@ -110,15 +112,17 @@ TEST(DicFileException, CodeNormalisationAndWindowsErrors) {
     const std::vector<std::pair<int32_t, int32_t>> codes = {{-1, 0x1001}, {0, 0x1003}, {5, 0x1002}, {0x1010, 0x1010}};
     for (auto [in, out] : codes) EXPECT_EQ(CDicFileException(in).ErrorCode(), out) << in;
     const std::vector<std::pair<uint32_t, int32_t>> win = {
-        {2, 0x1003},  {3, 0x1010},  {15, 0x1010}, {53, 0x1010}, {67, 0x1010}, {4, 0x1004},  {19, 0x1009},
+        {2, 0x1003},  {3, 0x1010},  {15, 0x1010}, {53, 0x1010},  {67, 0x1010}, {4, 0x1004},  {19, 0x1009},
         {21, 0x1008}, {28, 0x1007}, {39, 0x1007}, {112, 0x1007}, {32, 0x1005}, {65, 0x100A}, {5, 0x1002},
     };
-    for (auto [err, code] : win) EXPECT_EQ(CDicFileException(CKPFileException(kFileOpRead, err)).ErrorCode(), code) << err;
+    for (auto [err, code] : win)
+        EXPECT_EQ(CDicFileException(CKPFileException(kFileOpRead, err)).ErrorCode(), code) << err;
     // A file failure without an operating-system error is still a failure.
     EXPECT_EQ(CDicFileException(CKPFileException(kFileOpSeek, 0)).ErrorCode(), 0x1002);
     EXPECT_EQ(CDicFileException(CKPMemException()).ErrorCode(), 0x1001);
     const std::vector<std::pair<int, int32_t>> errnos = {
-        {ENOENT, 0x1003}, {ENOTDIR, 0x1010}, {EMFILE, 0x1004}, {EROFS, 0x1009}, {ENOSPC, 0x1007}, {EBUSY, 0x1005}, {EACCES, 0x1002},
+        {ENOENT, 0x1003}, {ENOTDIR, 0x1010}, {EMFILE, 0x1004}, {EROFS, 0x1009},
+        {ENOSPC, 0x1007}, {EBUSY, 0x1005},   {EACCES, 0x1002},
     };
     for (auto [e, code] : errnos) EXPECT_EQ(CDicFileException::fromWinError(winErrorFromErrno(e)), code) << e;
     EXPECT_STREQ(dicErrorText(0x100C), "辞書のバージョンが違う");

@@ -9,7 +9,8 @@ using namespace zmprf;
 namespace {
 
 std::u16string wordKey(int i) {
-    return std::u16string{static_cast<char16_t>(u'a' + i % 5), static_cast<char16_t>(u'a' + i % 11), static_cast<char16_t>(u'0' + i % 10)};
+    return std::u16string{static_cast<char16_t>(u'a' + i % 5), static_cast<char16_t>(u'a' + i % 11),
+                          static_cast<char16_t>(u'0' + i % 10)};
 }
 
 }  // namespace
@@ -46,7 +47,7 @@ TEST(DicBlockForCB, WordIdsFollowTheirKeysThroughRelocations) {
     EXPECT_EQ(block.RegisterId(firstKey.c_str(), &extra, 1), 0);  // registered already
     EXPECT_EQ(block.UnregisterId(firstKey.c_str(), &extra, 1), 1);
     EXPECT_EQ(block.FindId(firstKey.c_str(), static_cast<int32_t>(firstKey.size()), &extra, 1), 0);
-    EXPECT_EQ(block.RegisterId(firstKey.c_str(), &extra, 1), 1);   // the same ID again
+    EXPECT_EQ(block.RegisterId(firstKey.c_str(), &extra, 1), 1);  // the same ID again
     EXPECT_EQ(block.FindId(firstKey.c_str(), static_cast<int32_t>(firstKey.size()), &extra, 1), firstId);
 }
 

@@ -41,7 +41,9 @@ void exercise(const std::string& path, int32_t sharing, bool change) {
             file.bSearchLongest(k.c_str());
         }
         int n = 0;
-        for (const char16_t* k = file.pGetNext(u"", rec); k != nullptr && n < 300; k = file.pGetNext(std::u16string(k).c_str(), rec)) ++n;
+        for (const char16_t* k = file.pGetNext(u"", rec); k != nullptr && n < 300;
+             k = file.pGetNext(std::u16string(k).c_str(), rec))
+            ++n;
         if (change) {
             CDicLengthRecord add;
             add.SetPayload("added");
@@ -69,11 +71,18 @@ TEST(DamagedFiles, WholeFilesGiveCleanErrors) {
             int edits = 1 + static_cast<int>(rng() % 3);
             for (int e = 0; e < edits; ++e) {
                 // Mostly the headers and the block table, where counts and offsets live.
-                size_t at = rng() % 3 == 0 ? rng() % bytes.size() : 256 + rng() % std::min<size_t>(bytes.size() - 256, 2048);
+                size_t at =
+                    rng() % 3 == 0 ? rng() % bytes.size() : 256 + rng() % std::min<size_t>(bytes.size() - 256, 2048);
                 switch (rng() % 3) {
-                case 0: bytes[at] = static_cast<uint8_t>(rng()); break;
-                case 1: bytes[at] ^= static_cast<uint8_t>(1u << (rng() % 8)); break;
-                default: bytes[at] = 0xFF; break;
+                    case 0:
+                        bytes[at] = static_cast<uint8_t>(rng());
+                        break;
+                    case 1:
+                        bytes[at] ^= static_cast<uint8_t>(1u << (rng() % 8));
+                        break;
+                    default:
+                        bytes[at] = 0xFF;
+                        break;
                 }
             }
             if (i % 10 == 0) bytes.resize(rng() % bytes.size());

@@ -21,16 +21,25 @@ std::vector<uint8_t> mutate(const std::vector<uint8_t>& in, std::mt19937& rng) {
     for (int i = 0; i < edits && !out.empty(); ++i) {
         size_t at = rng() % out.size();
         switch (rng() % 4) {
-        case 0: out[at] = static_cast<uint8_t>(rng()); break;
-        case 1: out[at] ^= static_cast<uint8_t>(1u << (rng() % 8)); break;
-        case 2: out[at] = (rng() % 2) ? 0xFF : 0x00; break;
-        default: out.resize(at); break;  // truncated
+            case 0:
+                out[at] = static_cast<uint8_t>(rng());
+                break;
+            case 1:
+                out[at] ^= static_cast<uint8_t>(1u << (rng() % 8));
+                break;
+            case 2:
+                out[at] = (rng() % 2) ? 0xFF : 0x00;
+                break;
+            default:
+                out.resize(at);
+                break;  // truncated
         }
     }
     return out;
 }
 
-template <class Index> void exerciseIndex(const std::vector<uint8_t>& bytes, bool writable) {
+template <class Index>
+void exerciseIndex(const std::vector<uint8_t>& bytes, bool writable) {
     Index ix;
     std::vector<uint8_t> copy = bytes;
     try {
@@ -60,7 +69,8 @@ template <class Index> void exerciseIndex(const std::vector<uint8_t>& bytes, boo
     }
 }
 
-template <class Index> std::vector<uint8_t> validIndexImage() {
+template <class Index>
+std::vector<uint8_t> validIndexImage() {
     Index ix;
     ix.NewMinimal();
     const char16_t* keys[] = {u"alpha", u"al", u"beta", u"\u3042\u3044", u"\u3042", u"zz", u"zzz"};
@@ -98,14 +108,12 @@ TEST(DamagedImages, HeadersAndTablesGiveCleanErrors) {
             parseBlockTable(m.data(), static_cast<uint32_t>(m.size()), 1 + i % 2, back);
             int32_t block;
             for (uint32_t u = 0; u < 300; u += 7) back.topIndex->Lookup(u, block);
-        } catch (const CDicFileException&) {
-        }
+        } catch (const CDicFileException&) {}
         std::vector<uint8_t> code = mutate(std::vector<uint8_t>(767, 3), rng);
         CDicInternalCode ic;
         try {
             ic.Parse(code.data(), static_cast<uint32_t>(code.size()));
             for (uint32_t off = 0; off < 600; off += 13) ic.Reverse(off);
-        } catch (const CDicFileException&) {
-        }
+        } catch (const CDicFileException&) {}
     }
 }

@@ -249,88 +249,92 @@ TEST(DicFile, HeaderRefusals) {
 
 TEST(DicFile, ApplicationAreaGrowsAndShrinks) {
     DIC_REPORT({
-    for (int blocks : {1, 4}) {
-        std::string path = tempPath("apl.dic");
-        CDicFile::Create(path.c_str(), layoutWithBlocks(kIndexLong, blocks));
-        CDicFile file;
-        file.Open(path.c_str(), kOpenReadWrite);
-        appendRange(file, 0, 400);
-        std::string marker = "application data";
-        file.WriteAt(file.WindowOffset() + 64, static_cast<uint32_t>(marker.size()), marker.data());
-        for (uint32_t size : {5000u, 100000u, 300u, 40u}) {
-            file.ExtendAplDicData(size);
-            EXPECT_EQ(file.Header()->AreaSize(kAreaApplicationData), size);
-            EXPECT_EQ(file.WindowLength(), 64 + size);
-            EXPECT_EQ(std::string(reinterpret_cast<char*>(file.MapOffset(file.WindowOffset() + 64)), 16), marker.substr(0, 16));
-            expectSoundLayout(file);
+        for (int blocks : {1, 4}) {
+            std::string path = tempPath("apl.dic");
+            CDicFile::Create(path.c_str(), layoutWithBlocks(kIndexLong, blocks));
+            CDicFile file;
+            file.Open(path.c_str(), kOpenReadWrite);
+            appendRange(file, 0, 400);
+            std::string marker = "application data";
+            file.WriteAt(file.WindowOffset() + 64, static_cast<uint32_t>(marker.size()), marker.data());
+            for (uint32_t size : {5000u, 100000u, 300u, 40u}) {
+                file.ExtendAplDicData(size);
+                EXPECT_EQ(file.Header()->AreaSize(kAreaApplicationData), size);
+                EXPECT_EQ(file.WindowLength(), 64 + size);
+                EXPECT_EQ(std::string(reinterpret_cast<char*>(file.MapOffset(file.WindowOffset() + 64)), 16),
+                          marker.substr(0, 16));
+                expectSoundLayout(file);
+                CDicLengthRecord rec;
+                std::u16string k = keyOf(399);
+                ASSERT_TRUE(file.bSearch(k.c_str(), static_cast<int32_t>(k.size()), rec)) << blocks << " " << size;
+                EXPECT_EQ(rec.Payload(), payloadOf(399));
+            }
+            file.Close();
+            CDicFile back;
+            back.Open(path.c_str(), kOpenRead);
+            EXPECT_EQ(back.WindowLength(), 64u + 40u);
+            int n = 0;
             CDicLengthRecord rec;
-            std::u16string k = keyOf(399);
-            ASSERT_TRUE(file.bSearch(k.c_str(), static_cast<int32_t>(k.size()), rec)) << blocks << " " << size;
-            EXPECT_EQ(rec.Payload(), payloadOf(399));
+            for (const char16_t* k = back.pGetNext(u"", rec); k != nullptr;
+                 k = back.pGetNext(std::u16string(k).c_str(), rec))
+                ++n;
+            EXPECT_EQ(n, 400);
+            back.Close();
+            std::remove(path.c_str());
         }
-        file.Close();
-        CDicFile back;
-        back.Open(path.c_str(), kOpenRead);
-        EXPECT_EQ(back.WindowLength(), 64u + 40u);
-        int n = 0;
-        CDicLengthRecord rec;
-        for (const char16_t* k = back.pGetNext(u"", rec); k != nullptr; k = back.pGetNext(std::u16string(k).c_str(), rec)) ++n;
-        EXPECT_EQ(n, 400);
-        back.Close();
-        std::remove(path.c_str());
-    }
     });
 }
 
 TEST(DicFile, ReservePlacementRules) {
     DIC_REPORT({
-    std::string path = tempPath("reserve.dic");
-    CDicFile::Create(path.c_str(), layoutWithBlocks(kIndexLong, 3));
-    CDicFile file;
-    file.Open(path.c_str(), kOpenReadWrite);
-    DicBlockTable& t = file.Table();
-    t.header.minReserve() = 512;
-    t.header.alignUnit() = 256;
-    CDicBlockInfo e;
-    e.reserve = 400;
-    EXPECT_EQ(file.ComputeReserve(e), 400u);  // at most the minimum: unchanged
-    e.offset = 1000;
-    e.indexSize = 40;
-    e.reserve = 2000;
-    e.next = 1;
-    EXPECT_EQ(file.ComputeReserve(e), 256u - (1040 % 256) + 512u);  // aligned end plus the minimum
-    e.indexSize = 0;
-    e.dataSize = 24;  // end at 1024, a multiple of 256
-    EXPECT_EQ(file.ComputeReserve(e), 512u);
+        std::string path = tempPath("reserve.dic");
+        CDicFile::Create(path.c_str(), layoutWithBlocks(kIndexLong, 3));
+        CDicFile file;
+        file.Open(path.c_str(), kOpenReadWrite);
+        DicBlockTable& t = file.Table();
+        t.header.minReserve() = 512;
+        t.header.alignUnit() = 256;
+        CDicBlockInfo e;
+        e.reserve = 400;
+        EXPECT_EQ(file.ComputeReserve(e), 400u);  // at most the minimum: unchanged
+        e.offset = 1000;
+        e.indexSize = 40;
+        e.reserve = 2000;
+        e.next = 1;
+        EXPECT_EQ(file.ComputeReserve(e), 256u - (1040 % 256) + 512u);  // aligned end plus the minimum
+        e.indexSize = 0;
+        e.dataSize = 24;  // end at 1024, a multiple of 256
+        EXPECT_EQ(file.ComputeReserve(e), 512u);
 
-    // A block that needs 100 more bytes than its reserve and whose predecessor has 1000 free moves
-    // back into it, leaving the predecessor half.
-    std::vector<uint8_t> image1(t.entries[1].ImageSize());
-    file.ReadAt(t.entries[1].offset, static_cast<uint32_t>(image1.size()), image1.data());
-    t.entries[1].reserve = 50;
-    t.entries[1].offset = t.entries[2].offset - 50 - static_cast<uint32_t>(image1.size());
-    file.WriteAt(t.entries[1].offset, static_cast<uint32_t>(image1.size()), image1.data());
-    t.entries[0].reserve = t.entries[1].offset - t.entries[0].offset - static_cast<uint32_t>(t.entries[0].ImageSize());
-    ASSERT_GE(t.entries[0].reserve, 1000u);
-    uint32_t predecessorReserve = t.entries[0].reserve;
-    uint32_t oldOffset = t.entries[1].offset;
-    std::u16string bigKey = keyOf(1000);  // in block 1
-    CDicLengthRecord rec;
-    rec.SetPayload(std::string(150 - 4 - 16, 'x'));  // 150 more bytes: 16 of index cells, 134 of record
-    ASSERT_TRUE(file.bAppend(bigKey.c_str(), rec));
-    uint64_t g = t.entries[1].ImageSize() - image1.size();
-    ASSERT_GT(g, 50u);
-    EXPECT_EQ(t.entries[0].reserve, predecessorReserve / 2);
-    EXPECT_LT(t.entries[1].offset, oldOffset);
-    expectSoundLayout(file);
-    file.Close();
-    CDicFile back;
-    back.Open(path.c_str(), kOpenRead);
-    CDicLengthRecord got;
-    ASSERT_TRUE(back.bSearch(bigKey.c_str(), static_cast<int32_t>(bigKey.size()), got));
-    EXPECT_EQ(got.Payload().size(), rec.DataLength() - 4);
-    back.Close();
-    std::remove(path.c_str());
+        // A block that needs 100 more bytes than its reserve and whose predecessor has 1000 free moves
+        // back into it, leaving the predecessor half.
+        std::vector<uint8_t> image1(t.entries[1].ImageSize());
+        file.ReadAt(t.entries[1].offset, static_cast<uint32_t>(image1.size()), image1.data());
+        t.entries[1].reserve = 50;
+        t.entries[1].offset = t.entries[2].offset - 50 - static_cast<uint32_t>(image1.size());
+        file.WriteAt(t.entries[1].offset, static_cast<uint32_t>(image1.size()), image1.data());
+        t.entries[0].reserve =
+            t.entries[1].offset - t.entries[0].offset - static_cast<uint32_t>(t.entries[0].ImageSize());
+        ASSERT_GE(t.entries[0].reserve, 1000u);
+        uint32_t predecessorReserve = t.entries[0].reserve;
+        uint32_t oldOffset = t.entries[1].offset;
+        std::u16string bigKey = keyOf(1000);  // in block 1
+        CDicLengthRecord rec;
+        rec.SetPayload(std::string(150 - 4 - 16, 'x'));  // 150 more bytes: 16 of index cells, 134 of record
+        ASSERT_TRUE(file.bAppend(bigKey.c_str(), rec));
+        uint64_t g = t.entries[1].ImageSize() - image1.size();
+        ASSERT_GT(g, 50u);
+        EXPECT_EQ(t.entries[0].reserve, predecessorReserve / 2);
+        EXPECT_LT(t.entries[1].offset, oldOffset);
+        expectSoundLayout(file);
+        file.Close();
+        CDicFile back;
+        back.Open(path.c_str(), kOpenRead);
+        CDicLengthRecord got;
+        ASSERT_TRUE(back.bSearch(bigKey.c_str(), static_cast<int32_t>(bigKey.size()), got));
+        EXPECT_EQ(got.Payload().size(), rec.DataLength() - 4);
+        back.Close();
+        std::remove(path.c_str());
     });
 }
 

@@ -1,10 +1,10 @@
 // Shared dictionary mappings: the registry of shared dictionaries and two processes sharing one image.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cstdlib>
+#include <string>
 
 #include "dic_test_util.h"
 #include "engine/dicstore/dic_file.h"
@@ -15,7 +15,9 @@ using namespace dictest;
 
 namespace {
 
-std::string uniquePrefix(const std::string& tag) { return "dicstore-test-" + std::to_string(::getpid()) + "-" + tag + "/"; }
+std::string uniquePrefix(const std::string& tag) {
+    return "dicstore-test-" + std::to_string(::getpid()) + "-" + tag + "/";
+}
 
 uint32_t useCountOf(CDicMmfDb& db, const std::string& name) {
     for (const auto& r : db.Records())
@@ -118,7 +120,8 @@ TEST(DicMmf, TwoProcessesShareOneDictionary) {
 TEST(DicMmf, ChildProcessSide) {
     const char* path = std::getenv("DICSTORE_MMF_CHILD");
     const char* prefix = std::getenv("DICSTORE_MMF_PREFIX");
-    if (path == nullptr || prefix == nullptr) GTEST_SKIP() << "runs as the second process of TwoProcessesShareOneDictionary";
+    if (path == nullptr || prefix == nullptr)
+        GTEST_SKIP() << "runs as the second process of TwoProcessesShareOneDictionary";
     CDicMmfDb registry(prefix);
     CDicFile file(kShareMapped);
     file.SetRegistry(&registry);

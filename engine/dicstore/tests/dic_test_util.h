@@ -1,11 +1,11 @@
 // Helpers for dictionary-file tests: temporary paths and small dictionaries.
 #pragma once
 
+#include <unistd.h>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -34,16 +34,18 @@ inline std::u16string keyOf(int i) {
     return k;
 }
 
-inline std::string payloadOf(int i) { return "record " + std::to_string(i) + std::string(static_cast<size_t>(i % 7), '+'); }
+inline std::string payloadOf(int i) {
+    return "record " + std::to_string(i) + std::string(static_cast<size_t>(i % 7), '+');
+}
 
 }  // namespace dictest
 
 #include "engine/dicstore/dic_file_exception.h"
 
 // Prints the code of a dictionary-file exception that escapes a test body.
-#define DIC_REPORT(body)                                                                        \
-    try {                                                                                       \
-        body;                                                                                   \
-    } catch (const zmprf::CDicFileException& e) {                                               \
-        FAIL() << "CDicFileException 0x" << std::hex << e.ErrorCode();                          \
+#define DIC_REPORT(body)                                               \
+    try {                                                              \
+        body;                                                          \
+    } catch (const zmprf::CDicFileException& e) {                      \
+        FAIL() << "CDicFileException 0x" << std::hex << e.ErrorCode(); \
     }

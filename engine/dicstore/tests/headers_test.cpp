@@ -19,10 +19,13 @@ std::vector<uint8_t> commonHeaderBytes() {
     b[18] = 0x13;
     b[19] = 0x01;
     b[20] = 0x7F;
-    b[21] = 0x26; b[22] = 0x12; b[23] = 0x14;
+    b[21] = 0x26;
+    b[22] = 0x12;
+    b[23] = 0x14;
     le::putU32(&b[24], 0xA1B2C3D4);
     b[28] = 0x55;
-    b[30] = 1; b[31] = 2;
+    b[30] = 1;
+    b[31] = 2;
     for (int i = 32; i < 40; ++i) b[i] = static_cast<uint8_t>(i);
     le::putU16(&b[40], 0x4040);
     le::putU16(&b[42], 0x4242);
@@ -65,11 +68,11 @@ TEST(DictionaryHeader, DirectoryAndFields) {
     std::vector<uint8_t> b(256, 0);
     le::putU16(&b[0], 1);
     le::putU16(&b[2], 256);
-    le::putU16(&b[8], 3);            // three directory entries
+    le::putU16(&b[8], 3);  // three directory entries
     le::putU32(&b[32], kIndexLong);
-    le::putU32(&b[72], 0);           // record size 0 reads as 1
+    le::putU32(&b[72], 0);  // record size 0 reads as 1
     le::putU32(&b[76], kFormatStamp);
-    b[110] = 0x77;                   // reserved bytes are kept
+    b[110] = 0x77;  // reserved bytes are kept
     auto entry = [&](int i, uint32_t type, uint32_t off, uint32_t size) {
         le::putU32(&b[128 + 16 * i], type);
         le::putU32(&b[132 + 16 * i], off);
@@ -77,7 +80,7 @@ TEST(DictionaryHeader, DirectoryAndFields) {
     };
     entry(0, 20, 1000, 200);
     entry(1, 21, 2000, 300);
-    entry(2, 20, 1100, 210);         // the later entry of the same type wins
+    entry(2, 20, 1100, 210);  // the later entry of the same type wins
     CDicCmnHeader h;
     ASSERT_TRUE(h.Parse(b.data()));
     EXPECT_EQ(h.Directory().Count(), 3u);
@@ -86,7 +89,7 @@ TEST(DictionaryHeader, DirectoryAndFields) {
     EXPECT_EQ(h.AreaOffset(20), 1100u);
     EXPECT_EQ(h.AreaSize(20), 210u);
     EXPECT_EQ(h.AreaOffset(21), 2000u);
-    EXPECT_EQ(h.AreaOffset(18), 0u);   // the first free entry
+    EXPECT_EQ(h.AreaOffset(18), 0u);  // the first free entry
     EXPECT_EQ(h.AreaSize(18), 0u);
     h.SetAreaSize(18, 64);
     EXPECT_EQ(h.AreaSize(18), 64u);
@@ -116,21 +119,21 @@ TEST(BlockTable, RoundTripWithKeyWidthAndEntryVersions) {
         t.header.keyWidth() = 8;
         t.header.blockCount() = 2;
         t.entries.resize(3);
-        t.entries[0].key = u"abcd";     // fills the field: no terminator
+        t.entries[0].key = u"abcd";  // fills the field: no terminator
         t.entries[0].offset = 4096;
         t.entries[0].indexSize = 16;
         t.entries[0].dataSize = 8;
         t.entries[0].idSize = 4;
         t.entries[0].reserve = 512;
         t.entries[0].next = 1;
-        t.entries[1].key = u"x";        // shorter: NUL-padded
+        t.entries[1].key = u"x";  // shorter: NUL-padded
         t.entries[1].offset = 8192;
         t.entries[1].next = 2;
         t.entries[2].offset = 9000;
         t.entries[2].next = -1;
         std::vector<uint8_t> bytes = serialiseBlockTable(t, 512);
         uint32_t entryLength = version == 2 ? 32u : 28u;
-        EXPECT_EQ(le::getU16(&bytes[4]), 28);   // entry size "not set" becomes key width + 20
+        EXPECT_EQ(le::getU16(&bytes[4]), 28);  // entry size "not set" becomes key width + 20
         const uint8_t* e0 = &bytes[128];
         EXPECT_EQ(le::getU16(e0 + 6), u'd');
         EXPECT_EQ(le::getU32(e0 + 8), 4096u);
@@ -165,8 +168,8 @@ TEST(BlockTable, TopIndexAndDamagedCounts) {
     int32_t block = -7;
     EXPECT_TRUE(back.topIndex->Lookup(33, block));
     EXPECT_EQ(block, 1);
-    EXPECT_FALSE(back.topIndex->Lookup(34, block));     // no block holds such keys
-    EXPECT_FALSE(back.topIndex->Lookup(0x3042, block)); // beyond the table
+    EXPECT_FALSE(back.topIndex->Lookup(34, block));      // no block holds such keys
+    EXPECT_FALSE(back.topIndex->Lookup(0x3042, block));  // beyond the table
     EXPECT_FALSE(back.topIndex->Lookup(10, block));
 
     // Entries that do not fit before area 21 are refused on writing and on reading.

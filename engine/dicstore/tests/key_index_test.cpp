@@ -14,10 +14,20 @@ using namespace zmprf;
 
 namespace {
 
-template <class T> std::unique_ptr<CDicKeyIndex> makeIndex();
-template <> std::unique_ptr<CDicKeyIndex> makeIndex<CDicBC>() { return std::make_unique<CDicBC>(0x20000); }
-template <> std::unique_ptr<CDicKeyIndex> makeIndex<CDicLongBC>() { return std::make_unique<CDicLongBC>(); }
-template <> std::unique_ptr<CDicKeyIndex> makeIndex<CDicLongBCForCB>() { return std::make_unique<CDicLongBCForCB>(); }
+template <class T>
+std::unique_ptr<CDicKeyIndex> makeIndex();
+template <>
+std::unique_ptr<CDicKeyIndex> makeIndex<CDicBC>() {
+    return std::make_unique<CDicBC>(0x20000);
+}
+template <>
+std::unique_ptr<CDicKeyIndex> makeIndex<CDicLongBC>() {
+    return std::make_unique<CDicLongBC>();
+}
+template <>
+std::unique_ptr<CDicKeyIndex> makeIndex<CDicLongBCForCB>() {
+    return std::make_unique<CDicLongBCForCB>();
+}
 
 // Image of the cells in use, as a block stores it.
 std::vector<uint8_t> image(const CDicKeyIndex& index) {
@@ -34,7 +44,8 @@ struct CollectPrefixes : DicPrefixCallback {
     void OnPrefix(int32_t length, const uint8_t*, int32_t) override { lengths.push_back(length); }
 };
 
-template <class T> class KeyIndexTest : public ::testing::Test {
+template <class T>
+class KeyIndexTest : public ::testing::Test {
 protected:
     void SetUp() override {
         index = makeIndex<T>();
@@ -120,15 +131,15 @@ TYPED_TEST(KeyIndexTest, WalksFollowKeyOrder) {
         std::u16string expected;
     };
     const std::vector<Case> cases = {
-        {"next", u"X", u"XY"},      {"next", u"XY", u"XZ"},      {"next", u"XZ", u"(null)"},
-        {"from", u"X", u"X"},       {"from", u"XYA", u"XZ"},     {"prev", u"XY", u"X"},
-        {"upto", u"XY", u"XY"},     {"prev", u"X", u"(null)"},   {"next", u"\u3042", u"(null)"},
-        {"prev", u"\u3042", u"XZ"}, {"from", u"", u"X"},         {"upto", u"XYA", u"XY"},
+        {"next", u"X", u"XY"},      {"next", u"XY", u"XZ"},    {"next", u"XZ", u"(null)"},
+        {"from", u"X", u"X"},       {"from", u"XYA", u"XZ"},   {"prev", u"XY", u"X"},
+        {"upto", u"XY", u"XY"},     {"prev", u"X", u"(null)"}, {"next", u"\u3042", u"(null)"},
+        {"prev", u"\u3042", u"XZ"}, {"from", u"", u"X"},       {"upto", u"XYA", u"XY"},
         {"next", u"W", u"X"},       {"prev", u"XZZ", u"XZ"},
     };
     for (const auto& c : cases) {
         std::string w = c.walk;
-        int32_t v = w == "next" ? ix.WalkNext(c.from.c_str())
+        int32_t v = w == "next"   ? ix.WalkNext(c.from.c_str())
                     : w == "from" ? ix.WalkFrom(c.from.c_str())
                     : w == "prev" ? ix.WalkPrev(c.from.c_str())
                                   : ix.WalkUpTo(c.from.c_str());
@@ -196,7 +207,10 @@ TYPED_TEST(KeyIndexTest, HeaderCellsNameLastCellAndLowestFreeCell) {
     EXPECT_EQ(ix.B(0), ix.GetLastCell());
     int64_t lowestFree = 0;
     for (int64_t i = 2; i <= ix.GetLastCell(); ++i)
-        if (ix.B(i) == 0 && ix.C(i) == 0) { lowestFree = i; break; }
+        if (ix.B(i) == 0 && ix.C(i) == 0) {
+            lowestFree = i;
+            break;
+        }
     ASSERT_NE(lowestFree, 0);
     EXPECT_EQ(ix.C(0), lowestFree);
     this->Reload();

@@ -19,11 +19,11 @@ AddInfoNumeralDetail year2019() {
 }
 
 TEST(AddInfoNumeralDetail, PayloadIsTheTextThenSixteenBytes) {
-    EXPECT_EQ(payloadOf(year2019()), (Bytes{0x04, '2', 0, '0', 0, '1', 0, '9', 0,  // text
-                                            0x10, 0x00,                            // flags
-                                            0x00, 0x00, 0x02, 0x00,                // style, notation kind
-                                            0x00, 0x00, 0x00, 0x00, 0x00, 0x00,    // unit, separator, point
-                                            0x00, 0x00}));                         // codes
+    EXPECT_EQ(payloadOf(year2019()), (Bytes{0x04, '2',  0,    '0',  0,    '1',  0, '9', 0,  // text
+                                            0x10, 0x00,                                     // flags
+                                            0x00, 0x00, 0x02, 0x00,                         // style, notation kind
+                                            0x00, 0x00, 0x00, 0x00, 0x00, 0x00,             // unit, separator, point
+                                            0x00, 0x00}));                                  // codes
     // Bit 0 is isKanjiForm and bit 1 hasDaijiForm; every stored field comes back.
     NumeralAttributes a;
     a.isKanjiForm = 1;

@@ -67,7 +67,8 @@ TEST(PrfAddInfoContainer, FailedReadAlsoDropsEarlierContent) {
 
 TEST(PrfAddInfoContainer, PayloadsOfOneKindMergeIntoOneRecord) {
     // word identifiers {5, 3} and {3, 9}
-    const Bytes stream = concat({element(1, {0x02, 0x05, 0x00, 0x03, 0x00}), element(1, {0x02, 0x03, 0x00, 0x09, 0x00})});
+    const Bytes stream =
+        concat({element(1, {0x02, 0x05, 0x00, 0x03, 0x00}), element(1, {0x02, 0x03, 0x00, 0x09, 0x00})});
     PrfAddInfoContainer container;
     ByteArchive in(stream);
     ASSERT_TRUE(container.read(in));

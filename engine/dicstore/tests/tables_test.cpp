@@ -13,7 +13,8 @@ namespace {
 
 uint32_t u32At(const ByteArchive& ar, size_t at) { return le::getU32(ar.data() + at); }
 
-template <class T> T roundTrip(const T& table, ByteArchive* bytesOut = nullptr) {
+template <class T>
+T roundTrip(const T& table, ByteArchive* bytesOut = nullptr) {
     ByteArchive ar;
     table.write(ar);
     if (bytesOut) *bytesOut = ar;
@@ -67,10 +68,10 @@ TEST(AplHeaders, DirectoryPlacesTablesAndKeepsFirstOfAKind) {
     ByteArchive ar;
     dir.write(ar);
     EXPECT_EQ(u32At(ar, 8), 36u);
-    EXPECT_EQ(u32At(ar, 12), 32u);     // kind
-    EXPECT_EQ(u32At(ar, 16), 256u);    // 36 rounded up
+    EXPECT_EQ(u32At(ar, 12), 32u);   // kind
+    EXPECT_EQ(u32At(ar, 16), 256u);  // 36 rounded up
     EXPECT_EQ(u32At(ar, 24), 96u);
-    EXPECT_EQ(u32At(ar, 28), 512u);    // the next unit
+    EXPECT_EQ(u32At(ar, 28), 512u);  // the next unit
     PrfTableHeader back;
     ASSERT_TRUE(back.read(ar));
     TblInfoKyuujiSinji got;

@@ -100,8 +100,9 @@ TEST_F(EngineFilesTest, DefaultDictionaryPaths) {
     EXPECT_EQ(path, wide(folder_.file("dic/ZMPRF4ST.DIC")));
 
     // Without ZMDIC: the installed data folder.
-    ASSERT_EQ(ferro::platform::registryDeleteValue(RegistryScope::machine, kSetupFolderKey, kSetupValueDictionaryFolder),
-              ferro::platform::RegistryStatus::ok);
+    ASSERT_EQ(
+        ferro::platform::registryDeleteValue(RegistryScope::machine, kSetupFolderKey, kSetupValueDictionaryFolder),
+        ferro::platform::RegistryStatus::ok);
     testing::ScopedEnv data("FERROLINT_DATA_DIR", (folder_.path() / "dic").string());
     EXPECT_EQ(installedDataFolder(), folder_.path() / "dic");
     ASSERT_EQ(GetDefaultDicPathByID(u"校正用システム辞書", &path), kHrOk);

@@ -64,7 +64,8 @@ TEST_F(FileSignatureTest, DigestMatchesTheMessageLayout) {
     // Golden values: MD5 over {~CRC-32 little-endian, keyword UTF-16LE, zeros to 64 bytes}, first 7 bytes.
     auto hex = [](const uint8_t* bytes) {
         std::string text;
-        for (int i = 0; i < 7; ++i) text += "0123456789abcdef"[bytes[i] >> 4], text += "0123456789abcdef"[bytes[i] & 15];
+        for (int i = 0; i < 7; ++i)
+            text += "0123456789abcdef"[bytes[i] >> 4], text += "0123456789abcdef"[bytes[i] & 15];
         return text;
     };
     uint8_t sig[7];

@@ -19,7 +19,8 @@ TEST(FormatString, Conversions) {
     const Case cases[] = {
         {formatString(u"未知の校正コマンドID(%s)", u"頻出語"), u"未知の校正コマンドID(頻出語)"},
         {formatString(u"[%s]", wide), u"[校正]"},
-        {formatString(u"辞書エンジン(%S)へのキャスト失敗", narrow), u"辞書エンジン(zmprf::MorphEngine)へのキャスト失敗"},
+        {formatString(u"辞書エンジン(%S)へのキャスト失敗", narrow),
+         u"辞書エンジン(zmprf::MorphEngine)へのキャスト失敗"},
         {formatString(u"%S", "\x8d\x5a\x90\xb3"), u"校正"},  // narrow text is CP932
         {formatString(u"%d|%i|%d", 42, -7, -2147483647 - 1), u"42|-7|-2147483648"},
         {formatString(u"%u", -1), u"4294967295"},

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <future>
 #include <new>
 #include <regex>
 #include <string>
-#include <future>
 #include <thread>
 
 #include "engine/foundation/result_codes.h"
@@ -29,8 +29,7 @@ std::string logText(const std::string& path) {
 
 class LogTest : public ::testing::Test {
 protected:
-    LogTest()
-        : locks_("FERROLINT_LOCK_DIR", folder_.file("locks")), temp_("TMPDIR", folder_.path().string()) {
+    LogTest() : locks_("FERROLINT_LOCK_DIR", folder_.file("locks")), temp_("TMPDIR", folder_.path().string()) {
         fs::create_directory(folder_.path() / "locks");
     }
     testing::TempFolder folder_;
@@ -47,8 +46,8 @@ TEST_F(LogTest, NewFileHasBomHeaderAndFormattedLines) {
         ASSERT_TRUE(logger.open(path));
         logger.error(0, kLogMaskEngine) << u"(" << hexf(8, 0x12ab) << u") id=(" << 0 << u")" << endLine;
         logger.warning(2, 1).printLine(u"%s=%d", u"値", -5);
-        logger.info(0, kLogMaskEngine) << u"never" << endLine;        // above the threshold
-        logger.fatal(0, 0) << u"never either" << endLine;             // no mask bit shared
+        logger.info(0, kLogMaskEngine) << u"never" << endLine;             // above the threshold
+        logger.fatal(0, 0) << u"never either" << endLine;                  // no mask bit shared
         logger.beginLine(1, 5, kLogMaskEngine) << u"nor this" << endLine;  // no such category
     }
     std::string bytes = testing::readAll(path);
@@ -60,10 +59,9 @@ TEST_F(LogTest, NewFileHasBomHeaderAndFormattedLines) {
     char ids[32];
     std::snprintf(ids, sizeof ids, "\\[P:%08x/T:[0-9a-f]{8}\\]", ferro::platform::processId());
     const std::string stamp = "\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2} ";
-    std::regex expected(stamp + "SYS " + ids + " C0, START\r\n" +
-                        stamp + "ERR " + ids + " C0, \\(000012ab\\) id=\\(0\\)\r\n" +
-                        stamp + "WRN " + ids + " C2, 値=-5\r\n" +
-                        stamp + "SYS " + ids + " C0, END\r\n");
+    std::regex expected(stamp + "SYS " + ids + " C0, START\r\n" + stamp + "ERR " + ids +
+                        " C0, \\(000012ab\\) id=\\(0\\)\r\n" + stamp + "WRN " + ids + " C2, 値=-5\r\n" + stamp +
+                        "SYS " + ids + " C0, END\r\n");
     EXPECT_TRUE(std::regex_match(text.substr(kHeader.size()), expected)) << text;
 }
 

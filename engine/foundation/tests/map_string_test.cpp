@@ -45,5 +45,5 @@ TEST(MapString, RefusedFlagsLeaveTheResult) {
     EXPECT_EQ(out, u"keep");
 }
 
-} // namespace
-} // namespace zmprf
+}  // namespace
+}  // namespace zmprf

@@ -26,8 +26,8 @@ TEST(PathUtils, CheckFilePath) {
     const Case cases[] = {
         {"", true, kPathEmpty},
         {"/" + std::string(259, 'a'), true, kPathTooLong},
-        {"/" + std::string(258, 'a'), true, kPathUsable},     // 259 bytes: fits
-        {"dic/x.dic", true, kPathUnusable},                   // relative
+        {"/" + std::string(258, 'a'), true, kPathUsable},  // 259 bytes: fits
+        {"dic/x.dic", true, kPathUnusable},                // relative
         {dir + "/a,b/x.dic", true, kPathInvalidCharacter},
         {dir + "/x?.dic", true, kPathInvalidCharacter},
         {dir + "/x.d|c", true, kPathInvalidCharacter},
@@ -36,10 +36,10 @@ TEST(PathUtils, CheckFilePath) {
         {dir + "/con", true, kPathReservedName},
         {dir + "/Lpt9.dic", true, kPathReservedName},
         {dir + "//x.dic", true, kPathUnusable},
-        {dir + "/new.dic", true, kPathUsable},       // not there yet, folder exists
+        {dir + "/new.dic", true, kPathUsable},  // not there yet, folder exists
         {dir + "/there.dic", true, kPathUsable},
         {dir + "/missing/x.dic", true, kPathUnusable},
-        {dir + "/sub", true, kPathUnusable},         // a folder where a file is expected
+        {dir + "/sub", true, kPathUnusable},  // a folder where a file is expected
         {dir + "/sub", false, kPathUsable},
         {dir + "/there.dic", false, kPathUnusable},  // a file where a folder is expected
         {dir + "/there.dic/x.dic", true, kPathUnusable},

@@ -18,7 +18,7 @@ namespace {
 std::string nameOrNull(const char16_t* s) {
     if (!s) return "(null)";
     std::string out;
-    for (; *s; ++s) out += static_cast<char>(*s); // names are ASCII
+    for (; *s; ++s) out += static_cast<char>(*s);  // names are ASCII
     return out;
 }
 
@@ -121,8 +121,8 @@ TEST(PosTable, CompiledTableEqualsTheDataFile) {
 
 TEST(PosTable, FromName) {
     const std::pair<std::u16string, std::int32_t> cases[] = {
-        {u"#1A00", 29}, {u"#1100", 1}, {u"%5U06", 836}, {u"\\2300", 679},
-        {u"#11 00", 0}, {u"#5L01", 0}, {u"", 0}, {u"#1a00", 0}, {u"＃1100", 0}, {u"#110", 0}, {u"#11000", 0},
+        {u"#1A00", 29}, {u"#1100", 1}, {u"%5U06", 836}, {u"\\2300", 679}, {u"#11 00", 0}, {u"#5L01", 0},
+        {u"", 0},       {u"#1a00", 0}, {u"＃1100", 0},  {u"#110", 0},     {u"#11000", 0},
     };
     for (const auto& [name, code] : cases) {
         EXPECT_EQ(posCodeFromName(name), code) << std::string(name.begin(), name.end());
@@ -135,7 +135,8 @@ TEST(PosTable, CodeOutOfRangeThrowsWithItsNumber) {
             posCodeInfo(code);
             FAIL() << "no exception for " << code;
         } catch (const std::out_of_range& e) {
-            EXPECT_EQ(ferro::platform::fromCp932(e.what()), std::u16string(u"不正な形態素品詞コード(") + (code == 837 ? u"837" : u"1000") + u")");
+            EXPECT_EQ(ferro::platform::fromCp932(e.what()),
+                      std::u16string(u"不正な形態素品詞コード(") + (code == 837 ? u"837" : u"1000") + u")");
         }
         EXPECT_THROW(posCodeName(code, true), std::out_of_range);
         EXPECT_THROW(posCodeName(code, false), std::out_of_range);
@@ -149,5 +150,5 @@ TEST(PosTable, CodeOutOfRangeThrowsWithItsNumber) {
     }
 }
 
-} // namespace
-} // namespace zmprf
+}  // namespace
+}  // namespace zmprf

@@ -12,7 +12,7 @@ std::vector<std::u16string> split(std::u16string_view text, std::u16string_view 
     std::vector<std::u16string> out;
     while (t.hasMoreTokens()) {
         out.push_back(t.nextToken());
-        if (out.size() > 100) break; // a tokenizer that never ends fails below, not by hanging
+        if (out.size() > 100) break;  // a tokenizer that never ends fails below, not by hanging
     }
     return out;
 }
@@ -48,5 +48,5 @@ TEST(StringTokenizer, NextTokenAfterTheEndIsEmpty) {
     EXPECT_FALSE(t.hasMoreTokens());
 }
 
-} // namespace
-} // namespace zmprf
+}  // namespace
+}  // namespace zmprf

@@ -18,10 +18,14 @@ std::string encoded(std::u16string_view text, Encoding encoding, bool bom) {
     std::string bytes = ferro::platform::encode(text, encoding).bytes;
     if (!bom) return bytes;
     switch (encoding) {
-        case Encoding::utf8: return "\xEF\xBB\xBF" + bytes;
-        case Encoding::utf16le: return "\xFF\xFE" + bytes;
-        case Encoding::utf16be: return "\xFE\xFF" + bytes;
-        default: return bytes;
+        case Encoding::utf8:
+            return "\xEF\xBB\xBF" + bytes;
+        case Encoding::utf16le:
+            return "\xFF\xFE" + bytes;
+        case Encoding::utf16be:
+            return "\xFE\xFF" + bytes;
+        default:
+            return bytes;
     }
 }
 
@@ -35,10 +39,10 @@ TEST(TextFileReader, EveryEncodingAndLineEnd) {
         TextEncoding detected;
     };
     const EncodingCase encodings[] = {
-        {Encoding::utf16le, true, kTextEncodingUtf16Le},  {Encoding::utf16le, false, kTextEncodingUtf16Le},
-        {Encoding::utf16be, true, kTextEncodingUtf16Be},  {Encoding::utf16be, false, kTextEncodingUtf16Be},
-        {Encoding::utf8, true, kTextEncodingUtf8},        {Encoding::utf8, false, kTextEncodingUtf8},
-        {Encoding::cp932, false, kTextEncodingShiftJis},  {Encoding::eucJp, false, kTextEncodingEucJp},
+        {Encoding::utf16le, true, kTextEncodingUtf16Le}, {Encoding::utf16le, false, kTextEncodingUtf16Le},
+        {Encoding::utf16be, true, kTextEncodingUtf16Be}, {Encoding::utf16be, false, kTextEncodingUtf16Be},
+        {Encoding::utf8, true, kTextEncodingUtf8},       {Encoding::utf8, false, kTextEncodingUtf8},
+        {Encoding::cp932, false, kTextEncodingShiftJis}, {Encoding::eucJp, false, kTextEncodingEucJp},
     };
     const std::u16string ends[] = {u"\r\n", u"\r", u"\n"};
     int n = 0;
@@ -116,7 +120,8 @@ TEST(TextFileReader, SpecialFilesAndFailures) {
     EXPECT_TRUE(lines.empty());
 
     // UTF-8 beyond the BMP decodes to a surrogate pair.
-    ASSERT_TRUE(reader.readLines(DualString(folder.write("u8.txt", "\xEF\xBB\xBF\xC3\xA9\xF0\xA0\x80\x8B").c_str()), lines));
+    ASSERT_TRUE(
+        reader.readLines(DualString(folder.write("u8.txt", "\xEF\xBB\xBF\xC3\xA9\xF0\xA0\x80\x8B").c_str()), lines));
     EXPECT_EQ(lines, Lines{u"\u00E9\U0002000B"});
 
     // A sample of control bytes only is read as CP932.
@@ -154,11 +159,11 @@ TEST(TextFileReader, EncodingScores) {
     EXPECT_EQ(scoreUtf8(ascii), 4096);
     EXPECT_EQ(detectTextEncoding(ascii), kTextEncodingShiftJis);  // ties go to Shift-JIS
 
-    EXPECT_EQ(scoreUtf8("\xE3\x81\x82"), 12);   // hiragana in UTF-8
-    EXPECT_EQ(scoreShiftJis("\x82\xA0"), 8);     // hiragana in Shift-JIS
-    EXPECT_EQ(scoreEucJp("\xA4\xA2"), 8);        // hiragana in EUC-JP
-    EXPECT_EQ(scoreUtf8("\xC0\x80"), -200);      // overlong
-    EXPECT_EQ(scoreUtf8("\xE3\x81"), 0);         // cut at the end of the sample: not scored
+    EXPECT_EQ(scoreUtf8("\xE3\x81\x82"), 12);        // hiragana in UTF-8
+    EXPECT_EQ(scoreShiftJis("\x82\xA0"), 8);         // hiragana in Shift-JIS
+    EXPECT_EQ(scoreEucJp("\xA4\xA2"), 8);            // hiragana in EUC-JP
+    EXPECT_EQ(scoreUtf8("\xC0\x80"), -200);          // overlong
+    EXPECT_EQ(scoreUtf8("\xE3\x81"), 0);             // cut at the end of the sample: not scored
     EXPECT_EQ(scoreShiftJis("\x82\x0A"), -100 + 0);  // lead before a byte that cannot trail
     EXPECT_EQ(detectTextEncoding(""), kTextEncodingNone);
     EXPECT_EQ(decodeTextBytes("\xC3\xA9", kTextEncodingUtf8), u"\u00E9");

@@ -90,5 +90,5 @@ TEST(OptionMap, ResetKeepsNameOnlyRows) {
     EXPECT_EQ(textOption(map, u"文区切りルールファイル"), u"");
 }
 
-} // namespace
-} // namespace zmprf
+}  // namespace
+}  // namespace zmprf

@@ -35,13 +35,19 @@ bool isShortKatakanaWord(const Morpheme& morpheme) {
     int count = 0;
     for (char16_t unit : text) {
         switch (classifyChar(unit, 1)) {
-        case 2: case -2: case 10: case -10:
-            ++count;
-            break;
-        case 14: case 15: case -14: case -15:
-            break;
-        default:
-            return false;
+            case 2:
+            case -2:
+            case 10:
+            case -10:
+                ++count;
+                break;
+            case 14:
+            case 15:
+            case -14:
+            case -15:
+                break;
+            default:
+                return false;
         }
     }
     return count < 3;

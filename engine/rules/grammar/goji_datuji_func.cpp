@@ -49,7 +49,8 @@ bool GojiDatujiFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) 
 
 bool GojiDatujiFunc::isLoneParticlePhrase(const PhraseIterator& phrase, MorphemeIterator& m) const {
     m = phrase.firstMorpheme();
-    if (!has(*m, kClassBase, kBaseLoneParticle) || !has(*m, kClassConjugationType, kConjugateLoneParticle)) return false;
+    if (!has(*m, kClassBase, kBaseLoneParticle) || !has(*m, kClassConjugationType, kConjugateLoneParticle))
+        return false;
     const std::u16string text = (*phrase).partText(0);
     return text == u"に" || text == u"で" || text == u"へ";
 }
@@ -67,7 +68,8 @@ bool GojiDatujiFunc::isDoubledNo(const PhraseIterator& phrase, MorphemeIterator&
     if ((*phrase).morphemeCount() < 2) return false;
     m = phrase.lastMorpheme();
     const Morpheme& no = m.at(-1, false);
-    if (!has(no, kClassBase, kBaseParticle) || !has(no, kClassParticle, kParticleNo) || no.text() != u"の") return false;
+    if (!has(no, kClassBase, kBaseParticle) || !has(no, kClassParticle, kParticleNo) || no.text() != u"の")
+        return false;
     // The analyser gives が the same code as the case particle の: the second の must be one.
     if ((*m).posCode() != pos::kParticleGaNo || (*m).text() != u"の") return false;
     const MorphemeIterator beforeNo = m.offset(-2, false);
@@ -110,7 +112,8 @@ bool GojiDatujiFunc::isParticlesInRow(const PhraseIterator& phrase, MorphemeIter
         if (!after.isValid() || !has(*after, kClassBase, kBaseParticle)) continue;
         const uint32_t code = (*after).posCode();
         if ((code == pos::kParticleWa && (*after).text() == u"は") ||
-            (has(*after, kClassParticle, kParticleFollowing) && code != pos::kParticleGaNo && code != pos::kParticleTo)) {
+            (has(*after, kClassParticle, kParticleFollowing) && code != pos::kParticleGaNo &&
+             code != pos::kParticleTo)) {
             return true;
         }
     }

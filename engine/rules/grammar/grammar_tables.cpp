@@ -31,7 +31,8 @@ std::vector<std::vector<std::u16string>> tableRows(std::u16string_view text) {
         std::size_t start = 0;
         while (true) {
             const std::size_t tab = line.find(u'\t', start);
-            cells.emplace_back(line.substr(start, tab == std::u16string_view::npos ? std::u16string_view::npos : tab - start));
+            cells.emplace_back(
+                line.substr(start, tab == std::u16string_view::npos ? std::u16string_view::npos : tab - start));
             if (tab == std::u16string_view::npos) break;
             start = tab + 1;
         }
@@ -91,8 +92,8 @@ bool containsParticleOmissionPair(const ParticleOmissionPairSet& set, const std:
 
 bool containsParticleOmissionWords(const ParticleOmissionPairSet& set, const std::u16string& word1,
                                    const std::u16string& word2, uint32_t pos2) {
-    for (auto it = set.lower_bound(ParticleOmissionPair{word1, {}, 0, {}, {}, 0}); it != set.end() && it->word1 == word1;
-         ++it) {
+    for (auto it = set.lower_bound(ParticleOmissionPair{word1, {}, 0, {}, {}, 0});
+         it != set.end() && it->word1 == word1; ++it) {
         if (it->word2 == word2 && it->pos2 == pos2) return true;
     }
     return false;

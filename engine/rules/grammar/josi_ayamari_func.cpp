@@ -56,7 +56,8 @@ constexpr uint32_t kAuxVolitionalA = pos::kAuxYou, kAuxVolitionalB = pos::kAuxYo
 bool inRange(uint32_t c, uint32_t first, uint32_t last) { return c >= first && c <= last; }
 bool has(const Morpheme& m, uint16_t field, uint16_t mask) { return m.testClass(field, mask); }
 bool isPassiveStem(uint32_t code) {
-    for (uint32_t c : kPassiveStems) if (c == code) return true;
+    for (uint32_t c : kPassiveStems)
+        if (c == code) return true;
     return false;
 }
 bool isConjugating(const Morpheme& m) { return has(m, kClassBase, kBaseEnding) || has(m, kClassBase, kBaseAuxiliary); }
@@ -106,7 +107,8 @@ bool JosiAyamariFunc::isParticleTargetPhrase(const PhraseIterator& p, bool wide)
 bool JosiAyamariFunc::checkParallelTo(const PhraseIterator& it, counted_ptr<ProofElementImpl>& finding) const {
     if (!isParticleTargetPhrase(it, false)) return false;
     const std::u16string tail = (*it).partText(kPartFunction);
-    if (tail.size() != 2 || tail[0] != u'と' || (tail[1] != u'が' && tail[1] != u'に' && tail[1] != u'を')) return false;
+    if (tail.size() != 2 || tail[0] != u'と' || (tail[1] != u'が' && tail[1] != u'に' && tail[1] != u'を'))
+        return false;
     const std::u16string content = (*it).partText(kPartContent);
     if (content == u"てこ") return false;
     if (content == u"たこ") {
@@ -149,7 +151,8 @@ bool JosiAyamariFunc::checkNoBeforePredicate(const PhraseIterator& it, counted_p
     // The particle の: the analyser gives it as a case particle (which shares its code with が) or, mostly,
     // as the attributive の.
     const Morpheme& no = *it.lastMorpheme();
-    if (no.text() != u"の" || (no.posCode() != pos::kParticleGaNo && no.posCode() != kParticleAttributiveNo)) return false;
+    if (no.text() != u"の" || (no.posCode() != pos::kParticleGaNo && no.posCode() != kParticleAttributiveNo))
+        return false;
     if ((*it).partText(kPartFunction) == u"での") return false;
     const Morpheme& first = *it.firstMorpheme();
     if (has(first, kClassBase, kBaseNoun) && has(first, kClassTaigen, kTaigenFormal) && first.reading() == u"モノ") {
@@ -225,7 +228,8 @@ bool JosiAyamariFunc::isClauseFinalPredicate(const PhraseIterator& p) {
     const uint32_t lc = l.posCode();
     if (has(l, kClassBase, kBaseParticle) && has(l, kClassParticle, kParticleConjunctive)) {
         if (has(l1, kClassBase, kBaseParticle) && has(l1, kClassParticle, kParticleNo)) return false;
-        if (inRange(pc, 16, 28) && has(l1, kClassBase, kBaseEnding) && has(l1, kClassConjugationForm, kConjformContinuative)) {
+        if (inRange(pc, 16, 28) && has(l1, kClassBase, kBaseEnding) &&
+            has(l1, kClassConjugationForm, kConjformContinuative)) {
             return false;
         }
         if ((pc == 29 || pc == 30) && l1It.isValid() && l1.text().empty()) return false;
@@ -251,7 +255,8 @@ bool JosiAyamariFunc::isClauseFinalPredicate(const PhraseIterator& p) {
         }
         if (isTeFamily(lc)) {
             if (inRange(pc, 16, 28) && pc != 19 && has(l1, kClassBase, kBaseEnding) &&
-                has(l1, kClassConjugationForm, kConjformContinuative) && !has(l1, kClassConjugationForm, kConjformSoundChange)) {
+                has(l1, kClassConjugationForm, kConjformContinuative) &&
+                !has(l1, kClassConjugationForm, kConjformSoundChange)) {
                 return false;
             }
             if (isParticleTargetPhrase(after, true)) {
@@ -262,32 +267,33 @@ bool JosiAyamariFunc::isClauseFinalPredicate(const PhraseIterator& p) {
         }
     }
     MorphemeIterator m = p.firstMorpheme();
-    while (m.isValid() && !(isConjugating(*m) && has(*m, kClassConjugationForm, kConjformAttributiveOrFinal))) m.forward(1);
+    while (m.isValid() && !(isConjugating(*m) && has(*m, kClassConjugationForm, kConjformAttributiveOrFinal)))
+        m.forward(1);
     if (!m.isValid()) return true;
     const MorphemeIterator nIt = m + 1;
     const Morpheme& n = *nIt;
     if (!nIt.isValid() || !has(n, kClassBase, kBaseParticle)) return false;
     switch (n.posCode()) {
-    case kParticleCaseWo:
-    case pos::kParticleTo:
-    case pos::kParticleWa:
-    case kParticleKara:
-    case kParticleKeredo:
-    case kParticleShi:
-    case kParticleGa2:
-        return true;
-    case kParticleNode:
-        return !nIt.isLast();
-    case kParticleNoCase:
-        return nIt.isLast() && n.text() == u"の" && isParticleTargetPhrase(after, true);
-    case kParticleTara:
-        return nIt.isLast();
-    case kParticleTo2:
-        return (*m).posCode() != kAuxVolitionalA && (*m).posCode() != kAuxVolitionalB;
-    case kParticleNode2:
-        return n.text() == u"ので" || n.text() == u"んで";
-    default:
-        return false;
+        case kParticleCaseWo:
+        case pos::kParticleTo:
+        case pos::kParticleWa:
+        case kParticleKara:
+        case kParticleKeredo:
+        case kParticleShi:
+        case kParticleGa2:
+            return true;
+        case kParticleNode:
+            return !nIt.isLast();
+        case kParticleNoCase:
+            return nIt.isLast() && n.text() == u"の" && isParticleTargetPhrase(after, true);
+        case kParticleTara:
+            return nIt.isLast();
+        case kParticleTo2:
+            return (*m).posCode() != kAuxVolitionalA && (*m).posCode() != kAuxVolitionalB;
+        case kParticleNode2:
+            return n.text() == u"ので" || n.text() == u"んで";
+        default:
+            return false;
     }
 }
 

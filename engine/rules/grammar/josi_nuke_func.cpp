@@ -95,7 +95,7 @@ bool JosiNukeFunc::isSplitCompound(const PhraseIterator& prev, const PhraseItera
     if (f.posCode() == kAdjectiveNai && (f.text() == u"な" || f.text() == u"無")) return true;
     // Nouns of relation that the analyser does not take as suffixes (ファイル以外の, レベル以下で, 実行可能),
     // and 下さい after ご覧.
-    static const std::u16string_view kRelationNouns[] = {u"以外", u"以上", u"以下", u"以内", u"未満", u"以前",
+    static const std::u16string_view kRelationNouns[] = {u"以外", u"以上", u"以下", u"以内", u"未満",  u"以前",
                                                          u"以後", u"以降", u"自体", u"可能", u"不可能"};
     for (std::u16string_view word : kRelationNouns) {
         if (f.text() == word) return true;
@@ -141,8 +141,7 @@ bool JosiNukeFunc::isExemptPair(const PhraseIterator& prev, const PhraseIterator
     return false;
 }
 
-void JosiNukeFunc::reportMissingParticle(EventManager& events, const PhraseIterator& prev,
-                                         const PhraseIterator& next) {
+void JosiNukeFunc::reportMissingParticle(EventManager& events, const PhraseIterator& prev, const PhraseIterator& next) {
     counted_ptr<ProofElementImpl> element(createElement());
     element->setRange(prev, next);
     element->reason = ruleMessage("JosiNukeFunc", "reason");

@@ -7,7 +7,8 @@ namespace zmprf {
 
 KanadukaiFunc::KanadukaiFunc() : KanadukaiFunc(rosterEntry("KanadukaiFunc")) {}
 
-KanadukaiFunc::KanadukaiFunc(const RosterEntry& entry) : SystemReplaceFunc(entry.functionId, entry.displayName, false) {}
+KanadukaiFunc::KanadukaiFunc(const RosterEntry& entry)
+    : SystemReplaceFunc(entry.functionId, entry.displayName, false) {}
 
 bool KanadukaiFunc::isTargetMorpheme(const MorphemeIterator& morpheme, bool& contentTest) {
     if (isContentPosCode((*morpheme).posCode())) {

@@ -3,12 +3,12 @@
 #include "engine/core/rule_roster.h"
 
 #include "engine/core/event_manager.h"
-#include "engine/core/proof_element.h"
 #include "engine/core/morph_engine.h"
+#include "engine/core/proof_element.h"
+#include "engine/foundation/pos_codes.h"
 #include "engine/text/conjugator.h"
 #include "engine/text/morpheme_replacer.h"
 #include "engine/text/phrase.h"
-#include "engine/foundation/pos_codes.h"
 
 namespace zmprf {
 
@@ -18,7 +18,6 @@ constexpr uint32_t kHonorificVerbId = 0x2400;
 constexpr uint32_t kPrefixPatternVerbId = 0x2401;
 constexpr uint32_t kIncludesPrefixId = 0xE003;
 constexpr uint32_t kFollowingWordId = 0x1107;
-
 
 // The three verbs of the prefix pattern that have a dedicated honorific verb, by the reading of the prefix
 // phrase.
@@ -51,7 +50,8 @@ bool honorificAuxFollows(const MorphemeIterator& x) {
     if (!(base(ending, 0x1004) || base(ending, 0x100)) || !form(ending, 0x80)) return false;
     if (!inRange(x[1].posCode(), pos::kAuxReruFirst, pos::kAuxRareruLast)) return false;
     const uint32_t after = x[2].posCode();
-    return !(after == pos::kAuxTeruStem || after == pos::kAuxDeruStem || inRange(after, pos::kAuxJauStem, pos::kAuxDokuStem) ||
+    return !(after == pos::kAuxTeruStem || after == pos::kAuxDeruStem ||
+             inRange(after, pos::kAuxJauStem, pos::kAuxDokuStem) ||
              inRange(after, pos::kAuxTekuStem, pos::kAuxDoruStem));
 }
 
@@ -182,8 +182,10 @@ std::u16string NijyuKeigoChecker::buildCandidate() {
         std::u16string rest;
         getText(rest, next_, next_.phraseIterator().lastMorpheme());
         if (!rest.empty() && base(*verb_, 0x4000) && row(*verb_, 0x2700)) {
-            if (rest.front() == u'た') rest.front() = u'だ';
-            else if (rest.front() == u'て') rest.front() = u'で';
+            if (rest.front() == u'た')
+                rest.front() = u'だ';
+            else if (rest.front() == u'て')
+                rest.front() = u'で';
         }
         const uint32_t code = (*next_).posCode();
         text += (code == pos::kAuxYou || code == pos::kAuxYouAttributive) ? rest.substr(rest.empty() ? 0 : 1) : rest;
@@ -198,10 +200,13 @@ uint32_t followingFormMask(const MorphemeIterator& next) {
     const uint32_t code = m.posCode();
     if (inRange(code, pos::kAuxNaiFirst, pos::kAuxNaiLast) || code == pos::kAuxAdjectiveNa) return 0x200000;
     if (base(m, 0x100)) {
-        if (inRange(code, pos::kAuxTaiFirst, pos::kAuxTaiLast) || inRange(code, pos::kAuxSouDaFirst, pos::kAuxSouDaLast)) return 0x40;
+        if (inRange(code, pos::kAuxTaiFirst, pos::kAuxTaiLast) ||
+            inRange(code, pos::kAuxSouDaFirst, pos::kAuxSouDaLast))
+            return 0x40;
         if (inRange(code, pos::kAuxMasuFirst, pos::kAuxMasuLast)) return 0x80000000;
         if (m.hasWordId(kFollowingWordId)) return 0x40000000;
-        if (inRange(code, pos::kAuxTaFirst, pos::kAuxTaLast) || code == pos::kParticleTari || code == pos::kParticleDari) {
+        if (inRange(code, pos::kAuxTaFirst, pos::kAuxTaLast) || code == pos::kParticleTari ||
+            code == pos::kParticleDari) {
             return 0x8000000;
         }
         if (inRange(code, pos::kAuxNuFirst, pos::kAuxNuLast) || code == 467) return 0x80000;
@@ -236,7 +241,8 @@ uint32_t followingFormMask(const MorphemeIterator& next) {
 
 NijyuKeigoFunc::NijyuKeigoFunc() : NijyuKeigoFunc(rosterEntry("NijyuKeigoFunc")) {}
 
-NijyuKeigoFunc::NijyuKeigoFunc(const RosterEntry& entry) : ProofFunctionImpl(entry.functionId, entry.displayName, entry.needsMorphAnalysis, entry.level) {
+NijyuKeigoFunc::NijyuKeigoFunc(const RosterEntry& entry)
+    : ProofFunctionImpl(entry.functionId, entry.displayName, entry.needsMorphAnalysis, entry.level) {
     bindCheckRule();
 }
 
@@ -247,7 +253,7 @@ void NijyuKeigoFunc::configure(ProofCommand& command, const OptionMap& options) 
     }
     setEnabled(true);
     bindDictionaryEngine<MorphEngine>(*this, command, kMorphEngineName, kMorphEngineHolderFunction,
-                                       kMorphEngineTypeName);
+                                      kMorphEngineTypeName);
 }
 
 bool NijyuKeigoFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) {

@@ -15,8 +15,10 @@ PatternFileStatus splitPatternLines(std::u16string_view text, const PatternFileL
         const std::u16string_view line = text.substr(pos, end - pos);
         pos = end;
         if (pos < text.size() && text[pos] == u'\r') ++pos;
-        if (end < text.size() && text[end] == u'\r' && pos < text.size() && text[pos] == u'\n') ++pos;
-        else if (end < text.size() && text[end] == u'\n') ++pos;
+        if (end < text.size() && text[end] == u'\r' && pos < text.size() && text[pos] == u'\n')
+            ++pos;
+        else if (end < text.size() && text[end] == u'\n')
+            ++pos;
         if (line.empty() || line.front() == u'#') continue;
         if (line.size() > limits.maxPatternUnits) {
             if (skippedLong != nullptr) ++*skippedLong;

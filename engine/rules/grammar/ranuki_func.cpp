@@ -8,9 +8,9 @@
 
 #include "engine/core/event_manager.h"
 #include "engine/core/proof_element.h"
+#include "engine/foundation/pos_codes.h"
 #include "engine/text/iterator.h"
 #include "engine/text/phrase.h"
-#include "engine/foundation/pos_codes.h"
 
 namespace zmprf {
 
@@ -42,7 +42,8 @@ bool followedByPotential(const MorphemeIterator& at) {
 
 RanukiFunc::RanukiFunc() : RanukiFunc(rosterEntry("RanukiFunc")) {}
 
-RanukiFunc::RanukiFunc(const RosterEntry& entry) : ProofFunctionImpl(entry.functionId, entry.displayName, entry.needsMorphAnalysis, entry.level) {
+RanukiFunc::RanukiFunc(const RosterEntry& entry)
+    : ProofFunctionImpl(entry.functionId, entry.displayName, entry.needsMorphAnalysis, entry.level) {
     bindCheckRule();
 }
 
@@ -66,8 +67,8 @@ bool RanukiFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) {
                 (inRange(code, pos::kAuxSeruFirst, pos::kAuxSeruLast) && m.text() != u"さ")) {
                 generic = true;
             } else {
-                generic = m.testClass(kClassBase, kBaseEnding) &&
-                          m.testClass(kClassConjugationType, kConjugateIrregular);
+                generic =
+                    m.testClass(kClassBase, kBaseEnding) && m.testClass(kClassConjugationType, kConjugateIrregular);
             }
         }
         if (generic && followedByPotential(it) && reportPotentialForm(events, it, DroppedRa, true)) return true;
@@ -81,27 +82,27 @@ bool RanukiFunc::decideByWordIds(const MorphemeIterator& verb, EventManager& eve
     std::vector<uint32_t> ids;
     record.getNumbers(ids);
     std::sort(ids.begin(), ids.end(), std::greater<uint32_t>());
-    const auto deciding =
-        std::find_if(ids.begin(), ids.end(), [](uint32_t id) { return inRange(id, kFirstDecidingId, kLastDecidingId); });
+    const auto deciding = std::find_if(ids.begin(), ids.end(),
+                                       [](uint32_t id) { return inRange(id, kFirstDecidingId, kLastDecidingId); });
     if (deciding == ids.end()) return false;
     const bool potential = followedByPotential(verb);
     switch (*deciding) {
-    case 0x2000:
-    case 0x2002:
-        return potential && reportPotentialForm(events, verb, InsertedRe, true);
-    case 0x2001:
-    case 0x2004:
-        return potential && reportPotentialForm(events, verb, Both, true);
-    case 0x2003:
-        return potential && reportPotentialForm(events, verb, DroppedRa, true);
-    case 0x2005:
-        return reportPotentialForm(events, verb, InsertedRe, potential);
-    case 0x2006:
-        return potential ? reportPotentialForm(events, verb, InsertedRe, true)
-                         : reportPotentialForm(events, verb, DroppedRa, false);
-    default:  // 0x2007
-        return potential ? reportPotentialForm(events, verb, InsertedRe, true)
-                         : reportPotentialForm(events, verb, Both, false);
+        case 0x2000:
+        case 0x2002:
+            return potential && reportPotentialForm(events, verb, InsertedRe, true);
+        case 0x2001:
+        case 0x2004:
+            return potential && reportPotentialForm(events, verb, Both, true);
+        case 0x2003:
+            return potential && reportPotentialForm(events, verb, DroppedRa, true);
+        case 0x2005:
+            return reportPotentialForm(events, verb, InsertedRe, potential);
+        case 0x2006:
+            return potential ? reportPotentialForm(events, verb, InsertedRe, true)
+                             : reportPotentialForm(events, verb, DroppedRa, false);
+        default:  // 0x2007
+            return potential ? reportPotentialForm(events, verb, InsertedRe, true)
+                             : reportPotentialForm(events, verb, Both, false);
     }
 }
 

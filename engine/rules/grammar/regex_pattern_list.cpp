@@ -49,8 +49,8 @@ bool loadPatternFile(RegexPatternList& list, const std::u16string& path, const P
         logWarning(u"onomatopoeia pattern file not loaded: " + ferro::platform::fromUtf8(read.errorText));
         return false;
     }
-    const std::u16string text = decodeTextBytes(bytes, detectTextEncoding(std::string_view(bytes).substr(
-                                                           0, std::min(bytes.size(), kTextSampleBytes))));
+    const std::u16string text = decodeTextBytes(
+        bytes, detectTextEncoding(std::string_view(bytes).substr(0, std::min(bytes.size(), kTextSampleBytes))));
     std::vector<std::u16string> sources;
     std::size_t skippedLong = 0;
     const PatternFileStatus status = splitPatternLines(text, limits, sources, &skippedLong);

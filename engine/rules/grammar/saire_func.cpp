@@ -54,7 +54,8 @@ bool findInsertedSa(const PhraseIterator& phrase, InsertedSa& found) {
 
 SaireFunc::SaireFunc() : SaireFunc(rosterEntry("SaireFunc")) {}
 
-SaireFunc::SaireFunc(const RosterEntry& entry) : ProofFunctionImpl(entry.functionId, entry.displayName, entry.needsMorphAnalysis, entry.level) {
+SaireFunc::SaireFunc(const RosterEntry& entry)
+    : ProofFunctionImpl(entry.functionId, entry.displayName, entry.needsMorphAnalysis, entry.level) {
     bindCheckRule();
 }
 

@@ -28,7 +28,7 @@ bool particleTest(const ContextWord& record, const Phrase& phrase) {
         uint16_t bit;
     };
     static constexpr Particle kParticles[] = {
-        {u"ノ", 0x200}, {u"ガ", 2}, {u"ヲ", 4}, {u"ハ", 0x400}, {u"モ", 0x800}, {u"ニ", 8},
+        {u"ノ", 0x200}, {u"ガ", 2},    {u"ヲ", 4},    {u"ハ", 0x400},  {u"モ", 0x800},   {u"ニ", 8},
         {u"ヘ", 0x10},  {u"ト", 0x20}, {u"デ", 0x40}, {u"ヨリ", 0x80}, {u"カラ", 0x100},
     };
     for (const Particle& p : kParticles) {
@@ -65,12 +65,15 @@ bool applyJoiner(const ContextWord& record, PhraseIterator& q) {
         return true;
     };
     switch (record.separatorRule) {
-        case 0: return true;
+        case 0:
+            return true;
         case 1:
             if ((*q).partText(kWholePhrase).empty()) return false;
             return passOver(isDotPhrase(*q));
-        case 2: return passOver(walkClauseMorphemes(q));
-        default: return false;
+        case 2:
+            return passOver(walkClauseMorphemes(q));
+        default:
+            return false;
     }
 }
 
@@ -79,7 +82,9 @@ bool followingContext(const ContextWord& record, const MorphemeIterator& name, u
     // Units from the name's start to the end of its phrase.
     const uint32_t nameStart = name.range().position;
     const ElementRange phraseRange = q.range();
-    uint32_t n = phraseRange.position + phraseRange.length > nameStart ? phraseRange.position + phraseRange.length - nameStart : 0;
+    uint32_t n = phraseRange.position + phraseRange.length > nameStart
+                     ? phraseRange.position + phraseRange.length - nameStart
+                     : 0;
     while (n < nameLength) {
         if (!q.forward(1) || !q.isValid()) return false;
         n += length((*q).partText(kWholePhrase));

@@ -2,8 +2,8 @@
 // elementary school at all, with their readings as hiragana candidates.
 #pragma once
 
-#include "engine/core/rule_roster.h"
 #include "engine/core/proof_function.h"
+#include "engine/core/rule_roster.h"
 #include "engine/rules/notation/kanji_support.h"
 
 namespace zmprf {

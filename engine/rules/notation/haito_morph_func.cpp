@@ -35,7 +35,8 @@ void HaitoMorphFunc::configure(ProofCommand& command, const OptionMap& options) 
     setEnabled(true);
 }
 
-std::u16string HaitoMorphFunc::untaughtReason(const std::u16string& text, const std::vector<uint32_t>& positions) const {
+std::u16string HaitoMorphFunc::untaughtReason(const std::u16string& text,
+                                              const std::vector<uint32_t>& positions) const {
     // Positions come from the dictionary: those outside the word are not shown.
     std::vector<char16_t> shown;
     for (uint32_t k : positions) {

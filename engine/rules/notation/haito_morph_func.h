@@ -2,8 +2,8 @@
 // are read in a way not taught at elementary school.
 #pragma once
 
-#include "engine/core/rule_roster.h"
 #include "engine/core/proof_function.h"
+#include "engine/core/rule_roster.h"
 
 namespace zmprf {
 

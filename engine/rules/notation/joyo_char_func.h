@@ -2,8 +2,8 @@
 // that carry no outside-list forms of their own.
 #pragma once
 
-#include "engine/core/rule_roster.h"
 #include "engine/core/proof_function.h"
+#include "engine/core/rule_roster.h"
 #include "engine/rules/notation/kanji_support.h"
 
 namespace zmprf {

@@ -45,8 +45,8 @@ bool isHonorificKanjiPrefix(const Morpheme& m) {
 }
 
 bool isAllHiragana(const std::u16string& t) {
-    return kanji::allOfClasses(t, {charclass::kHiragana, charclass::kLongVowel, charclass::kVoicedMark,
-                                   charclass::kSemiVoicedMark});
+    return kanji::allOfClasses(
+        t, {charclass::kHiragana, charclass::kLongVowel, charclass::kVoicedMark, charclass::kSemiVoicedMark});
 }
 bool hasKanji(const std::u16string& t) {
     for (size_t i = 0; i < t.size(); ++i) {
@@ -148,8 +148,10 @@ bool JoyoMorphFunc::collectForms(const MorphemeIterator& w, counted_ptr<ProofEle
     if (v == 3) {
         for (int32_t i = 1; i < n; ++i) addForms(word.elementAt(i), w);
         int id = 0;
-        if (std::any_of(forms_.begin(), forms_.end(), [](const auto& f) { return f.source == 1; })) id = 5;
-        else if (std::any_of(forms_.begin(), forms_.end(), [](const auto& f) { return f.source == 2; })) id = 6;
+        if (std::any_of(forms_.begin(), forms_.end(), [](const auto& f) { return f.source == 1; }))
+            id = 5;
+        else if (std::any_of(forms_.begin(), forms_.end(), [](const auto& f) { return f.source == 2; }))
+            id = 6;
         if (id == 0) {
             forms_.clear();
             return false;
@@ -164,8 +166,8 @@ bool JoyoMorphFunc::collectForms(const MorphemeIterator& w, counted_ptr<ProofEle
 }
 
 std::vector<JoyoMorphFunc::KanjiCandidate> JoyoMorphFunc::buildCandidateTexts(const MorphemeIterator& s,
-                                                                               const MorphemeIterator& w,
-                                                                               const MorphemeIterator& e) const {
+                                                                              const MorphemeIterator& w,
+                                                                              const MorphemeIterator& e) const {
     std::u16string prefix;
     if (!(s == w)) {
         prefix = isHonorificKanjiPrefix(*s) && ((*w).hasWordId(0x3000) || (*w).hasWordId(0x3001)) ? kO : (*s).text();
@@ -214,7 +216,10 @@ void JoyoMorphFunc::addCandidates(const std::vector<KanjiCandidate>& texts, uint
     if (ranked) {
         auto rank = [](const KanjiCandidate& c) {
             if (c.source == 3) return 4;
-            return c.kind == kAddInfoHyougaijiDaitai ? 1 : c.kind == kAddInfoHyougaijiMaze ? 2 : c.kind == kAddInfoHyougaijiKakko ? 3 : 4;
+            return c.kind == kAddInfoHyougaijiDaitai  ? 1
+                   : c.kind == kAddInfoHyougaijiMaze  ? 2
+                   : c.kind == kAddInfoHyougaijiKakko ? 3
+                                                      : 4;
         };
         std::stable_sort(sorted.begin(), sorted.end(), [&](const auto& a, const auto& b) { return rank(a) < rank(b); });
     }
@@ -261,7 +266,8 @@ bool JoyoMorphFunc::reportPrefix(const MorphemeIterator& s, const MorphemeIterat
     const std::u16string& surface = (*w).text();
     if ((*w).hasWordId(0x3001)) {
         addCandidateWord(CandidateWordImpl(kO + surface), element->candidates);
-        addCandidateWord(CandidateWordImpl(kGo + surface, ruleMessage("JoyoMorphFunc", "comment.go")), element->candidates);
+        addCandidateWord(CandidateWordImpl(kGo + surface, ruleMessage("JoyoMorphFunc", "comment.go")),
+                         element->candidates);
     } else {
         std::u16string rest;
         getText(rest, w, e);

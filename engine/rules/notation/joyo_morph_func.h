@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "engine/core/rule_roster.h"
 #include "engine/core/proof_function.h"
+#include "engine/core/rule_roster.h"
 #include "engine/rules/notation/kanji_support.h"
 
 namespace zmprf {
@@ -38,8 +38,10 @@ private:
                                                     const MorphemeIterator& e) const;
     void addCandidates(const std::vector<KanjiCandidate>& texts, uint32_t value, const MorphemeIterator& w,
                        ProofElementImpl& element) const;
-    bool reportWord(const MorphemeIterator& s, const MorphemeIterator& w, const MorphemeIterator& e, EventManager& events);
-    bool reportPrefix(const MorphemeIterator& s, const MorphemeIterator& w, const MorphemeIterator& e, EventManager& events);
+    bool reportWord(const MorphemeIterator& s, const MorphemeIterator& w, const MorphemeIterator& e,
+                    EventManager& events);
+    bool reportPrefix(const MorphemeIterator& s, const MorphemeIterator& w, const MorphemeIterator& e,
+                      EventManager& events);
 
     const TblInfoKanjiKijyun* table_ = nullptr;
     const TblInfoKyuujiSinji* oldForms_ = nullptr;

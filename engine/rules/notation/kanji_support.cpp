@@ -36,9 +36,7 @@ const TblInfoKyuujiSinji* oldFormTable(MorphEngine& engine) {
     return table != nullptr && !table->sinjiMap.empty() ? table : nullptr;
 }
 
-const TblInfoMessage* messageTable(MorphEngine& engine) {
-    return findTable<TblInfoMessage>(engine, kMessageTableName);
-}
+const TblInfoMessage* messageTable(MorphEngine& engine) { return findTable<TblInfoMessage>(engine, kMessageTableName); }
 
 MessageTexts messageTexts(const TblInfoMessage* table, uint32_t id) {
     MessageTexts texts;
@@ -48,7 +46,8 @@ MessageTexts messageTexts(const TblInfoMessage* table, uint32_t id) {
     };
     pick(table != nullptr && table->getMessageTitle(id, texts.title), texts.title, builtin ? builtin->title : nullptr);
     pick(table != nullptr && table->getMessageText(id, texts.text), texts.text, builtin ? builtin->text : nullptr);
-    pick(table != nullptr && table->getMessageDetail(id, texts.detail), texts.detail, builtin ? builtin->detail : nullptr);
+    pick(table != nullptr && table->getMessageDetail(id, texts.detail), texts.detail,
+         builtin ? builtin->detail : nullptr);
     return texts;
 }
 

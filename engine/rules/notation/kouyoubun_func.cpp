@@ -86,7 +86,8 @@ bool KouyoubunFunc::checkMorphemes(MorphemeIterator& it, EventManager& events) {
             for (size_t i = 0; i < word.text().size();) {
                 const char16_t* p = word.text().c_str() + i;
                 const int32_t k = classifyCharAt(p);
-                if ((k != charclass::kKanji && k != charclass::kKanjiNumeral) || !table_->isInKanjiSet(p, true)) return false;
+                if ((k != charclass::kKanji && k != charclass::kKanjiNumeral) || !table_->isInKanjiSet(p, true))
+                    return false;
                 i += (p[0] >= 0xD800 && p[0] <= 0xDBFF && i + 1 < word.text().size()) ? 2 : 1;
             }
         } else {
@@ -110,7 +111,8 @@ bool KouyoubunFunc::checkMorphemes(MorphemeIterator& it, EventManager& events) {
     for (const std::u16string& f : forms) {
         std::u16string p = prefixText;
         if (kind == 0 && mode_ == 2 && (*start).text().rfind(kKanaPrefix, 0) == 0 && !f.empty()) {
-            addCandidateWord(CandidateWordImpl(kKanaPrefix + f.substr(1) + trailing, explanations), element->candidates);
+            addCandidateWord(CandidateWordImpl(kKanaPrefix + f.substr(1) + trailing, explanations),
+                             element->candidates);
         } else if (kind == 2) {
             if (isHiraganaText(f)) p = kKanaPrefix;
         } else if (kind == 1) {

@@ -3,8 +3,8 @@
 // the standard setting).
 #pragma once
 
-#include "engine/core/rule_roster.h"
 #include "engine/core/proof_function.h"
+#include "engine/core/rule_roster.h"
 #include "engine/rules/notation/kanji_support.h"
 
 namespace zmprf {

@@ -2,8 +2,8 @@
 // with the new form as the candidate.
 #pragma once
 
-#include "engine/core/rule_roster.h"
 #include "engine/core/proof_function.h"
+#include "engine/core/rule_roster.h"
 #include "engine/rules/notation/kanji_support.h"
 
 namespace zmprf {

@@ -73,8 +73,8 @@ void NameChangeFunc::configure(ProofCommand& command, const OptionMap& options) 
         return;
     }
     setEnabled(true);
-    matcher_ = bindDictionaryEngine<LongestMatcher>(*this, command, kLongestMatchEngineName, kHolderFunction,
-                                                    kEngineTypeName);
+    matcher_ =
+        bindDictionaryEngine<LongestMatcher>(*this, command, kLongestMatchEngineName, kHolderFunction, kEngineTypeName);
     kanaFolding_ = morphEngineMode(command) == 2;
 }
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/rule_roster.h"
 #include "engine/core/name_search.h"
 #include "engine/core/proof_function.h"
+#include "engine/core/rule_roster.h"
 #include "engine/rules/notation/context_word.h"
 
 namespace zmprf {

@@ -52,8 +52,8 @@ bool isAsciiSymbolOrLetter(char16_t c) { return c > 0x20 && c < 0x7F; }
 bool isYearMonth(const std::u16string& s1, const DigitMap& digits2, const std::u16string& s2, char16_t dash) {
     if (dash != u'-' && dash != u'－' && dash != u'‐') return false;
     const bool fourDigits = s1.size() == 4 && std::all_of(s1.begin(), s1.end(), [](char16_t c) {
-        return numeral::inSet(numeral::ArabicDigits, c);
-    });
+                                return numeral::inSet(numeral::ArabicDigits, c);
+                            });
     if (!fourDigits || s2.empty() || s2.size() > 2) return false;
     const std::int32_t month = (digits2.count(1) ? digits2.at(1) * 10 : 0) + (digits2.count(0) ? digits2.at(0) : 0);
     return month >= 1 && month <= 12 && highestNonzeroExponent(digits2) <= 1;
@@ -128,7 +128,8 @@ void NumRangeAyamariFunc::reportRange(const std::vector<std::u16string>& candida
     element->reason = ruleMessage("NumRangeAyamariFunc", "reason");
     element->detail = ruleMessage("NumRangeAyamariFunc", "detail");
     element->setRange(begin, end);
-    for (const std::u16string& candidate : candidates) addCandidateWord(CandidateWordImpl(candidate), element->candidates);
+    for (const std::u16string& candidate : candidates)
+        addCandidateWord(CandidateWordImpl(candidate), element->candidates);
     events.notifyElement(element);
 }
 
@@ -171,14 +172,13 @@ bool NumRangeAyamariFunc::checkMorphemes(MorphemeIterator& mi, EventManager& eve
             if (sameRange(f1, mi.charIterator(true)) && followsAddressWord(mi.at(-1), dash)) return false;
             const std::u16string s2 = textOf(f2, l2);
             const char16_t before = f1.isFirst() ? 0 : *f1.charAt(-1);
-            if (isAsciiSymbolOrLetter(before) || isAsciiSymbolOrLetter(after) ||
-                isYearMonth(s1, digits2, s2, dash)) {
+            if (isAsciiSymbolOrLetter(before) || isAsciiSymbolOrLetter(after) || isYearMonth(s1, digits2, s2, dash)) {
                 ch = l2;
                 break;
             }
             std::vector<std::u16string> candidates;
-            if (buildRangeCandidates(candidates, s1, digits1, a1.hasSeparator != 0, s2, digits2,
-                                     a2.hasSeparator != 0, dash)) {
+            if (buildRangeCandidates(candidates, s1, digits1, a1.hasSeparator != 0, s2, digits2, a2.hasSeparator != 0,
+                                     dash)) {
                 reportRange(candidates, events, f1, l2);
             }
             ch = l2;

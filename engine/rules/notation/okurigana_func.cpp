@@ -49,11 +49,16 @@ void OkuriganaFunc::configure(ProofCommand& command, const OptionMap& options) {
         text_ = t.text;
         detail_ = t.detail;
     };
-    if (mode_ == 1) message(2);
-    else if (mode_ == 2) message(3);
-    else if (mode_ == 3) fixed("explanations");
-    else if (table != nullptr) message(3);
-    else fixed("extended");
+    if (mode_ == 1)
+        message(2);
+    else if (mode_ == 2)
+        message(3);
+    else if (mode_ == 3)
+        fixed("explanations");
+    else if (table != nullptr)
+        message(3);
+    else
+        fixed("extended");
     releaseMorphEngine();
     setEnabled(true);
 }
@@ -82,8 +87,10 @@ bool OkuriganaFunc::checkMorphemes(MorphemeIterator& it, EventManager& events) {
         element.reset(createElement());
         const std::u16string both = ruleMessage("OkuriganaFunc", "comment.both");
         for (const auto& f : forms(official)) {
-            const bool shared = (mode_ == 2 || mode_ == 3) && std::find(mainForms.begin(), mainForms.end(), f) != mainForms.end();
-            addCandidateWord(CandidateWordImpl(prefix + f + trailing, shared ? both : std::u16string()), element->candidates);
+            const bool shared =
+                (mode_ == 2 || mode_ == 3) && std::find(mainForms.begin(), mainForms.end(), f) != mainForms.end();
+            addCandidateWord(CandidateWordImpl(prefix + f + trailing, shared ? both : std::u16string()),
+                             element->candidates);
         }
     }
     element->key.functionName = title_;

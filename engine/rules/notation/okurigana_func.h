@@ -2,8 +2,8 @@
 // chosen standard (main rule, official documents, official explanations, extended) is reported with them.
 #pragma once
 
-#include "engine/core/rule_roster.h"
 #include "engine/core/proof_function.h"
+#include "engine/core/rule_roster.h"
 
 namespace zmprf {
 

@@ -2,10 +2,10 @@
 #include "engine/core/rule_messages.h"
 
 #include "engine/core/event_manager.h"
-#include "engine/options/option_map.h"
 #include "engine/core/proof_element.h"
 #include "engine/core/word_predicates.h"
 #include "engine/foundation/map_string.h"
+#include "engine/options/option_map.h"
 #include "engine/rules/notation/name_tables.h"
 #include "engine/text/phrase.h"
 
@@ -37,9 +37,7 @@ bool inRanges(uint32_t code, std::initializer_list<std::pair<uint32_t, uint32_t>
 
 bool isPlaceName(const Morpheme& m) { return m.testClass(1, 0x1000) && m.posCode() == 20; }
 
-bool hasSuffixCharacter(const std::u16string& text) {
-    return text.find_first_of(kSuffixes) != std::u16string::npos;
-}
+bool hasSuffixCharacter(const std::u16string& text) { return text.find_first_of(kSuffixes) != std::u16string::npos; }
 
 CharIterator spanEnd(const CharIterator& start, uint32_t length) {
     CharIterator it = start;

@@ -105,9 +105,12 @@ std::optional<std::int32_t> parseYearNumber(const std::u16string& digits) {
 
 std::uint32_t packRuleAttributes(const NumeralAttributes& a) {
     std::uint32_t b = 0;
-    if (a.hasHalfwidthDigit && !a.hasFullwidthDigit) b = 0x11;
-    else if (a.hasHalfwidthDigit && a.hasFullwidthDigit) b = 0x10;
-    else if (a.hasFullwidthDigit) b = 0x12;
+    if (a.hasHalfwidthDigit && !a.hasFullwidthDigit)
+        b = 0x11;
+    else if (a.hasHalfwidthDigit && a.hasFullwidthDigit)
+        b = 0x10;
+    else if (a.hasFullwidthDigit)
+        b = 0x12;
     if (a.hasDaijiForm) b |= 0x22;
     if (a.isKanjiForm) b |= 0x21;
     if (a.styleMask & 1) b |= 0x2000;
@@ -288,9 +291,8 @@ std::vector<std::u16string> SeirekiWarekiFunc::eraNumberVariants(const std::u16s
     // Written with 元, the era year shows no notation of its own: offer digits and kanji.
     const NumeralAttributes arabic = arabicBlock();
     const NumeralAttributes kanji = kanjiBlock();
-    const std::u16string digits = seireki_.numeralDetail.getAttributes().hasHalfwidthDigit
-                                      ? convertYearNumeral(Kind::Era, number, &arabic)
-                                      : v;
+    const std::u16string digits =
+        seireki_.numeralDetail.getAttributes().hasHalfwidthDigit ? convertYearNumeral(Kind::Era, number, &arabic) : v;
     return {digits, convertYearNumeral(Kind::Era, number, &kanji)};
 }
 
@@ -326,7 +328,8 @@ void SeirekiWarekiFunc::buildWesternFirstCandidates(ProofElementImpl& finding) {
         const std::int32_t n = seireki_.year - r->firstYear + 1;
         if (firstYearWithGannen(n, a)) addCandidate(finding, w0 + mid + a + kGannen + tail);
         if (n != 1 || (option_ & 0x10) == 0) {
-            for (const std::u16string& v : eraNumberVariants(decimal(n))) addCandidate(finding, w0 + mid + a + v + tail);
+            for (const std::u16string& v : eraNumberVariants(decimal(n)))
+                addCandidate(finding, w0 + mid + a + v + tail);
         }
     }
     const std::u16string w1 =
@@ -424,7 +427,8 @@ int SeirekiWarekiFunc::checkWesternNumeral() {
         const bool unitOrSeparator = a.hasLargeUnit || a.hasSmallUnit || a.hasSeparator;
         const bool zero = a.leadingZero != 0;
         if (!unitOrSeparator && !zero) return 1;
-        if (unitOrSeparator != zero) finding->comment = text(unitOrSeparator ? "comment.western.units" : "comment.leading.zero");
+        if (unitOrSeparator != zero)
+            finding->comment = text(unitOrSeparator ? "comment.western.units" : "comment.leading.zero");
         addCandidate(*finding, convertYearNumeral(Kind::Western, seireki_.startText(), nullptr));
     } else {
         finding->comment = text("comment.positive");
@@ -485,7 +489,8 @@ int SeirekiWarekiFunc::checkEraNumeral() {
         const bool c3 = a.leadingZero != 0;
         const int count = c1 + c2 + c3;
         if (count == 0) return 1;
-        if (count == 1) finding->comment = text(c1 ? "comment.era.units" : c2 ? "comment.era.separator" : "comment.leading.zero");
+        if (count == 1)
+            finding->comment = text(c1 ? "comment.era.units" : c2 ? "comment.era.separator" : "comment.leading.zero");
         addCandidate(*finding, convertYearNumeral(Kind::Era, wareki_.startText(), &a));
     }
     finding->setRange(wareki_.start, wareki_.start);

@@ -19,12 +19,16 @@ namespace {
 
 constexpr char kClass[] = "SuusiAyamariFunc";
 constexpr char16_t kSeparatorOption[] = u"数詞表記桁区切り";
-constexpr std::u16string_view kStartChars = u"0123456789０１２３４５６７８９〇零一壱弌壹二弐弍貳貮三参四五六七八九千百十拾";
+constexpr std::u16string_view kStartChars =
+    u"0123456789０１２３４５６７８９〇零一壱弌壹二弐弍貳貮三参四五六七八九千百十拾";
 // The classes counted per numeral: half-width, full-width, plain kanji digits, plain small units, all kanji
 // digits, all small units.
-constexpr std::u16string_view kCountedClasses[6] = {
-    u"0123456789", u"０１２３４５６７８９", u"〇一二三四五六七八九", u"千百十", u"〇零一壱弌壹二弐弍貳貮三参四五六七八九",
-    u"千百十拾"};
+constexpr std::u16string_view kCountedClasses[6] = {u"0123456789",
+                                                    u"０１２３４５６７８９",
+                                                    u"〇一二三四五六七八九",
+                                                    u"千百十",
+                                                    u"〇零一壱弌壹二弐弍貳貮三参四五六七八九",
+                                                    u"千百十拾"};
 
 bool hasNumeralCode(const Morpheme& m) { return m.posCode() == kNumeralCode || m.posCode() == kNumeralCodeOther; }
 
@@ -180,9 +184,8 @@ void SuusiAyamariFunc::reportFinding(const std::vector<std::u16string>& candidat
     sink_->notifyElement(element);
 }
 
-void SuusiAyamariFunc::reportMixedDigits(const NumeralCursor& start, const NumeralCursor& end,
-                                         const CharIterator& last, const std::vector<std::uint32_t>& kinds,
-                                         bool sameSpan) {
+void SuusiAyamariFunc::reportMixedDigits(const NumeralCursor& start, const NumeralCursor& end, const CharIterator& last,
+                                         const std::vector<std::uint32_t>& kinds, bool sameSpan) {
     expression_.setMarkA(savedAttributes_.separatorChar);
     expression_.setMarkB(savedAttributes_.decimalChar);
     std::vector<std::u16string> candidates;
@@ -295,8 +298,7 @@ bool SuusiAyamariFunc::checkNumeral(const NumeralCursor& start, const NumeralCur
     // The candidate builders may have pointed the expression at digits that lived only for their call.
     expression_.clear();
     expression_.formatRange(start, end, 4, transliteration_);
-    const bool reread =
-        analyser_.NumberAnalizer::analyze(NumeralCursor(CharIterator(0, transliteration_, 0)), false);
+    const bool reread = analyser_.NumberAnalizer::analyze(NumeralCursor(CharIterator(0, transliteration_, 0)), false);
     bool sameSpan = false;
     if (reread) {
         CharIterator f, l;
@@ -324,18 +326,18 @@ bool SuusiAyamariFunc::checkNumeral(const NumeralCursor& start, const NumeralCur
         return true;
     }
     switch (enabled) {
-    case numeral_fault::kMixedDigits:
-        reportMixedDigits(start, end, last, kinds, sameSpan);
-        return true;
-    case numeral_fault::kUnitOrder:
-        reportFinding({}, numeral_fault::kUnitOrder, first, lastInt,
-                      textOf(first, lastInt) + ruleMessage(kClass, "key.order"));
-        return true;
-    case numeral_fault::kGrouping:
-        return reportGroupingError(first, lastInt, after);
-    default:
-        reportDecimalWithUnits(first, last);
-        return true;
+        case numeral_fault::kMixedDigits:
+            reportMixedDigits(start, end, last, kinds, sameSpan);
+            return true;
+        case numeral_fault::kUnitOrder:
+            reportFinding({}, numeral_fault::kUnitOrder, first, lastInt,
+                          textOf(first, lastInt) + ruleMessage(kClass, "key.order"));
+            return true;
+        case numeral_fault::kGrouping:
+            return reportGroupingError(first, lastInt, after);
+        default:
+            reportDecimalWithUnits(first, last);
+            return true;
     }
 }
 
@@ -396,8 +398,10 @@ bool SuusiAyamariFunc::checkMorphemes(MorphemeIterator& mi, EventManager& events
                 if (unitsAfterFraction) {
                     const std::u16string units = textOf(analyser_.end().iterator(), backOne(numeralEnd));
                     for (const char16_t c : units) {
-                        if (isSmallUnitChar(c)) savedAttributes_.hasSmallUnit = 1;
-                        else savedAttributes_.hasLargeUnit = 1;
+                        if (isSmallUnitChar(c))
+                            savedAttributes_.hasSmallUnit = 1;
+                        else
+                            savedAttributes_.hasLargeUnit = 1;
                     }
                 }
                 if (numeralEnd.position() > start.position()) {
@@ -409,8 +413,7 @@ bool SuusiAyamariFunc::checkMorphemes(MorphemeIterator& mi, EventManager& events
         if (!beyond) {
             ch.forward(1);
             if (!ch.isValid()) {
-                while (mi.nextInSentence()) {
-                }
+                while (mi.nextInSentence()) {}
                 return result;
             }
             syncMorphemeIterator(ch, mi);

@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "engine/core/proof_element.h"
 #include "engine/core/rule_messages.h"
 #include "engine/foundation/format_string.h"
 #include "engine/foundation/map_string.h"
-#include "engine/core/proof_element.h"
 #include "engine/rules/style/char_finding.h"
 
 namespace zmprf {

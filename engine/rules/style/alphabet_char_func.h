@@ -1,4 +1,5 @@
-// The Latin letter rule "字種統一（英字）": a word of Latin letters not written in the chosen width and case (settings 1-8) is reported with the word rewritten.
+// The Latin letter rule "字種統一（英字）": a word of Latin letters not written in the chosen width and case (settings
+// 1-8) is reported with the word rewritten.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,5 @@
-// Environment-dependent kanji "環境依存文字": kanji whose example glyph changed with JIS X 0213:2004 or with font versions (option 1: all 169; option 2: the 122 changed in the standard).
+// Environment-dependent kanji "環境依存文字": kanji whose example glyph changed with JIS X 0213:2004 or with font
+// versions (option 1: all 169; option 2: the 122 changed in the standard).
 #pragma once
 
 #include <cstdint>

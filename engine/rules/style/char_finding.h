@@ -16,10 +16,10 @@ struct CharFinding {
     std::u16string reason;
     std::u16string detail;
     std::u16string comment;
-    std::vector<std::u16string> candidates;  // in order, without comments
+    std::vector<std::u16string> candidates;         // in order, without comments
     std::vector<std::u16string> candidateComments;  // parallel to candidates; missing entries are empty
-    std::u16string textKey;   // empty: the finding's text
-    uint32_t postCheck = 0;   // PostCheckKind
+    std::u16string textKey;                         // empty: the finding's text
+    uint32_t postCheck = 0;                         // PostCheckKind
 };
 
 // Creates the finding of `rule` from `begin` to the end of `end`, fills it and reports it; true when the

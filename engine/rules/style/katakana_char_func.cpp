@@ -1,9 +1,9 @@
 #include "engine/rules/style/katakana_char_func.h"
 
+#include "engine/core/proof_element.h"
 #include "engine/core/rule_messages.h"
 #include "engine/foundation/char_class.h"
 #include "engine/foundation/map_string.h"
-#include "engine/core/proof_element.h"
 #include "engine/rules/style/char_finding.h"
 
 namespace zmprf {
@@ -25,18 +25,18 @@ bool isWordStart(char16_t c) {
 int memberWidth(char16_t c) {
     if (isSmallCounter(c)) return 0;
     switch (classifyChar(c, charclass::kDashAsLongVowel)) {
-    case charclass::kKatakana:
-    case charclass::kLongVowel:
-    case charclass::kVoicedMark:
-    case charclass::kSemiVoicedMark:
-        return 1;
-    case -charclass::kKatakana:
-    case -charclass::kLongVowel:
-    case -charclass::kVoicedMark:
-    case -charclass::kSemiVoicedMark:
-        return -1;
-    default:
-        return 0;
+        case charclass::kKatakana:
+        case charclass::kLongVowel:
+        case charclass::kVoicedMark:
+        case charclass::kSemiVoicedMark:
+            return 1;
+        case -charclass::kKatakana:
+        case -charclass::kLongVowel:
+        case -charclass::kVoicedMark:
+        case -charclass::kSemiVoicedMark:
+            return -1;
+        default:
+            return 0;
     }
 }
 
@@ -65,22 +65,37 @@ std::u16string KatakanaCharFunc::fixHalfWidthKatakana(const std::u16string& mapp
     std::u16string out;
     for (char16_t c : mapped) {
         switch (c) {
-        case u'ヮ': out += u"ﾜ"; break;
-        case u'ヰ': out += u"ｲ"; break;
-        case u'ヱ': out += u"ｴ"; break;
-        case u'ヷ': out += u"ﾜﾞ"; break;
-        case u'ヸ': out += u"ｲﾞ"; break;
-        case u'ヹ': out += u"ｴﾞ"; break;
-        case u'ヺ': out += u"ｦﾞ"; break;
-        case u'~':
-        case u'‐':
-        case u'―':
-        case u'～':
-        case u'ー':
-        case u'－':
-            out += u"ｰ";
-            break;
-        default: out += c;
+            case u'ヮ':
+                out += u"ﾜ";
+                break;
+            case u'ヰ':
+                out += u"ｲ";
+                break;
+            case u'ヱ':
+                out += u"ｴ";
+                break;
+            case u'ヷ':
+                out += u"ﾜﾞ";
+                break;
+            case u'ヸ':
+                out += u"ｲﾞ";
+                break;
+            case u'ヹ':
+                out += u"ｴﾞ";
+                break;
+            case u'ヺ':
+                out += u"ｦﾞ";
+                break;
+            case u'~':
+            case u'‐':
+            case u'―':
+            case u'～':
+            case u'ー':
+            case u'－':
+                out += u"ｰ";
+                break;
+            default:
+                out += c;
         }
     }
     return out;

@@ -1,4 +1,5 @@
-// The katakana width rule "字種統一（カタカナ）": a katakana word holding a character of the other width (1 half-width, 2 full-width) is reported with the whole word in the chosen width.
+// The katakana width rule "字種統一（カタカナ）": a katakana word holding a character of the other width (1 half-width,
+// 2 full-width) is reported with the whole word in the chosen width.
 #pragma once
 
 #include <cstdint>

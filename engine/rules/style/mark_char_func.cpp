@@ -11,8 +11,7 @@ namespace zmprf {
 namespace {
 
 // The full-width symbols that have a half-width partner of their own (punctuation marks excepted).
-constexpr std::u16string_view kFullWidthSymbols =
-    u"！”＃＄％＆（）＊＋－＝＞？＠［］＾＿｀｛｜｝￣￥’「」・：；／＜";
+constexpr std::u16string_view kFullWidthSymbols = u"！”＃＄％＆（）＊＋－＝＞？＠［］＾＿｀｛｜｝￣￥’「」・：；／＜";
 
 }  // namespace
 

@@ -1,4 +1,5 @@
-// The symbol width rule "字種統一（記号）": a symbol of the other width (1 half-width, 2 full-width) that has a partner of the chosen width is reported with that partner. Full stops and commas are not its business.
+// The symbol width rule "字種統一（記号）": a symbol of the other width (1 half-width, 2 full-width) that has a partner
+// of the chosen width is reported with that partner. Full stops and commas are not its business.
 #pragma once
 
 #include <cstdint>

@@ -69,10 +69,14 @@ void NumberCharFunc::configure(ProofCommand& command, const OptionMap& options) 
 
 bool NumberCharFunc::mismatches(std::uint32_t target, const NumeralShape& s) {
     switch (target) {
-    case 1: return s.formal || s.kanji || s.fullwidth || s.smallUnit || s.largeUnit;
-    case 2: return s.formal || s.kanji || s.ascii || s.smallUnit || s.largeUnit;
-    case 3: return s.ascii || s.fullwidth;
-    default: return false;
+        case 1:
+            return s.formal || s.kanji || s.fullwidth || s.smallUnit || s.largeUnit;
+        case 2:
+            return s.formal || s.kanji || s.ascii || s.smallUnit || s.largeUnit;
+        case 3:
+            return s.ascii || s.fullwidth;
+        default:
+            return false;
     }
 }
 
@@ -81,8 +85,10 @@ std::vector<std::uint32_t> NumberCharFunc::arabicFormats(std::uint32_t target, c
     const std::uint32_t src = s.fullwidth ? kFullwidth : s.ascii ? kAscii : kKanji;
     std::vector<std::uint32_t> words;
     auto pair = [&] {
-        if (s.separator) words.insert(words.end(), {kSeparated | a, kPlain | a});
-        else words.insert(words.end(), {kPlain | a, kSeparated | a});
+        if (s.separator)
+            words.insert(words.end(), {kSeparated | a, kPlain | a});
+        else
+            words.insert(words.end(), {kPlain | a, kSeparated | a});
     };
     if (src == a) {
         pair();
@@ -147,7 +153,8 @@ bool NumberCharFunc::checkNumeral(EventManager& events) {
     CharIterator first, last;
     analyser_.getNumeralRange(first, last);
     std::u16string text;
-    if (first.isValid() && last.isValid() && first.range().position <= last.range().position) getText(text, first, last);
+    if (first.isValid() && last.isValid() && first.range().position <= last.range().position)
+        getText(text, first, last);
     if (text.empty()) return false;
     const NumeralShape shape = shapeOf(analyser_, text);
     if (!mismatches(target_, shape)) return false;
@@ -222,8 +229,7 @@ bool NumberCharFunc::checkMorphemes(MorphemeIterator& mi, EventManager& events) 
         }
         ch.forward(1);
         if (!ch.isValid()) {
-            while (mi.nextInSentence()) {
-            }
+            while (mi.nextInSentence()) {}
             break;
         }
         syncMorphemeIterator(ch, mi);

@@ -1,12 +1,12 @@
-#include "engine/core/rule_messages.h"
 #include "engine/rules/style/punct_char_func.h"
+#include "engine/core/rule_messages.h"
 
 #include "engine/core/event_manager.h"
 #include "engine/core/proof_element.h"
 #include "engine/foundation/char_class.h"
 #include "engine/foundation/format_string.h"
-#include "engine/text/iterator.h"
 #include "engine/foundation/pos_codes.h"
+#include "engine/text/iterator.h"
 
 namespace zmprf {
 
@@ -30,7 +30,6 @@ constexpr MarkStyle kStyles[4] = {
     {PunctCharFunc::kCommaComma, 6, 5, 8, 7},
     {PunctCharFunc::kCommaTen, 8, 7, 6, 5},
 };
-
 
 std::u16string mark(int number) { return std::u16string(1, kMarks[number]); }
 
@@ -101,11 +100,13 @@ bool PunctCharFunc::findPunctuationCandidates(int character, PunctuationCandidat
         if (halfAllowed && fullAllowed) {
             // Either width: only the other style is flagged; the replacement in its width comes first.
             if (character == style.otherHalf) {
-                out = {mark(style.half), mark(style.full), ruleMessage("PunctCharFunc", "comment.half"), ruleMessage("PunctCharFunc", "comment.full")};
+                out = {mark(style.half), mark(style.full), ruleMessage("PunctCharFunc", "comment.half"),
+                       ruleMessage("PunctCharFunc", "comment.full")};
                 return true;
             }
             if (character == style.otherFull) {
-                out = {mark(style.full), mark(style.half), ruleMessage("PunctCharFunc", "comment.full"), ruleMessage("PunctCharFunc", "comment.half")};
+                out = {mark(style.full), mark(style.half), ruleMessage("PunctCharFunc", "comment.full"),
+                       ruleMessage("PunctCharFunc", "comment.half")};
                 return true;
             }
         } else if (halfAllowed) {

@@ -123,7 +123,7 @@ bool row10F(C& c) { return replaceEach(c, -3, -1, {u"あるだろ", u"あろ"});
 bool row110(C& c) {
     const SentenceTail t(c.at(0));
     const Morpheme& e = c.morphemeAt(0);
-    const char16_t* x = has(e, kClassConjugationForm, 0x0020)     ? u"だ"
+    const char16_t* x = has(e, kClassConjugationForm, 0x0020)      ? u"だ"
                         : isQuestionFinalParticle(c.morphemeAt(1)) ? u""
                                                                    : u"な";
     return c.conjugateToTail(c.at(-3), 1, x, t) && c.conjugateToTail(c.at(-3), 1, u"である", t);
@@ -283,9 +283,7 @@ bool rowE3(C& c) {
            c.conjugateToTail(c.at(-3), 0x40000000, u"であろ", t) && retry(c, -4, rowE3);
 }
 
-bool rowDD(C& c) {
-    return c.conjugateToTail(c.at(-2), 0x1000000, u"う", SentenceTail(c.at(0))) && retry(c, -3, rowDD);
-}
+bool rowDD(C& c) { return c.conjugateToTail(c.at(-2), 0x1000000, u"う", SentenceTail(c.at(0))) && retry(c, -3, rowDD); }
 
 bool rowDE(C& c) { return replaceEach(c, -1, -1, {u"だろ", u"であろ"}) && retry(c, -3, rowDE); }
 
@@ -298,9 +296,7 @@ bool rowE0(C& c) { return replaceEach(c, -1, 0, {u"だろう", u"であろう"})
 bool rowE1(C& c) { return replaceEach(c, -1, -1, {u"だろ", u"であろ", u"ろ"}) && retry(c, -4, rowE1); }
 bool rowE2(C& c) { return replaceEach(c, -1, -1, {u"だろ", u"であろ"}); }
 
-bool rowE6(C& c) {
-    return c.conjugateToTail(c.at(-2), 0x100000, u"", SentenceTail(c.at(-1))) && retry(c, -3, rowE6);
-}
+bool rowE6(C& c) { return c.conjugateToTail(c.at(-2), 0x100000, u"", SentenceTail(c.at(-1))) && retry(c, -3, rowE6); }
 
 constexpr ConversionRow kImperativeRows[] = {
     makeRow(0xFA, rowFA, {{-4, isCode95Group}, {-2, isConjTypeOther, 0x40}, {-1, isBase2000Id1301}}),
@@ -319,14 +315,18 @@ constexpr ConversionRow kImperativeRows[] = {
 };
 
 // The six rows of a polite ending after ござ, by what stands before ござ.
-#define GOZARU_ROWS(first, test, a, b, c, d, e)                                                          \
-    makeRow(first + 0, a, {{-3, test}, {-2, isCode758}, {0, isCode389Group, 0x30}}),                         \
-    makeRow(first + 1, b, {{-4, test}, {-3, isCode758}, {-1, isCode389Group}, {0, isCode399Group}}),         \
-    makeRow(first + 2, c, {{-3, test}, {-2, isCode758}, {0, isCode389Group}, {1, isCode591Group}}),          \
-    makeRow(first + 3, d, {{-4, test}, {-3, isCode758}, {-1, isCode389Group}, {0, isCode407Group, 0x30}}),   \
-    makeRow(first + 4, e,                                                                                    \
-            {{-6, test}, {-5, isCode758}, {-3, isCode389Group}, {-2, isCode407Group}, {-1, hasWordId1107},   \
-             {0, isCode399Group}})
+#define GOZARU_ROWS(first, test, a, b, c, d, e)                                                                \
+    makeRow(first + 0, a, {{-3, test}, {-2, isCode758}, {0, isCode389Group, 0x30}}),                           \
+        makeRow(first + 1, b, {{-4, test}, {-3, isCode758}, {-1, isCode389Group}, {0, isCode399Group}}),       \
+        makeRow(first + 2, c, {{-3, test}, {-2, isCode758}, {0, isCode389Group}, {1, isCode591Group}}),        \
+        makeRow(first + 3, d, {{-4, test}, {-3, isCode758}, {-1, isCode389Group}, {0, isCode407Group, 0x30}}), \
+        makeRow(first + 4, e,                                                                                  \
+                {{-6, test},                                                                                   \
+                 {-5, isCode758},                                                                              \
+                 {-3, isCode389Group},                                                                         \
+                 {-2, isCode407Group},                                                                         \
+                 {-1, hasWordId1107},                                                                          \
+                 {0, isCode399Group}})
 
 constexpr ConversionRow kPoliteRows[] = {
     GOZARU_ROWS(0x104, isConjType2000, row104, row105, row106, row107, row108),
@@ -339,12 +339,12 @@ constexpr ConversionRow kPoliteRows[] = {
     makeRow(0x117, row117, {{-4, hasTaigen40}, {-3, isCode758}, {-1, isCode389Group}, {0, isCode399Group}}),
     GOZARU_ROWS(0x118, hasBase200, row10A, row10B, row10C, row10D, row10E),
     makeRow(0xE7, rowE7, {{0, hasWordId4380}}),
-    makeRow(0xCC, rowCC,
-            {{-4, isConjTypeOther}, {-3, isCode389Group}, {-2, isCode407Group}, {-1, hasWordId1107},
-             {0, isCode413Group}}),
-    makeRow(0xCA, rowCA,
-            {{-4, isConjTypeOther}, {-3, isCode389Group}, {-2, isCode407Group}, {-1, hasWordId1107},
-             {0, isCode399Group}}),
+    makeRow(
+        0xCC, rowCC,
+        {{-4, isConjTypeOther}, {-3, isCode389Group}, {-2, isCode407Group}, {-1, hasWordId1107}, {0, isCode413Group}}),
+    makeRow(
+        0xCA, rowCA,
+        {{-4, isConjTypeOther}, {-3, isCode389Group}, {-2, isCode407Group}, {-1, hasWordId1107}, {0, isCode399Group}}),
     makeRow(0xC8, rowC8, {{0, isSumimasen}}),
     makeRow(0xC9, rowC9, {{-2, isSumimasen}, {-1, hasWordId1107}, {0, isCode399Group}}),
     makeRow(0xD2, rowD2, {{-1, isCode399Group}, {0, hasWordId1107, 0x7C}}),
@@ -357,8 +357,7 @@ constexpr ConversionRow kPoliteRows[] = {
     makeRow(0xDA, rowDA, {{-1, isConjTypeOther}, {0, isCode389Group}, {1, isCode591Group}}),
     makeRow(0xE8, rowE8, {{-2, isConjTypeOther}, {-1, isCode389Group}, {0, isCode399Group}}),
     makeRow(0xDC, rowDC, {{-1, isConjTypeOther}, {0, isCode389Group, 0x7C}}),
-    makeRow(0xE3, rowE3,
-            {{-3, isConjTypeOther}, {-2, isCode389Group}, {-1, hasWordId1107}, {0, isCode413Group}}),
+    makeRow(0xE3, rowE3, {{-3, isConjTypeOther}, {-2, isCode389Group}, {-1, hasWordId1107}, {0, isCode413Group}}),
     makeRow(0xDD, rowDD, {{-2, isConjTypeOther}, {-1, isCode389Group}, {0, isCode413Group}}),
     makeRow(0xDE, rowDE, {{-2, isConjTypeOther}, {-1, hasWordId1107}, {0, isCode413Group}}),
     makeRow(0xDF, rowDF, {{-2, isConjType2000}, {-1, hasWordId1107}, {0, isCode413Group}}),

@@ -184,7 +184,8 @@ bool row91(C& c) {
     const SentenceTail t = tailOf(c);
     const bool prohibitive = !t.hasText && (t.kind == SentenceTail::kNa || t.kind == SentenceTail::kNaYo);
     if (prohibitive) {
-        for (const char16_t* text : {u"しないでください", u"しないで下さい", u"してはいけません", u"してはなりません"}) {
+        for (const char16_t* text :
+             {u"しないでください", u"しないで下さい", u"してはいけません", u"してはなりません"}) {
             if (!c.replaceRange(c.at(0), c.at(1), text)) return false;
         }
     }

@@ -1,14 +1,14 @@
-#include "engine/core/rule_messages.h"
 #include "engine/rules/style/style_converter.h"
+#include "engine/core/rule_messages.h"
 
 #include <algorithm>
 #include <array>
 
 #include "engine/foundation/char_class.h"
 #include "engine/foundation/map_string.h"
+#include "engine/foundation/pos_codes.h"
 #include "engine/rules/style/style_predicates.h"
 #include "engine/text/morpheme_predicates.h"
-#include "engine/foundation/pos_codes.h"
 
 namespace zmprf {
 
@@ -28,7 +28,6 @@ const StyleDescriptor kDescriptors[4] = {
     {false, nullptr, &style::imperativeToPlainRows},
     {false, nullptr, &style::politeToPlainRows},
 };
-
 
 bool isOpeningBracket(const std::u16string& text) {
     if (text.empty()) return false;
@@ -153,8 +152,8 @@ bool StyleConverter::runDescriptor(int index) {
     const ElementRange range = phrase_.range();
     element_->range = {range.position, range.length};
     const char16_t* text = phrase_.text();
-    element_->text = text != nullptr ? std::u16string(text, std::min(range.length, phrase_.restLength()))
-                                     : std::u16string();
+    element_->text =
+        text != nullptr ? std::u16string(text, std::min(range.length, phrase_.restLength())) : std::u16string();
     if (matchRows(descriptor.rows())) return true;
     return !suppress_;
 }

@@ -160,8 +160,8 @@ public:
     bool endsNumberedHeading() const;
 
 private:
-    bool gozaruCase(const MorphemeCursor& at, std::uint32_t formMask, const char16_t* ending,
-                    const SentenceTail& tail, bool& handled);
+    bool gozaruCase(const MorphemeCursor& at, std::uint32_t formMask, const char16_t* ending, const SentenceTail& tail,
+                    bool& handled);
     bool matchWithAddedU(std::span<const style::ConversionRow> rows);
     bool rowMatches(const style::ConversionRow& row) const;
     // Runs action with start and end in array mode over the given array; restores both afterwards.

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "engine/text/morpheme_predicates.h"
 #include "engine/foundation/pos_codes.h"
+#include "engine/text/morpheme_predicates.h"
 
 namespace zmprf::style {
 
@@ -23,18 +23,22 @@ bool finalParticleClass(const Morpheme& m) { return has(m, kClassBase, 0x0200) &
 }  // namespace
 
 bool hasBase1004(const Morpheme& m) { return has(m, kClassBase, 0x1004); }
-bool isCode399Group(const Morpheme& m) { return codeIn(m, pos::kAuxTaFirst, pos::kAuxTaLast) || codeIn(m, pos::kParticleTari, pos::kParticleDari); }
+bool isCode399Group(const Morpheme& m) {
+    return codeIn(m, pos::kAuxTaFirst, pos::kAuxTaLast) || codeIn(m, pos::kParticleTari, pos::kParticleDari);
+}
 bool isCode383Group(const Morpheme& m) { return codeIn(m, pos::kAuxDaro, pos::kAuxDaLast); }
 bool isCode407Group(const Morpheme& m) { return codeIn(m, pos::kAuxNuFirst, pos::kAuxNuLast) || m.posCode() == 467; }
 bool isCode413Group(const Morpheme& m) { return codeIn(m, pos::kAuxU, pos::kAuxUAttributive); }
 bool isCode413to416(const Morpheme& m) { return codeIn(m, pos::kAuxU, pos::kAuxYouAttributive); }
 bool isCode417Group(const Morpheme& m) { return codeIn(m, pos::kAuxMai, pos::kAuxMaiAttributive); }
-bool isCode348Group(const Morpheme& m) { return codeIn(m, pos::kAuxNaiFirst, pos::kAuxNaiLast) || m.posCode() == pos::kAuxAdjectiveNa; }
+bool isCode348Group(const Morpheme& m) {
+    return codeIn(m, pos::kAuxNaiFirst, pos::kAuxNaiLast) || m.posCode() == pos::kAuxAdjectiveNa;
+}
 bool isCode389Group(const Morpheme& m) { return codeIn(m, pos::kAuxMasuFirst, pos::kAuxMasuLast); }
 bool isCode591Group(const Morpheme& m) {
     const std::uint32_t c = m.posCode();
-    return c == pos::kParticleTe || c == pos::kParticleChaa || c == pos::kParticleDe || c == 597 || c == pos::kParticleTemo ||
-           c == pos::kParticleDemo;
+    return c == pos::kParticleTe || c == pos::kParticleChaa || c == pos::kParticleDe || c == 597 ||
+           c == pos::kParticleTemo || c == pos::kParticleDemo;
 }
 bool isCode95Group(const Morpheme& m) { return codeIn(m, pos::kPrefixGo, pos::kPrefixO); }
 bool isCode758(const Morpheme& m) { return m.posCode() == pos::kAuxGozaruStem; }

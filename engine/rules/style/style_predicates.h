@@ -13,17 +13,17 @@ namespace zmprf::style {
 inline bool has(const Morpheme& m, std::uint16_t field, std::uint16_t mask) { return m.testClass(field, mask); }
 
 bool hasBase1004(const Morpheme& m);
-bool isCode399Group(const Morpheme& m);   // past た: 399-406, 598, 599
-bool isCode383Group(const Morpheme& m);   // だろ … : 383-388
-bool isCode407Group(const Morpheme& m);   // negative ぬ/ん: 407-412, 467
-bool isCode413Group(const Morpheme& m);   // volitional う: 413, 414
+bool isCode399Group(const Morpheme& m);  // past た: 399-406, 598, 599
+bool isCode383Group(const Morpheme& m);  // だろ … : 383-388
+bool isCode407Group(const Morpheme& m);  // negative ぬ/ん: 407-412, 467
+bool isCode413Group(const Morpheme& m);  // volitional う: 413, 414
 bool isCode413to416(const Morpheme& m);
-bool isCode417Group(const Morpheme& m);   // まい: 417, 418
-bool isCode348Group(const Morpheme& m);   // ない: 348-353, 239
-bool isCode389Group(const Morpheme& m);   // ます: 389-395
-bool isCode591Group(const Morpheme& m);   // て/で and relatives: 591, 594, 595, 597, 600, 601
-bool isCode95Group(const Morpheme& m);    // honorific prefixes 95, 96
-bool isCode758(const Morpheme& m);        // ござ
+bool isCode417Group(const Morpheme& m);     // まい: 417, 418
+bool isCode348Group(const Morpheme& m);     // ない: 348-353, 239
+bool isCode389Group(const Morpheme& m);     // ます: 389-395
+bool isCode591Group(const Morpheme& m);     // て/で and relatives: 591, 594, 595, 597, 600, 601
+bool isCode95Group(const Morpheme& m);      // honorific prefixes 95, 96
+bool isCode758(const Morpheme& m);          // ござ
 bool isHinCodeIn591Set(const Morpheme& m);  // 591, 594, 595, 597
 bool isDearu(const Morpheme& m);
 bool isKanaQuestion(const Morpheme& m);

@@ -36,24 +36,38 @@ bool isClosingBracket(char16_t c) {
 bool isKatakanaUnitChar(char16_t c) {
     if (c >= 0x3300 && c <= 0x3357) return true;
     switch (std::abs(classifyChar(c, 0))) {
-    case charclass::kKatakana:
-    case charclass::kLongVowel:
-    case charclass::kVoicedMark:
-    case charclass::kSemiVoicedMark:
-        return true;
-    default:
-        return false;
+        case charclass::kKatakana:
+        case charclass::kLongVowel:
+        case charclass::kVoicedMark:
+        case charclass::kSemiVoicedMark:
+            return true;
+        default:
+            return false;
     }
 }
 
 bool isSymbolUnitChar(char16_t c) {
     if (std::abs(classifyChar(c, 0)) == charclass::kLatin) return true;
     switch (c) {
-    case u'$': case u'%': case u'Ω': case u'γ': case u'μ': case u'‰': case u'‱': case u'℃': case u'℉':
-    case u'ℓ': case u'Å': case u'＄': case u'％': case u'￠': case u'￡': case u'￦':
-        return true;
-    default:
-        return (c >= 0x20A0 && c <= 0x20CF) || (c >= 0x3371 && c <= 0x337A) || (c >= 0x3380 && c <= 0x33DD);
+        case u'$':
+        case u'%':
+        case u'Ω':
+        case u'γ':
+        case u'μ':
+        case u'‰':
+        case u'‱':
+        case u'℃':
+        case u'℉':
+        case u'ℓ':
+        case u'Å':
+        case u'＄':
+        case u'％':
+        case u'￠':
+        case u'￡':
+        case u'￦':
+            return true;
+        default:
+            return (c >= 0x20A0 && c <= 0x20CF) || (c >= 0x3371 && c <= 0x337A) || (c >= 0x3380 && c <= 0x33DD);
     }
 }
 
@@ -69,7 +83,8 @@ bool standsAlone(const CharIterator& numeral) {
             continue;
         }
         // A decimal point or a thousands separator between digits belongs to the number.
-        if ((c == u'.' || c == u',' || c == u'．' || c == u'，') && !before.isFirst() && isNumeral(*(before - 1).text())) {
+        if ((c == u'.' || c == u',' || c == u'．' || c == u'，') && !before.isFirst() &&
+            isNumeral(*(before - 1).text())) {
             it = before - 1;
             continue;
         }

@@ -1,4 +1,5 @@
-// Spaces before closing brackets "約物（空白）": blanks right before a closing bracket are reported; the collector widens the finding over them.
+// Spaces before closing brackets "約物（空白）": blanks right before a closing bracket are reported; the collector
+// widens the finding over them.
 #pragma once
 
 #include <cstdint>

@@ -17,10 +17,17 @@ bool isSentenceEnd(char16_t c) {
         return true;
     }
     switch (c) {
-    case u'！': case u'？': case u'‼': case u'⁇': case u'⁈': case u'⁉': case u'!': case u'?':
-        return true;
-    default:
-        return false;
+        case u'！':
+        case u'？':
+        case u'‼':
+        case u'⁇':
+        case u'⁈':
+        case u'⁉':
+        case u'!':
+        case u'?':
+            return true;
+        default:
+            return false;
     }
 }
 

@@ -1,4 +1,5 @@
-// Spaces at line starts "約物（空白）": a line (paragraph start, or a new line after a sentence end) is indented by a space, except before an opening bracket, where the indent is needless.
+// Spaces at line starts "約物（空白）": a line (paragraph start, or a new line after a sentence end) is indented by a
+// space, except before an opening bracket, where the indent is needless.
 #pragma once
 
 #include <cstdint>

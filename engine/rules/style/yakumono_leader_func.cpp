@@ -18,7 +18,7 @@ struct LeaderMark {
 
 constexpr LeaderMark kMarks[] = {
     {u'‥', 1, "twodot"}, {u'…', 2, "threedot"}, {u'―', 4, "dash"},
-    {u'—', 4, "dash"},    {u'〰', 8, "wave"},      {u'⌇', 8, "wave"},
+    {u'—', 4, "dash"},   {u'〰', 8, "wave"},    {u'⌇', 8, "wave"},
 };
 
 const LeaderMark* markOf(char16_t c) {

@@ -1,4 +1,5 @@
-// Leaders and dashes in pairs "約物（リーダ・ダッシュ）": a run of ‥, …, ―/— or wave lines of odd length is reported, for the families chosen by the option bits (1 ‥, 2 …, 4 dashes, 8 wave lines).
+// Leaders and dashes in pairs "約物（リーダ・ダッシュ）": a run of ‥, …, ―/— or wave lines of odd length is reported,
+// for the families chosen by the option bits (1 ‥, 2 …, 4 dashes, 8 wave lines).
 #pragma once
 
 #include <cstdint>

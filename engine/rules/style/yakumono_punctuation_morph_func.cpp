@@ -49,9 +49,7 @@ char16_t lastChar(const MorphemeIterator& m) {
     return text.empty() ? 0 : text.back();
 }
 
-bool isParenthesis(char16_t c) {
-    return c == u'）' || c == u')' || c == u'］' || c == u']' || c == u'｝' || c == u'}';
-}
+bool isParenthesis(char16_t c) { return c == u'）' || c == u')' || c == u'］' || c == u']' || c == u'｝' || c == u'}'; }
 
 // Whether the opening bracket before (start, index) is the first character of its sentence, blanks apart.
 bool opensSentence(const MorphemeIterator& start, std::uint32_t index) {
@@ -126,8 +124,9 @@ bool YakumonoPunctuationMorphFunc::needsFullStop(const MorphemeIterator& start, 
     if (isBracket(text.front()) && isBracket(text.back())) return false;
     const Morpheme& e = *end;
     if (e.testClass(kClassBase, kPrefixClass)) return false;
-    const bool finalPredicate = (e.testClass(kClassBase, kPredicateClasses) || e.testClass(kClassBase, kAuxiliaryClass)) &&
-                                e.testClass(kClassConjugationForm, kFinalForms);
+    const bool finalPredicate =
+        (e.testClass(kClassBase, kPredicateClasses) || e.testClass(kClassBase, kAuxiliaryClass)) &&
+        e.testClass(kClassConjugationForm, kFinalForms);
     if (samePhrase(start, end)) {
         int count = 1;
         for (MorphemeIterator m = start; !(m == end) && m.nextInSentence(1);) ++count;

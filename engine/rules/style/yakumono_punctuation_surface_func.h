@@ -1,4 +1,5 @@
-// Full stop before a closing bracket "約物（句点）", house style 1: no full stop stands right before a closing bracket (spaces between count as none).
+// Full stop before a closing bracket "約物（句点）", house style 1: no full stop stands right before a closing bracket
+// (spaces between count as none).
 #pragma once
 
 #include <cstdint>

@@ -11,10 +11,17 @@ namespace {
 
 bool isMark(char16_t c) {
     switch (c) {
-    case u'！': case u'？': case u'‼': case u'⁇': case u'⁈': case u'⁉': case u'!': case u'?':
-        return true;
-    default:
-        return false;
+        case u'！':
+        case u'？':
+        case u'‼':
+        case u'⁇':
+        case u'⁈':
+        case u'⁉':
+        case u'!':
+        case u'?':
+            return true;
+        default:
+            return false;
     }
 }
 

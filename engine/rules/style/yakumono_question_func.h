@@ -1,4 +1,5 @@
-// Space after question and exclamation marks "約物（疑問符・感嘆符）": marks inside a sentence are followed by a space, except before a closing bracket, where no space may stand.
+// Space after question and exclamation marks "約物（疑問符・感嘆符）": marks inside a sentence are followed by a space,
+// except before a closing bracket, where no space may stand.
 #pragma once
 
 #include <cstdint>

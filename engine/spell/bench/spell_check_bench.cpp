@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "engine/core/event_manager.h"
-#include "engine/options/option_map.h"
 #include "engine/dicengine/spell_check_dictionary_engine.h"
+#include "engine/options/option_map.h"
 #include "platform/codec.h"
 
 namespace {
@@ -34,7 +34,8 @@ std::vector<std::u16string> mixedParagraphs() {
 
 std::u16string dataFile(const char* name) {
     const char* dir = std::getenv("FERROLINT_DATA_DIR");
-    const std::filesystem::path path = std::filesystem::absolute(std::string(dir != nullptr ? dir : "share/ferrolint")) / name;
+    const std::filesystem::path path =
+        std::filesystem::absolute(std::string(dir != nullptr ? dir : "share/ferrolint")) / name;
     return ferro::platform::fromUtf8(path.string());
 }
 
@@ -58,8 +59,9 @@ void checkMixedText(benchmark::State& state, bool hostSettings) {
     if (hostSettings) {
         // The host's settings: lower-case starts checked, capitalised, all-capital, digit, full-width words
         // and internet addresses not checked.
-        for (const char16_t* name : {u"文頭小文字単語チェック", u"（無視）先頭大文字単語", u"（無視）すべて大文字単語",
-                                     u"（無視）数字を含む単語", u"（無視）全角を含む単語", u"（無視）インターネットアドレス"})
+        for (const char16_t* name :
+             {u"文頭小文字単語チェック", u"（無視）先頭大文字単語", u"（無視）すべて大文字単語",
+              u"（無視）数字を含む単語", u"（無視）全角を含む単語", u"（無視）インターネットアドレス"})
             zmprf::setIntegerOption(options, name, 1);
     }
     engine.analyzeStart(options);

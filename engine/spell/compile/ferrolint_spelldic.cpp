@@ -34,8 +34,10 @@ int run(int argc, char** argv) {
     std::vector<std::string> files;
     for (int i = 3; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg.rfind("--", 0) == 0 && i + 1 < argc) options[arg] = argv[++i];
-        else files.push_back(arg);
+        if (arg.rfind("--", 0) == 0 && i + 1 < argc)
+            options[arg] = argv[++i];
+        else
+            files.push_back(arg);
     }
     std::string error;
     auto source = [&](const char* option, std::string& text) {

@@ -105,9 +105,11 @@ bool compileEnglish(const EnglishSources& sources, SpellDictionaryWriter& writer
                 other.replace(at, from.size(), rule[1]);
                 if (british.count(other) && !american.count(other)) {
                     auto& list = americanOthers[word];
-                    if (std::find(list.begin(), list.end(), other) == list.end() && list.size() < 4) list.push_back(other);
+                    if (std::find(list.begin(), list.end(), other) == list.end() && list.size() < 4)
+                        list.push_back(other);
                     auto& back = britishOthers[other];
-                    if (std::find(back.begin(), back.end(), word) == back.end() && back.size() < 4) back.push_back(word);
+                    if (std::find(back.begin(), back.end(), word) == back.end() && back.size() < 4)
+                        back.push_back(word);
                 }
             }
         }
@@ -148,7 +150,8 @@ bool compileEnglish(const EnglishSources& sources, SpellDictionaryWriter& writer
             error = where + ": class must be 1 to 10";
             return false;
         }
-        entries.emplace(row[0], NewEntry{row[0], kEntryMisspelling, static_cast<uint8_t>(errorClass), splitBars(row[1]), {}});
+        entries.emplace(row[0],
+                        NewEntry{row[0], kEntryMisspelling, static_cast<uint8_t>(errorClass), splitBars(row[1]), {}});
     }
     report.misspellings = misspellings.size();
 
@@ -195,7 +198,8 @@ std::vector<std::string> romaniseReading(const std::string& reading,
         }
         const std::pair<std::string, std::string>* best = nullptr;
         for (const auto& row : table)
-            if (reading.compare(i, row.first.size(), row.first) == 0 && (!best || row.first.size() > best->first.size()))
+            if (reading.compare(i, row.first.size(), row.first) == 0 &&
+                (!best || row.first.size() > best->first.size()))
                 best = &row;
         if (best == nullptr) return {};
         std::string syllable = best->second;
@@ -220,14 +224,16 @@ std::vector<std::string> romaniseReading(const std::string& reading,
     return forms;
 }
 
-bool compileNames(const NameSources& sources, SpellDictionaryWriter& writer, CompileReport& report, std::string& error) {
+bool compileNames(const NameSources& sources, SpellDictionaryWriter& writer, CompileReport& report,
+                  std::string& error) {
     std::vector<std::vector<std::string>> kana;
     if (!readTsv("kana-romaji.tsv", sources.kanaTable, "kana\tromaji", 2, kana, error)) return false;
     std::vector<std::pair<std::string, std::string>> table;
     for (const auto& row : kana) table.emplace_back(row[0], row[1]);
     std::set<std::string> names;
     for (const std::string& csv : sources.ipadicCsv) {
-        const std::string text = ferro::platform::toUtf8(ferro::platform::decode(csv, ferro::platform::Encoding::eucJp).text);
+        const std::string text =
+            ferro::platform::toUtf8(ferro::platform::decode(csv, ferro::platform::Encoding::eucJp).text);
         for (const std::string& line : lines(text)) {
             std::vector<std::string> fields;
             std::size_t from = 0;

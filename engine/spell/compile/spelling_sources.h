@@ -20,9 +20,9 @@ struct EnglishSources {
 };
 
 struct NameSources {
-    std::string kanaTable;                 // TSV: kana, romaji
-    std::vector<std::string> ipadicCsv;    // IPADIC CSV files (EUC-JP) with place and person names
-    std::string extraNames;                // TSV: name (authored additions)
+    std::string kanaTable;               // TSV: kana, romaji
+    std::vector<std::string> ipadicCsv;  // IPADIC CSV files (EUC-JP) with place and person names
+    std::string extraNames;              // TSV: name (authored additions)
 };
 
 struct CompileReport {
@@ -41,7 +41,8 @@ bool compileNames(const NameSources& sources, SpellDictionaryWriter& writer, Com
 // The romanised forms of a katakana reading (UTF-8), capitalised: the Hepburn form with long vowels
 // folded ("Tokyo") and, when it differs, the form that keeps them ("Toukyou"). Empty when a character
 // has no romanisation.
-std::vector<std::string> romaniseReading(const std::string& reading, const std::vector<std::pair<std::string, std::string>>& table);
+std::vector<std::string> romaniseReading(const std::string& reading,
+                                         const std::vector<std::pair<std::string, std::string>>& table);
 
 // The ASCII words of a word list (lines with other bytes are left out).
 std::vector<std::string> asciiWords(const std::string& list);

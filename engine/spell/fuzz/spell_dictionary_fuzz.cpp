@@ -56,8 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::string image = soundImage();
             for (std::size_t i = 0; i + 3 <= input.size(); i += 3) {
                 const std::size_t offset =
-                    kLayoutOffset + ((static_cast<unsigned char>(input[i]) << 8 | static_cast<unsigned char>(input[i + 1])) * 7) %
-                                        (image.size() - kLayoutOffset);
+                    kLayoutOffset +
+                    ((static_cast<unsigned char>(input[i]) << 8 | static_cast<unsigned char>(input[i + 1])) * 7) %
+                        (image.size() - kLayoutOffset);
                 image[offset] = input[i + 2];
             }
             SpellDictionary dictionary;
@@ -101,7 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 for (uint16_t& o : options) o &= 0x7F;
             }
             SplParam param;
-            char word[kSplWordBuffer], learnt[kSplWordBuffer], replacement[kSplWordBuffer], candidates[kSplCandidateBuffer];
+            char word[kSplWordBuffer], learnt[kSplWordBuffer], replacement[kSplWordBuffer],
+                candidates[kSplCandidateBuffer];
             param.word = word;
             param.learntWord = learnt;
             param.replacementWord = replacement;

@@ -63,9 +63,7 @@ struct Rule {
     std::string written;
 };
 
-bool startsWith(std::string_view w, std::size_t i, std::string_view s) {
-    return w.substr(i).starts_with(s);
-}
+bool startsWith(std::string_view w, std::size_t i, std::string_view s) { return w.substr(i).starts_with(s); }
 
 // Rule set A (spelling mode 2). r is the number of letters from i to the end of the word.
 bool ruleA(std::string_view w, std::size_t i, Rule& rule) {
@@ -75,44 +73,44 @@ bool ruleA(std::string_view w, std::size_t i, Rule& rule) {
         return true;
     };
     switch (w[i]) {
-    case 'a':
-        if (startsWith(w, i, "ay")) return set(2, "ey");
-        if (startsWith(w, i, "ae")) return set(2, "e");
-        break;
-    case 'c':
-        if (startsWith(w, i, "ction")) return set(5, "xion");
-        break;
-    case 'd':
-        if (startsWith(w, i, "dgement")) return set(7, "dgment");
-        break;
-    case 'e':
-        if (startsWith(w, i, "ere")) return set(3, "er");
-        break;
-    case 'g':
-        if (startsWith(w, i, "gg")) return set(2, "g");
-        break;
-    case 'l':
-        if (startsWith(w, i, "ll")) return set(2, "l");
-        break;
-    case 'o':
-        if (startsWith(w, i, "oure")) return set(4, "oer");
-        if (startsWith(w, i, "ou")) return set(2, "o");
-        if (startsWith(w, i, "oe")) return set(2, "e");
-        break;
-    case 'p':
-        if (startsWith(w, i, "ph")) return set(2, "f");
-        break;
-    case 'r':
-        if (startsWith(w, i, "re")) return set(2, "er");
-        break;
-    case 'z':
-        if (startsWith(w, i, "za")) return set(2, "sa");
-        if (r == 4 && (w[i + 1] == 'e' || w[i + 2] == 'r' || w[i + 3] == 's')) {
-            return set(4, "s" + std::string(w.substr(i + 1, 3)));
-        }
-        break;
-    default:
-        break;
+        case 'a':
+            if (startsWith(w, i, "ay")) return set(2, "ey");
+            if (startsWith(w, i, "ae")) return set(2, "e");
+            break;
+        case 'c':
+            if (startsWith(w, i, "ction")) return set(5, "xion");
+            break;
+        case 'd':
+            if (startsWith(w, i, "dgement")) return set(7, "dgment");
+            break;
+        case 'e':
+            if (startsWith(w, i, "ere")) return set(3, "er");
+            break;
+        case 'g':
+            if (startsWith(w, i, "gg")) return set(2, "g");
+            break;
+        case 'l':
+            if (startsWith(w, i, "ll")) return set(2, "l");
+            break;
+        case 'o':
+            if (startsWith(w, i, "oure")) return set(4, "oer");
+            if (startsWith(w, i, "ou")) return set(2, "o");
+            if (startsWith(w, i, "oe")) return set(2, "e");
+            break;
+        case 'p':
+            if (startsWith(w, i, "ph")) return set(2, "f");
+            break;
+        case 'r':
+            if (startsWith(w, i, "re")) return set(2, "er");
+            break;
+        case 'z':
+            if (startsWith(w, i, "za")) return set(2, "sa");
+            if (r == 4 && (w[i + 1] == 'e' || w[i + 2] == 'r' || w[i + 3] == 's')) {
+                return set(4, "s" + std::string(w.substr(i + 1, 3)));
+            }
+            break;
+        default:
+            break;
     }
     return false;
 }
@@ -120,91 +118,91 @@ bool ruleA(std::string_view w, std::size_t i, Rule& rule) {
 // Rule set B (mode 3). Rules that must end the word are tried before the general ones of their letter.
 bool ruleB(std::string_view w, std::size_t i, Rule& rule) {
     const std::size_t r = w.size() - i;
-    auto is = [&](std::string_view s) { return r == s.size() && startsWith(w, i, s); }; // matched letters end the word
+    auto is = [&](std::string_view s) { return r == s.size() && startsWith(w, i, s); };  // matched letters end the word
     auto has = [&](std::string_view s) { return startsWith(w, i, s); };
     auto set = [&](std::size_t matched, std::string written) {
         rule = {matched, std::move(written)};
         return true;
     };
     switch (w[i]) {
-    case 'a':
-        if (has("ae")) return set(2, "e");
-        if (is("ays")) return set(3, "ey");
-        if (has("ay")) return set(2, "ey");
-        break;
-    case 'c':
-        if (is("ce") || is("ces") || is("ced")) return set(r, "s");
-        if (is("cker")) return set(4, "cker");
-        if (is("cing")) return set(4, "s");
-        if (r >= 4 && has("cur")) return set(3, "ker");
-        if (is("ctions")) return set(6, "xion");
-        if (has("ction")) return set(5, "xion");
-        break;
-    case 'd':
-        if (has("draught")) return set(7, "draft");
-        if (is("dgements")) return set(8, "dgment");
-        if (has("dgement")) return set(7, "dgment");
-        if (is("dings")) return set(5, "d");
-        break;
-    case 'g':
-        if (has("gg")) return set(2, "g");
-        if (has("gaol")) return set(4, "jail");
-        if (is("gues")) return set(4, "g");
-        break;
-    case 'l':
-        if (is("led")) return set(3, "l");
-        if (is("ler")) return set(3, "ler");
-        if (is("lers")) return set(4, "ler");
-        if (has("llous")) return set(5, "lous");
-        if (is("lling") || is("llies")) return set(5, "l");
-        if (is("llers")) return set(5, "ler");
-        if (is("lles") || is("lled")) return set(4, "l");
-        if (is("lly") || is("lls")) return set(3, "l");
-        if (has("ll")) return set(2, "l");
-        if (has("lou")) return set(3, "lo");
-        break;
-    case 'm':
-        if (is("mmes") || is("mmed")) return set(4, "m");
-        if (is("mming")) return set(5, "m");
-        break;
-    case 'o':
-        if (has("ou")) return set(2, "o");
-        if (is("oes")) return set(3, "e");
-        if (has("oe")) return set(2, "e");
-        break;
-    case 'p':
-        if (has("plough")) return set(6, "plow");
-        if (has("ph")) return set(2, "f");
-        break;
-    case 'q':
-        if (is("quers")) return set(5, "cker");
-        if (is("quer")) return set(4, "cker");
-        if (is("ques")) return set(4, "ck");
-        if (has("que")) return set(3, "ck");
-        break;
-    case 'r':
-        if (is("rers")) return set(4, "rer");
-        if (r >= 4 && has("re")) return set(2, "er");
-        break;
-    case 's':
-        if (is("sing")) return set(4, "s");
-        if (is("ses") || is("sed") || is("ser")) return set(3, "s");
-        if (is("sers") || is("sors")) return set(4, "s");
-        break;
-    case 't':
-        if (is("tring")) return set(5, "ter");
-        if (is("tres") || is("tred")) return set(4, "ter");
-        if (is("tre")) return set(3, "ter");
-        break;
-    case 'z':
-        if (has("za")) return set(2, "sa");
-        if (is("ze") || is("zes") || is("zed") || is("zer") || is("zers")) return set(r, "s");
-        if (has("ze")) return set(2, "se");
-        if (is("zor") || is("zors")) return set(r, "s");
-        if (r >= 4 && has("zing")) return set(4, "s");
-        break;
-    default:
-        break;
+        case 'a':
+            if (has("ae")) return set(2, "e");
+            if (is("ays")) return set(3, "ey");
+            if (has("ay")) return set(2, "ey");
+            break;
+        case 'c':
+            if (is("ce") || is("ces") || is("ced")) return set(r, "s");
+            if (is("cker")) return set(4, "cker");
+            if (is("cing")) return set(4, "s");
+            if (r >= 4 && has("cur")) return set(3, "ker");
+            if (is("ctions")) return set(6, "xion");
+            if (has("ction")) return set(5, "xion");
+            break;
+        case 'd':
+            if (has("draught")) return set(7, "draft");
+            if (is("dgements")) return set(8, "dgment");
+            if (has("dgement")) return set(7, "dgment");
+            if (is("dings")) return set(5, "d");
+            break;
+        case 'g':
+            if (has("gg")) return set(2, "g");
+            if (has("gaol")) return set(4, "jail");
+            if (is("gues")) return set(4, "g");
+            break;
+        case 'l':
+            if (is("led")) return set(3, "l");
+            if (is("ler")) return set(3, "ler");
+            if (is("lers")) return set(4, "ler");
+            if (has("llous")) return set(5, "lous");
+            if (is("lling") || is("llies")) return set(5, "l");
+            if (is("llers")) return set(5, "ler");
+            if (is("lles") || is("lled")) return set(4, "l");
+            if (is("lly") || is("lls")) return set(3, "l");
+            if (has("ll")) return set(2, "l");
+            if (has("lou")) return set(3, "lo");
+            break;
+        case 'm':
+            if (is("mmes") || is("mmed")) return set(4, "m");
+            if (is("mming")) return set(5, "m");
+            break;
+        case 'o':
+            if (has("ou")) return set(2, "o");
+            if (is("oes")) return set(3, "e");
+            if (has("oe")) return set(2, "e");
+            break;
+        case 'p':
+            if (has("plough")) return set(6, "plow");
+            if (has("ph")) return set(2, "f");
+            break;
+        case 'q':
+            if (is("quers")) return set(5, "cker");
+            if (is("quer")) return set(4, "cker");
+            if (is("ques")) return set(4, "ck");
+            if (has("que")) return set(3, "ck");
+            break;
+        case 'r':
+            if (is("rers")) return set(4, "rer");
+            if (r >= 4 && has("re")) return set(2, "er");
+            break;
+        case 's':
+            if (is("sing")) return set(4, "s");
+            if (is("ses") || is("sed") || is("ser")) return set(3, "s");
+            if (is("sers") || is("sors")) return set(4, "s");
+            break;
+        case 't':
+            if (is("tring")) return set(5, "ter");
+            if (is("tres") || is("tred")) return set(4, "ter");
+            if (is("tre")) return set(3, "ter");
+            break;
+        case 'z':
+            if (has("za")) return set(2, "sa");
+            if (is("ze") || is("zes") || is("zed") || is("zer") || is("zers")) return set(r, "s");
+            if (has("ze")) return set(2, "se");
+            if (is("zor") || is("zors")) return set(r, "s");
+            if (r >= 4 && has("zing")) return set(4, "s");
+            break;
+        default:
+            break;
     }
     return false;
 }
@@ -286,7 +284,7 @@ std::string joined(const Segments& segments) {
     return out;
 }
 
-} // namespace
+}  // namespace
 
 int englishVariantMode(std::uint32_t options) {
     const bool inflections = (options & kEnglishInflections) != 0;
@@ -380,4 +378,4 @@ std::size_t EnglishVariants::rewrite(std::string_view word, int mode, Segments& 
     return pos + rest.size();
 }
 
-} // namespace zmprf::regulation
+}  // namespace zmprf::regulation

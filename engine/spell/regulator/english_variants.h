@@ -16,9 +16,9 @@ class RegulationTable;
 // One piece of a rewritten word, covering sourceLength units of the word.
 struct EnglishSegment {
     enum class Kind {
-        Verbatim, // the source units are written unchanged (only folded by width and case)
-        Rewrite,  // the source units are replaced by text (empty: they vanish)
-        Drop,     // a hyphen that vanishes
+        Verbatim,  // the source units are written unchanged (only folded by width and case)
+        Rewrite,   // the source units are replaced by text (empty: they vanish)
+        Drop,      // a hyphen that vanishes
     };
     Kind kind;
     std::size_t sourceLength;
@@ -47,4 +47,4 @@ private:
     const RegulationTable* table_;
 };
 
-} // namespace zmprf::regulation
+}  // namespace zmprf::regulation

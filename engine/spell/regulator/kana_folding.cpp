@@ -12,7 +12,8 @@ namespace {
 
 // Half-width katakana U+FF66..U+FF9D and their full-width forms.
 constexpr std::u16string_view kHalfWidth = u"ｦｧｨｩｪｫｬｭｮｯｰｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿﾀﾁﾂﾃﾄﾅﾆﾇﾈﾉﾊﾋﾌﾍﾎﾏﾐﾑﾒﾓﾔﾕﾖﾗﾘﾙﾚﾛﾜﾝ";
-constexpr std::u16string_view kFullWidth = u"ヲァィゥェォャュョッーアイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモヤユヨラリルレロワン";
+constexpr std::u16string_view kFullWidth =
+    u"ヲァィゥェォャュョッーアイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモヤユヨラリルレロワン";
 
 // The 31 small kana and their targets by options & 0x70 (rows 0x10 to 0x70; 0 leaves them unchanged).
 constexpr std::u16string_view kSmallSources = u"ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶｧｨｩｪｫｬｭｮｯ";
@@ -30,17 +31,17 @@ struct SequenceKey {
     char16_t first;
     char16_t second;
     std::uint32_t bit;
-    std::u16string replacement; // katakana
+    std::u16string replacement;  // katakana
 };
 
 // The kana-sequence keys in katakana; hiragana and half-width text is matched through its katakana form.
 const std::vector<SequenceKey>& sequenceKeys() {
     static const std::vector<SequenceKey> keys = [] {
         std::vector<SequenceKey> k = {
-            {u'ヴ', u'ァ', kVu, u"バ"},      {u'ヴ', u'ィ', kVu, u"ビ"},     {u'ヴ', u'ェ', kVu, u"ベ"},
-            {u'ヴ', u'ォ', kVu, u"ボ"},      {u'ヴ', u'ュ', kVyu, u"ビュ"},  {u'ツ', u'ィ', kTiTsi, u"チ"},
-            {u'テ', u'ィ', kTiTsi, u"チ"},   {u'デ', u'ィ', kDi, u"ジ"},     {u'フ', u'ュ', kFyu, u"ヒュ"},
-            {u'シ', u'ェ', kSheJe, u"セ"},   {u'ジ', u'ェ', kSheJe, u"ゼ"},  {u'フ', u'ォ', kFo, u"ホ"},
+            {u'ヴ', u'ァ', kVu, u"バ"},       {u'ヴ', u'ィ', kVu, u"ビ"},    {u'ヴ', u'ェ', kVu, u"ベ"},
+            {u'ヴ', u'ォ', kVu, u"ボ"},       {u'ヴ', u'ュ', kVyu, u"ビュ"}, {u'ツ', u'ィ', kTiTsi, u"チ"},
+            {u'テ', u'ィ', kTiTsi, u"チ"},    {u'デ', u'ィ', kDi, u"ジ"},    {u'フ', u'ュ', kFyu, u"ヒュ"},
+            {u'シ', u'ェ', kSheJe, u"セ"},    {u'ジ', u'ェ', kSheJe, u"ゼ"}, {u'フ', u'ォ', kFo, u"ホ"},
             {u'シ', u'ャ', kKanaYa, u"シア"},
         };
         for (char16_t first : std::u16string_view(u"イエキケセチテニネヒヘミメリレ")) {
@@ -114,7 +115,7 @@ char16_t toKatakana(char16_t c) {
     return c;
 }
 
-} // namespace
+}  // namespace
 
 struct TextRegulator::KanaUnit {
     char16_t katakana = 0;   // full-width katakana form, voiced when a mark was combined
@@ -246,8 +247,7 @@ std::size_t TextRegulator::kanaUnit(std::size_t i, std::size_t end) {
 
 std::size_t TextRegulator::iterationMark(std::size_t i) {
     // The character written before, which may have begun in the previous piece.
-    const std::u16string context =
-        out_.size() >= 2 ? out_.substr(out_.size() - 2) : carry_.lastOutput + out_;
+    const std::u16string context = out_.size() >= 2 ? out_.substr(out_.size() - 2) : carry_.lastOutput + out_;
     const std::u16string previous(lastCharacter(context));
     if (previous.empty()) return copyUnit(i);
     const std::int32_t index = emit(previous[0]);
@@ -300,4 +300,4 @@ std::uint32_t TextRegulator::wordEdgeClasses(std::u16string_view term, std::uint
     return bits & candidate;
 }
 
-} // namespace zmprf::regulation
+}  // namespace zmprf::regulation

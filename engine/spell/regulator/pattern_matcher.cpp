@@ -20,16 +20,21 @@ bool isTermKanji(char16_t c) {
 // The option bit behind a drop code of the position map.
 std::uint32_t dropBit(std::int32_t code, std::uint32_t options) {
     switch (code) {
-    case kDropControl: return kDropControls;
-    case kDropSpace:
-    case kDropTab: return kDropBlanks;
-    case kDropProlongedMark: return kDropProlonged;
-    case kDropHyphen: return options & (kDropProlonged | kPunctuation);
-    default: return kPunctuation;
+        case kDropControl:
+            return kDropControls;
+        case kDropSpace:
+        case kDropTab:
+            return kDropBlanks;
+        case kDropProlongedMark:
+            return kDropProlonged;
+        case kDropHyphen:
+            return options & (kDropProlonged | kPunctuation);
+        default:
+            return kPunctuation;
     }
 }
 
-} // namespace
+}  // namespace
 
 PatternMatcher::PatternMatcher(const char16_t* pattern, std::int32_t codeSet) {
     try {
@@ -158,29 +163,29 @@ bool PatternMatcher::matchAt(const TermSearch& term, std::u16string_view text, s
             return true;
         }
         switch (term.kinds[p]) {
-        case TermUnit::Kind::Literal:
-            return i < text.size() && text[i] == term.regulated[p] && self(self, p + 1, i + 1);
-        case TermUnit::Kind::Query:
-            if (i >= text.size()) return false;
-            spans.push_back({i, i + 1});
-            kinds.push_back(TermUnit::Kind::Query);
-            if (self(self, p + 1, i + 1)) return true;
-            spans.pop_back();
-            kinds.pop_back();
-            return false;
-        case TermUnit::Kind::Star:
-            for (std::size_t k = i; k <= text.size(); ++k) {
-                spans.push_back({i, k});
-                kinds.push_back(TermUnit::Kind::Star);
-                if (self(self, p + 1, k)) return true;
+            case TermUnit::Kind::Literal:
+                return i < text.size() && text[i] == term.regulated[p] && self(self, p + 1, i + 1);
+            case TermUnit::Kind::Query:
+                if (i >= text.size()) return false;
+                spans.push_back({i, i + 1});
+                kinds.push_back(TermUnit::Kind::Query);
+                if (self(self, p + 1, i + 1)) return true;
                 spans.pop_back();
                 kinds.pop_back();
-                if (k < text.size() && p + 1 < m && term.kinds[p + 1] == TermUnit::Kind::Literal &&
-                    std::u16string_view::npos == text.find(term.regulated[p + 1], k)) {
-                    return false; // the next literal never occurs again
+                return false;
+            case TermUnit::Kind::Star:
+                for (std::size_t k = i; k <= text.size(); ++k) {
+                    spans.push_back({i, k});
+                    kinds.push_back(TermUnit::Kind::Star);
+                    if (self(self, p + 1, k)) return true;
+                    spans.pop_back();
+                    kinds.pop_back();
+                    if (k < text.size() && p + 1 < m && term.kinds[p + 1] == TermUnit::Kind::Literal &&
+                        std::u16string_view::npos == text.find(term.regulated[p + 1], k)) {
+                        return false;  // the next literal never occurs again
+                    }
                 }
-            }
-            return false;
+                return false;
         }
         return false;
     };
@@ -349,8 +354,7 @@ std::int32_t PatternMatcher::match(MatchRequest& request) {
             const std::size_t minStart = forward ? context : 0;
             const std::size_t maxEnd = forward ? text.size() : text.size() - context;
             Hit hit;
-            if (findHit(search, text, g, forward, request.mode == kWholeText, minStart, maxEnd, pieces && !last,
-                        hit)) {
+            if (findHit(search, text, g, forward, request.mode == kWholeText, minStart, maxEnd, pieces && !last, hit)) {
                 search.done = true;
                 terms[i].state = kTrue;
                 matched_.push_back(static_cast<std::int32_t>(i + 1));
@@ -384,9 +388,9 @@ std::int32_t PatternMatcher::match(MatchRequest& request) {
                 // word, whose end is not known yet), and one unit before them to judge its start.
                 const bool wild = std::any_of(search.kinds.begin(), search.kinds.end(),
                                               [](TermUnit::Kind k) { return k != TermUnit::Kind::Literal; });
-                const std::size_t matchable = wild ? kWildcardCarry
-                                                   : search.english ? search.regulated.size()
-                                                                    : search.regulated.size() - 1;
+                const std::size_t matchable = wild             ? kWildcardCarry
+                                              : search.english ? search.regulated.size()
+                                                               : search.regulated.size() - 1;
                 const std::size_t wanted = matchable + (search.english ? 1 : 0);
                 const std::size_t keep = std::min(text.size(), wanted);
                 search.carryContext = keep > matchable ? keep - matchable : 0;
@@ -419,8 +423,12 @@ HitTable& PatternMatcher::hitTable() {
     records_.resize(terms.size());
     for (std::size_t i = 0; i < terms.size(); ++i) {
         const TermSearch& search = searches_[i];
-        records_[i] = {static_cast<std::int32_t>(i + 1), terms[i].state, search.start, search.end,
-                       static_cast<std::int32_t>(search.subHits.size()), search.subHits.data()};
+        records_[i] = {static_cast<std::int32_t>(i + 1),
+                       terms[i].state,
+                       search.start,
+                       search.end,
+                       static_cast<std::int32_t>(search.subHits.size()),
+                       search.subHits.data()};
     }
     hitTable_ = {static_cast<std::int32_t>(records_.size()), records_.data(),
                  static_cast<std::int32_t>(matched_.size()), matched_.data()};
@@ -501,7 +509,8 @@ bool PatternMatcher::setRegulation(const RegulationSetting& setting) {
 }
 
 bool PatternMatcher::regulateWithTermSetting(std::u16string_view text, std::u16string& output) {
-    const bool ok = regulator_.setOptions(kUnicodeCodeSet, termSetting_.options) && regulator_.regulateWhole(text, output);
+    const bool ok =
+        regulator_.setOptions(kUnicodeCodeSet, termSetting_.options) && regulator_.regulateWhole(text, output);
     regulator_.setOptions(kUnicodeCodeSet, matchSetting_.options);
     return ok;
 }
@@ -522,4 +531,4 @@ bool PatternMatcher::termsByHead(std::u16string_view word, std::uint32_t options
     return ok;
 }
 
-} // namespace zmprf::regulation
+}  // namespace zmprf::regulation

@@ -15,36 +15,36 @@ namespace zmprf::regulation {
 
 // Search modes of matchPattern.
 enum MatchMode : std::int32_t {
-    kForwardPieces = 0,  // forward through successive pieces; a hit may span two pieces
-    kBackwardPieces = 1, // backward through pieces given from the end of the document
-    kWholeText = 2,      // a term matches only when it covers the whole text
-    kForwardText = 3,    // forward within this one text
-    kBackwardText = 4,   // backward within this one text
+    kForwardPieces = 0,   // forward through successive pieces; a hit may span two pieces
+    kBackwardPieces = 1,  // backward through pieces given from the end of the document
+    kWholeText = 2,       // a term matches only when it covers the whole text
+    kForwardText = 3,     // forward within this one text
+    kBackwardText = 4,    // backward within this one text
 };
 
 struct MatchRequest {
-    std::int32_t filterCount = 0;            // 0: no term is searched
-    const std::int32_t* filter = nullptr;    // term numbers; an entry 0 admits every remaining term
+    std::int32_t filterCount = 0;          // 0: no term is searched
+    const std::int32_t* filter = nullptr;  // term numbers; an entry 0 admits every remaining term
     const char16_t* text = nullptr;
     std::int32_t length = 0;
     std::int32_t lastPiece = 1;
     std::int32_t mode = kForwardPieces;
-    const std::int32_t* sourcePositions = nullptr; // document position of each unit (optional)
-    const std::int32_t* matchedTerms = nullptr;    // out: numbers of the terms matched by this call
+    const std::int32_t* sourcePositions = nullptr;  // document position of each unit (optional)
+    const std::int32_t* matchedTerms = nullptr;     // out: numbers of the terms matched by this call
 };
 
 // A wildcard's span inside a hit.
 struct SubHit {
-    std::uint32_t flags;     // 0x10 a query, 0x20 a star, 0x08 end set, 0x100 an empty span
+    std::uint32_t flags;  // 0x10 a query, 0x20 a star, 0x08 end set, 0x100 an empty span
     std::int32_t start;
     std::int32_t end;
 };
 
 struct HitRecord {
-    std::int32_t term;       // 1-based
-    std::int32_t state;      // TermState
-    std::int32_t start;      // document position of the first hit; -1 when not set
-    std::int32_t end;        // one past its last unit; -1 when not set
+    std::int32_t term;   // 1-based
+    std::int32_t state;  // TermState
+    std::int32_t start;  // document position of the first hit; -1 when not set
+    std::int32_t end;    // one past its last unit; -1 when not set
     std::int32_t subHitCount;
     const SubHit* subHits;
 };
@@ -52,13 +52,13 @@ struct HitRecord {
 struct HitTable {
     std::int32_t termCount;
     HitRecord* records;
-    std::int32_t matchedCount;          // terms matched by the last matchPattern call
+    std::int32_t matchedCount;  // terms matched by the last matchPattern call
     const std::int32_t* matched;
 };
 
 // Kinds of regulation needs recorded while terms are prepared.
 struct RegulationNeed {
-    std::int32_t kind;       // 1 wildcards, 2 ignorable characters, 3 leading iteration mark, 4 word edges
+    std::int32_t kind;  // 1 wildcards, 2 ignorable characters, 3 leading iteration mark, 4 word edges
     std::uint32_t options;
 };
 
@@ -93,7 +93,7 @@ public:
 private:
     struct TermSearch {
         std::uint32_t options = 0;
-        std::u16string regulated;               // literal units; wildcards hold 0
+        std::u16string regulated;  // literal units; wildcards hold 0
         std::vector<TermUnit::Kind> kinds;
         bool english = false;
         bool headOnly = false;
@@ -105,12 +105,12 @@ private:
         std::u16string carry;
         std::vector<std::int32_t> carryStart, carryEnd;
         std::vector<bool> carryGap;
-        std::size_t carryContext = 0; // carried units kept only to judge word edges (at the far end)
+        std::size_t carryContext = 0;  // carried units kept only to judge word edges (at the far end)
     };
     struct Hit {
         std::size_t start = 0;
         std::size_t end = 0;
-        std::vector<std::pair<std::size_t, std::size_t>> spans; // wildcard spans
+        std::vector<std::pair<std::size_t, std::size_t>> spans;  // wildcard spans
         std::vector<TermUnit::Kind> spanKinds;
     };
 
@@ -138,4 +138,4 @@ private:
     std::u16string regulatedText_;
 };
 
-} // namespace zmprf::regulation
+}  // namespace zmprf::regulation

@@ -24,9 +24,7 @@ PatternMatcher* createPatternMatcher(const char16_t* pattern, std::int32_t codeS
     }
 }
 
-void deletePatternMatcher(PatternMatcher* matcher) {
-    delete matcher;
-}
+void deletePatternMatcher(PatternMatcher* matcher) { delete matcher; }
 
 std::int32_t checkPatternSyntax(std::int32_t codeSet, const char16_t* pattern, std::int32_t* errorPosition) {
     try {
@@ -119,17 +117,13 @@ const std::int32_t* findTermsByHead(PatternMatcher* matcher, const char16_t* wor
     }
 }
 
-std::int32_t evaluatePattern(PatternMatcher* matcher) {
-    return matcher == nullptr ? 0 : matcher->pattern().evaluate();
-}
+std::int32_t evaluatePattern(PatternMatcher* matcher) { return matcher == nullptr ? 0 : matcher->pattern().evaluate(); }
 
 void resetMatching(PatternMatcher* matcher) {
     if (matcher != nullptr) matcher->reset();
 }
 
-std::int32_t getCodeSet() {
-    return kUnicodeCodeSet;
-}
+std::int32_t getCodeSet() { return kUnicodeCodeSet; }
 
 std::uint32_t getMatcherStatus(const PatternMatcher* matcher) {
     return matcher == nullptr ? kOutOfRange : matcher->status();
@@ -163,9 +157,7 @@ std::int32_t regulateForMatcher(PatternMatcher* matcher, MatcherRegulationReques
     }
 }
 
-std::int32_t getReserved(const PatternMatcher*) {
-    return 0;
-}
+std::int32_t getReserved(const PatternMatcher*) { return 0; }
 
 const RegulationNeed* getRegulationNeeds(const PatternMatcher* matcher, std::int32_t* count) {
     if (count) *count = 0;
@@ -190,9 +182,7 @@ SearchPattern* createSearchPattern(const char16_t* pattern, std::int32_t codeSet
     }
 }
 
-void deleteSearchPattern(SearchPattern* pattern) {
-    delete pattern;
-}
+void deleteSearchPattern(SearchPattern* pattern) { delete pattern; }
 
 std::int32_t evaluateSearchPattern(const SearchPattern* pattern) {
     return pattern == nullptr ? 0 : pattern->evaluate();
@@ -205,7 +195,7 @@ std::int32_t setTermState(SearchPattern* pattern, std::int32_t termNumber, std::
 std::int32_t getTermState(SearchPattern* pattern, std::int32_t termNumber) {
     if (pattern == nullptr) return -1;
     const std::int32_t state = pattern->state(termNumber);
-    if (state < 0) pattern->setState(termNumber, 0); // records the out-of-range status
+    if (state < 0) pattern->setState(termNumber, 0);  // records the out-of-range status
     return state;
 }
 
@@ -246,9 +236,7 @@ TextRegulator* createTextRegulator(std::uint32_t options, std::int32_t codeSet, 
     }
 }
 
-void deleteTextRegulator(TextRegulator* regulator) {
-    delete regulator;
-}
+void deleteTextRegulator(TextRegulator* regulator) { delete regulator; }
 
 std::uint32_t getRegulatorStatus(const TextRegulator* regulator) {
     return regulator == nullptr ? kOutOfRange : regulator->status();
@@ -275,7 +263,7 @@ private:
     bool ok_ = true;
 };
 
-} // namespace
+}  // namespace
 
 std::int32_t regulateText(TextRegulator* regulator, RegulateTextRequest* request, std::uint32_t options) {
     if (regulator == nullptr || request == nullptr) return 0;
@@ -305,4 +293,4 @@ std::int32_t compareRegulated(TextRegulator* regulator, const char16_t* a, const
     }
 }
 
-} // namespace zmprf
+}  // namespace zmprf

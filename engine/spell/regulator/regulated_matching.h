@@ -31,8 +31,8 @@ struct MatcherRegulationRequest {
     std::int32_t reserved = 0;
     const char16_t* text = nullptr;
     std::int32_t length = 0;
-    const char16_t* output = nullptr;   // out, owned by the matcher until its next call
-    std::int32_t outputLength = 0;      // out
+    const char16_t* output = nullptr;  // out, owned by the matcher until its next call
+    std::int32_t outputLength = 0;     // out
 };
 
 // regulateText: regulates text without a position map.
@@ -40,8 +40,8 @@ struct RegulateTextRequest {
     std::int32_t lastPiece = 1;
     const char16_t* text = nullptr;
     std::int32_t length = 0;
-    const char16_t* output = nullptr;   // out, owned by the regulator until its next call
-    std::int32_t outputLength = 0;      // out
+    const char16_t* output = nullptr;  // out, owned by the regulator until its next call
+    std::int32_t outputLength = 0;     // out
 };
 
 PatternMatcher* createPatternMatcher(const char16_t* pattern, std::int32_t codeSet, std::uint32_t* status);
@@ -86,4 +86,4 @@ std::uint32_t getRegulatorStatus(const TextRegulator* regulator);
 std::int32_t regulateText(TextRegulator* regulator, RegulateTextRequest* request, std::uint32_t options);
 std::int32_t compareRegulated(TextRegulator* regulator, const char16_t* a, const char16_t* b, std::uint32_t options);
 
-} // namespace zmprf
+}  // namespace zmprf

@@ -12,7 +12,7 @@ namespace zmprf::regulation {
 namespace {
 
 constexpr std::size_t kHeaderSize = 324;
-constexpr std::size_t kMaxPacked = 23; // length byte included
+constexpr std::size_t kMaxPacked = 23;  // length byte included
 constexpr std::uint32_t kEndSymbol = 33;
 
 // Symbol numbers of the packed alphabet: a-z 1-26, hyphen 27, apostrophe 28, comma 29, "$" 30, CR 31,
@@ -20,13 +20,20 @@ constexpr std::uint32_t kEndSymbol = 33;
 int symbolOf(char c) {
     if (c >= 'a' && c <= 'z') return c - 'a' + 1;
     switch (c) {
-    case '-': return 27;
-    case '\'': return 28;
-    case ',': return 29;
-    case '$': return 30;
-    case '\r': return 31;
-    case '\n': return 32;
-    default: return -1;
+        case '-':
+            return 27;
+        case '\'':
+            return 28;
+        case ',':
+            return 29;
+        case '$':
+            return 30;
+        case '\r':
+            return 31;
+        case '\n':
+            return 32;
+        default:
+            return -1;
     }
 }
 
@@ -166,7 +173,7 @@ std::vector<std::uint8_t> buildProjectContainer() {
     return RegulationTable::buildContainer(std::move(list1), std::move(list2), std::move(list3));
 }
 
-} // namespace
+}  // namespace
 
 std::vector<std::uint8_t> RegulationTable::buildContainer(std::vector<Entry> list1, std::vector<Entry> list2,
                                                           std::vector<Entry> list3) {
@@ -180,8 +187,8 @@ std::vector<std::uint8_t> RegulationTable::buildContainer(std::vector<Entry> lis
     }
     putWord(out, 0);
     putWord(out, 0);
-    putWord(out, 6); // longest code
-    putWord(out, 5); // shortest code
+    putWord(out, 6);  // longest code
+    putWord(out, 5);  // shortest code
     std::array<std::vector<std::vector<std::string>>, 3> packed;
     std::array<std::vector<Entry>*, 3> lists = {&list1, &list2, &list3};
     for (std::size_t l = 0; l < 3; ++l) {
@@ -195,10 +202,9 @@ std::vector<std::uint8_t> RegulationTable::buildContainer(std::vector<Entry> lis
             }
         }
         auto byKey = [](const std::vector<std::string>& a, const std::vector<std::string>& b) {
-            return std::lexicographical_compare(a[0].begin(), a[0].end(), b[0].begin(), b[0].end(),
-                                                [](char x, char y) {
-                                                    return static_cast<std::uint8_t>(x) < static_cast<std::uint8_t>(y);
-                                                });
+            return std::lexicographical_compare(a[0].begin(), a[0].end(), b[0].begin(), b[0].end(), [](char x, char y) {
+                return static_cast<std::uint8_t>(x) < static_cast<std::uint8_t>(y);
+            });
         };
         std::stable_sort(packed[l].begin(), packed[l].end(), byKey);
         putWord(out, static_cast<std::uint32_t>(packed[l].size()));
@@ -267,9 +273,7 @@ std::shared_ptr<const RegulationTable> RegulationTable::builtIn() {
     return table;
 }
 
-std::string RegulationTable::pack(std::string_view word) const {
-    return packWith(codeValues_, codeLengths_, word);
-}
+std::string RegulationTable::pack(std::string_view word) const { return packWith(codeValues_, codeLengths_, word); }
 
 std::optional<std::string> RegulationTable::unpack(const std::uint8_t* packed, std::size_t available) const {
     if (available == 0 || packed[0] + 1u > available) {
@@ -311,7 +315,7 @@ std::optional<std::string> RegulationTable::unpack(const std::uint8_t* packed, s
             return std::nullopt;
         }
     }
-    return std::nullopt; // no end-of-word symbol
+    return std::nullopt;  // no end-of-word symbol
 }
 
 const std::uint8_t* RegulationTable::findEntry(int list, std::string_view word) const {
@@ -341,9 +345,7 @@ const std::uint8_t* RegulationTable::findEntry(int list, std::string_view word) 
     return entry;
 }
 
-bool RegulationTable::contains(int list, std::string_view word) const {
-    return findEntry(list, word) != nullptr;
-}
+bool RegulationTable::contains(int list, std::string_view word) const { return findEntry(list, word) != nullptr; }
 
 std::optional<std::string> RegulationTable::lookup(int list, std::string_view word, int partner) const {
     const std::uint8_t* entry = findEntry(list, word);
@@ -361,8 +363,6 @@ std::optional<std::string> RegulationTable::lookup(int list, std::string_view wo
     return word2;
 }
 
-std::size_t RegulationTable::entryCount(int list) const {
-    return list >= 1 && list <= 3 ? index_[list - 1].size() : 0;
-}
+std::size_t RegulationTable::entryCount(int list) const { return list >= 1 && list <= 3 ? index_[list - 1].size() : 0; }
 
-} // namespace zmprf::regulation
+}  // namespace zmprf::regulation

@@ -21,7 +21,7 @@ namespace zmprf::regulation {
 class RegulationTable {
 public:
     struct Entry {
-        std::vector<std::string> strings; // lower-case words; "$" regulates a word to nothing
+        std::vector<std::string> strings;  // lower-case words; "$" regulates a word to nothing
     };
 
     // The table built from the project's word lists (data/regulation/english-*.tsv), made once per
@@ -58,7 +58,7 @@ private:
     std::uint32_t longest_ = 0;
     std::uint32_t shortest_ = 0;
     std::vector<std::uint8_t> bytes_;
-    std::array<std::vector<std::size_t>, 3> index_; // entry start offsets in bytes_
+    std::array<std::vector<std::size_t>, 3> index_;  // entry start offsets in bytes_
 };
 
-} // namespace zmprf::regulation
+}  // namespace zmprf::regulation

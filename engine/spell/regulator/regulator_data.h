@@ -24,4 +24,4 @@ extern const std::size_t kEnglishWordFormRowsCount;
 extern const char16_t* const kEnglishEndingRows[][3];
 extern const std::size_t kEnglishEndingRowsCount;
 
-} // namespace zmprf::regulation::data
+}  // namespace zmprf::regulation::data

@@ -7,9 +7,21 @@ namespace {
 
 // Token types in program form.
 enum TokenType : std::int32_t {
-    kTokEnd = -985, kTokTab = -988, kTokNewline = -987, kTokAnd = -999, kTokOpen = -996, kTokClose = -995,
-    kTokStar = -989, kTokComma = -992, kTokColon = -993, kTokQuery = -990, kTokOpenBrace = -994, kTokOr = -998,
-    kTokCloseBrace = -991, kTokNot = -997, kTokLiteral = 1,
+    kTokEnd = -985,
+    kTokTab = -988,
+    kTokNewline = -987,
+    kTokAnd = -999,
+    kTokOpen = -996,
+    kTokClose = -995,
+    kTokStar = -989,
+    kTokComma = -992,
+    kTokColon = -993,
+    kTokQuery = -990,
+    kTokOpenBrace = -994,
+    kTokOr = -998,
+    kTokCloseBrace = -991,
+    kTokNot = -997,
+    kTokLiteral = 1,
 };
 
 struct Token {
@@ -21,20 +33,34 @@ struct Token {
 
 std::int32_t operatorType(char16_t sign) {
     switch (sign) {
-    case u'&': return kTokAnd;
-    case u'|': return kTokOr;
-    case u'~': return kTokNot;
-    case u'(': return kTokOpen;
-    case u')': return kTokClose;
-    case u'{': return kTokOpenBrace;
-    case u'}': return kTokCloseBrace;
-    case u':': return kTokColon;
-    case u',': return kTokComma;
-    case u'*': return kTokStar;
-    case u'?': return kTokQuery;
-    case u'n': return kTokNewline;
-    case u't': return kTokTab;
-    default: return kTokLiteral;
+        case u'&':
+            return kTokAnd;
+        case u'|':
+            return kTokOr;
+        case u'~':
+            return kTokNot;
+        case u'(':
+            return kTokOpen;
+        case u')':
+            return kTokClose;
+        case u'{':
+            return kTokOpenBrace;
+        case u'}':
+            return kTokCloseBrace;
+        case u':':
+            return kTokColon;
+        case u',':
+            return kTokComma;
+        case u'*':
+            return kTokStar;
+        case u'?':
+            return kTokQuery;
+        case u'n':
+            return kTokNewline;
+        case u't':
+            return kTokTab;
+        default:
+            return kTokLiteral;
     }
 }
 
@@ -59,21 +85,36 @@ std::vector<Token> tokenise(std::u16string_view text) {
 
 std::int32_t tokenClass(std::int32_t type) {
     switch (type) {
-    case kTokAnd: return kClassAnd;
-    case kTokOr: return kClassOr;
-    case kTokNot: return kClassNot;
-    case kTokColon: return kClassColon;
-    case kTokComma: return kClassComma;
-    case kTokOpenBrace: return kClassOpenBrace;
-    case kTokCloseBrace: return kClassCloseBrace;
-    case kTokOpen: return kClassOpenParen;
-    case kTokClose: return kClassCloseParen;
-    case kTokQuery: return kClassQuery;
-    case kTokStar: return kClassStar;
-    case kTokTab: return kClassTab;
-    case kTokNewline: return kClassNewline;
-    case kTokEnd: return kClassEnd;
-    default: return kClassLiteral;
+        case kTokAnd:
+            return kClassAnd;
+        case kTokOr:
+            return kClassOr;
+        case kTokNot:
+            return kClassNot;
+        case kTokColon:
+            return kClassColon;
+        case kTokComma:
+            return kClassComma;
+        case kTokOpenBrace:
+            return kClassOpenBrace;
+        case kTokCloseBrace:
+            return kClassCloseBrace;
+        case kTokOpen:
+            return kClassOpenParen;
+        case kTokClose:
+            return kClassCloseParen;
+        case kTokQuery:
+            return kClassQuery;
+        case kTokStar:
+            return kClassStar;
+        case kTokTab:
+            return kClassTab;
+        case kTokNewline:
+            return kClassNewline;
+        case kTokEnd:
+            return kClassEnd;
+        default:
+            return kClassLiteral;
     }
 }
 
@@ -81,7 +122,7 @@ bool isWordToken(std::int32_t type) {
     return type == kTokLiteral || type == kTokStar || type == kTokQuery || type == kTokTab || type == kTokNewline;
 }
 
-} // namespace
+}  // namespace
 
 std::uint32_t patternTokenFlags(std::u16string_view pattern, std::vector<std::int32_t>* classes) {
     std::uint32_t flags = 0;
@@ -148,27 +189,27 @@ private:
     bool factor(bool negated, std::int32_t group, std::int32_t notPos) {
         const Token& t = peek();
         switch (t.type) {
-        case kTokOpen: {
-            next();
-            if (!expression(negated, group)) return false;
-            if (peek().type != kTokClose) return fail(kUnclosedParen, peek().pos);
-            next();
-            return true;
-        }
-        case kTokNot: {
-            const std::int32_t pos = next().pos;
-            if (!factor(!negated, group, pos)) return false;
-            p_.program_.push_back(kOpNot);
-            return true;
-        }
-        case kTokOpenBrace:
-            if (group >= 0) return fail(kNestedGroup, t.pos);
-            return braced(negated, notPos);
-        case kTokEnd:
-            return fail(kUnexpectedEnd, t.pos);
-        default:
-            if (isWordToken(t.type)) return word(negated, group);
-            return fail(kUnexpectedToken, t.pos);
+            case kTokOpen: {
+                next();
+                if (!expression(negated, group)) return false;
+                if (peek().type != kTokClose) return fail(kUnclosedParen, peek().pos);
+                next();
+                return true;
+            }
+            case kTokNot: {
+                const std::int32_t pos = next().pos;
+                if (!factor(!negated, group, pos)) return false;
+                p_.program_.push_back(kOpNot);
+                return true;
+            }
+            case kTokOpenBrace:
+                if (group >= 0) return fail(kNestedGroup, t.pos);
+                return braced(negated, notPos);
+            case kTokEnd:
+                return fail(kUnexpectedEnd, t.pos);
+            default:
+                if (isWordToken(t.type)) return word(negated, group);
+                return fail(kUnexpectedToken, t.pos);
         }
     }
 
@@ -255,7 +296,9 @@ private:
         p_.groups_[g].headStart = start;
         p_.groups_[g].headLength = end - start;
         for (const auto& u : head) {
-            p_.groups_[g].head.push_back(u.kind == TermUnit::Kind::Literal ? u.c : u.kind == TermUnit::Kind::Star ? u'*' : u'?');
+            p_.groups_[g].head.push_back(u.kind == TermUnit::Kind::Literal ? u.c
+                                         : u.kind == TermUnit::Kind::Star  ? u'*'
+                                                                           : u'?');
         }
         if (peek().type == kTokCloseBrace) {
             p_.groups_[g].textEnd = next().end;
@@ -383,11 +426,11 @@ const TermTable& SearchPattern::termTable() {
         for (std::size_t i = 0; i < terms_.size(); ++i) {
             const auto& t = terms_[i];
             const auto& g = groups_[t.group];
-            termEntries_.push_back({static_cast<std::int32_t>(i + 1), t.group + 1, t.source.c_str(), g.head.c_str(),
-                                    g.kind, t.wildcards});
+            termEntries_.push_back(
+                {static_cast<std::int32_t>(i + 1), t.group + 1, t.source.c_str(), g.head.c_str(), g.kind, t.wildcards});
         }
-        termTable_ = std::make_unique<TermTable>(
-            TermTable{static_cast<std::int32_t>(termEntries_.size()), termEntries_.data()});
+        termTable_ =
+            std::make_unique<TermTable>(TermTable{static_cast<std::int32_t>(termEntries_.size()), termEntries_.data()});
     }
     return *termTable_;
 }
@@ -397,8 +440,8 @@ const GroupTable& SearchPattern::groupTable() {
         groupEntries_.clear();
         for (std::size_t i = 0; i < groups_.size(); ++i) {
             const auto& g = groups_[i];
-            groupEntries_.push_back({static_cast<std::int32_t>(i + 1), g.alternatives, g.terms, g.firstTerm + 1,
-                                     g.head.c_str(), g.kind});
+            groupEntries_.push_back(
+                {static_cast<std::int32_t>(i + 1), g.alternatives, g.terms, g.firstTerm + 1, g.head.c_str(), g.kind});
         }
         groupTable_ = std::make_unique<GroupTable>(
             GroupTable{static_cast<std::int32_t>(groupEntries_.size()), groupEntries_.data()});
@@ -436,4 +479,4 @@ const ProgramCopy& SearchPattern::programCopy() {
     return *programCopy_;
 }
 
-} // namespace zmprf::regulation
+}  // namespace zmprf::regulation

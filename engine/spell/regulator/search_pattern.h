@@ -38,9 +38,22 @@ enum ProgramCode : std::int32_t { kOpAnd = -1, kOpOr = -2, kOpNot = -3, kOpGroup
 
 // Per-character token classes of the tokeniser.
 enum TokenClass : std::int32_t {
-    kClassAnd = 1, kClassOr = 2, kClassNot = 4, kClassColon = 16, kClassComma = 32, kClassOpenBrace = -994,
-    kClassCloseBrace = 128, kClassOpenParen = 256, kClassCloseParen = 512, kClassQuery = 1024, kClassStar = 2048,
-    kClassTab = 4096, kClassNewline = 8192, kClassEscape = 16384, kClassLiteral = 32768, kClassEnd = -985,
+    kClassAnd = 1,
+    kClassOr = 2,
+    kClassNot = 4,
+    kClassColon = 16,
+    kClassComma = 32,
+    kClassOpenBrace = -994,
+    kClassCloseBrace = 128,
+    kClassOpenParen = 256,
+    kClassCloseParen = 512,
+    kClassQuery = 1024,
+    kClassStar = 2048,
+    kClassTab = 4096,
+    kClassNewline = 8192,
+    kClassEscape = 16384,
+    kClassLiteral = 32768,
+    kClassEnd = -985,
 };
 
 inline constexpr std::uint32_t kHeadOnlyTerm = 0x1000;
@@ -53,15 +66,15 @@ struct TermUnit {
 };
 
 struct TermRecord {
-    std::uint32_t flags = 0;      // kHeadOnlyTerm for \{word\}
-    std::int32_t group = 0;       // 0-based
-    std::int32_t start = 0;       // of the word in the pattern text
-    std::int32_t length = 0;      // in pattern characters
+    std::uint32_t flags = 0;  // kHeadOnlyTerm for \{word\}
+    std::int32_t group = 0;   // 0-based
+    std::int32_t start = 0;   // of the word in the pattern text
+    std::int32_t length = 0;  // in pattern characters
     std::int32_t wildcards = 0;
     std::int32_t initialState = kUndecided;
     std::int32_t state = kUndecided;
     std::vector<TermUnit> units;
-    std::u16string source;        // the word as written in the pattern
+    std::u16string source;  // the word as written in the pattern
 };
 
 struct GroupRecord {
@@ -69,12 +82,12 @@ struct GroupRecord {
     std::int32_t terms = 0;
     std::int32_t firstAlternative = -1;
     std::int32_t firstTerm = -1;
-    std::int32_t kind = 1;        // 1: a plain term outside braces; braced: 0-based group number + 5
+    std::int32_t kind = 1;  // 1: a plain term outside braces; braced: 0-based group number + 5
     std::int32_t headStart = 0;
     std::int32_t headLength = 0;
-    std::int32_t textStart = 0;   // at the \~ in front of the group, when there is one
+    std::int32_t textStart = 0;  // at the \~ in front of the group, when there is one
     std::int32_t textEnd = 0;
-    std::u16string head;          // the head word, unescaped (empty for kind 1)
+    std::u16string head;  // the head word, unescaped (empty for kind 1)
 };
 
 struct AlternativeRecord {
@@ -85,8 +98,8 @@ struct AlternativeRecord {
 
 // Result tables, built on first request and kept with the pattern.
 struct TermEntry {
-    std::int32_t term;            // 1-based
-    std::int32_t group;           // 1-based
+    std::int32_t term;   // 1-based
+    std::int32_t group;  // 1-based
     const char16_t* text;
     const char16_t* head;
     std::int32_t kind;
@@ -97,10 +110,10 @@ struct TermTable {
     const TermEntry* entries;
 };
 struct GroupEntry {
-    std::int32_t group;           // 1-based
+    std::int32_t group;  // 1-based
     std::int32_t alternatives;
     std::int32_t terms;
-    std::int32_t firstTerm;       // 1-based
+    std::int32_t firstTerm;  // 1-based
     const char16_t* head;
     std::int32_t kind;
 };
@@ -109,7 +122,7 @@ struct GroupTable {
     const GroupEntry* entries;
 };
 struct AlternativeEntry {
-    std::int32_t number;          // 1-based within its group
+    std::int32_t number;  // 1-based within its group
     const char16_t* text;
 };
 struct AlternativeList {
@@ -180,4 +193,4 @@ private:
     std::unique_ptr<ProgramCopy> programCopy_;
 };
 
-} // namespace zmprf::regulation
+}  // namespace zmprf::regulation

@@ -16,15 +16,13 @@ inline bool isLatinLetter(char16_t c) {
 }
 
 // Characters of an English word: letters, hyphen-minus, U+FF0D, apostrophe and U+2019.
-inline bool isWordChar(char16_t c) {
-    return isLatinLetter(c) || c == u'-' || c == 0xFF0D || c == u'\'' || c == 0x2019;
-}
+inline bool isWordChar(char16_t c) { return isLatinLetter(c) || c == u'-' || c == 0xFF0D || c == u'\'' || c == 0x2019; }
 
 // The 53 sources of the symbol table: U+0000, printable ASCII but letters, the soft hyphen and the
 // half-width punctuation, prolonged and voiced marks.
 inline bool isSymbolSource(char16_t c) {
-    return c == 0 || (c >= 0x20 && c <= 0x40) || (c >= 0x5B && c <= 0x60) || (c >= 0x7B && c <= 0x7E) ||
-           c == 0xAD || (c >= 0xFF61 && c <= 0xFF65) || c == 0xFF70 || c == 0xFF9E || c == 0xFF9F;
+    return c == 0 || (c >= 0x20 && c <= 0x40) || (c >= 0x5B && c <= 0x60) || (c >= 0x7B && c <= 0x7E) || c == 0xAD ||
+           (c >= 0xFF61 && c <= 0xFF65) || c == 0xFF70 || c == 0xFF9E || c == 0xFF9F;
 }
 
 inline bool isHiragana(char16_t c) { return c >= 0x3041 && c <= 0x3094; }
@@ -33,9 +31,7 @@ inline bool isHalfWidthKana(char16_t c) { return c >= 0xFF66 && c <= 0xFF9D && c
 inline bool isIterationMark(char16_t c) {
     return c == 0x3005 || c == 0x309D || c == 0x309E || c == 0x30FD || c == 0x30FE;
 }
-inline bool isVariantKanjiRange(char16_t c) {
-    return (c >= 0x4E00 && c <= 0x9FA0) || (c >= 0xF900 && c <= 0xFAD9);
-}
+inline bool isVariantKanjiRange(char16_t c) { return (c >= 0x4E00 && c <= 0x9FA0) || (c >= 0xF900 && c <= 0xFAD9); }
 
 // Kana after which a following unit may still change the output: the first kana of a sequence key, a
 // kana that takes a voiced mark, and a separate voiced mark.
@@ -73,4 +69,4 @@ inline std::u16string_view lastCharacter(std::u16string_view text) {
     return size == 0 ? text : text.substr(size - 1);
 }
 
-} // namespace zmprf::regulation
+}  // namespace zmprf::regulation

@@ -53,9 +53,7 @@ bool TextRegulator::setOptions(std::int32_t codeSet, std::uint32_t options) {
     return true;
 }
 
-void TextRegulator::resetDocument() {
-    carry_ = Carry();
-}
+void TextRegulator::resetDocument() { carry_ = Carry(); }
 
 std::int32_t TextRegulator::emit(char16_t c) {
     out_.push_back(c);
@@ -91,23 +89,38 @@ char16_t TextRegulator::foldSymbol(char16_t c) const {
         return c;
     }
     switch (c) {
-    case 0: return 0;
-    case u' ': return 0x3000;
-    case u'"': return 0x201D;
-    case u'\'': return 0x2019;
-    case u'\\': return 0xFFE5;
-    case u'~': return 0xFFE3;
-    case 0x00AD: return 0xFF0D;
-    case 0xFF61: return 0x3002;
-    case 0xFF62: return 0x300C;
-    case 0xFF63: return 0x300D;
-    case 0xFF64: return 0x3001;
-    case 0xFF65: return 0x30FB;
-    case 0xFF70: return 0x30FC;
-    case 0xFF9E: return 0x309B;
-    case 0xFF9F: return 0x309C;
-    default:
-        return c >= 0x21 && c <= 0x7E ? static_cast<char16_t>(c + 0xFEE0) : c;
+        case 0:
+            return 0;
+        case u' ':
+            return 0x3000;
+        case u'"':
+            return 0x201D;
+        case u'\'':
+            return 0x2019;
+        case u'\\':
+            return 0xFFE5;
+        case u'~':
+            return 0xFFE3;
+        case 0x00AD:
+            return 0xFF0D;
+        case 0xFF61:
+            return 0x3002;
+        case 0xFF62:
+            return 0x300C;
+        case 0xFF63:
+            return 0x300D;
+        case 0xFF64:
+            return 0x3001;
+        case 0xFF65:
+            return 0x30FB;
+        case 0xFF70:
+            return 0x30FC;
+        case 0xFF9E:
+            return 0x309B;
+        case 0xFF9F:
+            return 0x309C;
+        default:
+            return c >= 0x21 && c <= 0x7E ? static_cast<char16_t>(c + 0xFEE0) : c;
     }
 }
 
@@ -116,23 +129,23 @@ std::size_t TextRegulator::hyphenUnit(std::size_t i) {
     const bool prolonged = c == 0x30FC || c == 0xFF70;
     const bool fullForm = c == 0xFF0D || c == 0x30FC;
     switch (options_ & (kDropProlonged | kUnifyHyphens | kPunctuation)) {
-    case kDropProlonged:
-        if (prolonged) return dropUnit(i, kDropProlongedMark);
-        break;
-    case kUnifyHyphens:
-    case kUnifyHyphens | kPunctuation:
-        mapTo(i, emit(fullForm ? char16_t(0xFF0D) : foldSymbol(u'-')));
-        return 1;
-    case kDropProlonged | kUnifyHyphens:
-    case kDropProlonged | kUnifyHyphens | kPunctuation:
-        return dropUnit(i, kDropHyphen);
-    case kPunctuation:
-        if (!prolonged) return dropUnit(i, kDropHyphen);
-        break;
-    case kDropProlonged | kPunctuation:
-        return dropUnit(i, prolonged ? kDropProlongedMark : kDropHyphen);
-    default:
-        break;
+        case kDropProlonged:
+            if (prolonged) return dropUnit(i, kDropProlongedMark);
+            break;
+        case kUnifyHyphens:
+        case kUnifyHyphens | kPunctuation:
+            mapTo(i, emit(fullForm ? char16_t(0xFF0D) : foldSymbol(u'-')));
+            return 1;
+        case kDropProlonged | kUnifyHyphens:
+        case kDropProlonged | kUnifyHyphens | kPunctuation:
+            return dropUnit(i, kDropHyphen);
+        case kPunctuation:
+            if (!prolonged) return dropUnit(i, kDropHyphen);
+            break;
+        case kDropProlonged | kPunctuation:
+            return dropUnit(i, prolonged ? kDropProlongedMark : kDropHyphen);
+        default:
+            break;
     }
     mapTo(i, emit(fullForm ? c : foldSymbol(c)));
     return 1;
@@ -247,8 +260,8 @@ std::size_t TextRegulator::englishWord(std::size_t i, std::size_t end) {
     for (std::size_t k = 0; k < n; ++k) {
         const char16_t c = input_[i + k];
         if (isLatinLetter(c)) {
-            const char16_t base = c >= 0xFF21 ? (c <= 0xFF3A ? c - 0xFF21 + u'a' : c - 0xFF41 + u'a')
-                                              : (c <= u'Z' ? c - u'A' + u'a' : c);
+            const char16_t base =
+                c >= 0xFF21 ? (c <= 0xFF3A ? c - 0xFF21 + u'a' : c - 0xFF41 + u'a') : (c <= u'Z' ? c - u'A' + u'a' : c);
             lowered.push_back(static_cast<char>(base));
         } else {
             lowered.push_back(c == u'-' || c == 0xFF0D ? '-' : '\'');
@@ -277,26 +290,26 @@ std::size_t TextRegulator::englishWord(std::size_t i, std::size_t end) {
     std::size_t src = i;
     for (const auto& segment : segments) {
         switch (segment.kind) {
-        case EnglishSegment::Kind::Verbatim:
-            verbatim(src, segment.sourceLength);
-            firstOut = false;
-            break;
-        case EnglishSegment::Kind::Drop:
-            for (std::size_t k = 0; k < segment.sourceLength; ++k) mapTo(src + k, kDropHyphen);
-            capitalise = false;
-            break;
-        case EnglishSegment::Kind::Rewrite:
-            if (segment.text.empty()) {
-                const std::int32_t before = out_.empty() ? kDropWord : static_cast<std::int32_t>(out_.size() - 1);
-                for (std::size_t k = 0; k < segment.sourceLength; ++k) mapTo(src + k, before);
-            } else {
-                const std::int32_t first = emit(shaped(segment.text[0]));
-                for (std::size_t t = 1; t < segment.text.size(); ++t) emit(shaped(segment.text[t]));
-                const std::int32_t last = static_cast<std::int32_t>(out_.size() - 1);
-                mapTo(src, first);
-                for (std::size_t k = 1; k < segment.sourceLength; ++k) mapTo(src + k, last);
-            }
-            break;
+            case EnglishSegment::Kind::Verbatim:
+                verbatim(src, segment.sourceLength);
+                firstOut = false;
+                break;
+            case EnglishSegment::Kind::Drop:
+                for (std::size_t k = 0; k < segment.sourceLength; ++k) mapTo(src + k, kDropHyphen);
+                capitalise = false;
+                break;
+            case EnglishSegment::Kind::Rewrite:
+                if (segment.text.empty()) {
+                    const std::int32_t before = out_.empty() ? kDropWord : static_cast<std::int32_t>(out_.size() - 1);
+                    for (std::size_t k = 0; k < segment.sourceLength; ++k) mapTo(src + k, before);
+                } else {
+                    const std::int32_t first = emit(shaped(segment.text[0]));
+                    for (std::size_t t = 1; t < segment.text.size(); ++t) emit(shaped(segment.text[t]));
+                    const std::int32_t last = static_cast<std::int32_t>(out_.size() - 1);
+                    mapTo(src, first);
+                    for (std::size_t k = 1; k < segment.sourceLength; ++k) mapTo(src + k, last);
+                }
+                break;
         }
         src += segment.sourceLength;
     }
@@ -367,7 +380,7 @@ std::size_t TextRegulator::holdBackCount(std::size_t begin, std::size_t end, boo
 
 bool TextRegulator::regulate(RegulationRequest& request) {
     if (codeSetClass_ == 0) {
-        return false; // not initialised, or created for an unsupported code set
+        return false;  // not initialised, or created for an unsupported code set
     }
     if (request.length < 0 || (request.text == nullptr && request.length > 0)) {
         return false;
@@ -453,4 +466,4 @@ bool TextRegulator::regulateWhole(std::u16string_view text, std::u16string& outp
     return true;
 }
 
-} // namespace zmprf::regulation
+}  // namespace zmprf::regulation

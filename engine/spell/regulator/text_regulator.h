@@ -20,20 +20,20 @@ class EnglishVariants;
 struct RegulationRequest {
     const char16_t* text = nullptr;
     std::int32_t length = 0;
-    bool fillMap = false;                       // fill positionMap and mapPositions
-    bool lastPiece = true;                      // this piece ends the document
-    const std::int32_t* sourcePositions = nullptr; // document position of each unit of text (optional)
-    bool forward = true;                        // false when the pieces come from the end of the document
-    std::int32_t basePosition = 0;              // document position of text[0] when sourcePositions is null
+    bool fillMap = false;                           // fill positionMap and mapPositions
+    bool lastPiece = true;                          // this piece ends the document
+    const std::int32_t* sourcePositions = nullptr;  // document position of each unit of text (optional)
+    bool forward = true;                            // false when the pieces come from the end of the document
+    std::int32_t basePosition = 0;                  // document position of text[0] when sourcePositions is null
 
-    const char16_t* output = nullptr;           // owned by the regulator until its next call
+    const char16_t* output = nullptr;  // owned by the regulator until its next call
     std::int32_t outputLength = 0;
     // Number of units the map covers: the units held back from the previous piece (in document order)
     // plus the units of this piece that were regulated now.
     std::int32_t taken = 0;
-    const std::int32_t* positionMap = nullptr;  // per covered unit: output index, or a DropCode
-    const std::int32_t* mapPositions = nullptr; // per covered unit: its document position
-    std::int32_t heldBack = 0;                  // units of this piece kept for the next piece
+    const std::int32_t* positionMap = nullptr;   // per covered unit: output index, or a DropCode
+    const std::int32_t* mapPositions = nullptr;  // per covered unit: its document position
+    std::int32_t heldBack = 0;                   // units of this piece kept for the next piece
 };
 
 // The code set and options of a regulator, as read and restored by the matcher.
@@ -78,9 +78,9 @@ public:
 
 private:
     struct Carry {
-        std::u16string units;            // held-back source units, in document order
+        std::u16string units;  // held-back source units, in document order
         std::vector<std::int32_t> positions;
-        std::u16string lastOutput;       // last output character (two units for a surrogate pair or ｶﾞ)
+        std::u16string lastOutput;  // last output character (two units for a surrogate pair or ｶﾞ)
     };
     struct KanaUnit;
 
@@ -123,4 +123,4 @@ private:
     Carry carry_;
 };
 
-} // namespace zmprf::regulation
+}  // namespace zmprf::regulation

@@ -39,7 +39,7 @@ struct VariantTable {
     void insert(char16_t key, char16_t value) {
         for (std::size_t slot = (key * 29u) % kSlots;; slot = (slot + 1) % kSlots) {
             if (keys[slot] == key) {
-                return; // a second standard form of the same variant is never reached
+                return;  // a second standard form of the same variant is never reached
             }
             if (keys[slot] == 0) {
                 keys[slot] = key;
@@ -66,7 +66,7 @@ const VariantTable& table() {
     return instance;
 }
 
-} // namespace
+}  // namespace
 
 char16_t standardKanji(char16_t kanji) {
     if (kanji == 0) {
@@ -75,12 +75,8 @@ char16_t standardKanji(char16_t kanji) {
     return table().find(kanji);
 }
 
-bool isTableKanji(char16_t kanji) {
-    return table().members.count(kanji) != 0;
-}
+bool isTableKanji(char16_t kanji) { return table().members.count(kanji) != 0; }
 
-std::size_t variantKanjiPairCount() {
-    return table().pairs;
-}
+std::size_t variantKanjiPairCount() { return table().pairs; }
 
-} // namespace zmprf::regulation
+}  // namespace zmprf::regulation

@@ -18,4 +18,4 @@ bool isTableKanji(char16_t kanji);
 // Number of pairs loaded from variant-kanji.tsv (for the count check).
 std::size_t variantKanjiPairCount();
 
-} // namespace zmprf::regulation
+}  // namespace zmprf::regulation

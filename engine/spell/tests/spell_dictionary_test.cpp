@@ -6,8 +6,8 @@
 #include "engine/spell/spell_dictionary.h"
 #include "engine/spell/spell_dictionary_writer.h"
 #include "engine/spell/spell_format.h"
-#include "spell_test_support.h"
 #include "platform/tests/temp_folder.h"
+#include "spell_test_support.h"
 
 namespace zmprf::spell {
 namespace {
@@ -75,9 +75,13 @@ TEST(SpellFormat, CodeTableAndScrambledUnits) {
 }
 
 TEST(SpellFormat, CorrectionsRoundTrip) {
-    for (const auto& [wrong, right] : std::vector<std::pair<std::string, std::string>>{
-             {"recieve", "receive"}, {"alot", "a lot"}, {"teh", "the"}, {"could of", "could have"},
-             {"abc", "abc"}, {"abcd", "ab"}, {"x", "yyyy"}}) {
+    for (const auto& [wrong, right] : std::vector<std::pair<std::string, std::string>>{{"recieve", "receive"},
+                                                                                       {"alot", "a lot"},
+                                                                                       {"teh", "the"},
+                                                                                       {"could of", "could have"},
+                                                                                       {"abc", "abc"},
+                                                                                       {"abcd", "ab"},
+                                                                                       {"x", "yyyy"}}) {
         std::vector<std::string> out;
         const std::string encoded = encodeCorrections(wrong, {right});
         ASSERT_NE(decodeCorrections(encoded, 0, wrong, out), std::string_view::npos) << wrong;
@@ -88,14 +92,14 @@ TEST(SpellFormat, CorrectionsRoundTrip) {
 
 TEST(SpellDictionary, StoresAndFindsEveryKindOfEntry) {
     SpellDictionary dictionary;
-    ASSERT_EQ(dictionary.openImage(buildImage(DictionaryKind::english,
-                                              {valid("hello"), valid("Paris"), valid("McDonald"), valid("dog"),
-                                               valid("dog's"), variant("color", kEntryAmerican, "colour"),
-                                               variant("colour", kEntryBritish, "color"),
-                                               misspelling("recieve", 2, {"receive"}),
-                                               phrase("could", kEntryValidWithItems, "of", 4, {"could have"}),
-                                               phrase("et", kEntryPhraseOnly, "al", 0), valid("e.g.")}),
-                                   SpellDictionary::Mode::read),
+    ASSERT_EQ(dictionary.openImage(
+                  buildImage(DictionaryKind::english,
+                             {valid("hello"), valid("Paris"), valid("McDonald"), valid("dog"), valid("dog's"),
+                              variant("color", kEntryAmerican, "colour"), variant("colour", kEntryBritish, "color"),
+                              misspelling("recieve", 2, {"receive"}),
+                              phrase("could", kEntryValidWithItems, "of", 4, {"could have"}),
+                              phrase("et", kEntryPhraseOnly, "al", 0), valid("e.g.")}),
+                  SpellDictionary::Mode::read),
               kCodeOk);
     struct Case {
         const char* word;
@@ -194,7 +198,8 @@ TEST(SpellDictionary, HeaderChecks) {
     for (const Case& c : cases) {
         int format = 0;
         EXPECT_EQ(SpellDictionary::checkHeaderForOpen(c.image, SpellDictionary::Mode::read, format), c.read) << c.name;
-        EXPECT_EQ(SpellDictionary::checkHeaderForOpen(c.image, SpellDictionary::Mode::update, format), c.update) << c.name;
+        EXPECT_EQ(SpellDictionary::checkHeaderForOpen(c.image, SpellDictionary::Mode::update, format), c.update)
+            << c.name;
         EXPECT_EQ(SpellDictionary::checkHeaderForSlot(c.image, 0), c.slot0) << c.name;
         EXPECT_EQ(SpellDictionary::checkHeaderForSlot(c.image, 6), c.slot6) << c.name;
         EXPECT_EQ(SpellDictionary::checkHeaderForSlot(c.image, 7), c.slot7) << c.name;
@@ -202,9 +207,9 @@ TEST(SpellDictionary, HeaderChecks) {
 }
 
 TEST(SpellDictionary, DamagedImagesNeverCrashAndReportDamage) {
-    const std::string image = buildImage(
-        DictionaryKind::english, {valid("hello"), valid("help"), misspelling("recieve", 2, {"receive"}),
-                                  phrase("could", kEntryValidWithItems, "of", 4, {"could have"})});
+    const std::string image =
+        buildImage(DictionaryKind::english, {valid("hello"), valid("help"), misspelling("recieve", 2, {"receive"}),
+                                             phrase("could", kEntryValidWithItems, "of", 4, {"could have"})});
     // Every truncation and many random byte changes: open and look up without crashing.
     std::mt19937 random(7);
     for (std::size_t size = 0; size < image.size(); size += 97) {
@@ -243,7 +248,10 @@ TEST(SpellDictionary, WordListsWrittenBackAtomically) {
     ASSERT_EQ(dictionary.open(path, SpellDictionary::Mode::update), kCodeOk);
     StoredWordLists lists;
     lists.ignores = std::string("Ferrolint\0vantrel\0", 18);
-    lists.replacements = std::string("teh\xFE" "the\0", 8);
+    lists.replacements = std::string(
+        "teh\xFE"
+        "the\0",
+        8);
     ASSERT_EQ(dictionary.writeWordLists(lists), kCodeOk);
     SpellDictionary again;
     ASSERT_EQ(again.open(path, SpellDictionary::Mode::read), kCodeOk);

@@ -33,24 +33,52 @@ struct Block {
         param.options = options;
     }
     ~Block() { SplCheckTerm(&param); }
-    void setPath(unsigned slot, const std::string& path) { std::snprintf(paths[slot], kSplPathBuffer, "%s", path.c_str()); }
+    void setPath(unsigned slot, const std::string& path) {
+        std::snprintf(paths[slot], kSplPathBuffer, "%s", path.c_str());
+    }
 };
 
 class SpellEngineTest : public ::testing::Test {
 protected:
     void SetUp() override {
         userPath = folder.write("USER.DSS", newUserDictionaryImage("user"));
-        englishPath = folder.write("ZMENG2.DSS", buildImage(DictionaryKind::english, {
-            valid("this"), valid("is"), valid("a"), valid("test"), valid("the"), valid("cat"), valid("sat"),
-            valid("dog"), valid("ran"), valid("he"), valid("had"), valid("enough"), valid("etc."), valid("e"),
-            valid("mail"), valid("apples"), valid("smith"), valid("J"), valid("receive"), valid("hello"),
-            valid("Paris"), valid("we"), valid("have"), valid("it"), valid("ad"), valid("hoc"), valid("an"),
-            valid("meeting"),
-            variant("color", kEntryAmerican, "colour"), variant("colour", kEntryBritish, "color"),
-            misspelling("recieve", 2, {"receive"}), misspelling("alot", 8, {"a lot"}),
-            misspelling("eg.", 2, {"e.g."}),
-            phrase("could", kEntryValidWithItems, "of", 4, {"could have"}),
-            phrase("et", kEntryPhraseOnly, "al", 0)}));
+        englishPath = folder.write(
+            "ZMENG2.DSS",
+            buildImage(DictionaryKind::english, {valid("this"),
+                                                 valid("is"),
+                                                 valid("a"),
+                                                 valid("test"),
+                                                 valid("the"),
+                                                 valid("cat"),
+                                                 valid("sat"),
+                                                 valid("dog"),
+                                                 valid("ran"),
+                                                 valid("he"),
+                                                 valid("had"),
+                                                 valid("enough"),
+                                                 valid("etc."),
+                                                 valid("e"),
+                                                 valid("mail"),
+                                                 valid("apples"),
+                                                 valid("smith"),
+                                                 valid("J"),
+                                                 valid("receive"),
+                                                 valid("hello"),
+                                                 valid("Paris"),
+                                                 valid("we"),
+                                                 valid("have"),
+                                                 valid("it"),
+                                                 valid("ad"),
+                                                 valid("hoc"),
+                                                 valid("an"),
+                                                 valid("meeting"),
+                                                 variant("color", kEntryAmerican, "colour"),
+                                                 variant("colour", kEntryBritish, "color"),
+                                                 misspelling("recieve", 2, {"receive"}),
+                                                 misspelling("alot", 8, {"a lot"}),
+                                                 misspelling("eg.", 2, {"e.g."}),
+                                                 phrase("could", kEntryValidWithItems, "of", 4, {"could have"}),
+                                                 phrase("et", kEntryPhraseOnly, "al", 0)}));
         namesPath = folder.write("ZMJPNNM.DSS", buildImage(DictionaryKind::names, {valid("Shinjuku"), valid("Tokyo")}));
         block.setPath(0, userPath);
         block.setPath(6, englishPath);
@@ -70,7 +98,8 @@ protected:
         t.newText = 1;
         std::string out;
         for (int guard = 0; guard < 100; ++guard) {
-            if (ExecSpellCheck(kSplModeAll, &t, &block.param) != 0) return "error " + std::to_string(block.param.status);
+            if (ExecSpellCheck(kSplModeAll, &t, &block.param) != 0)
+                return "error " + std::to_string(block.param.status);
             if (block.param.resultState == 1) break;
             if (block.param.resultState != 2) continue;
             if (ExecSpellCheck(kSplModeCandidates, &t, &block.param) != 0) return "error";
@@ -78,7 +107,8 @@ protected:
             if (!out.empty()) out += " ";
             out += std::to_string(block.param.kind) + ":" + block.param.word + "@" + std::to_string(t.position);
             const char* c = block.param.candidates;
-            for (int i = 0; i < block.param.candidateCount; ++i, c += std::strlen(c) + 1) out += (i ? "|" : ">") + std::string(c);
+            for (int i = 0; i < block.param.candidateCount; ++i, c += std::strlen(c) + 1)
+                out += (i ? "|" : ">") + std::string(c);
         }
         return out;
     }
@@ -97,7 +127,10 @@ TEST_F(SpellEngineTest, FindingsOfTexts) {
     } cases[] = {
         {{}, "", ""},
         {{}, "this is a test", ""},
-        {{}, "\x82\xB1\x82\xCC" "recieve\x82\xCD", "8:recieve@4>receive"},
+        {{},
+         "\x82\xB1\x82\xCC"
+         "recieve\x82\xCD",
+         "8:recieve@4>receive"},
         {{}, "Recieve it", "8:Recieve@0>Receive"},
         {{}, "RECIEVE", "8:RECIEVE@0>RECEIVE"},
         {{}, "helo", "0:helo@0"},

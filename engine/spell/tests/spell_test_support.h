@@ -19,7 +19,7 @@ inline NewEntry misspelling(const std::string& word, int errorClass, std::vector
     return NewEntry{word, kEntryMisspelling, static_cast<uint8_t>(errorClass), std::move(corrections), {}};
 }
 inline NewEntry phrase(const std::string& word, int kind, const std::string& next, int tag,
-                        std::vector<std::string> corrections = {}) {
+                       std::vector<std::string> corrections = {}) {
     return NewEntry{word, kind, 0, {}, {PhraseItem{static_cast<uint8_t>(tag), next, std::move(corrections)}}};
 }
 

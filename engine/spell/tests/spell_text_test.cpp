@@ -10,11 +10,34 @@ TEST(SjisClasses, CharactersOfEachKind) {
         const char* text;
         int charClass;
     } cases[] = {
-        {"", 0},       {"7", -1},          {"\x82\x50", 1},  {"q", -2},       {"\x82\x60", 2},   {"@", -3},
-        {"\x81\x97", 3}, {"(", -4},        {"}", -5},        {" ", -6},       {"\x81\x40", 6},   {"'", -7},
-        {"-a", -8},    {"--", -16},        {"/", -9},        {",", -10},      {":", -11},        {";", -12},
-        {".", -13},    {"..", -13},        {"...", -17},     {"?", -14},      {"!", -15},        {"\x82\xA0", 50},
-        {"\x81", -20}, {"\x7F", -50},      {"\xB1", -50},    {"\x81\x44\x81\x44\x81\x44", 17},
+        {"", 0},
+        {"7", -1},
+        {"\x82\x50", 1},
+        {"q", -2},
+        {"\x82\x60", 2},
+        {"@", -3},
+        {"\x81\x97", 3},
+        {"(", -4},
+        {"}", -5},
+        {" ", -6},
+        {"\x81\x40", 6},
+        {"'", -7},
+        {"-a", -8},
+        {"--", -16},
+        {"/", -9},
+        {",", -10},
+        {":", -11},
+        {";", -12},
+        {".", -13},
+        {"..", -13},
+        {"...", -17},
+        {"?", -14},
+        {"!", -15},
+        {"\x82\xA0", 50},
+        {"\x81", -20},
+        {"\x7F", -50},
+        {"\xB1", -50},
+        {"\x81\x44\x81\x44\x81\x44", 17},
         {"\x81\x44\x81\x44", 13},
     };
     for (const Case& c : cases) EXPECT_EQ(classifySjisChar(c.text, 0), c.charClass) << c.text;
@@ -48,11 +71,16 @@ TEST(WordForm, NormalisationCodesAndAttributes) {
         int code;
     } cases[] = {
         {0, "\x83\x81\x81\x5B", kWordBadChar},  // katakana and the long-vowel mark
-        {0, "ad hoc", kWordOk},                 {2, "ad hoc", kWordBadChar},
-        {2, "a--b", kWordBadChar},              {2, "a...b", kWordBadChar},
-        {2, "--", kWordBadChar},                {0, "--", kWordOk},
-        {0, "", kWordEmpty},                    {0, std::string(65, 'a'), kWordTooLong},
-        {0, std::string(64, 'a'), kWordOk},     {0, "a(b", kWordBadChar},
+        {0, "ad hoc", kWordOk},
+        {2, "ad hoc", kWordBadChar},
+        {2, "a--b", kWordBadChar},
+        {2, "a...b", kWordBadChar},
+        {2, "--", kWordBadChar},
+        {0, "--", kWordOk},
+        {0, "", kWordEmpty},
+        {0, std::string(65, 'a'), kWordTooLong},
+        {0, std::string(64, 'a'), kWordOk},
+        {0, "a(b", kWordBadChar},
     };
     for (const Case& c : cases) EXPECT_EQ(normaliseSpellWord(c.mode, c.word, form), c.code) << c.word;
     ASSERT_EQ(normaliseSpellWord(3, "HeLLo", form), kWordOk);

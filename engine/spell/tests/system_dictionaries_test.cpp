@@ -50,9 +50,9 @@ TEST(SystemSpellingDictionaries, HoldEveryWordOfTheListsWithinTheBlockLimit) {
 
 TEST(SystemSpellingDictionaries, RomanisedReadings) {
     const std::vector<std::pair<std::string, std::string>> table = {
-        {"ト", "to"}, {"ウ", "u"}, {"キョ", "kyo"}, {"キ", "ki"}, {"シ", "shi"}, {"ン", "n"}, {"ジュ", "ju"},
-        {"ク", "ku"}, {"ホ", "ho"}, {"ッ", "?"}, {"カ", "ka"}, {"イ", "i"}, {"ド", "do"}, {"サ", "sa"}, {"ポ", "po"},
-        {"ロ", "ro"}, {"チ", "chi"}};
+        {"ト", "to"},   {"ウ", "u"},  {"キョ", "kyo"}, {"キ", "ki"}, {"シ", "shi"}, {"ン", "n"},
+        {"ジュ", "ju"}, {"ク", "ku"}, {"ホ", "ho"},    {"ッ", "?"},  {"カ", "ka"},  {"イ", "i"},
+        {"ド", "do"},   {"サ", "sa"}, {"ポ", "po"},    {"ロ", "ro"}, {"チ", "chi"}};
     EXPECT_EQ(romaniseReading("トウキョウ", table), (std::vector<std::string>{"Tokyo", "Toukyou"}));
     EXPECT_EQ(romaniseReading("シンジュク", table), (std::vector<std::string>{"Shinjuku"}));
     EXPECT_EQ(romaniseReading("ホッカイドウ", table), (std::vector<std::string>{"Hokkaido", "Hokkaidou"}));
@@ -90,7 +90,9 @@ TEST(SystemSpellingDictionaries, CheckRealText) {
         }
         return out;
     };
-    EXPECT_EQ(findings("\x82\xB1\x82\xCC" "recieve\x82\xCD\x8C\xEB\x82\xE8\x82\xC5\x82\xB7\x81\x42"), "8:recieve>receive");
+    EXPECT_EQ(findings("\x82\xB1\x82\xCC"
+                       "recieve\x82\xCD\x8C\xEB\x82\xE8\x82\xC5\x82\xB7\x81\x42"),
+              "8:recieve>receive");
     EXPECT_EQ(findings("We visited Tokyo and Shinjuku in the colour of autumn."), "");
     options[kOptUnifySpelling] = 1;
     options[kOptSpellingKind] = 1;

@@ -16,7 +16,8 @@ void addSentence(PhraseInfoSequenceImpl& sequence, const Construction& sentence)
 TEST(AnalysisResults, SnapshotsOutliveTheSentence) {
     PhraseInfoSequenceImpl sequence;
     {
-        counted_ptr<ConstructionImpl> sentence = SentenceBuilder(u"雨:1[アメ] が:502 / 降:711[フ] ら:824 ない:351").build();
+        counted_ptr<ConstructionImpl> sentence =
+            SentenceBuilder(u"雨:1[アメ] が:502 / 降:711[フ] ら:824 ない:351").build();
         addSentence(sequence, *sentence);
     }
     ASSERT_EQ(sequence.count(), 2u);

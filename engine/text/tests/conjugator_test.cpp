@@ -75,12 +75,22 @@ TEST(Conjugator, EndingTableAndSoundChanges) {
         {"ゆく turns into いっ", word(720, u"ゆ"), endingOfRow(834, u"っ", 0x0040), 0x08000000, {u"いっ"}, true, false},
         {"one-step irrealis is empty", word(147, u"見"), word(250, u"る"), 0x80000000, {u""}, false, false},
         {"duplicates removed", word(147, u"見"), word(250, u"る"), 0x01000004, {u"ろ", u"よ"}, false, false},
-        {"at most three", word(1, u"学生"), withType(word(384, u"だっ"), 0x1000), 0x08000000, {u"だっ", u"でし", u"であっ"}, false,
+        {"at most three",
+         word(1, u"学生"),
+         withType(word(384, u"だっ"), 0x1000),
+         0x08000000,
+         {u"だっ", u"でし", u"であっ"},
+         false,
          false},
         {"ありがとう", word(190, u"ありがた"), word(279, u"い"), 0x00020000, {u"ありがとう"}, true, false},
         {"うれしゅう", word(190, u"うれし"), word(279, u"い"), 0x00020000, {u"うれしゅう"}, true, false},
-        {"ウ音便 stem back to あ column", word(195, u"ありがと"), word(282, u"う"), 0x00000040,
-         {u"ありがたく"}, true, false},
+        {"ウ音便 stem back to あ column",
+         word(195, u"ありがと"),
+         word(282, u"う"),
+         0x00000040,
+         {u"ありがたく"},
+         true,
+         false},
         {"ある negative", word(713, u"あ"), word(824, u"ら"), 0x00200000, {u""}, true, false},
         {"おる negative", word(711, u"お"), word(824, u"ら"), 0x00200000, {u"い"}, true, false},
         {"おる other forms", word(711, u"お"), word(824, u"ら"), 0x00000080, {u"ら"}, false, false},
@@ -129,7 +139,7 @@ TEST(Conjugator, IrregularVerbsKeepTheirStem) {
         std::u16string stem;
     };
     const Case cases[] = {
-        {158, u"こ", 0x00200000, u"こ"},  {158, u"来", 0x00200000, u"来"},   {160, u"くる", 0x08000000, u"き"},
+        {158, u"こ", 0x00200000, u"こ"},   {158, u"来", 0x00200000, u"来"},   {160, u"くる", 0x08000000, u"き"},
         {160, u"来る", 0x08000000, u"来"}, {170, u"する", 0x00000040, u"し"}, {173, u"しろ", 0x00200000, u"し"},
     };
     for (const Case& c : cases) {
@@ -152,11 +162,15 @@ TEST(Conjugator, AuxiliaryStems) {
         std::u16string stem;
     };
     const Case cases[] = {
-        {338, u"れる", {}, 0x10, u"れ"},           {344, u"られる", {}, 0x10, u"られ"},
-        {326, u"せる", {}, 0x10, u"せ"},           {332, u"させる", {}, 0x10, u"させ"},
-        {358, u"たい", {}, 0x00020000, u"と"},     {358, u"たい", {}, 0x00020010, u"た"},
-        {364, u"らしい", {}, 0x00020000, u"らしゅ"}, {351, u"ない", {0x1000}, 0x10, u"な"},
-        {463, u"そう", {}, 0x10, u"そう"},         // invariable (form 0x0001)
+        {338, u"れる", {}, 0x10, u"れ"},
+        {344, u"られる", {}, 0x10, u"られ"},
+        {326, u"せる", {}, 0x10, u"せ"},
+        {332, u"させる", {}, 0x10, u"させ"},
+        {358, u"たい", {}, 0x00020000, u"と"},
+        {358, u"たい", {}, 0x00020010, u"た"},
+        {364, u"らしい", {}, 0x00020000, u"らしゅ"},
+        {351, u"ない", {0x1000}, 0x10, u"な"},
+        {463, u"そう", {}, 0x10, u"そう"},  // invariable (form 0x0001)
     };
     for (const Case& c : cases) {
         MorphemeImplPtr m = testsupport::makeMorpheme(0, {c.text, c.code, u"", c.ids});
@@ -166,7 +180,7 @@ TEST(Conjugator, AuxiliaryStems) {
     }
     std::u16string out = u"kept";
     EXPECT_FALSE(auxiliaryStem(*testsupport::makeMorpheme(0, {u"ます", 392}), 0x10, out));  // no type, no entry
-    EXPECT_FALSE(auxiliaryStem(word(697, u"書"), 0x10, out));                              // not an auxiliary
+    EXPECT_FALSE(auxiliaryStem(word(697, u"書"), 0x10, out));                               // not an auxiliary
     EXPECT_EQ(out, u"kept");
 
     // an auxiliary is rebuilt from its invariable part

@@ -24,9 +24,12 @@ TEST(ElementHelpers, ParseLongReadsTheLeadingNumber) {
         int32_t value;
         bool ok;
     } cases[] = {
-        {u" 42abc", 42, true},        {u"abc", 0, true},
-        {u"99999999999", 2147483647, false}, {u"-99999999999", -2147483647 - 1, false},
-        {u"-2147483648", -2147483647 - 1, true}, {u"+7", 7, true},
+        {u" 42abc", 42, true},
+        {u"abc", 0, true},
+        {u"99999999999", 2147483647, false},
+        {u"-99999999999", -2147483647 - 1, false},
+        {u"-2147483648", -2147483647 - 1, true},
+        {u"+7", 7, true},
     };
     for (const auto& c : cases) {
         bool ok = !c.ok;

@@ -124,7 +124,8 @@ TEST_F(SentenceIterators, FindMorpheme) {
     PhraseIterator phrase = sentence->phraseAt(1);
     MorphemeIterator found = phrase.findMorpheme([](const Morpheme& m) { return m.testClass(kClassBase, 0x1000); });
     EXPECT_EQ((*found).text(), u"い");
-    MorphemeIterator back = phrase.findMorphemeBackward([](const Morpheme& m) { return m.testClass(kClassBase, 0x7000); });
+    MorphemeIterator back =
+        phrase.findMorphemeBackward([](const Morpheme& m) { return m.testClass(kClassBase, 0x7000); });
     EXPECT_EQ((*back).text(), u"い");
     MorphemeIterator none = phrase.findMorpheme(isFinalParticle);
     EXPECT_FALSE(none.isValid());

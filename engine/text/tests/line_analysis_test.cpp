@@ -31,13 +31,13 @@ CPhysicalPrgrph loaded(std::u16string_view text, bool keepSpaces, std::uint16_t 
 
 TEST(LineAnalysis, CharClasses) {
     const std::pair<char16_t, int> cases[] = {
-        {u'7', 1}, {u'７', 1}, {u'a', 2}, {u'Ｚ', 2}, {u'、', 3}, {u',', 3}, {u'。', 4}, {u'｡', 4},
-        {u'?', 5}, {u'！', 5}, {u'「', 6}, {u'"', 6}, {u'（', 7}, {u'【', 8}, {0x226A, 8}, {u'」', 9},
-        {u')', 10}, {u'］', 11}, {u'・', 12}, {u'※', 12}, {0x2473, 12}, {u'ッ', 13}, {u'ー', 13},
-        {u'々', 13}, {u'ﾝ', 13}, {u'っ', 14}, {u'を', 14}, {u'ん', 14}, {u'あ', 15}, {u'ゐ', 15},
-        {u'$', 16}, {u'￥', 16}, {u'#', 17}, {u'：', 17}, {u'-', 18}, {0x2015, 18}, {u'/', 19},
-        {u'～', 19}, {0x3000, 20}, {u' ', 21}, {u'\t', 22}, {0x17, 251}, {0x16, 252}, {0x18, 253},
-        {0x15, 254}, {u'漢', 255}, {u'ア', 255}, {u'<', 255}, {u'é', 255}, {0, 255},
+        {u'7', 1},   {u'７', 1},  {u'a', 2},   {u'Ｚ', 2},   {u'、', 3},   {u',', 3},    {u'。', 4},   {u'｡', 4},
+        {u'?', 5},   {u'！', 5},  {u'「', 6},  {u'"', 6},    {u'（', 7},   {u'【', 8},   {0x226A, 8},  {u'」', 9},
+        {u')', 10},  {u'］', 11}, {u'・', 12}, {u'※', 12},   {0x2473, 12}, {u'ッ', 13},  {u'ー', 13},  {u'々', 13},
+        {u'ﾝ', 13},  {u'っ', 14}, {u'を', 14}, {u'ん', 14},  {u'あ', 15},  {u'ゐ', 15},  {u'$', 16},   {u'￥', 16},
+        {u'#', 17},  {u'：', 17}, {u'-', 18},  {0x2015, 18}, {u'/', 19},   {u'～', 19},  {0x3000, 20}, {u' ', 21},
+        {u'\t', 22}, {0x17, 251}, {0x16, 252}, {0x18, 253},  {0x15, 254},  {u'漢', 255}, {u'ア', 255}, {u'<', 255},
+        {u'é', 255}, {0, 255},
     };
     for (const auto& [u, k] : cases) EXPECT_EQ(lineCharClass(u), k) << std::hex << static_cast<int>(u);
 }
@@ -62,7 +62,8 @@ TEST(LineAnalysis, ShapeOfLines) {
         {u"【注意】をよく読む】", linestate::kEnds, 0, 0},
         {u"―――あ―――", linestate::kEnds, 0, 0},
         {u"――――――", linestate::kEnds, 0, 0},
-        {u"」と言った。", linestate::kLoaded, kStartsWithClosing | kHasSentenceEnd | kEndsWithSentenceEnd, kHeadingLike},
+        {u"」と言った。", linestate::kLoaded, kStartsWithClosing | kHasSentenceEnd | kEndsWithSentenceEnd,
+         kHeadingLike},
         {u"っていうか、", linestate::kLoaded, kStartsWithClosing | kHasComma | kEndsWithComma, kEndsWithSentenceEnd},
         {u"円周率は3.14です", linestate::kLoaded, 0, kHasSentenceEnd | kEndsWithSentenceEnd},
         {u"それは1,000円だ", linestate::kLoaded, 0, kHasComma},
@@ -129,8 +130,8 @@ TEST(LineAnalysis, BlanksKeptAndDropped) {
 
 TEST(LineAnalysis, ParticlesAfterASpace) {
     const std::pair<std::u16string, bool> cases[] = {
-        {u"が", true}, {u"がある", true}, {u"かい。", true}, {u"かいしゃ", false}, {u"なり、", true},
-        {u"なりたい", false}, {u"にもかかわらず", true}, {u"よ", false}, {u"よ．", true}, {u"は", false},
+        {u"が", true},        {u"がある", true},         {u"かい。", true}, {u"かいしゃ", false}, {u"なり、", true},
+        {u"なりたい", false}, {u"にもかかわらず", true}, {u"よ", false},    {u"よ．", true},      {u"は", false},
         {u"", false},
     };
     for (const auto& [text, expected] : cases) {
@@ -143,5 +144,5 @@ TEST(LineAnalysis, ParticlesAfterASpace) {
     EXPECT_FALSE(isAlnumPunct(u'、'));
 }
 
-} // namespace
-} // namespace zmprf
+}  // namespace
+}  // namespace zmprf

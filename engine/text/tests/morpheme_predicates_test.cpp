@@ -49,8 +49,8 @@ TEST(MorphemePredicates, StemsWordsAndCodes) {
 
 // Every kana of every row: its class, its row bit and its move to each column.
 TEST(KanaRows, EveryRowAndColumn) {
-    const std::uint16_t rowBits[] = {0, 0x8000, 0x4000, 0x2000, 0x1000, 0x0008, 0x0800, 0,
-                                     0x0400, 0x0010, 0x0200, 0x0100, 0, 0x0080};
+    const std::uint16_t rowBits[] = {0, 0x8000, 0x4000, 0x2000, 0x1000, 0x0008, 0x0800,
+                                     0, 0x0400, 0x0010, 0x0200, 0x0100, 0,      0x0080};
     for (int row = 1; row <= kKanaRowCount; ++row) {
         for (int vowel = 1; vowel <= 5; ++vowel) {
             const char16_t c = kanaAt(row, vowel);

@@ -43,9 +43,9 @@ TEST(Morpheme, ClassificationsOfAParticle) {
 
     const MorphemeImpl::MonoImpl& part = m->part(0);
     MORPHINFO empty;
-    for (const Morpheme* each : {static_cast<const Morpheme*>(m.get()), static_cast<const Morpheme*>(&part),
-                                 static_cast<const Morpheme*>(&info), &NullMorpheme::instance(),
-                                 static_cast<const Morpheme*>(&empty)}) {
+    for (const Morpheme* each :
+         {static_cast<const Morpheme*>(m.get()), static_cast<const Morpheme*>(&part),
+          static_cast<const Morpheme*>(&info), &NullMorpheme::instance(), static_cast<const Morpheme*>(&empty)}) {
         EXPECT_FALSE(each->testClass(7, 0xFFFF));
     }
 }
@@ -151,7 +151,7 @@ TEST(Morpheme, AlternativeAnalyses) {
     EXPECT_EQ(m->elementAt(1).reading(), u"ニチ");
     EXPECT_EQ(m->elementAt(2).posCode(), 131u);
     EXPECT_EQ(&m->elementAt(1).text(), &m->text());  // parts read the owner's surface
-    EXPECT_EQ(m->reading(), u"ヒ");                    // the preferred analysis answers
+    EXPECT_EQ(m->reading(), u"ヒ");                  // the preferred analysis answers
 
     try {
         m->elementAt(3);
@@ -190,23 +190,23 @@ TEST(Morpheme, ToBaseForm) {
         std::u16string expected;
     };
     const Case cases[] = {
-        {u"書", 697, u"書く"},         // five-step, か row
-        {u"泳", 699, u"泳ぐ"},         // が row
-        {u"行", 720, u"行く"},         // か row with っ
-        {u"なさ", 721, u"なさる"},     // ら row with い
-        {u"言", 695, u"言う"},         // わ row
-        {u"見", 147, u"見る"},         // one-step
-        {u"美し", 190, u"美しい"},     // adjective
+        {u"書", 697, u"書く"},      // five-step, か row
+        {u"泳", 699, u"泳ぐ"},      // が row
+        {u"行", 720, u"行く"},      // か row with っ
+        {u"なさ", 721, u"なさる"},  // ら row with い
+        {u"言", 695, u"言う"},      // わ row
+        {u"見", 147, u"見る"},      // one-step
+        {u"美し", 190, u"美しい"},  // adjective
         {u"ありがと", 195, u"ありがとう"},
-        {u"勉強", 164, u"勉強する"},   // する type stem
-        {u"し", 241, u"する"},         // する-type ending: replaced
-        {u"感", 165, u"感ずる"},       // ずる type
-        {u"こ", 158, u"くる"},         // くる type
+        {u"勉強", 164, u"勉強する"},  // する type stem
+        {u"し", 241, u"する"},        // する-type ending: replaced
+        {u"感", 165, u"感ずる"},      // ずる type
+        {u"こ", 158, u"くる"},        // くる type
         {u"き", 159, u"くる"},
         {u"来", 158, u"来る"},
         {u"くれ", 162, u"くる"},
-        {u"静か", 204, u"静か"},       // copula type: no ending
-        {u"手紙", 1, u"手紙"},         // noun
+        {u"静か", 204, u"静か"},  // copula type: no ending
+        {u"手紙", 1, u"手紙"},    // noun
         {u"", 697, u""},
     };
     for (const Case& c : cases) {

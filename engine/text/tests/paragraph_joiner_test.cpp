@@ -138,7 +138,7 @@ TEST(LineJoining, SecondLineStartsAtOffsetZeroOneLineLater) {
     module.convertPosition(0, a);
     module.convertPosition(static_cast<std::uint32_t>(first.size() - 2), b);
     module.convertPosition(static_cast<std::uint32_t>(first.size() - 1), c);
-    EXPECT_EQ(a.offset, 1u); // after the indentation
+    EXPECT_EQ(a.offset, 1u);  // after the indentation
     EXPECT_EQ(b.linesBack, a.linesBack);
     EXPECT_EQ(b.offset, first.size() - 1);
     EXPECT_EQ(c.linesBack, a.linesBack - 1);
@@ -147,7 +147,7 @@ TEST(LineJoining, SecondLineStartsAtOffsetZeroOneLineLater) {
 
 TEST(LineJoining, LinesOfAnyLengthKeepTheirText) {
     // A line far longer than any fixed buffer comes out whole and every later position stays right.
-    const std::u16string longLine = repeat(u"長い行の文章が続く", 2000); // 18000 units
+    const std::u16string longLine = repeat(u"長い行の文章が続く", 2000);  // 18000 units
     const Paragraphs got = join({u"最初の行です。", longLine, u"次の行です。", u"最後の行です。"});
     EXPECT_EQ(got, (Paragraphs{u"最初の行です。", longLine, u"次の行です。", u"最後の行です。"}));
 
@@ -168,5 +168,5 @@ TEST(LineJoining, LinesOfAnyLengthKeepTheirText) {
     EXPECT_EQ(rejoined, all);
 }
 
-} // namespace
-} // namespace zmprf
+}  // namespace
+}  // namespace zmprf

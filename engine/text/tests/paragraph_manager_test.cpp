@@ -65,8 +65,7 @@ TEST(ParagraphManager, JoinsLinesBrokenByTheLayout) {
     const std::u16string first = u"今日は朝から雨が降っていたので、傘を持って、";
     const std::u16string second = u"駅まで歩いて行くことにしました。";
     const std::u16string third = u"次の段落です。";
-    EXPECT_EQ(paragraphsOf(first + u"\n" + second + u"\n" + third),
-              (Paragraphs{first + second, third}));
+    EXPECT_EQ(paragraphsOf(first + u"\n" + second + u"\n" + third), (Paragraphs{first + second, third}));
 
     // A line ending with a full stop ends its paragraph even when the next line could follow it.
     const std::u16string a = u"この文は句点で終わるので、ここで段落が終わります。";
@@ -90,11 +89,7 @@ TEST(ParagraphManager, JoinsLinesBrokenByTheLayout) {
 
 TEST(ParagraphManager, OpenBracketKeepsJoiningUntilItCloses) {
     const std::u16string lines[] = {
-        u"この説明（詳しくは後で",
-        u"述べる",
-        u"内容）について",
-        u"最後の行",
-        u"別の行",
+        u"この説明（詳しくは後で", u"述べる", u"内容）について", u"最後の行", u"別の行",
     };
     std::u16string text;
     for (const auto& l : lines) text += l + u"\n";
@@ -112,8 +107,7 @@ TEST(ParagraphManager, WideLinesAndColumns) {
     // Without any comma or full stop, a line joins the next only when it, the next and the one after end
     // at the same column: the third line is compared with the blank after it and stays apart.
     const std::u16string same = repeat(u"か", 15);
-    EXPECT_EQ(paragraphsOf(same + u"\n" + same + u"\n" + same + u"\n\n"),
-              (Paragraphs{same + same, same, u"", u""}));
+    EXPECT_EQ(paragraphsOf(same + u"\n" + same + u"\n" + same + u"\n\n"), (Paragraphs{same + same, same, u"", u""}));
     EXPECT_EQ(paragraphsOf(same + u"\n" + same + u"\n" + same + u"\n" + same + u"。"),
               (Paragraphs{same + same + same + same + u"。"}));
     const std::u16string ragged[] = {repeat(u"か", 15), repeat(u"き", 14), repeat(u"く", 15)};
@@ -125,7 +119,8 @@ TEST(ParagraphManager, WideLinesAndColumns) {
 TEST(ParagraphManager, ConvertRangeBackToTheWholeText) {
     LogicalParagraphManager manager;
     manager.setOptions(defaultOptionMap());
-    const std::u16string text = u"前書き\r\n　　本文が始まり、途中で改行されても\r\n　　同じ段落として読まれます。\r\n後書き";
+    const std::u16string text =
+        u"前書き\r\n　　本文が始まり、途中で改行されても\r\n　　同じ段落として読まれます。\r\n後書き";
     manager.setText(text, kNoLimit);
     std::u16string paragraph;
     bool atSeparator = false;
@@ -154,7 +149,7 @@ TEST(ParagraphManager, ConvertRangeBackToTheWholeText) {
     }
     EXPECT_EQ(manager.getText({static_cast<std::uint32_t>(text.size()) - 2, 10}), u"書き");
     EXPECT_THROW(manager.getText({static_cast<std::uint32_t>(text.size()) + 1, 1}), std::out_of_range);
-    EXPECT_EQ(manager.progress(), 1.0); // every line has been fed
+    EXPECT_EQ(manager.progress(), 1.0);  // every line has been fed
     manager.setText(text, kNoLimit);
     EXPECT_EQ(manager.progress(), 0.0);
 }
@@ -162,7 +157,8 @@ TEST(ParagraphManager, ConvertRangeBackToTheWholeText) {
 TEST(ParagraphManager, AppendedSpaceBetweenLatinLines) {
     LogicalParagraphManager manager;
     manager.setOptions(defaultOptionMap());
-    const std::u16string text = u"この機能は、新しく公開された Ferrolint\r\nLite から使えるようになった、\r\n新しい仕組みです。";
+    const std::u16string text =
+        u"この機能は、新しく公開された Ferrolint\r\nLite から使えるようになった、\r\n新しい仕組みです。";
     const Paragraphs got = paragraphsOf(manager, text);
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0], u"この機能は、新しく公開された Ferrolint Lite から使えるようになった、新しい仕組みです。");
@@ -181,7 +177,8 @@ TEST(ParagraphManager, StandAloneLinesComeOutEmpty) {
     EXPECT_EQ(manager.quotePrefixes(), (std::vector<std::u16string>{u">", u"＞"}));
 
     const std::u16string longLine = repeat(u"長", 10001);
-    const std::u16string text = u"  > 引用された文です。\n＞これも引用。\n" + longLine + u"\n別の段落です。\n最後の段落です。";
+    const std::u16string text =
+        u"  > 引用された文です。\n＞これも引用。\n" + longLine + u"\n別の段落です。\n最後の段落です。";
     const std::uint32_t separators[] = {static_cast<std::uint32_t>(text.find(u"別の"))};
     manager.setText(text, kNoLimit);
     manager.setSeparators(separators, 1);
@@ -202,7 +199,7 @@ TEST(ParagraphManager, StandAloneLinesComeOutEmpty) {
 TEST(ParagraphManager, LineFarLongerThanAnyBufferKeepsLaterPositions) {
     // A long line of Japanese text between short ones: it comes out as an empty paragraph of its own, and
     // every later paragraph still maps back to its own place.
-    const std::u16string longLine = repeat(u"とても長い行が続きます、", 2500); // 30000 units
+    const std::u16string longLine = repeat(u"とても長い行が続きます、", 2500);  // 30000 units
     const std::u16string text = u"最初の段落です。\n" + longLine + u"\n二番目の段落です。\n三番目の段落です。";
     LogicalParagraphManager manager;
     manager.setOptions(defaultOptionMap());
@@ -226,10 +223,10 @@ TEST(ParagraphManager, InBrackets) {
     const std::u16string text = u"前（括弧の中）後「開いたまま";
     const Paragraphs got = paragraphsOf(manager, text);
     ASSERT_EQ(got.size(), 1u);
-    EXPECT_FALSE(manager.isInBrackets({0, 1}));   // 前
-    EXPECT_TRUE(manager.isInBrackets({2, 3}));    // 括弧の
-    EXPECT_FALSE(manager.isInBrackets({7, 1}));   // 後
-    EXPECT_FALSE(manager.isInBrackets({9, 2}));   // never closed
+    EXPECT_FALSE(manager.isInBrackets({0, 1}));  // 前
+    EXPECT_TRUE(manager.isInBrackets({2, 3}));   // 括弧の
+    EXPECT_FALSE(manager.isInBrackets({7, 1}));  // 後
+    EXPECT_FALSE(manager.isInBrackets({9, 2}));  // never closed
     EXPECT_FALSE(manager.testPosition(3));
 }
 
@@ -257,5 +254,5 @@ TEST(ParagraphManager, MaximumLengthNeverSplitsASurrogatePair) {
     EXPECT_EQ(manager.text(), u"ab\U00020B9F");
 }
 
-} // namespace
-} // namespace zmprf
+}  // namespace
+}  // namespace zmprf

@@ -69,8 +69,8 @@ TEST(SentenceSplitter, MaximumLengthCuts) {
     EXPECT_EQ(lengths(splitter), (std::vector<std::size_t>{1000, 1000, 500}));
 
     // With commas the cut falls after the last comma run ending within 1000 units of the previous cut.
-    const std::u16string chunk = repeat(u"い", 299) + u"、";     // 300 units
-    splitter.split(chunk + chunk + chunk + chunk + repeat(u"う", 800)); // 2000 units
+    const std::u16string chunk = repeat(u"い", 299) + u"、";             // 300 units
+    splitter.split(chunk + chunk + chunk + chunk + repeat(u"う", 800));  // 2000 units
     EXPECT_EQ(lengths(splitter), (std::vector<std::size_t>{900, 300, 800}));
 
     // A cut at the maximum length never splits a surrogate pair.
@@ -88,9 +88,10 @@ TEST(SentenceSplitter, OnePassSplitAgreesWithTheExpressions) {
     TextSplitter fast;
     fast.setRuleFile(u"");
     TextSplitter expressions;
-    expressions.loadRuleLines({u"[MAX]", u"1000", u"[EXCEPTIONAL]", u"[0-9０-９][．\\.]",
-                               u"[〇零一壱弌壹二弐弍貳貮三参四五六七八九十拾百千万萬億兆][．\\.](?=[〇零一壱弌壹二弐弍貳貮三参四五六七八九])",
-                               u"[a-zA-Zａ-ｚＡ-Ｚ][．\\.](?![ 　\\t])", u"[BASIC]", u"[。．｡\\.]+", u"[DETAIL]", u"[、，､,]+"});
+    expressions.loadRuleLines(
+        {u"[MAX]", u"1000", u"[EXCEPTIONAL]", u"[0-9０-９][．\\.]",
+         u"[〇零一壱弌壹二弐弍貳貮三参四五六七八九十拾百千万萬億兆][．\\.](?=[〇零一壱弌壹二弐弍貳貮三参四五六七八九])",
+         u"[a-zA-Zａ-ｚＡ-Ｚ][．\\.](?![ 　\\t])", u"[BASIC]", u"[。．｡\\.]+", u"[DETAIL]", u"[、，､,]+"});
     ASSERT_TRUE(fast.rules().builtIn);
     ASSERT_FALSE(expressions.rules().builtIn);
     const std::u16string alphabet = u"。．｡.、，､,0９三十五aZｚＡ\u212A\u017F\u0130 \u3000\tあ漢\U00020B9F";
@@ -146,7 +147,7 @@ TEST_F(RuleFile, Utf8WithLfEndings) {
     TextSplitter splitter;
     ASSERT_TRUE(splitter.loadRuleFile(path));
     EXPECT_EQ(splitter.rules().maxLength, 20u);
-    EXPECT_EQ(splitter.rules().reInfos(TextSplitter::kBasic).size(), 3u); // the broken pattern is skipped
+    EXPECT_EQ(splitter.rules().reInfos(TextSplitter::kBasic).size(), 3u);  // the broken pattern is skipped
     EXPECT_EQ(splitter.rules().reInfos(TextSplitter::kExceptional).size(), 1u);
     EXPECT_EQ(splitter.rules().reInfos(TextSplitter::kDetail).size(), 1u);
     EXPECT_EQ(split(splitter, u"本当！はい。"), "0:本当！|3:はい。");
@@ -162,11 +163,12 @@ TEST_F(RuleFile, OtherEncodingsAndFallbacks) {
     std::string bytes(reinterpret_cast<const char*>(text.data()), text.size() * 2);
     TextSplitter splitter;
     ASSERT_TRUE(splitter.loadRuleFile(write("utf16.txt", bytes)));
-    EXPECT_EQ(splitter.rules().maxLength, 0u); // no [MAX]: 1000 applies
+    EXPECT_EQ(splitter.rules().maxLength, 0u);  // no [MAX]: 1000 applies
     EXPECT_EQ(split(splitter, u"一。二。"), "0:一。|2:二。");
 
     // Shift-JIS.
-    ASSERT_TRUE(splitter.loadRuleFile(write("sjis.txt", ferro::platform::toCp932(u"[BASIC]\r\n！\r\n[MAX]\r\nabc\r\n"))));
+    ASSERT_TRUE(
+        splitter.loadRuleFile(write("sjis.txt", ferro::platform::toCp932(u"[BASIC]\r\n！\r\n[MAX]\r\nabc\r\n"))));
     EXPECT_EQ(splitter.rules().maxLength, 0u);
     EXPECT_EQ(split(splitter, u"一！二。"), "0:一！|2:二。");
 
@@ -218,7 +220,7 @@ TEST(SentenceConstruction, OneStructurePerSentence) {
     EXPECT_EQ(sentences[1]->text(), u"明日は雨。");
     EXPECT_EQ(sentences[1]->offset(), 6u);
     EXPECT_EQ(sentences[1]->phraseCount(), 0u);
-    EXPECT_FALSE(sentences[1]->firstPhrase().isValid()); // no phrase sequence yet
+    EXPECT_FALSE(sentences[1]->firstPhrase().isValid());  // no phrase sequence yet
     // The characters of the second sentence start their positions at its offset.
     const CharIterator chars = sentences[1]->chars();
     EXPECT_EQ(chars.range().position, 6u);
@@ -230,5 +232,5 @@ TEST(SentenceConstruction, OneStructurePerSentence) {
     EXPECT_EQ(sentences[0]->offset(), 0u);
 }
 
-} // namespace
-} // namespace zmprf
+}  // namespace
+}  // namespace zmprf

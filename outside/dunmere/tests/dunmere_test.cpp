@@ -50,12 +50,12 @@ TEST(NameChangeDictionary, CompiledEntriesAreFoundByLongestMatch) {
     };
     const Case cases[] = {
         {u"ビルマの首都", 3, u"ミャンマー"},
-        {u"浦和市役所", 3, u"さいたま市"},   // the longer of two old names
+        {u"浦和市役所", 3, u"さいたま市"},  // the longer of two old names
         {u"浦和駅", 2, u"さいたま"},
         {u"チェコスロバキア", 8, u"チェコ"},
         {u"ミャンマー", 0, nullptr},
         {u"", 0, nullptr},
-        {u"ビル", 0, nullptr},                // a prefix of an old name is no match
+        {u"ビル", 0, nullptr},  // a prefix of an old name is no match
     };
     for (const Case& c : cases) {
         const NameChangeEntry* entry = nullptr;
@@ -71,20 +71,18 @@ TEST(NameChangeDictionary, CompiledEntriesAreFoundByLongestMatch) {
 
 TEST(NameChangeDictionary, CompileRefusesBadEntries) {
     std::string image;
-    std::vector<NameChangeEntry> twice = {{u"ビルマ", {u"ミャンマー"}, 1989, 6, 1, 0}, {u"ビルマ", {u"ミャンマー"}, 0, 0, 1, 0}};
+    std::vector<NameChangeEntry> twice = {{u"ビルマ", {u"ミャンマー"}, 1989, 6, 1, 0},
+                                          {u"ビルマ", {u"ミャンマー"}, 0, 0, 1, 0}};
     EXPECT_EQ(NameChangeDictionary::compile(twice, image), DictionaryStatus::badOrder);
     EXPECT_TRUE(image.empty());
     const std::vector<std::vector<NameChangeEntry>> bad = {
-        {{u"", {u"x"}, 0, 0, 0, 0}},
-        {{u"x", {}, 0, 0, 0, 0}},
-        {{u"x", {u""}, 0, 0, 0, 0}},
-        {{u"x", {u"y"}, 10000, 0, 0, 0}},
-        {{u"x", {u"y"}, 2000, 13, 0, 0}},
-        {{u"x", {u"y"}, 2000, 1, 256, 0}},
-        {{u"x", {u"y"}, 2000, 1, 0, -1}},
-        {{std::u16string(65, u'長'), {u"y"}, 0, 0, 0, 0}},
+        {{u"", {u"x"}, 0, 0, 0, 0}},      {{u"x", {}, 0, 0, 0, 0}},
+        {{u"x", {u""}, 0, 0, 0, 0}},      {{u"x", {u"y"}, 10000, 0, 0, 0}},
+        {{u"x", {u"y"}, 2000, 13, 0, 0}}, {{u"x", {u"y"}, 2000, 1, 256, 0}},
+        {{u"x", {u"y"}, 2000, 1, 0, -1}}, {{std::u16string(65, u'長'), {u"y"}, 0, 0, 0, 0}},
     };
-    for (const auto& entries : bad) EXPECT_EQ(NameChangeDictionary::compile(entries, image), DictionaryStatus::badEntry);
+    for (const auto& entries : bad)
+        EXPECT_EQ(NameChangeDictionary::compile(entries, image), DictionaryStatus::badEntry);
 }
 
 // Every truncation and every single-byte change of a header or entry field is refused or read within

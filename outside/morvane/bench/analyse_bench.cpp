@@ -21,7 +21,8 @@ void Analyser(benchmark::State& state, bool withDictionary) {
     analyser.bAnalyzeInit(0x40631, 1);
     if (withDictionary) {
         const char* data = std::getenv("FERROLINT_DATA_DIR");
-        const std::u16string path = morvane::utf8ToUtf16(std::string(data ? data : "share/ferrolint") + "/ZMPRF4ST.DIC");
+        const std::u16string path =
+            morvane::utf8ToUtf16(std::string(data ? data : "share/ferrolint") + "/ZMPRF4ST.DIC");
         analyser.bAppendDic(path.c_str(), static_cast<int>(path.size()));
     }
     std::vector<std::u16string> texts;
@@ -45,6 +46,6 @@ BENCHMARK(MecabAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(AnalyserWithoutDictionary)->Unit(benchmark::kMillisecond);
 BENCHMARK(AnalyserWithSystemDictionary)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

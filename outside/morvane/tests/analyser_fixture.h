@@ -93,4 +93,4 @@ inline std::string dump(const std::vector<Morph>& morphs) {
 
 inline std::string dump(const std::u16string& text) { return dump(analyse(sharedAnalyser(), text)); }
 
-} // namespace morvane::testing
+}  // namespace morvane::testing

@@ -31,21 +31,23 @@ std::string checkInvariants(CMorph& analyser, const std::u16string& text, bool w
         const std::string at = "morph " + std::to_string(i) + " '" + utf16ToUtf8(m.surface) + "'";
         if (m.start != end || m.length <= 0) fail(at + ": does not tile the text");
         end = m.start + m.length;
-        if (m.code < 1 || m.code > 836 || (!zmprf::posCodeName(static_cast<uint32_t>(m.code), false) &&
-                                           !zmprf::posCodeName(static_cast<uint32_t>(m.code), true))) {
+        if (m.code < 1 || m.code > 836 ||
+            (!zmprf::posCodeName(static_cast<uint32_t>(m.code), false) &&
+             !zmprf::posCodeName(static_cast<uint32_t>(m.code), true))) {
             fail(at + ": code " + std::to_string(m.code) + " has no table row");
             continue;
         }
         if (hasJapanese(m.surface) && m.reading.empty()) fail(at + ": no reading");
         // Unknown words, symbols, numerals and place names joined with their suffix are not entries.
-        const bool wordOfDictionary = !(m.code >= 667 && m.code <= 690) && !(m.code >= 57 && m.code <= 61) && m.code != 20;
+        const bool wordOfDictionary =
+            !(m.code >= 667 && m.code <= 690) && !(m.code >= 57 && m.code <= 61) && m.code != 20;
         if (withDictionary && wordOfDictionary && m.dicIndex != 0) fail(at + ": not an entry of the system dictionary");
         const auto* row = zmprf::posCodeInfo(static_cast<uint32_t>(m.code));
         if (!(row->word[0] & zmprf::pos::kHasConjugableStem)) continue;
         // A stem's following ending shares its conjugation type; five-step, −スル and −ズル verb stems never
         // stand without one.
-        const bool needsEnding = (row->word[2] & 0x8060) != 0 &&
-                                 !(row->word[0] & (zmprf::pos::kNounLike | zmprf::pos::kGroup43));
+        const bool needsEnding =
+            (row->word[2] & 0x8060) != 0 && !(row->word[0] & (zmprf::pos::kNounLike | zmprf::pos::kGroup43));
         const bool nextIsEnding =
             i + 1 < morphs.size() &&
             (zmprf::posCodeInfo(static_cast<uint32_t>(morphs[i + 1].code))->word[0] & zmprf::pos::kEnding);
@@ -107,5 +109,5 @@ TEST(Coverage, OddInputsAreAnalysedWithoutCrashing) {
     for (const auto& text : cases) EXPECT_EQ(checkInvariants(testing::sharedAnalyser(), text), "");
 }
 
-} // namespace
-} // namespace morvane
+}  // namespace
+}  // namespace morvane

@@ -71,9 +71,11 @@ const Case kCases[] = {
     {u"明日 は？", "明日:5 _:673 は:514 ？:675", "blank between tokens"},
     {u"メタバースとﾃｽﾄ", "メタバース:681 と:504 ﾃｽﾄ:686", "unknown words by script"},
     {u"三百人、１０個", "三:59 百:59 人:131 、:669 １:57 ０:57 個:131", "numerals per character"},
-    {u"３月に3月、３つと3つ、１１０番。", "３:57 月:131 に:495 3:57 月:131 、:669 ３:57 つ:131 と:504 3:57 つ:131 、:669 １:57 １:57 ０:57 番:131 。:668",
+    {u"３月に3月、３つと3つ、１１０番。",
+     "３:57 月:131 に:495 3:57 月:131 、:669 ３:57 つ:131 と:504 3:57 つ:131 、:669 １:57 １:57 ０:57 番:131 。:668",
      "digits cut from counters"},
-    {u"三月と一つ、小５。", "三月:5 と:504 一つ:1 、:669 小５:1 。:668", "kanji-numeral words and digits inside a name stay whole"},
+    {u"三月と一つ、小５。", "三月:5 と:504 一つ:1 、:669 小５:1 。:668",
+     "kanji-numeral words and digits inside a name stay whole"},
     {u"新宿区に", "新宿区:20 に:495", "place name with its suffix"},
     {u"来られる。", "来:158 られる:344 。:668", "来ら read as きたる is こ + られる"},
     {u"書ける人。読める。", "書け:151 る:251 人:1 。:668 読め:151 る:250 。:668", "potential verbs"},
@@ -81,12 +83,15 @@ const Case kCases[] = {
     {u"食べさせよう。", "食べ:149 させ:330 よう:415 。:668", "volitional よう after させ"},
     {u"書かせれば読まれん。", "書:697 か:775 せれ:328 ば:618 読:709 ま:817 れ:336 ん:411 。:668",
      "suffix verbs by form"},
-    {u"窓を開けた。続けた。入れた。", "窓:1 を:494 開け:149 た:400 。:668 続け:149 た:400 。:668 入れ:149 た:400 。:668",
+    {u"窓を開けた。続けた。入れた。",
+     "窓:1 を:494 開け:149 た:400 。:668 続け:149 た:400 。:668 入れ:149 た:400 。:668",
      "one-step verbs in their own right are not potentials"},
     {u"高さと若さ、静かさ。", "高さ:3 と:504 若さ:3 、:669 静かさ:3 。:668", "nouns derived with さ"},
-    {u"かもしれない。気をつける。結びつけた。", "かも:519 しれ:149 ない:351 。:668 気:1 を:494 つけ:149 る:250 。:668 結びつけ:149 た:400 。:668",
+    {u"かもしれない。気をつける。結びつけた。",
+     "かも:519 しれ:149 ない:351 。:668 気:1 を:494 つけ:149 る:250 。:668 結びつけ:149 た:400 。:668",
      "kana spellings and compounds of verbs in their own right are not potentials"},
-    {u"数知れない。倍にする。２倍。縁の許で。", "数:8 知れ:149 ない:351 。:668 倍:29 に:495 する:170 。:668 ２:57 倍:132 。:668 縁:4 の:493 許:4 で:499 。:668",
+    {u"数知れない。倍にする。２倍。縁の許で。",
+     "数:8 知れ:149 ない:351 。:668 倍:29 に:495 する:170 。:668 ２:57 倍:132 。:668 縁:4 の:493 許:4 で:499 。:668",
      "common nouns with their own subcode"},
     {u"堂々たる態度。", "堂々:205 たる:442 態度:1 。:668", "たり-adjective"},
     {u"本がある。", "本:1 が:502 あ:713 る:827 。:668", "independent ある"},
@@ -137,7 +142,7 @@ TEST(Segmentation, ReadingsAreKatakanaOfTheirPiece) {
     ASSERT_GE(morphs.size(), 8u);
     EXPECT_EQ(morphs[0].reading, u"テガミ");
     EXPECT_EQ(morphs[1].reading, u"ヲ");
-    EXPECT_EQ(morphs[2].reading, u"カ"); // stem reading = token reading without the ending's
+    EXPECT_EQ(morphs[2].reading, u"カ");  // stem reading = token reading without the ending's
     EXPECT_EQ(morphs[3].reading, u"イ");
     EXPECT_EQ(morphs[6].reading, u"コ");
 }
@@ -157,7 +162,7 @@ TEST(Segmentation, DigitsCutFromACounterAreNumeralsAndTheCounterKeepsItsReading)
     ASSERT_EQ(morphs.size(), 6u);
     EXPECT_EQ(morphs[0].number, u"1");
     EXPECT_EQ(morphs[1].number, u"2");
-    EXPECT_EQ(morphs[2].reading, u"ガツ"); // IPADIC's 月 after a bare digit is ツキ
+    EXPECT_EQ(morphs[2].reading, u"ガツ");  // IPADIC's 月 after a bare digit is ツキ
     EXPECT_EQ(morphs[2].start, 2);
     EXPECT_EQ(morphs[5].reading, u"ガツ");
 }
@@ -168,5 +173,5 @@ TEST(Segmentation, EmptyTextGivesNoSentence) {
     EXPECT_EQ(result.nGetSentenceCnt(), 0);
 }
 
-} // namespace
-} // namespace morvane
+}  // namespace
+}  // namespace morvane

@@ -26,8 +26,7 @@ std::string eucToUtf8(const std::string& bytes) {
     size_t inLeft = bytes.size();
     char* outPtr = out.data();
     size_t outLeft = out.size();
-    while (inLeft > 0 && iconv(cd, &in, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1)) {
-    }
+    while (inLeft > 0 && iconv(cd, &in, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1)) {}
     iconv_close(cd);
     out.resize(out.size() - outLeft);
     return out;
@@ -72,7 +71,8 @@ TEST(VerbSweep, OnlyRealRaLessFormsAreCut) {
             const auto morphs = analyse(sharedAnalyser(), verb + u"。");
             for (size_t i = 0; i + 1 < morphs.size(); ++i) {
                 const int stem = morphs[i].code;
-                if ((stem == 147 || stem == 149 || stem == 158) && morphs[i + 1].code >= 336 && morphs[i + 1].code <= 341) {
+                if ((stem == 147 || stem == 149 || stem == 158) && morphs[i + 1].code >= 336 &&
+                    morphs[i + 1].code <= 341) {
                     cut.insert(verb);
                 }
             }

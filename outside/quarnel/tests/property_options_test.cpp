@@ -52,10 +52,15 @@ TEST(PropertyOptions, MatchTheDocumentedTableRowByRow) {
 // Rules whose display name differs from the option they read, and the spelling switches.
 TEST(PropertyOptions, RulesReadTheirOwnOptions) {
   const std::pair<int, std::u16string_view> cases[] = {
-      {513, u"学年別配当漢字"},   {520, u"言い換え登録"}, {1030, u"たりの並列誤り"},
-      {1031, u"べき止め"},         {2064, u"約物チェック（リーダ・ダッシュ）"},
-      {2067, u"約物チェック（空白を挿入）"}, {2068, u"約物チェック（空白を削除）"},
-      {32768, u"スペルチェック（マスター）"}, {32780, u"（無視）スペースもれ"},
+      {513, u"学年別配当漢字"},
+      {520, u"言い換え登録"},
+      {1030, u"たりの並列誤り"},
+      {1031, u"べき止め"},
+      {2064, u"約物チェック（リーダ・ダッシュ）"},
+      {2067, u"約物チェック（空白を挿入）"},
+      {2068, u"約物チェック（空白を削除）"},
+      {32768, u"スペルチェック（マスター）"},
+      {32780, u"（無視）スペースもれ"},
   };
   for (const auto& [id, option] : cases) {
     const auto* row = findPropertyOption(id);

@@ -20,7 +20,8 @@ using tolbrin::Municipality;
 
 std::vector<std::u16string> prefectures() {
     std::vector<std::u16string> names(47, u"県");
-    for (std::size_t i = 0; i < names.size(); ++i) names[i] = u"県" + std::u16string(1, static_cast<char16_t>(u'あ' + i));
+    for (std::size_t i = 0; i < names.size(); ++i)
+        names[i] = u"県" + std::u16string(1, static_cast<char16_t>(u'あ' + i));
     names[0] = u"北海道";
     names[12] = u"東京都";
     names[13] = u"神奈川県";
@@ -30,12 +31,8 @@ std::vector<std::u16string> prefectures() {
 
 std::string sampleImage() {
     const std::vector<Municipality> municipalities = {
-        {13, u"", u"新宿区", 2},
-        {13, u"", u"府中市", 0},
-        {34, u"", u"府中市", 0},
-        {14, u"", u"横浜市", 1},
-        {14, u"", u"横浜市中区", 1},
-        {1, u"虻田郡", u"洞爺湖町", 0},
+        {13, u"", u"新宿区", 2}, {13, u"", u"府中市", 0},     {34, u"", u"府中市", 0},
+        {14, u"", u"横浜市", 1}, {14, u"", u"横浜市中区", 1}, {1, u"虻田郡", u"洞爺湖町", 0},
     };
     std::string image;
     EXPECT_EQ(AddressDictionary::compile(prefectures(), municipalities, image), AddressStatus::ok);
@@ -189,8 +186,8 @@ TEST_F(TolbrinLibrary, ExtractsSearchesAndEnumerates) {
     uint16_t prefecture[10];
     EXPECT_EQ(GetPrefFromAdr(units(u"洞爺湖町"), prefecture), 1);
     EXPECT_EQ(u16(prefecture), u"北海道");
-    EXPECT_EQ(GetCityType(units(u"大阪市")), static_cast<long>(tolbrin::kFlagDesignatedCity | tolbrin::kFlagCapital |
-                                                                 tolbrin::kFlagSharesName));
+    EXPECT_EQ(GetCityType(units(u"大阪市")),
+              static_cast<long>(tolbrin::kFlagDesignatedCity | tolbrin::kFlagCapital | tolbrin::kFlagSharesName));
     EXPECT_EQ(GetCityType(units(u"大阪")), -1);
 }
 

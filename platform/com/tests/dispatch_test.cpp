@@ -34,12 +34,17 @@ TEST(ComDispatch, NameTableLookup) {
 }
 
 TEST(ComDispatch, FunctionSlotsFollowTheBaseChain) {
-  const InterfaceDescription base{u"IBase", guid("{0A1B2C3D-0000-4000-8000-000000000101}"), nullptr, interfaceDual, u"",
+  const InterfaceDescription base{u"IBase",
+                                  guid("{0A1B2C3D-0000-4000-8000-000000000101}"),
+                                  nullptr,
+                                  interfaceDual,
+                                  u"",
                                   {{1, u"Go", MemberKind::method, {}, VT_EMPTY, u""},
                                    {2, u"Size", MemberKind::propertyGet, {}, VT_I4, u""},
                                    {2, u"Size", MemberKind::propertyPut, {{u"v", VT_I4}}, VT_EMPTY, u""}}};
-  const InterfaceDescription derived{u"IDerived", guid("{0A1B2C3D-0000-4000-8000-000000000102}"), &base,
-                                     interfaceDual, u"", {{3, u"More", MemberKind::method, {}, VT_EMPTY, u""}}};
+  const InterfaceDescription derived{u"IDerived", guid("{0A1B2C3D-0000-4000-8000-000000000102}"),
+                                     &base,       interfaceDual,
+                                     u"",         {{3, u"More", MemberKind::method, {}, VT_EMPTY, u""}}};
   EXPECT_EQ(functionSlot(derived, 1, MemberKind::method), 7);
   EXPECT_EQ(functionSlot(derived, 2, MemberKind::propertyGet), 8);
   EXPECT_EQ(functionSlot(derived, 2, MemberKind::propertyPut), 9);
@@ -94,7 +99,11 @@ struct Word {
 };
 
 const InterfaceDescription kWord{
-    u"IWord", guid("{0A1B2C3D-0000-4000-8000-000000000201}"), nullptr, interfaceDual, u"",
+    u"IWord",
+    guid("{0A1B2C3D-0000-4000-8000-000000000201}"),
+    nullptr,
+    interfaceDual,
+    u"",
     {{0, u"Item", MemberKind::propertyGet, {{u"Index", VT_I4}}, VT_BSTR, u""},
      {1, u"Yomi", MemberKind::propertyGet, {}, VT_BSTR, u""},
      {1, u"Yomi", MemberKind::propertyPut, {{u"pVal", VT_BSTR}}, VT_EMPTY, u""},
@@ -118,8 +127,7 @@ struct Call {
   std::vector<DISPID> named = {};
 };
 
-HRESULT run(Word& word, Call call, Variant* result, std::uint32_t* argError = nullptr,
-            EXCEPINFO* exception = nullptr) {
+HRESULT run(Word& word, Call call, Variant* result, std::uint32_t* argError = nullptr, EXCEPINFO* exception = nullptr) {
   if (result) variantClear(result);
   DISPPARAMS params{call.args.data(), call.named.data(), static_cast<std::uint32_t>(call.args.size()),
                     static_cast<std::uint32_t>(call.named.size())};

@@ -83,8 +83,7 @@ TEST(ComErrorInfo, ExceptionRecords) {
 TEST(ComMessageTable, LookupAndFallback) {
   std::string error;
   auto table = MessageTable::parse(
-      u"id\ttext\r\n0x80041000\tエラーなし\r\n\r\n0x80041801\t想定外のエラー\r\n0x80040001\t一行目\r\n",
-      &error);
+      u"id\ttext\r\n0x80041000\tエラーなし\r\n\r\n0x80041801\t想定外のエラー\r\n0x80040001\t一行目\r\n", &error);
   ASSERT_TRUE(table) << error;
   EXPECT_EQ(table->size(), 3u);
 

@@ -2,11 +2,11 @@
 // object by ProgID, call it early and late bound, connect an event sink and read error objects.
 #include <gtest/gtest.h>
 
+#include "platform/codec.h"
 #include "platform/com/enumerator.h"
 #include "platform/com/error_info.h"
 #include "platform/com/server.h"
 #include "platform/com/tests/libs/test_server.h"
-#include "platform/codec.h"
 #include "platform/library.h"
 #include "platform/tests/temp_folder.h"
 #include "test_objects.h"
@@ -65,8 +65,10 @@ TEST_F(ComServer, RegistrationEntries) {
             RegistryStatus::ok);
 
   ASSERT_EQ(unregisterServer_(), S_OK);
-  EXPECT_EQ(registryKeyExists(RegistryScope::machine, u"Software\\Classes\\FerroTest.Counter.2"), RegistryStatus::notFound);
-  EXPECT_EQ(registryKeyExists(RegistryScope::machine, u"Software\\Classes\\FerroTest.Counter"), RegistryStatus::notFound);
+  EXPECT_EQ(registryKeyExists(RegistryScope::machine, u"Software\\Classes\\FerroTest.Counter.2"),
+            RegistryStatus::notFound);
+  EXPECT_EQ(registryKeyExists(RegistryScope::machine, u"Software\\Classes\\FerroTest.Counter"),
+            RegistryStatus::notFound);
   EXPECT_EQ(registryKeyExists(RegistryScope::machine, u"Software\\Classes\\CLSID\\" + clsid), RegistryStatus::notFound);
   EXPECT_EQ(registryKeyExists(RegistryScope::machine, u"Software\\Classes\\CLSID"), RegistryStatus::ok);
   ComPtr<ICounter> counter;
@@ -157,8 +159,7 @@ TEST_F(ComServer, TypeLibraryEntries) {
 // Calls IDispatch::Invoke. Positional arguments are given in declared order (reversed here into the
 // caller's array); with named arguments, `args` is the caller's array as it is, matching `named`.
 HRESULT invoke(IDispatch* d, DISPID id, std::uint16_t flags, std::vector<Variant> args, Variant* result,
-               std::uint32_t* argError = nullptr, EXCEPINFO* exception = nullptr,
-               std::vector<DISPID> named = {}) {
+               std::uint32_t* argError = nullptr, EXCEPINFO* exception = nullptr, std::vector<DISPID> named = {}) {
   std::vector<Variant> reversed = named.empty() ? std::vector<Variant>(args.rbegin(), args.rend()) : args;
   if (result) variantClear(result);  // Invoke initialises the result without freeing what it held
   DISPPARAMS params{reversed.data(), named.data(), static_cast<std::uint32_t>(reversed.size()),
@@ -202,14 +203,14 @@ TEST_F(ComServer, LateBoundCalls) {
   EXPECT_EQ(bstrView(result.bstrVal), u"校正");
 
   // Named arguments in any order go to their parameters; a number converts to text.
-  EXPECT_EQ(invoke(d.get(), 4, DISPATCH_METHOD, {Variant::i4(2), Variant::text(u"a")}, &result, nullptr, nullptr,
-                   {1, 0}),
-            S_OK);
+  EXPECT_EQ(
+      invoke(d.get(), 4, DISPATCH_METHOD, {Variant::i4(2), Variant::text(u"a")}, &result, nullptr, nullptr, {1, 0}),
+      S_OK);
   EXPECT_EQ(bstrView(result.bstrVal), u"a/2");
   argError = 99;
-  EXPECT_EQ(invoke(d.get(), 4, DISPATCH_METHOD, {Variant::text(u"x"), Variant::text(u"y")}, &result, &argError,
-                   nullptr, {3}),
-            DISP_E_PARAMNOTFOUND);
+  EXPECT_EQ(
+      invoke(d.get(), 4, DISPATCH_METHOD, {Variant::text(u"x"), Variant::text(u"y")}, &result, &argError, nullptr, {3}),
+      DISP_E_PARAMNOTFOUND);
   EXPECT_EQ(argError, 0u);
 
   // Outputs go to by-reference arguments, as a VARIANT or as the declared type.

@@ -52,11 +52,22 @@ Variant single(float value) {
 void expectSameValue(const VARIANT& actual, const VARIANT& expected, const char* name) {
   ASSERT_EQ(actual.vt, expected.vt) << name;
   switch (expected.vt) {
-    case VT_BSTR: EXPECT_EQ(bstrView(actual.bstrVal), bstrView(expected.bstrVal)) << name; break;
-    case VT_R8: EXPECT_DOUBLE_EQ(actual.dblVal, expected.dblVal) << name; break;
-    case VT_I2: case VT_BOOL: EXPECT_EQ(actual.iVal, expected.iVal) << name; break;
-    case VT_EMPTY: case VT_NULL: break;
-    default: EXPECT_EQ(actual.lVal, expected.lVal) << name; break;
+    case VT_BSTR:
+      EXPECT_EQ(bstrView(actual.bstrVal), bstrView(expected.bstrVal)) << name;
+      break;
+    case VT_R8:
+      EXPECT_DOUBLE_EQ(actual.dblVal, expected.dblVal) << name;
+      break;
+    case VT_I2:
+    case VT_BOOL:
+      EXPECT_EQ(actual.iVal, expected.iVal) << name;
+      break;
+    case VT_EMPTY:
+    case VT_NULL:
+      break;
+    default:
+      EXPECT_EQ(actual.lVal, expected.lVal) << name;
+      break;
   }
 }
 

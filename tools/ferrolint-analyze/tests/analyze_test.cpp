@@ -92,5 +92,5 @@ TEST(Analyze, CommandLineErrorsAreReported) {
     std::remove(broken.c_str());
 }
 
-} // namespace
-} // namespace ferro::tools
+}  // namespace
+}  // namespace ferro::tools

@@ -1,6 +1,6 @@
 // The request client: request building, and the program against the real host.
-#include "host/tests/pipe_run.h"
 #include "tools/ferrolint-client/client.h"
+#include "host/tests/pipe_run.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

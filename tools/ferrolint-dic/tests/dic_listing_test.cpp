@@ -1,10 +1,10 @@
 // The dictionary tool: listings, build and dump round trips, and its messages.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <fstream>
 #include <map>
-#include <unistd.h>
 
 #include "tools/ferrolint-dic/dic_listing.h"
 
@@ -64,7 +64,8 @@ TEST(DicTool, BuildAndDumpRoundTripAcrossBlocks) {
             out << formatListing(entries);
         }
         std::string out, err;
-        ASSERT_EQ(runTool({"build", listingPath, dicPath, "--index", kind, "--keys-per-block", "700"}, out, err), 0) << err;
+        ASSERT_EQ(runTool({"build", listingPath, dicPath, "--index", kind, "--keys-per-block", "700"}, out, err), 0)
+            << err;
         std::vector<ListingEntry> dumped = dumpDictionary(dicPath);
         ASSERT_EQ(dumped.size(), entries.size()) << kind;
         for (size_t i = 1; i < dumped.size(); ++i) ASSERT_LT(dumped[i - 1].key, dumped[i].key);

@@ -94,5 +94,5 @@ TEST(ParagraphDump, CrLfLineEnds) {
               "  sentence 1 [11,13] 二行目は、三行目です。\n");
 }
 
-} // namespace
-} // namespace ferrolint::tools
+}  // namespace
+}  // namespace ferrolint::tools

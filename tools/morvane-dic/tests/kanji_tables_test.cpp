@@ -153,5 +153,5 @@ TEST(WordRecords, RecordsJoinTheEntryOfTheirWord) {
     EXPECT_TRUE(container.getAddInfo(official));
 }
 
-} // namespace
-} // namespace ferro::tools::mkdic
+}  // namespace
+}  // namespace ferro::tools::mkdic

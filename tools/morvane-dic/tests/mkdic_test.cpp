@@ -46,9 +46,9 @@ TEST(ApplicationBlock, HeaderIdentifierAndEmptyDirectoryAtTheirOffsets) {
     for (size_t i = 0; i < 6; ++i) EXPECT_EQ(u32At(b, 4 * i), offsets[i]) << i;
     EXPECT_EQ(b[256], 'S');
     EXPECT_EQ(b[256 + 14], 'D');
-    EXPECT_EQ(b[256 + 16], 0); // zero after the 8 units of "STANDARD"
+    EXPECT_EQ(b[256 + 16], 0);  // zero after the 8 units of "STANDARD"
     EXPECT_EQ(u32At(b, 256 + 32), 3u);
-    EXPECT_EQ(b[256 + 356], 0x4C); // 題 U+984C, little-endian
+    EXPECT_EQ(b[256 + 356], 0x4C);  // 題 U+984C, little-endian
     EXPECT_EQ(b[256 + 357], 0x98);
     EXPECT_EQ(u32At(b, 1536), 0u);
     EXPECT_EQ(u32At(b, 1540), 0u);
@@ -56,8 +56,8 @@ TEST(ApplicationBlock, HeaderIdentifierAndEmptyDirectoryAtTheirOffsets) {
 }
 
 TEST(MessageTable, RowsByIdWithZeroRowsForMissingIdsAndItsDirectoryPlace) {
-    const std::string path = writeTemp("messages.tsv",
-                                       "id\tname\ttitle\ttext\tdetail\n1\t規則\t題\t理由\t一行目\\n二行目\n3\tB\tT\tR\tD\n");
+    const std::string path =
+        writeTemp("messages.tsv", "id\tname\ttitle\ttext\tdetail\n1\t規則\t題\t理由\t一行目\\n二行目\n3\tB\tT\tR\tD\n");
     const auto rows = readMessages(path);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].detail, u"一行目\n二行目");
@@ -69,11 +69,11 @@ TEST(MessageTable, RowsByIdWithZeroRowsForMissingIdsAndItsDirectoryPlace) {
     EXPECT_EQ(u32At(table, 4), 16u);
     EXPECT_EQ(u32At(table, 8), 16u);
     EXPECT_EQ(u32At(table, 12), 16u + 3 * rowBytes);
-    EXPECT_EQ(table[16], 3); // row count = highest id
+    EXPECT_EQ(table[16], 3);  // row count = highest id
     EXPECT_EQ(table[18], 32);
     EXPECT_EQ(table[22], 128);
-    EXPECT_EQ(table[32], 0x8F); // 規 U+898F: row 1, name
-    EXPECT_EQ(table[32 + 64], 0x4C); // 題 U+984C: row 1, title
+    EXPECT_EQ(table[32], 0x8F);       // 規 U+898F: row 1, name
+    EXPECT_EQ(table[32 + 64], 0x4C);  // 題 U+984C: row 1, title
     for (size_t i = 32 + rowBytes; i < 32 + 2 * rowBytes; ++i) ASSERT_EQ(table[i], 0) << "row 2 must be empty";
     EXPECT_EQ(table[32 + 2 * rowBytes], 'B');
 
@@ -86,7 +86,8 @@ TEST(MessageTable, RowsByIdWithZeroRowsForMissingIdsAndItsDirectoryPlace) {
     EXPECT_EQ(block.size(), 1536 + 256 + table.size());
     EXPECT_EQ(block[1536 + 256 + 16], 3);
 
-    const std::string tooLong = writeTemp("long.tsv", "id\tname\ttitle\ttext\tdetail\n1\t" + std::string(33, 'x') + "\tt\tr\td\n");
+    const std::string tooLong =
+        writeTemp("long.tsv", "id\tname\ttitle\ttext\tdetail\n1\t" + std::string(33, 'x') + "\tt\tr\td\n");
     EXPECT_THROW(readMessages(tooLong), std::runtime_error);
     const std::string duplicate = writeTemp("dup.tsv", "id\tname\ttitle\ttext\tdetail\n1\ta\tb\tc\td\n1\ta\tb\tc\td\n");
     EXPECT_THROW(readMessages(duplicate), std::runtime_error);
@@ -137,7 +138,7 @@ TEST(AuthoredSources, IdsJoinMatchingEntriesAndUnmatchedEntriesAreAdded) {
     lexicon[2].code = 104;
     std::vector<AuthoredEntry> authored;
     authored.push_back({u"ない", u"", 351, {0x1000}});
-    authored.push_back({u"約", u"ツヅマ", 104, {0x3300}}); // reading differs: a new entry
+    authored.push_back({u"約", u"ツヅマ", 104, {0x3300}});  // reading differs: a new entry
     mergeAuthored(lexicon, authored);
     ASSERT_EQ(lexicon.size(), 4u);
     ASSERT_EQ(lexicon[0].addInfo.size(), 1u);
@@ -161,10 +162,11 @@ TEST(SystemReplace, RowsOfOneWordBecomeOneRecordBesideItsWordIds) {
     const std::string ids = writeTemp("ids2.tsv", "id\tmeaning\tread_by\n0x2300\town spelling allowed\trules\n");
     const auto registry = readWordIdRegistry(ids);
     const std::string header = "surface\treading\tcode\tmessage\tcandidates\tcomment\tword_ids\tsource\n";
-    const std::string path = writeTemp("replace.tsv", header +
-                                                          "絶対絶命\t*\t1\t65\t1:絶体絶命\t\t-\t体/対\n"
-                                                          "絶対絶命\t*\t1\t65\t1:絶体絶命\t\t-\t体/対\n"
-                                                          "シュミレーション\t*\t1\t166\t29:シミュレーション|1:模擬\t注\t0x2300\tミュ\n");
+    const std::string path =
+        writeTemp("replace.tsv", header +
+                                     "絶対絶命\t*\t1\t65\t1:絶体絶命\t\t-\t体/対\n"
+                                     "絶対絶命\t*\t1\t65\t1:絶体絶命\t\t-\t体/対\n"
+                                     "シュミレーション\t*\t1\t166\t29:シミュレーション|1:模擬\t注\t0x2300\tミュ\n");
     const auto rows = readSystemReplace(path, registry);
     ASSERT_EQ(rows.size(), 3u);
     std::vector<morvane::WordRecord> lexicon(1);
@@ -175,7 +177,7 @@ TEST(SystemReplace, RowsOfOneWordBecomeOneRecordBesideItsWordIds) {
     lexicon.push_back(lexicon[0]);
     lexicon[1].code = 17;
     mergeSystemReplace(lexicon, rows);
-    ASSERT_EQ(lexicon.size(), 3u); // シュミレーション was added
+    ASSERT_EQ(lexicon.size(), 3u);  // シュミレーション was added
     ASSERT_EQ(lexicon[1].addInfo.size(), 1u);
     lexicon.erase(lexicon.begin() + 1);
 
@@ -184,7 +186,7 @@ TEST(SystemReplace, RowsOfOneWordBecomeOneRecordBesideItsWordIds) {
     readAddInfo(lexicon[0].addInfo[0].items, first);
     zmprf::AddInfoSystemReplace record;
     ASSERT_TRUE(first.getAddInfo(record));
-    ASSERT_EQ(record.getSystemReplaceDataCount(), 1u); // duplicate rows merge
+    ASSERT_EQ(record.getSystemReplaceDataCount(), 1u);  // duplicate rows merge
     zmprf::SystemReplaceData item;
     ASSERT_TRUE(record.getSystemReplaceData(0, item));
     EXPECT_EQ(item.getReplaceKind(), 65);
@@ -234,5 +236,5 @@ TEST(SystemReplace, InstalledDictionaryCarriesTheRecords) {
     EXPECT_TRUE(container.getAddInfo(record));
 }
 
-} // namespace
-} // namespace ferro::tools::mkdic
+}  // namespace
+}  // namespace ferro::tools::mkdic

@@ -1,9 +1,9 @@
 // The unit table and the print-standard table of the system dictionary from their text sources.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "tools/morvane-dic/mkdic.h"
 
@@ -24,9 +24,10 @@ std::vector<std::u16string> values(const zmprf::TblInfoTani& t, int map, const s
 }
 
 TEST(UnitTable, KindsFillTheirMapsWithFullWidthKeys) {
-    const std::string path = writeTemp("units", "# units\nkind\tsymbol\tname\nprefix\tk\tキロ\nprefix-read\tK\tキロ\n"
-                                                 "unit\tm\tメートル\nwhole\t%\tパーセント\nsymbol-only\t㎞\tキロメートル\n"
-                                                 "name-only\tm\t㍍\n");
+    const std::string path = writeTemp("units",
+                                       "# units\nkind\tsymbol\tname\nprefix\tk\tキロ\nprefix-read\tK\tキロ\n"
+                                       "unit\tm\tメートル\nwhole\t%\tパーセント\nsymbol-only\t㎞\tキロメートル\n"
+                                       "name-only\tm\t㍍\n");
     const zmprf::TblInfoTani t = ferro::tools::mkdic::readUnitTable(path);
     fs::remove(path);
     EXPECT_EQ(values(t, 1, u"ｋ"), std::vector<std::u16string>{u"キロ"});

@@ -12,7 +12,8 @@ using namespace ferro::tools::tolbrindic;
 
 std::vector<std::u16string> prefectures() {
     std::vector<std::u16string> names(47, u"");
-    for (std::size_t i = 0; i < names.size(); ++i) names[i] = u"県" + std::u16string(1, static_cast<char16_t>(u'あ' + i));
+    for (std::size_t i = 0; i < names.size(); ++i)
+        names[i] = u"県" + std::u16string(1, static_cast<char16_t>(u'あ' + i));
     names[21] = u"静岡県";
     return names;
 }

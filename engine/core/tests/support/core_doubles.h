@@ -13,8 +13,8 @@
 #include "engine/core/construction_analyzer.h"
 #include "engine/core/dictionary_service.h"
 #include "engine/core/engine_services.h"
-#include "engine/core/proof_command.h"
 #include "engine/core/morph_engine.h"
+#include "engine/core/proof_command.h"
 #include "engine/dicstore/info_tables.h"
 #include "engine/text/tests/support/sentence_builder.h"
 

@@ -2,8 +2,8 @@
 // sentences sent to vantrel with host option 0 on (the option that switches these rules), answered through the
 // checking service and the engine library.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <filesystem>
@@ -36,8 +36,8 @@ protected:
         // The engine is registered with its build location, where the data folder lies beside it.
         ::setenv("FERROLINT_REGISTRY_DIR", (root_ / "registry").c_str(), 1);
         const std::u16string clsid = kProofreadClsid;
-        ASSERT_EQ(ferro::platform::registryWrite(RegistryScope::machine,
-                                                 u"Software\\Classes\\ZmProofReadCore5T.Proofread.3\\CLSID", u"", clsid),
+        ASSERT_EQ(ferro::platform::registryWrite(
+                      RegistryScope::machine, u"Software\\Classes\\ZmProofReadCore5T.Proofread.3\\CLSID", u"", clsid),
                   RegistryStatus::ok);
         const std::u16string path =
             ferro::platform::fromUtf8((fs::path(FERROLINT_LIBRARY_DIR) / "liborvika.so").string());
@@ -68,8 +68,9 @@ protected:
 };
 
 TEST_F(GrammarThroughTheHost, ParticlesTyposAndPunctuation) {
-    const char* lines[] = {"学校行きます。",     "ミカンとを買った。", "私のの本。",           "車でで行く。",
-                           "田中さんさんが来た。", "、今日は晴れ。",     "ええ。。。。そうです。", "時間あれば行く。"};
+    const char* lines[] = {"学校行きます。",         "ミカンとを買った。",   "私のの本。",
+                           "車でで行く。",           "田中さんさんが来た。", "、今日は晴れ。",
+                           "ええ。。。。そうです。", "時間あれば行く。"};
     std::string text;
     for (const char* line : lines) text += std::string(line) + "\n";
     const json answer = ask({{"text", text}, {"options", {{{"id", 0}, {"value", 1}}}}});
@@ -78,8 +79,8 @@ TEST_F(GrammarThroughTheHost, ParticlesTyposAndPunctuation) {
     json actual = json::array();
     for (const auto& finding : answer["findings"]) {
         if (rules.count(finding["reason"].get<std::string>()) == 0) continue;
-        actual.push_back(json::array({finding["reason"], finding["startLine"], finding["startPos"], finding["endPos"],
-                                      finding["candidates"]}));
+        actual.push_back(json::array(
+            {finding["reason"], finding["startLine"], finding["startPos"], finding["endPos"], finding["candidates"]}));
     }
     // [rule, line, first, last (inclusive), candidates]
     const json expected = json::parse(R"([

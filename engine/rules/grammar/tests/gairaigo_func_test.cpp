@@ -11,8 +11,7 @@ using grammartest::replaceRecord;
 using grammartest::runRule;
 using testsupport::SentenceBuilder;
 
-constexpr char kFound[] =
-    "| 外来語の表記がまちがっています | シミュレーション | シュミレーション";
+constexpr char kFound[] = "| 外来語の表記がまちがっています | シミュレーション | シュミレーション";
 
 // The misspelt loanword between two neighbours (code 0: none).
 std::string check(const std::u16string& before, uint32_t beforeCode, const std::u16string& after, uint32_t afterCode) {
@@ -43,8 +42,8 @@ TEST(GairaigoFuncTest, ShortKatakanaWord) {
         uint32_t code;
         bool shortWord;
     } rows[] = {
-        {u"ガ", 1, true},     {u"ガー", 1, true},   {u"ｶﾞ", 1, true},     {u"ガ―", 1, true},
-        {u"ガーガ", 1, false}, {u"が", 1, false},   {u"ガ1", 1, false},   {u"ガガガ", 681, true},
+        {u"ガ", 1, true},      {u"ガー", 1, true}, {u"ｶﾞ", 1, true},   {u"ガ―", 1, true},
+        {u"ガーガ", 1, false}, {u"が", 1, false},  {u"ガ1", 1, false}, {u"ガガガ", 681, true},
     };
     for (const auto& row : rows) {
         SentenceBuilder b;

@@ -46,7 +46,8 @@ TEST(GojiDatujiFuncTest, SentencesFlaggedAndNot) {
     options[u"誤字脱字"] = OptionValue{OptionValue::integer, 1, {}};
     ProofCommandManager manager;
     rule.configure(*manager.getCommand(kBuntaiCommandName), options);
-    for (const Case& c : kCases) EXPECT_EQ(runRule(rule, c.notation), c.expected) << ferro::platform::toUtf8(c.notation);
+    for (const Case& c : kCases)
+        EXPECT_EQ(runRule(rule, c.notation), c.expected) << ferro::platform::toUtf8(c.notation);
 }
 
 TEST(GojiDatujiFuncTest, OptionZeroClearsTheChecks) {

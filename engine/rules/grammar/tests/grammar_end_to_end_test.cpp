@@ -8,10 +8,9 @@
 #include "engine/core/command_manager.h"
 #include "engine/core/finding_list.h"
 #include "engine/core/proofreader.h"
+#include "engine/dicengine/analysis_services.h"
 #include "engine/dicengine/dictionary_manager.h"
 #include "engine/dicengine/morph_engine.h"
-#include "engine/dicengine/analysis_services.h"
-#include "engine/rules/notation/numeral/reader/numeral_reader.h"
 #include "engine/rules/grammar/gairaigo_func.h"
 #include "engine/rules/grammar/goji_datuji_func.h"
 #include "engine/rules/grammar/josi_ayamari_func.h"
@@ -23,6 +22,7 @@
 #include "engine/rules/grammar/ranuki_func.h"
 #include "engine/rules/grammar/saire_func.h"
 #include "engine/rules/grammar/unknown_func.h"
+#include "engine/rules/notation/numeral/reader/numeral_reader.h"
 #include "rule_fixture.h"
 
 namespace zmprf {
@@ -75,9 +75,9 @@ public:
     }
 
 private:
-    static constexpr const char16_t* kRules[] = {u"間違い熟語", u"間違い外来語", u"仮名遣い",
-                                                 u"ら抜き表現", u"さ入れ表現", u"二重敬語",
-                                                 u"未登録語", u"助詞抜け", u"助詞誤り", u"誤字脱字", u"句読点"};
+    static constexpr const char16_t* kRules[] = {u"間違い熟語", u"間違い外来語", u"仮名遣い", u"ら抜き表現",
+                                                 u"さ入れ表現", u"二重敬語",     u"未登録語", u"助詞抜け",
+                                                 u"助詞誤り",   u"誤字脱字",     u"句読点"};
     counted_ptr<ProofreaderImpl> engine_;
 };
 
@@ -118,7 +118,8 @@ const Case kCases[] = {
     {"先生がお帰りになられました。", u"二重敬語",
      "3+10 お帰りになられました | 二重敬語です | お帰りになりました | お帰りになられる"},
     {"社長がお見えになられる。", u"二重敬語", "3+8 お見えになられる | 二重敬語です | お見えになる | お見えになられる"},
-    {"先生がいらっしゃられた。", u"二重敬語", "3+8 いらっしゃられた | 二重敬語です | いらっしゃった | いらっしゃられる"},
+    {"先生がいらっしゃられた。", u"二重敬語",
+     "3+8 いらっしゃられた | 二重敬語です | いらっしゃった | いらっしゃられる"},
     {"ご利用になられる方", u"二重敬語", "0+9 ご利用になられる方 | 二重敬語です | ご利用になる方 | ご利用になられる"},
     {"お食べになられますか。", u"二重敬語",
      "0+10 お食べになられますか | 二重敬語です | 召しあがりますか | お食べになられる"},

@@ -33,7 +33,8 @@ const Case kCases[] = {
 
 TEST(JosiAyamariFuncTest, SentencesFlaggedAndNot) {
     JosiAyamariFunc rule;
-    for (const Case& c : kCases) EXPECT_EQ(runRule(rule, c.notation), c.expected) << ferro::platform::toUtf8(c.notation);
+    for (const Case& c : kCases)
+        EXPECT_EQ(runRule(rule, c.notation), c.expected) << ferro::platform::toUtf8(c.notation);
 }
 
 }  // namespace

@@ -29,8 +29,8 @@ TEST(JukugoFuncTest, OnlyContentWordsAreTargets) {
     const struct {
         uint32_t code;
         bool target;
-    } rows[] = {{1, true}, {210, true}, {211, false}, {666, false}, {667, true}, {690, true},
-                {691, false}, {694, false}, {695, true}, {721, true}, {722, false}};
+    } rows[] = {{1, true},    {210, true},  {211, false}, {666, false}, {667, true}, {690, true},
+                {691, false}, {694, false}, {695, true},  {721, true},  {722, false}};
     JukugoFunc rule;
     for (const auto& row : rows) {
         SentenceBuilder b;

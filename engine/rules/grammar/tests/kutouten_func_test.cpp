@@ -19,7 +19,8 @@ const Case kCases[] = {
     {u"、:669 / 今日:5 は:514", "0+1 、 | 句読点がまちがっています | | "},
     {u"、:669 、:669 / 今日:5 は:514", "0+2 、、 | 句読点がまちがっています | | "},
     // After the opening run, the rest of the phrase is still examined.
-    {u"、:669 今日:5 。:668 、:669", "0+1 、 | 句読点がまちがっています | | \n3+2 。、 | 句読点がまちがっています | | "},
+    {u"、:669 今日:5 。:668 、:669",
+     "0+1 、 | 句読点がまちがっています | | \n3+2 。、 | 句読点がまちがっています | | "},
     // Runs inside a phrase: two different marks, three marks, four not all equal.
     {u"今日:5 は:514 。:668 、:669", "3+2 。、 | 句読点がまちがっています | | "},
     {u"今日:5 は:514 、:669 。:668 、:669", "3+3 、。、 | 句読点がまちがっています | | "},
@@ -38,7 +39,8 @@ const Case kCases[] = {
 
 TEST(KutoutenFuncTest, SentencesFlaggedAndNot) {
     KutoutenFunc rule;
-    for (const Case& c : kCases) EXPECT_EQ(runRule(rule, c.notation), c.expected) << ferro::platform::toUtf8(c.notation);
+    for (const Case& c : kCases)
+        EXPECT_EQ(runRule(rule, c.notation), c.expected) << ferro::platform::toUtf8(c.notation);
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/finding_dump.h"
 #include "engine/core/event_manager.h"
+#include "engine/core/finding_dump.h"
 #include "engine/core/proof_element.h"
 #include "engine/core/proof_function.h"
 #include "engine/dicstore/replace_data.h"

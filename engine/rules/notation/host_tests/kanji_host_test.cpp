@@ -1,8 +1,8 @@
 // The kanji and notation rules through the host program: sentences sent to vantrel with one host option each
 // (漢字基準 14, 送り仮名 13, 公用文 16, 旧字体 19), answered through the checking service and the engine library.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <filesystem>
@@ -34,8 +34,8 @@ protected:
         // The engine is registered with its build location, where the data folder lies beside it.
         ::setenv("FERROLINT_REGISTRY_DIR", (root_ / "registry").c_str(), 1);
         const std::u16string clsid = kProofreadClsid;
-        ASSERT_EQ(ferro::platform::registryWrite(RegistryScope::machine,
-                                                 u"Software\\Classes\\ZmProofReadCore5T.Proofread.3\\CLSID", u"", clsid),
+        ASSERT_EQ(ferro::platform::registryWrite(
+                      RegistryScope::machine, u"Software\\Classes\\ZmProofReadCore5T.Proofread.3\\CLSID", u"", clsid),
                   RegistryStatus::ok);
         const std::u16string path =
             ferro::platform::fromUtf8((fs::path(FERROLINT_LIBRARY_DIR) / "liborvika.so").string());
@@ -79,8 +79,8 @@ TEST_F(KanjiThroughTheHost, OneSentenceForEachRule) {
         {14, 1, "人々が集まる。", json::array()},
     };
     for (const auto& c : cases) {
-        const json answer = ask({{"text", std::string(c.text) + "\n"},
-                                 {"options", {{{"id", c.option}, {"value", c.value}}}}});
+        const json answer =
+            ask({{"text", std::string(c.text) + "\n"}, {"options", {{{"id", c.option}, {"value", c.value}}}}});
         EXPECT_EQ(answer["statusCode"], 200) << answer.dump();
         json actual = json::array();
         for (const auto& finding : answer["findings"]) {

@@ -2,8 +2,8 @@
 // (15 numeral notation and ranges, 10 and 11 Western and era years, 42 digit kinds), answered through the
 // checking service and the engine library. One request per setting, one sentence per line.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <filesystem>
@@ -35,8 +35,8 @@ protected:
         }
         ::setenv("FERROLINT_REGISTRY_DIR", (root_ / "registry").c_str(), 1);
         const std::u16string clsid = kProofreadClsid;
-        ASSERT_EQ(ferro::platform::registryWrite(RegistryScope::machine,
-                                                 u"Software\\Classes\\ZmProofReadCore5T.Proofread.3\\CLSID", u"", clsid),
+        ASSERT_EQ(ferro::platform::registryWrite(
+                      RegistryScope::machine, u"Software\\Classes\\ZmProofReadCore5T.Proofread.3\\CLSID", u"", clsid),
                   RegistryStatus::ok);
         const std::u16string path =
             ferro::platform::fromUtf8((fs::path(FERROLINT_LIBRARY_DIR) / "liborvika.so").string());
@@ -55,9 +55,9 @@ protected:
         run.environment = {"FERROLINT_REGISTRY_DIR=" + (root_ / "registry").string(),
                            "TMPDIR=" + (root_ / "tmp").string(), "HOME=" + (root_ / "home").string(),
                            "PATH=/usr/bin:/bin"};
-        auto result = ferro::testing::runWithPipes((root_ / "bin" / "vantrel").string(),
-                                                   ferro::testing::frame(json({{"text", text}, {"options", options}}).dump()),
-                                                   run);
+        auto result = ferro::testing::runWithPipes(
+            (root_ / "bin" / "vantrel").string(),
+            ferro::testing::frame(json({{"text", text}, {"options", options}}).dump()), run);
         EXPECT_EQ(result.exitCode, 0);
         std::string body;
         if (!ferro::testing::unframe(result.output, body)) {
@@ -77,10 +77,10 @@ protected:
 };
 
 TEST_F(NumeralsThroughTheHost, NotationAndRanges) {
-    const json found = findings({"予算は１２3円です。", "3億2兆円の赤字。", "1,2345人が来た。", "12.5万円の予算。",
-                                 "3～5万円です。", "1500～600円の品。", "2010～15年の記録。", "1-2-3の順。",
-                                 "3丁目1～3に住む。", "予算は123円です。"},
-                                {{{"id", 15}, {"value", 2}}});
+    const json found =
+        findings({"予算は１２3円です。", "3億2兆円の赤字。", "1,2345人が来た。", "12.5万円の予算。", "3～5万円です。",
+                  "1500～600円の品。", "2010～15年の記録。", "1-2-3の順。", "3丁目1～3に住む。", "予算は123円です。"},
+                 {{{"id", 15}, {"value", 2}}});
     const json expected = json::parse(R"([
         [0, 3, 5, "数字の書き方", ["１２３", "123"]],
         [1, 0, 3, "数字の書き方", []],
@@ -95,24 +95,32 @@ TEST_F(NumeralsThroughTheHost, NotationAndRanges) {
 }
 
 TEST_F(NumeralsThroughTheHost, WesternAndEraYears) {
-    const json found = findings({"2019年（令和元年）に改元した。", "2019年（平成30年）に改元した。", "平成三十二年の予定。"},
-                                {{{"id", 10}, {"value", 1}}});
+    const json found =
+        findings({"2019年（令和元年）に改元した。", "2019年（平成30年）に改元した。", "平成三十二年の予定。"},
+                 {{{"id", 10}, {"value", 1}}});
     const json expected = json::parse(R"([
         [1, 0, 11, "西暦和暦", ["2019年（平成31年）", "2019年（令和元年）", "2019年（令和1年）", "2018年（平成30年）"]],
         [2, 2, 4, "西暦和暦", []]])");
     EXPECT_EQ(found, expected) << found.dump();
-    EXPECT_EQ(findings({"令和1年に始まった。", "令和元年に始まった。"}, {{{"id", 10}, {"value", 1}}, {{"id", 11}, {"value", 1}}}),
+    EXPECT_EQ(findings({"令和1年に始まった。", "令和元年に始まった。"},
+                       {{{"id", 10}, {"value", 1}}, {{"id", 11}, {"value", 1}}}),
               json::parse(R"([[0, 2, 2, "西暦和暦", ["元"]]])"));
 }
 
 TEST_F(NumeralsThroughTheHost, DigitKindsPerSetting) {
     const std::vector<std::string> lines = {"価格は１２３円です。", "価格は123円です。", "予算は三億円です。"};
-    EXPECT_EQ(findings(lines, {{{"id", 42}, {"value", 1}}}),
-              json::parse(R"([[0, 3, 5, "字種［数字］", ["123"]], [2, 3, 4, "字種［数字］", ["3億", "300000000", "300,000,000"]]])"));
-    EXPECT_EQ(findings(lines, {{{"id", 42}, {"value", 2}}}),
-              json::parse(R"([[1, 3, 5, "字種［数字］", ["１２３"]], [2, 3, 4, "字種［数字］", ["３億", "３００００００００", "３００，０００，０００"]]])"));
-    EXPECT_EQ(findings(lines, {{{"id", 42}, {"value", 3}}}),
-              json::parse(R"([[0, 3, 5, "字種［数字］", ["一二三", "百二十三", "壱百弐拾参"]], [1, 3, 5, "字種［数字］", ["一二三", "百二十三", "壱百弐拾参"]]])"));
+    EXPECT_EQ(
+        findings(lines, {{{"id", 42}, {"value", 1}}}),
+        json::parse(
+            R"([[0, 3, 5, "字種［数字］", ["123"]], [2, 3, 4, "字種［数字］", ["3億", "300000000", "300,000,000"]]])"));
+    EXPECT_EQ(
+        findings(lines, {{{"id", 42}, {"value", 2}}}),
+        json::parse(
+            R"([[1, 3, 5, "字種［数字］", ["１２３"]], [2, 3, 4, "字種［数字］", ["３億", "３００００００００", "３００，０００，０００"]]])"));
+    EXPECT_EQ(
+        findings(lines, {{{"id", 42}, {"value", 3}}}),
+        json::parse(
+            R"([[0, 3, 5, "字種［数字］", ["一二三", "百二十三", "壱百弐拾参"]], [1, 3, 5, "字種［数字］", ["一二三", "百二十三", "壱百弐拾参"]]])"));
     EXPECT_EQ(findings(lines, {{{"id", 42}, {"value", 0}}}), json::array());
 }
 

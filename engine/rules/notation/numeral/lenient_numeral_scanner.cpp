@@ -35,10 +35,11 @@ bool NumberAnalizerForSuusiAyamari::scanInteger(const NumeralCursor& from, Numer
         NumeralCursor last = io;
         while (io.usable()) {
             const char16_t c = io.current();
-            const bool take = isAnyDigit(c) || (attributes_.separatorChar == 0 && c != 0 &&
-                                                std::find(allowedSeparators.begin(), allowedSeparators.end(), c) !=
-                                                    allowedSeparators.end()) ||
-                              (attributes_.separatorChar != 0 && c == attributes_.separatorChar);
+            const bool take =
+                isAnyDigit(c) ||
+                (attributes_.separatorChar == 0 && c != 0 &&
+                 std::find(allowedSeparators.begin(), allowedSeparators.end(), c) != allowedSeparators.end()) ||
+                (attributes_.separatorChar != 0 && c == attributes_.separatorChar);
             if (!take) break;
             if (!isAnyDigit(c) && attributes_.separatorChar == 0) attributes_.separatorChar = c;
             last = io;

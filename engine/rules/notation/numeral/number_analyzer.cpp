@@ -19,8 +19,7 @@ std::int32_t lengthBetween(const NumeralCursor& a, const NumeralCursor& b) {
 
 }  // namespace
 
-NumberAnalizer::NumberAnalizer()
-    : smallUnits_{u"千", u"百", u"十拾"}, largeUnits_{u"兆", u"億", u"万萬"} {}
+NumberAnalizer::NumberAnalizer() : smallUnits_{u"千", u"百", u"十拾"}, largeUnits_{u"兆", u"億", u"万萬"} {}
 
 // ---- cursor helpers ----
 

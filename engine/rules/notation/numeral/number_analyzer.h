@@ -51,8 +51,8 @@ public:
     void computeNotationStyle();
     // True when every argument that is 0 or more equals the attribute as a truth value (the sixth tests
     // unitAfterDigits); negative arguments are not tested.
-    bool hasAttributes(std::int32_t leadingZero, std::int32_t largeUnit, std::int32_t smallUnit,
-                       std::int32_t separator, std::int32_t decimalPoint, std::int32_t unitAfterDigits) const;
+    bool hasAttributes(std::int32_t leadingZero, std::int32_t largeUnit, std::int32_t smallUnit, std::int32_t separator,
+                       std::int32_t decimalPoint, std::int32_t unitAfterDigits) const;
     // Whether a unit word between first and last (both included) stands out of order (百千, 十十, 万億).
     bool hasUnitOrderError(const CharIterator& first, const CharIterator& last) const;
 

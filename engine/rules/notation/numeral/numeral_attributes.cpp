@@ -18,21 +18,31 @@ std::u16string_view spanOf(const NumeralCursor& a, const NumeralCursor& b) {
 
 std::uint8_t separatorCodeOf(char16_t c) {
     switch (c) {
-    case u',': return 0x11;
-    case u'，': return 0x12;
-    case u'､': return 0x21;
-    case u'、': return 0x22;
-    default: return 0;
+        case u',':
+            return 0x11;
+        case u'，':
+            return 0x12;
+        case u'､':
+            return 0x21;
+        case u'、':
+            return 0x22;
+        default:
+            return 0;
     }
 }
 
 std::uint8_t decimalCodeOf(char16_t c) {
     switch (c) {
-    case u'.': return 0x11;
-    case u'．': return 0x12;
-    case u'･': return 0x21;
-    case u'・': return 0x22;
-    default: return 0;
+        case u'.':
+            return 0x11;
+        case u'．':
+            return 0x12;
+        case u'･':
+            return 0x21;
+        case u'・':
+            return 0x22;
+        default:
+            return 0;
     }
 }
 

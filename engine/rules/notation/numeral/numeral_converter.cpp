@@ -63,16 +63,33 @@ void NumeralConverter::buildChoices(std::uint32_t request) {
 
     const bool formal = !a.isKanjiForm && !a.hasFullwidthDigit && !a.hasHalfwidthDigit;
     switch (n) {
-    case 0:
-        alphabetCodes_.push_back(a.notationKind == 2 ? kAscii : a.notationKind == 3 ? kFullwidth : formal ? kDaiji : kKanji);
-        break;
-    case 16: alphabetCodes_.push_back(a.notationKind == 2 ? kAscii : kFullwidth); break;
-    case 17: alphabetCodes_.push_back(kAscii); break;
-    case 18: alphabetCodes_.push_back(kFullwidth); break;
-    case 32: alphabetCodes_.push_back(formal ? kDaiji : kKanji); break;
-    case 33: case 35: alphabetCodes_.push_back(kKanji); break;
-    case 34: alphabetCodes_.push_back(kDaiji); break;
-    default: break;  // no notation
+        case 0:
+            alphabetCodes_.push_back(a.notationKind == 2   ? kAscii
+                                     : a.notationKind == 3 ? kFullwidth
+                                     : formal              ? kDaiji
+                                                           : kKanji);
+            break;
+        case 16:
+            alphabetCodes_.push_back(a.notationKind == 2 ? kAscii : kFullwidth);
+            break;
+        case 17:
+            alphabetCodes_.push_back(kAscii);
+            break;
+        case 18:
+            alphabetCodes_.push_back(kFullwidth);
+            break;
+        case 32:
+            alphabetCodes_.push_back(formal ? kDaiji : kKanji);
+            break;
+        case 33:
+        case 35:
+            alphabetCodes_.push_back(kKanji);
+            break;
+        case 34:
+            alphabetCodes_.push_back(kDaiji);
+            break;
+        default:
+            break;  // no notation
     }
 
     const bool noSeparators = s == 0x40 || (s == 0 && !a.hasSeparator);
@@ -106,12 +123,25 @@ void NumeralConverter::buildChoices(std::uint32_t request) {
         if (separators_.empty()) {
             if (included(0x40, c)) {
                 switch (n) {
-                case 0: separators_.push_back(a.hasHalfwidthDigit ? u',' : a.hasFullwidthDigit ? u'，' : u'、'); break;
-                case 16: separators_.push_back(a.hasHalfwidthDigit ? u',' : u'，'); break;
-                case 17: separators_.push_back(u','); break;
-                case 18: separators_.push_back(u'，'); break;
-                case 32: case 33: case 34: separators_.push_back(u'、'); break;
-                default: break;
+                    case 0:
+                        separators_.push_back(a.hasHalfwidthDigit ? u',' : a.hasFullwidthDigit ? u'，' : u'、');
+                        break;
+                    case 16:
+                        separators_.push_back(a.hasHalfwidthDigit ? u',' : u'，');
+                        break;
+                    case 17:
+                        separators_.push_back(u',');
+                        break;
+                    case 18:
+                        separators_.push_back(u'，');
+                        break;
+                    case 32:
+                    case 33:
+                    case 34:
+                        separators_.push_back(u'、');
+                        break;
+                    default:
+                        break;
                 }
             } else if (included(0x11, c)) {
                 separators_.push_back(u',');

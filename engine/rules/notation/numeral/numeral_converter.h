@@ -15,9 +15,9 @@ namespace zmprf {
 class NumeralConverter {
 public:
     struct FormatRequest {
-        std::uint32_t flags = 0;    // format word of the expression
-        char16_t separator = 0;     // markA
-        char16_t point = 0;         // markB
+        std::uint32_t flags = 0;  // format word of the expression
+        char16_t separator = 0;   // markA
+        char16_t point = 0;       // markB
     };
 
     NumeralConverter() = default;

@@ -113,8 +113,7 @@ bool NumeralExpression::format(std::uint32_t flags, std::u16string& output, char
     const DigitMap& fraction = fraction_ != nullptr ? *fraction_ : kEmpty;
     const bool keepZeros = (flags & kKeepZeros) != 0;
     const std::int32_t startPower = keepZeros ? highestExponent(integer) : std::max(highestNonzeroExponent(integer), 0);
-    const char16_t separator =
-        (flags & kOwnMarks) || markA_ == 0 ? alphabet[kSeparator] : markA_;
+    const char16_t separator = (flags & kOwnMarks) || markA_ == 0 ? alphabet[kSeparator] : markA_;
     const char16_t point = (flags & kOwnMarks) || markB_ == 0 ? alphabet[kPoint] : markB_;
 
     auto writeUnit = [&] {
@@ -228,7 +227,10 @@ void NumeralExpression::formatRange(const NumeralCursor& first, const NumeralCur
                                     std::u16string& output) {
     first_ = first;
     last_ = last;
-    const std::uint32_t alphabet = notation == 2 ? kFullwidth : notation == 4 ? kKanji : notation == 8 ? kDaiji : kAscii;
+    const std::uint32_t alphabet = notation == 2   ? kFullwidth
+                                   : notation == 4 ? kKanji
+                                   : notation == 8 ? kDaiji
+                                                   : kAscii;
     format(alphabet | kTransliterate, output);
 }
 

@@ -37,8 +37,7 @@ bool checkNumeralMorpheme(const MorphemeIterator& morpheme, CharIterator& charac
 bool syncMorphemeIterator(const CharIterator& character, MorphemeIterator& morpheme) {
     if (!morpheme.isValid()) return false;
     if (!character.isValid()) {
-        while (morpheme.nextInSentence(1)) {
-        }
+        while (morpheme.nextInSentence(1)) {}
         return true;
     }
     const std::uint32_t position = character.range().position;

@@ -2,8 +2,8 @@
 // failed cast.
 #include <gtest/gtest.h>
 
-#include "engine/options/option_map.h"
 #include "engine/foundation/exception.h"
+#include "engine/options/option_map.h"
 #include "engine/rules/notation/name_change_func.h"
 #include "engine/rules/notation/prefectures_name_func.h"
 #include "notation_fixture.h"
@@ -85,8 +85,9 @@ TEST(NotationConfigure, NameChangeRefusesAnEngineOfAnotherClass) {
     } catch (const Exception& e) {
         EXPECT_EQ(e.getCode(), 1);
         EXPECT_EQ(e.latestMessage(), u"辞書エンジン(class zmprf::LongestMatchDicEngine)へのキャスト失敗");
-        EXPECT_STREQ(e.getFunction(),
-                     "zmprf::DictionaryEngineHolder<class zmprf::LongestMatchDicEngine,class zmprf::LongestMatcher>::set");
+        EXPECT_STREQ(
+            e.getFunction(),
+            "zmprf::DictionaryEngineHolder<class zmprf::LongestMatchDicEngine,class zmprf::LongestMatcher>::set");
     }
     EXPECT_EQ(wrong.released, 1);
     EXPECT_EQ(command.names, std::vector<std::u16string>{kLongestMatchEngineName});

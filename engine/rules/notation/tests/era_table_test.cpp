@@ -28,8 +28,10 @@ TEST(EraTableTest, AllRowsWithUniqueNamesAndOneOpenEra) {
     int open = 0;
     for (const EraEntry& e : rows) {
         unique.insert(e.name);
-        if (e.lastYear == 0) ++open;
-        else EXPECT_LE(e.firstYear, e.lastYear) << toUtf8(e.name);
+        if (e.lastYear == 0)
+            ++open;
+        else
+            EXPECT_LE(e.firstYear, e.lastYear) << toUtf8(e.name);
     }
     EXPECT_EQ(unique.size(), rows.size());
     EXPECT_EQ(open, 1);
@@ -43,9 +45,9 @@ TEST(EraTableTest, Lookups) {
     const struct {
         const char16_t* text;
         const char* era;  // empty: none
-    } cases[] = {{u"天平", "天平"}, {u"天平勝宝", "天平勝宝"}, {u"天暦", "天暦"}, {u"西暦", ""}, {u"旧暦", ""},
-                 {u"", ""},        {u"平成", "平成"},         {u"Ｈ", "平成"},   {u"H", "平成"},  {u"Ｈ．", "平成"},
-                 {u"H.", "平成"},  {u"㍻", "平成"},           {u"平", "平成"},   {u"h", ""},      {u"㋿", "令和"}};
+    } cases[] = {{u"天平", "天平"}, {u"天平勝宝", "天平勝宝"}, {u"天暦", "天暦"}, {u"西暦", ""},  {u"旧暦", ""},
+                 {u"", ""},         {u"平成", "平成"},         {u"Ｈ", "平成"},   {u"H", "平成"}, {u"Ｈ．", "平成"},
+                 {u"H.", "平成"},   {u"㍻", "平成"},           {u"平", "平成"},   {u"h", ""},     {u"㋿", "令和"}};
     for (const auto& c : cases) {
         const EraEntry* e = lookupEra(c.text);
         EXPECT_EQ(e != nullptr ? toUtf8(e->name) : "", c.era) << toUtf8(c.text);
@@ -73,9 +75,10 @@ TEST(EraTableTest, AbbreviationStyleCarriesOver) {
     const struct {
         const char16_t* written;
         const char* expected;
-    } cases[] = {{u"平成", "令和"}, {u"Ｈ．", "Ｒ．"}, {u"H.", "R."}, {u"㍻", "㋿"}, {u"平", "令"},
-                 {u"Ｒ", "Ｒ"},     {u"平成年", "令和"}, {u"X", "令和"}};
-    for (const auto& c : cases) EXPECT_EQ(toUtf8(eraAbbreviationLike(reiwa, c.written)), c.expected) << toUtf8(c.written);
+    } cases[] = {{u"平成", "令和"}, {u"Ｈ．", "Ｒ．"}, {u"H.", "R."},       {u"㍻", "㋿"},
+                 {u"平", "令"},     {u"Ｒ", "Ｒ"},     {u"平成年", "令和"}, {u"X", "令和"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(toUtf8(eraAbbreviationLike(reiwa, c.written)), c.expected) << toUtf8(c.written);
     EXPECT_EQ(toUtf8(eraAbbreviationLike(*lookupEra(u"慶応"), u"Ｈ")), "慶応");
 }
 

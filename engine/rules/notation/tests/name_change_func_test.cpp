@@ -58,7 +58,8 @@ struct Case {
 const Case kCases[] = {
     {u"ビルマ:20[ビルマ] の:493[ノ] / 首都:1[シュト]",
      "0+3 ビルマ | 名称が変更されています（1989年6月） | ミャンマー | ビルマ"},
-    {u"チェコスロバキア:20 / 製:1", "0+8 チェコスロバキア | 名称が変更されています（1993年1月） | チェコ スロバキア | チェコスロバキア"},
+    {u"チェコスロバキア:20 / 製:1",
+     "0+8 チェコスロバキア | 名称が変更されています（1993年1月） | チェコ スロバキア | チェコスロバキア"},
     // Former-time words: attached 旧, 元 and かつて; a phrase 過去の or 先の before the name.
     {u"旧:103[キュウ] ビルマ:20[ビルマ] の:493[ノ] / 首都:1[シュト]", ""},
     {u"元:103[モト] ビルマ:20[ビルマ]", ""},
@@ -94,9 +95,11 @@ TEST(NameChangeFuncTest, SentencesFlaggedAndNot) {
 TEST(NameChangeFuncTest, KanaOfCurrentNamesFoldsInTheNormalCommandsMode) {
     NameChangeFunc rule(521, u"変更された名称", 1, CheckPhrases);
     rule.setMatcher(&matcher(), true);
-    EXPECT_EQ(runRule(rule, u"カスミ:20"), "0+3 カスミ | 名称が変更されています‐表記変更（1967年） | 霞ケ関 一ツ橋 キャッツ | カスミ");
+    EXPECT_EQ(runRule(rule, u"カスミ:20"),
+              "0+3 カスミ | 名称が変更されています‐表記変更（1967年） | 霞ケ関 一ツ橋 キャッツ | カスミ");
     rule.setMatcher(&matcher(), false);
-    EXPECT_EQ(runRule(rule, u"カスミ:20"), "0+3 カスミ | 名称が変更されています‐表記変更（1967年） | 霞ヶ関 一ッ橋 キャッツ | カスミ");
+    EXPECT_EQ(runRule(rule, u"カスミ:20"),
+              "0+3 カスミ | 名称が変更されています‐表記変更（1967年） | 霞ヶ関 一ッ橋 キャッツ | カスミ");
 }
 
 TEST(NameChangeFuncTest, ReasonNamesKindAndDate) {

@@ -47,7 +47,8 @@ TEST(NameData, NoOldNameIsACurrentMunicipality) {
         current.insert(row[1] + row[2]);
         // A designated city's ward also stands alone in addresses (城東区 for 大阪市城東区).
         const std::size_t city = row[2].find("市");
-        if (row[3] == "1" && city != std::string::npos && city + 3 < row[2].size()) current.insert(row[2].substr(city + 3));
+        if (row[3] == "1" && city != std::string::npos && city + 3 < row[2].size())
+            current.insert(row[2].substr(city + 3));
     }
     const auto changed = readRows("changed-names.tsv");
     EXPECT_GE(changed.size(), 400u);

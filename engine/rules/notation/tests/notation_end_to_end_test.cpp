@@ -9,10 +9,10 @@
 #include "engine/core/command_manager.h"
 #include "engine/core/finding_list.h"
 #include "engine/core/proofreader.h"
+#include "engine/dicengine/analysis_services.h"
 #include "engine/dicengine/dictionary_manager.h"
 #include "engine/dicengine/longest_match_engine.h"
 #include "engine/dicengine/morph_engine.h"
-#include "engine/dicengine/analysis_services.h"
 #include "engine/rules/notation/name_change_func.h"
 #include "engine/rules/notation/numeral/reader/numeral_reader.h"
 #include "engine/rules/notation/prefectures_name_func.h"
@@ -85,7 +85,8 @@ const Case kCases[] = {
     {"府中市に行く。", u"都道府県名", 1, 0,
      "0+3 府中市 | 都道府県名が省略されている可能性があります | 東京都府中市 広島県府中市 | 府中市"},
     {"東京都新宿区", u"都道府県名", 1, 0, ""},
-    {"東京都新宿区", u"都道府県名", 17, 13, "0+6 東京都新宿区 | 都道府県名が省略されていません | 新宿区 | 東京都新宿区"},
+    {"東京都新宿区", u"都道府県名", 17, 13,
+     "0+6 東京都新宿区 | 都道府県名が省略されていません | 新宿区 | 東京都新宿区"},
     {"新宿区に住む。", u"都道府県名", 17, 13, ""},
     {"横浜市役所に", u"都道府県名", 1, 0, ""},
     {"横浜市民の", u"都道府県名", 1, 0, ""},

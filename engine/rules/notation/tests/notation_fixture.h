@@ -23,8 +23,8 @@ public:
 
 // "start+length text | reason | candidate candidate | key"
 inline std::string dump(const ProofElementImpl& e) {
-    std::u16string out = ferro::platform::fromUtf8(std::to_string(e.range.start) + "+" +
-                                                    std::to_string(e.range.length) + " ");
+    std::u16string out =
+        ferro::platform::fromUtf8(std::to_string(e.range.start) + "+" + std::to_string(e.range.length) + " ");
     out += e.text + u" | " + e.reason + u" |";
     for (const CandidateWordImpl& c : e.candidates) out += u" " + c.getHyoki();
     out += u" | " + e.key.textKey;

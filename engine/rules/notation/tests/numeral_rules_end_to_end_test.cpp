@@ -46,7 +46,8 @@ public:
 
     // Runs the text with the given options set and every other numeral option off.
     std::string run(const char* text, std::initializer_list<Option> options) {
-        for (const char16_t* name : {u"数詞表記", u"数詞表記桁区切り", u"数詞範囲表記", u"西暦和暦", u"字種統一（数字）"}) {
+        for (const char16_t* name :
+             {u"数詞表記", u"数詞表記桁区切り", u"数詞範囲表記", u"西暦和暦", u"字種統一（数字）"}) {
             engine_->setIntegerOption(name, 0);
         }
         for (const Option& o : options) engine_->setIntegerOption(o.name, o.value);
@@ -56,7 +57,8 @@ public:
         for (uint32_t i = 0; result != nullptr && i < result->count(); ++i) {
             const auto* finding = dynamic_cast<const ProofElementImpl*>(result->at(i));
             out += (out.empty() ? "" : "\n") + (finding != nullptr ? notationtest::dump(*finding) : "?");
-            if (finding != nullptr && !finding->comment.empty()) out += " # " + ferro::platform::toUtf8(finding->comment);
+            if (finding != nullptr && !finding->comment.empty())
+                out += " # " + ferro::platform::toUtf8(finding->comment);
         }
         return out;
     }
@@ -161,14 +163,17 @@ TEST(NumeralRulesEndToEndTest, WesternAndEraYears) {
         {"令和元年（2019年）に改元した。", 1, ""},
         {"2019（令和元）年に改元した。", 1, ""},
         {"2019年（平成30年）に改元した。", 1,
-         "0+12 2019年（平成30年） | " + pair + " | 2019年（平成31年） 2019年（令和元年） 2019年（令和1年） 2018年（平成30年） | "},
+         "0+12 2019年（平成30年） | " + pair +
+             " | 2019年（平成31年） 2019年（令和元年） 2019年（令和1年） 2018年（平成30年） | "},
         {"2018年（令和元年）の記録。", 1,
          "0+11 2018年（令和元年） | " + pair + " | 2018年（平成30年） 2018年（平成三十年） 2019年（令和元年） | "},
         {"令和元年（2018年）の記録。", 1,
          "0+11 令和元年（2018年） | " + pair + " | 令和元年（2019年） 平成30年（2018年） 平成三十年（2018年） | "},
         {"67555年（令和元年）の記録。", 1,
-         "0+12 67555年（令和元年） | " + pair + " | 67555年（令和65537年） 67555年（令和六万五千五百三十七年） 2019年（令和元年） | "},
-        {"2019年（平成32年）の記録。", 1, "6+5 平成32年 | " + pair + " | 平成31年 令和元年 令和1年 |  # 2019年は平成31年、令和元年"},
+         "0+12 67555年（令和元年） | " + pair +
+             " | 67555年（令和65537年） 67555年（令和六万五千五百三十七年） 2019年（令和元年） | "},
+        {"2019年（平成32年）の記録。", 1,
+         "6+5 平成32年 | " + pair + " | 平成31年 令和元年 令和1年 |  # 2019年は平成31年、令和元年"},
         {"令和1年に始まった。", 0x12, "2+1 1 | 和暦初年が設定（元年）と異なっています | 元 | "},
         {"令和元年に始まった。", 0x22, "2+1 元 | 和暦初年が設定（１年）と異なっています | １ 1 一 | "},
         {"令和元年に始まった。", 0x12, ""},
@@ -182,7 +187,8 @@ TEST(NumeralRulesEndToEndTest, WesternAndEraYears) {
         {"600年（平成31年）の記録。", 1, "0+4 600年 | " + pair + " | 2019年 |  # 平成31年は2019年"},
         {"平成99999999999年の記録。", 2, ""},
         // A Western year beyond 32 bits is no year; it is never cut down to a smaller one.
-        {"西暦99999999999年（令和元年）の記録。", 1, "2+12 99999999999年 | " + pair + " | 2019年 |  # 令和元年は2019年"},
+        {"西暦99999999999年（令和元年）の記録。", 1,
+         "2+12 99999999999年 | " + pair + " | 2019年 |  # 令和元年は2019年"},
         {"Ｈ31年（2020年）の記録。", 1, "0+11 Ｈ31年（2020年） | " + pair + " | Ｈ31年（2019年） Ｒ2年（2020年） | "},
     };
     for (const auto& c : cases) {

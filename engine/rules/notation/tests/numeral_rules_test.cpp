@@ -58,7 +58,8 @@ std::string run(ProofFunctionImpl& rule, const std::u16string& notation) {
     std::size_t start = 0;
     while (start <= notation.size()) {
         std::size_t end = notation.find(u" / ", start);
-        const std::u16string phrase = notation.substr(start, end == std::u16string::npos ? std::u16string::npos : end - start);
+        const std::u16string phrase =
+            notation.substr(start, end == std::u16string::npos ? std::u16string::npos : end - start);
         builder.phrase();
         std::size_t p = 0;
         while (p < phrase.size()) {
@@ -68,8 +69,8 @@ std::string run(ProofFunctionImpl& rule, const std::u16string& notation) {
             NumberAnalizer reader;
             std::u16string normalised;
             AddInfoNumeralDetail detail;
-            if (fields.code == 57 && reader.analyzeText(fields.surface, 0, normalised) ==
-                                         static_cast<std::int32_t>(fields.surface.size())) {
+            if (fields.code == 57 &&
+                reader.analyzeText(fields.surface, 0, normalised) == static_cast<std::int32_t>(fields.surface.size())) {
                 detail.set(normalised, reader.attributes());
                 builder.add(fields, {&detail});
             } else {
@@ -141,7 +142,8 @@ TEST(SuusiAyamariFuncTest, Sentences) {
         const char* expected;
     } cases[] = {
         {1, u"１２3:57 円:131", "0+3 １２3 | 相異なる種類の数字が混在しています | １２３ 123 | "},
-        {2, u"3:57 億:58 2:57 兆:58 円:131", "0+4 3億2兆 | 単位語の出現順に誤りがある可能性があります | | 3億2兆（単位語誤り）"},
+        {2, u"3:57 億:58 2:57 兆:58 円:131",
+         "0+4 3億2兆 | 単位語の出現順に誤りがある可能性があります | | 3億2兆（単位語誤り）"},
         {4, u"1,2345:57 人:131", "0+6 1,2345 | 位取りに誤りがある可能性があります | 12,345 | 位取り誤り＋\"人\""},
         {4, u"1,23:57 人:131", ""},
         {8, u"12.5:57 万:58 円:131", "0+5 12.5万 | 小数点以下の数字がありますが、単位語が使用されています | 125000 | "},

@@ -2,8 +2,8 @@
 // list that enables only the style and punctuation rules, answered through the checking service and the
 // engine library. Cases that share their settings go in one request, one line each.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <filesystem>
@@ -29,7 +29,7 @@ constexpr char16_t kProofreadClsid[] = u"{E31F9B9C-3119-4461-B1D5-2991FF3E29DA}"
 
 // The host's punctuation option (40) for an engine setting of the punctuation rule; 0 (off) for others.
 int hostPunctuationOption(std::uint32_t engineValue) {
-    const std::pair<std::uint32_t, int> pairs[] = {{58, 1}, {53, 2}, {54, 3}, {57, 4}, {42, 5},  {37, 6},
+    const std::pair<std::uint32_t, int> pairs[] = {{58, 1}, {53, 2}, {54, 3}, {57, 4},  {42, 5},  {37, 6},
                                                    {38, 7}, {41, 8}, {26, 9}, {21, 10}, {22, 11}, {25, 12}};
     for (const auto& [value, option] : pairs) {
         if (value == engineValue) return option;
@@ -71,8 +71,8 @@ protected:
         // The engine is registered with its build location, where the data folder lies beside it.
         ::setenv("FERROLINT_REGISTRY_DIR", (root_ / "registry").c_str(), 1);
         const std::u16string clsid = kProofreadClsid;
-        ASSERT_EQ(ferro::platform::registryWrite(RegistryScope::machine,
-                                                 u"Software\\Classes\\ZmProofReadCore5T.Proofread.3\\CLSID", u"", clsid),
+        ASSERT_EQ(ferro::platform::registryWrite(
+                      RegistryScope::machine, u"Software\\Classes\\ZmProofReadCore5T.Proofread.3\\CLSID", u"", clsid),
                   RegistryStatus::ok);
         const std::u16string path =
             ferro::platform::fromUtf8((fs::path(FERROLINT_LIBRARY_DIR) / "liborvika.so").string());
@@ -131,10 +131,9 @@ TEST_F(StyleThroughTheHost, TheEndToEndCasesWithOnlyTheStyleRules) {
 
 // The host's options for an engine option of the character rules; empty when the host has none for it.
 json hostOptions(const std::u16string& name, unsigned value) {
-    const std::pair<const char16_t*, int> same[] = {{u"字種統一（単位）", 39}, {u"字種統一（カタカナ）", 41},
-                                                    {u"字種統一（記号）", 43},   {u"字種統一（英字）", 44},
-                                                    {u"約物チェック（疑問符・感嘆符）", 59},
-                                                    {u"約物チェック（空白を削除）", 60}};
+    const std::pair<const char16_t*, int> same[] = {
+        {u"字種統一（単位）", 39}, {u"字種統一（カタカナ）", 41},           {u"字種統一（記号）", 43},
+        {u"字種統一（英字）", 44}, {u"約物チェック（疑問符・感嘆符）", 59}, {u"約物チェック（空白を削除）", 60}};
     for (const auto& [engineName, id] : same) {
         if (name == engineName) return json::array({{{"id", id}, {"value", value}}});
     }

@@ -11,7 +11,7 @@ namespace zmprf::styletest {
 struct CharCase {
     const char* text;
     std::vector<std::pair<const char16_t*, unsigned>> options;  // option name and value; others are 0
-    std::vector<std::string> expected;  // "start+length text → candidates"
+    std::vector<std::string> expected;                          // "start+length text → candidates"
 };
 
 inline const CharCase kCharCases[] = {
@@ -58,7 +58,8 @@ inline const CharCase kCharCases[] = {
     {"「彼は「行く」と言った」と書いた。", {{u"約物チェック（句点）", 2}}, {"11+1 」 → 。」"}},
     {"「彼は「行く」と言った。」と書いた。", {{u"約物チェック（句点）", 2}}, {}},
     {"「彼は「行く」と言った。」と書いた。", {{u"約物チェック（句点）", 1}}, {"11+2 。」 → 」"}},
-    {"彼は「明日は雨が降ります」と言った。", {{u"約物チェック（句点）", 2}, {u"字種統一（句読点）", 58}},
+    {"彼は「明日は雨が降ります」と言った。",
+     {{u"約物チェック（句点）", 2}, {u"字種統一（句読点）", 58}},
      {"12+1 」 → 。」 (全角) | ｡」 (半角)"}},
     {"待って……と言った。", {{u"約物チェック（リーダ・ダッシュ）", 2}}, {}},
     {"待って…と言った。", {{u"約物チェック（リーダ・ダッシュ）", 2}}, {"3+1 … → ……"}},

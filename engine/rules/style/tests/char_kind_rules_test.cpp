@@ -102,12 +102,9 @@ TEST(NonStandardKanjiOnPress, BuiltInPairsByGroup) {
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {1, u"麹", {"0+1 麹 → 麴"}},
-        {1, u"靭", {}},
-        {2, u"靭", {"0+1 靭 → 靱"}},
-        {0x1F, u"臈", {"0+1 臈 → \uFA1F"}},
-        {0x1F, u"剥", {"0+1 剥 → 剝"}},
-        {0x10, u"麹", {}},
+        {1, u"麹", {"0+1 麹 → 麴"}},    {1, u"靭", {}},
+        {2, u"靭", {"0+1 靭 → 靱"}},    {0x1F, u"臈", {"0+1 臈 → \uFA1F"}},
+        {0x1F, u"剥", {"0+1 剥 → 剝"}}, {0x10, u"麹", {}},
     };
     for (const Case& c : cases) {
         NonStandardKanjiOnPress rule;

@@ -35,10 +35,19 @@ namespace {
 using styletest::u16;
 
 const char16_t* const kOptionNames[] = {
-    u"機種依存文字", u"環境依存文字", u"非印刷標準字体", u"字種統一（カタカナ）", u"字種統一（記号）",
-    u"字種統一（英字）", u"約物チェック（句点）", u"約物チェック（リーダ・ダッシュ）",
-    u"約物チェック（疑問符・感嘆符）", u"約物チェック（空白を挿入）", u"約物チェック（空白を削除）",
-    u"字種統一（単位）", u"字種統一（句読点）",
+    u"機種依存文字",
+    u"環境依存文字",
+    u"非印刷標準字体",
+    u"字種統一（カタカナ）",
+    u"字種統一（記号）",
+    u"字種統一（英字）",
+    u"約物チェック（句点）",
+    u"約物チェック（リーダ・ダッシュ）",
+    u"約物チェック（疑問符・感嘆符）",
+    u"約物チェック（空白を挿入）",
+    u"約物チェック（空白を削除）",
+    u"字種統一（単位）",
+    u"字種統一（句読点）",
 };
 
 std::u16string systemDictionaryPath() {
@@ -103,7 +112,8 @@ TEST(CharRulesEndToEnd, LineStarts) {
     EXPECT_EQ(engine.run("\u3000「本です」と言った。\n", on), (std::vector<std::string>{"0+2 \u3000「 → 「"}));
     EXPECT_EQ(engine.run("「本です」と言った。\n", on), (std::vector<std::string>{}));
     // Every line, not only the first: a later paragraph without indentation is reported too.
-    EXPECT_EQ(engine.run("\u3000これは本です。\nそれも本です。\n", on), (std::vector<std::string>{"9+1 そ → \u3000そ"}));
+    EXPECT_EQ(engine.run("\u3000これは本です。\nそれも本です。\n", on),
+              (std::vector<std::string>{"9+1 そ → \u3000そ"}));
 }
 
 }  // namespace

@@ -46,16 +46,16 @@ TEST(PunctCharFunc, AsciiMarksInPunctuationMorphemes) {
     PunctCharFunc rule;
     styletest::configure(rule, u"字種統一（句読点）", 58);
     auto sentence = SentenceBuilder(u"本:1 ,:669 / 本:1 .:668").build(10);
-    EXPECT_EQ(check(rule, *sentence), (std::vector<std::string>{"11+1 , → ､ (半角) | 、 (全角)",
-                                                                "13+1 . → ｡ (半角) | 。 (全角)"}));
+    EXPECT_EQ(check(rule, *sentence),
+              (std::vector<std::string>{"11+1 , → ､ (半角) | 、 (全角)", "13+1 . → ｡ (半角) | 。 (全角)"}));
 }
 
 TEST(PunctCharFunc, OnlyTheLastPeriodOfAMorphemeIsJudged) {
     PunctCharFunc rule;
     styletest::configure(rule, u"字種統一（句読点）", 42);
     auto sentence = SentenceBuilder(u"本:1 ．．:668 / ｡｡:668").build();
-    EXPECT_EQ(check(rule, *sentence), (std::vector<std::string>{"2+1 ． → 。 (全角)", "3+1 ｡ → 。 (全角)",
-                                                                "4+1 ｡ → 。 (全角)"}));
+    EXPECT_EQ(check(rule, *sentence),
+              (std::vector<std::string>{"2+1 ． → 。 (全角)", "3+1 ｡ → 。 (全角)", "4+1 ｡ → 。 (全角)"}));
 }
 
 TEST(PunctCharFunc, MarksInsideOtherWordsAreNotLookedAt) {

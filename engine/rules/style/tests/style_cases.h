@@ -10,8 +10,8 @@ namespace zmprf::styletest {
 
 struct EndToEndCase {
     const char* text;
-    std::uint32_t style;        // 1 polite, 2 plain
-    std::uint32_t punctuation;  // option value of the punctuation rule, 0 off
+    std::uint32_t style;                // 1 polite, 2 plain
+    std::uint32_t punctuation;          // option value of the punctuation rule, 0 off
     std::vector<std::string> expected;  // "start+length text → candidates"
 };
 
@@ -19,7 +19,9 @@ inline const EndToEndCase kEndToEndCases[] = {
     // Polite text with one plain sentence, and the reverse.
     {"これは本です。あれも本だ。それも本です。", 1, 0, {"10+2 本だ → 本です"}},
     {"これは本だ。あれも本です。それも本だ。", 2, 0, {"9+3 本です → 本だ | 本である"}},
-    {"これは本です。あれも本だ。それも本です。", 2, 0,
+    {"これは本です。あれも本だ。それも本です。",
+     2,
+     0,
      {"3+3 本です → 本だ | 本である", "16+3 本です → 本だ | 本である"}},
     // Endings.
     {"これは本です。", 2, 0, {"3+3 本です → 本だ | 本である"}},
@@ -134,11 +136,17 @@ inline const EndToEndCase kEndToEndCases[] = {
     {"これは本だ。手紙を書く。", 2, 0, {}},
     // Punctuation: either width of the chosen pair is accepted, the other pair reported.
     {"本です。本です、本。", 0, 58, {}},
-    {"本です．本です，本．", 0, 58,
+    {"本です．本です，本．",
+     0,
+     58,
      {"3+1 ． → 。 (全角) | ｡ (半角)", "7+1 ， → 、 (全角) | ､ (半角)", "9+1 ． → 。 (全角) | ｡ (半角)"}},
-    {"本です。本です、本。", 0, 53,
+    {"本です。本です、本。",
+     0,
+     53,
      {"3+1 。 → ． (全角) | . (半角)", "7+1 、 → ， (全角) | , (半角)", "9+1 。 → ． (全角) | . (半角)"}},
-    {"本です｡本です､本｡", 0, 53,
+    {"本です｡本です､本｡",
+     0,
+     53,
      {"3+1 ｡ → . (半角) | ． (全角)", "7+1 ､ → , (半角) | ， (全角)", "9+1 ｡ → . (半角) | ． (全角)"}},
     {"本です。本です，本。", 0, 54, {}},
     {"本です。本です、本．", 0, 57, {"3+1 。 → ． (全角) | . (半角)"}},

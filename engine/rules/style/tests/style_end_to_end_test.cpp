@@ -8,9 +8,9 @@
 #include "engine/core/command_manager.h"
 #include "engine/core/finding_list.h"
 #include "engine/core/proofreader.h"
+#include "engine/dicengine/analysis_services.h"
 #include "engine/dicengine/dictionary_manager.h"
 #include "engine/dicengine/morph_engine.h"
-#include "engine/dicengine/analysis_services.h"
 #include "engine/rules/notation/numeral/reader/numeral_reader.h"
 #include "engine/rules/style/punct_char_func.h"
 #include "engine/rules/style/style_func.h"
@@ -48,7 +48,8 @@ public:
         EXPECT_TRUE(engine_->execute(u16(text), kBuntaiCommandName)) << text;
         auto* result = dynamic_cast<ProofreadResult*>(engine_->getResult(kBuntaiCommandName));
         std::vector<std::string> out;
-        for (uint32_t i = 0; result != nullptr && i < result->count(); ++i) out.push_back(styletest::dump(*result->at(i)));
+        for (uint32_t i = 0; result != nullptr && i < result->count(); ++i)
+            out.push_back(styletest::dump(*result->at(i)));
         return out;
     }
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/rules/style/style_func.h"
-#include "style_test_support.h"
 #include "engine/text/tests/support/sentence_builder.h"
+#include "style_test_support.h"
 
 namespace zmprf {
 namespace {
@@ -33,8 +33,7 @@ TEST_P(StyleCases, ReportsPhrasesOfTheOtherStyle) {
 // Codes as the analyser gives them: です 398, でし 397, でしょ 396 (word id 0x1107); だ 386, だっ 384, だろ 383
 // (0x1001); ます 392 (0x1108), まし 391, ませ 389, ましょ 390; た 400; う 413; ん 411; ない 351.
 const Case kCases[] = {
-    {"PoliteCopulaUnderPlain", 2, u"これ:24 は:514 / 本:1 です:398{0x1107} / 。:668",
-     {"3+3 本です → 本だ | 本である"}},
+    {"PoliteCopulaUnderPlain", 2, u"これ:24 は:514 / 本:1 です:398{0x1107} / 。:668", {"3+3 本です → 本だ | 本である"}},
     {"PlainCopulaUnderPolite", 1, u"これ:24 は:514 / 本:1 だ:386{0x1001} / 。:668", {"3+2 本だ → 本です"}},
     {"PoliteCopulaUnderPolite", 1, u"これ:24 は:514 / 本:1 です:398{0x1107} / 。:668", {}},
     {"PlainCopulaUnderPlain", 2, u"これ:24 は:514 / 本:1 だ:386{0x1001} / 。:668", {}},
@@ -43,11 +42,18 @@ const Case kCases[] = {
     {"PastUnderPolite", 1, u"手紙:1 を:494 / 書:697 い:831 た:400 / 。:668", {"3+3 書いた → 書きました"}},
     {"PoliteNegativeUnderPlain", 2, u"行:720 き:777 ませ:389{0x1108} ん:411 / 。:668", {"0+5 行きません → 行かない"}},
     {"PlainNegativeUnderPolite", 1, u"行:720 か:775 ない:351{0x1000} / 。:668", {"0+4 行かない → 行きません"}},
-    {"PolitePastCopulaUnderPlain", 2, u"本:1 でし:397{0x1107} た:400 / 。:668", {"0+4 本でした → 本だった | 本であった"}},
+    {"PolitePastCopulaUnderPlain",
+     2,
+     u"本:1 でし:397{0x1107} た:400 / 。:668",
+     {"0+4 本でした → 本だった | 本であった"}},
     {"PlainPastCopulaUnderPolite", 1, u"本:1 だっ:384{0x1001} た:400 / 。:668", {"0+4 本だった → 本でした"}},
-    {"DeshouUnderPlain", 2, u"雨:1 が:502 / 降:711 る:827 でしょ:396{0x1107} う:413 / 。:668",
+    {"DeshouUnderPlain",
+     2,
+     u"雨:1 が:502 / 降:711 る:827 でしょ:396{0x1107} う:413 / 。:668",
      {"2+6 降るでしょう → 降るだろう | 降るであろう"}},
-    {"DarouUnderPolite", 1, u"雨:1 が:502 / 降:711 る:827 だろ:383{0x1001} う:413 / 。:668",
+    {"DarouUnderPolite",
+     1,
+     u"雨:1 が:502 / 降:711 る:827 だろ:383{0x1001} う:413 / 。:668",
      {"2+5 降るだろう → 降るでしょう"}},
     {"MashouUnderPlain", 2, u"行:720 き:777 ましょ:390{0x1108} う:413 / 。:668", {"0+6 行きましょう → 行こう"}},
 };
@@ -88,7 +94,9 @@ const Case kEdgeCases[] = {
     {"ParticlesOnly", 2, u"本:1 です:398{0x1107} / は:514 / 。:668", {"0+3 本です → 本だ | 本である"}},
     // A plain imperative inside a sentence counts only before a symbol; before a comma it is left alone.
     {"ImperativeBeforeVerb", 1, u"書:697 け:781 / 言:695 っ:834 た:400 / 。:668", {"2+3 言った → 言いました"}},
-    {"ImperativeBeforeBracket", 1, u"書:697 け:781 / 」:677 / と:504",
+    {"ImperativeBeforeBracket",
+     1,
+     u"書:697 け:781 / 」:677 / と:504",
      {"0+2 書け → 書きなさい | 書いてください | 書いて下さい"}},
     {"ImperativeBeforeComma", 1, u"書:697 け:781 / 、:669 / 言:695", {}},
     // The final particle changes with the style: な → ね, ぞ → よ.

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/finding_dump.h"
 #include "engine/core/event_manager.h"
-#include "engine/options/option_map.h"
+#include "engine/core/finding_dump.h"
 #include "engine/core/proof_command.h"
 #include "engine/core/proof_element.h"
 #include "engine/core/proof_function.h"
+#include "engine/options/option_map.h"
 #include "engine/text/construction.h"
 #include "platform/codec.h"
 

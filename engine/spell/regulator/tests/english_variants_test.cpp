@@ -34,12 +34,14 @@ std::shared_ptr<const RegulationTable> emptyTable() {
 TEST(EnglishVariants, RulesOfModeTwoOnWordsInNoList) {
     const auto table = emptyTable();
     ASSERT_TRUE(table);
-    struct Case { std::u16string in, out; };
+    struct Case {
+        std::u16string in, out;
+    };
     const Case cases[] = {
-        {u"colour", u"color"}, {u"centre", u"center"}, {u"connection", u"connexion"},
-        {u"judgement", u"judgment"}, {u"programme", u"program"}, {u"travelled", u"traveled"},
-        {u"plough", u"plogh"}, {u"Colour", u"Color"}, {u"COLOUR", u"COLOR"},
-        {u"organize", u"organise"}, {u"organise", u"organise"}, {u"ｃｏｌｏｕｒ", u"ｃｏｌｏｒ"},
+        {u"colour", u"color"},         {u"centre", u"center"},     {u"connection", u"connexion"},
+        {u"judgement", u"judgment"},   {u"programme", u"program"}, {u"travelled", u"traveled"},
+        {u"plough", u"plogh"},         {u"Colour", u"Color"},      {u"COLOUR", u"COLOR"},
+        {u"organize", u"organise"},    {u"organise", u"organise"}, {u"ｃｏｌｏｕｒ", u"ｃｏｌｏｒ"},
         {u"well-known", u"wellknown"}, {u"ColoUr", u"ColoUr"},
     };
     for (const auto& c : cases) {
@@ -49,9 +51,11 @@ TEST(EnglishVariants, RulesOfModeTwoOnWordsInNoList) {
 
 TEST(EnglishVariants, InflectionsOfModeOne) {
     const auto table = emptyTable();
-    struct Case { std::u16string in, out; };
+    struct Case {
+        std::u16string in, out;
+    };
     const Case cases[] = {
-        {u"zorbies", u"zorb"}, {u"walked", u"walk"}, {u"walks", u"walk"}, {u"walking", u"walk"},
+        {u"zorbies", u"zorb"}, {u"walked", u"walk"},  {u"walks", u"walk"},   {u"walking", u"walk"},
         {u"studies", u"stud"}, {u"studied", u"stud"}, {u"stopped", u"stop"}, {u"Walking", u"Walk"},
     };
     for (const auto& c : cases) {
@@ -62,9 +66,10 @@ TEST(EnglishVariants, InflectionsOfModeOne) {
 TEST(EnglishVariants, BritishAndAmericanSpellingsMeetInEveryMode) {
     // Pairs from the project's word list, and inflected forms of one word.
     const std::vector<std::vector<std::u16string>> groups2 = {
-        {u"colour", u"color"}, {u"organise", u"organize"}, {u"organisation", u"organization"},
-        {u"tyre", u"tire"}, {u"grey", u"gray"}, {u"aluminium", u"aluminum"}, {u"catalogue", u"catalog"},
-        {u"cheque", u"check"}, {u"defence", u"defense"}, {u"analyse", u"analyze"}, {u"licence", u"license"},
+        {u"colour", u"color"},      {u"organise", u"organize"}, {u"organisation", u"organization"},
+        {u"tyre", u"tire"},         {u"grey", u"gray"},         {u"aluminium", u"aluminum"},
+        {u"catalogue", u"catalog"}, {u"cheque", u"check"},      {u"defence", u"defense"},
+        {u"analyse", u"analyze"},   {u"licence", u"license"},
     };
     for (const auto& g : groups2) {
         EXPECT_EQ(regulated(kMode2, g[0]), regulated(kMode2, g[1])) << std::string(g[1].begin(), g[1].end());
@@ -139,7 +144,7 @@ TEST(EnglishVariants, PackedListsRoundTrip) {
     std::vector<std::int32_t> map;
     EXPECT_EQ(regulated(kMode2, u"a gaol", &map, table), u"a ");
     EXPECT_EQ(map, (std::vector<std::int32_t>{0, 1, 1, 1, 1, 1}));
-    EXPECT_EQ(table->pack("abcdefghijklmnopqrstuvwxyzabcdefghij").size(), 0u); // over 23 bytes
+    EXPECT_EQ(table->pack("abcdefghijklmnopqrstuvwxyzabcdefghij").size(), 0u);  // over 23 bytes
 }
 
 TEST(EnglishVariants, DamagedContainersAreRejected) {
@@ -161,5 +166,5 @@ TEST(EnglishVariants, BuiltInTableHoldsTheProjectLists) {
     EXPECT_TRUE(table->contains(2, "colour"));
 }
 
-} // namespace
-} // namespace zmprf::regulation
+}  // namespace
+}  // namespace zmprf::regulation

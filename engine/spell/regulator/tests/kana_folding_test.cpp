@@ -111,7 +111,7 @@ TEST(KanaFolding, VariantKanjiTableHasEveryPair) {
     EXPECT_EQ(variantKanjiPairCount(), kVariantKanjiPairCount);
     EXPECT_EQ(standardKanji(u'髙'), u'高');
     EXPECT_EQ(standardKanji(u'亞'), u'亜');
-    EXPECT_EQ(standardKanji(u'蘯'), u'盪'); // a variant listed twice keeps its first standard form
+    EXPECT_EQ(standardKanji(u'蘯'), u'盪');  // a variant listed twice keeps its first standard form
     EXPECT_TRUE(isTableKanji(u'亜'));
     EXPECT_FALSE(isTableKanji(u'山'));
 }
@@ -119,10 +119,10 @@ TEST(KanaFolding, VariantKanjiTableHasEveryPair) {
 TEST(KanaFolding, WordEdgeClasses) {
     EXPECT_EQ(TextRegulator::wordEdgeClasses(u"パーテ", 0xFFFFFFFF) & 0x200, 0x200u);
     EXPECT_EQ(TextRegulator::wordEdgeClasses(u"ィング", 0x200 | 0x400), 0x600u);
-    EXPECT_EQ(TextRegulator::wordEdgeClasses(u"かう゛", 0x100), 0u); // needs separate marks
+    EXPECT_EQ(TextRegulator::wordEdgeClasses(u"かう゛", 0x100), 0u);  // needs separate marks
     EXPECT_EQ(TextRegulator::wordEdgeClasses(u"かう゛", 0x900), 0x900u);
     EXPECT_EQ(TextRegulator::wordEdgeClasses(u"山", 0xFFFFFFFF), 0u);
 }
 
-} // namespace
-} // namespace zmprf::regulation
+}  // namespace
+}  // namespace zmprf::regulation

@@ -53,10 +53,10 @@ void append(const RegulationRequest& r, Regulated& out) {
 Regulated regulatePieces(std::uint32_t options, const std::u16string& text, std::size_t split, bool forward) {
     TextRegulator regulator(400, options);
     Regulated first, second;
-    const std::u16string_view a = forward ? std::u16string_view(text).substr(0, split)
-                                          : std::u16string_view(text).substr(split);
-    const std::u16string_view b = forward ? std::u16string_view(text).substr(split)
-                                          : std::u16string_view(text).substr(0, split);
+    const std::u16string_view a =
+        forward ? std::u16string_view(text).substr(0, split) : std::u16string_view(text).substr(split);
+    const std::u16string_view b =
+        forward ? std::u16string_view(text).substr(split) : std::u16string_view(text).substr(0, split);
     RegulationRequest r1;
     r1.text = a.data();
     r1.length = static_cast<std::int32_t>(a.size());
@@ -143,5 +143,5 @@ TEST(RandomPieces, MatchingDoesNotDependOnWhereThePieceEnds) {
     }
 }
 
-} // namespace
-} // namespace zmprf
+}  // namespace
+}  // namespace zmprf

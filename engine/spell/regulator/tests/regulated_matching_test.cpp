@@ -134,7 +134,7 @@ TEST(RegulatedMatching, PiecesCarryPartialHitsAndSourcePositions) {
     request.sourcePositions = nullptr;
     ASSERT_EQ(matchPattern(0, 0, matcher.get(), &request), 1);
     EXPECT_EQ(record(matcher.get(), 2).start, 203);
-    EXPECT_EQ(record(matcher.get(), 2).end, 9); // counted from the start of the first piece: 3 + 5 + 1
+    EXPECT_EQ(record(matcher.get(), 2).end, 9);  // counted from the start of the first piece: 3 + 5 + 1
 }
 
 TEST(RegulatedMatching, TermsMatchOnceAndFiltersChooseTerms) {
@@ -285,8 +285,8 @@ TEST(RegulatedMatching, RegulatorEntryPoints) {
     deleteTextRegulator(regulator);
 }
 
-} // namespace
-} // namespace zmprf
+}  // namespace
+}  // namespace zmprf
 
 namespace zmprf {
 namespace {
@@ -325,5 +325,5 @@ TEST(RegulatedMatching, EverySplitFindsTheSameHits) {
     }
 }
 
-} // namespace
-} // namespace zmprf
+}  // namespace
+}  // namespace zmprf

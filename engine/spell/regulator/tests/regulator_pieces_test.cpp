@@ -11,7 +11,7 @@ namespace {
 
 struct Regulated {
     std::u16string text;
-    std::vector<std::int32_t> positionOf; // per output unit: the smallest document position mapped to it
+    std::vector<std::int32_t> positionOf;  // per output unit: the smallest document position mapped to it
 };
 
 void collect(const RegulationRequest& r, Regulated& out) {
@@ -41,7 +41,10 @@ Regulated whole(std::uint32_t options, const std::u16string& text) {
 TEST(RegulatorPieces, EverySplitGivesTheWholeResult) {
     const std::uint32_t kana = 0x20 | 0x40 | 0x80 | 0x100 | 0x200 | 0x400 | 0x800 | 0x8000 | 0x20000 | 0x200000 |
                                0x400000 | 0x800000 | 0x1000000 | 0x80000 | 0x100000;
-    struct Case { std::uint32_t options; std::u16string text; };
+    struct Case {
+        std::uint32_t options;
+        std::u16string text;
+    };
     const Case cases[] = {
         {kana, u"パーテ ィーでう゛ぁいおりんとし゛ぇいすゞ𠮷々フュ ージョン"},
         {kana | 0x10, u"ﾃｨｰﾊﾟｰﾃｨｳﾞｧｲｵﾘﾝｶﾞｶﾞゝ"},
@@ -101,5 +104,5 @@ TEST(RegulatorPieces, EverySplitGivesTheWholeResult) {
     }
 }
 
-} // namespace
-} // namespace zmprf::regulation
+}  // namespace
+}  // namespace zmprf::regulation

@@ -10,7 +10,10 @@ namespace zmprf::regulation {
 namespace {
 
 TEST(SearchPattern, CompilesToPostfix) {
-    struct Case { std::u16string pattern; std::vector<std::int32_t> program; };
+    struct Case {
+        std::u16string pattern;
+        std::vector<std::int32_t> program;
+    };
     const Case cases[] = {
         {u"a\\&b\\|c", {0, 1, -1, 2, -2, -5}},
         {u"a\\&\\(b\\|c\\)", {0, 1, 2, -2, -1, -5}},
@@ -26,22 +29,19 @@ TEST(SearchPattern, CompilesToPostfix) {
     }
     SearchPattern plain(u"a&b", 400, 2);
     ASSERT_EQ(plain.terms().size(), 1u);
-    EXPECT_EQ(plain.terms()[0].source, u"a&b"); // a bare & is literal text
+    EXPECT_EQ(plain.terms()[0].source, u"a&b");  // a bare & is literal text
 }
 
 TEST(SearchPattern, SyntaxErrorsWithPositions) {
-    struct Case { std::u16string pattern; std::int32_t code; std::int32_t position; };
+    struct Case {
+        std::u16string pattern;
+        std::int32_t code;
+        std::int32_t position;
+    };
     const Case cases[] = {
-        {u"", -17, 0},
-        {u"a\\*\\*b", -9, 1},
-        {u"\\{\\:x\\}", -13, 2},
-        {u"\\(a", -16, 3},
-        {u"\\{a\\:b", -15, 6},
-        {u"\\{a b\\|", -11, 5},
-        {u"\\{a\\:\\{b\\}\\}", -12, 5},
-        {u"a\\)", -14, 1},
-        {u"\\&a", -18, 0},
-        {u"a\\&", -17, 3},
+        {u"", -17, 0},         {u"a\\*\\*b", -9, 1},   {u"\\{\\:x\\}", -13, 2},        {u"\\(a", -16, 3},
+        {u"\\{a\\:b", -15, 6}, {u"\\{a b\\|", -11, 5}, {u"\\{a\\:\\{b\\}\\}", -12, 5}, {u"a\\)", -14, 1},
+        {u"\\&a", -18, 0},     {u"a\\&", -17, 3},
     };
     for (const auto& c : cases) {
         SearchPattern p(c.pattern.c_str(), 400, 2);
@@ -75,7 +75,7 @@ TEST(SearchPattern, ThreeValuedEvaluation) {
     SearchPattern p(u"a\\&\\~b", 400, 2);
     EXPECT_EQ(p.evaluate(), 4);
     ASSERT_TRUE(p.setState(1, kTrue));
-    EXPECT_EQ(p.evaluate(), 5); // undecided, true once b counts as false
+    EXPECT_EQ(p.evaluate(), 5);  // undecided, true once b counts as false
     ASSERT_TRUE(p.setState(2, kFalse));
     EXPECT_EQ(p.evaluate(), 1);
     ASSERT_TRUE(p.setState(2, kTrue));
@@ -115,10 +115,10 @@ TEST(SearchPattern, TermGroupAndAlternativeTables) {
 TEST(SearchPattern, TokenClasses) {
     std::vector<std::int32_t> classes;
     const std::uint32_t flags = patternTokenFlags(u"a\\&\\{b\\}\\n\\x", &classes);
-    EXPECT_EQ(classes, (std::vector<std::int32_t>{32768, 16384, 1, 16384, -994, 32768, 16384, 128, 16384, 8192,
-                                                  16384, 32768, -985}));
+    EXPECT_EQ(classes, (std::vector<std::int32_t>{32768, 16384, 1, 16384, -994, 32768, 16384, 128, 16384, 8192, 16384,
+                                                  32768, -985}));
     EXPECT_EQ(flags, 32768u | 1u | 64u | 128u | 8192u | 0x4000u | 0x2000u);
 }
 
-} // namespace
-} // namespace zmprf::regulation
+}  // namespace
+}  // namespace zmprf::regulation

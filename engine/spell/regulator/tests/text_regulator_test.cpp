@@ -26,7 +26,10 @@ TEST(TextRegulator, OptionsZeroIsIdentity) {
 }
 
 TEST(TextRegulator, WidthAndCase) {
-    struct Case { std::uint32_t options; std::u16string in, out; };
+    struct Case {
+        std::uint32_t options;
+        std::u16string in, out;
+    };
     const Case cases[] = {
         {0xC, u"abc", u"ＡＢＣ"},
         {0x8, u"ａｂｃ", u"ＡＢＣ"},
@@ -41,7 +44,11 @@ TEST(TextRegulator, WidthAndCase) {
 }
 
 TEST(TextRegulator, HyphensAndProlongedMarks) {
-    struct Case { std::uint32_t options; std::u16string out; std::vector<std::int32_t> map; };
+    struct Case {
+        std::uint32_t options;
+        std::u16string out;
+        std::vector<std::int32_t> map;
+    };
     // Source: full-width hyphen, prolonged mark, hyphen-minus, half-width prolonged mark.
     const std::u16string in = u"－ー-ｰ";
     const Case cases[] = {
@@ -91,5 +98,5 @@ TEST(TextRegulator, CodeSetsAndStatus) {
     EXPECT_FALSE(uninitialised.regulateWhole(u"abc", out));
 }
 
-} // namespace
-} // namespace zmprf::regulation
+}  // namespace
+}  // namespace zmprf::regulation

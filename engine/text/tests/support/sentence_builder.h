@@ -57,7 +57,8 @@ inline MorphemeFields parseMorpheme(const std::u16string& token) {
     if (colon == std::u16string::npos || colon == 0) throw std::invalid_argument("morpheme token without surface:code");
     fields.surface = token.substr(0, colon);
     std::size_t i = colon + 1;
-    while (i < token.size() && token[i] >= u'0' && token[i] <= u'9') fields.code = fields.code * 10 + (token[i++] - u'0');
+    while (i < token.size() && token[i] >= u'0' && token[i] <= u'9')
+        fields.code = fields.code * 10 + (token[i++] - u'0');
     if (i < token.size() && token[i] == u'[') {
         const std::size_t close = token.find(u']', i);
         fields.reading = token.substr(i + 1, close - i - 1);

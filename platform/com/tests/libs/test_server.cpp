@@ -2,10 +2,10 @@
 // ProgID, standard dispatch, connection points and error objects across a library boundary.
 #include "platform/com/tests/libs/test_server.h"
 
+#include "platform/codec.h"
 #include "platform/com/error_info.h"
 #include "platform/com/object.h"
 #include "platform/com/server.h"
-#include "platform/codec.h"
 #include "platform/system.h"
 
 using namespace ferro::platform::com;
@@ -20,7 +20,11 @@ Module& serverModule() {
 
 const InterfaceDescription& counterDescription() {
   static const InterfaceDescription description{
-      u"ICounter", ICounter::iid, nullptr, interfaceDual, u"counter",
+      u"ICounter",
+      ICounter::iid,
+      nullptr,
+      interfaceDual,
+      u"counter",
       {
           {1, u"Add", MemberKind::method, {{u"Amount", VT_I4}}, VT_EMPTY, u""},
           {2, u"Value", MemberKind::propertyGet, {}, VT_I4, u""},
@@ -155,9 +159,7 @@ __attribute__((visibility("default"))) HRESULT DllGetClassObject(REFCLSID clsid,
   return createClassFactory(createInstance<Counter>, serverModule(), riid, out);
 }
 
-__attribute__((visibility("default"))) HRESULT DllCanUnloadNow() {
-  return serverModule().canUnload() ? S_OK : S_FALSE;
-}
+__attribute__((visibility("default"))) HRESULT DllCanUnloadNow() { return serverModule().canUnload() ? S_OK : S_FALSE; }
 
 __attribute__((visibility("default"))) HRESULT DllRegisterServer() {
   ClassRegistration entry;
@@ -169,8 +171,6 @@ __attribute__((visibility("default"))) HRESULT DllRegisterServer() {
   return registerClass(entry);
 }
 
-__attribute__((visibility("default"))) HRESULT DllUnregisterServer() {
-  return unregisterClass(kCounterClsid, kProgId);
-}
+__attribute__((visibility("default"))) HRESULT DllUnregisterServer() { return unregisterClass(kCounterClsid, kProgId); }
 
 }  // extern "C"

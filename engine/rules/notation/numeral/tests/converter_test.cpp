@@ -32,7 +32,7 @@ TEST(NumeralConverter, RequestsAndTheWritersOwnStyle) {
         {"1234567", request(17, 0x40, 0x11), "1,234,567"},
         {"1234567", request(17, 0x40, 0x13), "1,234,567 | 1，234，567"},
         {"1234567", request(17, 0x40, 0x10), "1,234,567"},
-        {"1,234,567", request(18), "１,２３４,５６７"},  // the separator as in the source
+        {"1,234,567", request(18), "１,２３４,５６７"},           // the separator as in the source
         {"1,234,567", request(18, 0, 0x10), "１,２３４,５６７"},  // the comma family in the source's width
         {"1,234,567", request(18, 0, 0x12), "１，２３４，５６７"},
         {"1,234,567", request(17, 0x40, 0x40), "1234567"},

@@ -10,7 +10,8 @@ namespace {
 using namespace numeral_format;
 
 // The numeral at the start of text written with flags.
-std::string formatted(const char* utf8, std::uint32_t flags, char16_t markA = 0, char16_t unit = 0, std::int32_t power = 0) {
+std::string formatted(const char* utf8, std::uint32_t flags, char16_t markA = 0, char16_t unit = 0,
+                      std::int32_t power = 0) {
     NumberAnalizer analyser;
     const std::u16string text = u16(utf8);
     EXPECT_TRUE(analyser.analyze(NumeralCursor(CharIterator(0, text, 0)), true)) << utf8;
@@ -98,8 +99,8 @@ TEST(NumeralFormat, TransliterationKeepsEverythingButDigits) {
                                    c.notation, out);
         } else {
             expression.setSource(NumeralCursor(CharIterator(0, text, 0)),
-                                 NumeralCursor(CharIterator(0, text, static_cast<std::uint32_t>(text.size()))),
-                                 nullptr, nullptr);
+                                 NumeralCursor(CharIterator(0, text, static_cast<std::uint32_t>(text.size()))), nullptr,
+                                 nullptr);
             const std::uint32_t alphabet = c.notation == 4 ? kKanji : kAscii;
             expression.format(alphabet | kTransliterate | c.extra, out);
         }

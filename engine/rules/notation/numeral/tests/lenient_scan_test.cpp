@@ -71,8 +71,8 @@ TEST(LenientNumeralScan, ANumeralLongerThanTheStepLimitIsRefused) {
 
 TEST(NumeralUnitOrder, UnitsOutOfOrderAreFound) {
     const std::pair<const char*, bool> cases[] = {
-        {"百千", true}, {"十十", true}, {"万億", true}, {"千万千", false},
-        {"二千三百四十五", false}, {"1億2千万", false}, {"5百5千", true},
+        {"百千", true},      {"十十", true},   {"万億", true}, {"千万千", false}, {"二千三百四十五", false},
+        {"1億2千万", false}, {"5百5千", true},
     };
     NumberAnalizer analyser;
     for (const auto& [utf8, expected] : cases) {

@@ -17,9 +17,18 @@ using namespace numeral_format;
 TEST(NumeralRoundTrip, EveryLayoutReadsBackAsTheSameValue) {
     std::mt19937_64 random(20240601);
     const std::uint32_t layouts[] = {
-        kAscii | kPlain,          kAscii | kSeparated,        kFullwidth | kSeparated,  kAscii | kGroups,
-        kKanji | kGroups,         kKanji | kUnitWords,        kDaiji | kUnitWords,      kAscii | kUnitWords,
-        kAscii | kSeparatedGroups, kAscii | kPaddedGroups,    kAscii | kSeparatedPaddedGroups, kKanji | kPlain,
+        kAscii | kPlain,
+        kAscii | kSeparated,
+        kFullwidth | kSeparated,
+        kAscii | kGroups,
+        kKanji | kGroups,
+        kKanji | kUnitWords,
+        kDaiji | kUnitWords,
+        kAscii | kUnitWords,
+        kAscii | kSeparatedGroups,
+        kAscii | kPaddedGroups,
+        kAscii | kSeparatedPaddedGroups,
+        kKanji | kPlain,
     };
     for (int i = 0; i < 3000; ++i) {
         // Values of every size up to 16 digits, with many zeros.
