@@ -1,4 +1,4 @@
-// The ignore-record file "ZMFIDCD.tmp" in the user's temporary folder: the proofreading command records the
+// The ignore-record file "ZMFIDCD.tmp" in the user's private temporary folder: the proofreading command records the
 // ignore data of every ignorable finding there, and appendIgnoreData (a later run) looks a finding's id up.
 //
 // A record: id (u32 LE), key length in UTF-16 units (unsigned LEB128, 1 to 5 bytes), the key text (UTF-16LE),
@@ -13,6 +13,7 @@
 
 namespace ferro::host {
 
+// In the user's private temporary folder (platform::privateTempDirectory); empty when there is none.
 std::filesystem::path ignoreRecordPath();
 
 // The ignore id of a finding: 32-bit FNV-1a over the UTF-16LE bytes of the key text followed by the key part.

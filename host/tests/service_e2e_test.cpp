@@ -17,6 +17,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -333,6 +334,37 @@ TEST_F(HostWithService, VersionWithoutAgentAnswersAnEmptyIdentifier) {
   json answer = ask({{"function", "getVersion"}});
   expectStatus(answer, 200, "SUCCESS");
   EXPECT_EQ(answer["clientID"], "");
+}
+
+TEST_F(HostWithService, SimultaneousFirstVersionRunsAllAnswerTheOneStoredIdentifier) {
+  install(Service::product);
+  constexpr int kHosts = 16;
+  std::vector<std::string> ids(kHosts);
+  std::vector<std::thread> hosts;
+  for (int i = 0; i < kHosts; ++i) {
+    hosts.emplace_back([this, &ids, i] { ids[i] = ask({{"function", "getVersion"}}).value("clientID", "?"); });
+  }
+  for (std::thread& host : hosts) host.join();
+  std::string stored = ferro::platform::toUtf8(storedClientId());
+  ASSERT_FALSE(stored.empty());
+  for (const std::string& id : ids) EXPECT_EQ(id, stored);
+  // Every request was consumed or removed: none stays behind in the agent's folder.
+  fs::path requests = root_ / "tmp" / "dravik_{13CB4FB2-B943-4F76-94E8-07D74877C426}";
+  for (int wait = 0; wait < 100 && !fs::is_empty(requests); ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // an agent still ending removes its own
+  }
+  EXPECT_TRUE(fs::is_empty(requests));
+}
+
+TEST_F(HostWithService, AFifoUnderTheAgentLockOrTheIgnoreFileNameMakesNoRunWait) {
+  install(Service::product);
+  ASSERT_EQ(::mkfifo((root_ / "tmp" / "dravik_{6CF202C3-02DF-431B-8578-FBF6DAD84923}").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((root_ / "tmp" / "ZMFIDCD.tmp").c_str(), 0600), 0);
+  auto started = std::chrono::steady_clock::now();
+  json version = ask({{"function", "getVersion"}});
+  expectStatus(version, 200, "SUCCESS");  // no agent can take the lock: the identifier stays empty
+  expectStatus(ask({{"function", "appendIgnoreData"}, {"ignoreKey", 7}}), 303, "ERROR");
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
 }
 
 }  // namespace
