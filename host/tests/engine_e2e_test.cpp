@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,7 @@ class HostWithEngine : public ::testing::Test {
     options.environment = {"FERROLINT_REGISTRY_DIR=" + (root_ / "registry").string(),
                            "TMPDIR=" + (root_ / "tmp").string(), "HOME=" + (root_ / "home").string(),
                            "PATH=/usr/bin:/bin"};
+    options.environment.insert(options.environment.end(), environment_.begin(), environment_.end());
     auto result = runWithPipes((root_ / "bin" / "vantrel").string(), frame(request.dump()), options);
     EXPECT_EQ(result.exitCode, 0);
     std::string body;
@@ -80,6 +82,7 @@ class HostWithEngine : public ::testing::Test {
   }
 
   fs::path root_;
+  std::vector<std::string> environment_;
 };
 
 // A finding without its detail and ignore id: reason, startLine, startPos, endLine, endPos, candidates.
@@ -203,6 +206,36 @@ TEST_F(HostWithEngine, AnEngineThatIsNotRegisteredAnswers331) {
   // Registered with a library that is not there: the same.
   registerEngine(root_ / "lib" / "missing" / "liborvika.so");
   EXPECT_EQ(ask({{"text", kText}, {"presetID", 1}})["statusCode"], 331);
+}
+
+TEST_F(HostWithEngine, ADamagedSystemDictionaryIsRefusedWithItsErrorCode) {
+  const char* data = std::getenv("FERROLINT_DATA_DIR");
+  ASSERT_NE(data, nullptr);
+  std::ifstream in(fs::path(data) / "ZMPRF4ST.DIC", std::ios::binary);
+  const std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(good.size(), 1000000u);
+  fs::create_directories(root_ / "data");
+  environment_.push_back("FERROLINT_DATA_DIR=" + (root_ / "data").string());
+  const std::size_t middle = good.size() / 2;
+  std::string flipped = good, zeroed = good;
+  flipped[middle] = static_cast<char>(flipped[middle] ^ 0x10);  // inside the entries: the structure stays plausible
+  std::fill(zeroed.begin() + static_cast<std::ptrdiff_t>(middle), zeroed.begin() + static_cast<std::ptrdiff_t>(middle) + 4096, '\0');
+  const struct {
+    const char* name;
+    std::string bytes;
+  } damaged[] = {{"truncated", good.substr(0, middle)}, {"bit-flipped", flipped}, {"zeroed", zeroed}};
+  int refusedCode = 0;
+  for (const auto& copy : damaged) {
+    std::ofstream(root_ / "data" / "ZMPRF4ST.DIC", std::ios::binary | std::ios::trunc) << copy.bytes;
+    json answer = ask({{"text", kText}, {"presetID", 1}});
+    EXPECT_EQ(answer["statusType"], "ERROR") << copy.name << " " << answer.dump();
+    EXPECT_FALSE(answer.contains("findings")) << copy.name;
+    if (refusedCode == 0) refusedCode = answer.value("statusCode", -1);
+    EXPECT_EQ(answer["statusCode"], refusedCode) << copy.name << " " << answer.dump();
+  }
+  // The intact copy in the same place is used as before.
+  std::ofstream(root_ / "data" / "ZMPRF4ST.DIC", std::ios::binary | std::ios::trunc) << good;
+  EXPECT_EQ(ask({{"text", kText}, {"presetID", 1}})["statusCode"], 200);
 }
 
 }  // namespace
