@@ -57,7 +57,9 @@ inline constexpr const char* kOptionCallbackName = "GetOptionUIData";
 //   "presetID"  integer (32-bit)       -> -1
 //   "options"   array of {id, value}   -> optionCount -1 (an empty array gives 0)
 //   "ignoreKey" integer 0..4294967295  -> 0
-// A field of another type, or a body that is not a JSON object, makes the request unreadable.
+// A field of another type, or a body that is not a JSON object, makes the request unreadable. A UTF-8 byte-order
+// mark before the body is skipped; -0 counts as 0; an escaped surrogate without its partner is read as U+FFFD;
+// a U+0000 in the function name becomes U+FFFD (the name reaches the callback zero-terminated).
 class QUORRIN_API ZMProofJsonParser {
  public:
   // Each returns an empty text when the request was read and reported, else a short description of the fault.
