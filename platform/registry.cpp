@@ -339,6 +339,46 @@ RegistryStatus registryDeleteKey(RegistryScope scope, std::u16string_view key) {
       false);
 }
 
+RegistryStatus registryApply(RegistryScope scope, const std::vector<RegistryChange>& changes) {
+  std::vector<std::u16string> paths;
+  for (const RegistryChange& change : changes) {
+    std::u16string path;
+    if (!normaliseKey(change.key, path) || path.empty()) return RegistryStatus::invalidArgument;
+    paths.push_back(std::move(path));
+  }
+  bool writes = std::any_of(changes.begin(), changes.end(),
+                            [](const RegistryChange& c) { return c.kind != RegistryChange::Kind::deleteKey; });
+  return modify(
+      scope,
+      [&](Store& store) {
+        bool changed = writes;
+        for (std::size_t i = 0; i < changes.size(); ++i) {
+          const RegistryChange& change = changes[i];
+          const std::u16string& path = paths[i];
+          if (change.kind == RegistryChange::Kind::deleteKey) {
+            const std::u16string folded = fold(path);
+            const std::u16string prefix = folded + u"\\";
+            changed |= std::erase_if(store.keys, [&](const Key& k) {
+              std::u16string f = fold(k.path);
+              return f == folded || f.starts_with(prefix);
+            }) > 0;
+            continue;
+          }
+          Key& k = store.create(path);
+          if (change.kind == RegistryChange::Kind::createKey) continue;
+          auto found = std::find_if(k.values.begin(), k.values.end(),
+                                    [&](const Value& v) { return sameName(v.name, change.name); });
+          if (found != k.values.end()) {
+            found->data = change.data;
+          } else {
+            k.values.push_back(Value{change.name, change.data});
+          }
+        }
+        return changed ? RegistryStatus::ok : RegistryStatus::notFound;  // nothing to write
+      },
+      writes);
+}
+
 RegistryStatus registryListSubkeys(RegistryScope scope, std::u16string_view key, std::vector<std::u16string>& out) {
   std::u16string path;
   if (!normaliseKey(key, path)) return RegistryStatus::invalidArgument;

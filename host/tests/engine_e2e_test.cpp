@@ -15,6 +15,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <atomic>
+#include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -236,6 +239,41 @@ TEST_F(HostWithEngine, ADamagedSystemDictionaryIsRefusedWithItsErrorCode) {
   // The intact copy in the same place is used as before.
   std::ofstream(root_ / "data" / "ZMPRF4ST.DIC", std::ios::binary | std::ios::trunc) << good;
   EXPECT_EQ(ask({{"text", kText}, {"presetID", 1}})["statusCode"], 200);
+}
+
+TEST_F(HostWithEngine, HostsStartingWhileTheEngineIsRegisteredAgainAlwaysFindIt) {
+  // The registration tool rewrites the engine's entries (removing the old ones) again and again while eight
+  // hosts proofread: every host must find the engine, never answer 331.
+  const std::string registerTool = FERROLINT_REGISTER;
+  const std::string engine = (fs::path(FERROLINT_LIBRARY_DIR) / "liborvika.so").string();
+  std::atomic<bool> hostsDone{false};
+  std::atomic<int> registrations{0};
+  std::thread registrar([&] {
+    PipeRunOptions options;
+    options.args = {engine};
+    options.environment = {"FERROLINT_REGISTRY_DIR=" + (root_ / "registry").string(), "PATH=/usr/bin:/bin"};
+    while (!hostsDone) {
+      EXPECT_EQ(runWithPipes(registerTool, "", options).exitCode, 0);
+      ++registrations;
+    }
+  });
+  std::vector<int> codes;
+  std::mutex codesLock;
+  std::vector<std::thread> hosts;
+  for (int h = 0; h < 8; ++h) {
+    hosts.emplace_back([&] {
+      for (int run = 0; run < 3; ++run) {
+        int code = ask({{"text", "これは見れる。"}, {"presetID", 1}}).value("statusCode", -1);
+        std::lock_guard<std::mutex> lock(codesLock);
+        codes.push_back(code);
+      }
+    });
+  }
+  for (std::thread& host : hosts) host.join();
+  hostsDone = true;
+  registrar.join();
+  EXPECT_GE(registrations.load(), 2);
+  EXPECT_EQ(codes, std::vector<int>(24, 200));
 }
 
 }  // namespace
