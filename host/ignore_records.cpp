@@ -118,19 +118,35 @@ bool findIgnoreRecord(std::string_view bytes, std::uint32_t id, std::u16string& 
 bool IgnoreRecordWriter::create(const std::filesystem::path& path) {
   close();
   if (path.empty()) return false;
-  ::unlink(path.c_str());
-  m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  return m_fd >= 0;
+  // The records go to a new file of their own, renamed over the name when the run closes it: a reader (another
+  // host's appendIgnoreData) sees the previous run's file or this one whole, and of runs that overlap the last
+  // to end wins with all its records.
+  std::filesystem::path temp = platform::createUniqueTempFile(path.filename().string() + ".", {}, path.parent_path());
+  if (temp.empty()) return false;
+  m_fd = ::open(temp.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (m_fd < 0) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  m_temp = temp;
+  m_path = path;
+  return true;
 }
 
 bool IgnoreRecordWriter::write(std::uint32_t id, std::u16string_view keyText, std::u16string_view data) {
   if (m_fd < 0) return false;
-  return writeAll(m_fd, encodeIgnoreRecord(id, keyText, data));
+  if (!writeAll(m_fd, encodeIgnoreRecord(id, keyText, data))) m_good = false;
+  return m_good;
 }
 
 void IgnoreRecordWriter::close() {
-  if (m_fd >= 0) ::close(m_fd);
+  if (m_fd < 0) return;
+  bool written = ::close(m_fd) == 0 && m_good;
   m_fd = -1;
+  if (!written || ::rename(m_temp.c_str(), m_path.c_str()) != 0) ::unlink(m_temp.c_str());
+  m_temp.clear();
+  m_path.clear();
+  m_good = true;
 }
 
 bool readIgnoreRecordFile(const std::filesystem::path& path, std::string& bytes) {

@@ -31,8 +31,10 @@ inline constexpr std::uint32_t kMaxIgnoreKeyUnits = 1u << 20;
 // bytes); records before it still count. False when no complete record with the id was found.
 bool findIgnoreRecord(std::string_view bytes, std::uint32_t id, std::u16string& keyText, std::u16string& data);
 
-// The file written by one proofreading run: any earlier file is removed, and the new one is created private
-// to the user (mode 0600) without following a link.
+// The file written by one proofreading run: the records go to a new file private to the user (mode 0600,
+// "ZMFIDCD.tmp.XXXXXX" beside it), which close() renames over the name, replacing any earlier file (a link is
+// replaced, not followed). Readers never see a file in the making; of runs that overlap, the last to close wins.
+// A run whose writing failed leaves the earlier file.
 class IgnoreRecordWriter {
  public:
   IgnoreRecordWriter() = default;
@@ -43,10 +45,13 @@ class IgnoreRecordWriter {
   bool create(const std::filesystem::path& path);
   bool isOpen() const { return m_fd >= 0; }
   bool write(std::uint32_t id, std::u16string_view keyText, std::u16string_view data);
-  void close();
+  void close();  // puts the file in place
 
  private:
   int m_fd = -1;
+  bool m_good = true;
+  std::filesystem::path m_temp;
+  std::filesystem::path m_path;
 };
 
 // Reads the whole file for appendIgnoreData: only a regular file of the current user, no link, at most

@@ -17,6 +17,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <atomic>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -365,6 +367,69 @@ TEST_F(HostWithService, AFifoUnderTheAgentLockOrTheIgnoreFileNameMakesNoRunWait)
   expectStatus(version, 200, "SUCCESS");  // no agent can take the lock: the identifier stays empty
   expectStatus(ask({{"function", "appendIgnoreData"}, {"ignoreKey", 7}}), 303, "ERROR");
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+}
+
+TEST_F(HostWithService, SixteenHostsAtOnceShareTheSettingsAndTheTemporaryFolder) {
+  // Proofreading, getVersion and appendIgnoreData mixed, 16 at a time, on one settings store and one temporary
+  // folder: every answer is whole and as documented, the settings file stays readable, and the latest run's
+  // ignore record is there.
+  install(Service::testBuild);
+  script(scriptedResults());
+  acceptIgnoreKeys();
+  const std::uint32_t id = ferro::host::ignoreId(u"これわ", u"260");
+  std::atomic<int> proofread{0};
+  std::mutex faultsLock;
+  std::vector<std::string> faults;
+  auto fault = [&](const std::string& what) {
+    std::lock_guard<std::mutex> lock(faultsLock);
+    faults.push_back(what);
+  };
+  std::vector<std::thread> hosts;
+  for (int h = 0; h < 16; ++h) {
+    hosts.emplace_back([&, h] {
+      for (int run = 0; run < 6; ++run) {
+        json request;
+        switch ((h + run) % 3) {
+          case 0: request = {{"text", kText}, {"presetID", h % 7}}; break;
+          case 1: request = {{"function", "getVersion"}}; break;
+          default: request = {{"function", "appendIgnoreData"}, {"ignoreKey", id}}; break;
+        }
+        PipeRunOptions options;
+        options.environment = {"FERROLINT_REGISTRY_DIR=" + (root_ / "registry").string(),
+                               "TMPDIR=" + (root_ / "tmp").string(), "PATH=/usr/bin:/bin"};
+        options.environment.insert(options.environment.end(), environment_.begin(), environment_.end());
+        auto result = runWithPipes((root_ / "bin" / "vantrel").string(), frame(request.dump()), options);
+        std::string body;
+        json answer;
+        if (result.exitCode != 0 || !unframe(result.output, body) ||
+            (answer = json::parse(body, nullptr, false)).is_discarded() || !answer.contains("statusCode")) {
+          fault(request.dump() + " -> exit " + std::to_string(result.exitCode) + ": " + result.output);
+          continue;
+        }
+        int code = answer["statusCode"];
+        if (request.contains("text")) {
+          if (code != 200 || answer["findings"].size() != 2u) fault(request.dump() + " -> " + body);
+          ++proofread;
+        } else if (request.contains("ignoreKey")) {
+          if (code != 200 && code != 303) fault(request.dump() + " -> " + body);  // 303 before any record
+        } else if (code != 200 || answer["clientID"].get<std::string>().empty()) {
+          fault(request.dump() + " -> " + body);
+        }
+      }
+    });
+  }
+  for (std::thread& host : hosts) host.join();
+  EXPECT_EQ(faults, std::vector<std::string>{});
+  EXPECT_GT(proofread.load(), 0);
+  EXPECT_FALSE(storedClientId().empty());  // the settings file is whole and holds the identifier
+  std::string bytes;
+  ASSERT_TRUE(ferro::host::readIgnoreRecordFile(root_ / "tmp" / "ZMFIDCD.tmp", bytes));
+  EXPECT_EQ(bytes, ferro::host::encodeIgnoreRecord(id, u"これわ", u"誤字脱字"));
+  expectStatus(ask({{"function", "appendIgnoreData"}, {"ignoreKey", id}}), 200, "SUCCESS");
+  // No file of a run in the making stays behind.
+  for (const auto& entry : fs::directory_iterator(root_ / "tmp")) {
+    EXPECT_EQ(entry.path().filename().string().find("ZMFIDCD.tmp."), std::string::npos) << entry.path();
+  }
 }
 
 }  // namespace
