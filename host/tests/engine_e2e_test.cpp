@@ -276,4 +276,20 @@ TEST_F(HostWithEngine, HostsStartingWhileTheEngineIsRegisteredAgainAlwaysFindIt)
   EXPECT_EQ(codes, std::vector<int>(24, 200));
 }
 
+TEST_F(HostWithEngine, ADamagedRegistrationFileAnswers331AndIsLeftAsItIs) {
+  const fs::path file = root_ / "registry" / "machine.json";
+  std::ifstream in(file, std::ios::binary);
+  const std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(good.size(), 100u);
+  std::string zeroed = good;
+  std::fill(zeroed.begin() + 50, zeroed.begin() + 90, '\0');
+  for (const std::string& bytes : {good.substr(0, good.size() - 10), zeroed}) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    json answer = ask({{"text", kText}, {"presetID", 1}});
+    EXPECT_EQ(answer["statusCode"], 331) << answer.dump();
+    std::ifstream after(file, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()), bytes);
+  }
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <atomic>
@@ -429,6 +430,30 @@ TEST_F(HostWithService, SixteenHostsAtOnceShareTheSettingsAndTheTemporaryFolder)
   // No file of a run in the making stays behind.
   for (const auto& entry : fs::directory_iterator(root_ / "tmp")) {
     EXPECT_EQ(entry.path().filename().string().find("ZMFIDCD.tmp."), std::string::npos) << entry.path();
+  }
+}
+
+TEST_F(HostWithService, ADamagedSettingsFileIsLeftAsItIsAndAnswered) {
+  install(Service::product);
+  storeClientId(u"1234567890.1700000000");
+  const fs::path file = root_ / "registry" / "user.json";
+  std::ifstream in(file, std::ios::binary);
+  const std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(good.size(), 40u);
+  std::string flipped = good, zeroed = good;
+  flipped[0] = static_cast<char>(flipped[0] ^ 0x20);  // "{" becomes "["
+  std::fill(zeroed.begin() + 20, zeroed.begin() + 40, '\0');
+  const std::pair<const char*, std::string> damaged[] = {
+      {"truncated", good.substr(0, good.size() / 2)}, {"bit-flipped", flipped}, {"zeroed", zeroed}};
+  for (const auto& [name, bytes] : damaged) {
+    SCOPED_TRACE(name);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    json version = ask({{"function", "getVersion"}});
+    expectStatus(version, 200, "SUCCESS");
+    EXPECT_EQ(version["clientID"], "");  // no agent is started: it could not store one either
+    expectStatus(ask({{"function", "getAllPresetNames"}}), 200, "SUCCESS");
+    std::ifstream after(file, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()), bytes);
   }
 }
 
