@@ -247,8 +247,11 @@ HRESULT registerTypeLibrary(const TypeLibraryDescription& library, std::u16strin
 
 HRESULT unregisterTypeLibrary(const TypeLibraryDescription& library, RegistryScope scope) {
   const std::u16string libid = toString(library.libid);
+  Writer version(scope);  // made first: what remains of the library's key decides whether it goes too
+  version.removeKey(u"TypeLib\\" + libid + u"\\" + widen(versionText(library.major, library.minor)));
+  HRESULT removed = version.result();
+  if (failed(removed)) return removed;
   Writer w(scope);
-  w.removeKey(u"TypeLib\\" + libid + u"\\" + widen(versionText(library.major, library.minor)));
   std::vector<std::u16string> rest;
   RegistryStatus listed = registryListSubkeys(scope, classKey(u"TypeLib\\" + libid), rest);
   if (listed == RegistryStatus::ok && rest.empty()) w.removeKey(u"TypeLib\\" + libid);
