@@ -1,5 +1,7 @@
 // Fuzz target for the dictionary store's readers of outside bytes. The first byte of an input chooses:
-//   0: a whole dictionary file, opened from a file and walked (searches, the longest match, every key in order);
+//   0: a whole dictionary file, opened from a file and walked (searches, the longest match, every key in order)
+//      when the first byte is a multiple of 16 (opening a file is slow: the other modes get the most runs),
+//      else the same bytes as a key index image;
 //   1: a block's key index image (16-bit and 32-bit cells), searched and walked;
 //   2: an idiom table (its record and its trie image);
 //   3: a stream of additional information, decoded into every record kind.
@@ -112,8 +114,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::uint8_t> bytes(data + 1, data + size);
   switch (data[0] % 4) {
     case 0:
-      openFile(bytes);
-      break;
+      if (data[0] % 16 == 0) {
+        openFile(bytes);
+        break;
+      }
+      [[fallthrough]];
     case 1: {
       CDicBC shortIndex(0x10000);
       walkIndex(bytes, shortIndex);
