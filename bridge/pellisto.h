@@ -5,16 +5,19 @@
 // target. Answers are built with one Generate operation and any number of add operations on the same buffer
 // pair (char** answer, unsigned* length): UTF-8 JSON followed by one zero byte, the length not counting it.
 //
-// Buffers come from this library's heap and are released only by it: an add operation releases the buffer it
-// is handed and returns a new one, and ReleaseResponseString releases a buffer the caller is done with. A buffer
-// that the caller holds before a Generate operation is neither read nor released.
+// Buffers come from this library's heap and are released only by it: an add operation takes over the buffer it
+// is handed and returns the answer's buffer (the same block grown in place, or a new one), and
+// ReleaseResponseString releases a buffer the caller is done with. A buffer that the caller holds before a
+// Generate operation is neither read nor released. The answer is built once: an add operation writes only its
+// item (or the status) into an answer that this library started, so a run of adds costs time linear in the
+// answer's size; an answer that it did not start (or whose length the caller changed) is read in full once.
 //
 // Callbacks run synchronously on the calling thread inside the operation that caused them. Their routing lives
 // in process-wide members without a lock: at most one parse operation and one addSection may run at a time in
 // a process. The texts a callback receives are valid only during the call.
 //
-// Null text arguments count as empty texts. Failures inside the component (std::bad_alloc) pass out of the
-// operation unchanged; the bridge reports nothing itself.
+// Null text arguments count as empty texts. Running out of memory anywhere in an operation is reported as the
+// operation's failure (below), never as an exception; the bridge writes nothing itself.
 #pragma once
 
 #include <cstdint>
@@ -70,8 +73,8 @@ class PELLISTO_API JSONParserWrapper {
   bool GeneratePresetByIDResultString(int presetID, const char16_t* presetName, const char16_t* version,
                                       char** ppResponseJson, unsigned int* nLength);
 
-  // Appending to an answer: releases *ppResponseJson, stores the new buffer and its length. On allocation
-  // failure both are cleared and the result is false.
+  // Appending to an answer: takes over *ppResponseJson, stores the answer's buffer and its length. On allocation
+  // failure the old buffer is released, both are cleared and the result is false.
   bool addProofreadResultString(int startLine, int startPos, int endLine, int endPos, const char16_t* reason,
                                 const char16_t* detail, int candcount, const char16_t* const* candidates, int level,
                                 std::uint32_t ignoreKey, char** ppResponseJson, unsigned int* nLength);

@@ -33,9 +33,11 @@ bool CCheckerReg::GetClientID(std::u16string& out, std::size_t capacity) {
   RegistryStatus status = registryRead(RegistryScope::currentUser, kSettingsKey, kClientIdValue, value);
   if (status == RegistryStatus::notFound) return false;
   if (status != RegistryStatus::ok) {
+    // A damaged or unreadable settings file is left as it is (the store never overwrites it): no agent is
+    // started, since it could not store an identifier either; the answer carries an empty one.
     std::fprintf(stderr, "vantrel: the user settings cannot be read (%s); no client identifier\n",
                  registryStatusText(status));
-    return false;
+    return true;
   }
   // A value of another type exists but is no identifier: it is not copied.
   if (const auto* text = std::get_if<std::u16string>(&value); text != nullptr && text->size() + 1 <= capacity) {

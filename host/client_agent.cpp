@@ -19,9 +19,11 @@ extern char** environ;
 namespace ferro::host {
 
 bool agentIsRunning() {
-  std::filesystem::path lock = platform::tempDirectory() / kAgentRunningLock;
-  int fd = ::open(lock.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return false;
+  std::filesystem::path folder = platform::privateTempDirectory();
+  if (folder.empty()) return false;
+  // Never waits on a FIFO planted under the lock's name: only a regular file of the user counts.
+  int fd = -1;
+  if (!platform::openRegularFile(folder / kAgentRunningLock, O_RDONLY, fd)) return false;
   bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
   ::close(fd);
   return held;
@@ -47,29 +49,52 @@ bool writeAll(int fd, const unsigned char* bytes, std::size_t size) {
 }
 
 std::filesystem::path createAgentRequestFile() {
-  std::filesystem::path folder = platform::tempDirectory() / kAgentRequestFolder;
+  std::filesystem::path base = platform::privateTempDirectory();
+  if (base.empty()) return {};
+  std::filesystem::path folder = base / kAgentRequestFolder;
   if (!platform::isDirectory(folder)) {
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
   }
   return platform::createUniqueTempFile(kAgentRequestPrefix, {}, folder);
 }
 
+// Waits, until the deadline at most, while an agent holds its lock: the identifier it stores is the one to
+// answer, whichever host started it.
+void waitForRunningAgent(std::chrono::steady_clock::time_point deadline) {
+  while (agentIsRunning() && std::chrono::steady_clock::now() < deadline) {
+    pollfd none{-1, 0, 0};
+    ::poll(&none, 0, 20);
+  }
+}
+
 }  // namespace
 
 int RunClientIDAgent() {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAgentWaitMs);
   // Without an installed agent nobody would read a request: none is written.
   std::filesystem::path agent = agentProgramPath();
   if (agent.empty() || ::access(agent.c_str(), X_OK) != 0) return 0;
   std::filesystem::path requestPath = createAgentRequestFile();
   if (requestPath.empty()) return 0;
-  int fd = ::open(requestPath.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return 0;
+  int fd = -1;
+  if (!platform::openRegularFile(requestPath, O_WRONLY, fd)) return 0;
   auto request = agentRequest();
   bool written = writeAll(fd, request.data(), request.size());
   ::close(fd);
-  if (!written) return 0;
-  if (agentIsRunning()) return 0;
-  return LaunchAgentAndWait(requestPath);
+  if (!written) {
+    ::unlink(requestPath.c_str());
+    return 0;
+  }
+  if (agentIsRunning()) {
+    // The running agent stores the identifier; nobody will read this request.
+    ::unlink(requestPath.c_str());
+    waitForRunningAgent(deadline);
+    return 0;
+  }
+  int started = LaunchAgentAndWait(requestPath);
+  // The agent started here may have found another one running (and ended at once): wait for that one.
+  waitForRunningAgent(deadline);
+  return started;
 }
 
 int LaunchAgentAndWait(const std::filesystem::path& requestPath) {

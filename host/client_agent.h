@@ -1,13 +1,16 @@
 // The client-identifier agent "dravik": when no identifier is stored, getVersion starts it once to obtain one.
 //
 // The protocol: the host writes a 128-byte request file "ZMCG??????" (mode 0600) into the folder
-// "dravik_{13CB4FB2-B943-4F76-94E8-07D74877C426}" of the temporary folder and starts the agent program "dravik"
+// "dravik_{13CB4FB2-B943-4F76-94E8-07D74877C426}" of the private temporary folder and starts the agent program "dravik"
 // from its own install folder by absolute path, without a shell, with the request file's path as its one
 // argument and the write end of a pipe as descriptor 3. The agent stores the identifier as "ClientID4" under
 // the host's settings key and signals by writing one byte to descriptor 3 (or by closing it). The host waits in
 // steps of 100 ms, at most kAgentWaitMs, and goes on when the agent has signalled, ended, or the bound passed.
 // A running agent holds an exclusive lock on the file "dravik_{6CF202C3-02DF-431B-8578-FBF6DAD84923}" in the
-// temporary folder; while it is held the host starts no second agent and does not wait.
+// private temporary folder (platform::privateTempDirectory); while it is held the host starts no second agent,
+// removes its own request and waits, within the same bound, until the lock is free, so that it answers the
+// identifier the running agent stores. A FIFO or anything but a regular file of the user under the lock's name
+// counts as no agent.
 #pragma once
 
 #include <array>

@@ -31,6 +31,20 @@ void buildErrorAnswer(int code, ErrorAnswer& answer) {
   wrapper.GenerateErrorResponseString(code, u"ERROR", u"", kAnswerVersion, &answer.buffer, &answer.length);
 }
 
+// The answer with code 301 as the builder makes it, for when not even that can be built (no memory left).
+constexpr char kAnswerNotBuilt[] = R"({"version":"1.0","statusCode":301,"statusType":"ERROR","reason":""})";
+
+// Code 301 in place of an answer that is too large or could not be built at all.
+void writeAnswerNotBuilt(int outFd) {
+  ErrorAnswer answer;
+  buildErrorAnswer(301, answer);
+  if (answer.buffer != nullptr) {
+    WriteResponse(outFd, answer.buffer, answer.length);
+  } else if (isOpen(outFd)) {
+    writeFrame(outFd, kAnswerNotBuilt, sizeof kAnswerNotBuilt - 1);
+  }
+}
+
 }  // namespace
 
 void TuneHeapForAnswers() {
@@ -88,10 +102,9 @@ int runHost(int inFd, int outFd, const CommandFactory& factory) {
     dispatcher.Parse(body.get(), static_cast<int>(length));
     if (CCheckerCmd* command = dispatcher.command()) {
       command->Run();
-      if (command->answerLength() > kMaxAnswerBytes) {
-        ErrorAnswer tooLarge;
-        buildErrorAnswer(301, tooLarge);
-        WriteResponse(outFd, tooLarge.buffer, tooLarge.length);
+      if (command->answer() == nullptr || command->answerLength() > kMaxAnswerBytes) {
+        // Too large, or not built: the bridge ran out of memory while building it.
+        writeAnswerNotBuilt(outFd);
       } else {
         WriteResponse(outFd, command->answer(), command->answerLength());
       }

@@ -35,7 +35,10 @@ bool writeAll(int fd, const std::string& bytes) {
 
 }  // namespace
 
-std::filesystem::path ignoreRecordPath() { return platform::tempDirectory() / "ZMFIDCD.tmp"; }
+std::filesystem::path ignoreRecordPath() {
+  std::filesystem::path folder = platform::privateTempDirectory();
+  return folder.empty() ? std::filesystem::path() : folder / "ZMFIDCD.tmp";
+}
 
 std::uint32_t ignoreId(std::u16string_view keyText, std::u16string_view keyPart) {
   std::uint32_t hash = 2166136261u;
@@ -114,27 +117,45 @@ bool findIgnoreRecord(std::string_view bytes, std::uint32_t id, std::u16string& 
 
 bool IgnoreRecordWriter::create(const std::filesystem::path& path) {
   close();
-  ::unlink(path.c_str());
-  m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  return m_fd >= 0;
+  if (path.empty()) return false;
+  // The records go to a new file of their own, renamed over the name when the run closes it: a reader (another
+  // host's appendIgnoreData) sees the previous run's file or this one whole, and of runs that overlap the last
+  // to end wins with all its records.
+  std::filesystem::path temp = platform::createUniqueTempFile(path.filename().string() + ".", {}, path.parent_path());
+  if (temp.empty()) return false;
+  m_fd = ::open(temp.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (m_fd < 0) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  m_temp = temp;
+  m_path = path;
+  return true;
 }
 
 bool IgnoreRecordWriter::write(std::uint32_t id, std::u16string_view keyText, std::u16string_view data) {
   if (m_fd < 0) return false;
-  return writeAll(m_fd, encodeIgnoreRecord(id, keyText, data));
+  if (!writeAll(m_fd, encodeIgnoreRecord(id, keyText, data))) m_good = false;
+  return m_good;
 }
 
 void IgnoreRecordWriter::close() {
-  if (m_fd >= 0) ::close(m_fd);
+  if (m_fd < 0) return;
+  bool written = ::close(m_fd) == 0 && m_good;
   m_fd = -1;
+  if (!written || ::rename(m_temp.c_str(), m_path.c_str()) != 0) ::unlink(m_temp.c_str());
+  m_temp.clear();
+  m_path.clear();
+  m_good = true;
 }
 
 bool readIgnoreRecordFile(const std::filesystem::path& path, std::string& bytes) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return false;
+  // A FIFO or device planted under the name must not make the read wait: it is opened without blocking and
+  // refused unless it is a regular file of the user.
+  int fd = -1;
+  if (path.empty() || !platform::openRegularFile(path, O_RDONLY, fd)) return false;
   struct stat info {};
-  bool suitable = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
-                  static_cast<std::size_t>(info.st_size) <= kMaxIgnoreFileBytes;
+  bool suitable = ::fstat(fd, &info) == 0 && static_cast<std::size_t>(info.st_size) <= kMaxIgnoreFileBytes;
   if (suitable) {
     bytes.assign(static_cast<std::size_t>(info.st_size), '\0');
     std::size_t done = 0;

@@ -1,4 +1,4 @@
-// The ignore-record file "ZMFIDCD.tmp" in the user's temporary folder: the proofreading command records the
+// The ignore-record file "ZMFIDCD.tmp" in the user's private temporary folder: the proofreading command records the
 // ignore data of every ignorable finding there, and appendIgnoreData (a later run) looks a finding's id up.
 //
 // A record: id (u32 LE), key length in UTF-16 units (unsigned LEB128, 1 to 5 bytes), the key text (UTF-16LE),
@@ -13,6 +13,7 @@
 
 namespace ferro::host {
 
+// In the user's private temporary folder (platform::privateTempDirectory); empty when there is none.
 std::filesystem::path ignoreRecordPath();
 
 // The ignore id of a finding: 32-bit FNV-1a over the UTF-16LE bytes of the key text followed by the key part.
@@ -30,8 +31,10 @@ inline constexpr std::uint32_t kMaxIgnoreKeyUnits = 1u << 20;
 // bytes); records before it still count. False when no complete record with the id was found.
 bool findIgnoreRecord(std::string_view bytes, std::uint32_t id, std::u16string& keyText, std::u16string& data);
 
-// The file written by one proofreading run: any earlier file is removed, and the new one is created private
-// to the user (mode 0600) without following a link.
+// The file written by one proofreading run: the records go to a new file private to the user (mode 0600,
+// "ZMFIDCD.tmp.XXXXXX" beside it), which close() renames over the name, replacing any earlier file (a link is
+// replaced, not followed). Readers never see a file in the making; of runs that overlap, the last to close wins.
+// A run whose writing failed leaves the earlier file.
 class IgnoreRecordWriter {
  public:
   IgnoreRecordWriter() = default;
@@ -42,10 +45,13 @@ class IgnoreRecordWriter {
   bool create(const std::filesystem::path& path);
   bool isOpen() const { return m_fd >= 0; }
   bool write(std::uint32_t id, std::u16string_view keyText, std::u16string_view data);
-  void close();
+  void close();  // puts the file in place
 
  private:
   int m_fd = -1;
+  bool m_good = true;
+  std::filesystem::path m_temp;
+  std::filesystem::path m_path;
 };
 
 // Reads the whole file for appendIgnoreData: only a regular file of the current user, no link, at most

@@ -435,6 +435,47 @@ RegistryStatus registryDeleteKey(RegistryScope scope, std::u16string_view key) {
       false);
 }
 
+RegistryStatus registryApply(RegistryScope scope, const std::vector<RegistryChange>& changes) {
+  std::vector<std::u16string> paths;
+  for (const RegistryChange& change : changes) {
+    std::u16string path;
+    if (!normaliseKey(change.key, path) || path.empty()) return RegistryStatus::invalidArgument;
+    paths.push_back(std::move(path));
+  }
+  bool writes = std::any_of(changes.begin(), changes.end(),
+                            [](const RegistryChange& c) { return c.kind != RegistryChange::Kind::deleteKey; });
+  return modify(
+      scope,
+      [&](Store& store) {
+        bool changed = writes;
+        for (std::size_t i = 0; i < changes.size(); ++i) {
+          const RegistryChange& change = changes[i];
+          const std::u16string& path = paths[i];
+          if (change.kind == RegistryChange::Kind::deleteKey) {
+            const std::u16string folded = fold(path);
+            const std::u16string prefix = folded + u"\\";
+            const bool erased =
+                std::erase_if(store.keys, [&](const Key& k) { return k.folded == folded || k.folded.starts_with(prefix); }) >
+                0;
+            if (erased) store.reindex();
+            changed |= erased;
+            continue;
+          }
+          Key& k = store.create(path);
+          if (change.kind == RegistryChange::Kind::createKey) continue;
+          auto found = std::find_if(k.values.begin(), k.values.end(),
+                                    [&](const Value& v) { return sameName(v.name, change.name); });
+          if (found != k.values.end()) {
+            found->data = change.data;
+          } else {
+            k.values.push_back(Value{change.name, change.data});
+          }
+        }
+        return changed ? RegistryStatus::ok : RegistryStatus::notFound;  // nothing to write
+      },
+      writes);
+}
+
 RegistryStatus registryListSubkeys(RegistryScope scope, std::u16string_view key, std::vector<std::u16string>& out) {
   std::u16string path;
   if (!normaliseKey(key, path)) return RegistryStatus::invalidArgument;

@@ -75,6 +75,18 @@ RegistryStatus registryDeleteValue(RegistryScope scope, std::u16string_view key,
 // Deletes a key with all its values and subkeys; notFound when it does not exist.
 RegistryStatus registryDeleteKey(RegistryScope scope, std::u16string_view key);
 
+// A group of changes made as one: other processes see the store before or after all of them, never in between
+// (registration replaces a class's entries without a moment in which they are missing). Applied in order under
+// the write lock and written atomically. notFound when the changes only remove keys and none existed.
+struct RegistryChange {
+  enum class Kind { write, createKey, deleteKey };
+  Kind kind = Kind::write;
+  std::u16string key;
+  std::u16string name;  // write only
+  RegistryData data;    // write only
+};
+RegistryStatus registryApply(RegistryScope scope, const std::vector<RegistryChange>& changes);
+
 // Direct subkey names (last path element, first spelling), sorted without regard to case.
 RegistryStatus registryListSubkeys(RegistryScope scope, std::u16string_view key, std::vector<std::u16string>& out);
 

@@ -83,6 +83,44 @@ std::filesystem::path tempDirectory() {
   return "/tmp";
 }
 
+namespace {
+
+// A folder no other user can put anything into: a directory (not a link) of the current user that only the
+// user may write to.
+bool closedToOthers(const std::filesystem::path& folder, mode_t othersMay) {
+  struct stat info {};
+  return ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
+         (info.st_mode & othersMay) == 0;
+}
+
+}  // namespace
+
+std::filesystem::path privateTempDirectory() {
+  std::filesystem::path tmp = tempDirectory();
+  if (closedToOthers(tmp, S_IWGRP | S_IWOTH)) return tmp;
+  std::filesystem::path own = tmp / ("ferrolint-" + std::to_string(::geteuid()));
+  if (::mkdir(own.c_str(), 0700) != 0 && errno != EEXIST) return {};
+  struct stat info {};
+  if (::lstat(own.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) return {};
+  if ((info.st_mode & 077) != 0 && ::chmod(own.c_str(), 0700) != 0) return {};
+  return closedToOthers(own, 077) ? own : std::filesystem::path();
+}
+
+bool openRegularFile(const std::filesystem::path& path, int flags, int& fd, mode_t mode) {
+  fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, mode);
+  if (fd < 0) return false;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
+    ::close(fd);
+    fd = -1;
+    errno = EPERM;
+    return false;
+  }
+  int status = ::fcntl(fd, F_GETFL);
+  if (status != -1) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+  return true;
+}
+
 std::filesystem::path createUniqueTempFile(const std::string& prefix, const std::string& suffix,
                                            const std::filesystem::path& folder, std::string* errorText) {
   if (prefix.find('/') != std::string::npos || suffix.find('/') != std::string::npos) {

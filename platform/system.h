@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <sys/types.h>
+
 #include <filesystem>
 #include <string>
 
@@ -18,6 +20,16 @@ std::string currentUserName();
 
 // $TMPDIR when it names an existing folder, else /tmp.
 std::filesystem::path tempDirectory();
+
+// The folder for files of the current user that others must not plant or read (the ignore records, the agent's
+// lock and requests): the temporary folder itself when only the user can write to it, else its sub-folder
+// "ferrolint-<uid>", made with mode 0700 (and set to 0700 when it is the user's own). Empty when that folder is
+// not a directory of the user (another user planted it, or it is a link).
+std::filesystem::path privateTempDirectory();
+
+// Opens `path` (open(2) flags, plus O_NOFOLLOW and O_CLOEXEC) without waiting on a FIFO or a device, and keeps it
+// only when it is a regular file of the current user; fd is -1 otherwise.
+bool openRegularFile(const std::filesystem::path& path, int flags, int& fd, mode_t mode = 0600);
 
 // Creates a new, empty, uniquely named file "<prefix>XXXXXX<suffix>" in `folder` (the temp folder when empty)
 // with mode 0600 and returns its path; empty path on failure (errorText, when given, says why).

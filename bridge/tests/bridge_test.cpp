@@ -155,13 +155,36 @@ TEST(BridgeParse, UnreadableRequestsMakeNoCallback) {
       R"({"options":[{"id":1}]})",
       R"({"options":[{"id":1,"value":true}]})",
       "{\"text\":\"\xff\"}",                // not UTF-8
-      R"({"text":"\ud800"})",               // a lone surrogate
       R"({"function":"getVersion"} trailing)",
   };
   for (const char* request : cases) {
     SCOPED_TRACE(request);
     EXPECT_EQ(parse(request).calls, 0);
   }
+}
+
+TEST(BridgeParse, EdgesOfTheWireFormat) {
+  // A byte-order mark before the JSON is skipped.
+  Received bom = parse("\xEF\xBB\xBF{\"function\":\"getVersion\"}");
+  ASSERT_EQ(bom.calls, 1);
+  EXPECT_EQ(bom.function, u"getVersion");
+  // -0 is 0 in every integer field.
+  Received zero = parse(R"({"presetID":-0,"ignoreKey":-0,"options":[{"id":-0,"value":-0}]})");
+  ASSERT_EQ(zero.calls, 1);
+  EXPECT_EQ(zero.presetID, 0);
+  EXPECT_EQ(zero.ignoreKey, 0u);
+  EXPECT_EQ(zero.options, (std::vector<std::pair<int, int>>{{0, 0}}));
+  // A function name with U+0000 inside is no known name: the host answers it as unknown.
+  Received named = parse(R"({"function":"getVersion\u0000x"})");
+  ASSERT_EQ(named.calls, 1);
+  EXPECT_EQ(named.function, u"getVersion\uFFFDx");
+  // Escaped surrogates without their partner arrive as U+FFFD, pairs as the character; an escaped backslash
+  // before "ud800" is no escape of a surrogate.
+  Received lone = parse(R"({"text":"a\ud800b\udc00\ud83d\ude00\\ud800\ud800"})");
+  ASSERT_EQ(lone.calls, 1);
+  EXPECT_EQ(lone.text, u"a\uFFFDb\uFFFD😀\\ud800\uFFFD");
+  Received key = parse(R"({"\ud800":1,"text":"x","presetID":0})");
+  EXPECT_EQ(key.calls, 1);
 }
 
 TEST(BridgeParse, StringAndFileFormsReturnNullAndReportTheSameRequest) {

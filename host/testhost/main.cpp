@@ -2,6 +2,8 @@
 //
 // {"function": "test.sizedAnswer", "presetID": N} is answered with a version answer padded so that the whole
 // answer, status included, is exactly N bytes long (N at least the size of the unpadded answer).
+// {"function": "test.answerNotBuilt"} starts a proofreading answer whose growth then fails as it does when the
+// bridge runs out of memory (the buffer is gone).
 #include "host/host_run.h"
 
 #include <csignal>
@@ -35,11 +37,28 @@ class SizedAnswerCmd : public CCheckerCmd {
   int m_size;
 };
 
+class AnswerNotBuiltCmd : public CCheckerCmd {
+ public:
+  explicit AnswerNotBuiltCmd(JSONParserWrapper* bridge) : CCheckerCmd(bridge, CommandKind::proofread) {}
+
+ protected:
+  bool Execute() override {
+    m_bridge->GenerateProofreadResultString(kAnswerVersion, &m_answer, &m_answerLength);
+    JSONParserWrapper::ReleaseResponseString(m_answer);
+    m_answer = nullptr;
+    m_answerLength = 0;
+    return false;
+  }
+};
+
 class TestFactory : public CommandFactory {
  public:
   std::unique_ptr<CCheckerCmd> makeUnknown(JSONParserWrapper* bridge, const RequestFields& request) const override {
     if (request.function != nullptr && std::u16string_view(request.function) == u"test.sizedAnswer") {
       return std::make_unique<SizedAnswerCmd>(bridge, request.presetID);
+    }
+    if (request.function != nullptr && std::u16string_view(request.function) == u"test.answerNotBuilt") {
+      return std::make_unique<AnswerNotBuiltCmd>(bridge);
     }
     return CommandFactory::makeUnknown(bridge, request);
   }

@@ -16,6 +16,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <atomic>
+#include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -71,6 +75,7 @@ class HostWithEngine : public ::testing::Test {
     options.environment = {"FERROLINT_REGISTRY_DIR=" + (root_ / "registry").string(),
                            "TMPDIR=" + (root_ / "tmp").string(), "HOME=" + (root_ / "home").string(),
                            "PATH=/usr/bin:/bin"};
+    options.environment.insert(options.environment.end(), environment_.begin(), environment_.end());
     auto result = runWithPipes((root_ / "bin" / "vantrel").string(), frame(request.dump()), options);
     EXPECT_EQ(result.exitCode, 0);
     std::string body;
@@ -82,6 +87,7 @@ class HostWithEngine : public ::testing::Test {
   }
 
   fs::path root_;
+  std::vector<std::string> environment_;
 };
 
 // A finding without its detail and ignore id: reason, startLine, startPos, endLine, endPos, candidates.
@@ -205,6 +211,93 @@ TEST_F(HostWithEngine, AnEngineThatIsNotRegisteredAnswers331) {
   // Registered with a library that is not there: the same.
   registerEngine(root_ / "lib" / "missing" / "liborvika.so");
   EXPECT_EQ(ask({{"text", kText}, {"presetID", 1}})["statusCode"], 331);
+}
+
+TEST_F(HostWithEngine, ADamagedSystemDictionaryIsRefusedWithItsErrorCode) {
+  const char* data = std::getenv("FERROLINT_DATA_DIR");
+  ASSERT_NE(data, nullptr);
+  std::ifstream in(fs::path(data) / "ZMPRF4ST.DIC", std::ios::binary);
+  const std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(good.size(), 1000000u);
+  fs::create_directories(root_ / "data");
+  // The other dictionaries (spelling, changed names, addresses) as installed; only the system dictionary varies.
+  for (const auto& entry : fs::directory_iterator(data)) {
+    if (entry.is_regular_file() && entry.path().filename() != "ZMPRF4ST.DIC") {
+      fs::create_symlink(entry.path(), root_ / "data" / entry.path().filename());
+    }
+  }
+  environment_.push_back("FERROLINT_DATA_DIR=" + (root_ / "data").string());
+  const std::size_t middle = good.size() / 2;
+  std::string flipped = good, zeroed = good;
+  flipped[middle] = static_cast<char>(flipped[middle] ^ 0x10);  // inside the entries: the structure stays plausible
+  std::fill(zeroed.begin() + static_cast<std::ptrdiff_t>(middle), zeroed.begin() + static_cast<std::ptrdiff_t>(middle) + 4096, '\0');
+  const struct {
+    const char* name;
+    std::string bytes;
+  } damaged[] = {{"truncated", good.substr(0, middle)}, {"bit-flipped", flipped}, {"zeroed", zeroed}};
+  int refusedCode = 0;
+  for (const auto& copy : damaged) {
+    std::ofstream(root_ / "data" / "ZMPRF4ST.DIC", std::ios::binary | std::ios::trunc) << copy.bytes;
+    json answer = ask({{"text", kText}, {"presetID", 1}});
+    EXPECT_EQ(answer["statusType"], "ERROR") << copy.name << " " << answer.dump();
+    EXPECT_FALSE(answer.contains("findings")) << copy.name;
+    if (refusedCode == 0) refusedCode = answer.value("statusCode", -1);
+    EXPECT_EQ(answer["statusCode"], refusedCode) << copy.name << " " << answer.dump();
+  }
+  // The intact copy in the same place is used as before.
+  std::ofstream(root_ / "data" / "ZMPRF4ST.DIC", std::ios::binary | std::ios::trunc) << good;
+  EXPECT_EQ(ask({{"text", kText}, {"presetID", 1}})["statusCode"], 200);
+}
+
+TEST_F(HostWithEngine, HostsStartingWhileTheEngineIsRegisteredAgainAlwaysFindIt) {
+  // The registration tool rewrites the engine's entries (removing the old ones) again and again while eight
+  // hosts proofread: every host must find the engine, never answer 331.
+  const std::string registerTool = FERROLINT_REGISTER;
+  const std::string engine = (fs::path(FERROLINT_LIBRARY_DIR) / "liborvika.so").string();
+  std::atomic<bool> hostsDone{false};
+  std::atomic<int> registrations{0};
+  std::thread registrar([&] {
+    PipeRunOptions options;
+    options.args = {engine};
+    options.environment = {"FERROLINT_REGISTRY_DIR=" + (root_ / "registry").string(), "PATH=/usr/bin:/bin"};
+    while (!hostsDone) {
+      EXPECT_EQ(runWithPipes(registerTool, "", options).exitCode, 0);
+      ++registrations;
+    }
+  });
+  std::vector<int> codes;
+  std::mutex codesLock;
+  std::vector<std::thread> hosts;
+  for (int h = 0; h < 8; ++h) {
+    hosts.emplace_back([&] {
+      for (int run = 0; run < 3; ++run) {
+        int code = ask({{"text", "これは見れる。"}, {"presetID", 1}}).value("statusCode", -1);
+        std::lock_guard<std::mutex> lock(codesLock);
+        codes.push_back(code);
+      }
+    });
+  }
+  for (std::thread& host : hosts) host.join();
+  hostsDone = true;
+  registrar.join();
+  EXPECT_GE(registrations.load(), 2);
+  EXPECT_EQ(codes, std::vector<int>(24, 200));
+}
+
+TEST_F(HostWithEngine, ADamagedRegistrationFileAnswers331AndIsLeftAsItIs) {
+  const fs::path file = root_ / "registry" / "machine.json";
+  std::ifstream in(file, std::ios::binary);
+  const std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(good.size(), 100u);
+  std::string zeroed = good;
+  std::fill(zeroed.begin() + 50, zeroed.begin() + 90, '\0');
+  for (const std::string& bytes : {good.substr(0, good.size() - 10), zeroed}) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    json answer = ask({{"text", kText}, {"presetID", 1}});
+    EXPECT_EQ(answer["statusCode"], 331) << answer.dump();
+    std::ifstream after(file, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()), bytes);
+  }
 }
 
 }  // namespace

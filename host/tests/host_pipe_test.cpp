@@ -164,6 +164,11 @@ TEST_F(HostRun, AnswersOfAMegabyteOrMoreAreReplacedBy301) {
   PipeRunResult over = run(frame(R"({"function":"test.sizedAnswer","presetID":1048576})"), {}, testHost);
   EXPECT_EQ(over.exitCode, 0);
   expectCode(answer(over), 301);
+
+  // An answer the bridge could not build (it ran out of memory) is answered with 301 as well, not left out.
+  PipeRunResult lost = run(frame(R"({"function":"test.answerNotBuilt"})"), {}, testHost);
+  EXPECT_EQ(lost.exitCode, 0);
+  expectCode(answer(lost), 301);
 }
 
 TEST_F(HostRun, LogSettingOffLeavesNoFiles) {

@@ -15,8 +15,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
+#include <atomic>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -333,6 +337,124 @@ TEST_F(HostWithService, VersionWithoutAgentAnswersAnEmptyIdentifier) {
   json answer = ask({{"function", "getVersion"}});
   expectStatus(answer, 200, "SUCCESS");
   EXPECT_EQ(answer["clientID"], "");
+}
+
+TEST_F(HostWithService, SimultaneousFirstVersionRunsAllAnswerTheOneStoredIdentifier) {
+  install(Service::product);
+  constexpr int kHosts = 16;
+  std::vector<std::string> ids(kHosts);
+  std::vector<std::thread> hosts;
+  for (int i = 0; i < kHosts; ++i) {
+    hosts.emplace_back([this, &ids, i] { ids[i] = ask({{"function", "getVersion"}}).value("clientID", "?"); });
+  }
+  for (std::thread& host : hosts) host.join();
+  std::string stored = ferro::platform::toUtf8(storedClientId());
+  ASSERT_FALSE(stored.empty());
+  for (const std::string& id : ids) EXPECT_EQ(id, stored);
+  // Every request was consumed or removed: none stays behind in the agent's folder.
+  fs::path requests = root_ / "tmp" / "dravik_{13CB4FB2-B943-4F76-94E8-07D74877C426}";
+  for (int wait = 0; wait < 100 && !fs::is_empty(requests); ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // an agent still ending removes its own
+  }
+  EXPECT_TRUE(fs::is_empty(requests));
+}
+
+TEST_F(HostWithService, AFifoUnderTheAgentLockOrTheIgnoreFileNameMakesNoRunWait) {
+  install(Service::product);
+  ASSERT_EQ(::mkfifo((root_ / "tmp" / "dravik_{6CF202C3-02DF-431B-8578-FBF6DAD84923}").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((root_ / "tmp" / "ZMFIDCD.tmp").c_str(), 0600), 0);
+  auto started = std::chrono::steady_clock::now();
+  json version = ask({{"function", "getVersion"}});
+  expectStatus(version, 200, "SUCCESS");  // no agent can take the lock: the identifier stays empty
+  expectStatus(ask({{"function", "appendIgnoreData"}, {"ignoreKey", 7}}), 303, "ERROR");
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+}
+
+TEST_F(HostWithService, SixteenHostsAtOnceShareTheSettingsAndTheTemporaryFolder) {
+  // Proofreading, getVersion and appendIgnoreData mixed, 16 at a time, on one settings store and one temporary
+  // folder: every answer is whole and as documented, the settings file stays readable, and the latest run's
+  // ignore record is there.
+  install(Service::testBuild);
+  script(scriptedResults());
+  acceptIgnoreKeys();
+  const std::uint32_t id = ferro::host::ignoreId(u"これわ", u"260");
+  std::atomic<int> proofread{0};
+  std::mutex faultsLock;
+  std::vector<std::string> faults;
+  auto fault = [&](const std::string& what) {
+    std::lock_guard<std::mutex> lock(faultsLock);
+    faults.push_back(what);
+  };
+  std::vector<std::thread> hosts;
+  for (int h = 0; h < 16; ++h) {
+    hosts.emplace_back([&, h] {
+      for (int run = 0; run < 6; ++run) {
+        json request;
+        switch ((h + run) % 3) {
+          case 0: request = {{"text", kText}, {"presetID", h % 7}}; break;
+          case 1: request = {{"function", "getVersion"}}; break;
+          default: request = {{"function", "appendIgnoreData"}, {"ignoreKey", id}}; break;
+        }
+        PipeRunOptions options;
+        options.environment = {"FERROLINT_REGISTRY_DIR=" + (root_ / "registry").string(),
+                               "TMPDIR=" + (root_ / "tmp").string(), "PATH=/usr/bin:/bin"};
+        options.environment.insert(options.environment.end(), environment_.begin(), environment_.end());
+        auto result = runWithPipes((root_ / "bin" / "vantrel").string(), frame(request.dump()), options);
+        std::string body;
+        json answer;
+        if (result.exitCode != 0 || !unframe(result.output, body) ||
+            (answer = json::parse(body, nullptr, false)).is_discarded() || !answer.contains("statusCode")) {
+          fault(request.dump() + " -> exit " + std::to_string(result.exitCode) + ": " + result.output);
+          continue;
+        }
+        int code = answer["statusCode"];
+        if (request.contains("text")) {
+          if (code != 200 || answer["findings"].size() != 2u) fault(request.dump() + " -> " + body);
+          ++proofread;
+        } else if (request.contains("ignoreKey")) {
+          if (code != 200 && code != 303) fault(request.dump() + " -> " + body);  // 303 before any record
+        } else if (code != 200 || answer["clientID"].get<std::string>().empty()) {
+          fault(request.dump() + " -> " + body);
+        }
+      }
+    });
+  }
+  for (std::thread& host : hosts) host.join();
+  EXPECT_EQ(faults, std::vector<std::string>{});
+  EXPECT_GT(proofread.load(), 0);
+  EXPECT_FALSE(storedClientId().empty());  // the settings file is whole and holds the identifier
+  std::string bytes;
+  ASSERT_TRUE(ferro::host::readIgnoreRecordFile(root_ / "tmp" / "ZMFIDCD.tmp", bytes));
+  EXPECT_EQ(bytes, ferro::host::encodeIgnoreRecord(id, u"これわ", u"誤字脱字"));
+  expectStatus(ask({{"function", "appendIgnoreData"}, {"ignoreKey", id}}), 200, "SUCCESS");
+  // No file of a run in the making stays behind.
+  for (const auto& entry : fs::directory_iterator(root_ / "tmp")) {
+    EXPECT_EQ(entry.path().filename().string().find("ZMFIDCD.tmp."), std::string::npos) << entry.path();
+  }
+}
+
+TEST_F(HostWithService, ADamagedSettingsFileIsLeftAsItIsAndAnswered) {
+  install(Service::product);
+  storeClientId(u"1234567890.1700000000");
+  const fs::path file = root_ / "registry" / "user.json";
+  std::ifstream in(file, std::ios::binary);
+  const std::string good((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(good.size(), 40u);
+  std::string flipped = good, zeroed = good;
+  flipped[0] = static_cast<char>(flipped[0] ^ 0x20);  // "{" becomes "["
+  std::fill(zeroed.begin() + 20, zeroed.begin() + 40, '\0');
+  const std::pair<const char*, std::string> damaged[] = {
+      {"truncated", good.substr(0, good.size() / 2)}, {"bit-flipped", flipped}, {"zeroed", zeroed}};
+  for (const auto& [name, bytes] : damaged) {
+    SCOPED_TRACE(name);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    json version = ask({{"function", "getVersion"}});
+    expectStatus(version, 200, "SUCCESS");
+    EXPECT_EQ(version["clientID"], "");  // no agent is started: it could not store one either
+    expectStatus(ask({{"function", "getAllPresetNames"}}), 200, "SUCCESS");
+    std::ifstream after(file, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()), bytes);
+  }
 }
 
 }  // namespace

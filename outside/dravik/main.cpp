@@ -1,13 +1,15 @@
 // dravik REQUEST-FILE: stores a client identifier for the host and signals it.
 //
 // The host starts it with the path of a request file it wrote and the write end of a pipe as descriptor 3.
-// The agent holds an exclusive lock on "dravik_{6CF202C3-...}" in the temporary folder while it runs (the host
+// The agent holds an exclusive lock on "dravik_{6CF202C3-...}" in the private temporary folder while it runs (the host
 // starts no second agent meanwhile), stores the identifier as "ClientID4" under the host's settings key
-// unless one exists, removes the request file, and writes one byte to descriptor 3.
+// unless one exists, removes the request file (also when another agent is running, which serves it), and writes
+// one byte to descriptor 3.
 // Exit status: 0 stored or already known, 1 settings not written, 2 bad request or arguments, 3 another agent
 // is running.
 #include "host/client_agent.h"
 #include "outside/dravik/agent.h"
+#include "platform/fs.h"
 #include "platform/system.h"
 
 #include <fcntl.h>
@@ -33,10 +35,18 @@ int main(int argc, char** argv) {
     signalHost();
     return 2;
   }
-  std::filesystem::path lockPath = ferro::platform::tempDirectory() / ferro::host::kAgentRunningLock;
-  int lock = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (lock < 0 || ::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+  std::filesystem::path folder = ferro::platform::privateTempDirectory();
+  int lock = -1;
+  if (folder.empty() || !ferro::platform::openRegularFile(folder / ferro::host::kAgentRunningLock, O_RDWR | O_CREAT, lock) ||
+      ::flock(lock, LOCK_EX | LOCK_NB) != 0) {
     if (lock >= 0) ::close(lock);
+    // The running agent stores the identifier: this request is served by it, so it does not stay behind.
+    std::string bytes;
+    std::filesystem::path request(argv[1]);
+    if (ferro::platform::readFile(request, bytes, ferro::host::kAgentRequestSize) &&
+        ferro::dravik::isHostRequest(bytes)) {
+      ::unlink(request.c_str());
+    }
     signalHost();
     return 3;
   }

@@ -1,5 +1,7 @@
 #include "outside/morvane/dic_file.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -181,7 +183,26 @@ std::vector<uint8_t> DicFile::image(DicContents c) {
     w.bytes(entries.out);
     w.u32(static_cast<uint32_t>(forced.size()));
     for (uint32_t f : forced) w.u32(f);
+    w.u32(0);  // the checksum, sealed below
+    seal(w.out);
     return std::move(w.out);
+}
+
+uint32_t DicFile::checksum(const uint8_t* bytes, size_t size) {
+    uLong crc = ::crc32(0L, Z_NULL, 0);
+    while (size > 0) {
+        const uInt part = static_cast<uInt>(std::min<size_t>(size, 1u << 30));
+        crc = ::crc32(crc, bytes, part);
+        bytes += part;
+        size -= part;
+    }
+    return static_cast<uint32_t>(crc);
+}
+
+void DicFile::seal(std::vector<uint8_t>& image) {
+    if (image.size() < 4) return;
+    const uint32_t crc = checksum(image.data(), image.size() - 4);
+    for (size_t k = 0; k < 4; ++k) image[image.size() - 4 + k] = static_cast<uint8_t>(crc >> (8 * k));
 }
 
 void DicFile::write(const std::string& path, DicContents contents) {
@@ -210,6 +231,10 @@ std::shared_ptr<const DicFile> DicFile::fromImage(std::shared_ptr<const void> ow
     if (version != kDicFormatVersion) {
         throw CMorphException(kErrorVersion, -1, 0, what + ": unsupported dictionary format " + std::to_string(version));
     }
+    // Every count and offset is checked against the size first (a cut-off file is refused at once); damage
+    // inside that leaves the structure plausible (a flipped bit, a zeroed part) is found by the checksum.
+    const size_t sealed = b.size() - 4;
+    r.limit = sealed;
     dic->kind_ = r.u8();
     dic->aplId_ = r.u8();
     dic->aplVersion_ = r.u8();
@@ -266,6 +291,14 @@ std::shared_ptr<const DicFile> DicFile::fromImage(std::shared_ptr<const void> ow
             throw CMorphException(kErrorNotDictionary, -1, 0, what + ": broken forced-word index");
         }
         dic->forced_[k] = index;
+    }
+    if (r.at != sealed) {
+        throw CMorphException(kErrorNotDictionary, -1, 0, what + ": bytes after the forced-word index");
+    }
+    const uint32_t stored = static_cast<uint32_t>(b[sealed]) | (static_cast<uint32_t>(b[sealed + 1]) << 8) |
+                            (static_cast<uint32_t>(b[sealed + 2]) << 16) | (static_cast<uint32_t>(b[sealed + 3]) << 24);
+    if (stored != checksum(b.data(), sealed)) {
+        throw CMorphException(kErrorNotDictionary, -1, 0, what + ": damaged dictionary (checksum mismatch)");
     }
     if (!dic->forced_.empty()) {
         dic->forcedFirst_.assign(0x10000, false);

@@ -6,7 +6,8 @@
 //   A request that it cannot read produces no callback. It also builds the stand-alone error answer.
 // - ResponseJsonParser builds answers: a Generate member returns a complete answer, an add member takes the
 //   current answer and returns the whole new one. While addSection runs it asks for each option through the
-//   bridge's exported entry point "GetOptionUIData".
+//   bridge's exported entry point "GetOptionUIData". The item members return one item (or the status members)
+//   alone, so that a caller that keeps the answer can add it in place instead of handing the whole answer over.
 // Answers are UTF-8 JSON without a terminating zero and without zero bytes; key names and shapes are described
 // in docs/PROTOCOL.md. Texts round-trip exactly; a lone surrogate in a UTF-16 text becomes U+FFFD.
 // Failures of memory allocation leave as std::bad_alloc; nothing else throws.
@@ -56,7 +57,9 @@ inline constexpr const char* kOptionCallbackName = "GetOptionUIData";
 //   "presetID"  integer (32-bit)       -> -1
 //   "options"   array of {id, value}   -> optionCount -1 (an empty array gives 0)
 //   "ignoreKey" integer 0..4294967295  -> 0
-// A field of another type, or a body that is not a JSON object, makes the request unreadable.
+// A field of another type, or a body that is not a JSON object, makes the request unreadable. A UTF-8 byte-order
+// mark before the body is skipped; -0 counts as 0; an escaped surrogate without its partner is read as U+FFFD;
+// a U+0000 in the function name becomes U+FFFD (the name reaches the callback zero-terminated).
 class QUORRIN_API ZMProofJsonParser {
  public:
   // Each returns an empty text when the request was read and reported, else a short description of the fault.
@@ -84,6 +87,16 @@ class QUORRIN_API ResponseJsonParser {
   ByteArray addSection(const ByteArray& answer, const std::u16string& name, int optionListSize);
   ByteArray addStatus(const ByteArray& answer, int statusCode, const std::u16string& statusType,
                       const std::u16string& reason);
+
+  // One item as the add members put it into the answer: a finding object, a preset object, a section object
+  // (asking for its options as addSection does), and the three status members without braces
+  // ("statusCode":..,"statusType":..,"reason":..).
+  ByteArray findingItem(int startLine, int startPos, int endLine, int endPos, const std::u16string& reason,
+                        const std::u16string& detail, int candcount, const std::vector<std::u16string>& candidates,
+                        int level, std::uint32_t ignoreKey);
+  ByteArray presetItem(int id, const std::u16string& name);
+  ByteArray sectionItem(const std::u16string& name, int optionListSize);
+  ByteArray statusMembers(int statusCode, const std::u16string& statusType, const std::u16string& reason);
 };
 
 }  // namespace quorrin

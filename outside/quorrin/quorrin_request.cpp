@@ -47,6 +47,21 @@ bool readInt32(const json& value, std::int32_t& out) {
   return false;
 }
 
+// A non-negative integer up to 4294967295 (-0 is 0, as for the other integer fields).
+bool readUint32(const json& value, std::uint32_t& out) {
+  if (value.is_number_unsigned()) {
+    auto v = value.get<std::uint64_t>();
+    if (v > std::numeric_limits<std::uint32_t>::max()) return false;
+    out = static_cast<std::uint32_t>(v);
+    return true;
+  }
+  if (value.is_number_integer() && value.get<std::int64_t>() == 0) {
+    out = 0;
+    return true;
+  }
+  return false;
+}
+
 bool readText(const json& value, std::optional<std::u16string>& out) {
   if (!value.is_string()) return false;
   out = detail::fromUtf8(value.get_ref<const std::string&>());
@@ -64,14 +79,15 @@ bool readRequest(const json& body, Request& request, std::u16string& fault) {
     if (value.is_null()) continue;  // same as a missing field
     if (key == "function") {
       if (!readText(value, request.function)) return fail(u"\"function\" is not a string");
+      // The name reaches the host as a zero-terminated text: a U+0000 inside would cut it to another, known,
+      // name. It becomes U+FFFD, so such a name is an unknown function.
+      std::replace(request.function->begin(), request.function->end(), u'\0', u'\uFFFD');
     } else if (key == "text") {
       if (!readText(value, request.text)) return fail(u"\"text\" is not a string");
     } else if (key == "presetID") {
       if (!readInt32(value, request.presetID)) return fail(u"\"presetID\" is not a 32-bit integer");
     } else if (key == "ignoreKey") {
-      if (!value.is_number_unsigned() || value.get<std::uint64_t>() > std::numeric_limits<std::uint32_t>::max())
-        return fail(u"\"ignoreKey\" is not an unsigned 32-bit integer");
-      request.ignoreKey = static_cast<std::uint32_t>(value.get<std::uint64_t>());
+      if (!readUint32(value, request.ignoreKey)) return fail(u"\"ignoreKey\" is not an unsigned 32-bit integer");
     } else if (key == "options") {
       if (!value.is_array()) return fail(u"\"options\" is not an array");
       if (value.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
@@ -91,9 +107,60 @@ bool readRequest(const json& body, Request& request, std::u16string& fault) {
   return true;
 }
 
+bool isHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// The UTF-16 unit of the escape "\uXXXX" at `at`, or -1 when there is none.
+long escapedUnit(const std::string& text, std::size_t at) {
+  if (at + 6 > text.size() || text[at] != '\\' || text[at + 1] != 'u') return -1;
+  long unit = 0;
+  for (std::size_t k = at + 2; k < at + 6; ++k) {
+    if (!isHex(text[k])) return -1;
+    unit = unit * 16 + (text[k] <= '9' ? text[k] - '0' : (text[k] | 0x20) - 'a' + 10);
+  }
+  return unit;
+}
+
+// An escaped surrogate without its partner ("\ud800" alone, as JavaScript writes a lone surrogate of a string)
+// becomes "\ufffd", the same length, so that the request is read with U+FFFD in its place, as the answers
+// write such a unit. Everything else stays as it is.
+void replaceLoneSurrogateEscapes(std::string& text) {
+  bool inString = false;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    char c = text[at];
+    if (!inString) {
+      inString = c == '"';
+      continue;
+    }
+    if (c == '"') {
+      inString = false;
+    } else if (c == '\\') {
+      long unit = escapedUnit(text, at);
+      if (unit < 0xD800 || unit > 0xDFFF) {
+        ++at;  // the escaped character, whatever it is
+        continue;
+      }
+      long next = escapedUnit(text, at + 6);
+      if (unit < 0xDC00 && next >= 0xDC00 && next <= 0xDFFF) {
+        at += 11;  // a pair
+        continue;
+      }
+      text.replace(at, 6, "\\ufffd");
+      at += 5;
+    }
+  }
+}
+
 std::u16string report(const char* begin, const char* end) {
   // A zero byte is never valid in JSON text (the reader would take it for the end of the input).
   if (std::find(begin, end, '\0') != end) return u"the request holds a zero byte";
+  std::string mended;
+  static constexpr char kEscape[] = {'\\', 'u'};
+  if (std::search(begin, end, kEscape, kEscape + 2) != end) {
+    mended.assign(begin, end);
+    replaceLoneSurrogateEscapes(mended);
+    begin = mended.data();
+    end = mended.data() + mended.size();
+  }
   json body = json::parse(begin, end, nullptr, /*allow_exceptions=*/false);
   if (body.is_discarded()) return u"the request is not valid JSON in UTF-8";
   Request request;

@@ -89,24 +89,9 @@ std::optional<ByteArray> appendToLastArray(const ByteArray& current, std::string
   return out;
 }
 
-}  // namespace
-
-ByteArray ResponseJsonParser::GenerateResultString(int statusCode, const std::u16string& statusType,
-                                                   const std::u16string& reason, const std::u16string& version) {
-  return detail::serialize(detail::resultAnswer(statusCode, statusType, reason, version));
-}
-
-ByteArray ResponseJsonParser::GenerateProofreadResultString(const std::u16string& version) {
-  Answer answer = headed(version);
-  answer["findings"] = Answer::array();
-  return detail::serialize(answer);
-}
-
-ByteArray ResponseJsonParser::addProofreadResultString(const ByteArray& current, int startLine, int startPos,
-                                                       int endLine, int endPos, const std::u16string& reason,
-                                                       const std::u16string& detail, int candcount,
-                                                       const std::vector<std::u16string>& candidates, int level,
-                                                       std::uint32_t ignoreKey) {
+Answer findingObject(int startLine, int startPos, int endLine, int endPos, const std::u16string& reason,
+                     const std::u16string& detail, int candcount, const std::vector<std::u16string>& candidates,
+                     int level, std::uint32_t ignoreKey) {
   Answer finding = Answer::object();
   finding["startLine"] = startLine;
   finding["startPos"] = startPos;
@@ -120,45 +105,17 @@ ByteArray ResponseJsonParser::addProofreadResultString(const ByteArray& current,
   finding["candidates"] = std::move(list);
   finding["level"] = level;
   finding["ignoreKey"] = ignoreKey;
-  if (auto appended = appendToLastArray(current, "findings", finding)) return std::move(*appended);
-  Answer answer = detail::readAnswer(current);
-  detail::arrayMember(answer, "findings").push_back(std::move(finding));
-  return detail::serialize(answer);
+  return finding;
 }
 
-ByteArray ResponseJsonParser::GenerateVersionResultString(const std::u16string& version,
-                                                          const std::u16string& ga4ClientID) {
-  Answer answer = headed(version);
-  answer["clientID"] = toUtf8(ga4ClientID);
-  return detail::serialize(answer);
-}
-
-ByteArray ResponseJsonParser::GeneratePresetResultString(const std::u16string& version) {
-  Answer answer = headed(version);
-  answer["presets"] = Answer::array();
-  return detail::serialize(answer);
-}
-
-ByteArray ResponseJsonParser::addPreset(const ByteArray& current, int id, const std::u16string& name) {
-  Answer answer = detail::readAnswer(current);
+Answer presetObject(int id, const std::u16string& name) {
   Answer preset = Answer::object();
   preset["id"] = id;
   preset["name"] = toUtf8(name);
-  detail::arrayMember(answer, "presets").push_back(std::move(preset));
-  return detail::serialize(answer);
+  return preset;
 }
 
-ByteArray ResponseJsonParser::GeneratePresetByIDResultString(int presetID, const std::u16string& presetName,
-                                                             const std::u16string& version) {
-  Answer answer = headed(version);
-  answer["presetID"] = presetID;
-  answer["presetName"] = toUtf8(presetName);
-  answer["sections"] = Answer::array();
-  return detail::serialize(answer);
-}
-
-ByteArray ResponseJsonParser::addSection(const ByteArray& current, const std::u16string& name, int optionListSize) {
-  Answer answer = detail::readAnswer(current);
+Answer sectionObject(const std::u16string& name, int optionListSize) {
   auto describe = reinterpret_cast<OptionCallbackEntry>(dlsym(RTLD_DEFAULT, kOptionCallbackName));
   Answer options = Answer::array();
   for (int index = 0; describe != nullptr && index < optionListSize; ++index) {
@@ -184,7 +141,66 @@ ByteArray ResponseJsonParser::addSection(const ByteArray& current, const std::u1
   Answer section = Answer::object();
   section["name"] = toUtf8(name);
   section["options"] = std::move(options);
-  detail::arrayMember(answer, "sections").push_back(std::move(section));
+  return section;
+}
+
+}  // namespace
+
+ByteArray ResponseJsonParser::GenerateResultString(int statusCode, const std::u16string& statusType,
+                                                   const std::u16string& reason, const std::u16string& version) {
+  return detail::serialize(detail::resultAnswer(statusCode, statusType, reason, version));
+}
+
+ByteArray ResponseJsonParser::GenerateProofreadResultString(const std::u16string& version) {
+  Answer answer = headed(version);
+  answer["findings"] = Answer::array();
+  return detail::serialize(answer);
+}
+
+ByteArray ResponseJsonParser::addProofreadResultString(const ByteArray& current, int startLine, int startPos,
+                                                       int endLine, int endPos, const std::u16string& reason,
+                                                       const std::u16string& detail, int candcount,
+                                                       const std::vector<std::u16string>& candidates, int level,
+                                                       std::uint32_t ignoreKey) {
+  Answer finding = findingObject(startLine, startPos, endLine, endPos, reason, detail, candcount, candidates, level,
+                                 ignoreKey);
+  if (auto appended = appendToLastArray(current, "findings", finding)) return std::move(*appended);
+  Answer answer = detail::readAnswer(current);
+  detail::arrayMember(answer, "findings").push_back(std::move(finding));
+  return detail::serialize(answer);
+}
+
+ByteArray ResponseJsonParser::GenerateVersionResultString(const std::u16string& version,
+                                                          const std::u16string& ga4ClientID) {
+  Answer answer = headed(version);
+  answer["clientID"] = toUtf8(ga4ClientID);
+  return detail::serialize(answer);
+}
+
+ByteArray ResponseJsonParser::GeneratePresetResultString(const std::u16string& version) {
+  Answer answer = headed(version);
+  answer["presets"] = Answer::array();
+  return detail::serialize(answer);
+}
+
+ByteArray ResponseJsonParser::addPreset(const ByteArray& current, int id, const std::u16string& name) {
+  Answer answer = detail::readAnswer(current);
+  detail::arrayMember(answer, "presets").push_back(presetObject(id, name));
+  return detail::serialize(answer);
+}
+
+ByteArray ResponseJsonParser::GeneratePresetByIDResultString(int presetID, const std::u16string& presetName,
+                                                             const std::u16string& version) {
+  Answer answer = headed(version);
+  answer["presetID"] = presetID;
+  answer["presetName"] = toUtf8(presetName);
+  answer["sections"] = Answer::array();
+  return detail::serialize(answer);
+}
+
+ByteArray ResponseJsonParser::addSection(const ByteArray& current, const std::u16string& name, int optionListSize) {
+  Answer answer = detail::readAnswer(current);
+  detail::arrayMember(answer, "sections").push_back(sectionObject(name, optionListSize));
   return detail::serialize(answer);
 }
 
@@ -195,6 +211,33 @@ ByteArray ResponseJsonParser::addStatus(const ByteArray& current, int statusCode
   answer["statusType"] = toUtf8(statusType);
   answer["reason"] = toUtf8(reason);
   return detail::serialize(answer);
+}
+
+ByteArray ResponseJsonParser::findingItem(int startLine, int startPos, int endLine, int endPos,
+                                          const std::u16string& reason, const std::u16string& detail, int candcount,
+                                          const std::vector<std::u16string>& candidates, int level,
+                                          std::uint32_t ignoreKey) {
+  return detail::serialize(
+      findingObject(startLine, startPos, endLine, endPos, reason, detail, candcount, candidates, level, ignoreKey));
+}
+
+ByteArray ResponseJsonParser::presetItem(int id, const std::u16string& name) {
+  return detail::serialize(presetObject(id, name));
+}
+
+ByteArray ResponseJsonParser::sectionItem(const std::u16string& name, int optionListSize) {
+  return detail::serialize(sectionObject(name, optionListSize));
+}
+
+ByteArray ResponseJsonParser::statusMembers(int statusCode, const std::u16string& statusType,
+                                            const std::u16string& reason) {
+  // The members as an object, without its braces: {"statusCode":..} -> "statusCode":..
+  Answer status = Answer::object();
+  status["statusCode"] = statusCode;
+  status["statusType"] = toUtf8(statusType);
+  status["reason"] = toUtf8(reason);
+  ByteArray bytes = detail::serialize(status);
+  return ByteArray(bytes.begin() + 1, bytes.end() - 1);
 }
 
 }  // namespace quorrin

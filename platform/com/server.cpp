@@ -1,5 +1,7 @@
 #include "platform/com/server.h"
 
+#include <algorithm>
+
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -150,27 +152,32 @@ HRESULT coCreateInstanceByProgId(std::u16string_view progId, IUnknown* outer, RE
 
 namespace {
 
-// Writes values in order and stops at the first failure.
+// Collects a group of changes and makes them as one (registryApply), so that a reader never sees a class
+// between the removal of its old entries and the writing of the new ones.
 class Writer {
  public:
   explicit Writer(RegistryScope scope) : scope_(scope) {}
   void value(std::u16string_view key, std::u16string_view name, std::u16string_view data) {
-    if (status_ == RegistryStatus::ok)
-      status_ = registryWrite(scope_, classKey(key), name, RegistryData(std::u16string(data)));
+    changes_.push_back({RegistryChange::Kind::write, classKey(key), std::u16string(name),
+                        RegistryData(std::u16string(data))});
   }
-  void key(std::u16string_view key) {
-    if (status_ == RegistryStatus::ok) status_ = registryCreateKey(scope_, classKey(key));
-  }
+  void key(std::u16string_view key) { changes_.push_back({RegistryChange::Kind::createKey, classKey(key), {}, {}}); }
   void removeKey(std::u16string_view key) {
-    if (status_ != RegistryStatus::ok) return;
-    RegistryStatus s = registryDeleteKey(scope_, classKey(key));
-    if (s != RegistryStatus::notFound) status_ = s;
+    changes_.push_back({RegistryChange::Kind::deleteKey, classKey(key), {}, {}});
   }
-  HRESULT result() const { return hresultFromRegistry(status_); }
+  HRESULT result() const {
+    // Removing only: nothing to remove is no failure, and no store is made for it.
+    bool removesOnly = std::all_of(changes_.begin(), changes_.end(), [](const RegistryChange& c) {
+      return c.kind == RegistryChange::Kind::deleteKey;
+    });
+    RegistryStatus status = registryApply(scope_, changes_);
+    if (removesOnly && status == RegistryStatus::notFound) status = RegistryStatus::ok;
+    return hresultFromRegistry(status);
+  }
 
  private:
   RegistryScope scope_;
-  RegistryStatus status_ = RegistryStatus::ok;
+  std::vector<RegistryChange> changes_;
 };
 
 }  // namespace
@@ -240,8 +247,11 @@ HRESULT registerTypeLibrary(const TypeLibraryDescription& library, std::u16strin
 
 HRESULT unregisterTypeLibrary(const TypeLibraryDescription& library, RegistryScope scope) {
   const std::u16string libid = toString(library.libid);
+  Writer version(scope);  // made first: what remains of the library's key decides whether it goes too
+  version.removeKey(u"TypeLib\\" + libid + u"\\" + widen(versionText(library.major, library.minor)));
+  HRESULT removed = version.result();
+  if (failed(removed)) return removed;
   Writer w(scope);
-  w.removeKey(u"TypeLib\\" + libid + u"\\" + widen(versionText(library.major, library.minor)));
   std::vector<std::u16string> rest;
   RegistryStatus listed = registryListSubkeys(scope, classKey(u"TypeLib\\" + libid), rest);
   if (listed == RegistryStatus::ok && rest.empty()) w.removeKey(u"TypeLib\\" + libid);

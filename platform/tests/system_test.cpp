@@ -1,5 +1,6 @@
 #include "platform/system.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,6 +51,47 @@ TEST(System, TempFolderAndUniqueFiles) {
   EXPECT_TRUE(createUniqueTempFile("a/b", "", folder.path(), &error).empty());
   EXPECT_TRUE(createUniqueTempFile("x", "", folder.path() / "missing", &error).empty());
   EXPECT_NE(error.find("missing"), std::string::npos);
+}
+
+TEST(System, PrivateTempFolderIsNeverSharedWithOtherUsers) {
+  TempFolder folder;
+  ScopedEnv tmp("TMPDIR", folder.path().string());
+  // A folder only the user can write to is private as it is.
+  ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
+  EXPECT_EQ(privateTempDirectory(), folder.path());
+  // A shared one (as /tmp) gets a sub-folder of the user's own with mode 0700, also when one was left too open.
+  ASSERT_EQ(::chmod(folder.path().c_str(), 01777), 0);
+  std::filesystem::path own = folder.path() / ("ferrolint-" + std::to_string(::geteuid()));
+  EXPECT_EQ(privateTempDirectory(), own);
+  ASSERT_EQ(::chmod(own.c_str(), 0777), 0);
+  EXPECT_EQ(privateTempDirectory(), own);
+  struct stat st {};
+  ASSERT_EQ(::lstat(own.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  // A link planted under the name is refused, not followed.
+  std::filesystem::remove(own);
+  std::filesystem::create_directory(folder.path() / "elsewhere");
+  std::filesystem::create_directory_symlink(folder.path() / "elsewhere", own);
+  EXPECT_TRUE(privateTempDirectory().empty());
+}
+
+TEST(System, OpeningARegularFileNeverWaitsOnAFifo) {
+  TempFolder folder;
+  std::filesystem::path fifo = folder.path() / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  int fd = 0;
+  EXPECT_FALSE(openRegularFile(fifo, O_RDONLY, fd));  // returns at once, refused
+  EXPECT_EQ(fd, -1);
+  EXPECT_FALSE(openRegularFile(fifo, O_WRONLY | O_CREAT, fd));
+  std::filesystem::path link = folder.path() / "link";
+  std::filesystem::create_symlink(folder.file("plain"), link);
+  folder.write("plain", "x");
+  EXPECT_FALSE(openRegularFile(link, O_RDONLY, fd));
+  ASSERT_TRUE(openRegularFile(folder.path() / "plain", O_RDONLY, fd));
+  char byte = 0;
+  EXPECT_EQ(::read(fd, &byte, 1), 1);  // blocking again, as any file
+  EXPECT_EQ(byte, 'x');
+  ::close(fd);
 }
 
 TEST(System, UserFoldersFollowXdgVariables) {

@@ -251,6 +251,19 @@ TEST(DictionaryOpen, BrokenFilesAreRefusedWithTheirError) {
                   kErrorNotDictionary)
             << n;
     }
+    // Damage the checksum finds: flipped bits all over the file (the header, the indexes, the entries, the
+    // checksum itself), and a zeroed block.
+    for (size_t at = 0; at < good.size(); at += at < 64 ? 1 : 4099) {
+        for (int bit : {0, 7}) {
+            std::vector<uint8_t> flipped = good;
+            flipped[at] = static_cast<uint8_t>(flipped[at] ^ (1u << bit));
+            int code = codeOf(flipped);
+            EXPECT_TRUE(code == kErrorNotDictionary || (at >= 8 && at < 10 && code == kErrorVersion)) << at << " " << code;
+        }
+    }
+    std::vector<uint8_t> zeroed = good;
+    std::fill(zeroed.begin() + 40, zeroed.begin() + 72, 0);
+    EXPECT_EQ(codeOf(zeroed), kErrorNotDictionary);
     CMorph analyser;
     analyser.bInit(7, 2);
     try {

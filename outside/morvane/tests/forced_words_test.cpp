@@ -121,15 +121,20 @@ TEST(ForcedWordIndex, ReadBackAndBrokenIndexRefused) {
         }
         return 0;
     };
-    // The index ends the file: count 4, then 4 ascending entry numbers.
+    // The index comes last before the checksum: count 4, then 4 ascending entry numbers. The changed image
+    // is sealed again, so that the index check itself refuses it.
     auto setLast = [&](uint32_t v) {
         std::vector<uint8_t> b = good;
-        for (size_t k = 0; k < 4; ++k) b[b.size() - 4 + k] = static_cast<uint8_t>(v >> (8 * k));
+        for (size_t k = 0; k < 4; ++k) b[b.size() - 8 + k] = static_cast<uint8_t>(v >> (8 * k));
+        DicFile::seal(b);
         return b;
     };
     EXPECT_EQ(codeOf(setLast(5)), kErrorNotDictionary);        // past the last entry
     EXPECT_EQ(codeOf(setLast(0)), kErrorNotDictionary);        // not ascending
     EXPECT_EQ(codeOf(std::vector<uint8_t>(good.begin(), good.end() - 4)), kErrorNotDictionary);
+    std::vector<uint8_t> cut(good.begin(), good.end() - 4);  // the index cut short, sealed again
+    DicFile::seal(cut);
+    EXPECT_EQ(codeOf(cut), kErrorNotDictionary);
 
     DicContents outOfRange = smallDictionary();
     outOfRange.forced.push_back(99);

@@ -1,0 +1,153 @@
+// Answers grow in place: the bytes are exactly those of an answer built whole, and running out of memory while
+// an answer grows is the operation's failure, never an exception that ends the host.
+#include "bridge/pellisto.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+
+namespace {
+
+// Allocations through operator new of at least this many bytes fail while it is nonzero (the bridge and the
+// JSON component allocate through the program's operator new).
+std::atomic<std::size_t> g_failFrom{0};
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  std::size_t limit = g_failFrom.load();
+  if (limit != 0 && size >= limit) throw std::bad_alloc();
+  if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
+  throw std::bad_alloc();
+}
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+
+namespace {
+
+struct Answer {
+  char* data = nullptr;
+  unsigned int length = 0;
+  Answer() = default;
+  Answer(const Answer&) = delete;
+  ~Answer() { JSONParserWrapper::ReleaseResponseString(data); }
+  std::string text() const { return data == nullptr ? std::string("(null)") : std::string(data, length); }
+};
+
+struct FailLargeAllocations {
+  explicit FailLargeAllocations(std::size_t from) { g_failFrom = from; }
+  ~FailLargeAllocations() { g_failFrom = 0; }
+};
+
+const char16_t* kCandidates[] = {u"候補", u"𠮷"};
+
+void addFinding(JSONParserWrapper& wrapper, int line, Answer& answer) {
+  ASSERT_TRUE(wrapper.addProofreadResultString(line, 1, line, 2, u"誤字脱字", u"「\"」\\\n", 2, kCandidates, 1,
+                                               4294967295u, &answer.data, &answer.length));
+}
+
+bool describe(std::intptr_t, int index, OPTDATA* record) {
+  record->id = 40 + index;
+  record->name = u"長さ";
+  record->type = u"number";
+  record->value = 60;
+  record->minValue = 1;
+  record->maxValue = 999;
+  record->choices = u"";
+  record->group = u"";
+  record->parentId = -1;
+  return true;
+}
+
+TEST(AnswerGrowth, BytesEqualThoseOfAnAnswerBuiltWhole) {
+  JSONParserWrapper wrapper;
+  const std::string finding =
+      R"({"startLine":0,"startPos":1,"endLine":0,"endPos":2,"reason":"誤字脱字","detail":"「\"」\\\n",)"
+      R"("candidates":["候補","𠮷"],"level":1,"ignoreKey":4294967295})";
+  Answer proofread;
+  ASSERT_TRUE(wrapper.GenerateProofreadResultString(u"1.0", &proofread.data, &proofread.length));
+  addFinding(wrapper, 0, proofread);
+  addFinding(wrapper, 0, proofread);
+  ASSERT_TRUE(wrapper.addStatus(400, u"WARNING", u"", &proofread.data, &proofread.length));
+  EXPECT_EQ(proofread.text(), R"({"version":"1.0","findings":[)" + finding + "," + finding +
+                                  R"(],"statusCode":400,"statusType":"WARNING","reason":""})");
+  EXPECT_EQ(std::strlen(proofread.data), proofread.length);
+
+  // A status given twice replaces the first; an item after the status still goes into its array.
+  Answer presets;
+  ASSERT_TRUE(wrapper.GeneratePresetResultString(u"1.0", &presets.data, &presets.length));
+  ASSERT_TRUE(wrapper.addStatus(305, u"ERROR", u"10000", &presets.data, &presets.length));
+  ASSERT_TRUE(wrapper.addPreset(0, u"標準", &presets.data, &presets.length));
+  ASSERT_TRUE(wrapper.addStatus(200, u"SUCCESS", u"", &presets.data, &presets.length));
+  EXPECT_EQ(presets.text(), R"({"version":"1.0","presets":[{"id":0,"name":"標準"}],)"
+                            R"("statusCode":200,"statusType":"SUCCESS","reason":""})");
+
+  Answer sections;
+  ASSERT_TRUE(wrapper.GeneratePresetByIDResultString(6, u"論文", u"1.0", &sections.data, &sections.length));
+  ASSERT_TRUE(wrapper.addSection(u"文", 1, nullptr, describe, &sections.data, &sections.length));
+  ASSERT_TRUE(wrapper.addStatus(200, u"SUCCESS", u"", &sections.data, &sections.length));
+  EXPECT_EQ(sections.text(),
+            R"({"version":"1.0","presetID":6,"presetName":"論文","sections":[{"name":"文","options":[{"id":40,)"
+            R"("name":"長さ","type":"number","value":60,"minValue":1,"maxValue":999,"choices":"","group":"",)"
+            R"("parentId":-1}]}],"statusCode":200,"statusType":"SUCCESS","reason":""})");
+
+  Answer version;
+  wrapper.GenerateVersionResultString(u"1.0", u"12.34", &version.data, &version.length);
+  ASSERT_TRUE(wrapper.addStatus(200, u"SUCCESS", u"", &version.data, &version.length));
+  EXPECT_EQ(version.text(), R"({"version":"1.0","clientID":"12.34","statusCode":200,"statusType":"SUCCESS","reason":""})");
+
+  Answer result;
+  ASSERT_TRUE(wrapper.GenerateResultString(302, u"ERROR", u"", u"1.0", &result.data, &result.length));
+  ASSERT_TRUE(wrapper.addStatus(200, u"SUCCESS", u"x", &result.data, &result.length));
+  EXPECT_EQ(result.text(), R"({"version":"1.0","statusCode":200,"statusType":"SUCCESS","reason":"x"})");
+}
+
+TEST(AnswerGrowth, FinishingALargeAnswerNeedsNoCopyOfIt) {
+  JSONParserWrapper wrapper;
+  Answer answer;
+  ASSERT_TRUE(wrapper.GenerateProofreadResultString(u"1.0", &answer.data, &answer.length));
+  for (int i = 0; i < 2000; ++i) addFinding(wrapper, i, answer);
+  ASSERT_GT(answer.length, 200000u);
+  std::string before = answer.text();
+  {
+    // Nothing of the answer's size may be allocated through operator new while the status is added.
+    FailLargeAllocations guard(64 * 1024);
+    addFinding(wrapper, 2000, answer);
+    ASSERT_TRUE(wrapper.addStatus(200, u"SUCCESS", u"", &answer.data, &answer.length));
+  }
+  std::string after = answer.text();
+  EXPECT_EQ(after.substr(0, before.size() - 2), before.substr(0, before.size() - 2));
+  const std::string end = R"(}],"statusCode":200,"statusType":"SUCCESS","reason":""})";
+  EXPECT_EQ(after.substr(after.size() - end.size()), end);
+}
+
+TEST(AnswerGrowth, RunningOutOfMemoryIsAFailureNotAnException) {
+  JSONParserWrapper wrapper;
+  Answer answer;
+  ASSERT_TRUE(wrapper.GenerateProofreadResultString(u"1.0", &answer.data, &answer.length));
+  addFinding(wrapper, 0, answer);
+  FailLargeAllocations guard(1);
+  bool added = true;
+  EXPECT_NO_THROW(added = wrapper.addProofreadResultString(0, 0, 0, 0, u"a", u"b", 0, nullptr, 0, 0, &answer.data,
+                                                           &answer.length));
+  EXPECT_FALSE(added);
+  EXPECT_EQ(answer.data, nullptr);
+  EXPECT_EQ(answer.length, 0u);
+  Answer status;
+  EXPECT_NO_THROW(added = wrapper.GenerateResultString(200, u"SUCCESS", u"", u"1.0", &status.data, &status.length));
+  EXPECT_FALSE(added);
+  EXPECT_EQ(status.data, nullptr);
+  Answer foreign;  // an answer the bridge did not start is read whole, which fails the same way
+  foreign.data = static_cast<char*>(std::malloc(3));
+  std::memcpy(foreign.data, "{}", 3);
+  foreign.length = 2;
+  EXPECT_NO_THROW(added = wrapper.addStatus(200, u"SUCCESS", u"", &foreign.data, &foreign.length));
+  EXPECT_FALSE(added);
+  EXPECT_EQ(foreign.data, nullptr);
+}
+
+}  // namespace
