@@ -45,8 +45,8 @@ std::u16string text(const char16_t* value) { return value == nullptr ? std::u16s
 // What the bridge knows of an answer it handed out, so that it can grow in place: the answers are built once,
 // each add operation writes only its own item (cost linear in the answer's size, never reading it again).
 struct AnswerShape {
-  std::size_t length = 0;    // text bytes (a zero byte follows)
-  std::size_t capacity = 0;  // bytes allocated
+  std::size_t length = 0;         // text bytes (a zero byte follows)
+  std::size_t capacity = 0;       // bytes allocated
   std::size_t itemsClose = npos;  // offset of the ']' closing the array the add operations fill; npos: none
   bool itemsEmpty = true;
   std::size_t statusAt = npos;  // offset of the ',' before the status members; npos: no status yet
@@ -135,7 +135,8 @@ bool insertInPlace(char*& block, AnswerShape& shape, std::size_t at, std::string
   std::size_t needed = shape.length + added + 1;
   if (needed > std::numeric_limits<unsigned int>::max()) return false;
   if (needed > shape.capacity) {
-    std::size_t capacity = std::max(needed, std::min<std::size_t>(shape.capacity * 2, std::numeric_limits<unsigned int>::max()));
+    std::size_t capacity =
+        std::max(needed, std::min<std::size_t>(shape.capacity * 2, std::numeric_limits<unsigned int>::max()));
     char* grown = static_cast<char*>(std::realloc(block, capacity));
     if (grown == nullptr) return false;
     block = grown;
@@ -178,7 +179,6 @@ const char16_t* copyForComponent(const char16_t* value) {
   return copy;
 }
 
-
 // Notes a grown answer again and hands it back.
 bool keepAnswer(char* block, const AnswerShape& shape, char** ppResponseJson, unsigned int* nLength) {
   *ppResponseJson = block;
@@ -203,8 +203,8 @@ bool startItems(Build build, char** ppResponseJson, unsigned int* nLength) {
 }
 
 // Starts a result answer: the version, then the three status members, which a later addStatus replaces.
-bool startResult(const pellisto::Pellisto& adapter, const ByteArray& bytes, int statusCode,
-                 const char16_t* statusType, const char16_t* reason, char** ppResponseJson, unsigned int* nLength) {
+bool startResult(const pellisto::Pellisto& adapter, const ByteArray& bytes, int statusCode, const char16_t* statusType,
+                 const char16_t* reason, char** ppResponseJson, unsigned int* nLength) {
   ByteArray members = adapter.response(&ResponseJsonParser::statusMembers, statusCode, text(statusType), text(reason));
   std::size_t statusAt = AnswerShape::npos;
   if (bytes.size() >= members.size() + 3 && bytes.back() == '}' &&
@@ -297,9 +297,9 @@ char16_t* JSONParserWrapper::parseFile(const char16_t* textFile, void* pAddTarge
 }
 
 // Every operation reports running out of memory as its documented failure instead of letting it out.
-void JSONParserWrapper::GenerateErrorResponseString(int statusCode, const char16_t* statusType,
-                                                    const char16_t* reason, const char16_t* version,
-                                                    char** ppResponseJson, unsigned int* nLength) {
+void JSONParserWrapper::GenerateErrorResponseString(int statusCode, const char16_t* statusType, const char16_t* reason,
+                                                    const char16_t* version, char** ppResponseJson,
+                                                    unsigned int* nLength) {
   try {
     ByteArray bytes = m_pImpl->adapter.request(&ZMProofJsonParser::GenerateErrorResultBytes, statusCode,
                                                text(statusType), text(reason), text(version));
@@ -312,8 +312,8 @@ void JSONParserWrapper::GenerateErrorResponseString(int statusCode, const char16
 bool JSONParserWrapper::GenerateResultString(int statusCode, const char16_t* statusType, const char16_t* reason,
                                              const char16_t* version, char** ppResponseJson, unsigned int* nLength) {
   try {
-    ByteArray bytes = m_pImpl->adapter.response(&ResponseJsonParser::GenerateResultString, statusCode,
-                                                text(statusType), text(reason), text(version));
+    ByteArray bytes = m_pImpl->adapter.response(&ResponseJsonParser::GenerateResultString, statusCode, text(statusType),
+                                                text(reason), text(version));
     return startResult(m_pImpl->adapter, bytes, statusCode, statusType, reason, ppResponseJson, nLength);
   } catch (const std::bad_alloc&) {
     *ppResponseJson = nullptr;
@@ -323,17 +323,17 @@ bool JSONParserWrapper::GenerateResultString(int statusCode, const char16_t* sta
 
 bool JSONParserWrapper::GenerateProofreadResultString(const char16_t* version, char** ppResponseJson,
                                                       unsigned int* nLength) {
-  return startItems([&] { return m_pImpl->adapter.response(&ResponseJsonParser::GenerateProofreadResultString,
-                                                           text(version)); },
-                    ppResponseJson, nLength);
+  return startItems(
+      [&] { return m_pImpl->adapter.response(&ResponseJsonParser::GenerateProofreadResultString, text(version)); },
+      ppResponseJson, nLength);
 }
 
 void JSONParserWrapper::GenerateVersionResultString(const char16_t* version, const char16_t* ga4ClientID,
                                                     char** ppResponseJson, unsigned int* nLength) {
   try {
-    storeAnswer(m_pImpl->adapter.response(&ResponseJsonParser::GenerateVersionResultString, text(version),
-                                          text(ga4ClientID)),
-                ppResponseJson, nLength, /*remember=*/true);
+    storeAnswer(
+        m_pImpl->adapter.response(&ResponseJsonParser::GenerateVersionResultString, text(version), text(ga4ClientID)),
+        ppResponseJson, nLength, /*remember=*/true);
   } catch (const std::bad_alloc&) {
     *ppResponseJson = nullptr;
   }
@@ -341,24 +341,26 @@ void JSONParserWrapper::GenerateVersionResultString(const char16_t* version, con
 
 bool JSONParserWrapper::GeneratePresetResultString(const char16_t* version, char** ppResponseJson,
                                                    unsigned int* nLength) {
-  return startItems([&] { return m_pImpl->adapter.response(&ResponseJsonParser::GeneratePresetResultString,
-                                                           text(version)); },
-                    ppResponseJson, nLength);
+  return startItems(
+      [&] { return m_pImpl->adapter.response(&ResponseJsonParser::GeneratePresetResultString, text(version)); },
+      ppResponseJson, nLength);
 }
 
 bool JSONParserWrapper::GeneratePresetByIDResultString(int presetID, const char16_t* presetName,
                                                        const char16_t* version, char** ppResponseJson,
                                                        unsigned int* nLength) {
-  return startItems([&] { return m_pImpl->adapter.response(&ResponseJsonParser::GeneratePresetByIDResultString,
-                                                           presetID, text(presetName), text(version)); },
-                    ppResponseJson, nLength);
+  return startItems(
+      [&] {
+        return m_pImpl->adapter.response(&ResponseJsonParser::GeneratePresetByIDResultString, presetID,
+                                         text(presetName), text(version));
+      },
+      ppResponseJson, nLength);
 }
 
 bool JSONParserWrapper::addProofreadResultString(int startLine, int startPos, int endLine, int endPos,
                                                  const char16_t* reason, const char16_t* detail, int candcount,
-                                                 const char16_t* const* candidates, int level,
-                                                 std::uint32_t ignoreKey, char** ppResponseJson,
-                                                 unsigned int* nLength) {
+                                                 const char16_t* const* candidates, int level, std::uint32_t ignoreKey,
+                                                 char** ppResponseJson, unsigned int* nLength) {
   try {
     std::vector<std::u16string> list;
     if (candidates != nullptr && candcount > 0) {
@@ -372,9 +374,8 @@ bool JSONParserWrapper::addProofreadResultString(int startLine, int startPos, in
                                            text(reason), text(detail), count, list, level, ignoreKey);
         },
         [&](const ByteArray& current) {
-          return m_pImpl->adapter.response(&ResponseJsonParser::addProofreadResultString, current, startLine,
-                                           startPos, endLine, endPos, text(reason), text(detail), count, list,
-                                           level, ignoreKey);
+          return m_pImpl->adapter.response(&ResponseJsonParser::addProofreadResultString, current, startLine, startPos,
+                                           endLine, endPos, text(reason), text(detail), count, list, level, ignoreKey);
         },
         ppResponseJson, nLength);
   } catch (const std::bad_alloc&) {
@@ -391,8 +392,7 @@ bool JSONParserWrapper::addPreset(int id, const char16_t* name, char** ppRespons
 }
 
 bool JSONParserWrapper::addSection(const char16_t* name, int optionListSize, void* pCmdTarget,
-                                   GetOptionUIDataProc pGetOptionUIData, char** ppResponseJson,
-                                   unsigned int* nLength) {
+                                   GetOptionUIDataProc pGetOptionUIData, char** ppResponseJson, unsigned int* nLength) {
   m_pCmdTarget = pCmdTarget;
   m_pGetOptionUIData = pGetOptionUIData;
   return addItem(
@@ -408,9 +408,9 @@ bool JSONParserWrapper::addStatus(int statusCode, const char16_t* statusType, co
   try {
     std::optional<AnswerShape> shape = registry().take(*ppResponseJson, *nLength);
     if (!shape || shape->length < 2 || (*ppResponseJson)[shape->length - 1] != '}') {
-      ByteArray bytes = m_pImpl->adapter.response(&ResponseJsonParser::addStatus,
-                                                  currentAnswer(ppResponseJson, nLength), statusCode,
-                                                  text(statusType), text(reason));
+      ByteArray bytes =
+          m_pImpl->adapter.response(&ResponseJsonParser::addStatus, currentAnswer(ppResponseJson, nLength), statusCode,
+                                    text(statusType), text(reason));
       return replaceAnswer(bytes, ppResponseJson, nLength);
     }
     char* block = *ppResponseJson;
@@ -420,8 +420,8 @@ bool JSONParserWrapper::addStatus(int statusCode, const char16_t* statusType, co
       block[shape->statusAt + 1] = '\0';
       shape->length = shape->statusAt + 1;
     }
-    ByteArray members = m_pImpl->adapter.response(&ResponseJsonParser::statusMembers, statusCode, text(statusType),
-                                                  text(reason));
+    ByteArray members =
+        m_pImpl->adapter.response(&ResponseJsonParser::statusMembers, statusCode, text(statusType), text(reason));
     std::size_t at = shape->length - 1;
     if (!insertInPlace(block, *shape, at, at > 1 ? "," : "", members)) {
       *ppResponseJson = block;
@@ -442,8 +442,8 @@ void JSONParserWrapper::ReleaseResponseString(char* pResponseJson) {
 extern "C" bool RequestCallback(const char16_t* pwText, const char16_t* pwFunction, int presetID,
                                 OPTDATABASE* pOptArray, int optArraySize, std::uint32_t ignoreKey) {
   if (JSONParserWrapper::m_pRequestCallBack == nullptr) return false;
-  return JSONParserWrapper::m_pRequestCallBack(reinterpret_cast<std::intptr_t>(JSONParserWrapper::m_pAddTarget),
-                                               pwText, pwFunction, presetID, pOptArray, optArraySize, ignoreKey);
+  return JSONParserWrapper::m_pRequestCallBack(reinterpret_cast<std::intptr_t>(JSONParserWrapper::m_pAddTarget), pwText,
+                                               pwFunction, presetID, pOptArray, optArraySize, ignoreKey);
 }
 
 extern "C" bool GetOptionUIData(int index, OPTDATA* pOptData) {

@@ -32,21 +32,20 @@ struct OPTDATABASE {
 
 // The description of one option that the host hands over while addSection runs.
 struct OPTDATA {
-  int id;                  // the option's number
-  const char16_t* name;    // label
-  const char16_t* type;    // "boolean", "enum" or "number"
-  int value;               // the option's value in the preset being described
-  int minValue;            // smallest value of a number option; -1 for the other types
-  int maxValue;            // largest value of a number option; -1 for the other types
-  const char16_t* choices; // an enum option's labels in value order joined with ","; empty otherwise
-  const char16_t* group;   // caption shared by options under one heading; empty when none
-  int parentId;            // number of the option that this option refines; -1 when none
+  int id;                   // the option's number
+  const char16_t* name;     // label
+  const char16_t* type;     // "boolean", "enum" or "number"
+  int value;                // the option's value in the preset being described
+  int minValue;             // smallest value of a number option; -1 for the other types
+  int maxValue;             // largest value of a number option; -1 for the other types
+  const char16_t* choices;  // an enum option's labels in value order joined with ","; empty otherwise
+  const char16_t* group;    // caption shared by options under one heading; empty when none
+  int parentId;             // number of the option that this option refines; -1 when none
 };
 
 // Host callbacks. The first argument is the target the host handed to the operation, pointer-sized.
 using RequestCallBackProc = bool (*)(std::intptr_t target, const char16_t* pwText, const char16_t* pwFunction,
-                                     int presetID, OPTDATABASE* pOptArray, int optArraySize,
-                                     std::uint32_t ignoreKey);
+                                     int presetID, OPTDATABASE* pOptArray, int optArraySize, std::uint32_t ignoreKey);
 using GetOptionUIDataProc = bool (*)(std::intptr_t target, int index, OPTDATA* pOptData);
 
 class PELLISTO_API JSONParserWrapper {
@@ -64,8 +63,8 @@ class PELLISTO_API JSONParserWrapper {
   // Starting an answer. On allocation failure *ppResponseJson is null (and the bool operations return false).
   void GenerateErrorResponseString(int statusCode, const char16_t* statusType, const char16_t* reason,
                                    const char16_t* version, char** ppResponseJson, unsigned int* nLength);
-  bool GenerateResultString(int statusCode, const char16_t* statusType, const char16_t* reason,
-                            const char16_t* version, char** ppResponseJson, unsigned int* nLength);
+  bool GenerateResultString(int statusCode, const char16_t* statusType, const char16_t* reason, const char16_t* version,
+                            char** ppResponseJson, unsigned int* nLength);
   bool GenerateProofreadResultString(const char16_t* version, char** ppResponseJson, unsigned int* nLength);
   void GenerateVersionResultString(const char16_t* version, const char16_t* ga4ClientID, char** ppResponseJson,
                                    unsigned int* nLength);
@@ -111,5 +110,4 @@ PELLISTO_API bool RequestCallback(const char16_t* pwText, const char16_t* pwFunc
 // (name, type, choices, group) by copies made with std::malloc, which the component releases. A null text
 // left by the host is copied as an empty text. Always returns false.
 PELLISTO_API bool GetOptionUIData(int index, OPTDATA* pOptData);
-
 }

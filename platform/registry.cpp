@@ -260,10 +260,14 @@ std::string serialise(const Store& store) {
 
 RegistryStatus statusOf(LoadResult result) {
   switch (result) {
-    case LoadResult::ok: return RegistryStatus::ok;
-    case LoadResult::missing: return RegistryStatus::notFound;
-    case LoadResult::ioError: return RegistryStatus::ioError;
-    case LoadResult::corrupt: return RegistryStatus::corrupt;
+    case LoadResult::ok:
+      return RegistryStatus::ok;
+    case LoadResult::missing:
+      return RegistryStatus::notFound;
+    case LoadResult::ioError:
+      return RegistryStatus::ioError;
+    case LoadResult::corrupt:
+      return RegistryStatus::corrupt;
   }
   return RegistryStatus::ioError;
 }
@@ -305,12 +309,18 @@ RegistryStatus readOnly(RegistryScope scope, std::shared_ptr<const Store>& store
 
 const char* registryStatusText(RegistryStatus status) {
   switch (status) {
-    case RegistryStatus::ok: return "ok";
-    case RegistryStatus::notFound: return "not found";
-    case RegistryStatus::wrongType: return "value has another type";
-    case RegistryStatus::invalidArgument: return "invalid key or value name";
-    case RegistryStatus::ioError: return "settings file cannot be read or written";
-    case RegistryStatus::corrupt: return "settings file is damaged";
+    case RegistryStatus::ok:
+      return "ok";
+    case RegistryStatus::notFound:
+      return "not found";
+    case RegistryStatus::wrongType:
+      return "value has another type";
+    case RegistryStatus::invalidArgument:
+      return "invalid key or value name";
+    case RegistryStatus::ioError:
+      return "settings file cannot be read or written";
+    case RegistryStatus::corrupt:
+      return "settings file is damaged";
   }
   return "?";
 }
@@ -325,8 +335,7 @@ std::filesystem::path registryFile(RegistryScope scope) {
   return config / "ferrolint" / "registry" / fileName;
 }
 
-RegistryStatus registryRead(RegistryScope scope, std::u16string_view key, std::u16string_view name,
-                            RegistryData& out) {
+RegistryStatus registryRead(RegistryScope scope, std::u16string_view key, std::u16string_view name, RegistryData& out) {
   std::u16string path;
   if (!normaliseKey(key, path) || path.empty()) return RegistryStatus::invalidArgument;
   std::shared_ptr<const Store> store;
@@ -410,8 +419,7 @@ RegistryStatus registryDeleteValue(RegistryScope scope, std::u16string_view key,
         Key* k = store.find(path);
         if (!k) return RegistryStatus::notFound;
         const std::u16string folded = fold(name);
-        auto it = std::find_if(k->values.begin(), k->values.end(),
-                               [&](const Value& v) { return v.folded == folded; });
+        auto it = std::find_if(k->values.begin(), k->values.end(), [&](const Value& v) { return v.folded == folded; });
         if (it == k->values.end()) return RegistryStatus::notFound;
         k->values.erase(it);
         return RegistryStatus::ok;
@@ -454,9 +462,9 @@ RegistryStatus registryApply(RegistryScope scope, const std::vector<RegistryChan
           if (change.kind == RegistryChange::Kind::deleteKey) {
             const std::u16string folded = fold(path);
             const std::u16string prefix = folded + u"\\";
-            const bool erased =
-                std::erase_if(store.keys, [&](const Key& k) { return k.folded == folded || k.folded.starts_with(prefix); }) >
-                0;
+            const bool erased = std::erase_if(store.keys, [&](const Key& k) {
+                                  return k.folded == folded || k.folded.starts_with(prefix);
+                                }) > 0;
             if (erased) store.reindex();
             changed |= erased;
             continue;

@@ -52,8 +52,7 @@ struct RegistryValueInfo {
 std::filesystem::path registryFile(RegistryScope scope);
 
 // Reads. `out` is changed only on ok.
-RegistryStatus registryRead(RegistryScope scope, std::u16string_view key, std::u16string_view name,
-                            RegistryData& out);
+RegistryStatus registryRead(RegistryScope scope, std::u16string_view key, std::u16string_view name, RegistryData& out);
 RegistryStatus registryReadString(RegistryScope scope, std::u16string_view key, std::u16string_view name,
                                   std::u16string& out);
 RegistryStatus registryReadNumber(RegistryScope scope, std::u16string_view key, std::u16string_view name,
@@ -91,7 +90,6 @@ RegistryStatus registryApply(RegistryScope scope, const std::vector<RegistryChan
 RegistryStatus registryListSubkeys(RegistryScope scope, std::u16string_view key, std::vector<std::u16string>& out);
 
 // Values of a key in the order they were first written.
-RegistryStatus registryListValues(RegistryScope scope, std::u16string_view key,
-                                  std::vector<RegistryValueInfo>& out);
+RegistryStatus registryListValues(RegistryScope scope, std::u16string_view key, std::vector<RegistryValueInfo>& out);
 
 }  // namespace ferro::platform

@@ -4,8 +4,8 @@
 // Nothing here throws; failures are empty results or false.
 #pragma once
 
-#include <cstdint>
 #include <sys/types.h>
+#include <cstdint>
 
 #include <filesystem>
 #include <string>
@@ -35,8 +35,7 @@ bool openRegularFile(const std::filesystem::path& path, int flags, int& fd, mode
 // with mode 0600 and returns its path; empty path on failure (errorText, when given, says why).
 // The prefix may not contain '/'.
 std::filesystem::path createUniqueTempFile(const std::string& prefix, const std::string& suffix = {},
-                                           const std::filesystem::path& folder = {},
-                                           std::string* errorText = nullptr);
+                                           const std::filesystem::path& folder = {}, std::string* errorText = nullptr);
 
 // The user's application-data folder: $XDG_DATA_HOME when absolute, else ~/.local/share. Created (with its
 // parents) when `create` is true and it is missing; empty on failure.
@@ -59,10 +58,10 @@ std::filesystem::path executablePath();
 // True when both paths exist and name the same file (same device and inode, links followed).
 bool isSameFile(const std::filesystem::path& a, const std::filesystem::path& b);
 
-bool fileExists(const std::filesystem::path& path);     // exists, any kind (links followed)
-bool isRegularFile(const std::filesystem::path& path);  // exists and is a regular file
-bool isDirectory(const std::filesystem::path& path);    // exists and is a folder
-bool isWritableFile(const std::filesystem::path& path); // a regular file this process may write
+bool fileExists(const std::filesystem::path& path);      // exists, any kind (links followed)
+bool isRegularFile(const std::filesystem::path& path);   // exists and is a regular file
+bool isDirectory(const std::filesystem::path& path);     // exists and is a folder
+bool isWritableFile(const std::filesystem::path& path);  // a regular file this process may write
 
 // Creates the folder and its missing parents; true when it exists as a folder afterwards. False for an
 // empty path.

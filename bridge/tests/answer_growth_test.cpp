@@ -98,7 +98,8 @@ TEST(AnswerGrowth, BytesEqualThoseOfAnAnswerBuiltWhole) {
   Answer version;
   wrapper.GenerateVersionResultString(u"1.0", u"12.34", &version.data, &version.length);
   ASSERT_TRUE(wrapper.addStatus(200, u"SUCCESS", u"", &version.data, &version.length));
-  EXPECT_EQ(version.text(), R"({"version":"1.0","clientID":"12.34","statusCode":200,"statusType":"SUCCESS","reason":""})");
+  EXPECT_EQ(version.text(),
+            R"({"version":"1.0","clientID":"12.34","statusCode":200,"statusType":"SUCCESS","reason":""})");
 
   Answer result;
   ASSERT_TRUE(wrapper.GenerateResultString(302, u"ERROR", u"", u"1.0", &result.data, &result.length));
@@ -132,8 +133,8 @@ TEST(AnswerGrowth, RunningOutOfMemoryIsAFailureNotAnException) {
   addFinding(wrapper, 0, answer);
   FailLargeAllocations guard(1);
   bool added = true;
-  EXPECT_NO_THROW(added = wrapper.addProofreadResultString(0, 0, 0, 0, u"a", u"b", 0, nullptr, 0, 0, &answer.data,
-                                                           &answer.length));
+  EXPECT_NO_THROW(
+      added = wrapper.addProofreadResultString(0, 0, 0, 0, u"a", u"b", 0, nullptr, 0, 0, &answer.data, &answer.length));
   EXPECT_FALSE(added);
   EXPECT_EQ(answer.data, nullptr);
   EXPECT_EQ(answer.length, 0u);

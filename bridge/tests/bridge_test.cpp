@@ -2,15 +2,15 @@
 #include "bridge/pellisto.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
+#include <malloc.h>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <malloc.h>
 #include <optional>
 #include <string>
 #include <vector>
@@ -154,7 +154,7 @@ TEST(BridgeParse, UnreadableRequestsMakeNoCallback) {
       R"({"options":{"id":1,"value":1}})",
       R"({"options":[{"id":1}]})",
       R"({"options":[{"id":1,"value":true}]})",
-      "{\"text\":\"\xff\"}",                // not UTF-8
+      "{\"text\":\"\xff\"}",  // not UTF-8
       R"({"function":"getVersion"} trailing)",
   };
   for (const char* request : cases) {
@@ -259,7 +259,8 @@ TEST(BridgeAnswer, GenerateOperationsStartCompleteAnswers) {
 
   AnswerBuffer d;
   EXPECT_TRUE(wrapper.GeneratePresetByIDResultString(4, u"公用文（解説・広報）", u"1.0", &d.data, &d.length));
-  EXPECT_EQ(d.parsed(), json::parse(R"({"version":"1.0","presetID":4,"presetName":"公用文（解説・広報）","sections":[]})"));
+  EXPECT_EQ(d.parsed(),
+            json::parse(R"({"version":"1.0","presetID":4,"presetName":"公用文（解説・広報）","sections":[]})"));
 
   AnswerBuffer e;
   EXPECT_TRUE(wrapper.GenerateProofreadResultString(nullptr, &e.data, &e.length));
@@ -271,14 +272,15 @@ TEST(BridgeAnswer, AddOperationsReplaceTheBufferAndItsLength) {
   AnswerBuffer a;
   ASSERT_TRUE(wrapper.GenerateProofreadResultString(u"1.0", &a.data, &a.length));
   const char16_t* candidates[] = {u"候補", nullptr, u"𠮷"};
-  ASSERT_TRUE(wrapper.addProofreadResultString(0, 2, 1, 3, u"誤字脱字", kAwkward.c_str(), 3, candidates, 2,
-                                               0xFFFFFFFFu, &a.data, &a.length));
+  ASSERT_TRUE(wrapper.addProofreadResultString(0, 2, 1, 3, u"誤字脱字", kAwkward.c_str(), 3, candidates, 2, 0xFFFFFFFFu,
+                                               &a.data, &a.length));
   ASSERT_TRUE(wrapper.addProofreadResultString(-1, -1, -1, -1, nullptr, nullptr, 0, nullptr, 0, 0, &a.data, &a.length));
   ASSERT_TRUE(wrapper.addStatus(400, u"WARNING", u"", &a.data, &a.length));
   json answer = a.parsed();
   ASSERT_EQ(answer["findings"].size(), 2u);
   EXPECT_EQ(answer["findings"][0], json::parse(R"({"startLine":0,"startPos":2,"endLine":1,"endPos":3,)"
-                                               R"("reason":"誤字脱字","detail":)" + json(utf8(kAwkward)).dump() +
+                                               R"("reason":"誤字脱字","detail":)" +
+                                               json(utf8(kAwkward)).dump() +
                                                R"(,"candidates":["候補","","𠮷"],"level":2,"ignoreKey":4294967295})"));
   EXPECT_EQ(answer["findings"][1]["candidates"], json::array());
   EXPECT_EQ(answer["findings"][1]["reason"], "");
@@ -341,7 +343,9 @@ TEST(BridgeAnswer, SurrogatesOutsidePairsBecomeReplacementCharacters) {
   AnswerBuffer a;
   const char16_t lone[] = {u'a', 0xD800, u'b', 0xDC00, 0};
   EXPECT_TRUE(wrapper.GenerateResultString(200, u"SUCCESS", lone, u"1.0", &a.data, &a.length));
-  EXPECT_EQ(a.parsed()["reason"], "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+  EXPECT_EQ(a.parsed()["reason"],
+            "a\xEF\xBF\xBD"
+            "b\xEF\xBF\xBD");
 }
 
 // The host side of addSection: fills records from a small table, keeping its texts alive.

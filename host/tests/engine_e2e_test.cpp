@@ -10,17 +10,17 @@
 #include "platform/registry.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <atomic>
 #include <mutex>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -92,8 +92,8 @@ class HostWithEngine : public ::testing::Test {
 
 // A finding without its detail and ignore id: reason, startLine, startPos, endLine, endPos, candidates.
 json brief(const json& finding) {
-  return {finding["reason"], finding["startLine"], finding["startPos"], finding["endLine"], finding["endPos"],
-          finding["candidates"]};
+  return {finding["reason"],  finding["startLine"], finding["startPos"],
+          finding["endLine"], finding["endPos"],    finding["candidates"]};
 }
 
 json briefs(const json& answer) {
@@ -230,7 +230,8 @@ TEST_F(HostWithEngine, ADamagedSystemDictionaryIsRefusedWithItsErrorCode) {
   const std::size_t middle = good.size() / 2;
   std::string flipped = good, zeroed = good;
   flipped[middle] = static_cast<char>(flipped[middle] ^ 0x10);  // inside the entries: the structure stays plausible
-  std::fill(zeroed.begin() + static_cast<std::ptrdiff_t>(middle), zeroed.begin() + static_cast<std::ptrdiff_t>(middle) + 4096, '\0');
+  std::fill(zeroed.begin() + static_cast<std::ptrdiff_t>(middle),
+            zeroed.begin() + static_cast<std::ptrdiff_t>(middle) + 4096, '\0');
   const struct {
     const char* name;
     std::string bytes;

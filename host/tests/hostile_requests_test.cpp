@@ -5,8 +5,8 @@
 #include "platform/registry.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <cstdint>
@@ -27,8 +27,8 @@ using ferro::testing::runWithPipes;
 using ferro::testing::unframe;
 using nlohmann::json;
 
-constexpr int kNoAnswer = -1;  // the run writes nothing
-constexpr int kAnyFindings = -2;  // a proofreading answer: 200 with findings, or 305 when there are too many
+constexpr int kNoAnswer = -1;          // the run writes nothing
+constexpr int kAnyFindings = -2;       // a proofreading answer: 200 with findings, or 305 when there are too many
 constexpr int kOptionListAnswer = -3;  // 200 (every option known), 400 (some unknown) or 302 (none known)
 
 class HostileRequests : public ::testing::Test {
@@ -56,8 +56,8 @@ class HostileRequests : public ::testing::Test {
                                              std::u16string(engine.begin(), engine.end())),
               RegistryStatus::ok);
     // An identifier is stored: getVersion starts no agent.
-    EXPECT_EQ(ferro::platform::registryWrite(RegistryScope::currentUser, u"Software\\Velmora\\Ferrolint",
-                                             u"ClientID4", RegistryData(std::u16string(u"1.2"))),
+    EXPECT_EQ(ferro::platform::registryWrite(RegistryScope::currentUser, u"Software\\Velmora\\Ferrolint", u"ClientID4",
+                                             RegistryData(std::u16string(u"1.2"))),
               RegistryStatus::ok);
     ::unsetenv("FERROLINT_REGISTRY_DIR");
   }
@@ -98,9 +98,7 @@ class HostileRequests : public ::testing::Test {
       EXPECT_EQ(got, code) << body.substr(0, 200);
     }
   }
-  void expectAnswer(const std::string& name, const std::string& body, int code) {
-    expectRun(name, frame(body), code);
-  }
+  void expectAnswer(const std::string& name, const std::string& body, int code) { expectRun(name, frame(body), code); }
 
   fs::path root_;
 };
@@ -153,8 +151,8 @@ TEST_F(HostileRequests, BodiesThatCannotBeRead) {
       {"a negative ignoreKey", R"({"function":"appendIgnoreData","ignoreKey":-1})"},
       {"an ignoreKey over 32 bits", R"({"function":"appendIgnoreData","ignoreKey":4294967296})"},
       {"nothing to do", R"({"presetID":0})"},
-      {"deep nesting as an option list", R"({"text":"a","options":)" + std::string(50000, '[') +
-                                             std::string(50000, ']') + "}"},
+      {"deep nesting as an option list",
+       R"({"text":"a","options":)" + std::string(50000, '[') + std::string(50000, ']') + "}"},
   };
   for (const auto& [name, body] : cases) expectAnswer(name, body, kNoAnswer);
 }
@@ -168,20 +166,16 @@ TEST_F(HostileRequests, EdgesThatAreAnswered) {
   expectAnswer("ignoreKey -0", R"({"function":"appendIgnoreData","ignoreKey":-0})", 303);
   expectAnswer("presetID -0", R"({"function":"getPresetByID","presetID":-0})", 200);
   expectAnswer("presetID out of range", R"({"function":"getPresetByID","presetID":2147483647})", 302);
-  expectAnswer("deep nesting in an unknown key", R"({"function":"getVersion","x":)" + std::string(50000, '[') +
-                                                     std::string(50000, ']') + "}",
-               200);
+  expectAnswer("deep nesting in an unknown key",
+               R"({"function":"getVersion","x":)" + std::string(50000, '[') + std::string(50000, ']') + "}", 200);
   expectAnswer("unknown function", R"({"function":"GETVERSION"})", 302);
 }
 
 TEST_F(HostileRequests, LongTextsOfOneKind) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"one character", "あ"},
-      {"line feeds", "\\n"},
-      {"carriage returns", "\\r"},
-      {"combining marks", "か\xE3\x82\x99"},
-      {"emoji", "\xF0\x9F\x98\x80"},
-      {"half-width kana", "\xEF\xBD\xB6\xEF\xBE\x9E"},
+      {"one character", "あ"},         {"line feeds", "\\n"},
+      {"carriage returns", "\\r"},     {"combining marks", "か\xE3\x82\x99"},
+      {"emoji", "\xF0\x9F\x98\x80"},   {"half-width kana", "\xEF\xBD\xB6\xEF\xBE\x9E"},
       {"sentences", "これは見れる。"},
   };
   for (const auto& [name, unit] : cases) expectAnswer(name, longText(unit), kAnyFindings);
@@ -200,8 +194,8 @@ TEST_F(HostileRequests, EveryPresetAndRandomOptionLists) {
     json options = json::array();
     int count = static_cast<int>(random() % 40);
     for (int k = 0; k < count; ++k) {
-      options.push_back({{"id", static_cast<int>(random() % 240) - 20},
-                         {"value", static_cast<int>(random() % 2000) - 500}});
+      options.push_back(
+          {{"id", static_cast<int>(random() % 240) - 20}, {"value", static_cast<int>(random() % 2000) - 500}});
     }
     json request = {{"text", "これは見れる。"}, {"options", options}};
     expectAnswer(request.dump(), request.dump(), kOptionListAnswer);

@@ -8,18 +8,18 @@
 #include "platform/registry.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <sstream>
 #include <string>
-#include <atomic>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -169,16 +169,31 @@ json scriptedResults() {
   return {{"results",
            {
                // "これわ" on line 1 (offsets from the text's start, UTF-16 units): ignorable, two candidates.
-               {{"start", 12}, {"length", 3}, {"rule", 260}, {"level", 2}, {"detail", "「わ」は「は」の誤りです"},
-                {"candidates", {"これは", ""}}, {"ignorable", true}, {"key", "これわ"}, {"keyPart", "260"},
+               {{"start", 12},
+                {"length", 3},
+                {"rule", 260},
+                {"level", 2},
+                {"detail", "「わ」は「は」の誤りです"},
+                {"candidates", {"これは", ""}},
+                {"ignorable", true},
+                {"key", "これわ"},
+                {"keyPart", "260"},
                 {"data", "誤字脱字"}},
                // Overlaps the first with a higher level: merged away.
                {{"start", 13}, {"length", 2}, {"rule", 258}, {"level", 2}, {"detail", "未登録"}},
                // A spelling result without comment: dropped.
                {{"start", 20}, {"length", 2}, {"rule", 32769}, {"level", 2}, {"reason", "辞書に登録されていません"}},
                // The same ignorable finding again: the same id, one record.
-               {{"start", 24}, {"length", 4}, {"rule", 260}, {"level", 2}, {"detail", "再掲"}, {"comment", "注"},
-                {"ignorable", true}, {"key", "これわ"}, {"keyPart", "260"}, {"data", "誤字脱字"}},
+               {{"start", 24},
+                {"length", 4},
+                {"rule", 260},
+                {"level", 2},
+                {"detail", "再掲"},
+                {"comment", "注"},
+                {"ignorable", true},
+                {"key", "これわ"},
+                {"keyPart", "260"},
+                {"data", "誤字脱字"}},
            }}};
 }
 
@@ -192,7 +207,8 @@ TEST_F(HostWithService, FindingsCarryLinesPositionsCandidatesAndIgnoreIds) {
   json first = answer["findings"][0];
   EXPECT_EQ(first, json::parse(R"({"startLine":1,"startPos":0,"endLine":1,"endPos":2,"reason":"誤字脱字",)"
                                R"("detail":"「わ」は「は」の誤りです","candidates":["これは",""],"level":0,)"
-                               R"("ignoreKey":)" + std::to_string(id) + "}"));
+                               R"("ignoreKey":)" +
+                               std::to_string(id) + "}"));
   json second = answer["findings"][1];
   EXPECT_EQ(second["startLine"], 2);
   EXPECT_EQ(second["startPos"], 0);
@@ -205,8 +221,7 @@ TEST_F(HostWithService, FindingsCarryLinesPositionsCandidatesAndIgnoreIds) {
   struct stat info {};
   ASSERT_EQ(::stat(file.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);
-  EXPECT_EQ(static_cast<std::size_t>(info.st_size),
-            ferro::host::encodeIgnoreRecord(id, u"これわ", u"誤字脱字").size());
+  EXPECT_EQ(static_cast<std::size_t>(info.st_size), ferro::host::encodeIgnoreRecord(id, u"これわ", u"誤字脱字").size());
 
   // A later run hands the recorded key to the service.
   acceptIgnoreKeys();
@@ -289,7 +304,8 @@ TEST_F(HostWithService, PresetAnswers) {
   json names = ask({{"function", "getAllPresetNames"}});
   expectStatus(names, 200, "SUCCESS");
   ASSERT_EQ(names["presets"].size(), 7u);
-  const char* expected[] = {"カジュアル", "論文・レポート", "ビジネス", "公用文", "公用文（解説・広報）", "小説", "Web記事"};
+  const char* expected[] = {"カジュアル",           "論文・レポート", "ビジネス", "公用文",
+                            "公用文（解説・広報）", "小説",           "Web記事"};
   for (int i = 0; i < 7; ++i) {
     EXPECT_EQ(names["presets"][i]["id"], i);
     EXPECT_EQ(names["presets"][i]["name"], expected[i]);
@@ -391,9 +407,15 @@ TEST_F(HostWithService, SixteenHostsAtOnceShareTheSettingsAndTheTemporaryFolder)
       for (int run = 0; run < 6; ++run) {
         json request;
         switch ((h + run) % 3) {
-          case 0: request = {{"text", kText}, {"presetID", h % 7}}; break;
-          case 1: request = {{"function", "getVersion"}}; break;
-          default: request = {{"function", "appendIgnoreData"}, {"ignoreKey", id}}; break;
+          case 0:
+            request = {{"text", kText}, {"presetID", h % 7}};
+            break;
+          case 1:
+            request = {{"function", "getVersion"}};
+            break;
+          default:
+            request = {{"function", "appendIgnoreData"}, {"ignoreKey", id}};
+            break;
         }
         PipeRunOptions options;
         options.environment = {"FERROLINT_REGISTRY_DIR=" + (root_ / "registry").string(),

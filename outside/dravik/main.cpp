@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
   }
   std::filesystem::path folder = ferro::platform::privateTempDirectory();
   int lock = -1;
-  if (folder.empty() || !ferro::platform::openRegularFile(folder / ferro::host::kAgentRunningLock, O_RDWR | O_CREAT, lock) ||
+  if (folder.empty() ||
+      !ferro::platform::openRegularFile(folder / ferro::host::kAgentRunningLock, O_RDWR | O_CREAT, lock) ||
       ::flock(lock, LOCK_EX | LOCK_NB) != 0) {
     if (lock >= 0) ::close(lock);
     // The running agent stores the identifier: this request is served by it, so it does not stay behind.

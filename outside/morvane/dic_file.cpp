@@ -117,12 +117,12 @@ void writeEntry(Writer& w, const WordRecord& e) {
     }
 }
 
-} // namespace
+}  // namespace
 
 bool forcibleWord(int code, std::u16string_view notation) {
     if (!((code >= 1 && code <= 134) || code == 204 || code == 205 || code == 210)) return false;
     for (char16_t c : notation) {
-        if (c <= 0x20 || c == 0x3000 || c == u',') return false; // blanks; the comma separates MeCab's fields
+        if (c <= 0x20 || c == 0x3000 || c == u',') return false;  // blanks; the comma separates MeCab's fields
     }
     return !notation.empty();
 }
@@ -174,7 +174,8 @@ std::vector<uint8_t> DicFile::image(DicContents c) {
     for (uint32_t o : offsets) w.u32(o);
     size_t next = 0;
     for (uint32_t u = 0; u <= 0x10000; ++u) {
-        while (next < c.entries.size() && (c.entries[next].hyoki.empty() ? 0u : uint32_t{c.entries[next].hyoki[0]}) < u) {
+        while (next < c.entries.size() &&
+               (c.entries[next].hyoki.empty() ? 0u : uint32_t{c.entries[next].hyoki[0]}) < u) {
             ++next;
         }
         w.u32(static_cast<uint32_t>(next));
@@ -229,7 +230,8 @@ std::shared_ptr<const DicFile> DicFile::fromImage(std::shared_ptr<const void> ow
     Reader r(b, 8, b.size());
     const uint16_t version = r.u16();
     if (version != kDicFormatVersion) {
-        throw CMorphException(kErrorVersion, -1, 0, what + ": unsupported dictionary format " + std::to_string(version));
+        throw CMorphException(kErrorVersion, -1, 0,
+                              what + ": unsupported dictionary format " + std::to_string(version));
     }
     // Every count and offset is checked against the size first (a cut-off file is refused at once); damage
     // inside that leaves the structure plausible (a flipped bit, a zeroed part) is found by the checksum.
@@ -326,8 +328,9 @@ std::shared_ptr<const DicFile> DicFile::open(const std::string& path) {
     std::shared_ptr<const ferro::platform::MappedFile> mapped;
     const ferro::platform::FileResult opened = ferro::platform::mapFile(path, mapped);
     if (!opened) {
-        throw CMorphException(opened.errorCode == ENOENT || opened.errorCode == EACCES ? kErrorFileOpen : kErrorFileRead,
-                              -1, 0, opened.errorText);
+        throw CMorphException(
+            opened.errorCode == ENOENT || opened.errorCode == EACCES ? kErrorFileOpen : kErrorFileRead, -1, 0,
+            opened.errorText);
     }
     auto dic = fromImage(mapped, mapped->bytes(), path);
     cache[key] = dic;
@@ -435,4 +438,4 @@ std::vector<WordRecord> DicFile::lookup(std::u16string_view hyoki) const {
     return out;
 }
 
-} // namespace morvane
+}  // namespace morvane

@@ -36,7 +36,7 @@ inline constexpr uint8_t kDicKindSystem = 0;
 inline constexpr uint8_t kDicKindUser = 1;
 
 struct DicContents {
-    std::string fileName;           // narrow name stored in the header ("ZMPRFYR" marks notation variants)
+    std::string fileName;  // narrow name stored in the header ("ZMPRFYR" marks notation variants)
     std::u16string extName = u"DIC";
     uint8_t aplId = 0x10;
     uint8_t aplVersion = 0x10;
@@ -44,7 +44,7 @@ struct DicContents {
     uint8_t protection[8] = {};
     uint8_t kind = kDicKindSystem;
     std::vector<uint8_t> appData;
-    std::vector<WordRecord> entries; // any order; the writer sorts them
+    std::vector<WordRecord> entries;  // any order; the writer sorts them
     // Indices into entries of forced words: words MeCab cannot produce whole that the analyser takes
     // as one token where they stand between MeCab's token boundaries.
     std::vector<size_t> forced;
@@ -118,8 +118,8 @@ public:
 private:
     DicFile() = default;
     // Checks and indexes an image that owner keeps alive (the file's mapping or the bytes of fromBytes).
-    static std::shared_ptr<const DicFile> fromImage(std::shared_ptr<const void> owner,
-                                                    std::span<const uint8_t> bytes, const std::string& what);
+    static std::shared_ptr<const DicFile> fromImage(std::shared_ptr<const void> owner, std::span<const uint8_t> bytes,
+                                                    const std::string& what);
     // Compares the notation of entry index with key (unit by unit, unsigned; shorter first).
     int compareNotation(size_t index, std::u16string_view key) const;
     size_t lowerBound(std::u16string_view key) const;
@@ -144,19 +144,20 @@ private:
             const uint8_t* p = at_ + 4 * i;
             return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
         }
+
     private:
         const uint8_t* at_ = nullptr;
         size_t count_ = 0;
     };
     LeU32Table offsets_;
-    LeU32Table firstUnit_; // 65537 bounds by first UTF-16 unit
+    LeU32Table firstUnit_;  // 65537 bounds by first UTF-16 unit
     size_t entryBase_ = 0;
     size_t entryEnd_ = 0;
     mutable std::once_flag maxNotationOnce_;
     mutable size_t maxNotationLength_ = 0;
     std::vector<uint32_t> forced_;
-    std::vector<bool> forcedFirst_; // 65536 flags by first unit, when there are forced words
-    std::vector<std::pair<std::u16string, uint32_t>> forcedWords_; // notation and entry number, sorted
+    std::vector<bool> forcedFirst_;  // 65536 flags by first unit, when there are forced words
+    std::vector<std::pair<std::u16string, uint32_t>> forcedWords_;  // notation and entry number, sorted
 };
 
-} // namespace morvane
+}  // namespace morvane

@@ -77,8 +77,7 @@ class QUORRIN_API ResponseJsonParser {
   ByteArray GenerateProofreadResultString(const std::u16string& version);
   ByteArray addProofreadResultString(const ByteArray& answer, int startLine, int startPos, int endLine, int endPos,
                                      const std::u16string& reason, const std::u16string& detail, int candcount,
-                                     const std::vector<std::u16string>& candidates, int level,
-                                     std::uint32_t ignoreKey);
+                                     const std::vector<std::u16string>& candidates, int level, std::uint32_t ignoreKey);
   ByteArray GenerateVersionResultString(const std::u16string& version, const std::u16string& ga4ClientID);
   ByteArray GeneratePresetResultString(const std::u16string& version);
   ByteArray addPreset(const ByteArray& answer, int id, const std::u16string& name);

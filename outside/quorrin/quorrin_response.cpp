@@ -162,8 +162,8 @@ ByteArray ResponseJsonParser::addProofreadResultString(const ByteArray& current,
                                                        const std::u16string& detail, int candcount,
                                                        const std::vector<std::u16string>& candidates, int level,
                                                        std::uint32_t ignoreKey) {
-  Answer finding = findingObject(startLine, startPos, endLine, endPos, reason, detail, candcount, candidates, level,
-                                 ignoreKey);
+  Answer finding =
+      findingObject(startLine, startPos, endLine, endPos, reason, detail, candcount, candidates, level, ignoreKey);
   if (auto appended = appendToLastArray(current, "findings", finding)) return std::move(*appended);
   Answer answer = detail::readAnswer(current);
   detail::arrayMember(answer, "findings").push_back(std::move(finding));

@@ -84,12 +84,18 @@ HRESULT createClassFactory(CreatorFunction creator, Module& module, REFIID riid,
 
 HRESULT hresultFromRegistry(RegistryStatus status) {
   switch (status) {
-    case RegistryStatus::ok: return S_OK;
-    case RegistryStatus::notFound: return hresultFromWin32(ERROR_FILE_NOT_FOUND);
-    case RegistryStatus::wrongType: return hresultFromWin32(ERROR_INVALID_DATA);
-    case RegistryStatus::invalidArgument: return E_INVALIDARG;
-    case RegistryStatus::ioError: return E_ACCESSDENIED;
-    case RegistryStatus::corrupt: return hresultFromWin32(ERROR_BADDB);
+    case RegistryStatus::ok:
+      return S_OK;
+    case RegistryStatus::notFound:
+      return hresultFromWin32(ERROR_FILE_NOT_FOUND);
+    case RegistryStatus::wrongType:
+      return hresultFromWin32(ERROR_INVALID_DATA);
+    case RegistryStatus::invalidArgument:
+      return E_INVALIDARG;
+    case RegistryStatus::ioError:
+      return E_ACCESSDENIED;
+    case RegistryStatus::corrupt:
+      return hresultFromWin32(ERROR_BADDB);
   }
   return E_FAIL;
 }
@@ -158,8 +164,8 @@ class Writer {
  public:
   explicit Writer(RegistryScope scope) : scope_(scope) {}
   void value(std::u16string_view key, std::u16string_view name, std::u16string_view data) {
-    changes_.push_back({RegistryChange::Kind::write, classKey(key), std::u16string(name),
-                        RegistryData(std::u16string(data))});
+    changes_.push_back(
+        {RegistryChange::Kind::write, classKey(key), std::u16string(name), RegistryData(std::u16string(data))});
   }
   void key(std::u16string_view key) { changes_.push_back({RegistryChange::Kind::createKey, classKey(key), {}, {}}); }
   void removeKey(std::u16string_view key) {
@@ -167,9 +173,8 @@ class Writer {
   }
   HRESULT result() const {
     // Removing only: nothing to remove is no failure, and no store is made for it.
-    bool removesOnly = std::all_of(changes_.begin(), changes_.end(), [](const RegistryChange& c) {
-      return c.kind == RegistryChange::Kind::deleteKey;
-    });
+    bool removesOnly = std::all_of(changes_.begin(), changes_.end(),
+                                   [](const RegistryChange& c) { return c.kind == RegistryChange::Kind::deleteKey; });
     RegistryStatus status = registryApply(scope_, changes_);
     if (removesOnly && status == RegistryStatus::notFound) status = RegistryStatus::ok;
     return hresultFromRegistry(status);

@@ -16,11 +16,11 @@
 namespace ferro::corpus {
 
 struct Case {
-  std::string text;
-  std::string expected;   // the rule, or empty for a correct sentence
-  std::string candidate;  // empty: any candidate
-  std::string note;
-  int line = 0;           // in the case file, from 1
+    std::string text;
+    std::string expected;   // the rule, or empty for a correct sentence
+    std::string candidate;  // empty: any candidate
+    std::string note;
+    int line = 0;  // in the case file, from 1
 };
 
 // False (with `error` naming the line) when the header or a row is malformed.
@@ -28,11 +28,11 @@ bool parseCases(const std::string& tsv, std::vector<Case>& cases, std::string& e
 
 // One finding of the host's answer, placed on the request's line.
 struct Finding {
-  int line = 0;  // the request text's line, from 0
-  int start = 0;
-  int end = 0;   // inclusive, in UTF-16 units
-  std::string rule;
-  std::vector<std::string> candidates;
+    int line = 0;  // the request text's line, from 0
+    int start = 0;
+    int end = 0;  // inclusive, in UTF-16 units
+    std::string rule;
+    std::vector<std::string> candidates;
 };
 
 // The findings of a proofreading answer; false when the answer is not a successful proofreading answer.
@@ -56,11 +56,11 @@ std::vector<std::string> splitAtLines(const std::string& text, std::size_t maxBy
 
 // How the texts are checked: the host program and a preset number or a JSON option list.
 struct Settings {
-  std::string host;
-  std::optional<int> preset;
-  std::string optionsJson;
-  bool joinWrapped = false;  // folders: check each text with joinWrappedLines
-  bool skipTables = false;   // folders: check each text with dropTableRows
+    std::string host;
+    std::optional<int> preset;
+    std::string optionsJson;
+    bool joinWrapped = false;  // folders: check each text with joinWrappedLines
+    bool skipTables = false;   // folders: check each text with dropTableRows
 };
 
 // Sends one text to the host; the findings are placed on the text's own lines.
@@ -68,27 +68,27 @@ bool checkText(const Settings& settings, const std::string& text, std::vector<Fi
 
 // Findings over a set of texts.
 struct FolderReport {
-  std::size_t files = 0;
-  std::size_t characters = 0;
-  std::map<std::string, std::size_t> perRule;
-  std::vector<std::string> samples;  // "file:line: rule: text → candidates"
+    std::size_t files = 0;
+    std::size_t characters = 0;
+    std::map<std::string, std::size_t> perRule;
+    std::vector<std::string> samples;  // "file:line: rule: text → candidates"
 };
 // Every regular file under `folder` (sorted by path), split into requests under the host's size limit.
 bool checkFolder(const Settings& settings, const std::string& folder, FolderReport& report, std::string& error);
 
 // Recall and false alarms of one case file.
 struct RuleScore {
-  std::size_t cases = 0;      // sentences that expect the rule
-  std::size_t found = 0;      // of those, reported by the rule
-  std::size_t rightCandidate = 0;  // of those found with an expected candidate, the candidate offered
-  std::size_t withCandidate = 0;   // found cases that name a candidate
-  std::size_t falseAlarms = 0;     // correct sentences the rule reported
+    std::size_t cases = 0;           // sentences that expect the rule
+    std::size_t found = 0;           // of those, reported by the rule
+    std::size_t rightCandidate = 0;  // of those found with an expected candidate, the candidate offered
+    std::size_t withCandidate = 0;   // found cases that name a candidate
+    std::size_t falseAlarms = 0;     // correct sentences the rule reported
 };
 struct CaseReport {
-  std::size_t errorCases = 0, found = 0;
-  std::size_t correctCases = 0, flagged = 0;  // correct sentences with any finding of a measured rule
-  std::map<std::string, RuleScore> perRule;
-  std::vector<std::string> misses;  // "file:line: expected R: text [got …]"
+    std::size_t errorCases = 0, found = 0;
+    std::size_t correctCases = 0, flagged = 0;  // correct sentences with any finding of a measured rule
+    std::map<std::string, RuleScore> perRule;
+    std::vector<std::string> misses;  // "file:line: expected R: text [got …]"
 };
 // Scores `cases` against the findings of a request made of their texts one per line. The measured rules are
 // those the file expects; findings of other rules are left out.

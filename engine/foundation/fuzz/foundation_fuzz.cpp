@@ -17,65 +17,72 @@
 namespace {
 
 void readText(std::string_view bytes, bool fromFile) {
-  using namespace zmprf;
-  TextEncoding detected = detectTextEncoding(bytes.substr(0, kTextSampleBytes));
-  for (TextEncoding encoding : {detected, kTextEncodingShiftJis, kTextEncodingUtf16Be}) {
-    std::u16string text = decodeTextBytes(bytes, encoding);
-    normalizeLineEnds(text);
-    splitTextLines(text);
-  }
-  if (!fromFile) return;
-  // The reader on a file of these bytes (a memory file: nothing touches the disk).
-  int fd = memfd_create("foundation-fuzz", 0);
-  if (fd < 0) return;
-  if (!bytes.empty() && write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
-  std::string path = "/proc/self/fd/" + std::to_string(fd);
-  UnicodeTextReader reader;
-  std::vector<std::u16string> lines;
-  reader.readLines(DualString(path), lines);
-  UnicodeTextReader byLine;
-  if (byLine.open(DualString(path))) {
-    std::u16string line;
-    int got = 0;
-    for (int n = 0; n < 100000 && byLine.readLine(line, got); ++n) {
+    using namespace zmprf;
+    TextEncoding detected = detectTextEncoding(bytes.substr(0, kTextSampleBytes));
+    for (TextEncoding encoding : {detected, kTextEncodingShiftJis, kTextEncodingUtf16Be}) {
+        std::u16string text = decodeTextBytes(bytes, encoding);
+        normalizeLineEnds(text);
+        splitTextLines(text);
     }
-  }
-  close(fd);
+    if (!fromFile) return;
+    // The reader on a file of these bytes (a memory file: nothing touches the disk).
+    int fd = memfd_create("foundation-fuzz", 0);
+    if (fd < 0) return;
+    if (!bytes.empty() && write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
+    std::string path = "/proc/self/fd/" + std::to_string(fd);
+    UnicodeTextReader reader;
+    std::vector<std::u16string> lines;
+    reader.readLines(DualString(path), lines);
+    UnicodeTextReader byLine;
+    if (byLine.open(DualString(path))) {
+        std::u16string line;
+        int got = 0;
+        for (int n = 0; n < 100000 && byLine.readLine(line, got); ++n) {}
+    }
+    close(fd);
 }
 
 void readArchive(std::uint8_t script, const std::uint8_t* data, std::size_t size) {
-  zmprf::ByteArchive archive(data, size);
-  std::u16string text;
-  std::vector<std::uint8_t> bytes;
-  for (int step = 0; step < 256 && archive.remaining() > 0; ++step) {
-    std::uint32_t value32 = 0;
-    std::uint16_t value16 = 0;
-    std::uint8_t value8 = 0;
-    switch ((script + step) % 6) {
-      case 0: archive.readVarUInt(value32); break;
-      case 1: archive.readString(text); break;
-      case 2: archive.readUInt32(value32); break;
-      case 3: archive.readUInt16(value16); break;
-      case 4:
-        archive.readUInt8(value8);
-        archive.readChars(text, value8);
-        break;
-      default:
-        archive.readUInt8(value8);
-        archive.readBytes(bytes, value8);
-        break;
+    zmprf::ByteArchive archive(data, size);
+    std::u16string text;
+    std::vector<std::uint8_t> bytes;
+    for (int step = 0; step < 256 && archive.remaining() > 0; ++step) {
+        std::uint32_t value32 = 0;
+        std::uint16_t value16 = 0;
+        std::uint8_t value8 = 0;
+        switch ((script + step) % 6) {
+            case 0:
+                archive.readVarUInt(value32);
+                break;
+            case 1:
+                archive.readString(text);
+                break;
+            case 2:
+                archive.readUInt32(value32);
+                break;
+            case 3:
+                archive.readUInt16(value16);
+                break;
+            case 4:
+                archive.readUInt8(value8);
+                archive.readChars(text, value8);
+                break;
+            default:
+                archive.readUInt8(value8);
+                archive.readBytes(bytes, value8);
+                break;
+        }
     }
-  }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size == 0) return 0;
-  if (data[0] % 2 == 0) {
-    readText(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1), data[0] % 16 == 0);
-  } else {
-    readArchive(static_cast<std::uint8_t>(data[0] >> 1), data + 1, size - 1);
-  }
-  return 0;
+    if (size == 0) return 0;
+    if (data[0] % 2 == 0) {
+        readText(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1), data[0] % 16 == 0);
+    } else {
+        readArchive(static_cast<std::uint8_t>(data[0] >> 1), data + 1, size - 1);
+    }
+    return 0;
 }

@@ -83,7 +83,7 @@ TEST_F(DictionaryFile, HeaderAndApplicationBlockReadBack) {
     EXPECT_EQ(protection[7], 0x81);
 
     ASSERT_TRUE(append(path_));
-    EXPECT_EQ(analyser_.lFuncExtra(kFuncCheckDic, nullptr), 1); // user type
+    EXPECT_EQ(analyser_.lFuncExtra(kFuncCheckDic, nullptr), 1);  // user type
     ASSERT_EQ(analyser_.lFuncExtra(kFuncAppData, nullptr), 5);
     uint8_t block[6] = {};
     analyser_.lFuncExtra(kFuncAppData, block);
@@ -101,7 +101,7 @@ TEST_F(DictionaryFile, WordLookupFiltersByCodeReadingAndMode) {
     key.SetKeyHyoki(u"猫", 1);
     CMorphWordSet set;
     ASSERT_TRUE(analyser_.bGetWord(key, set, 0));
-    EXPECT_EQ(set.nGetWordCnt(), 2); // the ignore-key entry (211) is not a word
+    EXPECT_EQ(set.nGetWordCnt(), 2);  // the ignore-key entry (211) is not a word
     key.SetKeyYomi(u"ネコ", 2);
     ASSERT_TRUE(analyser_.bGetWord(key, set, 0));
     ASSERT_EQ(set.nGetWordCnt(), 1);
@@ -123,7 +123,7 @@ TEST_F(DictionaryFile, WordLookupFiltersByCodeReadingAndMode) {
     EXPECT_EQ(info.nGetDataSize(0), 5);
     uint8_t small[2];
     int size = 2;
-    EXPECT_FALSE(info.bGetData(0, small, &size)); // too small: refused, size told
+    EXPECT_FALSE(info.bGetData(0, small, &size));  // too small: refused, size told
     EXPECT_EQ(size, 5);
 
     CMorphWord ignoreKey;
@@ -163,7 +163,7 @@ TEST_F(DictionaryFile, AnalysedMorphemesTakeNumberAndAddInfoOfTheirEntry) {
     EXPECT_EQ(info.nGetDataCnt(), 1);
     EXPECT_FALSE(analyser_.bGetAddInfo(cat, 4, info));
     stem.lFuncExtra(kFuncDicIndex, &index);
-    EXPECT_EQ(index, 0); // 書/697/カ
+    EXPECT_EQ(index, 0);  // 書/697/カ
     particle.lFuncExtra(kFuncDicIndex, &index);
     EXPECT_EQ(index, -1);
     EXPECT_FALSE(particle.bCanGetAddInfo());
@@ -176,9 +176,9 @@ TEST_F(DictionaryFile, UserWordsAreSingleMorphemesOfTheirCode) {
     DicContents user;
     user.kind = kDicKindUser;
     user.entries.push_back(word(u"鬼滅の刃", u"キメツノヤイバ", 18));
-    user.entries.push_back(word(u"鬼滅", u"キメツ", 1));             // shorter: the longer word wins
-    user.entries.push_back(word(u"読ん", u"ヨン", 695));             // conjugating codes are not forced
-    user.entries.push_back(word(u"を読", u"ヲヨ", 211));             // ignore keys are not words
+    user.entries.push_back(word(u"鬼滅", u"キメツ", 1));  // shorter: the longer word wins
+    user.entries.push_back(word(u"読ん", u"ヨン", 695));  // conjugating codes are not forced
+    user.entries.push_back(word(u"を読", u"ヲヨ", 211));  // ignore keys are not words
     const std::string userPath = tempPath("user.dic");
     DicFile::write(userPath, user);
     DicContents system = user;
@@ -258,7 +258,8 @@ TEST(DictionaryOpen, BrokenFilesAreRefusedWithTheirError) {
             std::vector<uint8_t> flipped = good;
             flipped[at] = static_cast<uint8_t>(flipped[at] ^ (1u << bit));
             int code = codeOf(flipped);
-            EXPECT_TRUE(code == kErrorNotDictionary || (at >= 8 && at < 10 && code == kErrorVersion)) << at << " " << code;
+            EXPECT_TRUE(code == kErrorNotDictionary || (at >= 8 && at < 10 && code == kErrorVersion))
+                << at << " " << code;
         }
     }
     std::vector<uint8_t> zeroed = good;
@@ -338,7 +339,8 @@ TEST(SystemDictionary, InstalledOverlayAgreesWithAnalysis) {
     std::vector<uint8_t> block(static_cast<size_t>(size) + 1);
     analyser.lFuncExtra(kFuncAppData, block.data());
     std::u16string kind;
-    for (size_t i = 256; i < 288 && block[i]; i += 2) kind.push_back(static_cast<char16_t>(block[i] | block[i + 1] << 8));
+    for (size_t i = 256; i < 288 && block[i]; i += 2)
+        kind.push_back(static_cast<char16_t>(block[i] | block[i + 1] << 8));
     EXPECT_EQ(kind, u"STANDARD");
     EXPECT_EQ(block[288], 3);
     // The table directory at 1536 holds the message table (kind 1) at 256 from the directory.
@@ -382,8 +384,8 @@ TEST(SystemDictionary, InstalledOverlayAgreesWithAnalysis) {
     std::vector<uint8_t> bytes(static_cast<size_t>(info.nGetDataSize(0)));
     int n = static_cast<int>(bytes.size());
     info.bGetData(0, bytes.data(), &n);
-    EXPECT_EQ(bytes, (std::vector<uint8_t>{4, 1, 1, 0x00, 0x10})); // one word-id record {0x1000}
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{4, 1, 1, 0x00, 0x10}));  // one word-id record {0x1000}
 }
 
-} // namespace
-} // namespace morvane
+}  // namespace
+}  // namespace morvane

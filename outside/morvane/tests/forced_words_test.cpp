@@ -60,11 +60,11 @@ TEST_F(ForcedWords, JoinedOnlyBetweenTokenBoundariesLongestFirst) {
         const char* expected;
     } cases[] = {
         {u"絶対絶命の状況だ。", "絶対絶命:1 の:493 状況:1 だ:386 。:668"},  // the longer of 絶対絶命 and 絶対
-        {u"彼は絶対に行く。", "彼:24 は:514 絶対:1 に:495 行:720 く:778 。:668"}, // a forced word of one token
+        {u"彼は絶対に行く。", "彼:24 は:514 絶対:1 に:495 行:720 く:778 。:668"},  // a forced word of one token
         {u"感違いした。", "感違い:29 し:169 た:400 。:668"},
-        {u"質感違いの色。", "質感:1 違い:130 の:493 色:1 。:668"},  // 感違い would cut through 質感
-        {u"完壁な出来だ。", "完:1 壁:1 な:387 出来:1 だ:386 。:668"}, // entries not marked stay as MeCab has them
-        {u"手紙を書いた。", "手紙:1 を:494 書:697 い:831 た:400 。:668"}, // conjugating words are never joined
+        {u"質感違いの色。", "質感:1 違い:130 の:493 色:1 。:668"},         // 感違い would cut through 質感
+        {u"完壁な出来だ。", "完:1 壁:1 な:387 出来:1 だ:386 。:668"},      // entries not marked stay as MeCab has them
+        {u"手紙を書いた。", "手紙:1 を:494 書:697 い:831 た:400 。:668"},  // conjugating words are never joined
     };
     for (const auto& c : cases) EXPECT_EQ(dump(c.text), c.expected) << utf16ToUtf8(c.text);
 
@@ -129,8 +129,8 @@ TEST(ForcedWordIndex, ReadBackAndBrokenIndexRefused) {
         DicFile::seal(b);
         return b;
     };
-    EXPECT_EQ(codeOf(setLast(5)), kErrorNotDictionary);        // past the last entry
-    EXPECT_EQ(codeOf(setLast(0)), kErrorNotDictionary);        // not ascending
+    EXPECT_EQ(codeOf(setLast(5)), kErrorNotDictionary);  // past the last entry
+    EXPECT_EQ(codeOf(setLast(0)), kErrorNotDictionary);  // not ascending
     EXPECT_EQ(codeOf(std::vector<uint8_t>(good.begin(), good.end() - 4)), kErrorNotDictionary);
     std::vector<uint8_t> cut(good.begin(), good.end() - 4);  // the index cut short, sealed again
     DicFile::seal(cut);
@@ -182,5 +182,5 @@ TEST(ForcedWordsOfTheSystemDictionary, RealSentences) {
     EXPECT_EQ(morphs[0].dicIndex, 0);
 }
 
-} // namespace
-} // namespace morvane
+}  // namespace
+}  // namespace morvane

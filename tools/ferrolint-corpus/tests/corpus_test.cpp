@@ -1,7 +1,7 @@
 // The corpus tool: case files, scoring, the text helpers, and the project's own case files and replacement
 // data measured through the real host.
-#include "host/tests/pipe_run.h"
 #include "tools/ferrolint-corpus/corpus.h"
+#include "host/tests/pipe_run.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -18,98 +18,103 @@ using ferro::corpus::CaseReport;
 using ferro::corpus::Finding;
 
 TEST(CaseFiles, RowsHeaderAndErrors) {
-  std::vector<Case> cases;
-  std::string error;
-  ASSERT_TRUE(ferro::corpus::parseCases("# comment\ntext\texpected\tcandidate\tnote\n見れる。\tら抜き表現\t見られる\tら\n"
-                                        "\n見られる。\t-\n行ける。\t-\t-\tpotential\r\n",
-                                        cases, error))
-      << error;
-  ASSERT_EQ(cases.size(), 3u);
-  EXPECT_EQ(cases[0].expected, "ら抜き表現");
-  EXPECT_EQ(cases[0].candidate, "見られる");
-  EXPECT_EQ(cases[0].line, 3);
-  EXPECT_EQ(cases[1].expected, "");
-  EXPECT_EQ(cases[2].note, "potential");
+    std::vector<Case> cases;
+    std::string error;
+    ASSERT_TRUE(
+        ferro::corpus::parseCases("# comment\ntext\texpected\tcandidate\tnote\n見れる。\tら抜き表現\t見られる\tら\n"
+                                  "\n見られる。\t-\n行ける。\t-\t-\tpotential\r\n",
+                                  cases, error))
+        << error;
+    ASSERT_EQ(cases.size(), 3u);
+    EXPECT_EQ(cases[0].expected, "ら抜き表現");
+    EXPECT_EQ(cases[0].candidate, "見られる");
+    EXPECT_EQ(cases[0].line, 3);
+    EXPECT_EQ(cases[1].expected, "");
+    EXPECT_EQ(cases[2].note, "potential");
 
-  for (const char* bad : {"", "text\texpected\n見る\t-\n", "text\texpected\tcandidate\tnote\n見る\n",
-                          "text\texpected\tcandidate\tnote\n\t-\n", "text\texpected\tcandidate\tnote\na\tb\tc\td\te\n"}) {
-    cases.clear();
-    EXPECT_FALSE(ferro::corpus::parseCases(bad, cases, error)) << bad;
-  }
+    for (const char* bad :
+         {"", "text\texpected\n見る\t-\n", "text\texpected\tcandidate\tnote\n見る\n",
+          "text\texpected\tcandidate\tnote\n\t-\n", "text\texpected\tcandidate\tnote\na\tb\tc\td\te\n"}) {
+        cases.clear();
+        EXPECT_FALSE(ferro::corpus::parseCases(bad, cases, error)) << bad;
+    }
 }
 
 TEST(CaseFiles, RecallFalseAlarmsAndCandidates) {
-  std::vector<Case> cases(5);
-  cases[0] = {"見れる。", "ら抜き表現", "見られる", "", 2};
-  cases[1] = {"来れる。", "ら抜き表現", "", "", 3};
-  cases[2] = {"休まさせて。", "さ入れ表現", "休ませて", "", 4};
-  cases[3] = {"流れる。", "", "", "", 5};
-  cases[4] = {"晴れる。", "", "", "", 6};
-  std::vector<Finding> findings = {
-      {0, 0, 2, "ら抜き表現", {"見られる。"}},     // found, the candidate inside the offered text
-      {2, 0, 4, "さ入れ表現", {"休まさせて"}},      // found, wrong candidate
-      {2, 0, 4, "文体の統一", {"x"}},              // a rule the file does not measure: left out
-      {3, 0, 2, "ら抜き表現", {"流られる"}},         // a false alarm
-      {4, 0, 2, "文体の統一", {"晴れます"}},         // not measured: no false alarm
-  };
-  CaseReport report;
-  ferro::corpus::scoreCases(cases, findings, "f.tsv", report);
-  EXPECT_EQ(report.errorCases, 3u);
-  EXPECT_EQ(report.found, 2u);
-  EXPECT_EQ(report.correctCases, 2u);
-  EXPECT_EQ(report.flagged, 1u);
-  EXPECT_EQ(report.perRule["ら抜き表現"].found, 1u);
-  EXPECT_EQ(report.perRule["ら抜き表現"].rightCandidate, 1u);
-  EXPECT_EQ(report.perRule["ら抜き表現"].falseAlarms, 1u);
-  EXPECT_EQ(report.perRule["さ入れ表現"].rightCandidate, 0u);
-  ASSERT_EQ(report.misses.size(), 3u);
-  EXPECT_EQ(report.misses[0], "f.tsv:3: missed ら抜き表現: 来れる。");
-  const std::string text = ferro::corpus::formatCaseReport("f.tsv", report);
-  EXPECT_NE(text.find("recall 2/3 (66.7 %), false alarms 1/2 (50.0 %)"), std::string::npos) << text;
+    std::vector<Case> cases(5);
+    cases[0] = {"見れる。", "ら抜き表現", "見られる", "", 2};
+    cases[1] = {"来れる。", "ら抜き表現", "", "", 3};
+    cases[2] = {"休まさせて。", "さ入れ表現", "休ませて", "", 4};
+    cases[3] = {"流れる。", "", "", "", 5};
+    cases[4] = {"晴れる。", "", "", "", 6};
+    std::vector<Finding> findings = {
+        {0, 0, 2, "ら抜き表現", {"見られる。"}},  // found, the candidate inside the offered text
+        {2, 0, 4, "さ入れ表現", {"休まさせて"}},  // found, wrong candidate
+        {2, 0, 4, "文体の統一", {"x"}},           // a rule the file does not measure: left out
+        {3, 0, 2, "ら抜き表現", {"流られる"}},    // a false alarm
+        {4, 0, 2, "文体の統一", {"晴れます"}},    // not measured: no false alarm
+    };
+    CaseReport report;
+    ferro::corpus::scoreCases(cases, findings, "f.tsv", report);
+    EXPECT_EQ(report.errorCases, 3u);
+    EXPECT_EQ(report.found, 2u);
+    EXPECT_EQ(report.correctCases, 2u);
+    EXPECT_EQ(report.flagged, 1u);
+    EXPECT_EQ(report.perRule["ら抜き表現"].found, 1u);
+    EXPECT_EQ(report.perRule["ら抜き表現"].rightCandidate, 1u);
+    EXPECT_EQ(report.perRule["ら抜き表現"].falseAlarms, 1u);
+    EXPECT_EQ(report.perRule["さ入れ表現"].rightCandidate, 0u);
+    ASSERT_EQ(report.misses.size(), 3u);
+    EXPECT_EQ(report.misses[0], "f.tsv:3: missed ら抜き表現: 来れる。");
+    const std::string text = ferro::corpus::formatCaseReport("f.tsv", report);
+    EXPECT_NE(text.find("recall 2/3 (66.7 %), false alarms 1/2 (50.0 %)"), std::string::npos) << text;
 }
 
 TEST(Texts, TableRowsAreLeftOut) {
-  EXPECT_EQ(ferro::corpus::dropTableRows("前文。\n  +--+--+\n  |表|す|\n\xC2\xA0|行|\n  + 項目\n後文。"),
-            "前文。\n\n\n\n  + 項目\n後文。");
+    EXPECT_EQ(ferro::corpus::dropTableRows("前文。\n  +--+--+\n  |表|す|\n\xC2\xA0|行|\n  + 項目\n後文。"),
+              "前文。\n\n\n\n  + 項目\n後文。");
 }
 
 TEST(Texts, CharactersPiecesAndWrappedLines) {
-  EXPECT_EQ(ferro::corpus::countCharacters("今日は 晴れ。\n\tab\xE3\x80\x80𠮟\r\n"), 9u);
-  const auto pieces = ferro::corpus::splitAtLines("aa\nbb\ncccccc\nd", 5);
-  EXPECT_EQ(pieces, (std::vector<std::string>{"aa\n", "bb\n", "cccccc\n", "d"}));
-  EXPECT_EQ(ferro::corpus::joinWrappedLines("本書は、読者が理解\n    するのに役立つ。\nIt is\nwrapped.\n\n  * 項目\n  * 次の\n    項目\n1. 見出し\n  +--+\n  |表|\n一行\n\xC2\xA0\xC2\xA0 続き\n"),
-            "本書は、読者が理解するのに役立つ。 It is wrapped.\n\n  * 項目\n  * 次の項目\n1. 見出し\n  +--+\n  |表|\n一行続き\n");
+    EXPECT_EQ(ferro::corpus::countCharacters("今日は 晴れ。\n\tab\xE3\x80\x80𠮟\r\n"), 9u);
+    const auto pieces = ferro::corpus::splitAtLines("aa\nbb\ncccccc\nd", 5);
+    EXPECT_EQ(pieces, (std::vector<std::string>{"aa\n", "bb\n", "cccccc\n", "d"}));
+    EXPECT_EQ(
+        ferro::corpus::joinWrappedLines("本書は、読者が理解\n    するのに役立つ。\nIt is\nwrapped.\n\n  * 項目\n  * "
+                                        "次の\n    項目\n1. 見出し\n  +--+\n  |表|\n一行\n\xC2\xA0\xC2\xA0 続き\n"),
+        "本書は、読者が理解するのに役立つ。 It is wrapped.\n\n  * 項目\n  * 次の項目\n1. 見出し\n  +--+\n  "
+        "|表|\n一行続き\n");
 }
 
 // The host with the engine registered in a private settings store.
 class ThroughTheHost : public ::testing::Test {
 protected:
-  void SetUp() override {
-    root_ = fs::temp_directory_path() / ("corpus-test-" + std::to_string(::getpid()));
-    fs::remove_all(root_);
-    fs::create_directories(root_ / "registry");
-    ferro::testing::PipeRunOptions options;
-    options.args = {FERROLINT_ORVIKA};
-    options.environment = environment();
-    ASSERT_EQ(ferro::testing::runWithPipes(FERROLINT_REGISTER, "", options).exitCode, 0);
-  }
-  void TearDown() override { fs::remove_all(root_); }
+    void SetUp() override {
+        root_ = fs::temp_directory_path() / ("corpus-test-" + std::to_string(::getpid()));
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "registry");
+        ferro::testing::PipeRunOptions options;
+        options.args = {FERROLINT_ORVIKA};
+        options.environment = environment();
+        ASSERT_EQ(ferro::testing::runWithPipes(FERROLINT_REGISTER, "", options).exitCode, 0);
+    }
+    void TearDown() override { fs::remove_all(root_); }
 
-  std::vector<std::string> environment() const {
-    return {"FERROLINT_REGISTRY_DIR=" + (root_ / "registry").string(), "HOME=" + root_.string(),
-            "TMPDIR=" + fs::temp_directory_path().string(), "PATH=/usr/bin:/bin",
-            std::string("FERROLINT_HOST=") + FERROLINT_VANTREL};
-  }
+    std::vector<std::string> environment() const {
+        return {"FERROLINT_REGISTRY_DIR=" + (root_ / "registry").string(), "HOME=" + root_.string(),
+                "TMPDIR=" + fs::temp_directory_path().string(), "PATH=/usr/bin:/bin",
+                std::string("FERROLINT_HOST=") + FERROLINT_VANTREL};
+    }
 
-  ferro::testing::PipeRunResult corpus(std::vector<std::string> args) {
-    ferro::testing::PipeRunOptions options;
-    options.args = std::move(args);
-    options.environment = environment();
-    options.timeoutMs = 60000;
-    return ferro::testing::runWithPipes(FERROLINT_CORPUS, "", options);
-  }
+    ferro::testing::PipeRunResult corpus(std::vector<std::string> args) {
+        ferro::testing::PipeRunOptions options;
+        options.args = std::move(args);
+        options.environment = environment();
+        options.timeoutMs = 60000;
+        return ferro::testing::runWithPipes(FERROLINT_CORPUS, "", options);
+    }
 
-  fs::path root_;
+    fs::path root_;
 };
 
 // The grammar rules as the case files are measured (docs/QUALITY.md).
@@ -117,55 +122,55 @@ const char* const kGrammarOptions =
     R"([{"id":0,"value":1},{"id":2,"value":1},{"id":5,"value":1},{"id":7,"value":1},{"id":8,"value":1}])";
 
 TEST_F(ThroughTheHost, TheProjectsCaseFilesMeetTheirTargets) {
-  const std::string cases = FERROLINT_CASES_DIR;
-  auto run = corpus({"--options", kGrammarOptions, "--cases", cases + "/grammar-errors.tsv", "--cases",
-                     cases + "/lookalikes.tsv", "--min-recall", "97", "--max-false-alarms", "1", "--misses"});
-  EXPECT_EQ(run.exitCode, 0) << run.output;
+    const std::string cases = FERROLINT_CASES_DIR;
+    auto run = corpus({"--options", kGrammarOptions, "--cases", cases + "/grammar-errors.tsv", "--cases",
+                       cases + "/lookalikes.tsv", "--min-recall", "97", "--max-false-alarms", "1", "--misses"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
 }
 
 // Every row of the replacement data is reported inside a sentence, where MeCab's segmentation around it
 // differs from the word alone.
 TEST_F(ThroughTheHost, EveryReplacementRowIsFoundInASentence) {
-  std::ifstream in(std::string(std::getenv("FERROLINT_SOURCE_DIR")) + "/data/rules/system-replace.tsv");
-  ASSERT_TRUE(in);
-  std::string tsv = "text\texpected\tcandidate\tnote\n";
-  std::string line;
-  bool header = false;
-  int rows = 0;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    if (!header) {
-      header = true;
-      continue;
+    std::ifstream in(std::string(std::getenv("FERROLINT_SOURCE_DIR")) + "/data/rules/system-replace.tsv");
+    ASSERT_TRUE(in);
+    std::string tsv = "text\texpected\tcandidate\tnote\n";
+    std::string line;
+    bool header = false;
+    int rows = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        if (!header) {
+            header = true;
+            continue;
+        }
+        std::vector<std::string> cells;
+        std::stringstream ss(line);
+        for (std::string cell; std::getline(ss, cell, '\t');) cells.push_back(cell);
+        ASSERT_GE(cells.size(), 5u) << line;
+        const std::string rule = cells[3] == "65" ? "間違い熟語" : cells[3] == "67" ? "仮名遣い" : "間違い外来語";
+        tsv += "「" + cells[0] + "」について話した。\t" + rule + "\t-\t" + cells[0] + "\n";
+        tsv += cells[0] + "について話した。\t" + rule + "\t-\t" + cells[0] + "\n";
+        ++rows;
     }
-    std::vector<std::string> cells;
-    std::stringstream ss(line);
-    for (std::string cell; std::getline(ss, cell, '\t');) cells.push_back(cell);
-    ASSERT_GE(cells.size(), 5u) << line;
-    const std::string rule = cells[3] == "65" ? "間違い熟語" : cells[3] == "67" ? "仮名遣い" : "間違い外来語";
-    tsv += "「" + cells[0] + "」について話した。\t" + rule + "\t-\t" + cells[0] + "\n";
-    tsv += cells[0] + "について話した。\t" + rule + "\t-\t" + cells[0] + "\n";
-    ++rows;
-  }
-  EXPECT_GT(rows, 0);
-  const fs::path file = root_ / "rows.tsv";
-  std::ofstream(file) << tsv;
-  auto run = corpus({"--options", kGrammarOptions, "--cases", file.string(), "--min-recall", "100", "--misses"});
-  EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_GT(rows, 0);
+    const fs::path file = root_ / "rows.tsv";
+    std::ofstream(file) << tsv;
+    auto run = corpus({"--options", kGrammarOptions, "--cases", file.string(), "--min-recall", "100", "--misses"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
 }
 
 TEST_F(ThroughTheHost, FoldersGiveFindingsPerRule) {
-  fs::create_directories(root_ / "texts" / "sub");
-  std::ofstream(root_ / "texts" / "a.txt") << "見れる。\n流れる。\n";
-  std::ofstream(root_ / "texts" / "sub" / "b.txt") << "こんにちわ。\n";
-  auto run = corpus({"--options", kGrammarOptions, "--folder", (root_ / "texts").string(), "--findings"});
-  EXPECT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_NE(run.output.find("2 files, 14 characters"), std::string::npos) << run.output;
-  EXPECT_NE(run.output.find("ら抜き表現\t1\t714.29"), std::string::npos) << run.output;
-  EXPECT_NE(run.output.find("a.txt:1: ら抜き表現: 見れる。 → 見られる"), std::string::npos) << run.output;
+    fs::create_directories(root_ / "texts" / "sub");
+    std::ofstream(root_ / "texts" / "a.txt") << "見れる。\n流れる。\n";
+    std::ofstream(root_ / "texts" / "sub" / "b.txt") << "こんにちわ。\n";
+    auto run = corpus({"--options", kGrammarOptions, "--folder", (root_ / "texts").string(), "--findings"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("2 files, 14 characters"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("ら抜き表現\t1\t714.29"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("a.txt:1: ら抜き表現: 見れる。 → 見られる"), std::string::npos) << run.output;
 
-  EXPECT_EQ(corpus({"--folder", (root_ / "texts").string()}).exitCode, 2);
-  EXPECT_EQ(corpus({"--preset", "2", "--folder", (root_ / "missing").string()}).exitCode, 1);
+    EXPECT_EQ(corpus({"--folder", (root_ / "texts").string()}).exitCode, 2);
+    EXPECT_EQ(corpus({"--preset", "2", "--folder", (root_ / "missing").string()}).exitCode, 1);
 }
 
 }  // namespace
