@@ -2,10 +2,12 @@
 // library: their failures, their lending through the manager, and the address scoring.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "engine/dicengine/address_search_engine.h"
 #include "engine/dicengine/longest_match_engine.h"
+#include "engine/foundation/engine_files.h"
 #include "engine/foundation/exception.h"
 #include "engine_fixture.h"
 #include "platform/fs.h"
@@ -164,6 +166,14 @@ TEST(AddressSearchEngine, FiltersAndPrefectureNumbers) {
     EXPECT_EQ(prefectureName(47), u"沖縄県");
     EXPECT_EQ(prefectureName(0), u"");
 }
+
+// The engine's code is linked into this test program, so the folder where the engine looks for the address
+// library beside itself is the build's library folder (the loader's own search does not see the program's run
+// path when a sanitizer runtime makes the call).
+const bool kLibraryFolderSet = [] {
+    if (const char* folder = std::getenv("FERROLINT_LIB_DIR")) setEngineModuleFolder(folder);
+    return true;
+}();
 
 class AddressEngine : public ::testing::Test {
 protected:

@@ -13,6 +13,7 @@
 #include "engine/dicengine/dictionary_manager.h"
 #include "engine/dicengine/longest_match_engine.h"
 #include "engine/dicengine/morph_engine.h"
+#include "engine/foundation/engine_files.h"
 #include "engine/rules/notation/name_change_func.h"
 #include "engine/rules/notation/numeral/reader/numeral_reader.h"
 #include "engine/rules/notation/prefectures_name_func.h"
@@ -27,6 +28,14 @@ std::u16string dataFile(const char* name) {
     const char* folder = std::getenv("FERROLINT_DATA_DIR");
     return fromUtf8((std::filesystem::path(folder != nullptr ? folder : "share/ferrolint") / name).string());
 }
+
+// The engine's code is linked into this test program, so the folder where the engine looks for the address
+// library beside itself is the build's library folder (the loader's own search does not see the program's run
+// path when a sanitizer runtime makes the call).
+const bool kLibraryFolderSet = [] {
+    if (const char* folder = std::getenv("FERROLINT_LIB_DIR")) setEngineModuleFolder(folder);
+    return true;
+}();
 
 class NotationEngine {
 public:
