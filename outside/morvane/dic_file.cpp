@@ -1,6 +1,6 @@
 #include "outside/morvane/dic_file.h"
 
-#include <zlib.h>
+#include <xxhash.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -190,14 +190,7 @@ std::vector<uint8_t> DicFile::image(DicContents c) {
 }
 
 uint32_t DicFile::checksum(const uint8_t* bytes, size_t size) {
-    uLong crc = ::crc32(0L, Z_NULL, 0);
-    while (size > 0) {
-        const uInt part = static_cast<uInt>(std::min<size_t>(size, 1u << 30));
-        crc = ::crc32(crc, bytes, part);
-        bytes += part;
-        size -= part;
-    }
-    return static_cast<uint32_t>(crc);
+    return static_cast<uint32_t>(XXH3_64bits(bytes, size));
 }
 
 void DicFile::seal(std::vector<uint8_t>& image) {

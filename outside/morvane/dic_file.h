@@ -4,7 +4,7 @@
 //
 // Layout (little-endian; every count is checked against the file size when opening):
 //   "FLMVDIC\x1a"  magic, 8 bytes
-//   u16 format version (4), u8 kind (0 system, 1 user type), u8 application id, u8 application version,
+//   u16 format version (5), u8 kind (0 system, 1 user type), u8 application id, u8 application version,
 //   u8[3] reserved
 //   str8 file name (u16 byte count + UTF-8), str16 extension name, str16 comment (u16 unit count + UTF-16LE)
 //   u8[8] protection
@@ -14,7 +14,8 @@
 //   u32 entry area size, entries: str16 notation, str16 reading, u16 code, u16 cost,
 //       u16 block count, blocks: u32 number, u16 item count, items: u32 size + bytes
 //   u32 forced-word count, u32 entry numbers (ascending): words the analyser takes as one token
-//   u32 checksum: CRC-32 (zlib) of every byte before it; a file whose checksum differs is refused as damaged
+//   u32 checksum: the low 32 bits of the XXH3 64-bit hash (libxxhash) of every byte before it; a file whose
+//       checksum differs is refused as damaged
 #pragma once
 
 #include <algorithm>
@@ -31,7 +32,7 @@
 
 namespace morvane {
 
-inline constexpr uint16_t kDicFormatVersion = 4;
+inline constexpr uint16_t kDicFormatVersion = 5;
 inline constexpr uint8_t kDicKindSystem = 0;
 inline constexpr uint8_t kDicKindUser = 1;
 
@@ -67,7 +68,7 @@ public:
     // (kErrorFileWrite) on failure.
     static void write(const std::string& path, DicContents contents);
     static std::vector<uint8_t> image(DicContents contents);
-    // The CRC-32 of a byte range, and an image's checksum made anew over its bytes (for tools and tests that
+    // The checksum of a byte range, and an image's checksum made anew over its bytes (for tools and tests that
     // change an image on purpose).
     static uint32_t checksum(const uint8_t* bytes, size_t size);
     static void seal(std::vector<uint8_t>& image);
