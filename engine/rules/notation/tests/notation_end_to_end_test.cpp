@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 
 #include "engine/core/command_manager.h"
 #include "engine/core/finding_list.h"
@@ -17,6 +18,14 @@
 #include "engine/rules/notation/name_change_func.h"
 #include "engine/rules/notation/numeral/reader/numeral_reader.h"
 #include "engine/rules/notation/prefectures_name_func.h"
+#include "engine/rules/notation/corporate_abbreviation_func.h"
+#include "engine/rules/notation/handbook_func.h"
+#include "engine/rules/notation/hb_gairaigo_func.h"
+#include "engine/rules/notation/hb_ryakugo_func.h"
+#include "engine/rules/notation/nankaigo_func.h"
+#include "engine/rules/notation/proper_noun_func.h"
+#include "engine/rules/notation/trade_mark_func.h"
+#include "engine/rules/notation/user_replace_func.h"
 #include "notation_fixture.h"
 
 namespace zmprf {
@@ -37,21 +46,36 @@ const bool kLibraryFolderSet = [] {
     return true;
 }();
 
+// The options of the rules this test runs; each run switches on one of them.
+const char16_t* const kOptions[] = {u"変更された名称",   u"都道府県名",     u"難しい語の言い換え",
+                                    u"商標・商品名",     u"ハンドブック",   u"ハンドブック（略語）",
+                                    u"ハンドブック（外来語表記）", u"固有名詞ふりがな付け", u"言い換え登録",
+                                    u"法人等略語"};
+
 class NotationEngine {
 public:
-    NotationEngine() {
+    explicit NotationEngine(const std::u16string& userDictionary = {}) {
         EngineServices services = analysisServices(&createNumeralAnalyserReader);
         addRosterRule(services.rules, "NameChangeFunc", &makeRosterRule<NameChangeFunc>);
         addRosterRule(services.rules, "PrefecturesNameFunc", &makeRosterRule<PrefecturesNameFunc>);
+        addRosterRule(services.rules, "NankaigoFunc", &makeRosterRule<NankaigoFunc>);
+        addRosterRule(services.rules, "TradeMarkFunc", &makeRosterRule<TradeMarkFunc>);
+        addRosterRule(services.rules, "HandbookFunc", &makeRosterRule<HandbookFunc>);
+        addRosterRule(services.rules, "HBGairaigoFunc", &makeRosterRule<HBGairaigoFunc>);
+        addRosterRule(services.rules, "HBRyakugoFunc", &makeRosterRule<HBRyakugoFunc>);
+        addRosterRule(services.rules, "ProperNounFunc", &makeRosterRule<ProperNounFunc>);
+        addRosterRule(services.rules, "UserReplaceFunc", &makeRosterRule<UserReplaceFunc>);
+        addRosterRule(services.rules, "CorporateAbbreviationFunc", &makeRosterRule<CorporateAbbreviationFunc>);
         auto* dictionaries = new DictionaryManager(&createNumeralAnalyserReader);
         dictionaries->setPath(std::u16string(kSystemDictionaryKey), dataFile("ZMPRF4ST.DIC"));
         dictionaries->setPath(std::u16string(kNameChangeDictionaryKey), dataFile("ZMPRF4NCT.DIC"));
+        if (!userDictionary.empty()) dictionaries->setPath(std::u16string(kUserDictionaryKey), userDictionary);
         engine_.reset(new ProofreaderImpl(counted_ptr<DictionaryService>(dictionaries), services));
     }
 
     // Runs one rule with its option value (the prefecture left out for the prefecture rule).
     std::string run(const char* text, const char16_t* rule, uint32_t value = 1, uint32_t omitted = 0) {
-        for (const char16_t* name : {u"変更された名称", u"都道府県名"}) {
+        for (const char16_t* name : kOptions) {
             engine_->setIntegerOption(name, name == std::u16string_view(rule) ? value : 0);
         }
         engine_->setIntegerOption(u"省略する都道府県", omitted);
@@ -130,6 +154,44 @@ TEST(NotationEndToEndTest, RealSentences) {
     for (const Case& c : kCases) {
         EXPECT_EQ(engine.run(c.text, c.rule, c.value, c.omitted), c.expected) << c.text << " " << c.value;
     }
+}
+
+}  // namespace
+}  // namespace zmprf
+
+namespace zmprf {
+namespace {
+
+TEST(NotationEndToEndTest, Explore) {
+    NotationEngine engine;
+    const struct { const char* text; const char16_t* rule; uint32_t value; } cases[] = {
+        {"斟酌する。", u"難しい語の言い換え", 1},
+        {"事情を斟酌して決める。", u"難しい語の言い換え", 1},
+        {"財政が逼迫している。", u"難しい語の言い換え", 1},
+        {"ホッチキスで留める。", u"商標・商品名", 1},
+        {"セロテープを貼る。", u"商標・商品名", 1},
+        {"コンピュータを使う。", u"ハンドブック（外来語表記）", 1},
+        {"殆どの人が賛成した。", u"ハンドブック", 1},
+        {"障碍を乗り越える。", u"ハンドブック", 1},
+        {"ＧＤＰが伸びた。ＧＤＰは大きい。\n来年のＧＤＰも伸びる。", u"ハンドブック（略語）", 1},
+        {"国内総生産（ＧＤＰ）が伸びた。ＧＤＰは大きい。", u"ハンドブック（略語）", 1},
+        {"ＧＤＰ（国内総生産）が伸びた。", u"ハンドブック（略語）", 1},
+        {"国連が決めた。", u"ハンドブック（略語）", 2},
+        {"田中さんが来た。", u"固有名詞ふりがな付け", 1},
+        {"田中（タナカ）さんが来た。", u"固有名詞ふりがな付け", 1},
+        {"山田さんが来た。", u"固有名詞ふりがな付け", 1},
+        {"㈱山田商店に行く。", u"法人等略語", 1},
+        {"（株）山田に行く。", u"法人等略語", 1},
+        {"(株)山田に行く。", u"法人等略語", 1},
+        {"（医）山田会に行く。", u"法人等略語", 1},
+        {"（財）日本協会", u"法人等略語", 1},
+        {"財団法人日本協会", u"法人等略語", 2},
+        {"一般財団法人日本協会", u"法人等略語", 2},
+        {"株式会社山田に行く。", u"法人等略語", 2},
+        {"医療法人社団山田会", u"法人等略語", 2},
+        {"ｶﾞｽ㈱に行く。", u"法人等略語", 1},
+    };
+    for (const auto& c : cases) std::cout << c.text << "\n" << engine.run(c.text, c.rule, c.value) << "\n---\n";
 }
 
 }  // namespace
