@@ -5,7 +5,11 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <iostream>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "engine/core/command_manager.h"
 #include "engine/core/finding_list.h"
@@ -162,36 +166,33 @@ TEST(NotationEndToEndTest, RealSentences) {
 namespace zmprf {
 namespace {
 
-TEST(NotationEndToEndTest, Explore) {
+// Every authored row of the notation rules' messages in data/rules/system-replace.tsv is reported inside two
+// sentences, where the segmentation around the word differs from the word alone.
+TEST(NotationEndToEndTest, EveryNotationReplacementRowIsFoundInASentence) {
+    const std::map<std::string, const char16_t*> rules = {
+        {"68", u"難しい語の言い換え"},   {"69", u"商標・商品名"},         {"161", u"ハンドブック"},
+        {"162", u"ハンドブック"},        {"163", u"ハンドブック"},        {"164", u"ハンドブック（略語）"},
+        {"165", u"ハンドブック（略語）"}, {"168", u"ハンドブック（外来語表記）"}};
+    std::ifstream in(std::string(std::getenv("FERROLINT_SOURCE_DIR")) + "/data/rules/system-replace.tsv");
+    ASSERT_TRUE(in);
     NotationEngine engine;
-    const struct { const char* text; const char16_t* rule; uint32_t value; } cases[] = {
-        {"斟酌する。", u"難しい語の言い換え", 1},
-        {"事情を斟酌して決める。", u"難しい語の言い換え", 1},
-        {"財政が逼迫している。", u"難しい語の言い換え", 1},
-        {"ホッチキスで留める。", u"商標・商品名", 1},
-        {"セロテープを貼る。", u"商標・商品名", 1},
-        {"コンピュータを使う。", u"ハンドブック（外来語表記）", 1},
-        {"殆どの人が賛成した。", u"ハンドブック", 1},
-        {"障碍を乗り越える。", u"ハンドブック", 1},
-        {"ＧＤＰが伸びた。ＧＤＰは大きい。\n来年のＧＤＰも伸びる。", u"ハンドブック（略語）", 1},
-        {"国内総生産（ＧＤＰ）が伸びた。ＧＤＰは大きい。", u"ハンドブック（略語）", 1},
-        {"ＧＤＰ（国内総生産）が伸びた。", u"ハンドブック（略語）", 1},
-        {"国連が決めた。", u"ハンドブック（略語）", 2},
-        {"田中さんが来た。", u"固有名詞ふりがな付け", 1},
-        {"田中（タナカ）さんが来た。", u"固有名詞ふりがな付け", 1},
-        {"山田さんが来た。", u"固有名詞ふりがな付け", 1},
-        {"㈱山田商店に行く。", u"法人等略語", 1},
-        {"（株）山田に行く。", u"法人等略語", 1},
-        {"(株)山田に行く。", u"法人等略語", 1},
-        {"（医）山田会に行く。", u"法人等略語", 1},
-        {"（財）日本協会", u"法人等略語", 1},
-        {"財団法人日本協会", u"法人等略語", 2},
-        {"一般財団法人日本協会", u"法人等略語", 2},
-        {"株式会社山田に行く。", u"法人等略語", 2},
-        {"医療法人社団山田会", u"法人等略語", 2},
-        {"ｶﾞｽ㈱に行く。", u"法人等略語", 1},
-    };
-    for (const auto& c : cases) std::cout << c.text << "\n" << engine.run(c.text, c.rule, c.value) << "\n---\n";
+    std::string line;
+    int rows = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> cells;
+        std::stringstream ss(line);
+        for (std::string cell; std::getline(ss, cell, '\t');) cells.push_back(cell);
+        if (cells.size() < 5 || rules.count(cells[3]) == 0) continue;
+        ++rows;
+        for (const std::string& text : {"「" + cells[0] + "」について話した。", cells[0] + "について話した。"}) {
+            const std::string found = engine.run(text.c_str(), rules.at(cells[3]));
+            const size_t offset = text.rfind("「", 0) == 0 ? 1 : 0;
+            EXPECT_EQ(found.rfind(std::to_string(offset) + "+", 0), 0u) << text << " → " << found;
+            EXPECT_NE(found.find(" " + cells[0]), std::string::npos) << text << " → " << found;
+        }
+    }
+    EXPECT_GT(rows, 500);
 }
 
 }  // namespace
