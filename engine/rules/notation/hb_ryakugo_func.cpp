@@ -131,8 +131,9 @@ bool HBRyakugoFunc::checkMorphemes(MorphemeIterator& it, EventManager& events) {
     for (uint32_t i = 0; used.getReplaceData(i, notation); ++i) {
         const std::u16string full = toFullWidth(notation.getWord());
         if (matchMorphemesToText(it, full)) {
-            // Written in its first-use form; introduced only when the abbreviation stands in brackets.
-            if (it[-1].posCode() == pos::kOpeningBracket && it[1].posCode() == pos::kClosingBracket) {
+            // Written in its first-use form; introduced only when the abbreviation stands in brackets (which
+            // the phrase grouping puts into phrases of their own).
+            if (it.at(-1).posCode() == pos::kOpeningBracket && it.at(1).posCode() == pos::kClosingBracket) {
                 seen_.insert(abbreviation);
             }
             return false;
