@@ -5,6 +5,7 @@
 #include "engine/core/proof_element.h"
 #include "engine/core/rule_messages.h"
 #include "engine/core/word_predicates.h"
+#include "engine/options/option_map.h"
 #include "engine/text/element_helpers.h"
 
 namespace zmprf {
@@ -34,7 +35,7 @@ UserReplaceFunc::UserReplaceFunc(const RosterEntry& entry)
     : ProofFunctionImpl(entry.functionId, entry.displayName, entry.needsMorphAnalysis, entry.level) {}
 
 void UserReplaceFunc::configure(ProofCommand& command, const OptionMap& options) {
-    const bool on = optionValue(options) != 0;
+    const bool on = integerOptionOr(options, u"言い換え登録", 0) != 0;
     setEnabled(on);
     if (on) {
         bindDictionaryEngine<MorphEngine>(*this, command, kMorphEngineName, kMorphEngineHolderFunction,

@@ -6,12 +6,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <unistd.h>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/core/command_manager.h"
+#include "engine/dicstore/apl_headers.h"
+#include "engine/dicstore/prf_record.h"
+#include "engine/dicstore/replace_data.h"
+#include "engine/foundation/byte_archive.h"
 #include "engine/core/finding_list.h"
 #include "engine/core/proofreader.h"
 #include "engine/dicengine/analysis_services.h"
@@ -31,6 +37,7 @@
 #include "engine/rules/notation/trade_mark_func.h"
 #include "engine/rules/notation/user_replace_func.h"
 #include "notation_fixture.h"
+#include "outside/morvane/dic_file.h"
 
 namespace zmprf {
 namespace {
@@ -248,6 +255,70 @@ TEST(NotationEndToEndTest, EveryNotationReplacementRowIsFoundInASentence) {
         }
     }
     EXPECT_GT(rows, 500);
+}
+
+// A proofreading user dictionary with one word and the replacement data a user registered for it.
+std::string writeUserDictionary(const std::filesystem::path& path, const std::u16string& word,
+                                const std::u16string& reading, int code, const std::vector<UserReplaceData>& items) {
+    PrfDicIdentifier identifier;
+    identifier.setDicId(u"USER");
+    identifier.setAplVersion(1);
+    PrfApliTableHeader header;
+    header.setDicIdentifier(identifier);
+    ByteArchive block;
+    header.write(block);
+    AddInfoUserReplace record;
+    for (const UserReplaceData& item : items) record.addUserReplaceData(item);
+    PrfAddInfoContainer container;
+    container.setAddInfo(record);
+    ByteArchive info;
+    container.write(info);
+    morvane::DicContents contents;
+    contents.fileName = "USERDIC";
+    contents.kind = morvane::kDicKindUser;
+    contents.appData = block.bytes();
+    morvane::WordRecord entry;
+    entry.hyoki = word;
+    entry.yomi = reading;
+    entry.code = code;
+    entry.addInfo.push_back({3, {info.bytes()}});
+    contents.entries.push_back(entry);
+    morvane::DicFile::write(path.string(), contents);
+    return path.string();
+}
+
+UserReplaceData userItem(const std::u16string& reason, const std::u16string& comment, uint16_t level,
+                         std::initializer_list<const char16_t*> candidates) {
+    UserReplaceData item;
+    item.setReason(reason);
+    item.setComment(comment);
+    item.setLevel(level);
+    for (const char16_t* text : candidates) {
+        ReplaceData candidate;
+        candidate.setPosCode(1);
+        candidate.setWord(text);
+        item.addReplaceData(candidate);
+    }
+    return item;
+}
+
+// Replacements a user registered reach the rule through the analyser's user dictionary: the items of one
+// reason, comment and level make one finding with the union of their candidates, in key order.
+TEST(NotationEndToEndTest, UserReplacementsAreGroupedByReason) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("notation-user-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string path = writeUserDictionary(
+        folder / "USER.DIC", u"打合せ", u"ウチアワセ", 1,
+        {userItem(u"社内表記", u"", 0, {u"打ち合わせ"}), userItem(u"用語統一", u"会議の場合", 0, {u"会議"}),
+         userItem(u"社内表記", u"", 0, {u"打合わせ", u"打ち合わせ"}), userItem(u"", u"", 0, {u"ミーティング"})});
+    NotationEngine engine(fromUtf8(path));
+    EXPECT_EQ(engine.run("明日の打合せに出る。", u"言い換え登録"),
+              "3+3 打合せ | 拡張辞書・ユーザー辞書に指摘情報があります | ミーティング | 打合せ\n"
+              "3+3 打合せ | 用語統一 | 会議 | 打合せ\n"
+              "3+3 打合せ | 社内表記 | 打ち合わせ 打合わせ | 打合せ");
+    EXPECT_EQ(engine.run("明日の打合せに出る。", u"言い換え登録", 0), "");
+    if (!::testing::Test::HasFailure()) std::filesystem::remove_all(folder);
 }
 
 }  // namespace
