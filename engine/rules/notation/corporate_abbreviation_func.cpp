@@ -74,8 +74,8 @@ bool CorporateAbbreviationFunc::checkAbbreviations(const PhraseIterator& phrase,
         const std::u16string surface = toFullWidth(morpheme.text());
         for (const std::u16string& abbreviation : abbreviationList_) {
             if (code >= pos::kUnknownHiragana && code <= pos::kUnknownOther) {
-                const size_t at = surface.size() >= abbreviation.size() ? surface.find(abbreviation)
-                                                                          : std::u16string::npos;
+                const size_t at =
+                    surface.size() >= abbreviation.size() ? surface.find(abbreviation) : std::u16string::npos;
                 if (at != std::u16string::npos) return buildFormalNameFinding(m, abbreviation, events, 1, at);
             } else if (surface == abbreviation) {
                 return buildFormalNameFinding(m, abbreviation, events, 0, 0);
@@ -196,7 +196,8 @@ bool CorporateAbbreviationFunc::buildAbbreviationFinding(const CharIterator& sta
             addCandidateWord(CandidateWordImpl(bracketed), finding->candidates);
             addCandidateWord(CandidateWordImpl(toHalfWidth(bracketed)), finding->candidates);
         }
-        if (!form.abbreviations[1].empty()) addCandidateWord(CandidateWordImpl(form.abbreviations[1]), finding->candidates);
+        if (!form.abbreviations[1].empty())
+            addCandidateWord(CandidateWordImpl(form.abbreviations[1]), finding->candidates);
     };
     if (row.isBare()) {
         auto [first, last] = suffixIndex_.equal_range(row.suffix);

@@ -24,14 +24,11 @@ constexpr uint32_t kUsableAlone = 165;
 
 bool exists(const Morpheme& m) { return m.elementCount() != 0; }
 
-bool nounLike(const Morpheme& m) {
-    return m.testClass(0, 0x8000) && m.testClass(1, 0x9000) && !m.testClass(1, 0x800);
-}
+bool nounLike(const Morpheme& m) { return m.testClass(0, 0x8000) && m.testClass(1, 0x9000) && !m.testClass(1, 0x800); }
 
 // Whether the neighbour before can join the abbreviation into a longer word.
 bool joinsBefore(const Morpheme& m) {
-    return exists(m) && !m.testClass(0, 0x80) &&
-           (m.posCode() < pos::kGroup44First || m.posCode() > pos::kGroup44Last);
+    return exists(m) && !m.testClass(0, 0x80) && (m.posCode() < pos::kGroup44First || m.posCode() > pos::kGroup44Last);
 }
 
 // Whether the word at it stands inside a longer expression of its phrase.
@@ -82,9 +79,14 @@ void HBRyakugoFunc::configure(ProofCommand& command, const OptionMap& options) {
     std::vector<uint32_t> ids;
     if (table != nullptr && table->getMessageIds(kTableName, ids) && !ids.empty()) {
         for (uint32_t id : ids) {
-            Message& message = messages_[id];
-            table->getMessageText(id, message.reason);
-            table->getMessageDetail(id, message.detail);
+            Message message;
+            const bool complete = table->getMessageText(id, message.reason) &&
+                                  table->getMessageDetail(id, message.detail) && !message.reason.empty();
+            const BuiltinMessage* builtin = id == kNotAlone || id == kUsableAlone ? builtinMessage(id) : nullptr;
+            // An entry without its reason or detail takes the built-in one of its id; an unknown id keeps what
+            // the table has.
+            if (!complete && builtin != nullptr) message = Message{builtin->text, builtin->detail};
+            messages_[id] = message;
         }
         title_.clear();
         table->getMessageTitle(ids.front(), title_);
@@ -145,7 +147,8 @@ bool HBRyakugoFunc::checkMorphemes(MorphemeIterator& it, EventManager& events) {
         ownCandidate.addComment(notation.getComment());
         addCandidateWord(ownCandidate, finding->candidates);
         const size_t open = full.find(u'（');
-        if (!full.empty() && full.back() == u'）' && open != std::u16string::npos) heads.push_back(full.substr(0, open));
+        if (!full.empty() && full.back() == u'）' && open != std::u16string::npos)
+            heads.push_back(full.substr(0, open));
     }
     seen_.insert(abbreviation);
 

@@ -3,36 +3,36 @@
 // longest-match engine and the address library behind the address search engine.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
-#include <unistd.h>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/core/command_manager.h"
-#include "engine/dicstore/apl_headers.h"
-#include "engine/dicstore/prf_record.h"
-#include "engine/dicstore/replace_data.h"
-#include "engine/foundation/byte_archive.h"
 #include "engine/core/finding_list.h"
 #include "engine/core/proofreader.h"
 #include "engine/dicengine/analysis_services.h"
 #include "engine/dicengine/dictionary_manager.h"
 #include "engine/dicengine/longest_match_engine.h"
 #include "engine/dicengine/morph_engine.h"
+#include "engine/dicstore/apl_headers.h"
+#include "engine/dicstore/prf_record.h"
+#include "engine/dicstore/replace_data.h"
+#include "engine/foundation/byte_archive.h"
 #include "engine/foundation/engine_files.h"
-#include "engine/rules/notation/name_change_func.h"
-#include "engine/rules/notation/numeral/reader/numeral_reader.h"
-#include "engine/rules/notation/prefectures_name_func.h"
 #include "engine/rules/notation/corporate_abbreviation_func.h"
 #include "engine/rules/notation/handbook_func.h"
 #include "engine/rules/notation/hb_gairaigo_func.h"
 #include "engine/rules/notation/hb_ryakugo_func.h"
+#include "engine/rules/notation/name_change_func.h"
 #include "engine/rules/notation/nankaigo_func.h"
+#include "engine/rules/notation/numeral/reader/numeral_reader.h"
+#include "engine/rules/notation/prefectures_name_func.h"
 #include "engine/rules/notation/proper_noun_func.h"
 #include "engine/rules/notation/trade_mark_func.h"
 #include "engine/rules/notation/user_replace_func.h"
@@ -58,9 +58,15 @@ const bool kLibraryFolderSet = [] {
 }();
 
 // The options of the rules this test runs; each run switches on one of them.
-const char16_t* const kOptions[] = {u"変更された名称",   u"都道府県名",     u"難しい語の言い換え",
-                                    u"商標・商品名",     u"ハンドブック",   u"ハンドブック（略語）",
-                                    u"ハンドブック（外来語表記）", u"固有名詞ふりがな付け", u"言い換え登録",
+const char16_t* const kOptions[] = {u"変更された名称",
+                                    u"都道府県名",
+                                    u"難しい語の言い換え",
+                                    u"商標・商品名",
+                                    u"ハンドブック",
+                                    u"ハンドブック（略語）",
+                                    u"ハンドブック（外来語表記）",
+                                    u"固有名詞ふりがな付け",
+                                    u"言い換え登録",
                                     u"法人等略語"};
 
 class NotationEngine {
@@ -160,8 +166,7 @@ const Case kCases[] = {
     {"東京都新宿区", u"都道府県名", 17, 0xFFFFFFFF, ""},
     // Difficult words: the kana ending belongs to the finding and to every candidate.
     {"斟酌する。", u"難しい語の言い換え", 1, 0, "0+4 斟酌する | 難しい表現です | 考慮する 参酌する | 斟酌"},
-    {"事情を斟酌して決める。", u"難しい語の言い換え", 1, 0,
-     "3+4 斟酌して | 難しい表現です | 考慮して 参酌して | 斟酌"},
+    {"事情を斟酌して決める。", u"難しい語の言い換え", 1, 0, "3+4 斟酌して | 難しい表現です | 考慮して 参酌して | 斟酌"},
     {"財政が逼迫している。", u"難しい語の言い換え", 1, 0,
      "3+6 逼迫している | 難しい表現です | ひっ迫している 切迫している | 逼迫"},
     {"事情を考慮する。", u"難しい語の言い換え", 1, 0, ""},
@@ -173,8 +178,7 @@ const Case kCases[] = {
     // Handbook notation and loanword spellings.
     {"殆どの人が賛成した。", u"ハンドブック", 1, 0,
      "0+2 殆ど | ハンドブックの表記基準と異なっています | ほとんど | 殆ど"},
-    {"障碍を乗り越える。", u"ハンドブック", 1, 0,
-     "0+2 障碍 | ハンドブックの表記基準と異なっています | 障害 | 障碍"},
+    {"障碍を乗り越える。", u"ハンドブック", 1, 0, "0+2 障碍 | ハンドブックの表記基準と異なっています | 障害 | 障碍"},
     {"コンピュータを使う。", u"ハンドブック（外来語表記）", 1, 0,
      "0+6 コンピュータ | ハンドブックの表記基準と異なっています | コンピューター | コンピュータ"},
     {"コンピューターを使う。", u"ハンドブック（外来語表記）", 1, 0, ""},
@@ -189,14 +193,16 @@ const Case kCases[] = {
     {"国連が決めた。", u"ハンドブック（略語）", 1, 0, "0+2 国連 | 略語です(使用可) | 国際連合（国連） | 国連"},
     {"国連が決めた。", u"ハンドブック（略語）", 2, 0, ""},
     // Proper-noun readings: two proper-noun entries with one reading give one candidate.
-    {"田中さんが来た。", u"固有名詞ふりがな付け", 1, 0, "0+2 田中 | 固有名詞の可能性があります | 田中（たなか） | 田中"},
+    {"田中さんが来た。", u"固有名詞ふりがな付け", 1, 0,
+     "0+2 田中 | 固有名詞の可能性があります | 田中（たなか） | 田中"},
     {"田中（タナカ）さんが来た。", u"固有名詞ふりがな付け", 1, 0, ""},
     {"田中（たなか）さんが来た。", u"固有名詞ふりがな付け", 1, 0, ""},
     {"山田さんが来た。", u"固有名詞ふりがな付け", 1, 0,
      "0+2 山田 | 固有名詞の可能性があります | 山田（やまた） 山田（やまだ） | 山田"},
     // Corporate names: setting 1 wants the full name, setting 2 the abbreviation.
     {"㈱山田商店に行く。", u"法人等略語", 1, 0, "0+1 ㈱ | 法人名が設定（名称）と異なっています | 株式会社 | ㈱"},
-    {"（株）山田に行く。", u"法人等略語", 1, 0, "0+3 （株） | 法人名が設定（名称）と異なっています | 株式会社 | （株）"},
+    {"（株）山田に行く。", u"法人等略語", 1, 0,
+     "0+3 （株） | 法人名が設定（名称）と異なっています | 株式会社 | （株）"},
     {"(株)山田に行く。", u"法人等略語", 1, 0, "0+3 (株) | 法人名が設定（名称）と異なっています | 株式会社 | （株）"},
     {"（医）山田会に行く。", u"法人等略語", 1, 0,
      "0+3 （医） | 法人名が設定（名称）と異なっています | 医療法人社団 医療法人財団 社会医療法人 医療法人 | （医）"},
@@ -232,8 +238,9 @@ namespace {
 // sentences, where the segmentation around the word differs from the word alone.
 TEST(NotationEndToEndTest, EveryNotationReplacementRowIsFoundInASentence) {
     const std::map<std::string, const char16_t*> rules = {
-        {"68", u"難しい語の言い換え"},   {"69", u"商標・商品名"},         {"161", u"ハンドブック"},
-        {"162", u"ハンドブック"},        {"163", u"ハンドブック"},        {"164", u"ハンドブック（略語）"},
+        {"68", u"難しい語の言い換え"},    {"69", u"商標・商品名"},
+        {"161", u"ハンドブック"},         {"162", u"ハンドブック"},
+        {"163", u"ハンドブック"},         {"164", u"ハンドブック（略語）"},
         {"165", u"ハンドブック（略語）"}, {"168", u"ハンドブック（外来語表記）"}};
     std::ifstream in(std::string(std::getenv("FERROLINT_SOURCE_DIR")) + "/data/rules/system-replace.tsv");
     ASSERT_TRUE(in);

@@ -176,9 +176,8 @@ TEST(SystemReplaceRules, HandbookLooksAtFunctionWordsWithoutThePrefixStep) {
         uint32_t code;
         bool target;
         bool contentTest;
-    } rows[] = {{1, true, true},      {210, true, true},   {214, false, true}, {215, true, false},
-                {249, true, false},   {250, false, true},  {721, true, true},  {722, true, false},
-                {765, true, false},   {766, false, true}};
+    } rows[] = {{1, true, true},    {210, true, true}, {214, false, true}, {215, true, false}, {249, true, false},
+                {250, false, true}, {721, true, true}, {722, true, false}, {765, true, false}, {766, false, true}};
     HandbookFunc rule;
     for (const auto& row : rows) {
         SentenceBuilder b;
@@ -257,6 +256,11 @@ TEST_F(HBRyakugoTest, MessagesAreLoadedAfreshByEveryConfiguration) {
     SentenceBuilder un;
     un.add({u"国連", 1}, {&un_});
     EXPECT_EQ(run(rule_, {&un}), "0+2 国連 | 略語の理由 | 国際連合（国連） | 国連");
+    // A listed id without its texts takes the built-in ones.
+    engine_.messages->setRow(165, {u"略語", u"略語の題", u"", u""});
+    configure(1);
+    ASSERT_EQ(rule_.messages().size(), 2u);
+    EXPECT_EQ(rule_.messages().at(165).reason, u"略語です(使用可)");
 }
 
 // --- Proper-noun readings ---------------------------------------------------------------------------------
@@ -284,8 +288,7 @@ TEST(ProperNounFuncTest, ReadingsOfTheProperNounEntries) {
     addEntries(own, {{u"大分", 21, u"オオイタ", {0x3200}}});
     none.add(u"語", 23);
     kana.add(u"たなか", 23, u"タナカ");
-    EXPECT_EQ(run(rule, {&two}),
-              "0+2 上野 | 固有名詞の可能性があります | 上野（うえの） 上野（うわの） | 上野");
+    EXPECT_EQ(run(rule, {&two}), "0+2 上野 | 固有名詞の可能性があります | 上野（うえの） 上野（うわの） | 上野");
     EXPECT_EQ(run(rule, {&written}), "");
     EXPECT_EQ(run(rule, {&common}), "");
     EXPECT_EQ(run(rule, {&own}), "0+2 大分 | 固有名詞の可能性があります | 大分（おおいた） | 大分");
@@ -323,10 +326,9 @@ TEST(UserReplaceFuncTest, ItemsGroupedByReasonCommentAndLevel) {
     UserReplaceFunc rule;
     rule.configure(command, integerOption(u"言い換え登録", 1));
     ASSERT_TRUE(rule.isEnabled());
-    const AddInfoUserReplace grouped =
-        userRecord({userItem(u"社内", u"", 0, {u"甲"}), userItem(u"社内", u"", 2, {u"乙"}),
-                    userItem(u"社内", u"", 0, {u"丙", u"甲"}), userItem(u"", u"", 0, {u"丁"}),
-                    userItem(u"理由だけ", u"", 0, {})});
+    const AddInfoUserReplace grouped = userRecord(
+        {userItem(u"社内", u"", 0, {u"甲"}), userItem(u"社内", u"", 2, {u"乙"}),
+         userItem(u"社内", u"", 0, {u"丙", u"甲"}), userItem(u"", u"", 0, {u"丁"}), userItem(u"理由だけ", u"", 0, {})});
     const AddInfoUserReplace present = userRecord({userItem(u"社内", u"", 0, {u"語句", u"別"})});
     const AddInfoUserReplace self = userRecord({userItem(u"社内", u"", 0, {u"語", u"別"})});
     SentenceBuilder many, already, same;
@@ -373,10 +375,11 @@ TEST(CorporateAbbreviationTest, LegalFormTableAndLookupLists) {
     rule.configure(command, integerOption(u"法人等略語", 1));
     std::u16string joined;
     for (const std::u16string& a : rule.abbreviations()) joined += a + u" ";
-    EXPECT_EQ(ferro::platform::toUtf8(joined),
-              "（株） ㈱ ㊑ ㍿ （有） ㈲ ㊒ （名） ㈴ ㊔ （資） ㈾ ㊮ （同） （相） （一財） （公財） （財） ㈶ ㊖ （一社） "
-              "（公社） （社） ㈳ ㊓ （医） ㊩ （特非） （地独） （独） （中） （国研） （福） （大） （宗） ㊪ （学） ㈻ ㊫ "
-              "（弁） （行） （司） （税） ");
+    EXPECT_EQ(
+        ferro::platform::toUtf8(joined),
+        "（株） ㈱ ㊑ ㍿ （有） ㈲ ㊒ （名） ㈴ ㊔ （資） ㈾ ㊮ （同） （相） （一財） （公財） （財） ㈶ ㊖ （一社） "
+        "（公社） （社） ㈳ ㊓ （医） ㊩ （特非） （地独） （独） （中） （国研） （福） （大） （宗） ㊪ （学） ㈻ ㊫ "
+        "（弁） （行） （司） （税） ");
     EXPECT_EQ(rule.abbreviations().size(), 43u);
 }
 
