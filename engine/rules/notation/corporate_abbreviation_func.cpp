@@ -117,7 +117,6 @@ bool CorporateAbbreviationFunc::buildFormalNameFinding(const MorphemeIterator& m
         // mark is one character there and two in the text, so both are measured again on the text itself.
         size_t start = offset, length = abbreviation.size();
         if (kind == 1) {
-            const std::u16string mapped = toFullWidth(text);
             start = surfaceOffset(text, offset);
             const size_t end = surfaceOffset(text, offset + abbreviation.size());
             if (start == std::u16string::npos || end == std::u16string::npos || end <= start) return false;
