@@ -45,7 +45,10 @@ SystemReplaceFunc::SystemReplaceFunc(uint16_t functionId, const std::u16string& 
     : ProofFunctionImpl(functionId, name, 1, CheckMorphemes), acceptUnanalysed_(acceptUnanalysed) {}
 
 void SystemReplaceFunc::configure(ProofCommand& command, const OptionMap& options) {
-    const uint32_t value = optionValue(options);
+    configureWithValue(command, optionValue(options));
+}
+
+void SystemReplaceFunc::configureWithValue(ProofCommand& command, uint32_t value) {
     if (value != 0) {
         bindDictionaryEngine<MorphEngine>(*this, command, kMorphEngineName, kMorphEngineHolderFunction,
                                           kMorphEngineTypeName);

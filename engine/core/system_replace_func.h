@@ -68,6 +68,8 @@ public:
     bool acceptsUnanalysed() const { return acceptUnanalysed_; }
 
 protected:
+    // configure with the option's value already read (rules whose option key is not their display name).
+    void configureWithValue(ProofCommand& command, uint32_t value);
     // The query interface of the bound morphological engine, or null.
     MorphEngine* morphQuery() const;
 

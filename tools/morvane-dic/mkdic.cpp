@@ -141,6 +141,7 @@ int mkdicMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
             if (registry.count(0x2000) && registry.count(0x2001) && registry.count(0x2401)) {
                 mergeAuthored(dic.entries, derivedIds);
             }
+            if (registry.count(0x3200)) mergeAuthored(dic.entries, commonWordNames(dic.entries));
             for (const auto& l : lexicons) mergeAuthored(dic.entries, readAuthoredEntries(l, registry));
             std::vector<SystemReplaceRow> rows;
             for (const auto& r : replacements) {

@@ -40,6 +40,10 @@ std::vector<AuthoredEntry> readAuthoredEntries(const std::string& path,
 std::vector<morvane::WordRecord> generateLexicon(const std::string& csvFolder, std::ostream& log,
                                                  std::vector<AuthoredEntry>* derivedIds = nullptr);
 
+// The person and place names (codes 20-23) whose notation is also a common word of the lexicon (文字, 一部,
+// 定義): word id 0x3200, so that the word is not taken for a name where the analyser reads it as the common word.
+std::vector<AuthoredEntry> commonWordNames(const std::vector<morvane::WordRecord>& lexicon);
+
 // Merges authored entries into the lexicon: their word ids join every entry with the same surface and
 // code (and reading when given); an entry with no match is added.
 void mergeAuthored(std::vector<morvane::WordRecord>& lexicon, const std::vector<AuthoredEntry>& authored);

@@ -147,6 +147,8 @@ TEST_F(ThroughTheHost, EveryReplacementRowIsFoundInASentence) {
         std::stringstream ss(line);
         for (std::string cell; std::getline(ss, cell, '\t');) cells.push_back(cell);
         ASSERT_GE(cells.size(), 5u) << line;
+        // Rows of the notation rules' messages are checked by the notation rules' own end-to-end test.
+        if (cells[3] != "65" && cells[3] != "67" && cells[3] != "166" && cells[3] != "167") continue;
         const std::string rule = cells[3] == "65" ? "間違い熟語" : cells[3] == "67" ? "仮名遣い" : "間違い外来語";
         tsv += "「" + cells[0] + "」について話した。\t" + rule + "\t-\t" + cells[0] + "\n";
         tsv += cells[0] + "について話した。\t" + rule + "\t-\t" + cells[0] + "\n";

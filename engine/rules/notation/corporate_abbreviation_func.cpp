@@ -1,0 +1,218 @@
+#include "engine/rules/notation/corporate_abbreviation_func.h"
+
+#include "engine/core/event_manager.h"
+#include "engine/core/proof_element.h"
+#include "engine/core/rule_messages.h"
+#include "engine/core/word_predicates.h"
+#include "engine/foundation/pos_codes.h"
+#include "engine/options/option_map.h"
+#include "engine/text/element_helpers.h"
+#include "engine/text/phrase.h"
+
+namespace zmprf {
+
+namespace {
+
+constexpr char16_t kOption[] = u"法人等略語";
+
+// The offset in the surface whose full-width form starts at unit `mapped`; npos when the mapping joins the
+// characters there with others (ｶﾞ → ガ) so that no surface offset corresponds.
+size_t surfaceOffset(const std::u16string& surface, size_t mapped) {
+    for (size_t i = 0; i <= surface.size(); ++i) {
+        const size_t length = toFullWidth(surface.substr(0, i)).size();
+        if (length == mapped) return i;
+        if (length > mapped) break;
+    }
+    return std::u16string::npos;
+}
+
+}  // namespace
+
+CorporateAbbreviationFunc::CorporateAbbreviationFunc()
+    : CorporateAbbreviationFunc(rosterEntry("CorporateAbbreviationFunc")) {}
+
+CorporateAbbreviationFunc::CorporateAbbreviationFunc(const RosterEntry& entry)
+    : ProofFunctionImpl(entry.functionId, entry.displayName, entry.needsMorphAnalysis, entry.level) {}
+
+void CorporateAbbreviationFunc::configure(ProofCommand&, const OptionMap& options) {
+    mode_ = integerOptionOr(options, kOption, 0);
+    if (mode_ == 0) {
+        setEnabled(false);
+        return;
+    }
+    setEnabled(true);
+    suffixList_.clear();
+    suffixIndex_.clear();
+    abbreviationList_.clear();
+    abbreviationIndex_.clear();
+    const notation::LegalForm* before = nullptr;
+    for (const notation::LegalForm& row : notation::legalForms()) {
+        if (suffixList_.empty() || suffixList_.back() != row.suffix) suffixList_.push_back(row.suffix);
+        suffixIndex_.emplace(row.suffix, &row);
+        for (size_t c = 0; c < row.abbreviations.size(); ++c) {
+            const std::u16string& value = row.abbreviations[c];
+            if (!value.empty()) {
+                if (before == nullptr || before->abbreviations[c] != value) abbreviationList_.push_back(value);
+                abbreviationIndex_.emplace(value, &row);
+            }
+        }
+        before = &row;
+    }
+}
+
+bool CorporateAbbreviationFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) {
+    if (mode_ == 1) return checkAbbreviations(phrase, events);
+    if (mode_ == 2) return checkFullNames(phrase, events);
+    return false;
+}
+
+bool CorporateAbbreviationFunc::checkAbbreviations(const PhraseIterator& phrase, EventManager& events) {
+    for (MorphemeIterator m = phrase.firstMorpheme(); m.isValid(); m.forward(1)) {
+        const Morpheme& morpheme = *m;
+        if (morpheme.text().empty()) continue;
+        const uint32_t code = morpheme.posCode();
+        const std::u16string surface = toFullWidth(morpheme.text());
+        for (const std::u16string& abbreviation : abbreviationList_) {
+            if (code >= pos::kUnknownHiragana && code <= pos::kUnknownOther) {
+                const size_t at =
+                    surface.size() >= abbreviation.size() ? surface.find(abbreviation) : std::u16string::npos;
+                if (at != std::u16string::npos) return buildFormalNameFinding(m, abbreviation, events, 1, at);
+            } else if (surface == abbreviation) {
+                return buildFormalNameFinding(m, abbreviation, events, 0, 0);
+            } else if (code == pos::kOpeningBracket && matchMorphemesToText(m, abbreviation)) {
+                return buildFormalNameFinding(m, abbreviation, events, 2, 0);
+            }
+        }
+    }
+    return false;
+}
+
+bool CorporateAbbreviationFunc::buildFormalNameFinding(const MorphemeIterator& m, const std::u16string& abbreviation,
+                                                       EventManager& events, int kind, size_t offset) {
+    const std::u16string& text = (*m).text();
+    if (kind != 0 && text.size() <= offset) return false;
+    counted_ptr<ProofElementImpl> finding(createElement());
+    const std::u16string* bareSuffix = nullptr;
+    auto [first, last] = abbreviationIndex_.equal_range(abbreviation);
+    for (auto it = first; it != last; ++it) {
+        if (it->second->isBare()) {
+            bareSuffix = &it->second->suffix;
+            break;
+        }
+        addCandidateWord(CandidateWordImpl(it->second->fullName()), finding->candidates);
+    }
+    if (bareSuffix != nullptr) {
+        auto [from, to] = suffixIndex_.equal_range(*bareSuffix);
+        for (auto it = from; it != to; ++it) {
+            if (it->second->fullName() != *bareSuffix) {
+                addCandidateWord(CandidateWordImpl(it->second->fullName()), finding->candidates);
+            }
+        }
+    }
+    if (finding->candidates.empty()) return false;
+    if (kind == 0) {
+        finding->setRange(m, m);
+    } else {
+        // The offset and the length are those of the full-width form; a half-width katakana with its voicing
+        // mark is one character there and two in the text, so both are measured again on the text itself.
+        size_t start = offset, length = abbreviation.size();
+        if (kind == 1) {
+            start = surfaceOffset(text, offset);
+            const size_t end = surfaceOffset(text, offset + abbreviation.size());
+            if (start == std::u16string::npos || end == std::u16string::npos || end <= start) return false;
+            length = end - start;
+        }
+        CharIterator begin = m.charIterator(true);
+        const uint32_t wanted = m.range().position + static_cast<uint32_t>(start);
+        while (begin.isValid() && begin.range().position < wanted) begin.forward(1);
+        if (!begin.isValid() || begin.range().position != wanted) return false;
+        const CharIterator end = spanEndIterator(begin, static_cast<uint32_t>(length));
+        if (!end.isValid()) return false;
+        finding->setRange(begin, end);
+    }
+    finding->reason = ruleMessage("CorporateAbbreviationFunc", "reason.name");
+    finding->detail = ruleMessage("CorporateAbbreviationFunc", "detail.name");
+    finding->key.textKey = toFullWidth(finding->text);
+    events.notifyElement(finding);
+    return !finding->rejected;
+}
+
+bool CorporateAbbreviationFunc::checkFullNames(const PhraseIterator& phrase, EventManager& events) {
+    for (MorphemeIterator m = phrase.firstMorpheme(); m.isValid(); m.forward(1)) {
+        if ((*m).text().empty()) continue;
+        for (const std::u16string& suffix : suffixList_) {
+            CharIterator start;
+            const notation::LegalForm* row = nullptr;
+            const size_t length = findFormalName(suffix, m, start, row);
+            if (length > 0) return buildAbbreviationFinding(start, length, *row, events);
+        }
+    }
+    return false;
+}
+
+size_t CorporateAbbreviationFunc::findFormalName(const std::u16string& suffix, const MorphemeIterator& m,
+                                                 CharIterator& start, const notation::LegalForm*& row) const {
+    // The analyser may join a legal form into one word (株式会社) or cut it (財団 + 法人): the suffix is taken
+    // to end where the morpheme ends, inside the morpheme or reaching back over the morphemes before it, and
+    // the full name is read from the sentence around it.
+    row = nullptr;
+    const CharIterator at = m.charIterator(true);
+    const std::u16string_view sentence(at.text() - at.index(), at.index() + at.restLength());
+    const size_t wordStart = at.index();
+    const size_t suffixEnd = wordStart + (*m).text().size();
+    if (suffixEnd < suffix.size() || sentence.substr(suffixEnd - suffix.size(), suffix.size()) != suffix) return 0;
+    auto [first, last] = suffixIndex_.equal_range(suffix);
+    size_t nameStart = 0;
+    for (auto it = first; it != last; ++it) {
+        const notation::LegalForm& form = *it->second;
+        const size_t suffixStart = suffixEnd - suffix.size();
+        if (suffixStart < form.prefix.size()) continue;
+        const size_t from = suffixStart - form.prefix.size();
+        const std::u16string name = form.fullName();
+        if (sentence.substr(from, name.size()) == name) {
+            row = &form;
+            nameStart = from;
+            break;
+        }
+    }
+    if (row == nullptr) return 0;
+    start = at;
+    while (start.index() > nameStart) {
+        if (!start.backward(1)) return 0;
+    }
+    if (start.index() != nameStart) return 0;
+    return row->fullName().size();
+}
+
+bool CorporateAbbreviationFunc::buildAbbreviationFinding(const CharIterator& start, size_t length,
+                                                         const notation::LegalForm& row, EventManager& events) {
+    const CharIterator end = spanEndIterator(start, static_cast<uint32_t>(length));
+    if (!end.isValid() || getRange(start, end).length != length) return false;
+    counted_ptr<ProofElementImpl> finding(createElement());
+    auto offer = [&](const notation::LegalForm& form) {
+        const std::u16string& bracketed = form.abbreviations[0];
+        if (!bracketed.empty()) {
+            addCandidateWord(CandidateWordImpl(bracketed), finding->candidates);
+            addCandidateWord(CandidateWordImpl(toHalfWidth(bracketed)), finding->candidates);
+        }
+        if (!form.abbreviations[1].empty())
+            addCandidateWord(CandidateWordImpl(form.abbreviations[1]), finding->candidates);
+    };
+    if (row.isBare()) {
+        auto [first, last] = suffixIndex_.equal_range(row.suffix);
+        for (auto it = first; it != last; ++it) {
+            if (it->second->fullName() != row.fullName()) offer(*it->second);
+        }
+    } else {
+        offer(row);
+    }
+    if (finding->candidates.empty()) return false;
+    finding->setRange(start, end);
+    finding->reason = ruleMessage("CorporateAbbreviationFunc", "reason.abbreviation");
+    finding->detail = ruleMessage("CorporateAbbreviationFunc", "detail.abbreviation");
+    finding->key.textKey = toFullWidth(finding->text);
+    events.notifyElement(finding);
+    return !finding->rejected;
+}
+
+}  // namespace zmprf
