@@ -93,11 +93,7 @@ bool encodeEntry(const NewEntry& entry, const std::string& key, std::string& out
     return true;
 }
 
-struct KeyRecord {
-    std::string key;      // without the terminator
-    std::string entries;  // encoded entries (without the record's final 0xFD)
-    unsigned char flags;  // user bits
-};
+using KeyRecord = BlockRecord;
 
 struct BuiltBlock {
     std::string trie;
@@ -107,12 +103,11 @@ struct BuiltBlock {
 // Builds the double-array trie and the heap of one block; false when it does not fit.
 class BlockBuilder {
 public:
-    explicit BlockBuilder(const std::vector<KeyRecord>& records, std::size_t from, std::size_t to)
-        : records_(records), from_(from), to_(to) {}
+    explicit BlockBuilder(const std::vector<KeyRecord>& records, std::size_t from, std::size_t to,
+                          const std::array<uint16_t, 256>& codes = defaultCodeTable())
+        : records_(records), from_(from), to_(to), codes_(&codes) {}
 
     bool build(BuiltBlock& out) {
-        const auto& codes = defaultCodeTable();
-        codes_ = &codes;
         base_.assign(kMaxTrieSlots + 1, 0);
         check_.assign(kMaxTrieSlots + 1, 0);
         used_.assign(kMaxTrieSlots + 1, false);
@@ -187,14 +182,14 @@ private:
     bool writeLeaf(std::size_t t, std::size_t record, std::size_t depth, unsigned char label) {
         const KeyRecord& r = records_[record];
         std::string rest;
-        unsigned char flags = r.flags;
+        unsigned char flags = static_cast<unsigned char>((r.flags & 0xB0) | (r.extra.size() & 0x0F));
         if (label != kKeyEnd) {
             rest = r.key.substr(depth + 1);
             if (rest.size() > kMaxTailBytes) return false;
             rest += static_cast<char>(kKeyEnd);
             flags |= kFlagTail;
         }
-        const std::size_t restLength = 1 + rest.size() + r.entries.size() + 1;
+        const std::size_t restLength = 1 + r.extra.size() + rest.size() + r.entries.size() + 1;
         if (restLength > kMaxRecordRest) return false;
         const std::size_t offset = heap_.size();
         if (offset + 2 + restLength > kHeapCapacity) return false;
@@ -202,6 +197,7 @@ private:
         writeU16(reinterpret_cast<unsigned char*>(length), static_cast<uint16_t>(restLength));
         heap_.append(length, 2);
         heap_ += static_cast<char>(flags);
+        heap_ += r.extra;
         heap_ += rest;
         heap_ += r.entries;
         heap_ += static_cast<char>(kRecordEnd);
@@ -211,7 +207,7 @@ private:
 
     const std::vector<KeyRecord>& records_;
     std::size_t from_, to_;
-    const std::array<uint16_t, 256>* codes_ = nullptr;
+    const std::array<uint16_t, 256>* codes_;
     std::vector<int16_t> base_;
     std::vector<uint16_t> check_;
     std::vector<bool> used_;
@@ -287,6 +283,17 @@ void writeDirectoryEntry(std::string& image, std::size_t i, uint32_t offset, uin
 
 }  // namespace
 
+bool buildBlock(const std::vector<BlockRecord>& records, const std::array<uint16_t, 256>& codes, std::string& trie,
+                std::string& heap) {
+    BuiltBlock built;
+    if (!BlockBuilder(records, 0, records.size(), codes).build(built)) return false;
+    trie = std::move(built.trie);
+    heap = std::move(built.heap);
+    return true;
+}
+
+std::string storedSpellingOf(const std::string& spelling) { return storedSpelling(spelling, spellKeyOf(spelling)); }
+
 bool SpellDictionaryWriter::add(const NewEntry& entry, std::string& error) {
     if (entry.spelling.empty() || entry.spelling.size() > kMaxSpellingBytes || !validStoredBytes(entry.spelling)) {
         error = "spelling not storable: " + entry.spelling;
@@ -314,7 +321,7 @@ bool SpellDictionaryWriter::build(std::string& image, std::string& error) const 
     std::vector<KeyRecord> records;
     records.reserve(records_.size());
     for (const auto& [key, entries] : records_) {
-        KeyRecord record{key, {}, 0};
+        KeyRecord record{key, 0, {}, {}};
         for (const NewEntry& entry : entries) {
             if (!encodeEntry(entry, key, record.entries, error)) return false;
             if (entry.kind == kEntryUserValid) record.flags |= kFlagUserValid;
