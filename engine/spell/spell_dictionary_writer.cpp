@@ -112,6 +112,15 @@ public:
         check_.assign(kMaxTrieSlots + 1, 0);
         used_.assign(kMaxTrieSlots + 1, false);
         used_[0] = used_[1] = true;
+        // The free slots 2..1535 as a doubly linked list between the sentinels 0 and 1536.
+        freeNext_.assign(kMaxTrieSlots + 2, 0);
+        freePrev_.assign(kMaxTrieSlots + 2, 0);
+        freeNext_[0] = 2;
+        for (std::size_t t = 2; t <= kMaxTrieSlots; ++t) {
+            freePrev_[t] = static_cast<uint16_t>(t == 2 ? 0 : t - 1);
+            freeNext_[t] = static_cast<uint16_t>(t + 1);
+        }
+        freePrev_[kMaxTrieSlots + 1] = static_cast<uint16_t>(kMaxTrieSlots);
         n_ = 1;
         heap_.assign(1, static_cast<char>(0xFE));
         base_[1] = 1;
@@ -145,27 +154,35 @@ private:
             groups.push_back({label, {i, j}});
             i = j;
         }
-        int b = std::max<int>(1, static_cast<int>(firstFree_) - (*codes_)[groups[0].first]);
-        for (;; ++b) {
+        // The first group's slot runs over the free slots only; the other groups must be free too.
+        const int code0 = (*codes_)[groups[0].first];
+        int b = -1;
+        for (std::size_t f = freeNext_[0]; f <= kMaxTrieSlots; f = freeNext_[f]) {
+            const int candidate = static_cast<int>(f) - code0;
+            if (candidate < 1) continue;
             bool fits = true;
-            for (const auto& group : groups) {
-                const std::size_t t = static_cast<std::size_t>(b) + (*codes_)[group.first];
-                if (t > kMaxTrieSlots) return false;
-                if (used_[t]) {
+            for (std::size_t g = 1; g < groups.size(); ++g) {
+                const std::size_t t = static_cast<std::size_t>(candidate) + (*codes_)[groups[g].first];
+                if (t > kMaxTrieSlots || used_[t]) {
                     fits = false;
                     break;
                 }
             }
-            if (fits) break;
+            if (fits) {
+                b = candidate;
+                break;
+            }
         }
+        if (b < 0) return false;
         base_[s] = static_cast<int16_t>(b);
         for (const auto& group : groups) {
             const std::size_t t = static_cast<std::size_t>(b) + (*codes_)[group.first];
             used_[t] = true;
+            freeNext_[freePrev_[t]] = freeNext_[t];
+            freePrev_[freeNext_[t]] = freePrev_[t];
             check_[t] = static_cast<uint16_t>(s);
             n_ = std::max(n_, t);
         }
-        while (firstFree_ <= kMaxTrieSlots && used_[firstFree_]) ++firstFree_;
         for (const auto& group : groups) {
             const std::size_t t = static_cast<std::size_t>(b) + (*codes_)[group.first];
             const auto [gLo, gHi] = group.second;
@@ -212,7 +229,7 @@ private:
     std::vector<uint16_t> check_;
     std::vector<bool> used_;
     std::size_t n_ = 1;
-    std::size_t firstFree_ = 2;
+    std::vector<uint16_t> freeNext_, freePrev_;
     std::string heap_;
 };
 

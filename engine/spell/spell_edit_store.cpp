@@ -184,6 +184,7 @@ void EditableDictionary::close() {
 }
 
 int EditableDictionary::parse() {
+    forgetDecoded();
     const std::size_t size = image_.size();
     if (size < kLayoutOffset + kLayoutSize) return kCodeReadWrite;
     const unsigned char* l = ubytes(image_) + layoutOffset_;
@@ -249,6 +250,19 @@ int EditableDictionary::findBlock(std::string_view key) const {
         found = static_cast<int>(i);
     }
     return found;
+}
+
+const std::vector<BlockRecord>* EditableDictionary::blockRecords(std::size_t block) const {
+    if (block >= count_) return nullptr;
+    if (decoded_.size() != count_) {
+        decoded_.assign(count_, {});
+        decodedValid_.assign(count_, false);
+    }
+    if (!decodedValid_[block]) {
+        if (readBlock(block, decoded_[block]) != kCodeOk) return nullptr;
+        decodedValid_[block] = true;
+    }
+    return &decoded_[block];
 }
 
 int EditableDictionary::readBlock(std::size_t block, std::vector<BlockRecord>& records) const {
@@ -420,11 +434,15 @@ void EditableDictionary::placeBlock(std::size_t block, const std::string& bytes,
     put(d.offset, whole);
 }
 
-int EditableDictionary::storeBlock(std::size_t block, const std::vector<BlockRecord>& records) {
+int EditableDictionary::storeBlock(std::size_t block, std::vector<BlockRecord> records) {
     std::string trie, heap;
     if (!buildBlock(records, codes_, trie, heap)) return kCodeBlockFull;
     placeBlock(block, trie + heap, trie.size());
     flushDirectory(false);
+    if (decoded_.size() == count_) {
+        decoded_[block] = std::move(records);
+        decodedValid_[block] = true;
+    }
     return kCodeOk;
 }
 
@@ -513,6 +531,7 @@ int EditableDictionary::split(std::size_t block) {
         parse();
         return code;
     };
+    forgetDecoded();
     indexKeys_.insert(indexKeys_.begin() + static_cast<long>(block) + 1, splitKey);
     for (DirectoryEntry& d : directory_)
         if (d.next > block) ++d.next;
@@ -525,12 +544,13 @@ int EditableDictionary::split(std::size_t block) {
     const std::size_t last = lastBlock();
     directory_[last].next = static_cast<uint16_t>(block + 1);
     directory_[block + 1].next = static_cast<uint16_t>(count_);
-    if (storeBlock(block, left) != kCodeOk || storeBlock(block + 1, right) != kCodeOk)
+    if (storeBlock(block, std::move(left)) != kCodeOk || storeBlock(block + 1, std::move(right)) != kCodeOk)
         return restore(kCodeBlockFull);
     flushDirectory(true);
     const int error = writeWholeImage(path_, image_);
     if (error != 0) return restore(codeOfErrno(error));
     resetChanges();
+    forgetDecoded();
     // The file was replaced: hold the new one.
     const int reopen = file_.open(path_, ferro::platform::File::Mode::readWrite);
     if (reopen != 0) return codeOfErrno(reopen);

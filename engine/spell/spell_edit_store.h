@@ -71,10 +71,12 @@ public:
     int findBlock(std::string_view key) const;
     // The records of a block sorted by key: 0, or 2 for a damaged block.
     int readBlock(std::size_t block, std::vector<BlockRecord>& records) const;
+    // The same records, kept decoded until the block changes; null for a damaged block.
+    const std::vector<BlockRecord>* blockRecords(std::size_t block) const;
 
     // Replaces a block's records (sorted by key): rebuilt and placed, in memory. 0, or 17 when they do not
     // fit one block (nothing changed).
-    int storeBlock(std::size_t block, const std::vector<BlockRecord>& records);
+    int storeBlock(std::size_t block, std::vector<BlockRecord> records);
     // Writes the changes made since the last commit in place: 0, or the internal code of the failed write
     // (the file and the image are as they were before the changes).
     int commit();
@@ -118,6 +120,14 @@ private:
     std::vector<DirectoryEntry> directory_;  // count_ entries and the end marker
     std::size_t count_ = 0;
     std::size_t head_ = 0;
+
+    // Decoded records by block number (empty optional = not decoded yet).
+    mutable std::vector<std::vector<BlockRecord>> decoded_;
+    mutable std::vector<bool> decodedValid_;
+    void forgetDecoded() const {
+        decoded_.clear();
+        decodedValid_.clear();
+    }
 
     // Changes since the last commit: the old bytes of every range written, and the ranges to write.
     std::vector<std::pair<std::size_t, std::string>> undo_;

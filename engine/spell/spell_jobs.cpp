@@ -118,8 +118,9 @@ int changeWord(EditableDictionary& dictionary, const std::string& word, bool sys
     const std::string key = spellKeyOf(word);
     const int block = dictionary.findBlock(key);
     if (block < 0) return kCodeReadWrite;
-    std::vector<BlockRecord> records;
-    if (dictionary.readBlock(static_cast<std::size_t>(block), records) != kCodeOk) return kCodeReadWrite;
+    const std::vector<BlockRecord>* held = dictionary.blockRecords(static_cast<std::size_t>(block));
+    if (held == nullptr) return kCodeReadWrite;
+    std::vector<BlockRecord> records = *held;
     auto it = findKey(records, key);
     if (it == records.end()) {
         if (registering && systemWord) return kCodeRegistered;
@@ -170,7 +171,7 @@ int changeWord(EditableDictionary& dictionary, const std::string& word, bool sys
             if (!recordFits(*it)) return kCodeBlockFull;
         }
     }
-    const int stored = dictionary.storeBlock(static_cast<std::size_t>(block), records);
+    const int stored = dictionary.storeBlock(static_cast<std::size_t>(block), std::move(records));
     if (stored != kCodeOk) return stored;
     return dictionary.commit();
 }
@@ -227,9 +228,9 @@ int systemPresence(SplParam* query, const std::string& word) {
 // The words of a block whose entry class is in the mask (1 own valid, 2 user valid, 4 user invalid).
 int listBlock(const EditableDictionary& dictionary, std::size_t block, unsigned mask, std::vector<std::string>& out) {
     out.clear();
-    std::vector<BlockRecord> records;
-    if (dictionary.readBlock(block, records) != kCodeOk) return kCodeReadWrite;
-    for (const BlockRecord& record : records) {
+    const std::vector<BlockRecord>* records = dictionary.blockRecords(block);
+    if (records == nullptr) return kCodeReadWrite;
+    for (const BlockRecord& record : *records) {
         std::vector<RawEntry> entries;
         if (!splitEntries(record.entries, record.key, entries)) return kCodeReadWrite;
         for (const RawEntry& e : entries) {
