@@ -2,6 +2,7 @@
 // the text and dictionary imports with their failure report, and the creation of a user dictionary.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "engine/spell/spell_edit_store.h"
 #include "engine/spell/spell_engine.h"
 #include "engine/spell/spell_jobs.h"
+#include "engine/spell/spell_word_list_file.h"
 #include "platform/codec.h"
 #include "platform/fs.h"
 #include "platform/tests/temp_folder.h"
@@ -337,6 +339,189 @@ TEST_F(SpellJobsTest, CreatesAnEmptyUserDictionary) {
         EXPECT_EQ(param.status, 1) << bad;
     }
     EXPECT_FALSE(std::filesystem::exists(folder.file("NUL.DSS")));
+}
+
+
+// ---- Word-list files and the failure report ----
+
+std::string sjis(const char16_t* text) { return ferro::platform::toCp932(text); }
+
+TEST(SpellWordListFile, HeaderLines) {
+    EXPECT_EQ(readSpellListHeader("!!SPELL1\r\nword"), 0);
+    EXPECT_EQ(readSpellListHeader("!!spell2\n"), 0);
+    EXPECT_EQ(readSpellListHeader("!!SPELL3\n"), kCodeListVersion);
+    EXPECT_EQ(readSpellListHeader("word\n"), kCodeNotWordList);
+    EXPECT_EQ(readSpellListHeader(""), kCodeReadWrite);
+}
+
+TEST(SpellWordListFile, LinesInEveryEndingCommentsAndCutLines) {
+    ferro::platform::testing::TempFolder folder;
+    const std::string path = folder.write(
+        "LIST.TXT", "!!SPELL2\r\none\r\ntwo\nthree\rfo\x01ur\n\n!!comment\r\n" + std::string(200, 'x') + "\nlast\x1A" +
+                        "after");
+    SpellWordListReader reader;
+    ASSERT_EQ(reader.open(path), 0);
+    std::vector<std::pair<std::string, int>> lines;
+    std::string word;
+    bool end = false;
+    for (int guard = 0; guard < 20; ++guard) {
+        const int code = reader.readWord(word, end);
+        if (end) break;
+        lines.emplace_back(word, code);
+    }
+    const std::vector<std::pair<std::string, int>> expected = {
+        {"one", 0}, {"two", 0}, {"three", 0}, {"four", 0}, {std::string(127, 'x'), 14}, {"last", 0}};
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(reader.open(folder.file("MISSING.TXT")), kCodeListNotFound);
+    EXPECT_EQ(reader.open(folder.write("WORDS.TXT", "word\n")), kCodeNotWordList);
+}
+
+// A word list with words that cannot be registered: the import goes on, and the report names each failure.
+TEST_F(SpellJobsTest, ImportTextReportsTheWordsThatFailed) {
+    {
+        Job job(userPath);
+        ASSERT_EQ(SplEditDicOpen(&job.param), 0);
+        ASSERT_EQ(append(job, "already"), 0);
+        SplEditDicClose(&job.param);
+    }
+    const std::string list = folder.write(
+        "LIST.TXT", "!!SPELL2\r\nalpha\r\n" + std::string(200, 'y') + "\r\nbad(word\r\nalready\r\napple\r\nTokyo\r\nomega\r\n");
+    Job job(userPath);
+    job.setSource(list);
+    job.setLog(folder.file("REPORT.TXT"), 1);
+    ASSERT_EQ(SplImportTextStart(&job.param), 0) << job.param.status << " stage " << job.param.stage;
+    int r;
+    while ((r = SplImportTextNext(&job.param, &query.param)) == 1) {
+    }
+    ASSERT_EQ(r, 0) << job.param.status;
+    EXPECT_EQ(job.param.percent, 100);
+    ASSERT_EQ(SplImportTextEnd(&job.param), 0);
+    EXPECT_EQ(job.param.succeededCount, 2u);
+    EXPECT_EQ(job.param.failedCount, 5u);
+    EXPECT_EQ(enumerate(userPath, 2), (std::vector<std::string>{"alpha", "already", "omega"}));
+
+    const std::string report = readAll(folder.file("REPORT.TXT"));
+    const std::string expectedStart = "!!SPELL2\r\n" + sjis(u"!!一括登録;未登録語ファイル") + "\r\n" +
+                                      sjis(u"!!対象辞書;") + userPath + "\r\n" + sjis(u"!!単語ファイル;") + list +
+                                      "\r\n" + sjis(u"!!出力日時;");
+    EXPECT_EQ(report.substr(0, expectedStart.size()), expectedStart);
+    const std::string expectedBody =
+        "\r\n\r\n" + std::string(127, 'y') + "\r\n!!" + sjis(u"登録できる単語は６４文字までです") + "\r\nbad(word\r\n!!" +
+        sjis(u"単語が不適切です") + "\r\nalready\r\n!!" + sjis(u"すでに登録されています") + "\r\napple\r\n!!" +
+        sjis(u"英単語辞書に登録されています") + "\r\nTokyo\r\n!!" + sjis(u"日本語名称辞書に登録されています") +
+        "\r\n!!5" + sjis(u" 語登録できませんでした") + "\r\n\r\n";
+    ASSERT_GE(report.size(), expectedBody.size());
+    EXPECT_EQ(report.substr(report.size() - expectedBody.size()), expectedBody);
+}
+
+TEST_F(SpellJobsTest, ImportTextStartFailuresNameTheirStage) {
+    const std::string list = folder.write("LIST.TXT", "!!SPELL2\r\nword\r\n");
+    struct Case {
+        std::string source, log;
+        uint16_t logMode, stage, status;
+    };
+    const std::vector<Case> cases = {
+        {folder.file("NONE.TXT"), "", 0, 2, 24},
+        {folder.write("PLAIN.TXT", "word\n"), "", 0, 2, 25},
+        {folder.write("V3.TXT", "!!SPELL3\n"), "", 0, 2, 26},
+        {userPath, "", 0, 2, 25},
+        {list, list, 1, 2, 2},
+        {list, userPath, 1, 1, 2},
+        {list, folder.file("no/REPORT.TXT"), 1, 3, 1},
+    };
+    for (const Case& c : cases) {
+        Job job(userPath);
+        job.setSource(c.source);
+        job.setLog(c.log, c.logMode);
+        EXPECT_EQ(SplImportTextStart(&job.param), -1) << c.source;
+        EXPECT_EQ(job.param.stage, c.stage) << c.source << " " << c.log;
+        EXPECT_EQ(job.param.status, c.status) << c.source << " " << c.log;
+        EXPECT_EQ(job.param.job, nullptr);
+    }
+    EXPECT_EQ(readAll(userPath), newUserDictionaryImage("user"));
+}
+
+TEST_F(SpellJobsTest, ReportWithoutFailuresAndAppendedOverItsEndByte) {
+    const std::string reportPath = folder.write("REPORT.TXT", "old\r\n\x1A");
+    for (const std::string& words : {std::string("one\r\ntwo\r\n"), std::string()}) {
+        Job job(userPath);
+        job.setSource(folder.write("LIST.TXT", "!!SPELL2\r\n" + words));
+        job.setLog(reportPath, 2);
+        ASSERT_EQ(SplImportTextStart(&job.param), 0) << job.param.status;
+        while (SplImportTextNext(&job.param, &query.param) == 1) {
+        }
+        ASSERT_EQ(SplImportTextEnd(&job.param), 0);
+    }
+    const std::string report = readAll(reportPath);
+    EXPECT_EQ(report.substr(0, 15), "old\r\n!!SPELL2\r\n");
+    EXPECT_EQ(report.find('\x1A'), std::string::npos);
+    EXPECT_NE(report.find("!!" + sjis(u"未登録単語はありません") + "\r\n\r\n!!SPELL2"), std::string::npos);
+    EXPECT_EQ(report.substr(report.size() - 6 - sjis(u"対象単語はありません").size()),
+              "!!" + sjis(u"対象単語はありません") + "\r\n\r\n");
+}
+
+// A long import shows its progress after every word and can be stopped between words: what was registered
+// stays, the dictionary stays usable, and the report is closed.
+TEST_F(SpellJobsTest, LongImportShowsProgressAndCanBeStopped) {
+    std::string list = "!!SPELL2\r\n";
+    const std::vector<std::string> words = generatedWords(400);
+    for (const std::string& w : words) list += w + "\r\n";
+    Job job(userPath);
+    job.setSource(folder.write("LIST.TXT", list));
+    job.setLog(folder.file("REPORT.TXT"), 1);
+    ASSERT_EQ(SplImportTextStart(&job.param), 0);
+    std::vector<uint16_t> percents;
+    while (SplImportTextNext(&job.param, &query.param) == 1) {
+        percents.push_back(job.param.percent);
+        if (job.param.percent >= 50) break;  // the user cancels
+    }
+    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+    EXPECT_GE(percents.back(), 50);
+    EXPECT_LT(percents.front(), 5);
+    const uint32_t done = job.param.succeededCount;
+    EXPECT_NEAR(done, 200u, 10u);
+    ASSERT_EQ(SplImportTextEnd(&job.param), 0);
+    EXPECT_EQ(job.param.job, nullptr);
+    EXPECT_EQ(enumerate(userPath, 2).size(), done);
+    // Optimisation stopped halfway: only closes, the dictionary still lists every word.
+    Job optimise(userPath);
+    ASSERT_EQ(SplOptimizeDicStart(&optimise.param), 0);
+    while (SplOptimizeDicNext(&optimise.param) == 1 && optimise.param.percent < 50) {
+    }
+    EXPECT_LT(optimise.param.percent, 100);
+    ASSERT_EQ(SplOptimizeDicEnd(&optimise.param), 0);
+    EXPECT_EQ(enumerate(userPath, 2).size(), done);
+}
+
+TEST_F(SpellJobsTest, ImportDictionaryTakesTheUserRegisteredWords) {
+    const std::string otherPath = folder.write("OTHER.DSS", newUserDictionaryImage("other"));
+    {
+        Job job(otherPath);
+        ASSERT_EQ(SplEditDicOpen(&job.param), 0);
+        for (const char* w : {"zeta", "eta", "already"}) ASSERT_EQ(append(job, w), 0);
+        ASSERT_EQ(remove(job, "banana"), 0);  // an invalidation is not imported
+        SplEditDicClose(&job.param);
+        Job target(userPath);
+        ASSERT_EQ(SplEditDicOpen(&target.param), 0);
+        ASSERT_EQ(append(target, "already"), 0);
+        SplEditDicClose(&target.param);
+    }
+    Job job(userPath);
+    job.setSource(otherPath);
+    job.setLog(folder.file("MERGE.TXT"), 1);
+    ASSERT_EQ(SplImportDicStart(&job.param), 0) << job.param.status;
+    int r;
+    while ((r = SplImportDicNext(&job.param, &query.param)) == 1) {
+    }
+    ASSERT_EQ(r, 0) << job.param.status;
+    ASSERT_EQ(SplImportDicEnd(&job.param), 0);
+    EXPECT_EQ(job.param.succeededCount, 2u);
+    EXPECT_EQ(job.param.failedCount, 1u);
+    EXPECT_EQ(enumerate(userPath, 2), (std::vector<std::string>{"already", "eta", "zeta"}));
+    EXPECT_TRUE(enumerate(userPath, 4).empty());
+    const std::string report = readAll(folder.file("MERGE.TXT"));
+    EXPECT_NE(report.find(sjis(u"!!辞書マージ;未登録語ファイル")), std::string::npos);
+    EXPECT_NE(report.find("already\r\n!!" + sjis(u"すでに登録されています")), std::string::npos);
 }
 
 }  // namespace
