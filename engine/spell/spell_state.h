@@ -67,6 +67,11 @@ struct SplState {
     uint16_t option(int index) const { return options != nullptr ? options[index] : 0; }
 };
 
+// Whether a punctuation finding stands: from the moment ExecSpellCheck returns one (in any parameter block
+// of the process) until a later call goes on to check a word (spell_punctuation.cpp).
+bool punctuationFindingStands();
+void setPunctuationFindingStands(bool stands);
+
 // Word lists (spell_word_lists.cpp).
 bool ignoreListHolds(const std::string& list, const std::string& word);
 bool anyIgnoreListHolds(const SplState& state, const std::string& word);

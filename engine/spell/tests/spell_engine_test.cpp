@@ -64,6 +64,7 @@ protected:
                                                  valid("J"),
                                                  valid("receive"),
                                                  valid("hello"),
+                                                 valid("world"),
                                                  valid("Paris"),
                                                  valid("we"),
                                                  valid("have"),
@@ -216,20 +217,28 @@ TEST_F(SpellEngineTest, IgnoreListAcceptsWordsAndIsWrittenBack) {
     EXPECT_EQ(again.param.state, nullptr);
 }
 
-TEST_F(SpellEngineTest, IgnoreListDropsTheOldestWhenFull) {
+TEST_F(SpellEngineTest, FullIgnoreListIsAnErrorAndKeepsEveryWord) {
     open();
+    int added = 0;
     for (int i = 0; i < 150; ++i) {
         std::snprintf(block.word, kSplWordBuffer, "word%03d", i);
-        ASSERT_EQ(SplAppendIgnoreWord(&block.param), 0);
+        if (SplAppendIgnoreWord(&block.param) != 0) break;
+        ++added;
     }
+    EXPECT_EQ(added, 128);  // 128 words of 7 bytes and their NULs fill the 1024 bytes
+    EXPECT_EQ(block.param.status, 39);
     std::vector<std::u16string> words;
     SplGetIgnoreWords(&block.param, words);
-    EXPECT_EQ(words.back(), u"word149");
-    EXPECT_NE(words.front(), u"word000");
-    EXPECT_LE(words.size() * 8, 1024u);
-    // Deleting a word that is not there still succeeds.
+    EXPECT_EQ(words.size(), 128u);
+    EXPECT_EQ(words.front(), u"word000");
+    EXPECT_EQ(words.back(), u"word127");
+    // Deleting a word that is not there still succeeds; deleting one makes room again.
     std::strcpy(block.word, "absent");
     EXPECT_EQ(SplDeleteIgnoreWord(&block.param), 0);
+    std::strcpy(block.word, "word000");
+    EXPECT_EQ(SplDeleteIgnoreWord(&block.param), 0);
+    std::strcpy(block.word, "word200");
+    EXPECT_EQ(SplAppendIgnoreWord(&block.param), 0);
 }
 
 TEST_F(SpellEngineTest, LearntReplacementsComeFirst) {
@@ -254,23 +263,82 @@ TEST_F(SpellEngineTest, LearntReplacementsComeFirst) {
     EXPECT_EQ(check("helo"), "0:helo@0>help");
 }
 
-TEST_F(SpellEngineTest, ReplacementListDropsTheOldestPairsAndStartsEmptyAfterANewInit) {
+TEST_F(SpellEngineTest, FullReplacementListIsAnErrorAndStartsEmptyAfterANewInit) {
     open();
+    int added = 0;
     for (int i = 0; i < 200; ++i) {
         std::snprintf(block.word, kSplWordBuffer, "wrd%03d", i);
         std::snprintf(block.replacement, kSplWordBuffer, "word%03d", i);
-        ASSERT_EQ(SplAppendReplace(&block.param, 1), 0);
+        if (SplAppendReplace(&block.param, 1) != 0) break;
+        ++added;
     }
-    std::strcpy(block.word, "wrd199");
-    EXPECT_EQ(SplForgetWord(-1, &block.param) & 2, 2);  // the list held pairs
-    EXPECT_EQ(check("wrd000 wrd198"), "0:wrd000@0 0:wrd198@7>word198");
+    EXPECT_EQ(added, 136);  // pairs of 15 bytes while the list stays below 2048 bytes
+    EXPECT_EQ(block.param.status, 39);
+    EXPECT_EQ(check("wrd000 wrd135"), "0:wrd000@0>word000 0:wrd135@7>word135");
     ASSERT_EQ(SplCloseDic(&block.param), 0);
     // A new state has empty lists until the user dictionary is opened again.
     ASSERT_EQ(SplCheckInit(&block.param), 0);
     ASSERT_EQ(SplOpenDic(1, &block.param), 0);
-    EXPECT_EQ(check("wrd198"), "0:wrd198@0");
+    EXPECT_EQ(check("wrd135"), "0:wrd135@0");
     ASSERT_EQ(SplOpenDic(0, &block.param), 0);
-    EXPECT_EQ(check("wrd198"), "0:wrd198@0>word198");
+    EXPECT_EQ(check("wrd135"), "0:wrd135@0>word135");
+}
+
+TEST_F(SpellEngineTest, PunctuationUsage) {
+    open();
+    block.options[kOptPunctuation] = 1;
+    const std::pair<std::string, std::string> cases[] = {
+        {"hello , world", "54: ,@5>,"},
+        {"hello ,world", "51: ,@5"},
+        {"hello, world.", ""},
+        {"it - we", "52:-@3>--"},
+        {"it -- we", ""},
+        {"etc.. we", "55:.@4"},
+        {"it(we)", "53:(@2> ("},
+        {"it (we).", ""},
+        {"hello!\x81\x43 world", "50:!\x81\x43@5>!,|\x81\x49\x81\x43"},
+        {"it" + std::string(70, ',') + " we", ""},
+        {"he had it.\"", ""},
+        {"hello.. world", "55:.@6"},
+        {"he had it... we", ""},
+    };
+    for (const auto& [text, findings] : cases) EXPECT_EQ(check(text), findings) << text;
+    block.options[kOptPunctuation] = 0;
+    EXPECT_EQ(check("hello ,world"), "");
+}
+
+// Appending a replacement that records nothing reports failure; a full list is an error, never an eviction.
+TEST_F(SpellEngineTest, ReplacementsThatRecordNothingFail) {
+    open();
+    struct Case {
+        std::string word, replacement;
+        uint16_t status;
+    } cases[] = {
+        {"helo", "", 32},
+        {"helo", "helo", 32},
+        {"helo", std::string(129, 'x'), 35},
+        {std::string(65, 'x'), "hello", 35},
+    };
+    for (const Case& c : cases) {
+        std::snprintf(block.word, kSplWordBuffer, "%s", c.word.c_str());
+        std::snprintf(block.replacement, kSplWordBuffer, "%s", c.replacement.c_str());
+        EXPECT_EQ(SplAppendReplace(&block.param, 1), -1) << c.replacement;
+        EXPECT_EQ(block.param.status, c.status) << c.replacement;
+    }
+    // While a punctuation finding stands nothing is learnt; the next word check ends it.
+    block.options[kOptPunctuation] = 1;
+    SplText text;
+    text.text = "hello ,world";
+    text.newText = 1;
+    ASSERT_EQ(ExecSpellCheck(kSplModeAll, &text, &block.param), 0);
+    ASSERT_EQ(block.param.kind, 51);
+    std::strcpy(block.word, "helo");
+    std::strcpy(block.replacement, "hello");
+    EXPECT_EQ(SplAppendReplace(&block.param, 1), -1);
+    ASSERT_EQ(ExecSpellCheck(kSplModeAll, &text, &block.param), 0);
+    std::strcpy(block.word, "helo");
+    std::strcpy(block.replacement, "hello");
+    EXPECT_EQ(SplAppendReplace(&block.param, 1), 0);
 }
 
 TEST_F(SpellEngineTest, OpeningStatuses) {
