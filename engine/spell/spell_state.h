@@ -35,6 +35,7 @@ struct SpellFinding {
     CandidateList candidates;
     std::string learntWord;
     bool learnt = false;
+    bool candidatesMade = false;  // the candidates of an unknown word were searched
 };
 
 struct SplState {
@@ -71,6 +72,10 @@ struct SplState {
 // of the process) until a later call goes on to check a word (spell_punctuation.cpp).
 bool punctuationFindingStands();
 void setPunctuationFindingStands(bool stands);
+
+// Fills the candidates of an unknown word's finding and decides its kind by the first one; false on a
+// dictionary read error (spell_candidates.cpp).
+bool makeCandidates(SplState& state, SpellFinding& finding);
 
 // Word lists (spell_word_lists.cpp).
 bool ignoreListHolds(const std::string& list, const std::string& word);

@@ -617,6 +617,11 @@ int TextCheck::modeCandidates() {
         param_.resultState = 0;
         return 0;
     }
+    SpellFinding& f = state_.finding;
+    if (f.kind == kKindUnknownWord && !f.candidatesMade) {
+        f.candidatesMade = true;
+        if (!makeCandidates(state_, f)) return readError();
+    }
     publish(kSplModeCandidates);
     return 0;
 }

@@ -134,16 +134,16 @@ TEST_F(SpellEngineTest, FindingsOfTexts) {
          "8:recieve@4>receive"},
         {{}, "Recieve it", "8:Recieve@0>Receive"},
         {{}, "RECIEVE", "8:RECIEVE@0>RECEIVE"},
-        {{}, "helo", "0:helo@0"},
+        {{}, "helo", "0:helo@0>hello"},
         {{}, "alot", "5:alot@0>a lot"},
-        {{}, "colour and color", "0:and@7"},
+        {{}, "colour and color", "0:and@7>ad|an"},
         {{{7, 1}, {8, 1}}, "colour", "4:colour@0>color"},
         {{{7, 1}, {8, 2}}, "color", "4:color@0>colour"},
         {{{7, 1}, {8, 1}}, "color", ""},
         {{}, "\x82\x83\x82\x8F\x82\x8C\x82\x8F\x82\x95\x82\x92", ""},
         {{{3, 1}}, "\x82\x88\x82\x85\x82\x8C\x82\x8F", ""},
         {{}, "Paris", ""},
-        {{}, "paris", "0:paris@0"},
+        {{}, "paris", "6:paris@0>Paris"},
         {{}, "Tokyo Shinjuku", ""},
         {{}, "we could of it", "10:could of@3>could have"},
         {{}, "we could have it", ""},
@@ -163,20 +163,20 @@ TEST_F(SpellEngineTest, FindingsOfTexts) {
         {{{4, 1}}, "http://example.com/foo/bar", ""},
         {{}, std::string(70, 'x'), ""},
         {{}, "e-mail", ""},
-        {{}, "e-mial", "0:mial@2"},
+        {{}, "e-mial", "0:mial@2>mail"},
         {{}, "Send an e-mail.", "0:Send@0"},
-        {{}, "an e-mial.", "0:mial@5"},
+        {{}, "an e-mial.", "0:mial@5>mail"},
         {{}, "the 1st. the 11st.", "0:11st@13>11th"},
         {{}, "3apples", "5:3apples@0>3 apples"},
         {{{12, 1}}, "3apples", ""},
-        {{{12, 1}}, "3applez", "0:applez@1"},
+        {{{12, 1}}, "3applez", "0:applez@1>apples"},
         {{}, "1st 11st 22nd 3RD", "0:11st@4>11th"},
         {{}, "US$100 us$100", "0:us$100@7"},
         {{{2, 1}}, "us$100", ""},
         {{{0, 1}}, "Helo", ""},
         {{{1, 1}}, "HELO", ""},
         {{}, "receive.", ""},
-        {{}, "helo.", "0:helo@0"},
+        {{}, "helo.", "0:helo@0>hello"},
         {{}, "We had alot.", "5:alot@7>a lot"},
         {{{7, 1}, {8, 1}}, "colour.", "4:colour@0>color"},
         {{}, "see eg. it", "0:see@0 8:eg.@4>e.g."},
@@ -260,7 +260,7 @@ TEST_F(SpellEngineTest, LearntReplacementsComeFirst) {
     // Forgetting the word removes every pair that leads to it.
     std::strcpy(block.word, "hello");
     EXPECT_EQ(SplForgetWord(-1, &block.param), 2);
-    EXPECT_EQ(check("helo"), "0:helo@0>help");
+    EXPECT_EQ(check("helo"), "0:helo@0>help|hello");
 }
 
 TEST_F(SpellEngineTest, FullReplacementListIsAnErrorAndStartsEmptyAfterANewInit) {
