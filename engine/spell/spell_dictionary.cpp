@@ -275,14 +275,17 @@ int SpellDictionary::findRecord(std::string_view key, SpellRecord& record) const
             const bool keyEnded = static_cast<unsigned char>(fullKey[i]) == kKeyEnd;
             const std::size_t recordOffset = static_cast<std::size_t>(-static_cast<long>(bt));
             if (recordOffset > heapBytes) return kCodeReadWrite;
-            int code = decodeRecord(heap, heapBytes, recordOffset, keyEnded, key, record);
-            if (code != kCodeOk) return code;
+            // The rest of the key must be the record's tail before its entries are decoded against the key:
+            // another word's record met on the way is a miss, not a damaged record.
             const std::string_view rest = std::string_view(fullKey).substr(i + 1);
-            std::string tailWithEnd = record.tail;
-            if (!keyEnded) tailWithEnd += static_cast<char>(kKeyEnd);
-            if (keyEnded ? rest.empty() : rest == tailWithEnd) return kCodeOk;
-            record = SpellRecord();
-            return -1;
+            if (keyEnded && !rest.empty()) return -1;
+            int code = decodeRecord(heap, heapBytes, recordOffset, keyEnded, key, record,
+                                    keyEnded ? std::string_view() : rest.substr(0, rest.size() - 1));
+            if (code == -1) {
+                record = SpellRecord();
+                return -1;
+            }
+            return code;
         }
         if (++i >= fullKey.size()) return -1;
         s = static_cast<std::size_t>(t);
@@ -338,7 +341,7 @@ int SpellDictionary::mismatchDepth(std::string_view key) const {
 }
 
 int SpellDictionary::decodeRecord(const unsigned char* heap, std::size_t heapLength, std::size_t p, bool keyEnded,
-                                  std::string_view key, SpellRecord& record) const {
+                                  std::string_view key, SpellRecord& record, std::string_view expectedTail) const {
     if (p + 3 > heapLength) return kCodeReadWrite;
     const std::size_t r = readU16(heap + p);
     if (r < 1 || r + 1 > 2047 || p + 2 + r > heapLength) return kCodeReadWrite;
@@ -358,6 +361,7 @@ int SpellDictionary::decodeRecord(const unsigned char* heap, std::size_t heapLen
         while (tailEnd < end && heap[tailEnd] != kKeyEnd) ++tailEnd;
         if (tailEnd >= end || tailEnd - pos > kMaxTailBytes) return kCodeReadWrite;
         record.tail.assign(reinterpret_cast<const char*>(heap + pos), tailEnd - pos);
+        if (record.tail != expectedTail) return -1;
         pos = tailEnd + 1;
     }
     if (pos >= end) return kCodeReadWrite;

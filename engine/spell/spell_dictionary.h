@@ -90,8 +90,9 @@ public:
 private:
     int load();
     bool blockBounds(std::size_t block, std::size_t& offset, std::size_t& trieBytes, std::size_t& heapBytes) const;
+    // 0, 2 for a damaged record, -1 when the record's tail is not `expectedTail` (another key's record).
     int decodeRecord(const unsigned char* heap, std::size_t heapLength, std::size_t offset, bool keyEnded,
-                     std::string_view key, SpellRecord& record) const;
+                     std::string_view key, SpellRecord& record, std::string_view expectedTail) const;
 
     std::string path_;
     std::string image_;
