@@ -172,6 +172,25 @@ int EditableDictionary::open(const std::string& path, Mode mode) {
     return kCodeOk;
 }
 
+int EditableDictionary::openImage(std::string image) {
+    close();
+    SpellDictionary checked;
+    int code = checked.openImage(std::move(image), SpellDictionary::Mode::read);
+    if (code != kCodeOk) return code;
+    if (checked.format() != 2) return kCodeBadKind;
+    image_ = checked.image();
+    mode_ = Mode::read;
+    format_ = 2;
+    code = parse();
+    if (code != kCodeOk) {
+        close();
+        return code;
+    }
+    open_ = true;
+    sizeBeforeChanges_ = image_.size();
+    return kCodeOk;
+}
+
 void EditableDictionary::close() {
     if (file_.isOpen()) file_.close();
     open_ = false;

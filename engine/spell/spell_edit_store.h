@@ -53,6 +53,8 @@ public:
 
     // Opens a format-2 dictionary (path and header checks of the engine); an internal code.
     int open(const std::string& path, Mode mode);
+    // Opens an image already in memory for reading (tests and the fuzz target).
+    int openImage(std::string image);
     void close();
     bool isOpen() const { return open_; }
     bool isProtected() const { return (flags_ & kProtectedFlagBit) != 0; }

@@ -62,6 +62,12 @@ int SpellWordListReader::open(const std::string& path) {
         bytes_.clear();
         return read.errorCode == ENOENT ? kCodeListNotFound : kCodeReadWrite;
     }
+    return openBytes(std::move(bytes_));
+}
+
+int SpellWordListReader::openBytes(std::string bytes) {
+    bytes_ = std::move(bytes);
+    position_ = 0;
     const int header = readSpellListHeader(bytes_);
     if (header != kCodeOk) {
         bytes_.clear();

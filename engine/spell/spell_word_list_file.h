@@ -31,6 +31,8 @@ public:
     // Validates the path (25), reads the file (29 when missing, 2 on a read failure or a file over 16 MiB)
     // and checks its first line.
     int open(const std::string& path);
+    // The same over bytes already read (the fuzz target).
+    int openBytes(std::string bytes);
     // The next line that is neither empty nor a comment. Returns 0 with `word` set, 14 with the first 127
     // characters of a longer line, or 0 with `end` set at the end of the file.
     int readWord(std::string& word, bool& end);
