@@ -289,7 +289,7 @@ TEST_F(SpellEngineTest, PunctuationUsage) {
     block.options[kOptPunctuation] = 1;
     const std::pair<std::string, std::string> cases[] = {
         {"hello , world", "54: ,@5>,"},
-        {"hello ,world", "51: ,@5"},
+        {"Hello ,world", "51: ,@5"},
         {"hello, world.", ""},
         {"it - we", "52:-@3>--"},
         {"it -- we", ""},
