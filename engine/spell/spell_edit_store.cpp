@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <set>
 
 #include "engine/spell/spell_codes.h"
 #include "engine/spell/spell_format.h"
@@ -21,10 +23,25 @@ std::function<int(const std::string&, std::string_view)>& imageWriter() {
 unsigned g_failWritesFrom = 0;
 unsigned g_writesDone = 0;
 
+// Writes a whole image beside the file (keeping its permission bits) and renames it into place.
 int writeWholeImage(const std::string& path, std::string_view image) {
     if (imageWriter()) return imageWriter()(path, image);
-    const ferro::platform::FileResult result = ferro::platform::writeFileAtomic(path, image);
-    return result ? 0 : (result.errorCode != 0 ? result.errorCode : EIO);
+    std::filesystem::path temporary;
+    int error = ferro::platform::makeTemporaryBeside(path, temporary);
+    if (error != 0) return error;
+    ferro::platform::File file;
+    error = file.open(temporary, ferro::platform::File::Mode::create);
+    if (error == 0) error = file.write(image.data(), image.size());
+    const int closed = file.close();
+    if (error == 0) error = closed;
+    if (error == 0) error = ferro::platform::commitFile(temporary, path);
+    if (error != 0) ferro::platform::removeFile(temporary);
+    return error;
+}
+
+std::set<std::string>& pathsHeldForUpdate() {
+    static std::set<std::string> paths;
+    return paths;
 }
 
 int codeOfErrno(int error) {
@@ -161,6 +178,10 @@ int EditableDictionary::open(const std::string& path, Mode mode) {
         return code;
     }
     if (mode == Mode::update) {
+        if (!holdAlone(path)) {
+            close();
+            return kCodeSharing;
+        }
         const int error = file_.open(path, ferro::platform::File::Mode::readWrite);
         if (error != 0) {
             close();
@@ -191,7 +212,26 @@ int EditableDictionary::openImage(std::string image) {
     return kCodeOk;
 }
 
+bool EditableDictionary::holdAlone(const std::string& path) {
+    if (pathsHeldForUpdate().count(path) != 0) return false;
+    auto lock = std::make_unique<ferro::platform::NamedLock>("ferrolint-spelling-dictionary:" + path);
+    if (!lock->isOpen() || !lock->lockFor(0)) return false;
+    lock_ = std::move(lock);
+    heldPath_ = path;
+    pathsHeldForUpdate().insert(path);
+    return true;
+}
+
+void EditableDictionary::releaseHold() {
+    if (!lock_) return;
+    lock_->unlock();
+    lock_.reset();
+    pathsHeldForUpdate().erase(heldPath_);
+    heldPath_.clear();
+}
+
 void EditableDictionary::close() {
+    releaseHold();
     if (file_.isOpen()) file_.close();
     open_ = false;
     image_.clear();

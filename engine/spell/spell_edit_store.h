@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,6 +21,7 @@
 #include "engine/spell/spell_dictionary_writer.h"
 #include "engine/spell/spell_format.h"
 #include "platform/fs.h"
+#include "platform/named_lock.h"
 
 namespace zmprf::spell {
 
@@ -104,6 +106,12 @@ private:
     std::size_t predecessorOf(std::size_t block) const;  // count_ when none
     std::size_t lastBlock() const;
     void placeBlock(std::size_t block, const std::string& bytes, std::size_t trieBytes);
+
+    // An update job holds its dictionary alone: a lock between processes, and the paths held in this one.
+    bool holdAlone(const std::string& path);
+    void releaseHold();
+    std::unique_ptr<ferro::platform::NamedLock> lock_;
+    std::string heldPath_;
 
     std::string path_;
     Mode mode_ = Mode::read;

@@ -298,6 +298,19 @@ TEST_F(SpellJobsTest, FailedWriteBackRestoresTheBlock) {
     EXPECT_EQ(enumerate(userPath, 2), (std::vector<std::string>{"first", "second"}));
 }
 
+// An update job holds its dictionary alone; a second one waits until the first has closed.
+TEST_F(SpellJobsTest, OneUpdatingJobAtATimePerDictionary) {
+    Job first(userPath), second(userPath);
+    ASSERT_EQ(SplEditDicOpen(&first.param), 0);
+    EXPECT_EQ(SplOptimizeDicStart(&second.param), -1);
+    EXPECT_EQ(second.param.stage, 1);
+    EXPECT_EQ(second.param.status, sessionStatusOf(kCodeSharing));
+    EXPECT_EQ(enumerate(userPath, 2).size(), 0u);  // reading is not refused
+    SplEditDicClose(&first.param);
+    EXPECT_EQ(SplOptimizeDicStart(&second.param), 0);
+    SplOptimizeDicEnd(&second.param);
+}
+
 TEST_F(SpellJobsTest, ProtectedOrSystemDictionariesAreNotEdited) {
     Job system(englishPath);
     EXPECT_EQ(SplEditDicOpen(&system.param), -1);
