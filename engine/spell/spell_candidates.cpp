@@ -19,17 +19,39 @@ constexpr int kKindHyphen = 7;
 constexpr std::string_view kCharSet = "abcdefghijklmnopqrstuvwxyz'-./&$:0123456789!\"#%*+,;=?@\\^_`|~";
 
 const char* keyboardNeighbours(char c) {
-    static const char* const kTable[26] = {"s",  "v",  "xv", "sf", "wr", "gd", "f",  "j",  "ou", "hk", "lj", "k",  "n",
-                                           "m",  "pi", "o",  "w",  "et", "ad", "ry", "iy", "cb", "qe", "zc", "u",  "x"};
+    static const char* const kTable[26] = {"s", "v",  "xv", "sf", "wr", "gd", "f",  "j",  "ou", "hk", "lj", "k", "n",
+                                           "m", "pi", "o",  "w",  "et", "ad", "ry", "iy", "cb", "qe", "zc", "u", "x"};
     return isAsciiLower(c) ? kTable[c - 'a'] : "";
 }
 
 // Whether the letter b may follow the letter a in an English word.
 bool pairOccurs(char a, char b) {
-    static const char* const kNever[26] = {
-        "",        "gjqwxz", "kqx", "qx", "z",  "kqvxz", "fgjqvxz", "jnvx", "jwyz", "bfghjklmqtvwxyz", "dfqxz", "kqvwz",
-        "qz",      "gx",     "q",   "jwz", "bdfghijklnpqvwxyz", "gkqz", "jx", "fjq", "iqwy", "jknqrwxz", "bfgjlnqxz",
-        "abfghjklnqrvwxz", "cfghjklnpqvxyz", "bcdfghjklmpqtvxz"};
+    static const char* const kNever[26] = {"",
+                                           "gjqwxz",
+                                           "kqx",
+                                           "qx",
+                                           "z",
+                                           "kqvxz",
+                                           "fgjqvxz",
+                                           "jnvx",
+                                           "jwyz",
+                                           "bfghjklmqtvwxyz",
+                                           "dfqxz",
+                                           "kqvwz",
+                                           "qz",
+                                           "gx",
+                                           "q",
+                                           "jwz",
+                                           "bdfghijklnpqvwxyz",
+                                           "gkqz",
+                                           "jx",
+                                           "fjq",
+                                           "iqwy",
+                                           "jknqrwxz",
+                                           "bfgjlnqxz",
+                                           "abfghjklnqrvwxz",
+                                           "cfghjklnpqvxyz",
+                                           "bcdfghjklmpqtvxz"};
     if (!isAsciiLower(a) || !isAsciiLower(b)) return true;
     return std::strchr(kNever[a - 'a'], b) == nullptr;
 }
@@ -52,14 +74,14 @@ bool isShortWord(std::string_view w) {
                        w, false);
 }
 bool isTitleWord(std::string_view w) {
-    return sortedHolds({"Dr.", "Mr.", "Mrs.", "Ms", "Ms.", "Mt.", "Prof.", "and", "at", "by", "for", "from", "in",
-                        "into", "near", "of", "on", "or", "the", "to", "with"},
+    return sortedHolds({"Dr.",  "Mr.", "Mrs.", "Ms",   "Ms.", "Mt.", "Prof.", "and", "at", "by",  "for",
+                        "from", "in",  "into", "near", "of",  "on",  "or",    "the", "to", "with"},
                        w, true);
 }
 bool isNameSuffixWord(std::string_view w) {
-    return sortedHolds({"Bank", "Bank's", "City", "City's", "Co.", "Co.'s", "Corp.", "Corp.'s", "Inc.", "Inc.'s",
-                        "Ltd.", "Ltd.'s", "Park", "Park's", "Univ.", "Univ.'s", "Ward", "Ward's", "and", "at", "by",
-                        "for", "from", "in", "of", "on", "or", "the", "to", "with"},
+    return sortedHolds({"Bank", "Bank's", "City", "City's", "Co.",   "Co.'s",   "Corp.", "Corp.'s", "Inc.", "Inc.'s",
+                        "Ltd.", "Ltd.'s", "Park", "Park's", "Univ.", "Univ.'s", "Ward",  "Ward's",  "and",  "at",
+                        "by",   "for",    "from", "in",     "of",    "on",      "or",    "the",     "to",   "with"},
                        w, true);
 }
 bool isVowel(char c) { return std::strchr("aeiouAEIOU", c) != nullptr && c != '\0'; }
@@ -107,8 +129,9 @@ void CandidateSearch::dropInvalidated(const std::string& spelling) {
         std::string half;
         toHalfWidthWord(*it, half);
         const std::size_t firstSpace = half.find(' '), lastSpace = half.rfind(' ');
-        const bool hit = half == spelling || (firstSpace != std::string::npos &&
-                                              (half.substr(0, firstSpace) == spelling || half.substr(lastSpace + 1) == spelling));
+        const bool hit =
+            half == spelling || (firstSpace != std::string::npos &&
+                                 (half.substr(0, firstSpace) == spelling || half.substr(lastSpace + 1) == spelling));
         if (!hit) continue;
         list_.bytes -= it->size() + 1;
         list_.items.erase(it);
@@ -171,7 +194,8 @@ bool CandidateSearch::forDictionary(std::size_t slot) {
                 dropInvalidated(e.spelling);
                 continue;
             }
-            if (e.spelling.size() != word_.size() || e.kind == kEntryMisspelling || e.kind == kEntryPhraseOnly) continue;
+            if (e.spelling.size() != word_.size() || e.kind == kEntryMisspelling || e.kind == kEntryPhraseOnly)
+                continue;
             offer(slot, e.spelling);
         }
     }

@@ -286,9 +286,9 @@ int EditableDictionary::parse() {
         d.freeBytes = readU32(e + 8);
         d.next = readU16(e + 12);
         d.counter = readU16(e + 14);
-        if (i < count_ && (d.trieBytes < 8 || d.trieBytes > kTrieAreaCapacity || d.heapBytes > kHeapCapacity ||
-                           !inside(d.offset, std::size_t(d.trieBytes) + d.heapBytes) || d.offset < dataStart_ ||
-                           d.next > count_))
+        if (i < count_ &&
+            (d.trieBytes < 8 || d.trieBytes > kTrieAreaCapacity || d.heapBytes > kHeapCapacity ||
+             !inside(d.offset, std::size_t(d.trieBytes) + d.heapBytes) || d.offset < dataStart_ || d.next > count_))
             return kCodeReadWrite;
     }
     // The physical chain visits every block once.

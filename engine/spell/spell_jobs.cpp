@@ -136,7 +136,8 @@ int changeWord(EditableDictionary& dictionary, const std::string& word, bool sys
     } else {
         std::vector<RawEntry> entries;
         if (!splitEntries(it->entries, key, entries)) return kCodeReadWrite;
-        auto equal = std::find_if(entries.begin(), entries.end(), [&](const RawEntry& e) { return e.spelling == word; });
+        auto equal =
+            std::find_if(entries.begin(), entries.end(), [&](const RawEntry& e) { return e.spelling == word; });
         const bool valid = equal != entries.end() && isValidKind(equal->kind);
         if (registering) {
             if (valid) return kCodeRegistered;
@@ -146,8 +147,8 @@ int changeWord(EditableDictionary& dictionary, const std::string& word, bool sys
                 if (systemWord) return kCodeRegistered;
                 if (entries.size() >= 45) return kCodeBlockFull;
                 RawEntry added{userEntry(word, true), word, kEntryUserValid};
-                auto at = std::find_if(entries.begin(), entries.end(),
-                                       [&](const RawEntry& e) { return e.spelling > word; });
+                auto at =
+                    std::find_if(entries.begin(), entries.end(), [&](const RawEntry& e) { return e.spelling > word; });
                 entries.insert(at, std::move(added));
             }
         } else {
@@ -158,8 +159,8 @@ int changeWord(EditableDictionary& dictionary, const std::string& word, bool sys
                 if (!systemWord) return kCodeNotInDictionary;
                 if (entries.size() >= 45) return kCodeBlockFull;
                 RawEntry added{userEntry(word, false), word, kEntryUserInvalid};
-                auto at = std::find_if(entries.begin(), entries.end(),
-                                       [&](const RawEntry& e) { return e.spelling > word; });
+                auto at =
+                    std::find_if(entries.begin(), entries.end(), [&](const RawEntry& e) { return e.spelling > word; });
                 entries.insert(at, std::move(added));
             }
         }
@@ -177,8 +178,7 @@ int changeWord(EditableDictionary& dictionary, const std::string& word, bool sys
 }
 
 // Changes a word, splitting its block when it is full: an internal code.
-int changeWordWithSplits(EditableDictionary& dictionary, const std::string& word, bool systemWord,
-                         bool registering) {
+int changeWordWithSplits(EditableDictionary& dictionary, const std::string& word, bool systemWord, bool registering) {
     for (int attempt = 0; attempt < 8; ++attempt) {
         const int code = changeWord(dictionary, word, systemWord, registering);
         if (code != kCodeBlockFull) return code;
@@ -581,7 +581,8 @@ int SplGetWordOpen(SplDicParam* job) {
     if (state == nullptr) return fail(job, kJobNoJob);
     const std::string path = pathOf(job->dictionaryPath);
     int code = state->target.open(path, EditableDictionary::Mode::read);
-    if (code == kCodeOk && (job->mode & 0x07) != 1) code = SpellDictionary::checkHeaderForSlot(state->target.header(), 0);
+    if (code == kCodeOk && (job->mode & 0x07) != 1)
+        code = SpellDictionary::checkHeaderForSlot(state->target.header(), 0);
     if (code != kCodeOk) return startFailure(job, 1, code);
     return 0;
 }

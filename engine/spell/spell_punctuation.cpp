@@ -14,20 +14,20 @@ bool g_punctuationFindingStands = false;
 // Signs of the check in the order of the pair table's rows and columns.
 constexpr int kSigns[14] = {4, 5, 7, 10, 11, 12, 13, 14, 15, 8, 9, 6, 16, 17};
 constexpr unsigned char kPairTable[14][14] = {
-    {0, 1, 0, 1, 1, 1, 13, 1, 1, 1, 1, 12, 1, 0},  // 4 open bracket
-    {0, 0, 0, 0, 0, 0, 0, 0, 0, 8, 0, 0, 0, 9},     // 5 close bracket
-    {5, 6, 4, 7, 2, 2, 7, 0, 0, 8, 1, 6, 0, 0},     // 7 quote
-    {9, 1, 3, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 9},     // 10 comma
-    {9, 1, 7, 1, 1, 1, 1, 1, 1, 1, 0, 0, 1, 9},     // 11 colon
-    {9, 1, 7, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 9},     // 12 semicolon
-    {10, 0, 0, 1, 1, 1, 13, 1, 1, 1, 1, 0, 1, 0},   // 13 period
-    {10, 0, 0, 1, 1, 1, 1, 0, 0, 8, 1, 0, 0, 0},    // 14 question mark
-    {10, 0, 0, 1, 1, 1, 1, 0, 0, 8, 1, 0, 0, 0},    // 15 exclamation mark
-    {0, 6, 0, 0, 1, 1, 1, 1, 1, 0, 0, 8, 1, 1},     // 8 hyphen
-    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},     // 9 slash
+    {0, 1, 0, 1, 1, 1, 13, 1, 1, 1, 1, 12, 1, 0},       // 4 open bracket
+    {0, 0, 0, 0, 0, 0, 0, 0, 0, 8, 0, 0, 0, 9},         // 5 close bracket
+    {5, 6, 4, 7, 2, 2, 7, 0, 0, 8, 1, 6, 0, 0},         // 7 quote
+    {9, 1, 3, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 9},         // 10 comma
+    {9, 1, 7, 1, 1, 1, 1, 1, 1, 1, 0, 0, 1, 9},         // 11 colon
+    {9, 1, 7, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 9},         // 12 semicolon
+    {10, 0, 0, 1, 1, 1, 13, 1, 1, 1, 1, 0, 1, 0},       // 13 period
+    {10, 0, 0, 1, 1, 1, 1, 0, 0, 8, 1, 0, 0, 0},        // 14 question mark
+    {10, 0, 0, 1, 1, 1, 1, 0, 0, 8, 1, 0, 0, 0},        // 15 exclamation mark
+    {0, 6, 0, 0, 1, 1, 1, 1, 1, 0, 0, 8, 1, 1},         // 8 hyphen
+    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},         // 9 slash
     {0, 11, 0, 11, 11, 11, 11, 11, 11, 2, 0, 0, 0, 0},  // 6 space
-    {0, 1, 0, 1, 1, 1, 1, 1, 1, 0, 1, 0, 0, 1},     // 16 dash
-    {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 1, 0},     // 17 ellipsis
+    {0, 1, 0, 1, 1, 1, 1, 1, 1, 0, 1, 0, 0, 1},         // 16 dash
+    {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 1, 0},         // 17 ellipsis
 };
 
 int signIndex(int kind) {
@@ -74,8 +74,8 @@ public:
     bool run(std::size_t& end, PunctuationFinding& finding);
 
 private:
-    int kindBefore(std::size_t i) const;  // the character before unit i: a unit kind, 0 word, 50 other, -1 none
-    int kindAfter(std::size_t i) const;   // the character after unit i
+    int kindBefore(std::size_t i) const;      // the character before unit i: a unit kind, 0 word, 50 other, -1 none
+    int kindAfter(std::size_t i) const;       // the character after unit i
     int lastSignBefore(std::size_t i) const;  // index of the last non-space unit before i, or -1
     int nextSignAfter(std::size_t i) const;   // index of the first non-space unit after i, or -1
     void add(unsigned flag, std::size_t split = std::string_view::npos) {
@@ -251,7 +251,8 @@ bool StretchCheck::run(std::size_t& end, PunctuationFinding& finding) {
         for (std::size_t i = 0; i < leading; ++i) units_[i].kind = 17;
     }
     // A period after an abbreviation that already ends in one.
-    if (units_[0].kind == 13 && from_ > 0 && (text_[from_ - 1] == '.' || (from_ >= 2 && text_.compare(from_ - 2, 2, "\x81\x44") == 0))) {
+    if (units_[0].kind == 13 && from_ > 0 &&
+        (text_[from_ - 1] == '.' || (from_ >= 2 && text_.compare(from_ - 2, 2, "\x81\x44") == 0))) {
         const int next = nextSignAfter(0);
         const int nextKind = next < 0 ? -1 : units_[static_cast<std::size_t>(next)].kind;
         if (nextKind != 13 && nextKind != 17) add(kExtraPeriod);
@@ -306,8 +307,8 @@ bool StretchCheck::run(std::size_t& end, PunctuationFinding& finding) {
     const Unit& lastUnit = units_.back();
     if (periodRun == 2 && !(flags_ & kExtraPeriod)) add(kUsage);
     const int k = lastUnit.kind;
-    if (!lastUnit.full && (k == 5 || k == 10 || k == 11 || k == 12 || k == 14 || k == 15 || (k == 13 && periodRun <= 1)) &&
-        after_ == 0)
+    if (!lastUnit.full &&
+        (k == 5 || k == 10 || k == 11 || k == 12 || k == 14 || k == 15 || (k == 13 && periodRun <= 1)) && after_ == 0)
         add(kOneSpace, end);
     return report(finding);
 }
@@ -329,14 +330,27 @@ bool StretchCheck::report(PunctuationFinding& finding) {
     finding = PunctuationFinding();
     finding.start = start;
     finding.text = stretch;
-    const std::size_t split = split_ == std::string_view::npos ? stretch.size()
-                                                               : std::min(stretch.size(), split_ - std::min(split_, start));
+    const std::size_t split =
+        split_ == std::string_view::npos ? stretch.size() : std::min(stretch.size(), split_ - std::min(split_, start));
     auto add = [&](const std::string& c) {
-        if (!c.empty() && std::find(finding.candidates.begin(), finding.candidates.end(), c) == finding.candidates.end())
+        if (!c.empty() &&
+            std::find(finding.candidates.begin(), finding.candidates.end(), c) == finding.candidates.end())
             finding.candidates.push_back(c);
     };
     const unsigned f = flags_;
-    enum Handler { usage, periodQuote, swap, dash, oneSpace, oneOrTwo, spaceBefore, spaceAfter, widths, extraPeriod, none };
+    enum Handler {
+        usage,
+        periodQuote,
+        swap,
+        dash,
+        oneSpace,
+        oneOrTwo,
+        spaceBefore,
+        spaceAfter,
+        widths,
+        extraPeriod,
+        none
+    };
     Handler h = none;
     switch (f) {
         case kUsage:

@@ -105,10 +105,10 @@ int SpellWordListReader::readLine(std::string& line, bool& end) {
             ++position_;
             continue;
         }
-        const std::size_t length = isSjisLead(b) && position_ + 1 < bytes_.size() &&
-                                           static_cast<unsigned char>(bytes_[position_ + 1]) >= 0x20
-                                       ? 2
-                                       : 1;
+        const std::size_t length =
+            isSjisLead(b) && position_ + 1 < bytes_.size() && static_cast<unsigned char>(bytes_[position_ + 1]) >= 0x20
+                ? 2
+                : 1;
         if (characters >= kListLineBuffer - 1) {
             cut = true;  // characters beyond the 127th are dropped
         } else {

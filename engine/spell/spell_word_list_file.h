@@ -13,12 +13,12 @@
 namespace zmprf::spell {
 
 // Internal codes of word-list files and reports.
-inline constexpr int kCodeListNotFound = 29;     // word-list file not found
-inline constexpr int kCodeNotWordList = 30;      // not a word-list file
-inline constexpr int kCodeListVersion = 31;      // another word-list version
-inline constexpr int kCodeReportFailed = 38;     // report cannot be created
-inline constexpr int kCodeReportNotFound = 39;   // report cannot be reopened
-inline constexpr int kCodeNoTargetWords = 34;    // "no words" (trailer reason)
+inline constexpr int kCodeListNotFound = 29;    // word-list file not found
+inline constexpr int kCodeNotWordList = 30;     // not a word-list file
+inline constexpr int kCodeListVersion = 31;     // another word-list version
+inline constexpr int kCodeReportFailed = 38;    // report cannot be created
+inline constexpr int kCodeReportNotFound = 39;  // report cannot be reopened
+inline constexpr int kCodeNoTargetWords = 34;   // "no words" (trailer reason)
 inline constexpr std::size_t kListLineBuffer = 128;
 inline constexpr std::size_t kMaxListBytes = std::size_t(16) << 20;
 

@@ -93,7 +93,8 @@ TEST_F(SpellCheckEngineTest, CandidatesAndPunctuationFindings) {
     EXPECT_EQ(run(u"Hello wrold", plain), "32768:wrold[6,5]辞書に登録されていません>world");
     EXPECT_EQ(run(u"Hello ,world", options({{u"句読点の用法チェック", 1}})),
               "32772: ,[5,2]句読点の用法がまちがっている可能性があります");
-    EXPECT_EQ(run(u"Hello , world", options({{u"句読点の用法チェック", 1}})), "32772: ,[5,2]余分なスペースがあります>,");
+    EXPECT_EQ(run(u"Hello , world", options({{u"句読点の用法チェック", 1}})),
+              "32772: ,[5,2]余分なスペースがあります>,");
     EXPECT_EQ(run(u"Hello,world", plain), "32768:Hello,world[0,11]スペースもれの可能性があります>Hello, world");
     engine.close();
 }

@@ -17,8 +17,8 @@ class SpellCandidatesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::vector<NewEntry> words;
-        for (const char* w : {"in", "the", "a", "little", "apple", "an", "hour", "well-known", "hello", "world",
-                              "saw", "hand", "son", "car", "World", "of", "course"})
+        for (const char* w : {"in", "the", "a", "little", "apple", "an", "hour", "well-known", "hello", "world", "saw",
+                              "hand", "son", "car", "World", "of", "course"})
             words.push_back(valid(w));
         words.push_back(phrase("of", kEntryValidWithItems, "course", 0));
         const std::string english = folder.write("ZMENG2.DSS", buildImage(DictionaryKind::english, words));
@@ -64,8 +64,8 @@ TEST_F(SpellCandidatesTest, CandidatesAndTheKindsTheyDecide) {
     const std::pair<std::string, std::string> cases[] = {
         {"inthe", "5:inthe>in the"},
         {"alittle", "0:alittle>little|a little"},  // edits come before split words
-        {"anhour", "0:anhour"},  // "an" fits only before a vowel
-        {"aapple", "0:aapple>apple"},  // "a apple" breaks the article rule
+        {"anhour", "0:anhour"},                    // "an" fits only before a vowel
+        {"aapple", "0:aapple>apple"},              // "a apple" breaks the article rule
         {"anapple", "5:anapple>an apple"},
         {"hello,world", "5:hello,world>hello, world"},
         {"wellknown", "7:wellknown>well-known"},

@@ -127,9 +127,9 @@ TEST(SpellDictionary, StoresAndFindsEveryKindOfEntry) {
 // entries are never decoded against the other word (once a read error that closed the dictionary).
 TEST(SpellDictionary, TailMismatchOnAMisspellingRecordIsAMiss) {
     SpellDictionary dictionary;
-    ASSERT_EQ(dictionary.openImage(buildImage(DictionaryKind::english,
-                                              {valid("agree"), misspelling("agressive", 2, {"aggressive"})}),
-                                   SpellDictionary::Mode::read),
+    ASSERT_EQ(dictionary.openImage(
+                  buildImage(DictionaryKind::english, {valid("agree"), misspelling("agressive", 2, {"aggressive"})}),
+                  SpellDictionary::Mode::read),
               0);
     SpellRecord record;
     for (const char* key : {"agres", "agress", "agressiv", "agressives"})

@@ -100,8 +100,8 @@ std::vector<std::string> enumerate(const std::string& path, uint16_t mask, const
 class SpellJobsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        englishPath = folder.write("ZMENG2.DSS", buildImage(DictionaryKind::english,
-                                                            {valid("apple"), valid("banana"), valid("cherry")}));
+        englishPath = folder.write(
+            "ZMENG2.DSS", buildImage(DictionaryKind::english, {valid("apple"), valid("banana"), valid("cherry")}));
         namesPath = folder.write("ZMJPNNM.DSS", buildImage(DictionaryKind::names, {valid("Tokyo"), valid("Osaka")}));
         userPath = folder.write("USER.DSS", newUserDictionaryImage("user"));
         ASSERT_EQ(SplOpenSystemDic(&query.param), 0) << query.param.status;
@@ -227,8 +227,7 @@ TEST_F(SpellJobsTest, TenThousandWordsSplitDeleteOptimiseEnumerate) {
 TEST_F(SpellJobsTest, OptimisingANewDictionaryKeepsItsBlocks) {
     Job job(userPath);
     ASSERT_EQ(SplOptimizeDicStart(&job.param), 0);
-    while (SplOptimizeDicNext(&job.param) == 1) {
-    }
+    while (SplOptimizeDicNext(&job.param) == 1) {}
     ASSERT_EQ(SplOptimizeDicEnd(&job.param), 0);
     EXPECT_EQ(readAll(userPath), newUserDictionaryImage("user"));
 }
@@ -354,7 +353,6 @@ TEST_F(SpellJobsTest, CreatesAnEmptyUserDictionary) {
     EXPECT_FALSE(std::filesystem::exists(folder.file("NUL.DSS")));
 }
 
-
 // ---- Word-list files and the failure report ----
 
 std::string sjis(const char16_t* text) { return ferro::platform::toCp932(text); }
@@ -369,9 +367,8 @@ TEST(SpellWordListFile, HeaderLines) {
 
 TEST(SpellWordListFile, LinesInEveryEndingCommentsAndCutLines) {
     ferro::platform::testing::TempFolder folder;
-    const std::string path = folder.write(
-        "LIST.TXT", "!!SPELL2\r\none\r\ntwo\nthree\rfo\x01ur\n\n!!comment\r\n" + std::string(200, 'x') + "\nlast\x1A" +
-                        "after");
+    const std::string path = folder.write("LIST.TXT", "!!SPELL2\r\none\r\ntwo\nthree\rfo\x01ur\n\n!!comment\r\n" +
+                                                          std::string(200, 'x') + "\nlast\x1A" + "after");
     SpellWordListReader reader;
     ASSERT_EQ(reader.open(path), 0);
     std::vector<std::pair<std::string, int>> lines;
@@ -397,15 +394,14 @@ TEST_F(SpellJobsTest, ImportTextReportsTheWordsThatFailed) {
         ASSERT_EQ(append(job, "already"), 0);
         SplEditDicClose(&job.param);
     }
-    const std::string list = folder.write(
-        "LIST.TXT", "!!SPELL2\r\nalpha\r\n" + std::string(200, 'y') + "\r\nbad(word\r\nalready\r\napple\r\nTokyo\r\nomega\r\n");
+    const std::string list = folder.write("LIST.TXT", "!!SPELL2\r\nalpha\r\n" + std::string(200, 'y') +
+                                                          "\r\nbad(word\r\nalready\r\napple\r\nTokyo\r\nomega\r\n");
     Job job(userPath);
     job.setSource(list);
     job.setLog(folder.file("REPORT.TXT"), 1);
     ASSERT_EQ(SplImportTextStart(&job.param), 0) << job.param.status << " stage " << job.param.stage;
     int r;
-    while ((r = SplImportTextNext(&job.param, &query.param)) == 1) {
-    }
+    while ((r = SplImportTextNext(&job.param, &query.param)) == 1) {}
     ASSERT_EQ(r, 0) << job.param.status;
     EXPECT_EQ(job.param.percent, 100);
     ASSERT_EQ(SplImportTextEnd(&job.param), 0);
@@ -419,10 +415,10 @@ TEST_F(SpellJobsTest, ImportTextReportsTheWordsThatFailed) {
                                       "\r\n" + sjis(u"!!出力日時;");
     EXPECT_EQ(report.substr(0, expectedStart.size()), expectedStart);
     const std::string expectedBody =
-        "\r\n\r\n" + std::string(127, 'y') + "\r\n!!" + sjis(u"登録できる単語は６４文字までです") + "\r\nbad(word\r\n!!" +
-        sjis(u"単語が不適切です") + "\r\nalready\r\n!!" + sjis(u"すでに登録されています") + "\r\napple\r\n!!" +
-        sjis(u"英単語辞書に登録されています") + "\r\nTokyo\r\n!!" + sjis(u"日本語名称辞書に登録されています") +
-        "\r\n!!5" + sjis(u" 語登録できませんでした") + "\r\n\r\n";
+        "\r\n\r\n" + std::string(127, 'y') + "\r\n!!" + sjis(u"登録できる単語は６４文字までです") +
+        "\r\nbad(word\r\n!!" + sjis(u"単語が不適切です") + "\r\nalready\r\n!!" + sjis(u"すでに登録されています") +
+        "\r\napple\r\n!!" + sjis(u"英単語辞書に登録されています") + "\r\nTokyo\r\n!!" +
+        sjis(u"日本語名称辞書に登録されています") + "\r\n!!5" + sjis(u" 語登録できませんでした") + "\r\n\r\n";
     ASSERT_GE(report.size(), expectedBody.size());
     EXPECT_EQ(report.substr(report.size() - expectedBody.size()), expectedBody);
 }
@@ -461,8 +457,7 @@ TEST_F(SpellJobsTest, ReportWithoutFailuresAndAppendedOverItsEndByte) {
         job.setSource(folder.write("LIST.TXT", "!!SPELL2\r\n" + words));
         job.setLog(reportPath, 2);
         ASSERT_EQ(SplImportTextStart(&job.param), 0) << job.param.status;
-        while (SplImportTextNext(&job.param, &query.param) == 1) {
-        }
+        while (SplImportTextNext(&job.param, &query.param) == 1) {}
         ASSERT_EQ(SplImportTextEnd(&job.param), 0);
     }
     const std::string report = readAll(reportPath);
@@ -499,8 +494,7 @@ TEST_F(SpellJobsTest, LongImportShowsProgressAndCanBeStopped) {
     // Optimisation stopped halfway: only closes, the dictionary still lists every word.
     Job optimise(userPath);
     ASSERT_EQ(SplOptimizeDicStart(&optimise.param), 0);
-    while (SplOptimizeDicNext(&optimise.param) == 1 && optimise.param.percent < 50) {
-    }
+    while (SplOptimizeDicNext(&optimise.param) == 1 && optimise.param.percent < 50) {}
     EXPECT_LT(optimise.param.percent, 100);
     ASSERT_EQ(SplOptimizeDicEnd(&optimise.param), 0);
     EXPECT_EQ(enumerate(userPath, 2).size(), done);
@@ -524,8 +518,7 @@ TEST_F(SpellJobsTest, ImportDictionaryTakesTheUserRegisteredWords) {
     job.setLog(folder.file("MERGE.TXT"), 1);
     ASSERT_EQ(SplImportDicStart(&job.param), 0) << job.param.status;
     int r;
-    while ((r = SplImportDicNext(&job.param, &query.param)) == 1) {
-    }
+    while ((r = SplImportDicNext(&job.param, &query.param)) == 1) {}
     ASSERT_EQ(r, 0) << job.param.status;
     ASSERT_EQ(SplImportDicEnd(&job.param), 0);
     EXPECT_EQ(job.param.succeededCount, 2u);
