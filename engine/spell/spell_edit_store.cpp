@@ -464,8 +464,35 @@ void EditableDictionary::placeBlock(std::size_t block, const std::string& bytes,
     d.trieBytes = static_cast<uint16_t>(trieBytes);
     d.heapBytes = static_cast<uint16_t>(used - trieBytes);
     std::size_t freeBytes;
+    const std::size_t before = predecessorOf(block);
+    const std::size_t spaceBefore = before < count_ ? directory_[before].freeBytes : d.offset - dataStart_;
+    const std::size_t gapBeforeHead = directory_[head_].offset - dataStart_;
     if (used <= extent) {
         freeBytes = extent - used;
+    } else if (used <= extent + spaceBefore) {
+        // Grows into the free bytes before it: the head block moves to the data start and keeps the rest as
+        // its free tail; another block shares the rest with the block before it (the smaller half its own).
+        const std::size_t regionStart = d.offset - spaceBefore;
+        const std::size_t remaining = extent + spaceBefore - used;
+        if (before < count_) {
+            freeBytes = remaining / 2;
+            directory_[before].freeBytes = static_cast<uint32_t>(remaining - freeBytes);
+            d.offset = static_cast<uint32_t>(regionStart + (remaining - freeBytes));
+        } else {
+            freeBytes = remaining;
+            d.offset = static_cast<uint32_t>(regionStart);
+        }
+    } else if (before < count_ && used <= gapBeforeHead) {
+        // Moves into the gap before the head block and becomes the head block; its old place goes to the
+        // block before it.
+        const std::size_t oldSpace = directory_[d.next].offset - d.offset;
+        directory_[before].freeBytes += static_cast<uint32_t>(oldSpace);
+        directory_[before].next = d.next;
+        const std::size_t leftover = gapBeforeHead - used;
+        freeBytes = leftover / 2;
+        d.offset = static_cast<uint32_t>(dataStart_ + (leftover - freeBytes));
+        d.next = static_cast<uint16_t>(head_);
+        head_ = block;
     } else if (d.next == count_) {  // the last block grows in place
         freeBytes = used / 9;
         directory_[count_].offset = static_cast<uint32_t>(d.offset + used + freeBytes);
@@ -473,7 +500,6 @@ void EditableDictionary::placeBlock(std::size_t block, const std::string& bytes,
         // Moves to the end of the data area; its old place goes to the block before it (or, for the head
         // block, to the gap before the new head block).
         const std::size_t oldSpace = directory_[d.next].offset - d.offset;
-        const std::size_t before = predecessorOf(block);
         if (before < count_) {
             directory_[before].freeBytes += static_cast<uint32_t>(oldSpace);
             directory_[before].next = d.next;

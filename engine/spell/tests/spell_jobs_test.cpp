@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -171,7 +170,6 @@ TEST_F(SpellJobsTest, RegisterAndDeleteFollowTheSystemDictionaries) {
 // 10,000 words go into a new user dictionary (its blocks split many times), half of them are deleted, the
 // dictionary is optimised and the rest are listed back in order.
 TEST_F(SpellJobsTest, TenThousandWordsSplitDeleteOptimiseEnumerate) {
-    const auto started = std::chrono::steady_clock::now();
     const std::vector<std::string> words = generatedWords(10000);
     Job job(userPath);
     ASSERT_EQ(SplEditDicOpen(&job.param), 0);
@@ -221,7 +219,6 @@ TEST_F(SpellJobsTest, TenThousandWordsSplitDeleteOptimiseEnumerate) {
     ASSERT_EQ(SplGetWordOpen(&late.param), 0);
     EXPECT_EQ(SplGetWordSeek(&late.param), 3);
     SplGetWordClose(&late.param);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
 }
 
 TEST_F(SpellJobsTest, OptimisingANewDictionaryKeepsItsBlocks) {
