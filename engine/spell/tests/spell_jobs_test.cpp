@@ -179,6 +179,18 @@ TEST_F(SpellJobsTest, TenThousandWordsSplitDeleteOptimiseEnumerate) {
         EditableDictionary d;
         ASSERT_EQ(d.open(userPath, EditableDictionary::Mode::read), kCodeOk);
         blocks = d.blockCount();
+        // The physical chain: every block once, in ascending offsets, none overlapping the next.
+        std::size_t b = d.headBlock(), visited = 0, lastEnd = d.dataStart();
+        while (b != d.blockCount()) {
+            const DirectoryEntry& e = d.entry(b);
+            EXPECT_GE(e.offset, lastEnd) << b;
+            lastEnd = e.offset + e.trieBytes + e.heapBytes + e.freeBytes;
+            ASSERT_LT(++visited, 600u);
+            b = e.next;
+        }
+        EXPECT_EQ(visited, blocks);
+        EXPECT_LE(lastEnd, d.entry(blocks).offset);
+        EXPECT_EQ(d.entry(blocks).offset, d.fileSize());
     }
     EXPECT_GT(blocks, 27u);  // blocks were split
     std::set<std::string> kept;
