@@ -275,14 +275,17 @@ int SpellDictionary::findRecord(std::string_view key, SpellRecord& record) const
             const bool keyEnded = static_cast<unsigned char>(fullKey[i]) == kKeyEnd;
             const std::size_t recordOffset = static_cast<std::size_t>(-static_cast<long>(bt));
             if (recordOffset > heapBytes) return kCodeReadWrite;
-            int code = decodeRecord(heap, heapBytes, recordOffset, keyEnded, key, record);
-            if (code != kCodeOk) return code;
+            // The rest of the key must be the record's tail before its entries are decoded against the key:
+            // another word's record met on the way is a miss, not a damaged record.
             const std::string_view rest = std::string_view(fullKey).substr(i + 1);
-            std::string tailWithEnd = record.tail;
-            if (!keyEnded) tailWithEnd += static_cast<char>(kKeyEnd);
-            if (keyEnded ? rest.empty() : rest == tailWithEnd) return kCodeOk;
-            record = SpellRecord();
-            return -1;
+            if (keyEnded && !rest.empty()) return -1;
+            int code = decodeRecord(heap, heapBytes, recordOffset, keyEnded, key, record,
+                                    keyEnded ? std::string_view() : rest.substr(0, rest.size() - 1));
+            if (code == -1) {
+                record = SpellRecord();
+                return -1;
+            }
+            return code;
         }
         if (++i >= fullKey.size()) return -1;
         s = static_cast<std::size_t>(t);
@@ -291,8 +294,54 @@ int SpellDictionary::findRecord(std::string_view key, SpellRecord& record) const
     }
 }
 
+bool SpellDictionary::keyBlockIsEmpty(std::string_view key) const {
+    if (!open_ || format_ != 2) return true;
+    const int block = findBlock(key);
+    std::size_t offset = 0, trieBytes = 0, heapBytes = 0;
+    if (block < 0 || !blockBounds(static_cast<std::size_t>(block), offset, trieBytes, heapBytes)) return true;
+    return trieBytes <= 8 && heapBytes <= 1;
+}
+
+int SpellDictionary::mismatchDepth(std::string_view key) const {
+    if (!open_ || format_ != 2) return 0;
+    const int block = findBlock(key);
+    if (block < 0) return 0;
+    std::size_t offset = 0, trieBytes = 0, heapBytes = 0;
+    if (!blockBounds(static_cast<std::size_t>(block), offset, trieBytes, heapBytes)) return -1;
+    if (trieBytes <= 8 && heapBytes <= 1) return 0;
+    const unsigned char* trie = bytesOf(image_) + offset;
+    const unsigned char* heap = trie + trieBytes;
+    const std::size_t n = std::min<std::size_t>(readU16(trie), trieBytes / 4 - 1);
+    auto base = [&](std::size_t s) { return static_cast<int16_t>(readU16(trie + 4 * s)); };
+    auto check = [&](std::size_t s) { return readU16(trie + 4 * s + 2); };
+    std::size_t s = 1;
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        const long t = static_cast<long>(base(s)) + codes_[static_cast<unsigned char>(key[i])];
+        if (t < 1 || static_cast<std::size_t>(t) > n || check(static_cast<std::size_t>(t)) != s ||
+            base(static_cast<std::size_t>(t)) == 0)
+            return static_cast<int>(i);
+        const int16_t bt = base(static_cast<std::size_t>(t));
+        if (bt < 0) {
+            // A leaf: the record's tail goes on from here.
+            const std::size_t p = static_cast<std::size_t>(-static_cast<long>(bt));
+            if (p + 3 > heapBytes) return -1;
+            const std::size_t extra = heap[p + 2] & 0x0F;
+            std::size_t pos = p + 3 + extra, depth = i + 1;
+            if ((heap[p + 2] & kFlagTail) == 0) return static_cast<int>(depth);
+            while (pos < heapBytes && depth < key.size() && heap[pos] != kKeyEnd &&
+                   heap[pos] == static_cast<unsigned char>(key[depth])) {
+                ++pos;
+                ++depth;
+            }
+            return static_cast<int>(depth);
+        }
+        s = static_cast<std::size_t>(t);
+    }
+    return static_cast<int>(key.size());
+}
+
 int SpellDictionary::decodeRecord(const unsigned char* heap, std::size_t heapLength, std::size_t p, bool keyEnded,
-                                  std::string_view key, SpellRecord& record) const {
+                                  std::string_view key, SpellRecord& record, std::string_view expectedTail) const {
     if (p + 3 > heapLength) return kCodeReadWrite;
     const std::size_t r = readU16(heap + p);
     if (r < 1 || r + 1 > 2047 || p + 2 + r > heapLength) return kCodeReadWrite;
@@ -312,6 +361,7 @@ int SpellDictionary::decodeRecord(const unsigned char* heap, std::size_t heapLen
         while (tailEnd < end && heap[tailEnd] != kKeyEnd) ++tailEnd;
         if (tailEnd >= end || tailEnd - pos > kMaxTailBytes) return kCodeReadWrite;
         record.tail.assign(reinterpret_cast<const char*>(heap + pos), tailEnd - pos);
+        if (record.tail != expectedTail) return -1;
         pos = tailEnd + 1;
     }
     if (pos >= end) return kCodeReadWrite;

@@ -76,6 +76,12 @@ public:
     // Looks a key up: 0 found (`record` filled), -1 not found, 2 damaged block or record.
     int findRecord(std::string_view key, SpellRecord& record) const;
 
+    // How many bytes of the key (its terminator not counted) the block's search tree holds as a path or as
+    // the tail of a record met on the way: where the key leaves the dictionary. -1 for a damaged block.
+    int mismatchDepth(std::string_view key) const;
+    // Whether the block that the key falls into holds no records.
+    bool keyBlockIsEmpty(std::string_view key) const;
+
     // Loads the two stored word lists (user and extension dictionaries): 0 or 2.
     int loadWordLists(StoredWordLists& lists) const;
     // Writes the lists back into the file (a new image renamed into place): 0 or an internal code.
@@ -84,8 +90,9 @@ public:
 private:
     int load();
     bool blockBounds(std::size_t block, std::size_t& offset, std::size_t& trieBytes, std::size_t& heapBytes) const;
+    // 0, 2 for a damaged record, -1 when the record's tail is not `expectedTail` (another key's record).
     int decodeRecord(const unsigned char* heap, std::size_t heapLength, std::size_t offset, bool keyEnded,
-                     std::string_view key, SpellRecord& record) const;
+                     std::string_view key, SpellRecord& record, std::string_view expectedTail) const;
 
     std::string path_;
     std::string image_;

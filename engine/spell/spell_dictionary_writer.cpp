@@ -93,11 +93,7 @@ bool encodeEntry(const NewEntry& entry, const std::string& key, std::string& out
     return true;
 }
 
-struct KeyRecord {
-    std::string key;      // without the terminator
-    std::string entries;  // encoded entries (without the record's final 0xFD)
-    unsigned char flags;  // user bits
-};
+using KeyRecord = BlockRecord;
 
 struct BuiltBlock {
     std::string trie;
@@ -107,16 +103,24 @@ struct BuiltBlock {
 // Builds the double-array trie and the heap of one block; false when it does not fit.
 class BlockBuilder {
 public:
-    explicit BlockBuilder(const std::vector<KeyRecord>& records, std::size_t from, std::size_t to)
-        : records_(records), from_(from), to_(to) {}
+    explicit BlockBuilder(const std::vector<KeyRecord>& records, std::size_t from, std::size_t to,
+                          const std::array<uint16_t, 256>& codes = defaultCodeTable())
+        : records_(records), from_(from), to_(to), codes_(&codes) {}
 
     bool build(BuiltBlock& out) {
-        const auto& codes = defaultCodeTable();
-        codes_ = &codes;
         base_.assign(kMaxTrieSlots + 1, 0);
         check_.assign(kMaxTrieSlots + 1, 0);
         used_.assign(kMaxTrieSlots + 1, false);
         used_[0] = used_[1] = true;
+        // The free slots 2..1535 as a doubly linked list between the sentinels 0 and 1536.
+        freeNext_.assign(kMaxTrieSlots + 2, 0);
+        freePrev_.assign(kMaxTrieSlots + 2, 0);
+        freeNext_[0] = 2;
+        for (std::size_t t = 2; t <= kMaxTrieSlots; ++t) {
+            freePrev_[t] = static_cast<uint16_t>(t == 2 ? 0 : t - 1);
+            freeNext_[t] = static_cast<uint16_t>(t + 1);
+        }
+        freePrev_[kMaxTrieSlots + 1] = static_cast<uint16_t>(kMaxTrieSlots);
         n_ = 1;
         heap_.assign(1, static_cast<char>(0xFE));
         base_[1] = 1;
@@ -150,27 +154,35 @@ private:
             groups.push_back({label, {i, j}});
             i = j;
         }
-        int b = std::max<int>(1, static_cast<int>(firstFree_) - (*codes_)[groups[0].first]);
-        for (;; ++b) {
+        // The first group's slot runs over the free slots only; the other groups must be free too.
+        const int code0 = (*codes_)[groups[0].first];
+        int b = -1;
+        for (std::size_t f = freeNext_[0]; f <= kMaxTrieSlots; f = freeNext_[f]) {
+            const int candidate = static_cast<int>(f) - code0;
+            if (candidate < 1) continue;
             bool fits = true;
-            for (const auto& group : groups) {
-                const std::size_t t = static_cast<std::size_t>(b) + (*codes_)[group.first];
-                if (t > kMaxTrieSlots) return false;
-                if (used_[t]) {
+            for (std::size_t g = 1; g < groups.size(); ++g) {
+                const std::size_t t = static_cast<std::size_t>(candidate) + (*codes_)[groups[g].first];
+                if (t > kMaxTrieSlots || used_[t]) {
                     fits = false;
                     break;
                 }
             }
-            if (fits) break;
+            if (fits) {
+                b = candidate;
+                break;
+            }
         }
+        if (b < 0) return false;
         base_[s] = static_cast<int16_t>(b);
         for (const auto& group : groups) {
             const std::size_t t = static_cast<std::size_t>(b) + (*codes_)[group.first];
             used_[t] = true;
+            freeNext_[freePrev_[t]] = freeNext_[t];
+            freePrev_[freeNext_[t]] = freePrev_[t];
             check_[t] = static_cast<uint16_t>(s);
             n_ = std::max(n_, t);
         }
-        while (firstFree_ <= kMaxTrieSlots && used_[firstFree_]) ++firstFree_;
         for (const auto& group : groups) {
             const std::size_t t = static_cast<std::size_t>(b) + (*codes_)[group.first];
             const auto [gLo, gHi] = group.second;
@@ -187,14 +199,14 @@ private:
     bool writeLeaf(std::size_t t, std::size_t record, std::size_t depth, unsigned char label) {
         const KeyRecord& r = records_[record];
         std::string rest;
-        unsigned char flags = r.flags;
+        unsigned char flags = static_cast<unsigned char>((r.flags & 0xB0) | (r.extra.size() & 0x0F));
         if (label != kKeyEnd) {
             rest = r.key.substr(depth + 1);
             if (rest.size() > kMaxTailBytes) return false;
             rest += static_cast<char>(kKeyEnd);
             flags |= kFlagTail;
         }
-        const std::size_t restLength = 1 + rest.size() + r.entries.size() + 1;
+        const std::size_t restLength = 1 + r.extra.size() + rest.size() + r.entries.size() + 1;
         if (restLength > kMaxRecordRest) return false;
         const std::size_t offset = heap_.size();
         if (offset + 2 + restLength > kHeapCapacity) return false;
@@ -202,6 +214,7 @@ private:
         writeU16(reinterpret_cast<unsigned char*>(length), static_cast<uint16_t>(restLength));
         heap_.append(length, 2);
         heap_ += static_cast<char>(flags);
+        heap_ += r.extra;
         heap_ += rest;
         heap_ += r.entries;
         heap_ += static_cast<char>(kRecordEnd);
@@ -211,12 +224,12 @@ private:
 
     const std::vector<KeyRecord>& records_;
     std::size_t from_, to_;
-    const std::array<uint16_t, 256>* codes_ = nullptr;
+    const std::array<uint16_t, 256>* codes_;
     std::vector<int16_t> base_;
     std::vector<uint16_t> check_;
     std::vector<bool> used_;
     std::size_t n_ = 1;
-    std::size_t firstFree_ = 2;
+    std::vector<uint16_t> freeNext_, freePrev_;
     std::string heap_;
 };
 
@@ -287,6 +300,17 @@ void writeDirectoryEntry(std::string& image, std::size_t i, uint32_t offset, uin
 
 }  // namespace
 
+bool buildBlock(const std::vector<BlockRecord>& records, const std::array<uint16_t, 256>& codes, std::string& trie,
+                std::string& heap) {
+    BuiltBlock built;
+    if (!BlockBuilder(records, 0, records.size(), codes).build(built)) return false;
+    trie = std::move(built.trie);
+    heap = std::move(built.heap);
+    return true;
+}
+
+std::string storedSpellingOf(const std::string& spelling) { return storedSpelling(spelling, spellKeyOf(spelling)); }
+
 bool SpellDictionaryWriter::add(const NewEntry& entry, std::string& error) {
     if (entry.spelling.empty() || entry.spelling.size() > kMaxSpellingBytes || !validStoredBytes(entry.spelling)) {
         error = "spelling not storable: " + entry.spelling;
@@ -314,7 +338,7 @@ bool SpellDictionaryWriter::build(std::string& image, std::string& error) const 
     std::vector<KeyRecord> records;
     records.reserve(records_.size());
     for (const auto& [key, entries] : records_) {
-        KeyRecord record{key, {}, 0};
+        KeyRecord record{key, 0, {}, {}};
         for (const NewEntry& entry : entries) {
             if (!encodeEntry(entry, key, record.entries, error)) return false;
             if (entry.kind == kEntryUserValid) record.flags |= kFlagUserValid;

@@ -3,6 +3,7 @@
 // temporary name and renamed into place.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -23,6 +24,22 @@ struct NewEntry {
     std::vector<std::string> others;
     std::vector<PhraseItem> items;
 };
+
+// One record of a data block as the block builder takes it: the whole key (without the terminator), the
+// user flag bits (0x10, 0x20), the extra bytes and the encoded entries (without the record's final 0xFD).
+struct BlockRecord {
+    std::string key;
+    unsigned char flags = 0;
+    std::string extra;
+    std::string entries;
+};
+
+// Builds the double-array trie area and the record heap of one block over records sorted by key; false
+// when they do not fit one block (1535 trie slots, 8192 used bytes).
+bool buildBlock(const std::vector<BlockRecord>& records, const std::array<uint16_t, 256>& codes, std::string& trie,
+                std::string& heap);
+// The stored form of a spelling under its own key: a case code byte, or the spelling itself.
+std::string storedSpellingOf(const std::string& spelling);
 
 enum class DictionaryKind { english, names, user };
 

@@ -35,6 +35,7 @@ struct SpellFinding {
     CandidateList candidates;
     std::string learntWord;
     bool learnt = false;
+    bool candidatesMade = false;  // the candidates of an unknown word were searched
 };
 
 struct SplState {
@@ -66,6 +67,15 @@ struct SplState {
 
     uint16_t option(int index) const { return options != nullptr ? options[index] : 0; }
 };
+
+// Whether a punctuation finding stands: from the moment ExecSpellCheck returns one (in any parameter block
+// of the process) until a later call goes on to check a word (spell_punctuation.cpp).
+bool punctuationFindingStands();
+void setPunctuationFindingStands(bool stands);
+
+// Fills the candidates of an unknown word's finding and decides its kind by the first one; false on a
+// dictionary read error (spell_candidates.cpp).
+bool makeCandidates(SplState& state, SpellFinding& finding);
 
 // Word lists (spell_word_lists.cpp).
 bool ignoreListHolds(const std::string& list, const std::string& word);

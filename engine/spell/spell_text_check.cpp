@@ -6,6 +6,7 @@
 #include "engine/spell/spell_codes.h"
 #include "engine/spell/spell_engine.h"
 #include "engine/spell/spell_format.h"
+#include "engine/spell/spell_punctuation.h"
 #include "engine/spell/spell_state.h"
 #include "engine/spell/spell_text.h"
 
@@ -545,6 +546,35 @@ int TextCheck::modeAll() {
     param_.resultState = 0;
     while (true) {
         std::size_t pos = state_.nextPosition;
+        if (state_.option(kOptPunctuation)) {
+            // Every stretch of signs before the next word; characters of other scripts separate stretches.
+            std::size_t at = pos;
+            while (at < text_.size() && !isWordCore(kindAt(text_, at))) {
+                const int kind = kindAt(text_, at);
+                if (kind == 50 || kind == 20) {
+                    at += charLength(text_, at);
+                    continue;
+                }
+                std::size_t end = at;
+                PunctuationFinding found;
+                if (checkPunctuationStretch(text_, at, end, found)) {
+                    SpellFinding& f = state_.finding;
+                    f = SpellFinding();
+                    f.kind = found.kind;
+                    f.start = found.start;
+                    f.text = found.text;
+                    for (const std::string& c : found.candidates) f.candidates.add(c);
+                    if (!f.candidates.items.empty()) f.learntWord = f.candidates.items[0];
+                    state_.haveFinding = true;
+                    state_.nextPosition = end;
+                    state_.endReached = false;
+                    setPunctuationFindingStands(true);
+                    publish(kSplModeAll);
+                    return 0;
+                }
+                at = std::max(end, at + 1);
+            }
+        }
         bool onlySpaces = true;
         while (pos < text_.size() && !isWordCore(kindAt(text_, pos))) {
             if (!isSpaceAt(text_, pos)) onlySpaces = false;
@@ -572,6 +602,7 @@ int TextCheck::modeAll() {
             continue;
         }
         bool reported = false;
+        setPunctuationFindingStands(false);
         if (!checkWord(word, repeatedActive, reported)) return readError();
         if (!reported) continue;
         state_.endReached = false;
@@ -585,6 +616,11 @@ int TextCheck::modeCandidates() {
         param_.kind = kKindCorrect;
         param_.resultState = 0;
         return 0;
+    }
+    SpellFinding& f = state_.finding;
+    if (f.kind == kKindUnknownWord && !f.candidatesMade) {
+        f.candidatesMade = true;
+        if (!makeCandidates(state_, f)) return readError();
     }
     publish(kSplModeCandidates);
     return 0;

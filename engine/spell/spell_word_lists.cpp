@@ -107,14 +107,13 @@ int SplAppendIgnoreWord(SplParam* param) {
             return -1;
         }
     }
-    words.push_back(form.half);
-    // The oldest words make room for the new one.
-    std::size_t used = joined(words).size();
-    while (used > kIgnoreListBytes && words.size() > 1) {
-        used -= words.front().size() + 1;
-        words.erase(words.begin());
+    // A full list is an error the caller sees: the user's words are never pushed out.
+    if (state->userLists.ignores.size() + form.half.size() + 1 > kIgnoreListBytes) {
+        param->status = spellStatusOf(kCodeBlockFull, param->userSlot);
+        return -1;
     }
-    state->userLists.ignores = joined(words);
+    state->userLists.ignores += form.half;
+    state->userLists.ignores += '\0';
     state->listsModified = true;
     return 0;
 }
@@ -199,22 +198,24 @@ int SplAppendReplace(SplParam* param, int mode) {
     if (state == nullptr) return noState(param);
     (void)mode;
     param->learntFlag = 1;
+    // A call that records nothing fails with the reason.
+    auto refuse = [&](int code) {
+        param->status = spellStatusOf(code, param->userSlot);
+        return -1;
+    };
     const std::string word = cString(param->word, kSplWordBuffer);
     const std::string replacement = cString(param->replacementWord, kSplWordBuffer);
-    if (replacement.empty() || replacement.size() > 128 || word == replacement) return 0;
+    if (replacement.empty() || word == replacement || punctuationFindingStands()) return refuse(kCodeReadWrite);
     std::string half;
-    if (replacement.size() > 64 && (toHalfWidthWord(replacement, half), half.size() > 64)) return 0;
+    if (replacement.size() > 128 || (replacement.size() > 64 && (toHalfWidthWord(replacement, half), half.size() > 64)))
+        return refuse(kCodeTooLong);
     WordForm form;
-    if (normaliseSpellWord(0, word, form) != kWordOk) return 0;
-    std::vector<std::string> pairs = entriesOf(state->userLists.replacements);
-    pairs.insert(pairs.begin(), word + static_cast<char>(kMarkFE) + replacement);
-    // The oldest pairs at the end make room for the new one.
-    std::size_t used = joined(pairs).size();
-    while (used >= kReplacementListBytes && pairs.size() > 1) {
-        used -= pairs.back().size() + 1;
-        pairs.pop_back();
-    }
-    state->userLists.replacements = joined(pairs);
+    const int valid = normaliseSpellWord(0, word, form);
+    if (valid != kWordOk) return refuse(valid);
+    const std::string pair = word + static_cast<char>(kMarkFE) + replacement + '\0';
+    // A full list is an error the caller sees: the learnt pairs are never pushed out.
+    if (state->userLists.replacements.size() + pair.size() >= kReplacementListBytes) return refuse(kCodeBlockFull);
+    state->userLists.replacements.insert(0, pair);
     state->listsModified = true;
     return 0;
 }

@@ -84,6 +84,21 @@ TEST_F(SpellCheckEngineTest, FindingsWithReasonsRangesAndCandidates) {
     engine.close();
 }
 
+// Candidates of unknown words (one edit away, split words) and punctuation findings reach the findings.
+TEST_F(SpellCheckEngineTest, CandidatesAndPunctuationFindings) {
+    ASSERT_EQ(engine.open(u"文体"), 1);
+    const OptionMap plain = options({});
+    EXPECT_EQ(run(u"inthe", plain), "32768:inthe[0,5]スペースもれの可能性があります>in the");
+    EXPECT_EQ(run(u"We had alot of fun.", plain), "32768:alot[7,4]スペースもれの可能性があります>a lot");
+    EXPECT_EQ(run(u"Hello wrold", plain), "32768:wrold[6,5]辞書に登録されていません>world");
+    EXPECT_EQ(run(u"Hello ,world", options({{u"句読点の用法チェック", 1}})),
+              "32772: ,[5,2]句読点の用法がまちがっている可能性があります");
+    EXPECT_EQ(run(u"Hello , world", options({{u"句読点の用法チェック", 1}})),
+              "32772: ,[5,2]余分なスペースがあります>,");
+    EXPECT_EQ(run(u"Hello,world", plain), "32768:Hello,world[0,11]スペースもれの可能性があります>Hello, world");
+    engine.close();
+}
+
 TEST_F(SpellCheckEngineTest, UnknownWordsGetTheHalfWidthIgnoreKey) {
     ASSERT_EQ(engine.open(u"文体"), 1);
     engine.analyzeStart(options({}));

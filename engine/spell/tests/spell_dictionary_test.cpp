@@ -123,6 +123,21 @@ TEST(SpellDictionary, StoresAndFindsEveryKindOfEntry) {
     for (const Case& c : cases) EXPECT_EQ(dump(dictionary, c.word), c.dump) << c.word;
 }
 
+// A word that shares the trie path of a known misspelling but not its tail is a miss: the misspelling's
+// entries are never decoded against the other word (once a read error that closed the dictionary).
+TEST(SpellDictionary, TailMismatchOnAMisspellingRecordIsAMiss) {
+    SpellDictionary dictionary;
+    ASSERT_EQ(dictionary.openImage(
+                  buildImage(DictionaryKind::english, {valid("agree"), misspelling("agressive", 2, {"aggressive"})}),
+                  SpellDictionary::Mode::read),
+              0);
+    SpellRecord record;
+    for (const char* key : {"agres", "agress", "agressiv", "agressives"})
+        EXPECT_EQ(dictionary.findRecord(key, record), -1) << key;
+    ASSERT_EQ(dictionary.findRecord("agressive", record), 0);
+    EXPECT_EQ(record.entries.at(0).others, std::vector<std::string>{"aggressive"});
+}
+
 TEST(SpellDictionary, ManyWordsSpreadOverBlocksWithinTheLimits) {
     SpellDictionaryWriter writer(DictionaryKind::english, "test");
     std::string error;

@@ -64,6 +64,7 @@ protected:
                                                  valid("J"),
                                                  valid("receive"),
                                                  valid("hello"),
+                                                 valid("world"),
                                                  valid("Paris"),
                                                  valid("we"),
                                                  valid("have"),
@@ -133,16 +134,16 @@ TEST_F(SpellEngineTest, FindingsOfTexts) {
          "8:recieve@4>receive"},
         {{}, "Recieve it", "8:Recieve@0>Receive"},
         {{}, "RECIEVE", "8:RECIEVE@0>RECEIVE"},
-        {{}, "helo", "0:helo@0"},
+        {{}, "helo", "0:helo@0>hello"},
         {{}, "alot", "5:alot@0>a lot"},
-        {{}, "colour and color", "0:and@7"},
+        {{}, "colour and color", "0:and@7>ad|an"},
         {{{7, 1}, {8, 1}}, "colour", "4:colour@0>color"},
         {{{7, 1}, {8, 2}}, "color", "4:color@0>colour"},
         {{{7, 1}, {8, 1}}, "color", ""},
         {{}, "\x82\x83\x82\x8F\x82\x8C\x82\x8F\x82\x95\x82\x92", ""},
         {{{3, 1}}, "\x82\x88\x82\x85\x82\x8C\x82\x8F", ""},
         {{}, "Paris", ""},
-        {{}, "paris", "0:paris@0"},
+        {{}, "paris", "6:paris@0>Paris"},
         {{}, "Tokyo Shinjuku", ""},
         {{}, "we could of it", "10:could of@3>could have"},
         {{}, "we could have it", ""},
@@ -162,20 +163,20 @@ TEST_F(SpellEngineTest, FindingsOfTexts) {
         {{{4, 1}}, "http://example.com/foo/bar", ""},
         {{}, std::string(70, 'x'), ""},
         {{}, "e-mail", ""},
-        {{}, "e-mial", "0:mial@2"},
+        {{}, "e-mial", "0:mial@2>mail"},
         {{}, "Send an e-mail.", "0:Send@0"},
-        {{}, "an e-mial.", "0:mial@5"},
+        {{}, "an e-mial.", "0:mial@5>mail"},
         {{}, "the 1st. the 11st.", "0:11st@13>11th"},
         {{}, "3apples", "5:3apples@0>3 apples"},
         {{{12, 1}}, "3apples", ""},
-        {{{12, 1}}, "3applez", "0:applez@1"},
+        {{{12, 1}}, "3applez", "0:applez@1>apples"},
         {{}, "1st 11st 22nd 3RD", "0:11st@4>11th"},
         {{}, "US$100 us$100", "0:us$100@7"},
         {{{2, 1}}, "us$100", ""},
         {{{0, 1}}, "Helo", ""},
         {{{1, 1}}, "HELO", ""},
         {{}, "receive.", ""},
-        {{}, "helo.", "0:helo@0"},
+        {{}, "helo.", "0:helo@0>hello"},
         {{}, "We had alot.", "5:alot@7>a lot"},
         {{{7, 1}, {8, 1}}, "colour.", "4:colour@0>color"},
         {{}, "see eg. it", "0:see@0 8:eg.@4>e.g."},
@@ -216,20 +217,28 @@ TEST_F(SpellEngineTest, IgnoreListAcceptsWordsAndIsWrittenBack) {
     EXPECT_EQ(again.param.state, nullptr);
 }
 
-TEST_F(SpellEngineTest, IgnoreListDropsTheOldestWhenFull) {
+TEST_F(SpellEngineTest, FullIgnoreListIsAnErrorAndKeepsEveryWord) {
     open();
+    int added = 0;
     for (int i = 0; i < 150; ++i) {
         std::snprintf(block.word, kSplWordBuffer, "word%03d", i);
-        ASSERT_EQ(SplAppendIgnoreWord(&block.param), 0);
+        if (SplAppendIgnoreWord(&block.param) != 0) break;
+        ++added;
     }
+    EXPECT_EQ(added, 128);  // 128 words of 7 bytes and their NULs fill the 1024 bytes
+    EXPECT_EQ(block.param.status, 39);
     std::vector<std::u16string> words;
     SplGetIgnoreWords(&block.param, words);
-    EXPECT_EQ(words.back(), u"word149");
-    EXPECT_NE(words.front(), u"word000");
-    EXPECT_LE(words.size() * 8, 1024u);
-    // Deleting a word that is not there still succeeds.
+    EXPECT_EQ(words.size(), 128u);
+    EXPECT_EQ(words.front(), u"word000");
+    EXPECT_EQ(words.back(), u"word127");
+    // Deleting a word that is not there still succeeds; deleting one makes room again.
     std::strcpy(block.word, "absent");
     EXPECT_EQ(SplDeleteIgnoreWord(&block.param), 0);
+    std::strcpy(block.word, "word000");
+    EXPECT_EQ(SplDeleteIgnoreWord(&block.param), 0);
+    std::strcpy(block.word, "word200");
+    EXPECT_EQ(SplAppendIgnoreWord(&block.param), 0);
 }
 
 TEST_F(SpellEngineTest, LearntReplacementsComeFirst) {
@@ -251,26 +260,85 @@ TEST_F(SpellEngineTest, LearntReplacementsComeFirst) {
     // Forgetting the word removes every pair that leads to it.
     std::strcpy(block.word, "hello");
     EXPECT_EQ(SplForgetWord(-1, &block.param), 2);
-    EXPECT_EQ(check("helo"), "0:helo@0>help");
+    EXPECT_EQ(check("helo"), "0:helo@0>help|hello");
 }
 
-TEST_F(SpellEngineTest, ReplacementListDropsTheOldestPairsAndStartsEmptyAfterANewInit) {
+TEST_F(SpellEngineTest, FullReplacementListIsAnErrorAndStartsEmptyAfterANewInit) {
     open();
+    int added = 0;
     for (int i = 0; i < 200; ++i) {
         std::snprintf(block.word, kSplWordBuffer, "wrd%03d", i);
         std::snprintf(block.replacement, kSplWordBuffer, "word%03d", i);
-        ASSERT_EQ(SplAppendReplace(&block.param, 1), 0);
+        if (SplAppendReplace(&block.param, 1) != 0) break;
+        ++added;
     }
-    std::strcpy(block.word, "wrd199");
-    EXPECT_EQ(SplForgetWord(-1, &block.param) & 2, 2);  // the list held pairs
-    EXPECT_EQ(check("wrd000 wrd198"), "0:wrd000@0 0:wrd198@7>word198");
+    EXPECT_EQ(added, 136);  // pairs of 15 bytes while the list stays below 2048 bytes
+    EXPECT_EQ(block.param.status, 39);
+    EXPECT_EQ(check("wrd000 wrd135"), "0:wrd000@0>word000 0:wrd135@7>word135");
     ASSERT_EQ(SplCloseDic(&block.param), 0);
     // A new state has empty lists until the user dictionary is opened again.
     ASSERT_EQ(SplCheckInit(&block.param), 0);
     ASSERT_EQ(SplOpenDic(1, &block.param), 0);
-    EXPECT_EQ(check("wrd198"), "0:wrd198@0");
+    EXPECT_EQ(check("wrd135"), "0:wrd135@0");
     ASSERT_EQ(SplOpenDic(0, &block.param), 0);
-    EXPECT_EQ(check("wrd198"), "0:wrd198@0>word198");
+    EXPECT_EQ(check("wrd135"), "0:wrd135@0>word135");
+}
+
+TEST_F(SpellEngineTest, PunctuationUsage) {
+    open();
+    block.options[kOptPunctuation] = 1;
+    const std::pair<std::string, std::string> cases[] = {
+        {"hello , world", "54: ,@5>,"},
+        {"Hello ,world", "51: ,@5"},
+        {"hello, world.", ""},
+        {"it - we", "52:-@3>--"},
+        {"it -- we", ""},
+        {"etc.. we", "55:.@4"},
+        {"it(we)", "53:(@2> ("},
+        {"it (we).", ""},
+        {"hello!\x81\x43 world", "50:!\x81\x43@5>!,|\x81\x49\x81\x43"},
+        {"it" + std::string(70, ',') + " we", ""},
+        {"he had it.\"", ""},
+        {"hello.. world", "55:.@6"},
+        {"he had it... we", ""},
+    };
+    for (const auto& [text, findings] : cases) EXPECT_EQ(check(text), findings) << text;
+    block.options[kOptPunctuation] = 0;
+    EXPECT_EQ(check("hello ,world"), "");
+}
+
+// Appending a replacement that records nothing reports failure; a full list is an error, never an eviction.
+TEST_F(SpellEngineTest, ReplacementsThatRecordNothingFail) {
+    open();
+    struct Case {
+        std::string word, replacement;
+        uint16_t status;
+    } cases[] = {
+        {"helo", "", 32},
+        {"helo", "helo", 32},
+        {"helo", std::string(129, 'x'), 35},
+        {std::string(65, 'x'), "hello", 35},
+    };
+    for (const Case& c : cases) {
+        std::snprintf(block.word, kSplWordBuffer, "%s", c.word.c_str());
+        std::snprintf(block.replacement, kSplWordBuffer, "%s", c.replacement.c_str());
+        EXPECT_EQ(SplAppendReplace(&block.param, 1), -1) << c.replacement;
+        EXPECT_EQ(block.param.status, c.status) << c.replacement;
+    }
+    // While a punctuation finding stands nothing is learnt; the next word check ends it.
+    block.options[kOptPunctuation] = 1;
+    SplText text;
+    text.text = "hello ,world";
+    text.newText = 1;
+    ASSERT_EQ(ExecSpellCheck(kSplModeAll, &text, &block.param), 0);
+    ASSERT_EQ(block.param.kind, 51);
+    std::strcpy(block.word, "helo");
+    std::strcpy(block.replacement, "hello");
+    EXPECT_EQ(SplAppendReplace(&block.param, 1), -1);
+    ASSERT_EQ(ExecSpellCheck(kSplModeAll, &text, &block.param), 0);
+    std::strcpy(block.word, "helo");
+    std::strcpy(block.replacement, "hello");
+    EXPECT_EQ(SplAppendReplace(&block.param, 1), 0);
 }
 
 TEST_F(SpellEngineTest, OpeningStatuses) {

@@ -1,6 +1,7 @@
 // The spelling dictionaries built into the data folder: capacity and real words.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -103,6 +104,106 @@ TEST(SystemSpellingDictionaries, CheckRealText) {
     EXPECT_EQ(findings("Mr. Smith arrived at 3 p.m. with his dogs' toys, e.g. balls."), "");
     EXPECT_EQ(findings("We could of done it ad hoc."), "10:could of>could have");
     SplCloseDic(&param);
+    SplCheckTerm(&param);
+}
+
+// Candidate quality on common misspellings that the dictionary does not list as known misspellings: the
+// intended word must be among the candidates. The figures are recorded in docs/QUALITY.md.
+TEST(SystemSpellingDictionaries, CandidatesOfCommonMisspellings) {
+    static const std::pair<const char*, const char*> kCases[] = {
+        {"abberation", "aberration"},
+        {"accidently", "accidentally"},
+        {"acquaintence", "acquaintance"},
+        {"adresses", "addresses"},
+        {"agression", "aggression"},
+        {"allready", "already"},
+        {"alwasy", "always"},
+        {"amature", "amateur"},
+        {"anual", "annual"},
+        {"athiest", "atheist"},
+        {"awfull", "awful"},
+        {"beautifull", "beautiful"},
+        {"becuse", "because"},
+        {"bizzare", "bizarre"},
+        {"brocolli", "broccoli"},
+        {"cauhgt", "caught"},
+        {"changable", "changeable"},
+        {"cheif", "chief"},
+        {"colum", "column"},
+        {"concensus", "consensus"},
+        {"decieve", "deceive"},
+        {"desparate", "desperate"},
+        {"dissapear", "disappear"},
+        {"ecstacy", "ecstasy"},
+        {"exagerate", "exaggerate"},
+        {"excede", "exceed"},
+        {"fourty", "forty"},
+        {"freindship", "friendship"},
+        {"gaurd", "guard"},
+        {"greatful", "grateful"},
+        {"happended", "happened"},
+        {"harrassment", "harassment"},
+        {"hight", "height"},
+        {"humourous", "humorous"},
+        {"ignorence", "ignorance"},
+        {"intresting", "interesting"},
+        {"lenght", "length"},
+        {"liason", "liaison"},
+        {"neice", "niece"},
+        {"occurance", "occurrence"},
+        {"peice", "piece"},
+        {"potatos", "potatoes"},
+        {"realy", "really"},
+        {"reccomend", "recommend"},
+        {"tatoo", "tattoo"},
+        {"truley", "truly"},
+        {"twelth", "twelfth"},
+        {"tyrany", "tyranny"},
+        {"visable", "visible"},
+        {"writen", "written"},
+        {"yeild", "yield"},
+        {"useing", "using"},
+        {"arguemnt", "argument"},
+        {"hte", "the"},
+        {"taht", "that"},
+        {"wiht", "with"},
+    };
+    SplParam param;
+    uint16_t options[kSplOptionCount] = {};
+    char paths[kSplSlots][kSplPathBuffer] = {};
+    char word[kSplWordBuffer], learnt[kSplWordBuffer], replacement[kSplWordBuffer], candidates[kSplCandidateBuffer];
+    for (std::size_t i = 0; i < kSplSlots; ++i) param.paths[i] = paths[i];
+    param.word = word;
+    param.learntWord = learnt;
+    param.replacementWord = replacement;
+    param.candidates = candidates;
+    param.options = options;
+    param.useMask = 0xC0;
+    std::snprintf(paths[6], kSplPathBuffer, "%s", dataFile("ZMENG2.DSS").c_str());
+    std::snprintf(paths[7], kSplPathBuffer, "%s", dataFile("ZMJPNNM.DSS").c_str());
+    ASSERT_EQ(SplCheckInit(&param), 0);
+    ASSERT_EQ(SplOpenDic(1, &param), 0) << param.status;
+    std::size_t top1 = 0, top5 = 0, total = 0;
+    std::string misses;
+    for (const auto& [wrong, right] : kCases) {
+        SplText t;
+        t.text = wrong;
+        t.newText = 1;
+        ASSERT_EQ(ExecSpellCheck(kSplModeAll, &t, &param), 0);
+        ASSERT_EQ(param.resultState, 2) << wrong;
+        ASSERT_EQ(ExecSpellCheck(kSplModeCandidates, &t, &param), 0) << wrong << " status " << param.status;
+        std::vector<std::string> list;
+        const char* c = candidates;
+        for (int i = 0; i < param.candidateCount; ++i, c += std::strlen(c) + 1) list.emplace_back(c);
+        ++total;
+        const auto at = std::find(list.begin(), list.end(), right);
+        if (at == list.begin()) ++top1;
+        if (at != list.end() && at - list.begin() < 5) ++top5;
+        if (at == list.end() || at - list.begin() >= 5) misses += std::string(" ") + wrong;
+    }
+    std::printf("candidate quality: %zu words, top-1 %zu, top-5 %zu; missed:%s\n", total, top1, top5, misses.c_str());
+    EXPECT_GE(top1 * 100, total * 75);
+    EXPECT_GE(top5 * 100, total * 80);
     SplCheckTerm(&param);
 }
 

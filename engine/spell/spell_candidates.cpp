@@ -1,0 +1,387 @@
+// Correction candidates for an unknown English word: words of the open dictionaries one edit away, and the
+// word split into two words. The first candidate may turn the finding into a capitalisation, hyphen or space
+// finding.
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "engine/spell/spell_format.h"
+#include "engine/spell/spell_state.h"
+#include "engine/spell/spell_text.h"
+
+namespace zmprf::spell {
+
+namespace {
+
+constexpr int kKindCapitals = 6;
+constexpr int kKindHyphen = 7;
+
+constexpr std::string_view kCharSet = "abcdefghijklmnopqrstuvwxyz'-./&$:0123456789!\"#%*+,;=?@\\^_`|~";
+
+const char* keyboardNeighbours(char c) {
+    static const char* const kTable[26] = {"s", "v",  "xv", "sf", "wr", "gd", "f",  "j",  "ou", "hk", "lj", "k", "n",
+                                           "m", "pi", "o",  "w",  "et", "ad", "ry", "iy", "cb", "qe", "zc", "u", "x"};
+    return isAsciiLower(c) ? kTable[c - 'a'] : "";
+}
+
+// Whether the letter b may follow the letter a in an English word.
+bool pairOccurs(char a, char b) {
+    static const char* const kNever[26] = {"",
+                                           "gjqwxz",
+                                           "kqx",
+                                           "qx",
+                                           "z",
+                                           "kqvxz",
+                                           "fgjqvxz",
+                                           "jnvx",
+                                           "jwyz",
+                                           "bfghjklmqtvwxyz",
+                                           "dfqxz",
+                                           "kqvwz",
+                                           "qz",
+                                           "gx",
+                                           "q",
+                                           "jwz",
+                                           "bdfghijklnpqvwxyz",
+                                           "gkqz",
+                                           "jx",
+                                           "fjq",
+                                           "iqwy",
+                                           "jknqrwxz",
+                                           "bfgjlnqxz",
+                                           "abfghjklnqrvwxz",
+                                           "cfghjklnpqvxyz",
+                                           "bcdfghjklmpqtvxz"};
+    if (!isAsciiLower(a) || !isAsciiLower(b)) return true;
+    return std::strchr(kNever[a - 'a'], b) == nullptr;
+}
+
+bool sortedHolds(std::initializer_list<const char*> list, std::string_view word, bool firstExact) {
+    for (const char* w : list) {
+        const std::string_view entry(w);
+        if (entry.size() != word.size()) continue;
+        if (firstExact ? (entry[0] == word[0] && equalsIgnoringCase(entry.substr(1), word.substr(1)))
+                       : equalsIgnoringCase(entry, word))
+            return true;
+    }
+    return false;
+}
+
+bool isShortWord(std::string_view w) {
+    if (w == "I") return true;
+    return sortedHolds({"a",  "am", "an", "as", "at", "be", "by", "do", "he", "if", "in", "is",
+                        "it", "me", "my", "no", "of", "on", "or", "so", "to", "up", "us", "we"},
+                       w, false);
+}
+bool isTitleWord(std::string_view w) {
+    return sortedHolds({"Dr.",  "Mr.", "Mrs.", "Ms",   "Ms.", "Mt.", "Prof.", "and", "at", "by",  "for",
+                        "from", "in",  "into", "near", "of",  "on",  "or",    "the", "to", "with"},
+                       w, true);
+}
+bool isNameSuffixWord(std::string_view w) {
+    return sortedHolds({"Bank", "Bank's", "City", "City's", "Co.",   "Co.'s",   "Corp.", "Corp.'s", "Inc.", "Inc.'s",
+                        "Ltd.", "Ltd.'s", "Park", "Park's", "Univ.", "Univ.'s", "Ward",  "Ward's",  "and",  "at",
+                        "by",   "for",    "from", "in",     "of",    "on",      "or",    "the",     "to",   "with"},
+                       w, true);
+}
+bool isVowel(char c) { return std::strchr("aeiouAEIOU", c) != nullptr && c != '\0'; }
+
+class CandidateSearch {
+public:
+    CandidateSearch(SplState& state, const std::string& half, const std::string& raw, CandidateList& list)
+        : state_(state), word_(half), raw_(raw), list_(list), lower_(asciiLower(half)) {}
+
+    bool run();  // false on a dictionary read error
+
+private:
+    bool slotUsed(std::size_t slot) const {
+        if (!state_.dictionaries[slot].isOpen()) return false;
+        if (slot == 7 && !state_.option(kOptNameCandidates)) return false;
+        return true;
+    }
+    bool forDictionary(std::size_t slot);
+    bool tryString(std::size_t slot, const std::string& candidate);
+    void offer(std::size_t slot, const std::string& spelling);
+    void dropInvalidated(const std::string& spelling);
+    bool splitWords();
+    // Whether a part is found in the dictionaries; the slot it was found in.
+    bool found(const std::string& part, int& slot);
+
+    SplState& state_;
+    const std::string& word_;
+    const std::string& raw_;
+    CandidateList& list_;
+    std::string lower_;
+    bool failed_ = false;
+};
+
+void CandidateSearch::offer(std::size_t slot, const std::string& spelling) {
+    if (slot <= 5 && !state_.option(kOptUserCandidates)) return;
+    std::string candidate = spelling;
+    if (word_.size() >= 3 && word_.compare(word_.size() - 2, 2, "'s") == 0 &&
+        (candidate.size() < 2 || candidate.compare(candidate.size() - 2, 2, "'s") != 0))
+        candidate += "'s";
+    list_.add(rebuildCandidate(candidate, raw_));
+}
+
+void CandidateSearch::dropInvalidated(const std::string& spelling) {
+    for (auto it = list_.items.begin(); it != list_.items.end(); ++it) {
+        std::string half;
+        toHalfWidthWord(*it, half);
+        const std::size_t firstSpace = half.find(' '), lastSpace = half.rfind(' ');
+        const bool hit =
+            half == spelling || (firstSpace != std::string::npos &&
+                                 (half.substr(0, firstSpace) == spelling || half.substr(lastSpace + 1) == spelling));
+        if (!hit) continue;
+        list_.bytes -= it->size() + 1;
+        list_.items.erase(it);
+        return;
+    }
+}
+
+bool CandidateSearch::tryString(std::size_t slot, const std::string& candidate) {
+    if (candidate.empty() || candidate.size() > kMaxWordBytes) return true;
+    if (candidate.size() > 1 && candidate[1] == ' ') return true;
+    const SpellDictionary& d = state_.dictionaries[slot];
+    const std::string key = spellKeyOf(candidate);
+    if (d.keyBlockIsEmpty(key)) return true;
+    SpellRecord record;
+    const int code = d.findRecord(key, record);
+    if (code == -1) return true;
+    if (code != 0) return false;
+    const int mask = state_.option(kOptUnifySpelling) ? (state_.option(kOptSpellingKind) & 3) : 3;
+    for (const SpellEntry& e : record.entries) {
+        if (e.kind == kEntryUserInvalid) return true;
+    }
+    for (const SpellEntry& e : record.entries) {
+        if (!equalsIgnoringCase(e.spelling, candidate) && e.kind != kEntryMisspelling) continue;
+        switch (e.kind) {
+            case kEntryValid:
+            case kEntryValidWithItems:
+            case kEntryUserValid:
+                offer(slot, e.spelling);
+                return true;
+            case kEntryAmerican:
+            case kEntryBritish:
+                if (mask & e.kind) {
+                    offer(slot, e.spelling);
+                } else {
+                    for (const std::string& other : e.others) offer(slot, other);
+                }
+                return true;
+            case kEntryMisspelling:
+                if (e.spelling == candidate)
+                    for (const std::string& other : e.others) offer(slot, other);
+                return true;
+            default:
+                break;
+        }
+    }
+    return true;
+}
+
+bool CandidateSearch::forDictionary(std::size_t slot) {
+    SpellDictionary& d = state_.dictionaries[slot];
+    const std::string key = spellKeyOf(word_);
+    const bool english = slot == 6;
+    // The word's own record: its entries of the same length (other capitals), or the user's invalidation.
+    SpellRecord record;
+    const int own = d.findRecord(key, record);
+    if (own != 0 && own != -1) return false;
+    if (own == 0) {
+        for (const SpellEntry& e : record.entries) {
+            if (e.kind == kEntryUserInvalid) {
+                dropInvalidated(e.spelling);
+                continue;
+            }
+            if (e.spelling.size() != word_.size() || e.kind == kEntryMisspelling || e.kind == kEntryPhraseOnly)
+                continue;
+            offer(slot, e.spelling);
+        }
+    }
+    std::string base = lower_;
+    std::string suffix;
+    if (base.size() >= 3 && base.compare(base.size() - 2, 2, "'s") == 0) {
+        suffix = "'s";
+        base.resize(base.size() - 2);
+    }
+    const std::size_t n = base.size();
+    const int depth = d.mismatchDepth(spellKeyOf(base));
+    if (depth < 0) return false;
+    const std::size_t limit = std::min<std::size_t>(n, static_cast<std::size_t>(depth) + 1);
+    auto attempt = [&](const std::string& s) {
+        if (!tryString(slot, s + suffix)) failed_ = true;
+    };
+    // Transpositions and deletions up to one past the mismatch point.
+    for (std::size_t i = 0; i + 1 < n && i <= limit; ++i) {
+        std::string s = base;
+        std::swap(s[i], s[i + 1]);
+        if (s != base) attempt(s);
+    }
+    if (n >= 3)
+        for (std::size_t i = 0; i < n && i <= limit; ++i) attempt(base.substr(0, i) + base.substr(i + 1));
+    // Insertions and substitutions from one past the mismatch point down to the second character.
+    for (std::size_t p = std::min(limit + 1, n); p >= 1; --p) {
+        for (char c : kCharSet) {
+            if (english && p == 1 && (!isAsciiLower(c) || !pairOccurs(base[0], c))) continue;
+            attempt(base.substr(0, p) + c + base.substr(p));
+        }
+    }
+    for (std::size_t p = std::min(limit + 1, n - 1); p >= 1 && n >= 2; --p) {
+        for (char c : kCharSet) {
+            if (c == base[p]) continue;
+            if (english && p == 1 && (!isAsciiLower(c) || !pairOccurs(base[0], c))) continue;
+            std::string s = base;
+            s[p] = c;
+            attempt(s);
+        }
+    }
+    // A doubled letter after a vowel: both replaced by a keyboard neighbour.
+    for (std::size_t i = 1; i + 1 < n; ++i) {
+        if (base[i] != base[i + 1] || !isVowel(base[i - 1])) continue;
+        for (const char* k = keyboardNeighbours(base[i]); *k; ++k) {
+            std::string s = base;
+            s[i] = s[i + 1] = *k;
+            attempt(s);
+        }
+        break;
+    }
+    // The first character of longer words.
+    if (n > 3) {
+        const std::string alphabet = list_.items.size() < 3 ? std::string(kCharSet) : keyboardNeighbours(base[0]);
+        for (char c : alphabet) {
+            if (english && list_.items.size() < 3 && (!isAsciiLower(c) || !pairOccurs(c, base[1]))) continue;
+            if (c != base[0]) attempt(std::string(1, c) + base.substr(1));
+        }
+        const std::string before = list_.items.size() < 3 ? std::string(kCharSet) : keyboardNeighbours(base[0]);
+        for (char c : before) {
+            if (english && list_.items.size() < 3 && (!isAsciiLower(c) || !pairOccurs(c, base[0]))) continue;
+            attempt(std::string(1, c) + base);
+        }
+    }
+    return !failed_;
+}
+
+bool CandidateSearch::found(const std::string& part, int& slot) {
+    const WordQuery query = checkWordInSlots(state_, part, std::string());
+    if (query.result == 2) failed_ = true;
+    slot = query.foundSlot;
+    return query.result == 1;
+}
+
+bool CandidateSearch::splitWords() {
+    const std::string& w = word_;
+    if (w.size() < 5 || (w.size() == 5 && !list_.items.empty())) return true;
+    std::string held;
+    bool signSeen = false;
+    for (std::size_t k = 1; k < w.size(); ++k) {
+        std::string sign;
+        std::string left = w.substr(0, k), right = w.substr(k);
+        if (w[k] == ',' || w[k] == ':' || w[k] == ';') {
+            if (signSeen) break;
+            signSeen = true;
+            sign = w.substr(k, 1);
+            right = w.substr(k + 1);
+        }
+        if (right.empty()) continue;
+        if (left.size() < 3 && letterShape(left) == 0) break;
+        if (equalsIgnoringCase(left, right)) continue;
+        bool accepted = false;
+        int leftSlot = -1, rightSlot = -1;
+        if (sign.empty() && isTitleWord(left) && isNameSuffixWord(right)) {
+            accepted = true;
+        } else if (left.size() < 3 && right.size() >= 3) {
+            const bool mismatch = (equalsIgnoringCase(left, "a") && isVowel(right[0])) ||
+                                  (equalsIgnoringCase(left, "an") && !isVowel(right[0]));
+            accepted = isShortWord(left) && !mismatch && found(right, rightSlot);
+        } else if (left.size() >= 3 && right.size() < 3) {
+            accepted = isShortWord(right) && found(left, leftSlot);
+        } else if (left.size() >= 3 && right.size() >= 3) {
+            accepted = found(left, leftSlot) && found(right, rightSlot) &&
+                       (leftSlot == rightSlot || !sign.empty() || isTitleWord(left));
+        }
+        if (failed_) return false;
+        const std::string candidate = left + sign + " " + right;
+        if (!accepted) {
+            if (!held.empty()) break;
+            continue;
+        }
+        const std::string rest = right.size() > 1 ? right.substr(1) : std::string();
+        if (right.size() + sign.size() <= 4 &&
+            (equalsIgnoringCase(rest, "and") || equalsIgnoringCase(rest, "in") || equalsIgnoringCase(rest, "on"))) {
+            held = candidate;  // "saw|hand", "car|son": the next split point may fit better
+            continue;
+        }
+        held = candidate;
+        break;
+    }
+    if (held.empty()) return true;
+    const std::size_t space = held.find(' ');
+    std::string left = held.substr(0, space), right = held.substr(space + 1);
+    const bool signed_ = !left.empty() && (left.back() == ',' || left.back() == ':' || left.back() == ';');
+    if (!signed_) {
+        if ((right.size() == 3 || right.size() == 4) && right.size() >= 2 &&
+            equalsIgnoringCase(right.substr(right.size() - 2), "'s"))
+            return true;
+        if (right.size() < 3 && letterShape(right) == 0) return true;
+        // The two words form a phrase of the English words dictionary: no space is missing.
+        SpellRecord record;
+        if (state_.dictionaries[6].isOpen() && state_.dictionaries[6].findRecord(spellKeyOf(left), record) == 0)
+            for (const SpellEntry& e : record.entries)
+                for (const PhraseItem& item : e.items)
+                    if (equalsIgnoringCase(item.text, right)) return true;
+    }
+    list_.add(rebuildCandidate(held, raw_));
+    return true;
+}
+
+bool CandidateSearch::run() {
+    static const std::size_t kOrder[] = {6, 7, 0, 1, 2, 3, 4, 5};
+    for (std::size_t slot : kOrder) {
+        if (!slotUsed(slot)) continue;
+        if (!forDictionary(slot)) {
+            state_.dictionaries[slot].close();
+            return false;
+        }
+    }
+    return splitWords();
+}
+
+}  // namespace
+
+// Fills the candidates of an unknown word's finding and decides its kind by the first one. False on a
+// dictionary read error.
+bool makeCandidates(SplState& state, SpellFinding& finding) {
+    std::string half;
+    toHalfWidthWord(finding.text, half);
+    if (half.empty() || half.size() > kMaxWordBytes) return true;
+    CandidateSearch search(state, half, finding.text, finding.candidates);
+    if (!search.run()) return false;
+    if (finding.candidates.items.empty()) return true;
+    if (finding.learntWord.empty() || !finding.learnt) finding.learntWord = finding.candidates.items[0];
+    if (finding.kind != kKindUnknownWord) return true;
+    std::string first;
+    toHalfWidthWord(finding.candidates.items[0], first);
+    std::string withoutHyphens = first, withoutSpaces = first;
+    withoutHyphens.erase(std::remove(withoutHyphens.begin(), withoutHyphens.end(), '-'), withoutHyphens.end());
+    withoutSpaces.erase(std::remove(withoutSpaces.begin(), withoutSpaces.end(), ' '), withoutSpaces.end());
+    if (equalsIgnoringCase(first, half)) {
+        finding.kind = kKindCapitals;
+    } else if (first.find('-') != std::string::npos && withoutHyphens == half) {
+        finding.kind = kKindHyphen;
+    } else if (first.find(' ') != std::string::npos && withoutSpaces == half) {
+        const std::size_t space = first.find(' ');
+        const char before = space > 0 ? first[space - 1] : '\0';
+        const uint16_t mask = state.option(kOptOmitSpaceMask);
+        if ((before == '.' && (mask & 0x02)) || (before == ',' && (mask & 0x10)) || (before == ':' && (mask & 0x20)) ||
+            (before == ';' && (mask & 0x40))) {
+            finding.kind = kKindCorrect;
+            finding.candidates.clear();
+            return true;
+        }
+        finding.kind = kKindMissingSpace;
+    }
+    return true;
+}
+
+}  // namespace zmprf::spell

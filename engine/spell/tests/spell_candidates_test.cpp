@@ -1,0 +1,96 @@
+// Correction candidates of unknown words: one edit away in the dictionaries, split words, the article rule,
+// and the finding kinds the first candidate decides.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "engine/spell/spell_engine.h"
+#include "platform/tests/temp_folder.h"
+#include "spell_test_support.h"
+
+namespace zmprf::spell {
+namespace {
+
+using namespace testing;
+
+class SpellCandidatesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::vector<NewEntry> words;
+        for (const char* w : {"in", "the", "a", "little", "apple", "an", "hour", "well-known", "hello", "world", "saw",
+                              "hand", "son", "car", "World", "of", "course"})
+            words.push_back(valid(w));
+        words.push_back(phrase("of", kEntryValidWithItems, "course", 0));
+        const std::string english = folder.write("ZMENG2.DSS", buildImage(DictionaryKind::english, words));
+        const std::string names = folder.write("ZMJPNNM.DSS", buildImage(DictionaryKind::names, {valid("Tokyo")}));
+        const std::string user = folder.write(
+            "USER.DSS", buildImage(DictionaryKind::user, {NewEntry{"ferrolint", kEntryUserValid, 0, {}, {}}}));
+        for (std::size_t i = 0; i < kSplSlots; ++i) param.paths[i] = paths[i];
+        std::snprintf(paths[0], kSplPathBuffer, "%s", user.c_str());
+        std::snprintf(paths[6], kSplPathBuffer, "%s", english.c_str());
+        std::snprintf(paths[7], kSplPathBuffer, "%s", names.c_str());
+        param.word = word;
+        param.learntWord = learnt;
+        param.replacementWord = replacement;
+        param.candidates = candidates;
+        param.options = options;
+        ASSERT_EQ(SplCheckInit(&param), 0);
+        ASSERT_EQ(SplOpenDic(0, &param), 0) << param.status;
+    }
+    void TearDown() override { SplCheckTerm(&param); }
+
+    // The first finding of a text with its candidates: "kind:word>c1|c2".
+    std::string firstFinding(const std::string& text) {
+        SplText t;
+        t.text = text.c_str();
+        t.newText = 1;
+        if (ExecSpellCheck(kSplModeAll, &t, &param) != 0 || param.resultState != 2) return "";
+        if (ExecSpellCheck(kSplModeCandidates, &t, &param) != 0) return "error";
+        std::string out = std::to_string(param.kind) + ":" + word;
+        const char* c = candidates;
+        for (int i = 0; i < param.candidateCount; ++i, c += std::strlen(c) + 1) out += (i ? "|" : ">") + std::string(c);
+        return out;
+    }
+
+    ferro::platform::testing::TempFolder folder;
+    SplParam param;
+    uint16_t options[kSplOptionCount] = {};
+    char paths[kSplSlots][kSplPathBuffer] = {};
+    char word[kSplWordBuffer] = {}, learnt[kSplWordBuffer] = {}, replacement[kSplWordBuffer] = {};
+    char candidates[kSplCandidateBuffer] = {};
+};
+
+TEST_F(SpellCandidatesTest, CandidatesAndTheKindsTheyDecide) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"inthe", "5:inthe>in the"},
+        {"alittle", "0:alittle>little|a little"},  // edits come before split words
+        {"anhour", "0:anhour"},                    // "an" fits only before a vowel
+        {"aapple", "0:aapple>apple"},              // "a apple" breaks the article rule
+        {"anapple", "5:anapple>an apple"},
+        {"hello,world", "5:hello,world>hello, world"},
+        {"wellknown", "7:wellknown>well-known"},
+        {"Wolrd", "0:Wolrd>World"},
+        {"HELLLO", "0:HELLLO>HELLO"},
+        {"wrold", "0:wrold>world"},
+        {"ofcourse", ""},  // a phrase of the dictionary is no missing space
+        {"sawhand", "5:sawhand>saw hand"},
+        {"carson", "5:carson>car son"},
+        {"ferrolimt", "0:ferrolimt"},  // only the user dictionary knows the word
+        {"qqqqq", "0:qqqqq"},
+    };
+    for (const auto& [text, expected] : cases) {
+        if (expected.empty()) {
+            EXPECT_NE(firstFinding(text).substr(0, 2), "5:") << text;
+            continue;
+        }
+        EXPECT_EQ(firstFinding(text), expected) << text;
+    }
+    options[kOptUserCandidates] = 1;
+    EXPECT_EQ(firstFinding("ferrolimt"), "0:ferrolimt>ferrolint");
+    // A missing space after a comma is not reported when the option says so.
+    options[kOptOmitSpaceMask] = 0x10;
+    EXPECT_EQ(firstFinding("hello,world"), "1:hello,world");
+}
+
+}  // namespace
+}  // namespace zmprf::spell
