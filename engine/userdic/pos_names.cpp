@@ -149,7 +149,8 @@ std::uint32_t posDisplayCode(std::uint32_t code) {
 
 bool posNameOfCode(std::uint32_t code, std::u16string& name) {
     name.clear();
-    const std::uint32_t display = posDisplayCode(code);
+    // A group code names itself.
+    const std::uint32_t display = isPosGroupCode(code) ? code : posDisplayCode(code);
     if (display == 0) return false;
     for (std::size_t row = 1; row < kPartOfSpeechNameCount; ++row) {
         if (kPartOfSpeechNames[row].code == display) {

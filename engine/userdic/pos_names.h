@@ -23,7 +23,8 @@ extern const PartOfSpeechName kPartOfSpeechNames[kPartOfSpeechNameCount];
 
 // The code of row n (1-41) of the names; 0 for any other number.
 std::uint16_t posCodeOfNumber(std::int16_t number);
-// The name of the code's display code among rows 1-57; false (empty name) when there is none.
+// The name of the code's display code (a group code's own) among rows 1-57; false (empty name) when there is
+// none.
 bool posNameOfCode(std::uint32_t code, std::u16string& name);
 // The code whose name is shown for an analyser code.
 std::uint32_t posDisplayCode(std::uint32_t code);

@@ -412,7 +412,9 @@ bool ZmProofDicUT::addInfoToRecord(int code, const CMorphAddInfo& info, DicWordR
         AlternativeRecord a;
         a.Hyoki = c.getWord();
         a.Comment = c.getComment();
-        const bool named = byAnalyser ? analyserPosName(c.getPosCode(), a.Part) : posNameOfCode(c.getPosCode(), a.Part);
+        // The code comes from the file: one outside the analyser's table has no name.
+        const bool named = c.getPosCode() <= 836 && (byAnalyser ? analyserPosName(c.getPosCode(), a.Part)
+                                                                : posNameOfCode(c.getPosCode(), a.Part));
         if (!named) return errorCode_ = kPosCode, false;
         record.candidates.push_back(std::move(a));
     }
