@@ -144,6 +144,21 @@ TEST_F(UserDicEngine, WordsWithCandidatesAreStoredAndListedInOrder) {
     EXPECT_EQ(from[0].Hyoki, u"完壁");
 }
 
+TEST_F(UserDicEngine, AGroupWordIsStoredUnderItsCodesAndListedOnce) {
+    ASSERT_TRUE(request([](ZmProofDicUT& e) {
+        DicWordRecord w = word(u"いただく", u"イタダク", u"補助カ行五段", {{u"頂く", u"", u""}});
+        return e.appendWord(w);
+    })) << error();
+    EXPECT_EQ(notations(), (std::vector<std::u16string>{u"いただく/補助カ行五段"}));
+    const auto all = words(true);
+    ASSERT_EQ(all.size(), 5u);  // the group code and its four analyser codes
+    for (const auto& w : all) EXPECT_EQ(w.Part, u"補助カ行五段");
+    // Deleting the word removes it under every code.
+    ASSERT_TRUE(request([](ZmProofDicUT& e) { return e.deleteWord(word(u"いただく", u"イタダク", u"補助カ行五段")); }))
+        << error();
+    EXPECT_TRUE(words(true).empty());
+}
+
 TEST_F(UserDicEngine, WordRecordsAreCheckedWithTheirCodes) {
     struct Case {
         const char* name;
