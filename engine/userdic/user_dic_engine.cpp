@@ -5,13 +5,17 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "engine/dicstore/apl_headers.h"
 #include "engine/foundation/byte_archive.h"
 #include "engine/foundation/dual_string.h"
 #include "engine/foundation/log.h"
 #include "engine/foundation/path_utils.h"
+#include "platform/codec.h"
+#include "platform/system.h"
 
 namespace zmprf {
 
@@ -261,6 +265,17 @@ bool readDicIdentifierTexts(const std::vector<uint8_t>& aplData, std::u16string&
     // The identifier's 256-unit text holds the summary, its 128-unit text the copyright note.
     summary = identifier.getTitle();
     copyright = identifier.getSummary();
+    return true;
+}
+
+bool makeTempFileName(std::u16string& path, int* errnoValue) {
+    errno = 0;
+    const std::filesystem::path made = ferro::platform::createUniqueTempFile("ZMt", ".tmp");
+    if (made.empty()) {
+        if (errnoValue) *errnoValue = errno ? errno : EIO;
+        return false;
+    }
+    path = ferro::platform::fromUtf8(made.string());
     return true;
 }
 

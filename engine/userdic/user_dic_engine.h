@@ -170,6 +170,9 @@ private:
 
 // The summary (256 units) and copyright (128 units) texts of a dictionary's application block.
 bool readDicIdentifierTexts(const std::vector<uint8_t>& aplData, std::u16string& summary, std::u16string& copyright);
+// A new, empty, uniquely named file "ZMt…" in the temporary folder for a word list passed between two steps of
+// an import; false with errnoValue set when none can be made.
+bool makeTempFileName(std::u16string& path, int* errnoValue = nullptr);
 // An ignore key from its archived bytes (function name, text key, 16-bit value, further text); false when the
 // bytes do not hold one.
 bool ignoreKeyFromBytes(const std::vector<uint8_t>& bytes, ProofElementKeyImpl& key);

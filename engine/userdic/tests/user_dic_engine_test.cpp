@@ -398,6 +398,12 @@ TEST(UserDicEngineErrors, AnalyserErrorsAreMapped) {
     ZmProofDicUT engine;
     engine.setProgressMode(2, 3);
     EXPECT_EQ(engine.calcProgress(50), 33 + 16);
+    std::u16string temp;
+    ASSERT_TRUE(makeTempFileName(temp));
+    const std::filesystem::path made(test::u8(temp));
+    EXPECT_TRUE(std::filesystem::is_regular_file(made));
+    EXPECT_EQ(made.filename().string().substr(0, 3), "ZMt");
+    std::filesystem::remove(made);
 }
 
 // --- Through the proofreading engine ---
