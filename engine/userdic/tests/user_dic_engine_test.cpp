@@ -113,6 +113,50 @@ TEST_F(UserDicEngine, CreatedDictionaryCarriesItsTitleSummaryAndKind) {
     engine_.termEdit();
 }
 
+TEST_F(UserDicEngine, AttachingChecksHeaderKindAndVersion) {
+    struct Case {
+        const char* name;
+        test::DictionaryPlan plan;
+        const char16_t* id;
+        uint32_t code;  // 0: attached
+    };
+    auto plan = [](auto change) {
+        test::DictionaryPlan p;
+        change(p);
+        return p;
+    };
+    const Case cases[] = {
+        {"user dictionary", plan([](auto&) {}), kUserDicId, 0},
+        {"lower-case extension", plan([](auto& p) { p.extName = u"dic"; }), kUserDicId, kExtension},
+        {"application id", plan([](auto& p) { p.aplId = 0x11; }), kUserDicId, kAplId},
+        {"application version", plan([](auto& p) { p.headerVersion = 0x11; }), kUserDicId, kAplVersion},
+        {"variant as user", plan([](auto& p) { p.identifier = u"YURE"; }), kUserDicId, kExtension},
+        {"variant as variant", plan([](auto& p) { p.identifier = u"YURE"; }), kVariantDicId, 0},
+        {"user of version 3", plan([](auto& p) { p.aplVersion = 3; }), kUserDicId, kIdVersion},
+        {"no application block", plan([](auto& p) { p.withApplicationBlock = false; }), kUserDicId, kIdVersion},
+        {"protected, password not checked", plan([](auto& p) { p.isProtected = true; }), kUserDicId, 0},
+    };
+    for (const auto& c : cases) {
+        const std::u16string file = test::writeDictionary(folder_.file("case.dic"), c.plan);
+        ZmProofDicUT engine;
+        ASSERT_TRUE(engine.initMorph());
+        EXPECT_EQ(engine.attachDic(c.id, file, u"", false), c.code == 0) << c.name;
+        EXPECT_EQ(engine.getLastError().first, c.code) << c.name;
+        engine.termEdit();
+    }
+    // The system dictionary is checked by the analyser only.
+    ASSERT_TRUE(engine_.initMorph());
+    EXPECT_TRUE(engine_.attachDic(kSystemDicId, test::systemDictionaryPath(), u"", false));
+    engine_.termEdit();
+    // An empty dictionary lists nothing, with a start and an end.
+    Listener listener;
+    std::vector<DicWordRecord> out;
+    engine_.setProgressMode(1, 1);
+    ASSERT_TRUE(engine_.runRequest([&] { return engine_.getWords(u"", out, &listener, false); }, false));
+    EXPECT_TRUE(out.empty());
+    EXPECT_EQ(listener.calls, (std::vector<std::pair<int, int>>{{0, 0}, {2, 100}}));
+}
+
 TEST_F(UserDicEngine, WordsWithCandidatesAreStoredAndListedInOrder) {
     ASSERT_TRUE(request([](ZmProofDicUT& e) {
         DicWordRecord verb = word(u"ググる", u"ググル", u"ラ行五段", {{u"検索する", u"", u"ネット検索"}}, u"俗語");
