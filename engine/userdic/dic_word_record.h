@@ -17,14 +17,14 @@ struct AlternativeRecord {
 };
 
 struct DicWordRecord {
-    std::u16string Yomi;     // reading, at most 100 units, may be empty
-    std::u16string Hyoki;    // written form, 1-100 units
-    std::u16string Part;     // part-of-speech name; empty stands for "名詞サ変"
-    std::u16string Reason;   // at most 200 units
-    std::u16string Comment;  // at most 200 units
+    std::u16string Yomi;                        // reading, at most 100 units, may be empty
+    std::u16string Hyoki;                       // written form, 1-100 units
+    std::u16string Part;                        // part-of-speech name; empty stands for "名詞サ変"
+    std::u16string Reason;                      // at most 200 units
+    std::u16string Comment;                     // at most 200 units
     std::vector<AlternativeRecord> candidates;  // only the first five are used
-    uint16_t Cost = 0;   // 0: none
-    uint16_t Level = 0;  // 0: none
+    uint16_t Cost = 0;                          // 0: none
+    uint16_t Level = 0;                         // 0: none
     bool operator==(const DicWordRecord&) const = default;
 };
 

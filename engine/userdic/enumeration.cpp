@@ -222,8 +222,7 @@ bool ZmProofDicUT::appendIgnoreKey(const ProofElementKeyImpl& key) {
     info.SetInfoNo(kIgnoreInfoNo);
     info.bSetDataType(2);
     info.bAppendData(bytes.data(), static_cast<int>(bytes.size()));
-    return guarded([&] { return morph_.bUTAppendAddInfo(entry, info); }, u"bUTAppendAddInfo() error.",
-                   kAppendAddInfo);
+    return guarded([&] { return morph_.bUTAppendAddInfo(entry, info); }, u"bUTAppendAddInfo() error.", kAppendAddInfo);
 }
 
 bool ZmProofDicUT::deleteIgnoreKey(const ProofElementKeyImpl& key) {

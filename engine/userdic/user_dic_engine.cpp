@@ -38,9 +38,9 @@ ZmProofDicUT::ZmProofDicUT() = default;
 ZmProofDicUT::~ZmProofDicUT() = default;
 
 uint32_t ZmProofDicUT::mapMorphError(int e) {
-    static const uint32_t kTable[36] = {0,   236, 1,   192, 195, 194, 200, 199, 201, 2,   168, 3,
-                                        4,   196, 197, 198, 5,   6,   7,   8,   9,   10,  11,  12,
-                                        13,  14,  15,  16,  17,  18,  19,  20,  21,  22,  18,  20};
+    static const uint32_t kTable[36] = {0,  236, 1,   192, 195, 194, 200, 199, 201, 2,  168, 3,
+                                        4,  196, 197, 198, 5,   6,   7,   8,   9,   10, 11,  12,
+                                        13, 14,  15,  16,  17,  18,  19,  20,  21,  22, 18,  20};
     if (e >= 1 && e <= 35) return kTable[e];
     return static_cast<uint32_t>(e);
 }
@@ -113,16 +113,19 @@ bool ZmProofDicUT::beginEdit() {
         if (errorCode_ != kEditStart) errorCode_ = kEditStart;
         try {
             morph_.bUTTerm();
-        } catch (...) {
-        }
+        } catch (...) {}
         return false;
     }
     return true;
 }
 
-bool ZmProofDicUT::endEdit() { return guarded([&] { return morph_.bUTEditEnd(); }, u"bUTEditEnd() error.", kEditEnd); }
+bool ZmProofDicUT::endEdit() {
+    return guarded([&] { return morph_.bUTEditEnd(); }, u"bUTEditEnd() error.", kEditEnd);
+}
 
-bool ZmProofDicUT::termEdit() { return guarded([&] { return morph_.bUTTerm(); }, u"bUtTerm() error.", kTermEdit); }
+bool ZmProofDicUT::termEdit() {
+    return guarded([&] { return morph_.bUTTerm(); }, u"bUtTerm() error.", kTermEdit);
+}
 
 bool ZmProofDicUT::runRequest(const std::function<bool()>& work, bool changes, bool withSystem) {
     errorCode_ = 0;
@@ -158,8 +161,7 @@ bool ZmProofDicUT::runRequest(const std::function<bool()>& work, bool changes, b
 // --- Attaching and checking ---
 
 bool ZmProofDicUT::appendDic(const std::u16string& path) {
-    return guarded([&] { return morph_.bAppendDic(path.c_str(), lengthOf(path)); }, u"bAppendDic() error.",
-                   kAppendDic);
+    return guarded([&] { return morph_.bAppendDic(path.c_str(), lengthOf(path)); }, u"bAppendDic() error.", kAppendDic);
 }
 
 bool ZmProofDicUT::checkDic() {
@@ -307,8 +309,8 @@ bool ZmProofDicUT::createDic(const std::u16string& path, const std::u16string& t
     const std::vector<uint8_t> block = archive.bytes();
     morvane::AppDataBlock staged{block.data(), block.size()};
     if (!guarded([&] { return morph_.bUTInit(1); }, u"bUTInit() error.", kInitEdit)) return false;
-    if (!guarded([&] { return morph_.lFuncExtra(morvane::kFuncStageAppData, &staged) == 0; },
-                 u"lFuncExtra() error.", kCreate)) {
+    if (!guarded([&] { return morph_.lFuncExtra(morvane::kFuncStageAppData, &staged) == 0; }, u"lFuncExtra() error.",
+                 kCreate)) {
         return false;
     }
     if (!guarded([&] { return morph_.bUTCreateDic(path.c_str(), lengthOf(path), title.c_str(), lengthOf(title)); },
@@ -316,8 +318,8 @@ bool ZmProofDicUT::createDic(const std::u16string& path, const std::u16string& t
         return false;
     }
     if (!appendDic(path)) return false;
-    return guarded([&] { return morph_.lFuncExtra(morvane::kFuncCheckAppData, &staged) != 0; },
-                   u"lFuncExtra() error.", kCreate);
+    return guarded([&] { return morph_.lFuncExtra(morvane::kFuncCheckAppData, &staged) != 0; }, u"lFuncExtra() error.",
+                   kCreate);
 }
 
 bool ZmProofDicUT::report(ZmProofDicUTStatusCallBack* callback, int status, int own) {
@@ -379,8 +381,7 @@ uint32_t ZmProofDicUT::calcDicCrc(const std::u16string& path) {
     return value;
 }
 
-bool ZmProofDicUT::makeProtectDigest(const std::u16string& path, const std::u16string& password,
-                                     uint8_t (&digest)[7]) {
+bool ZmProofDicUT::makeProtectDigest(const std::u16string& path, const std::u16string& password, uint8_t (&digest)[7]) {
     const uint32_t crc = calcDicCrc(path);
     if (crc == 0) return false;
     std::vector<unsigned char> salt(kDigestLabel, kDigestLabel + sizeof kDigestLabel);

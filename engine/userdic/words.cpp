@@ -93,8 +93,8 @@ bool ZmProofDicUT::isAcceptableText(const std::u16string& text) {
     return true;
 }
 
-bool ZmProofDicUT::resolvePartOfSpeech(const DicWordRecord& record, uint16_t& code,
-                                       std::vector<uint16_t>& furtherCodes, bool& analyserName) {
+bool ZmProofDicUT::resolvePartOfSpeech(const DicWordRecord& record, uint16_t& code, std::vector<uint16_t>& furtherCodes,
+                                       bool& analyserName) {
     furtherCodes.clear();
     code = posCodeOfName(partOrDefault(record.Part), &analyserName);
     if (code == 0) {
@@ -111,7 +111,8 @@ bool ZmProofDicUT::resolvePartOfSpeech(const DicWordRecord& record, uint16_t& co
             CMorphWord w;
             set.bGetWord(i, w);
             const int c = w.nGetHinCode();
-            if (!morph_.bUTIsFromSystemDic(w) || c == code || posDisplayCode(static_cast<uint32_t>(c)) != code) continue;
+            if (!morph_.bUTIsFromSystemDic(w) || c == code || posDisplayCode(static_cast<uint32_t>(c)) != code)
+                continue;
             if (std::find(furtherCodes.begin(), furtherCodes.end(), c) == furtherCodes.end())
                 furtherCodes.push_back(static_cast<uint16_t>(c));
         }
@@ -158,7 +159,8 @@ bool ZmProofDicUT::recordToWord(const DicWordRecord& record, CMorphWord& key, CM
     if (record.Level != 0) data.setLevel(record.Level);
     if (!record.Reason.empty()) {
         if (record.Reason.size() > 200) return errorCode_ = kReasonLong, false;
-        if (containsControlChar(record.Reason) || !isAcceptableText(record.Reason)) return errorCode_ = kReasonRefused, false;
+        if (containsControlChar(record.Reason) || !isAcceptableText(record.Reason))
+            return errorCode_ = kReasonRefused, false;
         data.setReason(record.Reason);
     }
     if (!record.Comment.empty()) {
@@ -365,8 +367,7 @@ bool ZmProofDicUT::deleteWord(const DicWordRecord& record) {
             return false;
         }
         CMorphWordSet removed;
-        return guarded([&] { return morph_.bUTDeleteWord(k, removed, 1, 2); }, u"bUTDeleteWord() error.",
-                       kDeleteWord);
+        return guarded([&] { return morph_.bUTDeleteWord(k, removed, 1, 2); }, u"bUTDeleteWord() error.", kDeleteWord);
     };
     errorCode_ = 0;
     if (!removeUnder(key)) return false;
@@ -429,7 +430,8 @@ bool ZmProofDicUT::wordToRecord(const CMorphWord& word, DicWordRecord& record) {
     record.Cost = costOf(copy);
     const int code = word.nGetHinCode();
     if (code < 0 || code > 836 ||
-        (!posNameOfCode(static_cast<uint32_t>(code), record.Part) && !analyserPosName(static_cast<uint32_t>(code), record.Part))) {
+        (!posNameOfCode(static_cast<uint32_t>(code), record.Part) &&
+         !analyserPosName(static_cast<uint32_t>(code), record.Part))) {
         errorCode_ = kPosCode;
         return false;
     }

@@ -30,20 +30,13 @@ struct Model {
 };
 
 constexpr Model kModels[] = {
-    {697, u"五段・カ行イ音便", u"書く", u"書", u"く"},
-    {699, u"五段・ガ行", u"泳ぐ", u"泳", u"ぐ"},
-    {701, u"五段・サ行", u"話す", u"話", u"す"},
-    {703, u"五段・タ行", u"立つ", u"立", u"つ"},
-    {705, u"五段・ナ行", u"死ぬ", u"死", u"ぬ"},
-    {707, u"五段・バ行", u"遊ぶ", u"遊", u"ぶ"},
-    {709, u"五段・マ行", u"読む", u"読", u"む"},
-    {711, u"五段・ラ行", u"走る", u"走", u"る"},
-    {695, u"五段・ワ行促音便", u"買う", u"買", u"う"},
-    {147, u"一段", u"見る", u"見", u"る"},
-    {149, u"一段", u"食べる", u"食べ", u"る"},
-    {164, u"サ変・−スル", u"愛する", u"愛", u"する"},
-    {165, u"サ変・−ズル", u"感ずる", u"感", u"ずる"},
-    {190, u"形容詞・アウオ段", u"高い", u"高", u"い"},
+    {697, u"五段・カ行イ音便", u"書く", u"書", u"く"}, {699, u"五段・ガ行", u"泳ぐ", u"泳", u"ぐ"},
+    {701, u"五段・サ行", u"話す", u"話", u"す"},       {703, u"五段・タ行", u"立つ", u"立", u"つ"},
+    {705, u"五段・ナ行", u"死ぬ", u"死", u"ぬ"},       {707, u"五段・バ行", u"遊ぶ", u"遊", u"ぶ"},
+    {709, u"五段・マ行", u"読む", u"読", u"む"},       {711, u"五段・ラ行", u"走る", u"走", u"る"},
+    {695, u"五段・ワ行促音便", u"買う", u"買", u"う"}, {147, u"一段", u"見る", u"見", u"る"},
+    {149, u"一段", u"食べる", u"食べ", u"る"},         {164, u"サ変・−スル", u"愛する", u"愛", u"する"},
+    {165, u"サ変・−ズル", u"感ずる", u"感", u"ずる"},  {190, u"形容詞・アウオ段", u"高い", u"高", u"い"},
     {191, u"形容詞・イ段", u"美しい", u"美し", u"い"},  // 190 words whose stem ends in し
 };
 
@@ -164,8 +157,8 @@ void storedForm(int& code, std::u16string& hyoki, std::u16string& yomi) {
     if (endsWith(yomi, endingReading)) yomi.resize(yomi.size() - endingReading.size());
     if (code == 147 || code == 149) {
         // The analyser codes a one-step stem by the column of its last kana: i (147) or e (149).
-        const int column = yomi.empty() ? (isAllKana(hyoki) ? kanaColumn(toKatakana(hyoki).back()) : -1)
-                                        : kanaColumn(yomi.back());
+        const int column =
+            yomi.empty() ? (isAllKana(hyoki) ? kanaColumn(toKatakana(hyoki).back()) : -1) : kanaColumn(yomi.back());
         if (column == 1) code = 147;
         if (column == 3) code = 149;
     }
@@ -188,8 +181,8 @@ std::string mecabUserEntries(const std::string& ipadic, const WordRecord& word) 
     for (const Form& f : modelForms(ipadic, *m)) {
         const std::u16string suffix = utf8ToUtf16(f.suffix);
         const std::string reading = utf16ToUtf8(stemReading + toKatakana(suffix));
-        out += utf16ToUtf8(word.hyoki) + f.suffix + ',' + std::to_string(f.left) + ',' + std::to_string(f.right) +
-               ',' + std::to_string(f.cost) + ',' + f.features + ',' + base + ',' + reading + ',' + reading + '\n';
+        out += utf16ToUtf8(word.hyoki) + f.suffix + ',' + std::to_string(f.left) + ',' + std::to_string(f.right) + ',' +
+               std::to_string(f.cost) + ',' + f.features + ',' + base + ',' + reading + ',' + reading + '\n';
     }
     return out;
 }
@@ -225,8 +218,8 @@ std::string mecabUserDictionary(const std::string& ipadic, const std::vector<std
         const std::string dicdir = ipadic, out = output.string(), in = source.string();
         // libmecab's compiler ends the process on a fault and prints its progress: it runs in a child.
         const int status = ferro::platform::runIsolated([&] {
-            std::vector<std::string> args = {"mecab-dict-index", "-d", dicdir, "-u", out, "-f", "utf-8", "-t",
-                                             "utf-8", in};
+            std::vector<std::string> args = {
+                "mecab-dict-index", "-d", dicdir, "-u", out, "-f", "utf-8", "-t", "utf-8", in};
             std::vector<char*> argv;
             for (auto& a : args) argv.push_back(a.data());
             argv.push_back(nullptr);

@@ -500,8 +500,7 @@ long CMorph::lFuncExtra(long func, void* arg) {
             if (!block || state_->dics.empty()) return 0;
             const auto& data = state_->dics.back()->appData();
             const auto* p = static_cast<const uint8_t*>(block->data);
-            return data.size() == block->size && (block->size == 0 || std::equal(data.begin(), data.end(), p)) ? 1
-                                                                                                                : 0;
+            return data.size() == block->size && (block->size == 0 || std::equal(data.begin(), data.end(), p)) ? 1 : 0;
         }
         case morvane::kFuncCheckDic:
             if (state_->dics.empty()) return -1;

@@ -178,8 +178,8 @@ bool CMorph::bUTAppendWord(const CMorphWord& key, CMorphWordSet& set, int reg, i
     WordRecord w = storedKey(key.record());
     auto it = findEntry(e.contents, keyOf(w));
     if (it == e.contents.entries.end()) {
-        it = e.contents.entries.insert(std::upper_bound(e.contents.entries.begin(), e.contents.entries.end(), w, keyLess),
-                                       w);
+        it = e.contents.entries.insert(
+            std::upper_bound(e.contents.entries.begin(), e.contents.entries.end(), w, keyLess), w);
         e.changed = true;
     } else if (w.cost != 0 && it->cost != w.cost) {
         it->cost = w.cost;
@@ -347,8 +347,8 @@ bool CMorph::bUTSetProtection(const char16_t* path, int length, const uint8_t (&
     std::vector<uint8_t> image(dic->bytes().begin(), dic->bytes().end());
     std::memcpy(image.data() + dic->protectionOffset(), protection, 8);
     morvane::DicFile::seal(image);
-    const ferro::platform::FileResult written =
-        ferro::platform::writeFileAtomic(p, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
+    const ferro::platform::FileResult written = ferro::platform::writeFileAtomic(
+        p, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
     if (!written) fail(morvane::kErrorFileWrite, written.errorText);
     for (size_t d = 0; d < state_->dics.size(); ++d) {
         if (state_->dicPaths[d] == p) state_->dics[d] = morvane::DicFile::fromBytes(image, p);

@@ -61,7 +61,8 @@ protected:
     void SetUp() override {
         path_ = folder_.file("user.dic");
         ASSERT_TRUE(engine_.initMorph());
-        ASSERT_TRUE(engine_.createDic(path_, u"利用者辞書", u"概要", u"著作権", u"USER")) << engine_.getLastError().first;
+        ASSERT_TRUE(engine_.createDic(path_, u"利用者辞書", u"概要", u"著作権", u"USER"))
+            << engine_.getLastError().first;
         ASSERT_TRUE(engine_.termEdit());
         ASSERT_TRUE(engine_.setDicPath(kUserDicId, path_));
     }
@@ -217,8 +218,8 @@ TEST_F(UserDicEngine, WordRecordsAreCheckedWithTheirCodes) {
         {"control in reading", word(u"語", u"ゴ\n", u"名詞"), 20},
         {"unknown part", word(u"語", u"", u"名詞もどき"), kPosName},
         {"long reason", word(u"語", u"", u"名詞", {}, long201), kReasonLong},
-        {"duplicate candidates", word(u"語", u"", u"", {{u"甲", u"", u""}, {u"乙", u"", u""}, {u"甲", u"名詞サ変", u""}}),
-         141},
+        {"duplicate candidates",
+         word(u"語", u"", u"", {{u"甲", u"", u""}, {u"乙", u"", u""}, {u"甲", u"名詞サ変", u""}}), 141},
         {"candidate of another sort", word(u"語", u"", u"名詞", {{u"甲", u"サ変本体", u""}}), kCandidatePos},
     };
     for (const auto& c : cases) {
@@ -227,8 +228,13 @@ TEST_F(UserDicEngine, WordRecordsAreCheckedWithTheirCodes) {
         EXPECT_EQ(error(), c.code) << c.name;
     }
     // A reason of exactly 200 units passes; a sixth candidate is left out of the check and the store.
-    DicWordRecord six = word(u"語", u"", u"名詞", {{u"一", u"", u""}, {u"二", u"", u""}, {u"三", u"", u""},
-                                                   {u"四", u"", u""}, {u"五", u"", u""}, {u"一", u"", u""}},
+    DicWordRecord six = word(u"語", u"", u"名詞",
+                             {{u"一", u"", u""},
+                              {u"二", u"", u""},
+                              {u"三", u"", u""},
+                              {u"四", u"", u""},
+                              {u"五", u"", u""},
+                              {u"一", u"", u""}},
                              std::u16string(200, u'理'));
     ASSERT_TRUE(request([&](ZmProofDicUT& e) { return e.appendWord(six); })) << error();
     EXPECT_EQ(words()[0].candidates.size(), 5u);
@@ -256,7 +262,8 @@ TEST_F(UserDicEngine, DeleteAndEditKeepTheDictionaryWholeOnFailure) {
     const auto kept = fileBytes(path_);
     EXPECT_FALSE(request([](ZmProofDicUT& e) {
         DicWordRecord b = word(u"新語", u"シンゴ", u"名詞");
-        return e.appendWord(b) && e.deleteWord(word(u"完壁", u"カンペキ", u"名詞")) && e.appendWord(b = word(u"", u"", u""));
+        return e.appendWord(b) && e.deleteWord(word(u"完壁", u"カンペキ", u"名詞")) &&
+               e.appendWord(b = word(u"", u"", u""));
     }));
     EXPECT_EQ(fileBytes(path_), kept);
     // A successful edit replaces the word.
@@ -397,7 +404,9 @@ TEST_F(UserDicEngine, ReorganisationAfterManyDeletionsKeepsTheRestInOrder) {
         return true;
     }));
     for (int round = 0; round < 3; ++round) {
-        ASSERT_TRUE(request([&](ZmProofDicUT& e) { return e.appendIgnoreKey(ignoreKey(u"規則" + std::u16string(1, u'A' + round), u"猫")); }));
+        ASSERT_TRUE(request([&](ZmProofDicUT& e) {
+            return e.appendIgnoreKey(ignoreKey(u"規則" + std::u16string(1, u'A' + round), u"猫"));
+        }));
     }
     const auto full = fileBytes(path_).size();
     ASSERT_TRUE(request([](ZmProofDicUT& e) {
@@ -516,7 +525,8 @@ TEST_F(UserDicEngine, UserWordsChangeAnalysisAndFindingsAndIgnoreKeysSilenceThem
     const std::u16string without = phrases();
 
     ASSERT_TRUE(proofreader.setDictionaryPath(2, path_)) << proofreader.getErrorCode();
-    EXPECT_EQ(findings(), (std::vector<std::u16string>{u"ググ→検索:俗語です", u"執り行→行う:硬い表現", u"完壁→完璧:誤字"}));
+    EXPECT_EQ(findings(),
+              (std::vector<std::u16string>{u"ググ→検索:俗語です", u"執り行→行う:硬い表現", u"完壁→完璧:誤字"}));
     const std::u16string with = phrases();
     EXPECT_NE(with, without);
     EXPECT_NE(with.find(u"|ググらなかったので|"), std::u16string::npos) << test::u8(with);
