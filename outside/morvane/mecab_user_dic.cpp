@@ -123,6 +123,8 @@ std::vector<Form> modelForms(const std::string& ipadic, const Model& model) {
     return cache.emplace(std::move(key), std::move(forms)).first->second;
 }
 
+constexpr int kUserCostMargin = 3000;
+
 std::string hexDigest(const std::string& text) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int size = 0;
@@ -135,6 +137,10 @@ std::string hexDigest(const std::string& text) {
     }
     return hex;
 }
+
+// A user word is cheaper than its model by a margin, so that MeCab prefers it to pieces of known words that spell
+// it (スルー|すれ as a noun and する); MeCab reads words as 16-bit costs.
+int userCost(short modelCost) { return std::max(-32000, static_cast<int>(modelCost) - kUserCostMargin); }
 
 bool endsWith(std::u16string_view s, std::u16string_view tail) {
     return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
@@ -182,7 +188,7 @@ std::string mecabUserEntries(const std::string& ipadic, const WordRecord& word) 
         const std::u16string suffix = utf8ToUtf16(f.suffix);
         const std::string reading = utf16ToUtf8(stemReading + toKatakana(suffix));
         out += utf16ToUtf8(word.hyoki) + f.suffix + ',' + std::to_string(f.left) + ',' + std::to_string(f.right) + ',' +
-               std::to_string(f.cost) + ',' + f.features + ',' + base + ',' + reading + ',' + reading + '\n';
+               std::to_string(userCost(f.cost)) + ',' + f.features + ',' + base + ',' + reading + ',' + reading + '\n';
     }
     return out;
 }

@@ -254,5 +254,49 @@ TEST(MecabUserDictionary, ConjugatingUserWordsAreAnalysedWithTheirEndings) {
     EXPECT_EQ(dump(analyse(analyser, u"昨日はググらなかったがエモかった。")), none);
 }
 
+TEST(MecabUserDictionary, EveryConjugationTypeWithAModelWord) {
+    struct Case {
+        std::u16string hyoki, yomi;
+        int code;
+        std::u16string sentence;
+        std::string expected;
+    } cases[] = {
+        {u"ポチる", u"ポチル", 711, u"ポチった。", "ポチ:711 っ:834"},
+        {u"ガチャく", u"ガチャク", 697, u"ガチャかない。", "ガチャ:697 か:"},
+        {u"モフぐ", u"モフグ", 699, u"モフいだ。", "モフ:699 い:"},
+        {u"ジモす", u"ジモス", 701, u"ジモさない。", "ジモ:701 さ:"},
+        {u"テクつ", u"テクツ", 703, u"テクって", "テク:703 っ:834"},
+        {u"ピコぬ", u"ピコヌ", 705, u"ピコんだ。", "ピコ:705 ん:833"},
+        {u"ゲボぶ", u"ゲボブ", 707, u"ゲボばない。", "ゲボ:707 ば:"},
+        {u"ノマむ", u"ノマム", 709, u"ノマみます。", "ノマ:709 み:"},
+        {u"メモう", u"メモウ", 695, u"メモった。", "メモ:695 っ:834"},
+        {u"ミスれる", u"ミスレル", 147, u"ミスれない。", "ミスれ:149"},
+        {u"スルーする", u"スルースル", 164, u"スルーすれば", "スルー:164 すれ:"},
+        {u"エモい", u"エモイ", 190, u"エモくない。", "エモ:190 く:277"},
+        {u"ヤバしい", u"ヤバシイ", 190, u"ヤバしかった。", "ヤバし:190 かっ:278"},
+    };
+    // One dictionary of every word, so that MeCab's compiler runs once.
+    const std::string path = tempPath("types.dic");
+    DicContents contents;
+    contents.kind = kDicKindUser;
+    for (const auto& c : cases) {
+        WordRecord w;
+        w.hyoki = c.hyoki;
+        w.yomi = c.yomi;
+        w.code = c.code;
+        storedForm(w.code, w.hyoki, w.yomi);
+        contents.entries.push_back(w);
+    }
+    DicFile::write(path, contents);
+    CMorph analyser;
+    analyser.bInit(7, 2);
+    const std::u16string p = utf8ToUtf16(path);
+    ASSERT_TRUE(analyser.bAppendDic(p.c_str(), 0));
+    for (const auto& c : cases) {
+        const std::string got = dump(analyse(analyser, c.sentence));
+        EXPECT_NE(got.find(c.expected), std::string::npos) << utf16ToUtf8(c.hyoki) << ": " << got;
+    }
+}
+
 }  // namespace
 }  // namespace morvane
