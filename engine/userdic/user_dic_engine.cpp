@@ -309,8 +309,14 @@ bool ZmProofDicUT::createDic(const std::u16string& path, const std::u16string& t
     const std::vector<uint8_t> block = archive.bytes();
     morvane::AppDataBlock staged{block.data(), block.size()};
     if (!guarded([&] { return morph_.bUTInit(1); }, u"bUTInit() error.", kInitEdit)) return false;
-    if (!guarded([&] { return morph_.lFuncExtra(morvane::kFuncStageAppData, &staged) == 0; }, u"lFuncExtra() error.",
-                 kCreate)) {
+    // The header's file name tells the proofreading engine a notation-variant dictionary.
+    const char* fileName = kind == u"YURE" ? "ZMPRFYR" : "ZMPRFUSR";
+    if (!guarded(
+            [&] {
+                return morph_.lFuncExtra(morvane::kFuncStageAppData, &staged) == 0 &&
+                       morph_.lFuncExtra(morvane::kFuncStageFileName, const_cast<char*>(fileName)) == 0;
+            },
+            u"lFuncExtra() error.", kCreate)) {
         return false;
     }
     if (!guarded([&] { return morph_.bUTCreateDic(path.c_str(), lengthOf(path), title.c_str(), lengthOf(title)); },

@@ -28,6 +28,7 @@ public:
         DicContents contents;      // the edited copy, entries sorted by notation, code, reading
         bool changed = false;
         std::vector<uint8_t> staged;  // application block for bUTCreateDic
+        std::string stagedFileName = "ZMPRFUSR";
         // Walk: the keys of the entries at its start, and the next position.
         std::vector<std::tuple<std::u16string, int, std::u16string>> walk;
         size_t walkNext = 0;

@@ -495,6 +495,12 @@ long CMorph::lFuncExtra(long func, void* arg) {
             state_->edit.staged.assign(p, p + block->size);
             return 0;
         }
+        case morvane::kFuncStageFileName: {
+            const char* name = static_cast<const char*>(arg);
+            if (!name || std::strlen(name) > 64) return -1;
+            state_->edit.stagedFileName = name;
+            return 0;
+        }
         case morvane::kFuncCheckAppData: {
             const auto* block = static_cast<const morvane::AppDataBlock*>(arg);
             if (!block || state_->dics.empty()) return 0;

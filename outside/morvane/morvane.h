@@ -46,6 +46,7 @@ inline constexpr long kFuncSetOption = 2;      // CMorph: accepted and ignored
 inline constexpr long kFuncAppData = 3;        // CMorph: application data of the last appended dictionary
 inline constexpr long kFuncCheckAppData = 4;   // CMorph: whether the last appended dictionary holds a block
 inline constexpr long kFuncStageAppData = 5;   // CMorph: the block the next bUTCreateDic writes
+inline constexpr long kFuncStageFileName = 8;  // CMorph: the header file name the next bUTCreateDic writes
 inline constexpr long kFuncCheckDic = 6;       // CMorph: 0 system, 1 user type, -1 unreadable
 inline constexpr long kFuncEntryCount = 4099;  // CMorph: entry count of the last appended dictionary
 inline constexpr long kFuncSetCost = 1;        // CMorphWord: set the 16-bit cost (value passed as the pointer)
@@ -260,7 +261,9 @@ public:
     bool bUTEditStart();
     bool bUTEditEnd();
     bool bUTTerm();
-    // Creates an empty user-type dictionary with the block staged by lFuncExtra(kFuncStageAppData).
+    // Creates an empty user-type dictionary with the block staged by lFuncExtra(kFuncStageAppData) and the header
+    // file name staged by lFuncExtra(kFuncStageFileName, const char*) (default "ZMPRFUSR"; "ZMPRFYR" marks a
+    // notation-variant dictionary).
     bool bUTCreateDic(const char16_t* path, int length, const char16_t* title, int titleLength);
     // Registers the key (reg = 1) or only checks its notation's characters (reg = 0: error 29 for an
     // unacceptable text). Words that conjugate are stored by their stem (ググる → ググ, ラ行五段); set

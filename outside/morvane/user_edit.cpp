@@ -160,7 +160,7 @@ bool CMorph::bUTCreateDic(const char16_t* path, int length, const char16_t* titl
     const std::u16string p = keyText(path, length);
     if (p.empty()) return false;
     DicContents c;
-    c.fileName = "ZMPRFUSR";
+    c.fileName = e.stagedFileName;
     c.kind = morvane::kDicKindUser;
     c.comment = keyText(title, titleLength);
     c.appData = e.staged;

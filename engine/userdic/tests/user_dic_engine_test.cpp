@@ -102,6 +102,13 @@ TEST_F(UserDicEngine, CreatedDictionaryCarriesItsTitleSummaryAndKind) {
     // A notation-variant dictionary is refused as the user dictionary and taken as the variant dictionary.
     const std::u16string variant = folder_.file("variant.dic");
     ASSERT_TRUE(engine_.createDic(variant, u"ゆれ", u"", u"", u"YURE"));
+    {
+        CMorphDicHeader header;
+        ASSERT_TRUE(engine_.analyser().GetDicHeader(variant.c_str(), 0, header));
+        char name[32] = {};
+        header.nGetFileName(name, 1, sizeof name);
+        EXPECT_STREQ(name, "ZMPRFYR");  // what the proofreading engine knows variant dictionaries by
+    }
     ASSERT_TRUE(engine_.initMorph());
     EXPECT_FALSE(engine_.attachDic(kUserDicId, variant, u"", false));
     EXPECT_EQ(error(), kExtension);
