@@ -514,8 +514,7 @@ long CMorph::lFuncExtra(long func, void* arg) {
         case morvane::kFuncEntryCount: {
             if (state_->dics.empty() || !arg) return -1;
             const auto& e = state_->edit;
-            const size_t count = e.active && e.dic + 1 == state_->dics.size() ? e.contents.entries.size()
-                                                                              : state_->dics.back()->entryCount();
+            const size_t count = e.active ? e.contents.entries.size() : state_->dics.back()->entryCount();
             *static_cast<int32_t*>(arg) = static_cast<int32_t>(count);
             return 0;
         }

@@ -228,9 +228,9 @@ bool CMorph::bUTGetWord(const CMorphWord& key, CMorphWordSet& set) {
         for (const auto& notation : notations) {
             std::vector<WordRecord> found;
             if (e.active && d == e.dic) {
-                for (const auto& w : e.contents.entries) {
-                    if (w.hyoki == notation) found.push_back(w);
-                }
+                auto it = std::lower_bound(e.contents.entries.begin(), e.contents.entries.end(), notation,
+                                           [](const WordRecord& w, const std::u16string& n) { return w.hyoki < n; });
+                for (; it != e.contents.entries.end() && it->hyoki == notation; ++it) found.push_back(*it);
             } else {
                 found = state_->dics[d]->lookup(notation);
             }
@@ -257,9 +257,9 @@ bool CMorph::bUTGetStart(const char16_t* text, int length, CMorphWord& word, int
     const std::u16string from = keyText(text, length);
     e.walk.clear();
     e.walkNext = 0;
-    for (const auto& w : e.contents.entries) {
-        if (mode == 3 ? w.hyoki == from : w.hyoki >= from) e.walk.push_back(keyOf(w));
-    }
+    auto it = std::lower_bound(e.contents.entries.begin(), e.contents.entries.end(), from,
+                               [](const WordRecord& w, const std::u16string& n) { return w.hyoki < n; });
+    for (; it != e.contents.entries.end() && (mode != 3 || it->hyoki == from); ++it) e.walk.push_back(keyOf(*it));
     return bUTGetNext(word);
 }
 
