@@ -211,6 +211,43 @@ TEST_F(UserDicEngine, AGroupWordIsStoredUnderItsCodesAndListedOnce) {
     EXPECT_TRUE(words(true).empty());
 }
 
+TEST_F(UserDicEngine, RecordsListedFromOneDictionaryRegisterUnchangedInAnother) {
+    // What an export and an import do through the engine: every field, the cost included, comes back the same.
+    ASSERT_TRUE(request([](ZmProofDicUT& e) {
+        DicWordRecord a = word(u"ググる", u"ググル", u"ラ行五段", {{u"検索する", u"", u"注"}}, u"俗語", 1234);
+        a.Level = 2;
+        a.Comment = u"口語";
+        DicWordRecord b =
+            word(u"完壁", u"カンペキ", u"名詞", {{u"完璧", u"名詞", u""}, {u"完全", u"", u"別案"}}, u"誤字", 7);
+        DicWordRecord c = word(u"猫又", u"", u"#1100");  // given by the analyser's own name
+        return e.appendWord(a) && e.appendWord(b) && e.appendWord(c);
+    })) << error();
+    const auto exported = words();
+    ASSERT_EQ(exported.size(), 3u);
+    EXPECT_EQ(exported[0].Cost, 1234);
+    EXPECT_EQ(exported[0].Level, 2);
+    EXPECT_EQ(exported[2].Part, u"#1100");
+
+    const std::u16string other = folder_.file("other.dic");
+    ZmProofDicUT importer;
+    ASSERT_TRUE(importer.initMorph());
+    ASSERT_TRUE(importer.createDic(other, u"取り込み先", u"", u"", u"USER"));
+    importer.termEdit();
+    importer.setDicPath(kUserDicId, other);
+    ASSERT_TRUE(importer.runRequest(
+        [&] {
+            for (DicWordRecord r : exported) {
+                if (!importer.appendWord(r)) return false;
+            }
+            return true;
+        },
+        true))
+        << importer.getLastError().first;
+    std::vector<DicWordRecord> imported;
+    ASSERT_TRUE(importer.runRequest([&] { return importer.getWords(u"", imported, nullptr, false); }, false));
+    EXPECT_EQ(imported, exported);
+}
+
 TEST_F(UserDicEngine, WordRecordsAreCheckedWithTheirCodes) {
     struct Case {
         const char* name;
