@@ -45,6 +45,33 @@ uint32_t ZmProofDicUT::mapMorphError(int e) {
     return static_cast<uint32_t>(e);
 }
 
+uint32_t ZmProofDicUT::mapNuvikNumber(int number) {
+    switch (number) {
+        case 0:
+            return 208;
+        case 3:
+            return 210;
+        case 5:
+            return 209;
+        case 6:
+            return 211;
+        case 7:
+            return 207;
+        case 24:
+            return 206;
+        case 25:
+            return 212;
+        default:
+            return 205;
+    }
+}
+
+uint32_t ZmProofDicUT::mapNuvikError() {
+    errorCode_ = 205;
+    errorPosition_ = 0;
+    return errorCode_;
+}
+
 int ZmProofDicUT::calcProgress(int own) const {
     if (phaseCount_ == 0) return own;
     const int count = static_cast<int>(phaseCount_);

@@ -84,6 +84,10 @@ public:
     bool setPassword(const std::u16string& password);
 
     static uint32_t mapMorphError(int analyserError);
+    // The code of the input-method library's last error. The library is loaded only by the input-method merge,
+    // which is not built: without it the code is 205 (and the error position 0).
+    uint32_t mapNuvikError();
+    static uint32_t mapNuvikNumber(int number);
 
     // --- Request frame ---
     bool initMorph();
