@@ -219,12 +219,16 @@ bool ZmProofDicUT::checkAlternatives(const DicWordRecord& record) {
 
 bool ZmProofDicUT::inheritCost(CMorphWord& key) {
     if (costOf(key) != 0) return true;
-    const std::u16string hyoki = hyokiOf(key);
-    const int code = key.nGetHinCode();
+    // The user dictionary's first entry of the notation (as stored: a verb by its stem) and the key's code.
+    CMorphWord probe = key;
+    probe.SetKeyYomi(u"", 0);
     return guarded([&] {
-        CMorphWord w;
-        for (bool ok = morph_.bUTGetStart(hyoki.c_str(), lengthOf(hyoki), w, 3); ok; ok = morph_.bUTGetNext(w)) {
-            if (w.nGetHinCode() != code) continue;
+        CMorphWordSet set;
+        if (!morph_.bUTGetWord(probe, set)) return true;
+        for (int i = 0; i < set.nGetWordCnt(); ++i) {
+            CMorphWord w;
+            set.bGetWord(i, w);
+            if (morph_.bUTIsFromSystemDic(w)) continue;
             if (const uint16_t cost = costOf(w); cost != 0) setCost(key, cost);
             break;
         }

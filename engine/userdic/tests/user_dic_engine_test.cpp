@@ -188,6 +188,14 @@ TEST_F(UserDicEngine, WordsWithCandidatesAreStoredAndListedInOrder) {
     }));
     EXPECT_EQ(words()[1].Cost, 5);
     EXPECT_EQ(words()[1].Reason, u"言い換え");
+    // Also for a verb, stored by its stem.
+    ASSERT_TRUE(request([](ZmProofDicUT& e) {
+        DicWordRecord costly = word(u"バズる", u"バズル", u"ラ行五段", {}, u"", 9);
+        DicWordRecord again = word(u"バズる", u"バズル", u"ラ行五段", {}, u"流行語");
+        return e.appendWord(costly) && e.appendWord(again);
+    }));
+    EXPECT_EQ(words()[1].Hyoki, u"バズ");
+    EXPECT_EQ(words()[1].Cost, 9);
 
     // Listing from a start text.
     std::vector<DicWordRecord> from;
