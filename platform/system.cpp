@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/time.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -234,6 +235,30 @@ LocalTime localTimeNow() {
   t.millisecond = static_cast<int>(now.tv_nsec / 1000000);
   t.dayOfWeek = parts.tm_wday;
   return t;
+}
+
+int runIsolated(const std::function<int()>& work) {
+  const pid_t child = ::fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (devNull >= 0) {
+      ::dup2(devNull, 1);
+      ::dup2(devNull, 2);
+    }
+    int status = 1;
+    try {
+      status = work();
+    } catch (...) {
+      status = 1;
+    }
+    ::_exit(status & 0xff);
+  }
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace ferro::platform

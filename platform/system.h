@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace ferro::platform {
@@ -40,6 +41,11 @@ std::filesystem::path createUniqueTempFile(const std::string& prefix, const std:
 // The user's application-data folder: $XDG_DATA_HOME when absolute, else ~/.local/share. Created (with its
 // parents) when `create` is true and it is missing; empty on failure.
 std::filesystem::path appDataDirectory(bool create = false);
+
+// Runs work in a child process of its own (fork) with standard output and error sent to /dev/null, so that
+// a library routine that may end the process or print progress cannot do either to the caller; returns the
+// child's exit status, or -1 when it could not be run or did not end normally.
+int runIsolated(const std::function<int()>& work);
 
 // The user's configuration folder: $XDG_CONFIG_HOME when absolute, else ~/.config (not created).
 std::filesystem::path configDirectory();

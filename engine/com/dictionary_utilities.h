@@ -1,12 +1,14 @@
 // The user-dictionary and spelling-dictionary utility objects as far as the proofreading object needs them:
 // creatable, held by the proofreading object with a link back to it, answering late-bound calls by name.
-// Their dictionary operations are not built yet: every call answers E_NOTIMPL with an error object whose
-// text says so. Their dual interfaces are not offered until they are implemented, so no client can call
-// into an empty function table.
+// The user-dictionary utility owns its user-dictionary engine (engine/userdic, ZmProofDicUT) for its whole
+// life; the operations that drive it for clients are not built yet, so every call still answers E_NOTIMPL
+// with an error object whose text says so. Their dual interfaces are not offered until they are implemented,
+// so no client can call into an empty function table.
 #pragma once
 
 #include "engine/com/interfaces.h"
 #include "engine/com/module.h"
+#include "engine/userdic/user_dic_engine.h"
 #include "platform/com/error_info.h"
 #include "platform/com/object.h"
 
@@ -39,19 +41,28 @@ public:
     void setOwner(CProofread* owner) { owner_ = owner; }
     CProofread* owner() const { return owner_; }
 
+    // The utility's own dictionary engine.
+    typename Traits::Engine& engine() { return engine_; }
+
 private:
     CProofread* owner_ = nullptr;
+    typename Traits::Engine engine_;
 };
+
+// The spelling utility's engine follows with the dictionary components.
+struct NoDictionaryEngine {};
 
 struct UserDictionaryTraits {
     static constexpr const Iid& defaultIid = IID_IZmUserDicUtil5T2;
     static constexpr const Iid& errorIid = IID_IZmUserDicUtil5T;
     static constexpr const Iid& supportIid = IID_IZmUserDicUtil5T2;
+    using Engine = ZmProofDicUT;
 };
 struct SpellDictionaryTraits {
     static constexpr const Iid& defaultIid = IID_IZmSpellDicUtil5T;
     static constexpr const Iid& errorIid = IID_IZmSpellDicUtil5T;
     static constexpr const Iid& supportIid = IID_IZmSpellDicUtil5T;
+    using Engine = NoDictionaryEngine;
 };
 
 using CUserDicUtil = DictionaryUtilityStub<UserDictionaryTraits>;

@@ -184,7 +184,7 @@ std::unique_ptr<PrfApliTableHeader> MorphDicEngineImpl::resetDictionary(const st
         }
         const long size = std::max(analyser_.lFuncExtra(3, nullptr), 0L);
         std::vector<uint8_t> block(static_cast<size_t>(size) + 1);
-        if (size > 0) analyser_.lFuncExtra(3, block.data());
+        if (size > 0) analyser_.lFuncExtra(3, block.data(), block.size());
         block.resize(static_cast<size_t>(size));
         auto table = std::make_unique<PrfApliTableHeader>();
         ByteArchive archive(block);

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "outside/morvane/converter.h"
@@ -17,6 +18,31 @@ public:
     bool initialised = false;
     bool analysisReady = false;
     std::vector<std::shared_ptr<const DicFile>> dics;
+    std::vector<std::string> dicPaths;  // the path of each appended dictionary
+
+    // User-dictionary editing (bUT… calls).
+    struct Edit {
+        bool initialised = false;  // bUTInit
+        bool active = false;       // between bUTEditStart and bUTEditEnd / bUTTerm
+        size_t dic = 0;            // index into dics of the edited dictionary
+        DicContents contents;      // the edited copy, entries sorted by notation, code, reading
+        bool changed = false;
+        std::vector<uint8_t> staged;  // application block for bUTCreateDic
+        std::string stagedFileName = "ZMPRFUSR";
+        // Walk: the keys of the entries at its start, and the next position.
+        std::vector<std::tuple<std::u16string, int, std::u16string>> walk;
+        size_t walkNext = 0;
+        // Reorganisation.
+        bool collecting = false;
+        bool collectInEdit = false;
+        std::string collectPath;
+        DicContents collected;
+        size_t collectNext = 0;
+    } edit;
+
+    // Marks the appended dictionaries changed: the MeCab user dictionary is made anew before the next
+    // analysis when the user words that conjugate differ.
+    void dictionariesChanged() { mecabUserDicChecked_ = false; }
 
     // Loads the model and tokenizer on first use.
     MecabTokenizer& tokenizer();
@@ -42,6 +68,10 @@ public:
                                                               const std::vector<Token>& tokens);
 
 private:
+    // Brings the tokenizer's MeCab user dictionary in line with the appended dictionaries.
+    void updateMecabUserDic();
+    bool mecabUserDicChecked_ = false;
+    std::string mecabUserDic_;  // path of the compiled MeCab user dictionary in use; empty: none
     std::unique_ptr<MecabTokenizer> tokenizer_;
     std::unique_ptr<Converter> converter_;
 };

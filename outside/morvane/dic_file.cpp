@@ -239,6 +239,7 @@ std::shared_ptr<const DicFile> DicFile::fromImage(std::shared_ptr<const void> ow
     dic->fileName_ = r.str8();
     dic->extName_ = r.str16();
     dic->comment_ = r.str16();
+    dic->protectionOffset_ = r.at;
     for (uint8_t& p : dic->protection_) p = r.u8();
     const uint32_t appSize = r.u32();
     dic->appData_ = r.bytes(appSize);
@@ -328,6 +329,22 @@ std::shared_ptr<const DicFile> DicFile::open(const std::string& path) {
     auto dic = fromImage(mapped, mapped->bytes(), path);
     cache[key] = dic;
     return dic;
+}
+
+DicContents DicFile::contents() const {
+    DicContents c;
+    c.fileName = fileName_;
+    c.extName = extName_;
+    c.aplId = aplId_;
+    c.aplVersion = aplVersion_;
+    c.comment = comment_;
+    std::copy(std::begin(protection_), std::end(protection_), std::begin(c.protection));
+    c.kind = kind_;
+    c.appData = appData_;
+    c.entries.reserve(entryCount());
+    for (size_t i = 0; i < entryCount(); ++i) c.entries.push_back(entry(i));
+    c.forced.assign(forced_.begin(), forced_.end());
+    return c;
 }
 
 size_t DicFile::maxNotationLength() const {

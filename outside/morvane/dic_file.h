@@ -109,6 +109,12 @@ public:
     long find(std::u16string_view hyoki, int code, std::u16string_view reading) const;
     WordRecord entry(size_t index) const;
 
+    // The whole image and the offset of the 8 protection bytes in it.
+    std::span<const uint8_t> bytes() const { return bytes_; }
+    size_t protectionOffset() const { return protectionOffset_; }
+    // Everything the file holds, decoded (entries in key order, forced words by entry number).
+    DicContents contents() const;
+
     // Entry numbers of the forced words, ascending.
     const std::vector<uint32_t>& forcedEntries() const { return forced_; }
     // Whether a forced word may start with unit c (a quick test before forcedMatches).
@@ -133,6 +139,7 @@ private:
     uint8_t aplId_ = 0;
     uint8_t aplVersion_ = 0;
     uint8_t protection_[8] = {};
+    size_t protectionOffset_ = 0;
     uint8_t kind_ = 0;
     std::vector<uint8_t> appData_;
     // A table of little-endian 32-bit numbers read in place from the image.

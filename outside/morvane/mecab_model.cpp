@@ -53,20 +53,22 @@ std::string ipadicFolder() {
     return FERROLINT_IPADIC_DIR;
 }
 
-std::shared_ptr<MecabModel> MecabModel::get(const std::string& folder) {
+std::shared_ptr<MecabModel> MecabModel::get(const std::string& folder, const std::string& userDic) {
     static std::mutex mutex;
     static std::map<std::string, std::weak_ptr<MecabModel>> models;
     std::lock_guard<std::mutex> lock(mutex);
-    if (auto existing = models[folder].lock()) return existing;
+    const std::string key = folder + '\n' + userDic;
+    if (auto existing = models[key].lock()) return existing;
     // -r /dev/null: never read a system-wide mecabrc; the dictionary folder is always explicit.
     std::string arg = "-r /dev/null -d " + folder;
+    if (!userDic.empty()) arg += " -u " + userDic;
     MeCab::Model* model = MeCab::createModel(arg.c_str());
     if (!model) {
         throw CMorphException(kErrorAnalyserModel, -1, 0,
                               "MeCab cannot load the IPADIC folder " + folder + ": " + MeCab::getLastError());
     }
     std::shared_ptr<MecabModel> shared(new MecabModel(model));
-    models[folder] = shared;
+    models[key] = shared;
     return shared;
 }
 

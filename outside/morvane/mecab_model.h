@@ -24,9 +24,9 @@ std::string ipadicFolder();
 
 class MecabModel {
 public:
-    // The shared model of a dictionary folder, loaded on first use. Throws CMorphException when MeCab
-    // cannot load it.
-    static std::shared_ptr<MecabModel> get(const std::string& folder);
+    // The shared model of a dictionary folder (with a compiled MeCab user dictionary when userDic is not
+    // empty), loaded on first use. Throws CMorphException when MeCab cannot load it.
+    static std::shared_ptr<MecabModel> get(const std::string& folder, const std::string& userDic = {});
     ~MecabModel();
     MeCab::Model* model() const { return model_; }
 

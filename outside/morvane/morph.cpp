@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "outside/morvane/analyser_state.h"
+#include "outside/morvane/mecab_user_dic.h"
 #include "outside/morvane/morvane.h"
 #include "outside/morvane/text_util.h"
 
@@ -13,12 +14,24 @@ using morvane::WordRecord;
 
 namespace morvane {
 
+void AnalyserState::updateMecabUserDic() {
+    if (mecabUserDicChecked_) return;
+    mecabUserDicChecked_ = true;
+    std::string path = mecabUserDictionary(ipadicFolder(), dics);
+    if (path == mecabUserDic_) return;
+    mecabUserDic_ = std::move(path);
+    converter_.reset();
+    tokenizer_.reset();
+}
+
 MecabTokenizer& AnalyserState::tokenizer() {
-    if (!tokenizer_) tokenizer_ = std::make_unique<MecabTokenizer>(MecabModel::get(ipadicFolder()));
+    updateMecabUserDic();
+    if (!tokenizer_) tokenizer_ = std::make_unique<MecabTokenizer>(MecabModel::get(ipadicFolder(), mecabUserDic_));
     return *tokenizer_;
 }
 
 const Converter& AnalyserState::converter() {
+    updateMecabUserDic();
     if (!converter_) converter_ = std::make_unique<Converter>(&tokenizer());
     return *converter_;
 }
@@ -472,23 +485,52 @@ long CMorph::lFuncExtra(long func, void* arg) {
     switch (func) {
         case morvane::kFuncSetOption:
             return 0;
-        case morvane::kFuncAppData: {
-            if (state_->dics.empty())
-                throw CMorphException(morvane::kErrorNoDictionary, -1, 0, "no dictionary appended");
+        case morvane::kFuncAppData:
+            // A buffer without its size is never written (the three-argument form takes the size).
+            return arg ? -1 : lFuncExtra(func, nullptr, 0);
+        case morvane::kFuncStageAppData: {
+            const auto* block = static_cast<const morvane::AppDataBlock*>(arg);
+            if (!block || (block->size > 0 && !block->data)) return -1;
+            const auto* p = static_cast<const uint8_t*>(block->data);
+            state_->edit.staged.assign(p, p + block->size);
+            return 0;
+        }
+        case morvane::kFuncStageFileName: {
+            const char* name = static_cast<const char*>(arg);
+            if (!name || std::strlen(name) > 64) return -1;
+            state_->edit.stagedFileName = name;
+            return 0;
+        }
+        case morvane::kFuncCheckAppData: {
+            const auto* block = static_cast<const morvane::AppDataBlock*>(arg);
+            if (!block || state_->dics.empty()) return 0;
             const auto& data = state_->dics.back()->appData();
-            if (arg && !data.empty()) std::memcpy(arg, data.data(), data.size());
-            return static_cast<long>(data.size());
+            const auto* p = static_cast<const uint8_t*>(block->data);
+            return data.size() == block->size && (block->size == 0 || std::equal(data.begin(), data.end(), p)) ? 1 : 0;
         }
         case morvane::kFuncCheckDic:
             if (state_->dics.empty()) return -1;
             return state_->dics.back()->kind() == morvane::kDicKindSystem ? 0 : 1;
-        case morvane::kFuncEntryCount:
+        case morvane::kFuncEntryCount: {
             if (state_->dics.empty() || !arg) return -1;
-            *static_cast<int32_t*>(arg) = static_cast<int32_t>(state_->dics.back()->entryCount());
+            const auto& e = state_->edit;
+            const size_t count = e.active ? e.contents.entries.size() : state_->dics.back()->entryCount();
+            *static_cast<int32_t*>(arg) = static_cast<int32_t>(count);
             return 0;
+        }
         default:
             return -1;
     }
+}
+
+long CMorph::lFuncExtra(long func, void* buffer, size_t size) {
+    if (func != morvane::kFuncAppData) return lFuncExtra(func, buffer);
+    if (state_->dics.empty()) throw CMorphException(morvane::kErrorNoDictionary, -1, 0, "no dictionary appended");
+    const auto& data = state_->dics.back()->appData();
+    if (!buffer) return static_cast<long>(data.size());
+    if (size < data.size()) return -1;
+    if (!data.empty()) std::memcpy(buffer, data.data(), data.size());
+    return static_cast<long>(data.size());
 }
 
 bool CMorph::bAnalyzeInit(long, int) {
@@ -505,13 +547,19 @@ bool CMorph::bAnalyzeTerm() {
 
 bool CMorph::bClearDic() {
     state_->dics.clear();
+    state_->dicPaths.clear();
+    state_->edit.active = false;
+    state_->dictionariesChanged();
     return true;
 }
 
 bool CMorph::bAppendDic(const char16_t* path, int length) {
     const std::u16string p = keyText(path, length);
     if (p.empty()) return false;
-    state_->dics.push_back(morvane::DicFile::open(morvane::utf16ToUtf8(p)));
+    const std::string file = morvane::utf16ToUtf8(p);
+    state_->dics.push_back(morvane::DicFile::open(file));
+    state_->dicPaths.push_back(file);
+    state_->dictionariesChanged();
     return true;
 }
 

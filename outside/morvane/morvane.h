@@ -44,11 +44,20 @@ inline constexpr int kMaxReadingLength = 255;
 // Function numbers of CMorph::lFuncExtra and CMorphMorph/CMorphWord::lFuncExtra.
 inline constexpr long kFuncSetOption = 2;      // CMorph: accepted and ignored
 inline constexpr long kFuncAppData = 3;        // CMorph: application data of the last appended dictionary
+inline constexpr long kFuncCheckAppData = 4;   // CMorph: whether the last appended dictionary holds a block
+inline constexpr long kFuncStageAppData = 5;   // CMorph: the block the next bUTCreateDic writes
+inline constexpr long kFuncStageFileName = 8;  // CMorph: the header file name the next bUTCreateDic writes
 inline constexpr long kFuncCheckDic = 6;       // CMorph: 0 system, 1 user type, -1 unreadable
-inline constexpr long kFuncEntryCount = 4099;  // CMorph: entry count of the last appended dictionary
+inline constexpr long kFuncEntryCount = 4099;  // CMorph: entry count of the edited, else the last appended dictionary
 inline constexpr long kFuncSetCost = 1;        // CMorphWord: set the 16-bit cost (value passed as the pointer)
 inline constexpr long kFuncGetCost = 2;        // CMorphWord: read the cost into a uint16_t
 inline constexpr long kFuncDicIndex = 3;       // CMorphMorph/CMorphWord: dictionary number into an int32_t
+
+// A byte block handed to CMorph::lFuncExtra (kFuncStageAppData, kFuncCheckAppData) with its size.
+struct AppDataBlock {
+    const void* data = nullptr;
+    size_t size = 0;
+};
 
 struct MorphRecord;   // one analysed morpheme (converter.h)
 struct WordRecord;    // one dictionary word
@@ -211,7 +220,13 @@ public:
     CMorph& operator=(const CMorph&) = delete;
 
     bool bInit(int a, int b);
+    // kFuncAppData with a null arg: the size of the last appended dictionary's application block. A buffer
+    // can only be filled through the three-argument form, which is told the buffer's size; the two-argument
+    // form with a buffer answers -1 and writes nothing.
     long lFuncExtra(long func, void* arg);
+    // kFuncAppData: copies the block into buffer when it holds size bytes or more and returns the block's
+    // size; -1 (nothing written) when the buffer is smaller. Other numbers as the two-argument form.
+    long lFuncExtra(long func, void* buffer, size_t size);
     bool bAnalyzeInit(long flags, int mode);
     bool bAnalyzeTerm();
 
@@ -237,6 +252,45 @@ public:
     // (when 1-836) and reading (when set). Mode 0 skips ignore-key entries (code 211); mode 1 finds
     // them when the key's code is 211. False when nothing was found.
     bool bGetWord(const CMorphWord& key, CMorphWordSet& set, int mode);
+
+    // --- Editing of user-type dictionaries ---
+    // The calls below edit the first appended user-type dictionary (kind 1) in memory between bUTEditStart
+    // and bUTEditEnd, which writes it back whole through a temporary file renamed into place; bUTTerm
+    // without bUTEditEnd drops every change, so a failed request leaves the file as it was.
+    bool bUTInit(int mode);
+    bool bUTEditStart();
+    bool bUTEditEnd();
+    bool bUTTerm();
+    // Creates an empty user-type dictionary with the block staged by lFuncExtra(kFuncStageAppData) and the header
+    // file name staged by lFuncExtra(kFuncStageFileName, const char*) (default "ZMPRFUSR"; "ZMPRFYR" marks a
+    // notation-variant dictionary).
+    bool bUTCreateDic(const char16_t* path, int length, const char16_t* title, int titleLength);
+    // Registers the key (reg = 1) or only checks its notation's characters (reg = 0: error 29 for an
+    // unacceptable text). Words that conjugate are stored by their stem (ググる → ググ, ラ行五段); set
+    // receives the stored words.
+    bool bUTAppendWord(const CMorphWord& key, CMorphWordSet& set, int reg, int mode);
+    bool bUTDeleteWord(const CMorphWord& key, CMorphWordSet& set, int reg, int mode);
+    // Words equal to the key in every appended dictionary (the edited copy in place of its file).
+    bool bUTGetWord(const CMorphWord& key, CMorphWordSet& set);
+    bool bUTIsFromSystemDic(const CMorphWord& word) const;
+    // Walks the edited dictionary in key order: mode 1 from the text on (empty: the first entry), mode 3
+    // the entries whose notation equals the text. Entries deleted during the walk are passed over.
+    bool bUTGetStart(const char16_t* text, int length, CMorphWord& word, int mode);
+    bool bUTGetNext(CMorphWord& word);
+    // Adds a block to, or removes every block of the info's number from, the stored entry of the word.
+    bool bUTAppendAddInfo(const CMorphWord& word, const CMorphAddInfo& info);
+    bool bUTDeleteAddInfo(const CMorphWord& word, const CMorphAddInfo& info);
+    // Reorganisation of a user-type dictionary: blocks of one number merged into one, repeated items and
+    // empty blocks dropped; Exec reports the share done (100: finished). Inside an edit the result is
+    // written by bUTEditEnd, else by bUTGabbageCollectionEnd.
+    bool bUTGabbageCollectionStart(const char16_t* path, int length);
+    bool bUTGabbageCollectionExec(uint16_t* percentage);
+    bool bUTGabbageCollectionEnd();
+    // The protection bytes of a dictionary file written anew (the file rewritten through a temporary file).
+    bool bUTSetProtection(const char16_t* path, int length, const uint8_t (&protection)[8]);
+    // The content check value of a dictionary file: the CRC-32 of every byte after its protection bytes up
+    // to its checksum. False when the file has no such bytes.
+    bool bUTGetContentCheck(const char16_t* path, int length, uint32_t* value);
 
 private:
     std::unique_ptr<morvane::AnalyserState> state_;

@@ -85,10 +85,16 @@ TEST_F(DictionaryFile, HeaderAndApplicationBlockReadBack) {
     ASSERT_TRUE(append(path_));
     EXPECT_EQ(analyser_.lFuncExtra(kFuncCheckDic, nullptr), 1);  // user type
     ASSERT_EQ(analyser_.lFuncExtra(kFuncAppData, nullptr), 5);
-    uint8_t block[6] = {};
-    analyser_.lFuncExtra(kFuncAppData, block);
+    // The block is copied only into a buffer whose size the call is told; a buffer without a size, or one too
+    // small, is left untouched.
+    uint8_t block[6] = {0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE};
+    EXPECT_EQ(analyser_.lFuncExtra(kFuncAppData, block), -1);
+    EXPECT_EQ(analyser_.lFuncExtra(kFuncAppData, block, 4), -1);
+    EXPECT_EQ(block[0], 0xEE);
+    EXPECT_EQ(analyser_.lFuncExtra(kFuncAppData, block, sizeof block), 5);
     EXPECT_EQ(block[0], 9);
     EXPECT_EQ(block[4], 5);
+    EXPECT_EQ(block[5], 0xEE);
     int32_t count = 0;
     analyser_.lFuncExtra(kFuncEntryCount, &count);
     EXPECT_EQ(count, 4);
@@ -337,7 +343,7 @@ TEST(SystemDictionary, InstalledOverlayAgreesWithAnalysis) {
     const long size = analyser.lFuncExtra(kFuncAppData, nullptr);
     ASSERT_GE(size, 1548);
     std::vector<uint8_t> block(static_cast<size_t>(size) + 1);
-    analyser.lFuncExtra(kFuncAppData, block.data());
+    analyser.lFuncExtra(kFuncAppData, block.data(), block.size());
     std::u16string kind;
     for (size_t i = 256; i < 288 && block[i]; i += 2)
         kind.push_back(static_cast<char16_t>(block[i] | block[i + 1] << 8));

@@ -1,0 +1,184 @@
+// The user-dictionary engine: maintains proofreading user dictionaries through the analyser's editing calls
+// (outside/morvane), one analyser object per engine. It attaches and checks dictionaries, creates and
+// reorganises them, keeps their password field, turns word records into analyser entries with additional
+// information and back, lists words and ignore keys and stores and removes ignore keys. Failures are reported as
+// false with an error code and an error position (getLastError); nothing throws out of the engine.
+//
+// One request runs: initMorph, attachDic (user dictionary first), beginEdit, the work, endEdit, termEdit, and
+// for requests that changed the user dictionary updateProtection (runRequest does exactly that). Edits are
+// made on the analyser's copy of the dictionary and written whole at endEdit, so a request that fails before
+// leaves the file as it was.
+//
+// The password field is a label, not access control: it tells whether the dictionary was last written with a
+// password and lets this engine refuse a request made with another one, but anyone who can write the file can
+// change the words or the field itself. The password is never stored or logged, only a digest of it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/proof_element.h"
+#include "engine/userdic/dic_word_record.h"
+#include "outside/morvane/morvane.h"
+
+namespace zmprf {
+
+// Status listener of long operations: status 0 started, 1 working, 2 finished, 3 stopped, 4 failed, with the
+// overall percentage; false asks the operation to stop.
+class ZmProofDicUTStatusCallBack {
+public:
+    virtual ~ZmProofDicUTStatusCallBack() = default;
+    virtual bool notifyStatus(int status, int percentage) = 0;
+};
+
+inline constexpr char16_t kSystemDicId[] = u"校正用システム辞書";
+inline constexpr char16_t kUserDicId[] = u"校正用ユーザー辞書";
+inline constexpr char16_t kVariantDicId[] = u"校正用表記ゆれ辞書";
+bool isProofDicID(const std::u16string& id);
+
+// Error codes the engine sets (besides the analyser's, mapped by mapMorphError).
+namespace userdic_error {
+inline constexpr uint32_t kNotStored = 11;
+inline constexpr uint32_t kTitleTooLong = 108, kSummaryTooLong = 109, kCopyrightTooLong = 110;
+inline constexpr uint32_t kWrongPassword = 115, kNoDigest = 116, kFieldNotWritten = 117;
+inline constexpr uint32_t kEntryCount = 118, kDuplicateCandidate = 141;
+inline constexpr uint32_t kInitMorph = 145, kInitEdit = 146, kEditStart = 147, kEditEnd = 148, kClearDic = 149,
+                          kTermEdit = 150, kAppendDic = 151, kCheckDic = 152;
+inline constexpr uint32_t kAddInfoUnreadable = 154, kDeleteWord = 155, kAppendWord = 157, kAppendAddInfo = 158,
+                          kIgnoreEntry = 159, kDeleteIgnore = 160, kGcStart = 161, kGcEnd = 162, kCreate = 164,
+                          kVersion = 165, kExtension = 166, kAplId = 167, kAplVersion = 168, kIdVersion = 169;
+inline constexpr uint32_t kHyokiLong = 170, kYomiLong = 171, kReasonLong = 172, kCommentLong = 173;
+inline constexpr uint32_t kEmptyTextKey = 184, kPosName = 185, kPosCode = 186, kCandidatePos = 187;
+inline constexpr uint32_t kHyokiEmpty = 221, kReasonRefused = 224, kCommentRefused = 225;
+inline constexpr uint32_t kUnexpected = 236;
+}  // namespace userdic_error
+
+class ZmProofDicUT {
+public:
+    ZmProofDicUT();
+    ~ZmProofDicUT();
+    ZmProofDicUT(const ZmProofDicUT&) = delete;
+    ZmProofDicUT& operator=(const ZmProofDicUT&) = delete;
+
+    // --- State ---
+    std::pair<uint32_t, uint32_t> getLastError() const { return {errorCode_, errorPosition_}; }
+    void setError(uint32_t code, uint32_t position) {
+        errorCode_ = code;
+        errorPosition_ = position;
+    }
+    void setErrorPosition(uint32_t position) { errorPosition_ = position; }
+    void clearCancel() { cancelled_ = false; }
+    bool cancelled() const { return cancelled_; }
+    void setProgressMode(uint32_t phase, uint32_t count) {
+        phase_ = phase;
+        phaseCount_ = count;
+    }
+    int calcProgress(int own) const;
+    // The dictionary paths by identifier (system and user dictionary only) and the user dictionary's password
+    // (at most 30 units).
+    bool setDicPath(const std::u16string& id, const std::u16string& path);
+    std::u16string dicPath(const std::u16string& id) const;
+    bool setPassword(const std::u16string& password);
+
+    static uint32_t mapMorphError(int analyserError);
+    // The code of the input-method library's last error. The library is loaded only by the input-method merge,
+    // which is not built: without it the code is 205 (and the error position 0).
+    uint32_t mapNuvikError();
+    static uint32_t mapNuvikNumber(int number);
+
+    // --- Request frame ---
+    bool initMorph();
+    bool beginEdit();
+    bool endEdit();
+    bool termEdit();
+    // The whole frame around work over the set paths: the user dictionary attached with its password check
+    // (when set), then the system dictionary (when set and withSystem); updateProtection when changes is true
+    // and everything succeeded.
+    bool runRequest(const std::function<bool()>& work, bool changes, bool withSystem = false);
+
+    // --- Attaching and checking ---
+    bool attachDic(const std::u16string& id, const std::u16string& path, const std::u16string& password,
+                   bool checkPassword);
+    bool appendDic(const std::u16string& path);
+    bool checkDic();
+    bool checkDicHeader(const std::u16string& path);
+    int32_t getDicVersion();
+    bool getAplData(std::vector<uint8_t>& out);
+    bool checkDicKind(const std::u16string& id, const std::vector<uint8_t>& aplData);
+    bool getDicComment(const std::u16string& path, std::u16string& comment);
+
+    // --- Creation, reorganisation, protection ---
+    bool createDic(const std::u16string& path, const std::u16string& title, const std::u16string& summary,
+                   const std::u16string& copyright, const std::u16string& kind);
+    bool collectGarbage(const std::u16string& path, ZmProofDicUTStatusCallBack* callback);
+    bool verifyProtectKeyword(const std::u16string& path, const std::u16string& password);
+    bool updateProtection(const std::u16string& path, const std::u16string& password);
+    bool usesPassword(const std::u16string& path);
+    bool makeProtectDigest(const std::u16string& path, const std::u16string& password, uint8_t (&digest)[7]);
+    uint32_t calcDicCrc(const std::u16string& path);
+
+    // --- Words ---
+    bool appendWord(DicWordRecord& record);
+    bool deleteWord(const DicWordRecord& record);
+    bool editWord(const DicWordRecord& source, DicWordRecord& destination);
+    bool checkAlternatives(const DicWordRecord& record);
+    bool buildKeyWord(const DicWordRecord& record, CMorphWord& key, std::vector<uint16_t>& furtherCodes,
+                      bool* analyserName = nullptr);
+    bool recordToWord(const DicWordRecord& record, CMorphWord& key, CMorphAddInfo& info,
+                      std::vector<uint16_t>& furtherCodes);
+    bool wordToRecord(const CMorphWord& word, DicWordRecord& record);
+    bool findUserWord(const CMorphWord& key, DicWordRecord* record = nullptr, bool* analyserName = nullptr);
+    bool isAcceptableText(const std::u16string& text);
+
+    // --- Enumeration and ignore keys ---
+    int32_t getWordCount();
+    bool getWords(const std::u16string& start, std::vector<DicWordRecord>& out, ZmProofDicUTStatusCallBack* callback,
+                  bool allEntries);
+    bool getIgnoreKeys(std::vector<ProofElementKeyImpl>& out, ZmProofDicUTStatusCallBack* callback);
+    bool clearIgnoreKeys(ZmProofDicUTStatusCallBack* callback);
+    bool readIgnoreKeys(const CMorphWord& entry, std::vector<ProofElementKeyImpl>& out);
+    bool ignoreKeyToWord(const ProofElementKeyImpl& key, CMorphWord& word, std::vector<uint8_t>& bytes);
+    bool appendIgnoreKey(const ProofElementKeyImpl& key);
+    bool deleteIgnoreKey(const ProofElementKeyImpl& key);
+    bool findIgnoreKeyEntry(const CMorphWord& key, CMorphWord& entry);
+
+    CMorph& analyser() { return morph_; }
+
+private:
+    // Runs one analyser step: an analyser exception sets its mapped code, any other the code 236; false when the
+    // step threw or answered false (then the log line and the code given are set).
+    bool guarded(const std::function<bool()>& step, const char16_t* logText = nullptr, uint32_t code = 0);
+    void logFailure(const char16_t* text);
+    bool resolvePartOfSpeech(const DicWordRecord& record, uint16_t& code, std::vector<uint16_t>& furtherCodes,
+                             bool& analyserName);
+    bool storeWord(const CMorphWord& key, const CMorphAddInfo& info, CMorphWord* stored);
+    bool inheritCost(CMorphWord& key);
+    bool addInfoToRecord(int code, const CMorphAddInfo& info, DicWordRecord& record);
+    // The walk frame shared by the listings: handle is called per entry; false from it fails the walk.
+    bool walkEntries(const std::u16string& start, ZmProofDicUTStatusCallBack* callback,
+                     const std::function<bool(const CMorphWord&, bool& counted)>& handle);
+    bool report(ZmProofDicUTStatusCallBack* callback, int status, int own);
+
+    bool cancelled_ = false;
+    uint32_t phase_ = 0;
+    uint32_t phaseCount_ = 0;
+    CMorph morph_;
+    uint32_t errorCode_ = 0;
+    uint32_t errorPosition_ = 0;
+    std::vector<std::pair<std::u16string, std::u16string>> paths_;
+    std::u16string password_;
+};
+
+// The summary (256 units) and copyright (128 units) texts of a dictionary's application block.
+bool readDicIdentifierTexts(const std::vector<uint8_t>& aplData, std::u16string& summary, std::u16string& copyright);
+// A new, empty, uniquely named file "ZMt…" in the temporary folder for a word list passed between two steps of
+// an import; false with errnoValue set when none can be made.
+bool makeTempFileName(std::u16string& path, int* errnoValue = nullptr);
+// An ignore key from its archived bytes (function name, text key, 16-bit value, further text); false when the
+// bytes do not hold one.
+bool ignoreKeyFromBytes(const std::vector<uint8_t>& bytes, ProofElementKeyImpl& key);
+
+}  // namespace zmprf
