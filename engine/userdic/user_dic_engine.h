@@ -141,15 +141,43 @@ public:
     bool deleteIgnoreKey(const ProofElementKeyImpl& key);
     bool findIgnoreKeyEntry(const CMorphWord& key, CMorphWord& entry);
 
+    // --- Word-list files (word_list_batch.cpp) ---
+    // Registers every word and ignore key of a word-list file; lines that fail go to the failure report (none
+    // when reportPath is empty; reportMode 0 creates it anew, other values append). sourceName names the
+    // dictionary the list was made from (empty for the user's own file); fromDictionary 1 says so in the report.
+    bool appendWordsFromFile(const std::u16string& dictionaryPath, const std::u16string& sourceName,
+                             const std::u16string& filePath, const std::u16string& reportPath, uint16_t reportMode,
+                             int32_t& succeeded, int32_t& failed, int32_t& ignoreSucceeded, int32_t& ignoreFailed,
+                             ZmProofDicUTStatusCallBack* callback, uint16_t fromDictionary);
+    // Removes every word and ignore key the file lists.
+    bool deleteWordsFromFile(const std::u16string& dictionaryPath, const std::u16string& filePath,
+                             const std::u16string& reportPath, uint16_t reportMode, int32_t& succeeded,
+                             int32_t& failed, int32_t& ignoreSucceeded, int32_t& ignoreFailed,
+                             ZmProofDicUTStatusCallBack* callback);
+    // Replaces the stored content of every listed word with its line's (ignore-key files are refused: 131).
+    bool editWordsFromFile(const std::u16string& dictionaryPath, const std::u16string& filePath,
+                           const std::u16string& reportPath, uint16_t reportMode, int32_t& succeeded,
+                           int32_t& failed, ZmProofDicUTStatusCallBack* callback);
+
     CMorph& analyser() { return morph_; }
 
 private:
+    enum class WordListBatch { append, remove, edit };
+    struct WordListCounts {
+        int32_t succeeded = 0, failed = 0, ignoreSucceeded = 0, ignoreFailed = 0;
+    };
+    bool runWordListBatch(WordListBatch kind, const std::u16string& dictionaryPath, const std::u16string& sourceName,
+                          const std::u16string& filePath, const std::u16string& reportPath, uint16_t reportMode,
+                          bool fromDictionary, WordListCounts& counts, ZmProofDicUTStatusCallBack* callback);
     // Runs one analyser step: an analyser exception sets its mapped code, any other the code 236; false when the
     // step threw or answered false (then the log line and the code given are set).
     bool guarded(const std::function<bool()>& step, const char16_t* logText = nullptr, uint32_t code = 0);
     void logFailure(const char16_t* text);
     bool resolvePartOfSpeech(const DicWordRecord& record, uint16_t& code, std::vector<uint16_t>& furtherCodes,
                              bool& analyserName);
+    // The key of a record with the notation, reading and code of the first user word stored under it.
+    bool storedKey(const DicWordRecord& record, CMorphWord& key, std::vector<uint16_t>& furtherCodes,
+                   bool& analyserName);
     bool storeWord(const CMorphWord& key, const CMorphAddInfo& info, CMorphWord* stored);
     bool inheritCost(CMorphWord& key);
     bool addInfoToRecord(int code, const CMorphAddInfo& info, DicWordRecord& record);

@@ -334,10 +334,8 @@ bool ZmProofDicUT::findUserWord(const CMorphWord& key, DicWordRecord* record, bo
     return true;
 }
 
-bool ZmProofDicUT::deleteWord(const DicWordRecord& record) {
-    CMorphWord key;
-    std::vector<uint16_t> further;
-    bool analyserName = false;
+bool ZmProofDicUT::storedKey(const DicWordRecord& record, CMorphWord& key, std::vector<uint16_t>& further,
+                             bool& analyserName) {
     if (!buildKeyWord(record, key, further, &analyserName)) return false;
     // The key takes the stored notation and reading of the first word found with its code.
     CMorphWordSet set;
@@ -357,6 +355,14 @@ bool ZmProofDicUT::deleteWord(const DicWordRecord& record) {
         key.SetKeyHinCode(w.nGetHinCode());
         break;
     }
+    return true;
+}
+
+bool ZmProofDicUT::deleteWord(const DicWordRecord& record) {
+    CMorphWord key;
+    std::vector<uint16_t> further;
+    bool analyserName = false;
+    if (!storedKey(record, key, further, analyserName)) return false;
     auto removeUnder = [&](CMorphWord& k) {
         DicWordRecord stored;
         bool storedByAnalyser = false;
