@@ -159,6 +159,13 @@ public:
                            const std::u16string& reportPath, uint16_t reportMode, int32_t& succeeded,
                            int32_t& failed, ZmProofDicUTStatusCallBack* callback);
 
+    // Writes the dictionary's words (kind 0), ignore keys (1) or both (2) from start to end (empty: open) to
+    // word-list files; openMode 0 creates them anew, other values append; codeMode as the writer's.
+    bool exportText(const std::u16string& dictionaryPath, const std::u16string& wordFilePath,
+                    const std::u16string& ignoreFilePath, uint16_t kind, uint16_t openMode, uint16_t codeMode,
+                    const std::u16string& start, const std::u16string& end, int32_t& wordsWritten,
+                    int32_t& ignoreKeysWritten, ZmProofDicUTStatusCallBack* callback);
+
     CMorph& analyser() { return morph_; }
 
 private:

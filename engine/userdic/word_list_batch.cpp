@@ -5,9 +5,11 @@
 #include <optional>
 
 #include "engine/foundation/log.h"
+#include "engine/userdic/pos_names.h"
 #include "engine/userdic/user_dic_engine.h"
 #include "engine/userdic/word_list_file.h"
 #include "engine/userdic/word_list_writer.h"
+#include "engine/userdic/word_texts.h"
 
 namespace zmprf {
 
@@ -256,6 +258,79 @@ bool ZmProofDicUT::editWordsFromFile(const std::u16string& dictionaryPath, const
                                counts, callback);
     succeeded = counts.succeeded;
     failed = counts.failed;
+    return ok;
+}
+
+}  // namespace zmprf
+
+namespace zmprf {
+
+bool ZmProofDicUT::exportText(const std::u16string& dictionaryPath, const std::u16string& wordFilePath,
+                              const std::u16string& ignoreFilePath, uint16_t kind, uint16_t openMode,
+                              uint16_t codeMode, const std::u16string& start, const std::u16string& end,
+                              int32_t& wordsWritten, int32_t& ignoreKeysWritten,
+                              ZmProofDicUTStatusCallBack* callback) {
+    constexpr uint32_t kWordFilePosition = 8, kIgnoreFilePosition = 9;
+    wordsWritten = 0;
+    ignoreKeysWritten = 0;
+    if (getWordCount() < 0) return errorCode_ = userdic_error::kEntryCount, false;
+    const bool words = kind != 1, keys = kind != 0;
+    ZmProofDicUTFileTesmoV2Writer wordFile, ignoreFile;
+    if (words) {
+        wordFile.setCodeMode(codeMode);
+        if (!wordFile.open(wordFilePath, openMode != 0) || !wordFile.writeWordListHeader(dictionaryPath, start, end)) {
+            setError(wordFile.errorCode(), kWordFilePosition);
+            wordFile.close();
+            return false;
+        }
+    }
+    if (keys) {
+        ignoreFile.setCodeMode(codeMode);
+        if (!ignoreFile.open(ignoreFilePath, openMode != 0) ||
+            !ignoreFile.writeIgnoreListHeader(dictionaryPath, start, end)) {
+            setError(ignoreFile.errorCode(), kIgnoreFilePosition);
+            ignoreFile.close();
+            wordFile.close();
+            return false;
+        }
+    }
+    // Entries come in the walk's order from start; the first key above end ends the range (entries sharing the
+    // previous key are not tested again). The rest of the walk only counts.
+    bool pastEnd = false;
+    std::u16string previousKey;
+    bool first = true;
+    bool ok = walkEntries(start, callback, [&](const CMorphWord& entry, bool&) {
+        if (pastEnd) return true;
+        const std::u16string key = userdic::hyokiOf(entry);
+        if ((first || key != previousKey) && !end.empty() && end < key) {
+            pastEnd = true;
+            return true;
+        }
+        first = false;
+        previousKey = key;
+        const int code = entry.nGetHinCode();
+        if (userdic::isIgnoreEntryPosCode(static_cast<uint32_t>(code))) {
+            if (!keys) return true;
+            std::vector<ProofElementKeyImpl> read;
+            if (!readIgnoreKeys(entry, read)) return true;
+            for (const ProofElementKeyImpl& k : read) {
+                if (!ignoreFile.writeIgnoreKeyLine(k)) break;
+                ++ignoreKeysWritten;
+            }
+            return true;
+        }
+        if (!words) return true;
+        DicWordRecord record;
+        if (!wordToRecord(entry, record)) return true;
+        if (!userdic::isAnalyserPosName(record.Part) &&
+            userdic::posDisplayCode(static_cast<uint32_t>(code)) != static_cast<uint32_t>(code)) {
+            return true;
+        }
+        if (wordFile.writeWordLine(record)) ++wordsWritten;
+        return true;
+    });
+    wordFile.close();
+    ignoreFile.close();
     return ok;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/foundation/map_string.h"
 #include "engine/userdic/pos_names.h"
 #include "engine/userdic/user_dic_engine.h"
+#include "engine/userdic/word_texts.h"
 
 namespace zmprf {
 
@@ -17,17 +18,6 @@ namespace {
 
 int lengthOf(const std::u16string& s) { return static_cast<int>(s.size()); }
 
-std::u16string hyokiOf(const CMorphWord& w) {
-    char16_t buffer[256] = {};
-    const int n = w.nGetHyoki(buffer, 256);
-    return std::u16string(buffer, static_cast<size_t>(std::max(n, 0)));
-}
-
-std::u16string yomiOf(const CMorphWord& w) {
-    char16_t buffer[256] = {};
-    const int n = w.nGetYomi(buffer, 256);
-    return std::u16string(buffer, static_cast<size_t>(std::max(n, 0)));
-}
 
 uint16_t costOf(CMorphWord& w) {
     uint16_t cost = 0;

@@ -2,6 +2,7 @@
 // reports, progress and cancellation.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -219,6 +220,74 @@ TEST_F(WordListBatch, ProgressAndCancellation) {
     EXPECT_EQ(append(list("empty.txt", u"!!ZMPROOF_WORD1\r\n"), u"", &empty), (Counts{}));
     EXPECT_EQ(empty.calls, (std::vector<std::pair<int, int>>{{0, 0}, {2, 100}}));
     EXPECT_NE(reportText().find(u"!!未登録単語はありません\r\n"), std::u16string::npos);
+}
+
+TEST_F(WordListBatch, ExportedListsRegisterIntoAnotherDictionary) {
+    append(list("words.txt", u"!!ZMPROOF_WORD1\r\n"
+                             u"あ\tあ\t名詞\t-5/L2\t理由\t注記\t亜\t\t\t\t\t候補注\r\n"
+                             u"あい\tあい\t名詞\r\n"
+                             u"い\tい\t名詞\r\n"));
+    ProofElementKeyImpl key;
+    key.functionName = u"Kanadukai";
+    key.textKey = u"いう";
+    ASSERT_TRUE(engine_.runRequest([&] { return engine_.appendIgnoreKey(key); }, true));
+
+    auto exportTo = [&](uint16_t kind, const std::u16string& start, const std::u16string& end, int32_t& words,
+                        int32_t& keys, Listener* listener = nullptr) {
+        return engine_.runRequest(
+            [&] {
+                return engine_.exportText(path_, folder_.file("out-words.txt"), folder_.file("out-keys.txt"), kind,
+                                          0, 0, start, end, words, keys, listener);
+            },
+            false);
+    };
+    int32_t words = 0, keys = 0;
+    ASSERT_TRUE(exportTo(2, u"", u"", words, keys));
+    EXPECT_EQ(words, 3);
+    EXPECT_EQ(keys, 1);
+
+    // A second dictionary takes both lists back: the same words with their cost, level and candidates.
+    std::vector<DicWordRecord> before;
+    ASSERT_TRUE(engine_.runRequest([&] { return engine_.getWords(u"", before, nullptr, false); }, false));
+    const std::u16string other = folder_.file("other.dic");
+    ZmProofDicUT second;
+    ASSERT_TRUE(second.initMorph());
+    ASSERT_TRUE(second.createDic(other, u"別辞書", u"", u"", u"USER"));
+    ASSERT_TRUE(second.termEdit());
+    ASSERT_TRUE(second.setDicPath(kUserDicId, other));
+    Counts c;
+    ASSERT_TRUE(second.runRequest(
+        [&] {
+            return second.appendWordsFromFile(other, path_, folder_.file("out-words.txt"), u"", 0, c.ok, c.failed,
+                                              c.ignoreOk, c.ignoreFailed, nullptr, 1) &&
+                   second.appendWordsFromFile(other, path_, folder_.file("out-keys.txt"), u"", 0, c.ok, c.failed,
+                                              c.ignoreOk, c.ignoreFailed, nullptr, 1);
+        },
+        true));
+    std::vector<DicWordRecord> after;
+    std::vector<ProofElementKeyImpl> keysAfter;
+    ASSERT_TRUE(second.runRequest([&] { return second.getWords(u"", after, nullptr, false); }, false));
+    ASSERT_TRUE(second.runRequest([&] { return second.getIgnoreKeys(keysAfter, nullptr); }, false));
+    EXPECT_EQ(after, before);
+    ASSERT_EQ(keysAfter.size(), 1u);
+    EXPECT_EQ(keysAfter[0].toBytes(), key.toBytes());
+
+    // A range ending at あ stops before あい; kind 1 writes the ignore keys alone.
+    ASSERT_TRUE(exportTo(0, u"", u"あ", words, keys));
+    EXPECT_EQ(words, 1);
+    std::filesystem::remove(test::u8(folder_.file("out-words.txt")));
+    ASSERT_TRUE(exportTo(1, u"", u"", words, keys));
+    EXPECT_EQ(words, 0);
+    EXPECT_EQ(keys, 1);
+    EXPECT_FALSE(exists(folder_.file("out-words.txt")));
+
+    // Cancelled at the first entry: at most one line, status 3, no error.
+    Listener stopper;
+    stopper.stopAt = 2;
+    ASSERT_TRUE(exportTo(2, u"", u"", words, keys, &stopper));
+    EXPECT_LE(words + keys, 1);
+    EXPECT_EQ(stopper.calls.back().first, 3);
+    EXPECT_EQ(engine_.getLastError().first, 0u);
 }
 
 }  // namespace
