@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -166,9 +167,18 @@ public:
                     const std::u16string& start, const std::u16string& end, int32_t& wordsWritten,
                     int32_t& ignoreKeysWritten, ZmProofDicUTStatusCallBack* callback);
 
+    // Lists the words of an input-method user dictionary (through libsarvel.so, loaded once per engine) into a
+    // new temporary word list; importComments: the words' comments become their reasons.
+    bool mergeNuvikDic(const std::u16string& temporaryPath, const std::u16string& dictionaryPath, bool importComments,
+                       ZmProofDicUTStatusCallBack* callback);
+    // The engine's code of an input-method library error number.
+    static uint32_t mapNuvikError(uint32_t libraryError);
+
     CMorph& analyser() { return morph_; }
 
 private:
+    struct NuvikLibrary;
+    std::shared_ptr<NuvikLibrary> nuvik_;
     enum class WordListBatch { append, remove, edit };
     struct WordListCounts {
         int32_t succeeded = 0, failed = 0, ignoreSucceeded = 0, ignoreFailed = 0;

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "engine/dicengine/tests/engine_fixture.h"
+#include "engine/userdic/older_dictionary.h"
 #include "engine/userdic/user_dic_engine.h"
 #include "engine/userdic/word_list_file.h"
 #include "engine/userdic/word_list_writer.h"
@@ -288,6 +289,98 @@ TEST_F(WordListBatch, ExportedListsRegisterIntoAnotherDictionary) {
     EXPECT_LE(words + keys, 1);
     EXPECT_EQ(stopper.calls.back().first, 3);
     EXPECT_EQ(engine_.getLastError().first, 0u);
+}
+
+TEST_F(WordListBatch, InputMethodDictionaryMergedThenRegistered) {
+    const std::u16string dictionary = folder_.file("ime.txt");
+    auto writeDictionary = [&](const std::string& text) { std::ofstream(test::u8(dictionary), std::ios::binary) << text; };
+    writeDictionary(
+        "!!SARVEL-DIC\t15\n"
+        "# words of a user\n"
+        "ぐぐる\tググる\t11\t検索する意\n"
+        "ななつ\t七つ\t1\t\t一\t二\t三\t四\t五\t六\t七\n"
+        "なし\t品詞なし\t0\n"
+        "ふめい\t不明\t99\n"
+        "から\t\t1\n");
+    const std::u16string temporary = folder_.file("merge.txt");
+    engine_.setProgressMode(1, 2);
+    Listener listener;
+    ASSERT_TRUE(engine_.mergeNuvikDic(temporary, dictionary, false, &listener)) << engine_.getLastError().first;
+    EXPECT_EQ(listener.calls.front(), std::make_pair(0, 0));
+    EXPECT_NE(listener.calls.back().first, 2);  // phase 1 of 2 ends without the final status
+    engine_.setProgressMode(2, 2);
+    Counts c;
+    ASSERT_TRUE(engine_.runRequest(
+        [&] {
+            return engine_.appendWordsFromFile(path_, dictionary, temporary, report_, 0, c.ok, c.failed, c.ignoreOk,
+                                               c.ignoreFailed, &listener, 1);
+        },
+        true));
+    EXPECT_EQ(c, (Counts{2, 0, 0, 0}));
+    EXPECT_EQ(listener.calls.back(), std::make_pair(2, 100));
+    std::vector<DicWordRecord> out;
+    ASSERT_TRUE(engine_.runRequest([&] { return engine_.getWords(u"", out, nullptr, false); }, false));
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].Hyoki, u"ググる");
+    EXPECT_EQ(out[0].Part, u"カ行五段");
+    EXPECT_EQ(out[0].Reason, u"");  // comments not imported
+    EXPECT_EQ(out[1].candidates.size(), 5u);
+
+    // With comments imported the comment becomes the reason.
+    engine_.setProgressMode(0, 0);
+    ASSERT_TRUE(engine_.mergeNuvikDic(temporary, dictionary, true, nullptr));
+    std::ifstream in(test::u8(temporary), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    std::u16string reason = u"検索する意";
+    EXPECT_NE(bytes.find(std::string(reinterpret_cast<const char*>(reason.data()), reason.size() * 2)),
+              std::string::npos);
+
+    // A dictionary of an older version, or none at all.
+    writeDictionary("!!SARVEL-DIC\t14\nぐぐる\tググる\t11\n");
+    EXPECT_FALSE(engine_.mergeNuvikDic(temporary, dictionary, false, nullptr));
+    EXPECT_EQ(engine_.getLastError(), std::make_pair(uint32_t{207}, uint32_t{0}));
+    EXPECT_FALSE(engine_.mergeNuvikDic(temporary, folder_.file("absent.txt"), false, nullptr));
+    EXPECT_EQ(engine_.getLastError().first, 205u);
+    // A malformed word line stops the listing with the format error.
+    writeDictionary("!!SARVEL-DIC\t15\nぐぐる\tググる\n");
+    EXPECT_FALSE(engine_.mergeNuvikDic(temporary, dictionary, false, nullptr));
+    EXPECT_EQ(engine_.getLastError().first, 208u);
+}
+
+TEST_F(WordListBatch, OlderDictionaryConvertedThenRegistered) {
+    const std::u16string older = folder_.file("older.dic");
+    std::ofstream(test::u8(older), std::ios::binary) << "!!POMEK-DIC\t1\n"
+                                                        "雪\tゆき\t名詞\t雪片\n"
+                                                        "走る\tはしる\tラ行五段\n";
+    const std::u16string temporary = folder_.file("older-words.txt");
+    ZmProofDicUTPomekUtil util;
+    util.setMode(1, 2);
+    Listener listener;
+    EXPECT_EQ(util.readDic(older, temporary, &listener), 0);
+    EXPECT_EQ(listener.calls.front(), std::make_pair(0, 0));
+    for (const auto& [status, percent] : listener.calls) EXPECT_LE(percent, 50);
+    Counts c;
+    engine_.setProgressMode(2, 2);
+    ASSERT_TRUE(engine_.runRequest(
+        [&] {
+            return engine_.appendWordsFromFile(path_, older, temporary, report_, 0, c.ok, c.failed, c.ignoreOk,
+                                               c.ignoreFailed, nullptr, 1);
+        },
+        true));
+    EXPECT_EQ(c, (Counts{2, 0, 0, 0}));
+
+    // Refusals before the converter runs, and a file that is no older dictionary.
+    EXPECT_EQ(util.readDic(older, older, nullptr), 215);
+    EXPECT_EQ(util.readDic(older, u"", nullptr), 213);
+    EXPECT_EQ(util.readDic(older, u"/" + std::u16string(255, u'a'), nullptr), 214);
+    EXPECT_EQ(util.readDic(folder_.file("user.dic"), temporary, nullptr), 166);
+
+    // Stopped by the listener: the result is 0 and the final status 3.
+    util.setMode(0, 0);
+    Listener stopper;
+    stopper.stopAt = 2;
+    EXPECT_EQ(util.readDic(older, temporary, &stopper), 0);
+    EXPECT_EQ(stopper.calls.back().first, 3);
 }
 
 }  // namespace
