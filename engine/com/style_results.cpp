@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/com/ignore_key.h"
+#include "engine/core/ignore_key_archive.h"
 #include "engine/com/out_values.h"
 
 namespace zmprf::com {

@@ -4,6 +4,7 @@
 #include "engine/foundation/byte_archive.h"
 #include "engine/userdic/pos_names.h"
 #include "engine/userdic/user_dic_engine.h"
+#include "engine/userdic/word_texts.h"
 
 namespace zmprf {
 
@@ -11,12 +12,6 @@ using namespace userdic_error;
 using namespace userdic;
 
 namespace {
-
-std::u16string hyokiOf(const CMorphWord& w) {
-    char16_t buffer[256] = {};
-    const int n = w.nGetHyoki(buffer, 256);
-    return std::u16string(buffer, static_cast<size_t>(std::max(n, 0)));
-}
 
 constexpr int kIgnoreInfoNo = 5;
 constexpr size_t kIgnoreHyokiUnits = 100;

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -145,15 +146,59 @@ public:
     bool deleteIgnoreKey(const ProofElementKeyImpl& key);
     bool findIgnoreKeyEntry(const CMorphWord& key, CMorphWord& entry);
 
+    // --- Word-list files (word_list_batch.cpp) ---
+    // Registers every word and ignore key of a word-list file; lines that fail go to the failure report (none
+    // when reportPath is empty; reportMode 0 creates it anew, other values append). sourceName names the
+    // dictionary the list was made from (empty for the user's own file); fromDictionary 1 says so in the report.
+    bool appendWordsFromFile(const std::u16string& dictionaryPath, const std::u16string& sourceName,
+                             const std::u16string& filePath, const std::u16string& reportPath, uint16_t reportMode,
+                             int32_t& succeeded, int32_t& failed, int32_t& ignoreSucceeded, int32_t& ignoreFailed,
+                             ZmProofDicUTStatusCallBack* callback, uint16_t fromDictionary);
+    // Removes every word and ignore key the file lists.
+    bool deleteWordsFromFile(const std::u16string& dictionaryPath, const std::u16string& filePath,
+                             const std::u16string& reportPath, uint16_t reportMode, int32_t& succeeded,
+                             int32_t& failed, int32_t& ignoreSucceeded, int32_t& ignoreFailed,
+                             ZmProofDicUTStatusCallBack* callback);
+    // Replaces the stored content of every listed word with its line's (ignore-key files are refused: 131).
+    bool editWordsFromFile(const std::u16string& dictionaryPath, const std::u16string& filePath,
+                           const std::u16string& reportPath, uint16_t reportMode, int32_t& succeeded,
+                           int32_t& failed, ZmProofDicUTStatusCallBack* callback);
+
+    // Writes the dictionary's words (kind 0), ignore keys (1) or both (2) from start to end (empty: open) to
+    // word-list files; openMode 0 creates them anew, other values append; codeMode as the writer's.
+    bool exportText(const std::u16string& dictionaryPath, const std::u16string& wordFilePath,
+                    const std::u16string& ignoreFilePath, uint16_t kind, uint16_t openMode, uint16_t codeMode,
+                    const std::u16string& start, const std::u16string& end, int32_t& wordsWritten,
+                    int32_t& ignoreKeysWritten, ZmProofDicUTStatusCallBack* callback);
+
+    // Lists the words of an input-method user dictionary (through libsarvel.so, loaded once per engine) into a
+    // new temporary word list; importComments: the words' comments become their reasons.
+    bool mergeNuvikDic(const std::u16string& temporaryPath, const std::u16string& dictionaryPath, bool importComments,
+                       ZmProofDicUTStatusCallBack* callback);
+    // The engine's code of an input-method library error number.
+    static uint32_t mapNuvikError(uint32_t libraryError);
+
     CMorph& analyser() { return morph_; }
 
 private:
+    struct NuvikLibrary;
+    std::shared_ptr<NuvikLibrary> nuvik_;
+    enum class WordListBatch { append, remove, edit };
+    struct WordListCounts {
+        int32_t succeeded = 0, failed = 0, ignoreSucceeded = 0, ignoreFailed = 0;
+    };
+    bool runWordListBatch(WordListBatch kind, const std::u16string& dictionaryPath, const std::u16string& sourceName,
+                          const std::u16string& filePath, const std::u16string& reportPath, uint16_t reportMode,
+                          bool fromDictionary, WordListCounts& counts, ZmProofDicUTStatusCallBack* callback);
     // Runs one analyser step: an analyser exception sets its mapped code, any other the code 236; false when the
     // step threw or answered false (then the log line and the code given are set).
     bool guarded(const std::function<bool()>& step, const char16_t* logText = nullptr, uint32_t code = 0);
     void logFailure(const char16_t* text);
     bool resolvePartOfSpeech(const DicWordRecord& record, uint16_t& code, std::vector<uint16_t>& furtherCodes,
                              bool& analyserName);
+    // The key of a record with the notation, reading and code of the first user word stored under it.
+    bool storedKey(const DicWordRecord& record, CMorphWord& key, std::vector<uint16_t>& furtherCodes,
+                   bool& analyserName);
     bool storeWord(const CMorphWord& key, const CMorphAddInfo& info, CMorphWord* stored);
     bool inheritCost(CMorphWord& key);
     bool addInfoToRecord(int code, const CMorphAddInfo& info, DicWordRecord& record);

@@ -7,6 +7,7 @@
 #include "engine/foundation/map_string.h"
 #include "engine/userdic/pos_names.h"
 #include "engine/userdic/user_dic_engine.h"
+#include "engine/userdic/word_texts.h"
 
 namespace zmprf {
 
@@ -17,17 +18,6 @@ namespace {
 
 int lengthOf(const std::u16string& s) { return static_cast<int>(s.size()); }
 
-std::u16string hyokiOf(const CMorphWord& w) {
-    char16_t buffer[256] = {};
-    const int n = w.nGetHyoki(buffer, 256);
-    return std::u16string(buffer, static_cast<size_t>(std::max(n, 0)));
-}
-
-std::u16string yomiOf(const CMorphWord& w) {
-    char16_t buffer[256] = {};
-    const int n = w.nGetYomi(buffer, 256);
-    return std::u16string(buffer, static_cast<size_t>(std::max(n, 0)));
-}
 
 uint16_t costOf(CMorphWord& w) {
     uint16_t cost = 0;
@@ -340,10 +330,8 @@ bool ZmProofDicUT::findUserWord(const CMorphWord& key, DicWordRecord* record, bo
     return true;
 }
 
-bool ZmProofDicUT::deleteWord(const DicWordRecord& record) {
-    CMorphWord key;
-    std::vector<uint16_t> further;
-    bool analyserName = false;
+bool ZmProofDicUT::storedKey(const DicWordRecord& record, CMorphWord& key, std::vector<uint16_t>& further,
+                             bool& analyserName) {
     if (!buildKeyWord(record, key, further, &analyserName)) return false;
     // The key takes the stored notation and reading of the first word found with its code.
     CMorphWordSet set;
@@ -363,6 +351,14 @@ bool ZmProofDicUT::deleteWord(const DicWordRecord& record) {
         key.SetKeyHinCode(w.nGetHinCode());
         break;
     }
+    return true;
+}
+
+bool ZmProofDicUT::deleteWord(const DicWordRecord& record) {
+    CMorphWord key;
+    std::vector<uint16_t> further;
+    bool analyserName = false;
+    if (!storedKey(record, key, further, analyserName)) return false;
     auto removeUnder = [&](CMorphWord& k) {
         DicWordRecord stored;
         bool storedByAnalyser = false;

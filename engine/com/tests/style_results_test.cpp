@@ -2,7 +2,7 @@
 // finding's texts, range, candidates and ignore key, the candidate lists, and their late-bound dispatch.
 #include <gtest/gtest.h>
 
-#include "engine/com/ignore_key.h"
+#include "engine/core/ignore_key_archive.h"
 #include "engine/com/result_builder.h"
 #include "engine/com/style_results.h"
 #include "engine/core/finding_list.h"

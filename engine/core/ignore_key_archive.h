@@ -8,11 +8,12 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/proof_element.h"
 
-namespace zmprf::com {
+namespace zmprf {
 
 std::vector<uint8_t> archiveIgnoreKey(const ProofElementKeyImpl& key);
 // Reads the four fields from the start of `bytes` (later bytes are not read). On failure (the data ends
@@ -22,5 +23,9 @@ bool readIgnoreKey(const std::vector<uint8_t>& bytes, ProofElementKeyImpl& key);
 std::u16string recordInfo(const ProofElementKeyImpl& key);
 // The bytes of a record information text; false for text that is not Base64.
 bool decodeRecordInfo(std::u16string_view text, std::vector<uint8_t>& bytes);
+// The bytes of Base64 text read leniently, as word lists are read: characters outside the standard alphabet
+// ('=' and line breaks included) are passed over, each four characters give three bytes and a last group of
+// two or three characters gives one or two bytes (a last lone character gives nothing).
+std::vector<uint8_t> decodeBase64Leniently(std::string_view text);
 
-}  // namespace zmprf::com
+}  // namespace zmprf

@@ -1,10 +1,10 @@
-#include "engine/com/ignore_key.h"
+#include "engine/core/ignore_key_archive.h"
 
 #include <openssl/evp.h>
 
 #include "engine/foundation/byte_archive.h"
 
-namespace zmprf::com {
+namespace zmprf {
 
 namespace {
 
@@ -67,4 +67,25 @@ bool decodeRecordInfo(std::u16string_view text, std::vector<uint8_t>& bytes) {
     return true;
 }
 
-}  // namespace zmprf::com
+std::vector<uint8_t> decodeBase64Leniently(std::string_view text) {
+    std::string kept;
+    kept.reserve(text.size());
+    for (char c : text) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/')
+            kept.push_back(c);
+    }
+    size_t whole = kept.size() / 4 * 4;
+    size_t rest = kept.size() - whole;
+    size_t tailBytes = rest == 2 ? 1 : rest == 3 ? 2 : 0;
+    if (rest == 1) kept.resize(whole);
+    if (rest == 2) kept += "==";
+    if (rest == 3) kept += "=";
+    std::vector<uint8_t> bytes(kept.size() / 4 * 3);
+    int n = EVP_DecodeBlock(bytes.data(), reinterpret_cast<const unsigned char*>(kept.data()),
+                            static_cast<int>(kept.size()));
+    if (n < 0) return {};
+    bytes.resize(whole / 4 * 3 + tailBytes);
+    return bytes;
+}
+
+}  // namespace zmprf
