@@ -58,19 +58,6 @@ struct ZmProofDicUT::NuvikLibrary {
     }
 };
 
-uint32_t ZmProofDicUT::mapNuvikError(uint32_t libraryError) {
-    switch (libraryError) {
-    case 0: return 208;
-    case 3: return 210;
-    case 5: return 209;
-    case 6: return 211;
-    case 7: return kLibraryVersion;
-    case 24: return kLibraryMemory;
-    case 25: return 212;
-    default: return kLibraryFailed;
-    }
-}
-
 bool ZmProofDicUT::mergeNuvikDic(const std::u16string& temporaryPath, const std::u16string& dictionaryPath,
                                  bool importComments, ZmProofDicUTStatusCallBack* callback) {
     const bool first = phase_ <= 1, last = phase_ >= phaseCount_;
@@ -126,7 +113,7 @@ bool ZmProofDicUT::mergeNuvikDic(const std::u16string& temporaryPath, const std:
         attributes.text[i] = attributeTexts[i].data();
     }
     if (lib.getDicAttribute(dictionary, &attributes) == 0) {
-        const uint32_t code = mapNuvikError(lib.getLastErrorCode(dictionary));
+        const uint32_t code = mapNuvikNumber(static_cast<int>(lib.getLastErrorCode(dictionary)));
         lib.releaseDicHandle(dictionary);
         return fail(code, false);
     }
@@ -137,7 +124,7 @@ bool ZmProofDicUT::mergeNuvikDic(const std::u16string& temporaryPath, const std:
     const SarvelListRequest listRequest{{0, 0, 2, 0, 1, 0, 0, 0}};
     void* listing = lib.listInit(dictionary, &listRequest);
     if (listing == nullptr) {
-        const uint32_t code = mapNuvikError(lib.getLastErrorCode(dictionary));
+        const uint32_t code = mapNuvikNumber(static_cast<int>(lib.getLastErrorCode(dictionary)));
         lib.releaseDicHandle(dictionary);
         return fail(code, false);
     }
@@ -155,7 +142,7 @@ bool ZmProofDicUT::mergeNuvikDic(const std::u16string& temporaryPath, const std:
                             entryCount, stringsPerEntry};
         uint32_t progress = 0;
         if (lib.listNext(listing, &word, &progress) == 0) {
-            errorCode_ = mapNuvikError(lib.getLastErrorCode(dictionary));
+            errorCode_ = mapNuvikNumber(static_cast<int>(lib.getLastErrorCode(dictionary)));
             failed = true;
             break;
         }

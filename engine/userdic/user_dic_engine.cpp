@@ -66,12 +66,6 @@ uint32_t ZmProofDicUT::mapNuvikNumber(int number) {
     }
 }
 
-uint32_t ZmProofDicUT::mapNuvikError() {
-    errorCode_ = 205;
-    errorPosition_ = 0;
-    return errorCode_;
-}
-
 int ZmProofDicUT::calcProgress(int own) const {
     if (phaseCount_ == 0) return own;
     const int count = static_cast<int>(phaseCount_);

@@ -85,9 +85,7 @@ public:
     bool setPassword(const std::u16string& password);
 
     static uint32_t mapMorphError(int analyserError);
-    // The code of the input-method library's last error. The library is loaded only by the input-method merge,
-    // which is not built: without it the code is 205 (and the error position 0).
-    uint32_t mapNuvikError();
+    // The engine's code of an input-method library error number.
     static uint32_t mapNuvikNumber(int number);
 
     // --- Request frame ---
@@ -175,9 +173,6 @@ public:
     // new temporary word list; importComments: the words' comments become their reasons.
     bool mergeNuvikDic(const std::u16string& temporaryPath, const std::u16string& dictionaryPath, bool importComments,
                        ZmProofDicUTStatusCallBack* callback);
-    // The engine's code of an input-method library error number.
-    static uint32_t mapNuvikError(uint32_t libraryError);
-
     CMorph& analyser() { return morph_; }
 
 private:

@@ -501,9 +501,7 @@ TEST(UserDicEngineErrors, AnalyserErrorsAreMapped) {
     EXPECT_EQ(ZmProofDicUT::mapMorphError(1), 236u);
     EXPECT_EQ(ZmProofDicUT::mapMorphError(10), 168u);
     ZmProofDicUT engine;
-    engine.setError(1, 6);
-    EXPECT_EQ(engine.mapNuvikError(), 205u);
-    EXPECT_EQ(engine.getLastError(), std::make_pair(205u, 0u));
+    EXPECT_EQ(ZmProofDicUT::mapNuvikNumber(0), 208u);
     EXPECT_EQ(ZmProofDicUT::mapNuvikNumber(24), 206u);
     EXPECT_EQ(ZmProofDicUT::mapNuvikNumber(99), 205u);
     engine.setProgressMode(2, 3);
