@@ -154,7 +154,8 @@ std::vector<HomonymGroup> readHomonymExamples(const std::string& path);
 zmprf::TblInfoDouonYourei homonymTable(const std::vector<HomonymGroup>& groups);
 // Gives every content word of the lexicon whose surface and reading are a member's stem and reading its
 // group's example number (add-info kind 3 in additional information number 3); a word in two groups raises
-// std::runtime_error. Members that match no word are named in the log. Returns the words marked.
+// std::runtime_error. The same word written in kana (same reading and code) gets the number too, of the
+// first group that claims it. Members that match no word are named in the log. Returns the words marked.
 std::size_t mergeHomonymNumbers(std::vector<morvane::WordRecord>& lexicon, const std::vector<HomonymGroup>& groups,
                                 std::ostream& log);
 

@@ -56,6 +56,14 @@ void readTable(const std::string& path, const std::string& header, std::size_t c
     if (!headerSeen) throw std::runtime_error(path + ": no header");
 }
 
+std::u16string hiragana(const std::u16string& katakana) {
+    std::u16string out = katakana;
+    for (char16_t& c : out) {
+        if (c >= u'ァ' && c <= u'ヶ') c = static_cast<char16_t>(c - 0x60);
+    }
+    return out;
+}
+
 }  // namespace
 
 std::vector<IdiomRow> readIdioms(const std::string& path) {
@@ -169,20 +177,35 @@ std::size_t mergeHomonymNumbers(std::vector<morvane::WordRecord>& lexicon, const
         }
     }
     std::set<std::pair<std::u16string, std::u16string>> used;
-    std::size_t marked = 0;
-    for (auto& w : lexicon) {
-        // Content words only: nouns, verbs, adjectives and adverbs, not particles or symbols of the same spelling.
-        if (!(w.code >= 1 && w.code <= 210) && !(w.code >= 695 && w.code <= 721)) continue;
-        const auto found = numbers.find({w.hyoki, w.yomi});
-        if (found == numbers.end()) continue;
+    // The word written in kana (はか of はかる) joins the group of its kanji forms with the same reading and part
+    // of speech; a kana word that two groups would claim belongs to the first of them.
+    std::map<std::pair<std::u16string, int>, uint32_t> kana;
+    auto content = [](int code) { return (code >= 1 && code <= 210) || (code >= 695 && code <= 721); };
+    auto mark = [](morvane::WordRecord& w, uint32_t n) {
         zmprf::AddInfoDouonYoureiNo info;
-        info.setValue(found->second);
+        info.setValue(n);
         zmprf::PrfAddInfoContainer container;
         container.setAddInfo(info);
         zmprf::ByteArchive archive;
         container.write(archive);
         w.addInfo.push_back({3, {archive.bytes()}});
+    };
+    std::size_t marked = 0;
+    for (auto& w : lexicon) {
+        // Content words only: nouns, verbs, adjectives and adverbs, not particles or symbols of the same spelling.
+        if (!content(w.code)) continue;
+        const auto found = numbers.find({w.hyoki, w.yomi});
+        if (found == numbers.end()) continue;
+        mark(w, found->second);
         used.insert(found->first);
+        ++marked;
+        kana.emplace(std::make_pair(w.yomi, w.code), found->second);  // the first group claiming it keeps it
+    }
+    for (auto& w : lexicon) {
+        if (!content(w.code) || w.hyoki.empty() || w.hyoki != hiragana(w.yomi) || numbers.count({w.hyoki, w.yomi})) continue;
+        const auto found = kana.find({w.yomi, w.code});
+        if (found == kana.end()) continue;
+        mark(w, found->second);
         ++marked;
     }
     for (const auto& [key, n] : numbers) {
