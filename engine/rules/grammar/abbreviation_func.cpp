@@ -105,18 +105,18 @@ AbbreviationFunc::Mark AbbreviationFunc::mark(const MorphemeIterator& it) const 
 bool AbbreviationFunc::checkMorphemes(MorphemeIterator& morpheme, EventManager& events) {
     noteSentence(morpheme);
     if (morpheme.phraseIterator().index() == 0 && morpheme.index() == 0) {
-        markUsedAbbreviations(morpheme.phraseIterator());
+        markUsedAbbreviations(morpheme.phraseIterator(), morpheme.phraseIterator().range().position);
     }
     const bool used = checkFormalNameUse(events, morpheme);
     const bool defined = scanDefinition(morpheme, events);
     return used || defined;
 }
 
-void AbbreviationFunc::markUsedAbbreviations(const PhraseIterator& phrase) {
+void AbbreviationFunc::markUsedAbbreviations(const PhraseIterator& phrase, uint32_t position) {
     if (definitions_.empty() || phrase.sentence() == nullptr) return;
     const std::u16string& sentence = phrase.sentence()->text();
-    const uint32_t from = phrase.range().position - phrase.sentence()->offset();
-    if (from > sentence.size()) return;
+    const uint32_t from = position - phrase.sentence()->offset();
+    if (position < phrase.sentence()->offset() || from > sentence.size()) return;
     const std::u16string_view rest = std::u16string_view(sentence).substr(from);
     for (auto& [abbreviation, definition] : definitions_) {
         if (definition.used) continue;
@@ -283,7 +283,9 @@ bool AbbreviationFunc::completeDefinition(MorphemeIterator& it, EventManager& ev
     const bool duplicate = definitions_.count(abbreviation_) != 0;
     counted_ptr<ProofElementImpl> finding = makeDefinitionFinding(events, duplicate, it);
     if (!duplicate) registerDefinition(abbreviation_, finding);
-    markUsedAbbreviations(it.phraseIterator());
+    // Uses count from the closing bracket on: the abbreviation inside the definition is none, even when the
+    // analysis puts the whole definition into the bracket's phrase.
+    markUsedAbbreviations(it.phraseIterator(), it.range().position);
     checkFormalNameUse(events, it);
     resetScanner();
     return true;
@@ -346,13 +348,15 @@ std::u16string AbbreviationFunc::quotedFormalName(const MorphemeIterator& before
     // The whole quotation in the one morpheme before the bracket.
     const auto inside = surface.rfind(quote, surface.size() - 1);
     if (inside != std::u16string::npos) return surface.substr(inside + 1, surface.size() - inside - 2);
+    // The words back to the opening quote, which may share its morpheme with the start of the name (「株式会社),
+    // as the closing quote may with its end (ＡＢＣ」).
+    const std::u16string end = surface.substr(0, surface.size() - 1);
     MorphemeIterator last = before;
     if (!last.prevInSentence(1)) return {};
     for (MorphemeIterator c = last;;) {
         const std::u16string text = (*c).text();
         const auto at = text.rfind(quote);
         if (at != std::u16string::npos) {
-            // The opening quote shares its morpheme with the start of the name: take the rest of that word.
             std::u16string name = text.substr(at + 1);
             if (!(c == last)) {
                 MorphemeIterator first = c;
@@ -361,7 +365,7 @@ std::u16string AbbreviationFunc::quotedFormalName(const MorphemeIterator& before
                 getText(rest, first, last);
                 name += rest;
             }
-            return name;
+            return name + end;
         }
         if (!c.prevInSentence(1)) return {};
     }

@@ -50,7 +50,8 @@ private:
     Mark mark(const MorphemeIterator& it) const;
     bool isLive(const Mark& m) const { return m.sentence != 0 && m.sentence == sentence_; }
 
-    void markUsedAbbreviations(const PhraseIterator& phrase);
+    // Marks the definitions whose abbreviation occurs in the sentence from `position` (in the paragraph) on.
+    void markUsedAbbreviations(const PhraseIterator& phrase, uint32_t position);
     bool scanDefinition(MorphemeIterator& it, EventManager& events);
     void takeSentenceBoundary(const MorphemeIterator& m);
     bool completeDefinition(MorphemeIterator& it, EventManager& events);
