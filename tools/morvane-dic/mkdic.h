@@ -152,10 +152,11 @@ struct HomonymGroup {
 std::vector<HomonymGroup> readHomonymExamples(const std::string& path);
 // "同音用例テーブル": group n's (head, example) pairs under example number n.
 zmprf::TblInfoDouonYourei homonymTable(const std::vector<HomonymGroup>& groups);
-// Gives every content word of the lexicon whose surface and reading are a member's stem and reading its
-// group's example number (add-info kind 3 in additional information number 3); a word in two groups raises
-// std::runtime_error. The same word written in kana (same reading and code) gets the number too, of the
-// first group that claims it. Members that match no word are named in the log. Returns the words marked.
+// Gives every content word of the lexicon whose surface and reading are a member's stem and reading, and whose
+// code fits the member's ending (鳴-く: the か-row stem, not the 鳴 of 鳴る), its group's example number (add-info
+// kind 3 in additional information number 3); a word in two groups raises std::runtime_error. The same word
+// written in kana of two or more characters (same reading and code) gets the number too, of the first group
+// that claims it. Members that match no word are named in the log. Returns the words marked.
 std::size_t mergeHomonymNumbers(std::vector<morvane::WordRecord>& lexicon, const std::vector<HomonymGroup>& groups,
                                 std::ostream& log);
 

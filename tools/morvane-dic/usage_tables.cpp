@@ -1,6 +1,7 @@
 // The idiom table ("慣用表現テーブル", data/rules/idioms.tsv) and the homonym usage-example table
 // ("同音用例テーブル", data/rules/homonym-examples.tsv) of the system dictionary, with the example numbers
 // that the homonym table gives the words of its groups.
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <set>
@@ -62,6 +63,26 @@ std::u16string hiragana(const std::u16string& katakana) {
         if (c >= u'ァ' && c <= u'ヶ') c = static_cast<char16_t>(c - 0x60);
     }
     return out;
+}
+
+// The stem codes a head's ending allows: the five-step rows by their ending, one-step verbs and five-step
+// ら-row verbs by る, adjectives by い; any code for a head without an ending (nouns, adverbs).
+std::set<int> stemCodesOf(const HomonymGroup::Member& m) {
+    const auto dash = m.head.find(u'-');
+    if (dash == std::u16string::npos || dash + 1 >= m.head.size()) return {};
+    switch (m.head[dash + 1]) {
+        case u'う': return {695, 696};
+        case u'く': return {697, 698, 720};
+        case u'ぐ': return {699, 700};
+        case u'す': return {701, 702};
+        case u'つ': return {703, 704};
+        case u'ぬ': return {705, 706};
+        case u'ぶ': return {707, 708};
+        case u'む': return {709, 710};
+        case u'る': return {711, 712, 713, 147, 148, 149, 150, 151, 152};
+        case u'い': return {190, 191, 192, 193, 194, 195, 196};
+        default: return {};
+    }
 }
 
 }  // namespace
@@ -161,24 +182,36 @@ zmprf::TblInfoDouonYourei homonymTable(const std::vector<HomonymGroup>& groups) 
 
 std::size_t mergeHomonymNumbers(std::vector<morvane::WordRecord>& lexicon, const std::vector<HomonymGroup>& groups,
                                 std::ostream& log) {
-    // (stem, reading) → example number; a word in two groups is a fault of the table.
-    std::map<std::pair<std::u16string, std::u16string>, uint32_t> numbers;
+    // One word of a group: its stem and reading, and the codes its ending allows (empty: any).
+    struct Target {
+        std::set<int> codes;
+        uint32_t number = 0;
+        bool used = false;
+    };
+    std::map<std::pair<std::u16string, std::u16string>, std::vector<Target>> targets;
     uint32_t number = 0;
     for (const auto& g : groups) {
         ++number;
         for (const auto& m : g.members) {
+            const std::set<int> codes = stemCodesOf(m);
             for (const auto& reading : m.readings) {
-                auto [it, added] = numbers.emplace(std::make_pair(m.stem(), reading), number);
-                if (!added && it->second != number) {
-                    throw std::runtime_error("homonym group " + g.name + ": " + morvane::utf16ToUtf8(m.stem()) + " " +
-                                             morvane::utf16ToUtf8(reading) + " already stands in another group");
+                auto& list = targets[{m.stem(), reading}];
+                for (const Target& t : list) {
+                    const bool overlap = t.codes.empty() || codes.empty() ||
+                                         std::any_of(codes.begin(), codes.end(), [&](int c) { return t.codes.count(c); });
+                    if (overlap && t.number != number) {
+                        throw std::runtime_error("homonym group " + g.name + ": " + morvane::utf16ToUtf8(m.stem()) +
+                                                 " " + morvane::utf16ToUtf8(reading) +
+                                                 " already stands in another group");
+                    }
                 }
+                list.push_back({codes, number, false});
             }
         }
     }
-    std::set<std::pair<std::u16string, std::u16string>> used;
     // The word written in kana (はか of はかる) joins the group of its kanji forms with the same reading and part
-    // of speech; a kana word that two groups would claim belongs to the first of them.
+    // of speech; a kana word that two groups would claim belongs to the first of them. One-kana stems (あ of
+    // あう, な of なる) stay out: too many other words share them.
     std::map<std::pair<std::u16string, int>, uint32_t> kana;
     auto content = [](int code) { return (code >= 1 && code <= 210) || (code >= 695 && code <= 721); };
     auto mark = [](morvane::WordRecord& w, uint32_t n) {
@@ -194,24 +227,31 @@ std::size_t mergeHomonymNumbers(std::vector<morvane::WordRecord>& lexicon, const
     for (auto& w : lexicon) {
         // Content words only: nouns, verbs, adjectives and adverbs, not particles or symbols of the same spelling.
         if (!content(w.code)) continue;
-        const auto found = numbers.find({w.hyoki, w.yomi});
-        if (found == numbers.end()) continue;
-        mark(w, found->second);
-        used.insert(found->first);
-        ++marked;
-        kana.emplace(std::make_pair(w.yomi, w.code), found->second);  // the first group claiming it keeps it
+        const auto found = targets.find({w.hyoki, w.yomi});
+        if (found == targets.end()) continue;
+        for (Target& t : found->second) {
+            if (!t.codes.empty() && !t.codes.count(w.code)) continue;
+            mark(w, t.number);
+            t.used = true;
+            ++marked;
+            kana.emplace(std::make_pair(w.yomi, w.code), t.number);
+            break;
+        }
     }
     for (auto& w : lexicon) {
-        if (!content(w.code) || w.hyoki.empty() || w.hyoki != hiragana(w.yomi) || numbers.count({w.hyoki, w.yomi})) continue;
+        if (!content(w.code) || w.hyoki.size() < 2 || w.hyoki != hiragana(w.yomi) || targets.count({w.hyoki, w.yomi})) {
+            continue;
+        }
         const auto found = kana.find({w.yomi, w.code});
         if (found == kana.end()) continue;
         mark(w, found->second);
         ++marked;
     }
-    for (const auto& [key, n] : numbers) {
-        if (!used.count(key)) {
+    for (const auto& [key, list] : targets) {
+        for (const Target& t : list) {
+            if (t.used) continue;
             log << "ferrolint-mkdic: homonym " << morvane::utf16ToUtf8(key.first) << " "
-                << morvane::utf16ToUtf8(key.second) << " (group " << n << ") matches no word of the lexicon\n";
+                << morvane::utf16ToUtf8(key.second) << " (group " << t.number << ") matches no word of the lexicon\n";
         }
     }
     return marked;

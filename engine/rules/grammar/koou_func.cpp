@@ -76,6 +76,28 @@ bool isClosingBracket(char16_t c) {
     return cls == charclass::kCloseBracket || cls == -charclass::kCloseBracket;
 }
 
+bool isOpeningBracket(char16_t c) {
+    const int32_t cls = classifyChar(c, 0);
+    return cls == charclass::kOpenBracket || cls == -charclass::kOpenBracket;
+}
+
+// Whether more brackets open than close from the start of `from` to the end of the sentence.
+bool opensUnclosedBracket(const PhraseIterator& from) {
+    const Construction* sentence = from.sentence();
+    if (sentence == nullptr) return false;
+    const std::u16string& text = sentence->text();
+    const uint32_t start = from.range().position - sentence->offset();
+    int depth = 0;
+    for (std::size_t i = start; i < text.size(); ++i) {
+        if (isOpeningBracket(text[i])) {
+            ++depth;
+        } else if (isClosingBracket(text[i]) && depth > 0) {
+            --depth;
+        }
+    }
+    return depth > 0;
+}
+
 }  // namespace
 
 KoouFunc::KoouFunc() : KoouFunc(rosterEntry("KoouFunc")) {}
@@ -92,6 +114,16 @@ bool KoouFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) {
         if (first.testClass(0, 0xE0)) return false;
         const std::u16string text = (*next).text();
         if (!text.empty() && isClosingBracket(text.front())) return false;
+    }
+    // A sentence cut inside a quotation or bracket that opens after this phrase (「〜しましょう。」): the
+    // expression may follow after it, in what the splitter made the next sentence.
+    if (opensUnclosedBracket(next)) return false;
+    // Nor judged is a sentence that the splitter ended at a half-width period (*.desktop, ver. 2): it is cut
+    // inside a file name or an abbreviation, and its expression may come after the cut.
+    if (const Construction* sentence = phrase.sentence(); sentence != nullptr) {
+        const std::u16string& text = sentence->text();
+        const auto last = text.find_last_not_of(u" \t\u3000\r\n");
+        if (last != std::u16string::npos && text[last] == u'.') return false;
     }
     MorphemeIterator caller = phrase.firstMorpheme();
     while (caller.isValid() && !(*caller).testClass(0, 0x8000)) caller.forward(1);
