@@ -2,8 +2,11 @@
 // text, the analyser and the system dictionary give morphemes, word ids and phrases, the rules report.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "engine/core/command_manager.h"
 #include "engine/core/finding_list.h"
@@ -302,6 +305,38 @@ const Case kAbbreviationCases[] = {
 TEST(GrammarEndToEndTest, AbbreviationsDefinedInTheDocument) {
     GrammarEngine engine;
     for (const Case& c : kAbbreviationCases) EXPECT_EQ(engine.run(c.text, c.rule), c.expected) << c.text;
+}
+
+// Quality runs of rules the host offers no option for (docs/QUALITY.md): one rule over a UTF-8 text file, in pieces
+// of whole lines, with the findings and their rate per 10,000 characters printed. Skipped unless
+// FERROLINT_QUALITY_TEXT (the file) and FERROLINT_QUALITY_RULE (the rule's option name) are set.
+TEST(GrammarQuality, RuleOverAText) {
+    const char* file = std::getenv("FERROLINT_QUALITY_TEXT");
+    const char* rule = std::getenv("FERROLINT_QUALITY_RULE");
+    if (file == nullptr || rule == nullptr) GTEST_SKIP() << "FERROLINT_QUALITY_TEXT and FERROLINT_QUALITY_RULE not set";
+    std::ifstream in(file);
+    ASSERT_TRUE(in) << file;
+    std::stringstream whole;
+    whole << in.rdbuf();
+    const std::string text = whole.str();
+    const std::u16string name = fromUtf8(rule);
+    GrammarEngine engine;
+    std::size_t findings = 0, characters = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = std::min(text.size(), at + 60000);
+        if (end < text.size()) {
+            const std::size_t line = text.rfind('\n', end);
+            if (line != std::string::npos && line > at) end = line + 1;
+        }
+        const std::string piece = text.substr(at, end - at);
+        at = end;
+        for (char16_t c : fromUtf8(piece)) characters += (c != u' ' && c != u'\n' && c != u'\u3000') ? 1 : 0;
+        const std::string out = engine.run(piece.c_str(), name.c_str());
+        for (std::size_t p = 0; !out.empty() && p != std::string::npos; p = out.find('\n', p + 1)) ++findings;
+        if (!out.empty()) std::printf("%s\n", out.c_str());
+    }
+    std::printf("%zu findings, %zu characters, %.2f per 10,000 characters\n", findings, characters,
+                characters == 0 ? 0.0 : findings * 10000.0 / static_cast<double>(characters));
 }
 
 }  // namespace
