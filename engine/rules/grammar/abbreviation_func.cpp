@@ -79,6 +79,14 @@ void AbbreviationFunc::configure(ProofCommand& command, const OptionMap& options
     (void)command;
     option_ = optionValue(options);
     setEnabled(option_ != 0);
+    // A run that failed before its end left its definitions: a new run starts empty.
+    definitions_.clear();
+    formalNames_.clear();
+    resetScanner();
+    sentence_ = 0;
+    paragraph_ = 0;
+    lastSentence_ = nullptr;
+    lastOffset_ = 0;
 }
 
 void AbbreviationFunc::noteSentence(const MorphemeIterator& it) {
