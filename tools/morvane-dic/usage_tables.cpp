@@ -71,17 +71,28 @@ std::set<int> stemCodesOf(const HomonymGroup::Member& m) {
     const auto dash = m.head.find(u'-');
     if (dash == std::u16string::npos || dash + 1 >= m.head.size()) return {};
     switch (m.head[dash + 1]) {
-        case u'う': return {695, 696};
-        case u'く': return {697, 698, 720};
-        case u'ぐ': return {699, 700};
-        case u'す': return {701, 702};
-        case u'つ': return {703, 704};
-        case u'ぬ': return {705, 706};
-        case u'ぶ': return {707, 708};
-        case u'む': return {709, 710};
-        case u'る': return {711, 712, 713, 147, 148, 149, 150, 151, 152};
-        case u'い': return {190, 191, 192, 193, 194, 195, 196};
-        default: return {};
+        case u'う':
+            return {695, 696};
+        case u'く':
+            return {697, 698, 720};
+        case u'ぐ':
+            return {699, 700};
+        case u'す':
+            return {701, 702};
+        case u'つ':
+            return {703, 704};
+        case u'ぬ':
+            return {705, 706};
+        case u'ぶ':
+            return {707, 708};
+        case u'む':
+            return {709, 710};
+        case u'る':
+            return {711, 712, 713, 147, 148, 149, 150, 151, 152};
+        case u'い':
+            return {190, 191, 192, 193, 194, 195, 196};
+        default:
+            return {};
     }
 }
 
@@ -90,20 +101,22 @@ std::set<int> stemCodesOf(const HomonymGroup::Member& m) {
 std::vector<IdiomRow> readIdioms(const std::string& path) {
     std::vector<IdiomRow> rows;
     std::set<std::u16string> seen;
-    readTable(path, "wrong\tcandidates\tcomment", 3, [&](const std::vector<std::string>& cells, const std::string& where) {
-        IdiomRow r;
-        r.wrong = morvane::utf8ToUtf16(cells[0]);
-        if (r.wrong.empty()) throw std::runtime_error(where + ": empty wrong form");
-        if (!seen.insert(r.wrong).second) throw std::runtime_error(where + ": wrong form listed twice: " + cells[0]);
-        if (!cells[1].empty()) {
-            for (const auto& c : splitCells(cells[1], '|')) {
-                if (c.empty()) throw std::runtime_error(where + ": empty candidate");
-                r.candidates.push_back(morvane::utf8ToUtf16(c));
-            }
-        }
-        r.comment = morvane::utf8ToUtf16(cells[2]);
-        rows.push_back(std::move(r));
-    });
+    readTable(path, "wrong\tcandidates\tcomment", 3,
+              [&](const std::vector<std::string>& cells, const std::string& where) {
+                  IdiomRow r;
+                  r.wrong = morvane::utf8ToUtf16(cells[0]);
+                  if (r.wrong.empty()) throw std::runtime_error(where + ": empty wrong form");
+                  if (!seen.insert(r.wrong).second)
+                      throw std::runtime_error(where + ": wrong form listed twice: " + cells[0]);
+                  if (!cells[1].empty()) {
+                      for (const auto& c : splitCells(cells[1], '|')) {
+                          if (c.empty()) throw std::runtime_error(where + ": empty candidate");
+                          r.candidates.push_back(morvane::utf8ToUtf16(c));
+                      }
+                  }
+                  r.comment = morvane::utf8ToUtf16(cells[2]);
+                  rows.push_back(std::move(r));
+              });
     return rows;
 }
 
@@ -175,7 +188,8 @@ zmprf::TblInfoDouonYourei homonymTable(const std::vector<HomonymGroup>& groups) 
     uint32_t number = 0;
     for (const auto& g : groups) {
         ++number;
-        for (const auto& m : g.members) table.examples.emplace(number, zmprf::TblInfoDouonYourei::Example{m.head, m.example});
+        for (const auto& m : g.members)
+            table.examples.emplace(number, zmprf::TblInfoDouonYourei::Example{m.head, m.example});
     }
     return table;
 }
@@ -197,8 +211,9 @@ std::size_t mergeHomonymNumbers(std::vector<morvane::WordRecord>& lexicon, const
             for (const auto& reading : m.readings) {
                 auto& list = targets[{m.stem(), reading}];
                 for (const Target& t : list) {
-                    const bool overlap = t.codes.empty() || codes.empty() ||
-                                         std::any_of(codes.begin(), codes.end(), [&](int c) { return t.codes.count(c); });
+                    const bool overlap =
+                        t.codes.empty() || codes.empty() ||
+                        std::any_of(codes.begin(), codes.end(), [&](int c) { return t.codes.count(c); });
                     if (overlap && t.number != number) {
                         throw std::runtime_error("homonym group " + g.name + ": " + morvane::utf16ToUtf8(m.stem()) +
                                                  " " + morvane::utf16ToUtf8(reading) +

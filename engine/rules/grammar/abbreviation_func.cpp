@@ -16,8 +16,8 @@ constexpr char16_t kOpeningQuotes[] = u"〝“「﹁｢";
 constexpr char16_t kClosingQuotes[] = u"〟”」﹂｣";
 
 // The bracket pairs of a definition, opening then closing.
-constexpr char16_t kBracketPairs[][2] = {{u'(', u')'},   {u'（', u'）'}, {u'︵', u'︶'}, {u'「', u'」'},
-                                         {u'｢', u'｣'},   {u'﹁', u'﹂'}, {u'“', u'”'},   {u'〝', u'〟'}};
+constexpr char16_t kBracketPairs[][2] = {{u'(', u')'}, {u'（', u'）'}, {u'︵', u'︶'}, {u'「', u'」'},
+                                         {u'｢', u'｣'}, {u'﹁', u'﹂'}, {u'“', u'”'},   {u'〝', u'〟'}};
 
 char16_t closingBracketOf(char16_t c) {
     for (const auto& pair : kBracketPairs) {
@@ -300,7 +300,7 @@ bool AbbreviationFunc::completeDefinition(MorphemeIterator& it, EventManager& ev
 }
 
 counted_ptr<ProofElementImpl> AbbreviationFunc::makeDefinitionFinding(EventManager& events, bool duplicate,
-                                                                     const MorphemeIterator& closing) {
+                                                                      const MorphemeIterator& closing) {
     counted_ptr<ProofElementImpl> element(createElement());
     element->reason = ruleMessage("AbbreviationFunc", duplicate ? "reason.redefined" : "reason.unused");
     element->detail = ruleMessage("AbbreviationFunc", duplicate ? "detail.redefined" : "detail.unused");
@@ -437,8 +437,7 @@ std::u16string AbbreviationFunc::walkedFormalName(const MorphemeIterator& before
 bool AbbreviationFunc::checkFormalNameUse(EventManager& events, const MorphemeIterator& it) {
     if (formalNames_.empty() || !it.isValid()) return false;
     MorphemeIterator last = it;
-    while (last.nextInSentence(1)) {
-    }
+    while (last.nextInSentence(1)) {}
     last.prevInSentence(1);
     std::u16string rest;
     getText(rest, it, last);

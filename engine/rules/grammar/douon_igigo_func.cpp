@@ -75,7 +75,8 @@ bool DouonIgigoFunc::reportExamples(MorphemeIterator& it, uint32_t number, bool 
     const Morpheme& word = *it;
     std::u16string key = word.text();
     AddInfoOkuriganaHonsoku okurigana;
-    if (word.getAddInfo(okurigana) && okurigana.getCount() != 0) okurigana.getReplaceString(okurigana.getCount() - 1, key);
+    if (word.getAddInfo(okurigana) && okurigana.getCount() != 0)
+        okurigana.getReplaceString(okurigana.getCount() - 1, key);
     std::u16string suffix;
     collectTrailingKana(it, suffix, false);
 
@@ -128,8 +129,7 @@ bool DouonIgigoFunc::locateExample(std::vector<Example>& examples, const std::u1
 
 bool DouonIgigoFunc::locateByFirstChar(std::vector<Example>& examples, const std::u16string& key,
                                        std::u16string& prefix, std::u16string& suffix) {
-    if (examples.size() < 2 || examples[0].first.size() <= 1 ||
-        examples[1].first == examples[0].first.substr(0, 1)) {
+    if (examples.size() < 2 || examples[0].first.size() <= 1 || examples[1].first == examples[0].first.substr(0, 1)) {
         return false;
     }
     bool located = false;

@@ -80,8 +80,9 @@ bool IdiomFunc::checkMorphemes(MorphemeIterator& morpheme, EventManager& events)
     element->setRange(start, end);
     // What the finding covers beyond the wrong form (the endings of its last word) follows every candidate, so
     // that a candidate replaces the whole finding: 的を得た → 的を射た.
-    const std::u16string tail =
-        element->text.size() > static_cast<std::size_t>(len) ? element->text.substr(static_cast<std::size_t>(len)) : u"";
+    const std::u16string tail = element->text.size() > static_cast<std::size_t>(len)
+                                    ? element->text.substr(static_cast<std::size_t>(len))
+                                    : u"";
     const bool mark = candidateMarkEnabled();
     ReplaceData candidate;
     for (uint32_t i = 0; record.getReplaceData(i, candidate); ++i) {

@@ -35,8 +35,9 @@ void expectError(Read read, const char* name, const std::string& text, const std
 }
 
 TEST(IdiomTable, RowsBecomeTheLongestMatchTable) {
-    const std::string path = writeTemp("idioms", "# idioms\nwrong\tcandidates\tcomment\n的を得\t的を射\t射るもの\n"
-                                                 "汚名挽回\t汚名返上|名誉挽回\t返上するもの\n汚名\t\t候補なし\n");
+    const std::string path = writeTemp("idioms",
+                                       "# idioms\nwrong\tcandidates\tcomment\n的を得\t的を射\t射るもの\n"
+                                       "汚名挽回\t汚名返上|名誉挽回\t返上するもの\n汚名\t\t候補なし\n");
     const auto rows = readIdioms(path);
     fs::remove(path);
     ASSERT_EQ(rows.size(), 3u);
@@ -106,9 +107,9 @@ TEST(HomonymTable, WordsGetTheirGroupsNumberByStemReadingAndCode) {
         return w;
     };
     std::vector<morvane::WordRecord> lexicon = {
-        word(u"計", u"ハカ", 711),   word(u"計", u"ケイ", 1),     word(u"はか", u"ハカ", 711), word(u"はか", u"ハカ", 1),
-        word(u"鳴", u"ナ", 697),     word(u"鳴", u"ナ", 711),     word(u"な", u"ナ", 711),     word(u"意外", u"イガイ", 204),
-        word(u"以外", u"イガイ", 494),
+        word(u"計", u"ハカ", 711), word(u"計", u"ケイ", 1),       word(u"はか", u"ハカ", 711),
+        word(u"はか", u"ハカ", 1), word(u"鳴", u"ナ", 697),       word(u"鳴", u"ナ", 711),
+        word(u"な", u"ナ", 711),   word(u"意外", u"イガイ", 204), word(u"以外", u"イガイ", 494),
     };
     std::ostringstream log;
     EXPECT_EQ(mergeHomonymNumbers(lexicon, groups, log), 5u);
@@ -131,9 +132,10 @@ TEST(HomonymTable, BadGroupsNameTheirPlace) {
 }
 
 TEST(HomonymTable, AWordInTwoGroupsIsRefused) {
-    const std::string path = writeTemp("homonyms-twice", "group\thead\treading\texample\n"
-                                                         "あう\t会-う\tア\tx\nあう\t合-う\tア\tx\n"
-                                                         "あわ\t会-う\tア\tx\nあわ\t遭-う\tア\tx\n");
+    const std::string path = writeTemp("homonyms-twice",
+                                       "group\thead\treading\texample\n"
+                                       "あう\t会-う\tア\tx\nあう\t合-う\tア\tx\n"
+                                       "あわ\t会-う\tア\tx\nあわ\t遭-う\tア\tx\n");
     const auto groups = readHomonymExamples(path);
     fs::remove(path);
     std::vector<morvane::WordRecord> lexicon;

@@ -36,7 +36,8 @@ constexpr char16_t kClosing[] = u"）:677 と:504 / 契約:29 し:169 た:400 / 
 
 TEST(AbbreviationFuncTest, DefinitionNeverUsedIsReportedAtTheEnd) {
     AbbreviationFunc rule;
-    EXPECT_EQ(runDocument(rule, {kDefinition, kClosing}), "10+13 （以下「ＡＢＣ」という。） | 略称が見つかりません | | ");
+    EXPECT_EQ(runDocument(rule, {kDefinition, kClosing}),
+              "10+13 （以下「ＡＢＣ」という。） | 略称が見つかりません | | ");
     // Nothing carries over to the next run.
     EXPECT_TRUE(rule.formalNames().empty());
     EXPECT_EQ(runDocument(rule, {u"ＡＢＣ:19 は:514 / 大阪:20 に:495 / あ:711 る:827 / 。:668"}), "");
@@ -45,7 +46,8 @@ TEST(AbbreviationFuncTest, DefinitionNeverUsedIsReportedAtTheEnd) {
 TEST(AbbreviationFuncTest, DefinitionEndingInTheNextSentenceKeepsItsPositionsAndFormalName) {
     AbbreviationFunc rule;
     // The sentence of the opening bracket is gone when the closing bracket is read.
-    EXPECT_EQ(runDocument(rule, {kDefinition, kClosing, u"先月:1 、:669 / 株式会社:1 ＡＢＣ:19 は:514 / 移転:29 し:169 た:400 / 。:668"}),
+    EXPECT_EQ(runDocument(rule, {kDefinition, kClosing,
+                                 u"先月:1 、:669 / 株式会社:1 ＡＢＣ:19 は:514 / 移転:29 し:169 た:400 / 。:668"}),
               "32+7 株式会社ＡＢＣ | 略称を定義したあとに、正式名称が使われています | ＡＢＣ | 株式会社ＡＢＣ");
 }
 
@@ -59,12 +61,14 @@ TEST(AbbreviationFuncTest, SecondDefinitionIsReportedAtOnce) {
 TEST(AbbreviationFuncTest, QuotesSharingAMorphemeDefineWithoutStoppingTheRun) {
     AbbreviationFunc rule;
     // 「株式会社 and ＡＢＣ」 each share a morpheme with a quote, and 「ＡＢＣ」 is one morpheme.
-    EXPECT_EQ(runDocument(rule, {u"当社:1 は:514 / 「株式会社:1 ＡＢＣ」:19 （:676 以下:26 「ＡＢＣ」:19 ）:677 と:504 / "
-                                 u"契約:29 し:169 た:400 。:668"}),
-              "12+9 （以下「ＡＢＣ」） | 略称が見つかりません | | ");
+    EXPECT_EQ(
+        runDocument(rule, {u"当社:1 は:514 / 「株式会社:1 ＡＢＣ」:19 （:676 以下:26 「ＡＢＣ」:19 ）:677 と:504 / "
+                           u"契約:29 し:169 た:400 。:668"}),
+        "12+9 （以下「ＡＢＣ」） | 略称が見つかりません | | ");
     EventManager events;
     rule.setEnabled(true);
-    auto sentence = SentenceBuilder(u"当社:1 は:514 / 「株式会社:1 ＡＢＣ」:19 （:676 以下:26 「ＡＢＣ」:19 ）:677").build();
+    auto sentence =
+        SentenceBuilder(u"当社:1 は:514 / 「株式会社:1 ＡＢＣ」:19 （:676 以下:26 「ＡＢＣ」:19 ）:677").build();
     rule.checkSentence(sentence.get(), events);
     ASSERT_EQ(rule.formalNames().size(), 1u);
     EXPECT_EQ(rule.formalNames().begin()->first, u"株式会社ＡＢＣ");
@@ -76,9 +80,10 @@ TEST(AbbreviationFuncTest, UnquotedAbbreviationNeedsTheComma) {
     EXPECT_EQ(runDocument(rule, {u"当社:1 は:514 / 株式会社:1 ＡＢＣ:19 / （:676 以下:26 ＡＢＣ:19 ）:677 と:504 / "
                                  u"契約:29 し:169 た:400 。:668"}),
               "");
-    EXPECT_EQ(runDocument(rule, {u"当社:1 は:514 / 株式会社:1 ＡＢＣ:19 / （:676 以下:26 、:669 ＡＢＣ:19 ）:677 と:504 / "
-                                 u"契約:29 し:169 た:400 。:668"}),
-              "10+8 （以下、ＡＢＣ） | 略称が見つかりません | | ");
+    EXPECT_EQ(
+        runDocument(rule, {u"当社:1 は:514 / 株式会社:1 ＡＢＣ:19 / （:676 以下:26 、:669 ＡＢＣ:19 ）:677 と:504 / "
+                           u"契約:29 し:169 た:400 。:668"}),
+        "10+8 （以下、ＡＢＣ） | 略称が見つかりません | | ");
 }
 
 TEST(AbbreviationFuncTest, BracketInTheFirstPhraseStartsNoDefinition) {

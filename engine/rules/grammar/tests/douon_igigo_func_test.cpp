@@ -14,7 +14,9 @@ using Examples = std::vector<DouonIgigoFunc::Example>;
 
 TblInfoDouonYourei makeTable() {
     TblInfoDouonYourei table;
-    for (auto [head, example] : {std::pair{u"計-る", u"時間を計る"}, {u"測-る", u"長さを測る"}, {u"量-る", u"　体重を量る"},
+    for (auto [head, example] : {std::pair{u"計-る", u"時間を計る"},
+                                 {u"測-る", u"長さを測る"},
+                                 {u"量-る", u"　体重を量る"},
                                  {u"図-る", u"合理化を図る"}}) {
         table.examples.emplace(1, TblInfoDouonYourei::Example{head, example});
     }
@@ -40,7 +42,12 @@ TEST(DouonIgigoFuncTest, WordsOfAGroupListEveryWrittenForm) {
     };
     const Case cases[] = {
         // The written word moves to the front; its ending follows every candidate; the examples are comments.
-        {SentenceBuilder().add({u"長さ", 3}).add({u"を", 494}).phrase().add({u"測", 711, u"ハカ"}, {&one}).add({u"る", 827}),
+        {SentenceBuilder()
+             .add({u"長さ", 3})
+             .add({u"を", 494})
+             .phrase()
+             .add({u"測", 711, u"ハカ"}, {&one})
+             .add({u"る", 827}),
          "3+2 測る | 同音異義語・同訓異字語があります | 測る 計る 量る 図る | 計る、測る、量る、図る"},
         // Written in kana: replaced whole by each written form.
         {SentenceBuilder().add({u"はか", 711, u"ハカ"}, {&one}).add({u"る", 827}),
@@ -83,7 +90,12 @@ TEST(DouonIgigoFuncTest, LocatingTheWrittenWord) {
     };
     const Case cases[] = {
         // Marks: 【 dropped, the head ends before 】, "-" parts stem and ending.
-        {{{u"【収め-る】（成果を）", u"成功を収める"}, {u"納め-る", u"税を納める"}}, u"納め", true, u"", u"", u"収める、納める",
+        {{{u"【収め-る】（成果を）", u"成功を収める"}, {u"納め-る", u"税を納める"}},
+         u"納め",
+         true,
+         u"",
+         u"",
+         u"収める、納める",
          u"納め"},
         // The key holds more than the stem: the rest joins prefix and suffix.
         {{{u"会-う", u""}, {u"合-う", u""}}, u"出会", true, u"出", u"", u"会う、合う", u"会"},
