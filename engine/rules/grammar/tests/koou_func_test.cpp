@@ -29,6 +29,12 @@ const Case kCases[] = {
     {u"彼:24 は:514 / 決して:66{0x2503} / 。:668", ""},
     {u"彼:24 は:514 / 決して:66{0x2503} / ）:677", ""},
     {u"行:720 く:778 / 決して:66{0x2503}", ""},
+    // A sentence cut inside a quotation that opens after the calling word, or at a half-width period, is not
+    // judged: the expression may come after the cut.
+    {u"決して:66{0x2503} / 「:676 行:720 く:778 / 。:668", ""},
+    {u"決して:66{0x2503} / 「:676 行:720 く:778 」:677 / と:504 言う:695 / 。:668",
+     "0+3 決して | 呼応する表現が見つかりません | | "},
+    {u"決して:66{0x2503} / 行:720 く:778 / *.:689", ""},
     // Only the first content word of the phrase is examined.
     {u"彼:24 決して:66{0x2503} / 行:720 く:778 / 。:668", ""},
     // A word calling for two expressions: either answers it.
