@@ -30,13 +30,16 @@ constexpr const char* kUsage =
     "  --old-forms FILE       reviewed old forms (old, new); needs --unihan\n"
     "  --word-records FILE    per-word notation records (surface, reading, code, record, forms); needs --word-ids\n"
     "  --system-replace FILE  replacement records (surface, reading, code, message, candidates, comment,\n"
-    "                         word_ids); needs --word-ids\n";
+    "                         word_ids); needs --word-ids\n"
+    "  --idioms FILE          misused idioms (wrong, candidates, comment)\n"
+    "  --homonyms FILE        homonym usage examples (group, head, reading, example); their words get the\n"
+    "                         example numbers when the lexicon is generated\n";
 
 }  // namespace
 
 int mkdicMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
     std::string output, name = "ZMPRF4ST", comment, kind = "system", identifier = "STANDARD", wordIds, csv, messages,
-                        units, printStandard;
+                        units, printStandard, idioms, homonyms;
     std::vector<std::string> lexicons, replacements, wordRecords;
     std::string unihan, kanjidic, oldForms;
     uint32_t aplVersion = 3;
@@ -79,6 +82,10 @@ int mkdicMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
                 oldForms = value();
             else if (a == "--word-records")
                 wordRecords.push_back(value());
+            else if (a == "--idioms")
+                idioms = value();
+            else if (a == "--homonyms")
+                homonyms = value();
             else if (a == "--system-replace")
                 replacements.push_back(value());
             else if (a == "-h" || a == "--help") {
@@ -132,6 +139,20 @@ int mkdicMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
             out << "ferrolint-mkdic: " << kanjiStandard.firstKanjiSet.size() << " common-use kanji, "
                 << kanjiStandard.grades.size() << " school kanji, " << oldFormPairs.sinjiMap.size() << " old forms\n";
         }
+        zmprf::TblInfoKanyouAyamari idiomRows;
+        if (!idioms.empty()) {
+            const auto rows = readIdioms(idioms);
+            idiomRows = idiomTable(rows);
+            tables.push_back(&idiomRows);
+            out << "ferrolint-mkdic: " << rows.size() << " idioms\n";
+        }
+        std::vector<HomonymGroup> homonymGroups;
+        zmprf::TblInfoDouonYourei homonymRows;
+        if (!homonyms.empty()) {
+            homonymGroups = readHomonymExamples(homonyms);
+            homonymRows = homonymTable(homonymGroups);
+            tables.push_back(&homonymRows);
+        }
         dic.appData =
             applicationBlock(morvane::utf8ToUtf16(identifier), aplVersion, morvane::utf8ToUtf16(comment), tables);
         std::vector<AuthoredEntry> derivedIds;
@@ -151,6 +172,10 @@ int mkdicMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
             }
             for (const auto& r : wordRecords) mergeWordRecords(dic.entries, readWordRecords(r));
             markForcedWords(dic, rows, out);
+        }
+        if (!homonymGroups.empty()) {
+            const std::size_t marked = mergeHomonymNumbers(dic.entries, homonymGroups, out);
+            out << "ferrolint-mkdic: " << homonymGroups.size() << " homonym groups on " << marked << " words\n";
         }
         const size_t count = dic.entries.size();
         morvane::DicFile::write(output, std::move(dic));

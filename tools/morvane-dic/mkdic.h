@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/dicstore/apl_headers.h"
+#include "engine/dicstore/idiom_table.h"
 #include "engine/dicstore/info_tables.h"
 #include "outside/morvane/dic_file.h"
 
@@ -126,6 +127,42 @@ std::vector<WordRecordRow> readWordRecords(const std::string& path);
 // Adds the records, one container item per word, to the words' entries in additional information number 3;
 // words the lexicon lacks become entries.
 void mergeWordRecords(std::vector<morvane::WordRecord>& lexicon, const std::vector<WordRecordRow>& rows);
+
+// Misused idioms (data/rules/idioms.tsv: wrong, candidates "|"-separated, comment). Throws std::runtime_error
+// with "file:line: message" on a malformed line or a wrong form listed twice.
+struct IdiomRow {
+    std::u16string wrong;
+    std::vector<std::u16string> candidates;
+    std::u16string comment;
+};
+std::vector<IdiomRow> readIdioms(const std::string& path);
+// "慣用表現テーブル": the wrong forms in the trie, each with its comment and candidates.
+zmprf::TblInfoKanyouAyamari idiomTable(const std::vector<IdiomRow>& rows);
+
+// Homonym groups (data/rules/homonym-examples.tsv: group, head, reading, example). Rows of one group stand
+// together and are numbered from 1 in the order of the groups; the head may carry the marks 【 】 and the
+// stem boundary "-"; readings are the katakana readings of the stem as the lexicon gives them, "|"-separated.
+struct HomonymGroup {
+    struct Member {
+        std::u16string head;
+        std::vector<std::u16string> readings;
+        std::u16string example;
+        // The head without its marks, cut at the stem boundary: the word the lexicon holds.
+        std::u16string stem() const;
+    };
+    std::string name;
+    std::vector<Member> members;
+};
+std::vector<HomonymGroup> readHomonymExamples(const std::string& path);
+// "同音用例テーブル": group n's (head, example) pairs under example number n.
+zmprf::TblInfoDouonYourei homonymTable(const std::vector<HomonymGroup>& groups);
+// Gives every content word of the lexicon whose surface and reading are a member's stem and reading, and whose
+// code fits the member's ending (鳴-く: the か-row stem, not the 鳴 of 鳴る), its group's example number (add-info
+// kind 3 in additional information number 3); a word in two groups raises std::runtime_error. The same word
+// written in kana of two or more characters (same reading and code) gets the number too, of the first group
+// that claims it. Members that match no word are named in the log. Returns the words marked.
+std::size_t mergeHomonymNumbers(std::vector<morvane::WordRecord>& lexicon, const std::vector<HomonymGroup>& groups,
+                                std::ostream& log);
 
 // The command line; returns the exit code.
 int mkdicMain(int argc, char** argv, std::ostream& out, std::ostream& err);

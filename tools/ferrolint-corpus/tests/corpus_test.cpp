@@ -130,6 +130,13 @@ TEST_F(ThroughTheHost, TheProjectsCaseFilesMeetTheirTargets) {
 
 // Every row of the replacement data is reported inside a sentence, where MeCab's segmentation around it
 // differs from the word alone.
+TEST_F(ThroughTheHost, IdiomAndAgreementCasesMeetTheirTargets) {
+    const std::string cases = FERROLINT_CASES_DIR;
+    auto run = corpus({"--options", R"([{"id":3,"value":1},{"id":4,"value":1}])", "--cases",
+                       cases + "/idioms-agreement.tsv", "--min-recall", "97", "--max-false-alarms", "1", "--misses"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
 TEST_F(ThroughTheHost, EveryReplacementRowIsFoundInASentence) {
     std::ifstream in(std::string(std::getenv("FERROLINT_SOURCE_DIR")) + "/data/rules/system-replace.tsv");
     ASSERT_TRUE(in);

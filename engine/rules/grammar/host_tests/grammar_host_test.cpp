@@ -94,4 +94,26 @@ TEST_F(GrammarThroughTheHost, ParticlesTyposAndPunctuation) {
     EXPECT_EQ(actual, expected) << answer.dump();
 }
 
+// Misused idioms (host option 3) and agreement of expressions (host option 4): a candidate with the text's own
+// ending and the ※ mark the host asks for, and an adverb without the ending it calls for.
+TEST_F(GrammarThroughTheHost, IdiomsAndAgreement) {
+    const char* lines[] = {"汚名挽回する。", "彼の意見は的を得た。", "決して行く。", "決して行かない。", "的を射た意見だ。"};
+    std::string text;
+    for (const char* line : lines) text += std::string(line) + "\n";
+    const json answer = ask({{"text", text}, {"options", {{{"id", 3}, {"value", 1}}, {{"id", 4}, {"value", 1}}}}});
+    ASSERT_EQ(answer["statusCode"], 200) << answer.dump();
+    json actual = json::array();
+    for (const auto& finding : answer["findings"]) {
+        actual.push_back(json::array(
+            {finding["reason"], finding["startLine"], finding["startPos"], finding["endPos"], finding["candidates"]}));
+    }
+    // [rule, line, first, last (inclusive), candidates]
+    const json expected = json::parse(R"([
+        ["慣用表現", 0, 0, 3, ["汚名返上※", "名誉挽回※"]],
+        ["慣用表現", 1, 5, 8, ["的を射た※"]],
+        ["呼応表現", 2, 0, 2, []]
+    ])");
+    EXPECT_EQ(actual, expected) << answer.dump();
+}
+
 }  // namespace

@@ -2,8 +2,11 @@
 // text, the analyser and the system dictionary give morphemes, word ids and phrases, the rules report.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "engine/core/command_manager.h"
 #include "engine/core/finding_list.h"
@@ -11,12 +14,16 @@
 #include "engine/dicengine/analysis_services.h"
 #include "engine/dicengine/dictionary_manager.h"
 #include "engine/dicengine/morph_engine.h"
+#include "engine/rules/grammar/abbreviation_func.h"
+#include "engine/rules/grammar/douon_igigo_func.h"
 #include "engine/rules/grammar/gairaigo_func.h"
 #include "engine/rules/grammar/goji_datuji_func.h"
+#include "engine/rules/grammar/idiom_func.h"
 #include "engine/rules/grammar/josi_ayamari_func.h"
 #include "engine/rules/grammar/josi_nuke_func.h"
 #include "engine/rules/grammar/jukugo_func.h"
 #include "engine/rules/grammar/kanadukai_func.h"
+#include "engine/rules/grammar/koou_func.h"
 #include "engine/rules/grammar/kutouten_func.h"
 #include "engine/rules/grammar/nijyu_keigo_func.h"
 #include "engine/rules/grammar/ranuki_func.h"
@@ -54,13 +61,18 @@ public:
         addRosterRule(services.rules, "JosiAyamariFunc", &makeRosterRule<JosiAyamariFunc>);
         addRosterRule(services.rules, "GojiDatujiFunc", &makeRosterRule<GojiDatujiFunc>);
         addRosterRule(services.rules, "KutoutenFunc", &makeRosterRule<KutoutenFunc>);
+        addRosterRule(services.rules, "IdiomFunc", &makeRosterRule<IdiomFunc>);
+        addRosterRule(services.rules, "KoouFunc", &makeRosterRule<KoouFunc>);
+        addRosterRule(services.rules, "DouonIgigoFunc", &makeRosterRule<DouonIgigoFunc>);
+        addRosterRule(services.rules, "AbbreviationFunc", &makeRosterRule<AbbreviationFunc>);
         auto* dictionaries = new DictionaryManager(&createNumeralAnalyserReader);
         dictionaries->setPath(std::u16string(kSystemDictionaryKey), systemDictionaryPath());
         engine_.reset(new ProofreaderImpl(counted_ptr<DictionaryService>(dictionaries), services));
     }
 
     // The rule under test gets the option value `value`, every other rule 0.
-    std::string run(const char* text, const char16_t* rule, uint32_t value = 1) {
+    std::string run(const char* text, const char16_t* rule, uint32_t value = 1, bool candidateMark = true) {
+        engine_->setIntegerOption(u"※マークを付与する", candidateMark ? 1 : 0);
         for (const char16_t* name : kRules) {
             engine_->setIntegerOption(name, name == std::u16string_view(rule) ? value : 0);
         }
@@ -77,7 +89,8 @@ public:
 private:
     static constexpr const char16_t* kRules[] = {u"間違い熟語", u"間違い外来語", u"仮名遣い", u"ら抜き表現",
                                                  u"さ入れ表現", u"二重敬語",     u"未登録語", u"助詞抜け",
-                                                 u"助詞誤り",   u"誤字脱字",     u"句読点"};
+                                                 u"助詞誤り",   u"誤字脱字",     u"句読点",
+                                                 u"慣用表現",   u"呼応表現",     u"同音異義語", u"略称表記"};
     counted_ptr<ProofreaderImpl> engine_;
 };
 
@@ -202,6 +215,128 @@ TEST(GrammarEndToEndTest, ParticlesWordsTyposAndPunctuation) {
     for (const ValueCase& c : kParticleAndWordCases) {
         EXPECT_EQ(engine.run(c.text, c.rule, c.value), c.expected) << c.text;
     }
+}
+
+// Idioms, agreement of expressions and homonym usage examples on real sentences.
+struct MarkCase {
+    const char* text;
+    const char16_t* rule;
+    bool candidateMark;  // the option "※マークを付与する"
+    const char* expected;
+};
+
+const MarkCase kIdiomAgreementHomonymCases[] = {
+    // Misused idioms: the candidates carry the ending the text has (的を得た → 的を射た), and the ※ mark when the
+    // option asks for it.
+    {"汚名挽回する", u"慣用表現", false, "0+4 汚名挽回 | 慣用表現の誤りです | 汚名返上 名誉挽回 | 汚名挽回"},
+    {"汚名挽回する", u"慣用表現", true, "0+4 汚名挽回 | 慣用表現の誤りです | 汚名返上※ 名誉挽回※ | 汚名挽回"},
+    {"彼の意見は的を得た。", u"慣用表現", false, "5+4 的を得た | 慣用表現の誤りです | 的を射た | 的を得る"},
+    {"彼の意見は的を得た。", u"慣用表現", true, "5+4 的を得た | 慣用表現の誤りです | 的を射た※ | 的を得る"},
+    {"取り付く暇もない。", u"慣用表現", false,
+     "0+8 取り付く暇もない | 慣用表現の誤りです | 取り付く島もない | 取り付く暇もない"},
+    {"上には上がいる。", u"慣用表現", false, "0+7 上には上がいる | 慣用表現の誤りです | 上には上がある | 上には上がいる"},
+    {"足元をすくわれる。", u"慣用表現", false,
+     "0+8 足元をすくわれる | 慣用表現の誤りです | 足をすくわれる | 足元をすくう"},
+    {"彼は声を荒げた。", u"慣用表現", false, "2+5 声を荒げた | 慣用表現の誤りです | 声を荒らげた | 声を荒げた"},
+    {"的を射た意見だ。", u"慣用表現", false, ""},
+    {"汚名返上に努める。", u"慣用表現", false, ""},
+    // Agreement: an adverb without the ending it calls for; the finding covers its phrase.
+    {"決して行く。", u"呼応表現", true, "0+3 決して | 呼応する表現が見つかりません | | "},
+    {"決して行かない。", u"呼応表現", true, ""},
+    {"もし雨が降る。", u"呼応表現", true, "0+2 もし | 呼応する表現が見つかりません | | "},
+    {"もし雨なら中止する。", u"呼応表現", true, ""},
+    {"まるで夢だ。", u"呼応表現", true, "0+3 まるで | 呼応する表現が見つかりません | | "},
+    {"まるで夢のようだ。", u"呼応表現", true, ""},
+    {"たとえ雨が降っても行く。", u"呼応表現", true, ""},
+    {"なぜ遅れたのか。", u"呼応表現", true, ""},
+    {"ぜひ行きたい。", u"呼応表現", true, ""},
+    {"どうぞよろしくお願いします。", u"呼応表現", true, ""},
+    // Homonyms: every written form of the group in the sentence's form, the group as the ignore key.
+    {"長さをはかる。", u"同音異義語", true,
+     "3+3 はかる | 同音異義語・同訓異字語があります | 計る 測る 量る 図る | 計る、測る、量る、図る"},
+    {"長さを測る。", u"同音異義語", true,
+     "3+2 測る | 同音異義語・同訓異字語があります | 測る 計る 量る 図る | 計る、測る、量る、図る"},
+    {"暑い日が続く。", u"同音異義語", true, "0+2 暑い | 同音異義語・同訓異字語があります | 暑い 熱い 厚い | 暑い、熱い、厚い"},
+    {"税金を納めた。", u"同音異義語", true,
+     "3+3 納めた | 同音異義語・同訓異字語があります | 納めた 収めた 治めた 修めた | 収める、納める、治める、修める"},
+};
+
+TEST(GrammarEndToEndTest, IdiomsAgreementAndHomonyms) {
+    GrammarEngine engine;
+    for (const MarkCase& c : kIdiomAgreementHomonymCases) {
+        EXPECT_EQ(engine.run(c.text, c.rule, 1, c.candidateMark), c.expected) << c.text;
+    }
+}
+
+// Abbreviations a document defines: the definition's sentence ends at the 。 inside its brackets, so the
+// definition is finished in the next sentence from the positions and texts kept of the first.
+const Case kAbbreviationCases[] = {
+    // Never used afterwards: reported at the end of the run, covering the whole definition.
+    {"当社は株式会社ＡＢＣ（以下「ＡＢＣ」という。）と契約した。", u"略称表記",
+     "10+13 （以下「ＡＢＣ」という。） | 略称が見つかりません | | "},
+    // Used in a later sentence, also of a later paragraph.
+    {"当社は株式会社ＡＢＣ（以下「ＡＢＣ」という。）と契約した。ＡＢＣは大阪にある。", u"略称表記", ""},
+    {"当社は株式会社ＡＢＣ（以下「ＡＢＣ」という。）と契約した。\n翌年、ＡＢＣは移転した。", u"略称表記", ""},
+    // Used in its own sentence after the closing bracket; a use before the definition does not count.
+    {"当社は株式会社ＡＢＣ（以下「ＡＢＣ」という。）と契約し、ＡＢＣに発注した。", u"略称表記", ""},
+    {"当社はＡＢＣ社と株式会社ＡＢＣ（以下「ＡＢＣ」という。）と契約した。", u"略称表記",
+     "15+13 （以下「ＡＢＣ」という。） | 略称が見つかりません | | "},
+    // Defined twice: the second definition at once; its sentence uses the first.
+    {"当社は株式会社ＡＢＣ（以下「ＡＢＣ」という。）と契約した。当社は株式会社ＡＢＣ（以下「ＡＢＣ」という。）に発注した。",
+     u"略称表記",
+     "32+7 株式会社ＡＢＣ | 略称を定義したあとに、正式名称が使われています | ＡＢＣ | 株式会社ＡＢＣ\n"
+     "39+13 （以下「ＡＢＣ」という。） | 同じ略称が再定義されています | | "},
+    // The formal name after the definition, with the abbreviation as candidate.
+    {"当社は株式会社ＡＢＣ（以下「ＡＢＣ」という。）と契約した。先月、株式会社ＡＢＣは移転した。", u"略称表記",
+     "32+7 株式会社ＡＢＣ | 略称を定義したあとに、正式名称が使われています | ＡＢＣ | 株式会社ＡＢＣ"},
+    // Without comma and quotes nothing is defined; after 以下、 the nouns are the abbreviation.
+    {"当社は株式会社ＡＢＣ（以下ＡＢＣ）と契約した。", u"略称表記", ""},
+    {"当社は株式会社ＡＢＣ（以下、ＡＢＣ）と契約した。", u"略称表記",
+     "10+8 （以下、ＡＢＣ） | 略称が見つかりません | | "},
+    {"当社は株式会社ＡＢＣ（以下、ＡＢＣ）と契約した。ＡＢＣは大阪にある。", u"略称表記", ""},
+    // A bracket opened in the first phrase of its sentence starts no definition.
+    {"（以下「ＡＢＣ」という。）株式会社ＡＢＣと契約した。", u"略称表記", ""},
+    // A quoted formal name.
+    {"本書は「ファイル転送規約」（以下「ＦＴＰ」という。）を説明する。「ファイル転送規約」は古い。", u"略称表記",
+     "33+8 ファイル転送規約 | 略称を定義したあとに、正式名称が使われています | ＦＴＰ | ファイル転送規約\n"
+     "13+13 （以下「ＦＴＰ」という。） | 略称が見つかりません | | "},
+};
+
+TEST(GrammarEndToEndTest, AbbreviationsDefinedInTheDocument) {
+    GrammarEngine engine;
+    for (const Case& c : kAbbreviationCases) EXPECT_EQ(engine.run(c.text, c.rule), c.expected) << c.text;
+}
+
+// Quality runs of rules the host offers no option for (docs/QUALITY.md): one rule over a UTF-8 text file, in pieces
+// of whole lines, with the findings and their rate per 10,000 characters printed. Skipped unless
+// FERROLINT_QUALITY_TEXT (the file) and FERROLINT_QUALITY_RULE (the rule's option name) are set.
+TEST(GrammarQuality, RuleOverAText) {
+    const char* file = std::getenv("FERROLINT_QUALITY_TEXT");
+    const char* rule = std::getenv("FERROLINT_QUALITY_RULE");
+    if (file == nullptr || rule == nullptr) GTEST_SKIP() << "FERROLINT_QUALITY_TEXT and FERROLINT_QUALITY_RULE not set";
+    std::ifstream in(file);
+    ASSERT_TRUE(in) << file;
+    std::stringstream whole;
+    whole << in.rdbuf();
+    const std::string text = whole.str();
+    const std::u16string name = fromUtf8(rule);
+    GrammarEngine engine;
+    std::size_t findings = 0, characters = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = std::min(text.size(), at + 60000);
+        if (end < text.size()) {
+            const std::size_t line = text.rfind('\n', end);
+            if (line != std::string::npos && line > at) end = line + 1;
+        }
+        const std::string piece = text.substr(at, end - at);
+        at = end;
+        for (char16_t c : fromUtf8(piece)) characters += (c != u' ' && c != u'\n' && c != u'\u3000') ? 1 : 0;
+        const std::string out = engine.run(piece.c_str(), name.c_str());
+        for (std::size_t p = 0; !out.empty() && p != std::string::npos; p = out.find('\n', p + 1)) ++findings;
+        if (!out.empty()) std::printf("%s\n", out.c_str());
+    }
+    std::printf("%zu findings, %zu characters, %.2f per 10,000 characters\n", findings, characters,
+                characters == 0 ? 0.0 : findings * 10000.0 / static_cast<double>(characters));
 }
 
 }  // namespace

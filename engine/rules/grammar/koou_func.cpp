@@ -1,0 +1,216 @@
+#include "engine/rules/grammar/koou_func.h"
+
+#include <initializer_list>
+#include <string>
+
+#include "engine/core/event_manager.h"
+#include "engine/core/proof_element.h"
+#include "engine/core/rule_messages.h"
+#include "engine/foundation/char_class.h"
+#include "engine/text/construction.h"
+#include "engine/text/iterator.h"
+#include "engine/text/phrase.h"
+
+namespace zmprf {
+
+namespace {
+
+using ExtraTest = bool (*)(const MorphemeIterator&);
+
+// One row of the agreement table: the calling word's id, the ids that answer it (ended by 0) and an optional
+// further way the sentence may answer it.
+struct AgreementRule {
+    uint32_t caller;
+    uint32_t answers[6];
+    ExtraTest extra;
+};
+
+const AgreementRule kAgreementRules[] = {
+    {0x2500, {0x2540, 0}, &KoouFunc::conjugatedFormFollows},
+    {0x2501, {0x2548, 0}, nullptr},
+    {0x250C, {0x254A, 0}, nullptr},
+    {0x250D, {0x254B, 0}, nullptr},
+    {0x2502, {0x1105, 0x1106, 0x254D, 0x1104, 0}, nullptr},
+    {0x2503, {0x1104, 0x254C, 0}, &KoouFunc::pairedWordIdsFollow},
+    {0x2504, {0x2541, 0x1101, 0x1102, 0}, &KoouFunc::concessiveOrQuestionFollows},
+    {0x2505, {0x2542, 0}, nullptr},
+    {0x2506, {0x2543, 0x1105, 0x1106, 0x254D, 0x1104, 0}, nullptr},
+    {0x2507, {0x2549, 0}, nullptr},
+    {0x2508, {0x2544, 0}, nullptr},
+    {0x2509, {0x2545, 0}, &KoouFunc::morphemeFollowsInPhrase},
+    {0x250A, {0x2546, 0x2542, 0}, &KoouFunc::wordIdBeforeConjformFollows},
+    {0x250B, {0x2547, 0}, nullptr},
+};
+
+bool hasAnyWordId(const Morpheme& m, const uint32_t* ids) {
+    for (; *ids != 0; ++ids) {
+        if (m.hasWordId(*ids)) return true;
+    }
+    return false;
+}
+
+bool hasAnyWordId(const Morpheme& m, std::initializer_list<uint32_t> ids) {
+    for (uint32_t id : ids) {
+        if (m.hasWordId(id)) return true;
+    }
+    return false;
+}
+
+// Whether a morpheme after `from` (across phrases, to the end of the sentence) has one of the ids.
+bool answeredAfter(MorphemeIterator from, const uint32_t* ids) {
+    while (from.nextInSentence(1)) {
+        if (hasAnyWordId(*from, ids)) return true;
+    }
+    return false;
+}
+
+// The first morpheme of the phrase after the word's phrase; invalid when the word's phrase is the last.
+MorphemeIterator firstOfNextPhrase(const MorphemeIterator& word) {
+    PhraseIterator next = word.phraseIterator();
+    next.forward(1);
+    return next.firstMorpheme();
+}
+
+bool isClosingBracket(char16_t c) {
+    const int32_t cls = classifyChar(c, 0);
+    return cls == charclass::kCloseBracket || cls == -charclass::kCloseBracket;
+}
+
+bool isOpeningBracket(char16_t c) {
+    const int32_t cls = classifyChar(c, 0);
+    return cls == charclass::kOpenBracket || cls == -charclass::kOpenBracket;
+}
+
+// Whether more brackets open than close from the start of `from` to the end of the sentence.
+bool opensUnclosedBracket(const PhraseIterator& from) {
+    const Construction* sentence = from.sentence();
+    if (sentence == nullptr) return false;
+    const std::u16string& text = sentence->text();
+    const uint32_t start = from.range().position - sentence->offset();
+    int depth = 0;
+    for (std::size_t i = start; i < text.size(); ++i) {
+        if (isOpeningBracket(text[i])) {
+            ++depth;
+        } else if (isClosingBracket(text[i]) && depth > 0) {
+            --depth;
+        }
+    }
+    return depth > 0;
+}
+
+}  // namespace
+
+KoouFunc::KoouFunc() : KoouFunc(rosterEntry("KoouFunc")) {}
+
+KoouFunc::KoouFunc(const RosterEntry& entry)
+    : ProofFunctionImpl(entry.functionId, entry.displayName, entry.needsMorphAnalysis, entry.level) {}
+
+bool KoouFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) {
+    if (phrase.isLast()) return false;
+    const PhraseIterator next = phrase + 1;
+    if (next.isLast()) {
+        // The phrase before the sentence's closing punctuation or bracket: the sentence is cut short there.
+        const Morpheme& first = (*next).firstMorpheme();
+        if (first.testClass(0, 0xE0)) return false;
+        const std::u16string text = (*next).text();
+        if (!text.empty() && isClosingBracket(text.front())) return false;
+    }
+    // A sentence cut inside a quotation or bracket that opens after this phrase (「〜しましょう。」): the
+    // expression may follow after it, in what the splitter made the next sentence.
+    if (opensUnclosedBracket(next)) return false;
+    // Nor judged is a sentence that the splitter ended at a half-width period (*.desktop, ver. 2): it is cut
+    // inside a file name or an abbreviation, and its expression may come after the cut.
+    if (const Construction* sentence = phrase.sentence(); sentence != nullptr) {
+        const std::u16string& text = sentence->text();
+        const auto last = text.find_last_not_of(u" \t\u3000\r\n");
+        if (last != std::u16string::npos && text[last] == u'.') return false;
+    }
+    MorphemeIterator caller = phrase.firstMorpheme();
+    while (caller.isValid() && !(*caller).testClass(0, 0x8000)) caller.forward(1);
+    if (!caller.isValid()) return false;
+    const Morpheme& word = *caller;
+    bool missing = false;
+    for (const AgreementRule& rule : kAgreementRules) {
+        if (!word.hasWordId(rule.caller)) continue;
+        if (answeredAfter(caller, rule.answers)) return false;
+        if (rule.extra != nullptr && rule.extra(caller)) return false;
+        missing = true;
+    }
+    return missing && reportMissingAgreement(phrase, events);
+}
+
+bool KoouFunc::reportMissingAgreement(const PhraseIterator& phrase, EventManager& events) {
+    counted_ptr<ProofElementImpl> element(createElement());
+    element->setRange(phrase, phrase);
+    element->reason = ruleMessage("KoouFunc", "reason");
+    element->detail = ruleMessage("KoouFunc", "detail");
+    events.notifyElement(element);
+    return !element->rejected;
+}
+
+bool KoouFunc::conjugatedFormFollows(const MorphemeIterator& word) {
+    MorphemeIterator it = firstOfNextPhrase(word);
+    if (!it.isValid()) return false;
+    while (it.nextInSentence(1)) {
+        const Morpheme& m = *it;
+        if ((m.testClass(0, 0x1004) || m.testClass(0, 0x100)) && m.testClass(kClassConjugationForm, 0x8)) return true;
+    }
+    return false;
+}
+
+bool KoouFunc::pairedWordIdsFollow(const MorphemeIterator& word) {
+    const MorphemeIterator start = firstOfNextPhrase(word);
+    for (MorphemeIterator it = start; it.isValid(); it.nextInSentence(1)) {
+        if (!hasAnyWordId(*it, {0x1105, 0x1106, 0x254D})) continue;
+        for (MorphemeIterator again = start; again.isValid(); again.nextInSentence(1)) {
+            if (hasAnyWordId(*again, {0x1101, 0x1102, 0x2548})) return true;
+        }
+        return false;
+    }
+    return false;
+}
+
+bool KoouFunc::concessiveOrQuestionFollows(const MorphemeIterator& word) {
+    if (concessiveEndingFollows(word)) return true;
+    PhraseIterator phrase = word.phraseIterator();
+    while (phrase.forward(1)) {
+        const Morpheme& first = (*phrase).firstMorpheme();
+        if (!first.testClass(0, 0x40)) continue;
+        const std::u16string& text = first.text();
+        if (text.find(u'？') != std::u16string::npos || text.find(u'?') != std::u16string::npos) return true;
+    }
+    return false;
+}
+
+bool KoouFunc::concessiveEndingFollows(const MorphemeIterator& word) {
+    static const char16_t* const kEndings[] = {u"にせよ", u"とはいえ", u"とは言え", u"にしろ", u"であれ"};
+    for (PhraseIterator phrase = word.phraseIterator(); phrase.isValid(); phrase.forward(1)) {
+        MorphemeIterator last = phrase.firstMorpheme();
+        while (last.isValid() && !last.isLast()) last.forward(1);
+        const Morpheme& m = *last;
+        if (!m.testClass(0, 0x200)) continue;
+        const std::u16string& text = m.text();
+        for (const char16_t* ending : kEndings) {
+            if (text == ending) return true;
+        }
+        const std::u16string following = phrase.isLast() ? std::u16string() : (*(phrase + 1)).partText(0);
+        if (text == u"に" && (following == u"しろ" || following == u"せよ")) return true;
+        if (text == u"で" && following == u"あれ") return true;
+        if (text == u"は" && (following == u"いえ" || following == u"言え") && last[-1].text() == u"と") return true;
+    }
+    return false;
+}
+
+bool KoouFunc::morphemeFollowsInPhrase(const MorphemeIterator& word) { return word[1].elementCount() != 0; }
+
+bool KoouFunc::wordIdBeforeConjformFollows(const MorphemeIterator& word) {
+    MorphemeIterator it = firstOfNextPhrase(word);
+    if (!it.isValid()) return false;
+    while (it.nextInSentence(1)) {
+        const Morpheme& m = *it;
+        if ((m.hasWordId(0x1301) || m.hasWordId(0x1303)) && it[1].testClass(kClassConjugationForm, 0x4)) return true;
+    }
+    return false;
+}
+
+}  // namespace zmprf
