@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "engine/foundation/byte_archive.h"
+#include "engine/foundation/pos_table.h"
 #include "engine/dicstore/prf_add_info.h"
 #include "outside/morvane/text_util.h"
 #include "tools/morvane-dic/mkdic.h"
@@ -55,7 +56,10 @@ std::vector<VariantRow> readVariantGroups(const std::string& path) {
 
 size_t mergeVariantGroups(std::vector<morvane::WordRecord>& lexicon, const std::vector<VariantRow>& rows) {
     // A conjugating word is found by its stem, which the analyser cuts off the base form's last kana.
-    std::map<std::pair<std::u16string, std::u16string>, std::set<uint32_t>> numbers;
+    // Stems go only on conjugable stems (base classification 0x4000), other words only on content words
+    // (0x8000 or 0x4000): never on the particle or auxiliary of the same letters (the な of 静かな).
+    using Key = std::tuple<std::u16string, std::u16string, bool>;
+    std::map<Key, std::set<uint32_t>> numbers;
     for (const VariantRow& r : rows) {
         std::u16string surface = r.surface;
         std::u16string reading = r.reading;
@@ -63,11 +67,18 @@ size_t mergeVariantGroups(std::vector<morvane::WordRecord>& lexicon, const std::
             surface.pop_back();
             reading.pop_back();
         }
-        numbers[{surface, reading}].insert(r.group | (r.narrow ? 0x80000000u : 0u));
+        numbers[{surface, reading, r.conjugates}].insert(r.group | (r.narrow ? 0x80000000u : 0u));
     }
     size_t marked = 0;
     for (auto& w : lexicon) {
-        auto found = numbers.find({w.hyoki, w.yomi});
+        const zmprf::PosCodeRow* row = zmprf::posCodeInfo(static_cast<uint32_t>(w.code));
+        const uint16_t base = row ? row->word[0] : 0;
+        const bool stem = (base & zmprf::pos::kConjugableStem) != 0;
+        auto found = numbers.end();
+        if (stem) found = numbers.find({w.hyoki, w.yomi, true});
+        if (found == numbers.end() && (base & (zmprf::pos::kNounLike | zmprf::pos::kConjugableStem)) != 0) {
+            found = numbers.find({w.hyoki, w.yomi, false});
+        }
         if (found == numbers.end()) continue;
         zmprf::AddInfoYureNo record;
         record.setNumbers(std::vector<uint32_t>(found->second.begin(), found->second.end()));

@@ -71,11 +71,15 @@ def ipadic_words():
 def main():
     known = ipadic_words()
     groups = {}
+    # Every lemma of any part of speech that writes a word in kana: そこ is 底 and also the pronoun 其処.
+    kana_lemmas = {}
     with open(UNIDIC, encoding="utf-8") as f:
         for row in csv.reader(f):
             if len(row) < 26:
                 continue
             pos1, pos2, ctype, cform = row[4], row[5], row[8], row[9]
+            if row[14] and all("HIRAGANA" in unicodedata.name(c, "") for c in row[14]):
+                kana_lemmas.setdefault((row[14], row[25]), set()).add((row[10], row[11], pos1))
             if pos1 not in PARTS or pos2 in ("固有名詞", "数詞"):
                 continue
             if ctype != "*":
@@ -89,7 +93,32 @@ def main():
             conj = "1" if ctype != "*" else "0"
             key = (lemma_reading, lemma, pos1)
             groups.setdefault(key, {}).setdefault(orth_base, (kana_base, conj))
+    # A kana stem (or kana word) of one letter stands for too many words (あ of ある, あう, あける), and a
+    # kana stem that two groups share (かえ of かえる and かえす) tells them apart by nothing: both are left out.
+    def stem(surface, reading, conj):
+        return (surface[:-1], reading[:-1]) if conj == "1" else (surface, reading)
+
+    def is_kana(text):
+        return all("HIRAGANA" in unicodedata.name(c, "") or "KATAKANA" in unicodedata.name(c, "") or c == "ー"
+                   for c in text)
+
+    owners = {}
+    for key, forms in groups.items():
+        for surface, (reading, conj) in forms.items():
+            owners.setdefault((stem(surface, reading, conj), conj), set()).add(key)
+    for key, forms in groups.items():
+        for surface in list(forms):
+            reading, conj = forms[surface]
+            s, _ = stem(surface, reading, conj)
+            shared = len(owners[((s, reading[:-1] if conj == "1" else reading), conj)]) > 1
+            if conj == "0" and len(kana_lemmas.get((surface, reading), ())) > 1:
+                shared = True
+            if is_kana(s) and (len(s) <= 1 or shared):
+                del forms[surface]
+
     out = csv.writer(sys.stdout, delimiter="\t", lineterminator="\n")
+    print("# Notation-variant groups derived from UniDic 3.1 (Copyright 2011-2018 The UniDic Consortium, BSD-3-Clause;")
+    print("# see /usr/share/doc/unidic-mecab/copyright) by tools/variant-groups/derive_variant_groups.py.")
     out.writerow(["group", "surface", "reading", "conjugates", "narrow"])
     number = 0
     for key in sorted(groups):
