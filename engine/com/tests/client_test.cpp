@@ -553,8 +553,8 @@ TEST_F(DocumentCommands, NotationVariantsAreGroupedWithTheFrequentFormFirst) {
     EXPECT_EQ(variationGroups(u"調査を行う。検査を行なう。\n"), (Groups{{u"行:1", u"行な:0"}}));
     // A reading in brackets is not a variant of the word it explains; the same two words apart are.
     EXPECT_EQ(variationGroups(u"漢字（かんじ）を覚える。\n"), Groups{});
-    EXPECT_EQ(variationGroups(u"悪魔（あくま）の話。\n"), Groups{});
-    EXPECT_EQ(variationGroups(u"悪魔の話。あくまの話。\n"), (Groups{{u"悪魔:1", u"あくま:0"}}));  // equal counts: the kana form, whose stem is shorter, first
+    EXPECT_EQ(variationGroups(u"嵐（あらし）の夜。\n"), Groups{});
+    EXPECT_EQ(variationGroups(u"嵐の夜。あらしの夜。\n"), (Groups{{u"嵐:1", u"あらし:0"}}));  // equal counts: the kana form, whose stem is shorter, first
     // Kana for a kanji, and a loanword with and without its long mark, by the dictionary's groups.
     EXPECT_EQ(variationGroups(u"子供が遊ぶ。子どもが笑う。子どもが歌う。\n"), (Groups{{u"子供:1", u"子ども:0", u"子ども:0"}}));
     // A word written one way, and a text without variants, give no group.
