@@ -45,9 +45,10 @@ const DispatchTable& CVariation::dispatchTable() {
         {5, MemberKind::propertyGet, memberCall<I, &I::get_ID>},
     };
     static const NameEntry names[] = {
-        {u"Text", 1},    {u"pVal", 0},        {u"get_Text", 1}, {u"Range", 2},     {u"get_Range", 2},
-        {u"MakeTextForReplace", 3}, {u"Alternative", 0}, {u"IsWrong", 4}, {u"get_IsWrong", 4},
-        {u"ID", 5},      {u"get_ID", 5},
+        {u"Text", 1},        {u"pVal", 0},      {u"get_Text", 1},
+        {u"Range", 2},       {u"get_Range", 2}, {u"MakeTextForReplace", 3},
+        {u"Alternative", 0}, {u"IsWrong", 4},   {u"get_IsWrong", 4},
+        {u"ID", 5},          {u"get_ID", 5},
     };
     static const DispatchTable table{findInterfaceDescription(IID_IZmVariation5T), bindings, names,
                                      DispatchStyle::perClass};
@@ -100,10 +101,10 @@ InterfaceEntry CVariationResult::findInterface(REFIID iid) {
 
 HRESULT CVariationResult::fill(const VariationGroup& group) {
     return fillWith<CVariationResult, CVariation, IZmVariation5T>(*this, group,
-                                                                 [](CVariation& v, const VariationElement& e) {
-                                                                     v.init(e);
-                                                                     return S_OK;
-                                                                 });
+                                                                  [](CVariation& v, const VariationElement& e) {
+                                                                      v.init(e);
+                                                                      return S_OK;
+                                                                  });
 }
 
 const DispatchTable& CVariationResults::dispatchTable() {
@@ -137,7 +138,8 @@ const DispatchTable& CParenthesisResult::dispatchTable() {
         {3, MemberKind::propertyGet, memberCall<I, &I::get_Close>},
     };
     static const NameEntry names[] = {
-        {u"Reason", 1}, {u"pVal", 0}, {u"get_Reason", 1}, {u"Open", 2}, {u"get_Open", 2}, {u"Close", 3}, {u"get_Close", 3},
+        {u"Reason", 1},   {u"pVal", 0},  {u"get_Reason", 1}, {u"Open", 2},
+        {u"get_Open", 2}, {u"Close", 3}, {u"get_Close", 3},
     };
     static const DispatchTable table{findInterfaceDescription(IID_IZmParenthesisResult5T), bindings, names,
                                      DispatchStyle::perClass};
@@ -150,9 +152,7 @@ InterfaceEntry CParenthesisResult::findInterface(REFIID iid) {
 
 HRESULT CParenthesisResult::get_Reason(BSTR* pVal) { return copyText(reason_, pVal); }
 HRESULT CParenthesisResult::get_Open(IUnknown** pVal) { return makeRange(openStart_, openEnd_ - openStart_, pVal); }
-HRESULT CParenthesisResult::get_Close(IUnknown** pVal) {
-    return makeRange(closeStart_, closeEnd_ - closeStart_, pVal);
-}
+HRESULT CParenthesisResult::get_Close(IUnknown** pVal) { return makeRange(closeStart_, closeEnd_ - closeStart_, pVal); }
 
 void CParenthesisResult::init(const ParenthesisElement& element) {
     reason_ = element.getReason();
@@ -172,8 +172,8 @@ const DispatchTable& CParenthesisResults::dispatchTable() {
         {0, MemberKind::propertyGet, memberCall<I, &I::get_Item>},
         {1, MemberKind::propertyGet, memberCall<I, &I::get_Count>},
     };
-    static const DispatchTable table{findInterfaceDescription(IID_IZmParenthesisResults5T), bindings,
-                                     kCollectionNames, DispatchStyle::perClass};
+    static const DispatchTable table{findInterfaceDescription(IID_IZmParenthesisResults5T), bindings, kCollectionNames,
+                                     DispatchStyle::perClass};
     return table;
 }
 
@@ -231,9 +231,9 @@ const DispatchTable& CFrequentWordResult::dispatchTable() {
         {2, MemberKind::propertyGet, memberCall<I, &I::get_BaseText>},
     };
     static const NameEntry names[] = {
-        {u"_NewEnum", -4}, {u"ppEnum", 0},   {u"get__NewEnum", -4}, {u"Item", 0},     {u"Index", 0},
-        {u"ppUnk", 1},     {u"get_Item", 0}, {u"Count", 1},         {u"pVal", 0},     {u"get_Count", 1},
-        {u"BaseText", 2},  {u"get_BaseText", 2},
+        {u"_NewEnum", -4}, {u"ppEnum", 0},    {u"get__NewEnum", -4}, {u"Item", 0},
+        {u"Index", 0},     {u"ppUnk", 1},     {u"get_Item", 0},      {u"Count", 1},
+        {u"pVal", 0},      {u"get_Count", 1}, {u"BaseText", 2},      {u"get_BaseText", 2},
     };
     static const DispatchTable table{findInterfaceDescription(IID_IZmFrequentWordResult5T2), bindings, names,
                                      DispatchStyle::perClass};
@@ -270,8 +270,7 @@ const DispatchTable& CFrequentWordResults::dispatchTable() {
 }
 
 InterfaceEntry CFrequentWordResults::findInterface(REFIID iid) {
-    return interfaceMap(iid, entry<IZmFrequentWordResults5T2>(this),
-                        entry<IDispatch, IZmFrequentWordResults5T2>(this));
+    return interfaceMap(iid, entry<IZmFrequentWordResults5T2>(this), entry<IDispatch, IZmFrequentWordResults5T2>(this));
 }
 
 HRESULT CFrequentWordResults::fill(const FrequentWordResult& result) {

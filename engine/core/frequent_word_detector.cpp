@@ -62,8 +62,9 @@ void FrequentWordDetector::buildGroups(FrequentWordGroupList& out) {
         group.key = bucket.key;
         out.groups.push_back(&group);
     }
-    std::stable_sort(out.groups.begin(), out.groups.end(),
-                     [](const FrequentWordBucket* a, const FrequentWordBucket* b) { return a->firstStart < b->firstStart; });
+    std::stable_sort(
+        out.groups.begin(), out.groups.end(),
+        [](const FrequentWordBucket* a, const FrequentWordBucket* b) { return a->firstStart < b->firstStart; });
 }
 
 void FrequentWordDetector::clear() {

@@ -22,7 +22,7 @@ namespace zmprf {
 struct FrequentWordCandidate {
     MorphemeIterator first;
     MorphemeIterator last;
-    std::u16string key;  // what the occurrence is counted as
+    std::u16string key;    // what the occurrence is counted as
     uint32_t kind = 0x10;  // 0x20: a noun run of more than one morpheme
 };
 

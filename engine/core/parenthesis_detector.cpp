@@ -172,8 +172,8 @@ void KakkoDetector::clear() {
 void KakkoDetector::setHeadingMarkers(const std::u16string& text) {
     headingMarkers_.clear();
     static const char16_t* const kBuiltIn[] = {u"例", u"注", u"Ⅰ", u"Ⅱ", u"Ⅲ", u"Ⅳ", u"Ⅴ", u"Ⅵ", u"Ⅶ",
-                                               u"Ⅷ", u"Ⅸ", u"Ⅹ", u"Ⅺ", u"Ⅻ", u"ⅰ", u"ⅱ", u"ⅲ", u"ⅳ",
-                                               u"ⅴ", u"ⅵ", u"ⅶ", u"ⅷ", u"ⅸ", u"ⅹ", u"ⅺ", u"ⅻ"};
+                                               u"Ⅷ",  u"Ⅸ",  u"Ⅹ", u"Ⅺ", u"Ⅻ", u"ⅰ", u"ⅱ", u"ⅲ", u"ⅳ",
+                                               u"ⅴ",  u"ⅵ",  u"ⅶ", u"ⅷ", u"ⅸ", u"ⅹ", u"ⅺ", u"ⅻ"};
     for (const char16_t* label : kBuiltIn) headingMarkers_.insert(label);
     StringTokenizer tokens(text, u",");
     auto blank = [](char16_t c) { return c == u' ' || c == u'\u3000' || c == u'\t'; };
@@ -197,10 +197,14 @@ bool ParenthesisElementImpl::getPositions(int32_t& open, int32_t& close) const {
 
 std::u16string ParenthesisElementImpl::getReason() const {
     switch (issue_->kind) {
-        case kBracketKindMismatch: return u"対応する括弧の種類が違います";
-        case kBracketWithoutPartner: return u"対応する括弧が見つかりません";
-        case kBracketTooDeep: return u"括弧の階層が深すぎます";
-        default: return {};
+        case kBracketKindMismatch:
+            return u"対応する括弧の種類が違います";
+        case kBracketWithoutPartner:
+            return u"対応する括弧が見つかりません";
+        case kBracketTooDeep:
+            return u"括弧の階層が深すぎます";
+        default:
+            return {};
     }
 }
 

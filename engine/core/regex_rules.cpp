@@ -25,9 +25,7 @@ constexpr char16_t kDefaultDetail[] = u"指摘内容を確認した上で、必�
 
 [[noreturn]] void fail(int code) { throw FilePathException(kOpenFunction, code, u"", kSourceKey); }
 
-void logWarning(std::u16string_view text) {
-    Logger::instance().warning(0, kLogMaskEngine) << text << endLine;
-}
+void logWarning(std::u16string_view text) { Logger::instance().warning(0, kLogMaskEngine) << text << endLine; }
 
 // The level field read as a wide input stream reads an int: leading white space skipped, an optional sign,
 // digits up to the first other character; nothing read gives 0.
@@ -91,11 +89,16 @@ bool RegexRuleManager::open(const std::u16string& path) {
     if (!reader.readLines(DualString(path), lines)) {
         switch (reader.errorCode()) {
             case kTextReaderBadPath:
-            case kTextReaderCannotOpen: fail(lastErrorToResultCode());
-            case kTextReaderUnknownEncoding: fail(kResultWrongFormat);
-            case kTextReaderOutOfMemory: fail(kResultOutOfMemory);
-            case kTextReaderCannotRead: fail(kResultReadWriteFailed);
-            default: fail(kResultUnexpectedError);
+            case kTextReaderCannotOpen:
+                fail(lastErrorToResultCode());
+            case kTextReaderUnknownEncoding:
+                fail(kResultWrongFormat);
+            case kTextReaderOutOfMemory:
+                fail(kResultOutOfMemory);
+            case kTextReaderCannotRead:
+                fail(kResultReadWriteFailed);
+            default:
+                fail(kResultUnexpectedError);
         }
     }
     if (lines.empty()) fail(kResultWrongFormat);

@@ -24,16 +24,26 @@ bool isBlank(char16_t c) { return c == u' ' || c == u'\u3000' || c == u'\t'; }
 
 char16_t largeHalfKana(char16_t c) {
     switch (c) {
-        case u'ｧ': return u'ｱ';
-        case u'ｨ': return u'ｲ';
-        case u'ｩ': return u'ｳ';
-        case u'ｪ': return u'ｴ';
-        case u'ｫ': return u'ｵ';
-        case u'ｯ': return u'ﾂ';
-        case u'ｬ': return u'ﾔ';
-        case u'ｭ': return u'ﾕ';
-        case u'ｮ': return u'ﾖ';
-        default: return c;
+        case u'ｧ':
+            return u'ｱ';
+        case u'ｨ':
+            return u'ｲ';
+        case u'ｩ':
+            return u'ｳ';
+        case u'ｪ':
+            return u'ｴ';
+        case u'ｫ':
+            return u'ｵ';
+        case u'ｯ':
+            return u'ﾂ';
+        case u'ｬ':
+            return u'ﾔ';
+        case u'ｭ':
+            return u'ﾕ';
+        case u'ｮ':
+            return u'ﾖ';
+        default:
+            return c;
     }
 }
 
@@ -428,8 +438,8 @@ void YureDetector::addElement(const MorphemeIterator& first, const MorphemeItera
         size_t begin = lineBreak;
         while (begin > 0 && isBlank(documentText[begin - 1])) --begin;
         size_t end = lineBreak + 1;
-        while (end < documentText.size() && (isBlank(documentText[end]) || documentText[end] == u'\r' ||
-                                             documentText[end] == u'\n')) {
+        while (end < documentText.size() &&
+               (isBlank(documentText[end]) || documentText[end] == u'\r' || documentText[end] == u'\n')) {
             ++end;
         }
         entry->breakOffset = static_cast<uint32_t>(begin);

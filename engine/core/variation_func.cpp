@@ -65,7 +65,8 @@ bool VariationFunc::checkMorphemes(MorphemeIterator& it, EventManager& events) {
     if (base & 0xCC00) {
         numbers = variantNumbers(m);
         if (mode_ == 1) {
-            const bool narrow = std::any_of(numbers.begin(), numbers.end(), [](uint32_t n) { return n & NarrowNumber; });
+            const bool narrow =
+                std::any_of(numbers.begin(), numbers.end(), [](uint32_t n) { return n & NarrowNumber; });
             if (!m.hasWordId(0x5000) && !narrow) return false;
         }
     } else if (base & 0x2300) {

@@ -1,7 +1,8 @@
 // ferrolint-document-quality [--variation MODE] [--frequent MASK] [--window N] FILE
 // Runs the notation-variant command (MODE 1 narrow, 2 wide) or the frequent-word command (part-of-speech
-// MASK, window N) over a UTF-8 text file, its hard-wrapped lines joined, through the engine and prints one line per group: the group's
-// forms with their counts (variants) or its base text with its occurrences (frequent words), then totals.
+// MASK, window N) over a UTF-8 text file, its hard-wrapped lines joined, through the engine and prints one line per
+// group: the group's forms with their counts (variants) or its base text with its occurrences (frequent words), then
+// totals.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -22,10 +23,14 @@ int main(int argc, char** argv) {
     std::string file;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--variation" && i + 1 < argc) variation = static_cast<uint32_t>(std::stoul(argv[++i]));
-        else if (a == "--frequent" && i + 1 < argc) frequent = static_cast<uint32_t>(std::stoul(argv[++i], nullptr, 0));
-        else if (a == "--window" && i + 1 < argc) window = static_cast<uint32_t>(std::stoul(argv[++i]));
-        else file = a;
+        if (a == "--variation" && i + 1 < argc)
+            variation = static_cast<uint32_t>(std::stoul(argv[++i]));
+        else if (a == "--frequent" && i + 1 < argc)
+            frequent = static_cast<uint32_t>(std::stoul(argv[++i], nullptr, 0));
+        else if (a == "--window" && i + 1 < argc)
+            window = static_cast<uint32_t>(std::stoul(argv[++i]));
+        else
+            file = a;
     }
     if (file.empty() || (variation == 0 && frequent == 0)) {
         std::cerr << "usage: ferrolint-document-quality [--variation 1|2] [--frequent MASK] [--window N] FILE\n";
@@ -34,7 +39,8 @@ int main(int argc, char** argv) {
     std::ifstream in(file, std::ios::binary);
     std::stringstream bytes;
     bytes << in.rdbuf();
-    const std::u16string text = ferro::platform::fromUtf8(ferro::corpus::joinWrappedLines(ferro::corpus::dropTableRows(bytes.str())));
+    const std::u16string text =
+        ferro::platform::fromUtf8(ferro::corpus::joinWrappedLines(ferro::corpus::dropTableRows(bytes.str())));
 
     ProofreaderImpl engine(com::engineServices());
     if (!engine.setDictionaryPath(1, ferro::platform::fromUtf8(std::string(FERROLINT_DATA_DIR) + "/ZMPRF4ST.DIC"))) {

@@ -7,9 +7,9 @@
 #include <stdexcept>
 #include <tuple>
 
+#include "engine/dicstore/prf_add_info.h"
 #include "engine/foundation/byte_archive.h"
 #include "engine/foundation/pos_table.h"
-#include "engine/dicstore/prf_add_info.h"
 #include "outside/morvane/text_util.h"
 #include "tools/morvane-dic/mkdic.h"
 
@@ -34,8 +34,9 @@ std::vector<VariantRow> readVariantGroups(const std::string& path) {
         std::string field;
         while (std::getline(fields, field, '\t')) f.push_back(field);
         if (f.size() != 5 || (f[3] != "0" && f[3] != "1") || (f[4] != "0" && f[4] != "1")) {
-            throw std::runtime_error(path + ":" + std::to_string(number) + ": expected group, surface, reading, "
-                                                                           "conjugates (0/1), narrow (0/1)");
+            throw std::runtime_error(path + ":" + std::to_string(number) +
+                                     ": expected group, surface, reading, "
+                                     "conjugates (0/1), narrow (0/1)");
         }
         VariantRow row;
         row.group = static_cast<uint32_t>(std::stoul(f[0]));
@@ -46,7 +47,8 @@ std::vector<VariantRow> readVariantGroups(const std::string& path) {
         row.reading = morvane::utf8ToUtf16(f[2]);
         row.conjugates = f[3] == "1";
         row.narrow = f[4] == "1";
-        if (row.surface.empty() || row.reading.empty() || (row.conjugates && (row.surface.size() < 2 || row.reading.size() < 2))) {
+        if (row.surface.empty() || row.reading.empty() ||
+            (row.conjugates && (row.surface.size() < 2 || row.reading.size() < 2))) {
             throw std::runtime_error(path + ":" + std::to_string(number) + ": empty surface or reading");
         }
         rows.push_back(std::move(row));

@@ -12,11 +12,11 @@
 #include "engine/com/interfaces.h"
 #include "error_description.h"
 #include "platform/codec.h"
-#include "platform/fs.h"
 #include "platform/com/connection_point.h"
 #include "platform/com/enumerator.h"
 #include "platform/com/error_info.h"
 #include "platform/com/server.h"
+#include "platform/fs.h"
 #include "platform/library.h"
 #include "platform/registry.h"
 #include "platform/tests/temp_folder.h"
@@ -535,7 +535,8 @@ protected:
         ComPtr<IZmVariationResults5T> groups = unknown.as<IZmVariationResults5T>();
         std::vector<std::vector<std::u16string>> out;
         if (!groups) return out;
-        for (std::int32_t g = 0; g < countOf(groups); ++g) out.push_back(variantsOf(itemOf<IZmVariationResult5T>(groups, g)));
+        for (std::int32_t g = 0; g < countOf(groups); ++g)
+            out.push_back(variantsOf(itemOf<IZmVariationResult5T>(groups, g)));
         return out;
     }
 };
@@ -554,9 +555,11 @@ TEST_F(DocumentCommands, NotationVariantsAreGroupedWithTheFrequentFormFirst) {
     // A reading in brackets is not a variant of the word it explains; the same two words apart are.
     EXPECT_EQ(variationGroups(u"漢字（かんじ）を覚える。\n"), Groups{});
     EXPECT_EQ(variationGroups(u"嵐（あらし）の夜。\n"), Groups{});
-    EXPECT_EQ(variationGroups(u"嵐の夜。あらしの夜。\n"), (Groups{{u"嵐:1", u"あらし:0"}}));  // equal counts: the kana form, whose stem is shorter, first
+    EXPECT_EQ(variationGroups(u"嵐の夜。あらしの夜。\n"),
+              (Groups{{u"嵐:1", u"あらし:0"}}));  // equal counts: the kana form, whose stem is shorter, first
     // Kana for a kanji, and a loanword with and without its long mark, by the dictionary's groups.
-    EXPECT_EQ(variationGroups(u"子供が遊ぶ。子どもが笑う。子どもが歌う。\n"), (Groups{{u"子供:1", u"子ども:0", u"子ども:0"}}));
+    EXPECT_EQ(variationGroups(u"子供が遊ぶ。子どもが笑う。子どもが歌う。\n"),
+              (Groups{{u"子供:1", u"子ども:0", u"子ども:0"}}));
     // A word written one way, and a text without variants, give no group.
     EXPECT_EQ(variationGroups(u"子供が遊ぶ。子供が笑う。\n"), Groups{});
 
@@ -690,7 +693,7 @@ TEST_F(DocumentCommands, RegularExpressionRuleFileOverTheWholeText) {
         "!!ZMPRF_REGEX_HEADER_1\n"
         "!! months written with ケ\n"
         "2\t(\\d+)ケ月\tしない\t「か月」と書きます\t\t\t$1か月\n"
-        "1\t(a+\n"  // does not compile: no rule
+        "1\t(a+\n"   // does not compile: no rule
         "x\tabc\n";  // bad level: no rule
     ASSERT_TRUE(ferro::platform::writeFileAtomic(rules, source));
     set(u"正規表現", 1);

@@ -30,9 +30,14 @@ TEST(VariationKey, FoldsKanaWidthCaseDotsAndFinalMarks) {
         const char16_t* a;
         const char16_t* b;
     } same[] = {
-        {u"コンピューター", u"コンピュータ"}, {u"コンピュータ", u"こんぴゅーた"}, {u"ソフト・ウェア", u"ソフトウェア"},
-        {u"ＡＢＣ１", u"abc1"},                {u"ヶ月", u"ｹ月"},               {u"キャッシュ", u"ｷﾔﾂｼﾕ"},
-        {u"e-mail", u"eｰmail"},               {u"ウェブ-", u"ウェブ"},
+        {u"コンピューター", u"コンピュータ"},
+        {u"コンピュータ", u"こんぴゅーた"},
+        {u"ソフト・ウェア", u"ソフトウェア"},
+        {u"ＡＢＣ１", u"abc1"},
+        {u"ヶ月", u"ｹ月"},
+        {u"キャッシュ", u"ｷﾔﾂｼﾕ"},
+        {u"e-mail", u"eｰmail"},
+        {u"ウェブ-", u"ウェブ"},
     };
     for (const Case& c : same) {
         EXPECT_EQ(YureDetector::normalizedKey(c.a), YureDetector::normalizedKey(c.b))
@@ -114,9 +119,10 @@ TEST(ReadabilityFunc, CountsCharactersByKind) {
         std::u16string sentence;
         uint32_t total, kanji, hiragana, katakana, periods, commas;
     } cases[] = {
-        {u"コーヒー", 4, 0, 0, 4, 0, 0},      {u"こーら", 3, 0, 3, 0, 0, 0},   {u"ー", 1, 0, 0, 0, 0, 0},
-        {u"1,000円", 6, 1, 0, 0, 0, 0},       {u"雨、風，雪", 5, 3, 0, 0, 0, 2}, {u"３．５", 3, 0, 0, 0, 0, 0},
-        {u"終わり．", 4, 1, 2, 0, 1, 0},      {u"a\tb\u3000c ─\uE000", 3, 0, 0, 0, 0, 0},
+        {u"コーヒー", 4, 0, 0, 4, 0, 0},   {u"こーら", 3, 0, 3, 0, 0, 0},
+        {u"ー", 1, 0, 0, 0, 0, 0},         {u"1,000円", 6, 1, 0, 0, 0, 0},
+        {u"雨、風，雪", 5, 3, 0, 0, 0, 2}, {u"３．５", 3, 0, 0, 0, 0, 0},
+        {u"終わり．", 4, 1, 2, 0, 1, 0},   {u"a\tb\u3000c ─\uE000", 3, 0, 0, 0, 0, 0},
     };
     EventManager events;
     for (const Case& c : cases) {
