@@ -563,6 +563,13 @@ TEST_F(DocumentCommands, NotationVariantsAreGroupedWithTheFrequentFormFirst) {
     // A word written one way, and a text without variants, give no group.
     EXPECT_EQ(variationGroups(u"子供が遊ぶ。子供が笑う。\n"), Groups{});
 
+    // Groups whose reading keys are equal (当たり/当り and 辺り/辺, both アタリ) come in the same order on every
+    // run, whichever stands first in the text.
+    const Groups sameKey{{u"当たり:0", u"当り:1"}, {u"辺り:0", u"辺:1"}};
+    EXPECT_EQ(variationGroups(u"当たりを引く。当りを引く。辺りを見る。辺を見る。\n"), sameKey);
+    EXPECT_EQ(variationGroups(u"辺りを見る。辺を見る。当たりを引く。当りを引く。\n"),
+              (Groups{{u"当たり:0", u"当り:1"}, {u"辺り:0", u"辺:1"}}));
+
     // The variant's range and its place in the text; the option off leaves the result empty.
     ASSERT_EQ(proofread_->CheckVariation(1, Bstr(u"コンピュータとコンピューターを使う。\n").get()), S_OK);
     ComPtr<IUnknown> unknown;
