@@ -570,6 +570,19 @@ TEST_F(DocumentCommands, NotationVariantsAreGroupedWithTheFrequentFormFirst) {
     EXPECT_EQ(variationGroups(u"辺りを見る。辺を見る。当たりを引く。当りを引く。\n"),
               (Groups{{u"当たり:0", u"当り:1"}, {u"辺り:0", u"辺:1"}}));
 
+    // Width and case count as variants unless the options fold them (6 is taken as 2: case only).
+    EXPECT_EQ(variationGroups(u"ＡＢＣとABCを使う。abcも使う。\n").size(), 1u);
+    set(u"表記ゆれ（全角半角同一視）", 1);
+    EXPECT_EQ(variationGroups(u"ＡＢＣとABCを使う。\n"), Groups{});
+    set(u"表記ゆれ（全角半角同一視）", 6);
+    EXPECT_EQ(variationGroups(u"abcとABCを使う。\n"), Groups{});
+    EXPECT_EQ(variationGroups(u"ＡＢＣとABCを使う。\n").size(), 1u);
+    set(u"表記ゆれ（全角半角同一視）", 0);
+    // Only the analysed length of the text is checked.
+    set(u"表記ゆれ（解析テキスト長）", 8);
+    EXPECT_EQ(variationGroups(u"コンピュータとコンピューターを使う。\n"), Groups{});
+    set(u"表記ゆれ（解析テキスト長）", 0);
+
     // The variant's range and its place in the text; the option off leaves the result empty.
     ASSERT_EQ(proofread_->CheckVariation(1, Bstr(u"コンピュータとコンピューターを使う。\n").get()), S_OK);
     ComPtr<IUnknown> unknown;
