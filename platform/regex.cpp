@@ -3,6 +3,7 @@
 #include <boost/regex/icu.hpp>
 
 #include <exception>
+#include <iterator>
 #include <optional>
 
 namespace ferro::platform {
@@ -197,6 +198,79 @@ RegexStatus Regex::forEach(std::u16string_view original, const std::function<boo
     any = true;
     if (!onMatch(match)) break;
     lastWasEmpty = match.length() == 0;
+    start = match.position() + match.length();
+  }
+  return any ? RegexStatus::matched : RegexStatus::noMatch;
+}
+
+RegexStatus Regex::forEachNonEmpty(
+    std::u16string_view original, const std::vector<std::u16string>& formats,
+    const std::function<bool(const RegexMatch&, const std::vector<std::u16string>&)>& onMatch,
+    std::string* errorText) const {
+  if (!valid()) return RegexStatus::noMatch;
+  Checked checked(original);
+  const std::u16string_view text = checked.text;
+  namespace rc = boost::regex_constants;
+  // The formats as code points, the character type of the matcher.
+  std::vector<std::vector<UChar32>> codeFormats;
+  for (const std::u16string& format : formats) {
+    std::vector<UChar32>& points = codeFormats.emplace_back();
+    const std::optional<std::u16string> fixed = wellFormed(format);
+    const std::u16string& source = fixed ? *fixed : format;
+    for (std::size_t i = 0; i < source.size(); ++i) {
+      char16_t c = source[i];
+      if (isHigh(c) && i + 1 < source.size() && isLow(source[i + 1])) {
+        points.push_back(0x10000 + ((static_cast<UChar32>(c) - 0xD800) << 10) + (source[i + 1] - 0xDC00));
+        ++i;
+      } else {
+        points.push_back(c);
+      }
+    }
+  }
+  Units begin = text.data();
+  Units end = text.data() + text.size();
+  Iter last(end, begin, end);
+  Iter base(begin, begin, end);
+  bool any = false;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    RegexMatch match;
+    std::vector<std::u16string> expanded;
+    // The library's work in one place, so that what onMatch throws is not taken for a matching failure.
+    try {
+      rc::match_flag_type flags = rc::match_default | rc::match_not_null;
+      if (start > 0) flags |= rc::match_prev_avail;
+      Iter first(begin + start, begin, end);
+      Results results;
+      if (!boost::regex_search(first, last, results, impl_->regex, flags, base)) break;
+      match.groups.assign(results.size(), RegexGroup{});
+      for (std::size_t i = 0; i < results.size(); ++i) {
+        const auto& sub = results[i];
+        if (!sub.matched) continue;
+        match.groups[i].matched = true;
+        match.groups[i].position = static_cast<std::size_t>(sub.first.base() - begin);
+        match.groups[i].length = static_cast<std::size_t>(sub.second.base() - sub.first.base());
+      }
+      for (const std::vector<UChar32>& format : codeFormats) {
+        std::vector<UChar32> out;
+        results.format(std::back_inserter(out), format, rc::format_default, impl_->regex);
+        std::u16string& units = expanded.emplace_back();
+        for (UChar32 cp : out) {
+          if (cp >= 0x10000) {
+            units += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+            units += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+          } else {
+            units += static_cast<char16_t>(cp);
+          }
+        }
+      }
+    } catch (const std::exception& e) {
+      if (errorText) *errorText = e.what();
+      return RegexStatus::error;
+    }
+    if (match.length() == 0) break;  // cannot happen under match_not_null
+    any = true;
+    if (!onMatch(match, expanded)) break;
     start = match.position() + match.length();
   }
   return any ? RegexStatus::matched : RegexStatus::noMatch;

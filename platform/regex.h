@@ -98,6 +98,14 @@ class Regex {
   RegexStatus forEach(std::u16string_view text, const std::function<bool(const RegexMatch&)>& onMatch,
                       std::string* errorText = nullptr) const;
 
+  // Every match that is not empty, from left to right, each search starting where the previous match ended
+  // (an empty match is never found), with every text of `formats` expanded against the match in Boost's
+  // Perl format syntax ($&, $1, ${name}, $`, $', $$, $MATCH, \n ...) into the second argument of onMatch.
+  // Stops when onMatch returns false. Returns as forEach; a format that Boost refuses also gives error.
+  RegexStatus forEachNonEmpty(std::u16string_view text, const std::vector<std::u16string>& formats,
+                              const std::function<bool(const RegexMatch&, const std::vector<std::u16string>&)>& onMatch,
+                              std::string* errorText = nullptr) const;
+
   // All matches (convenience over forEach).
   RegexStatus findAll(std::u16string_view text, std::vector<RegexMatch>& matches,
                       std::string* errorText = nullptr) const;

@@ -212,4 +212,99 @@ protected:
     ~IZmPhraseSequence5T3() = default;
 };
 
+class IZmVariation5T : public IDispatch {
+public:
+    static constexpr Iid iid = IID_IZmVariation5T;
+    virtual HRESULT get_Text(BSTR* pVal) = 0;
+    virtual HRESULT get_Range(IUnknown** pVal) = 0;
+    virtual HRESULT MakeTextForReplace(BSTR alternative, BSTR* pVal) = 0;
+    virtual HRESULT get_IsWrong(VARIANT_BOOL* pVal) = 0;
+    virtual HRESULT get_ID(int32_t* pVal) = 0;
+
+protected:
+    ~IZmVariation5T() = default;
+};
+
+class IZmVariationResult5T : public IZmCollection {
+public:
+    static constexpr Iid iid = IID_IZmVariationResult5T;
+
+protected:
+    ~IZmVariationResult5T() = default;
+};
+
+class IZmVariationResults5T : public IZmCollection {
+public:
+    static constexpr Iid iid = IID_IZmVariationResults5T;
+
+protected:
+    ~IZmVariationResults5T() = default;
+};
+
+class IZmParenthesisResult5T : public IDispatch {
+public:
+    static constexpr Iid iid = IID_IZmParenthesisResult5T;
+    virtual HRESULT get_Reason(BSTR* pVal) = 0;
+    virtual HRESULT get_Open(IUnknown** pVal) = 0;
+    virtual HRESULT get_Close(IUnknown** pVal) = 0;
+
+protected:
+    ~IZmParenthesisResult5T() = default;
+};
+
+class IZmParenthesisResults5T : public IZmCollection {
+public:
+    static constexpr Iid iid = IID_IZmParenthesisResults5T;
+
+protected:
+    ~IZmParenthesisResults5T() = default;
+};
+
+class IZmFrequentWord5T2 : public IDispatch {
+public:
+    static constexpr Iid iid = IID_IZmFrequentWord5T2;
+    virtual HRESULT get_Text(BSTR* pVal) = 0;
+    virtual HRESULT get_Range(IUnknown** pVal) = 0;
+    virtual HRESULT get_ID(int32_t* pVal) = 0;
+
+protected:
+    ~IZmFrequentWord5T2() = default;
+};
+
+class IZmFrequentWordResult5T2 : public IZmCollection {
+public:
+    static constexpr Iid iid = IID_IZmFrequentWordResult5T2;
+    virtual HRESULT get_BaseText(BSTR* pVal) = 0;
+
+protected:
+    ~IZmFrequentWordResult5T2() = default;
+};
+
+class IZmFrequentWordResults5T2 : public IZmCollection {
+public:
+    static constexpr Iid iid = IID_IZmFrequentWordResults5T2;
+
+protected:
+    ~IZmFrequentWordResults5T2() = default;
+};
+
+class IZmReadabilityRes5T : public IDispatch {
+public:
+    static constexpr Iid iid = IID_IZmReadabilityRes5T;
+    virtual HRESULT get_TotalCharCount(uint32_t* pVal) = 0;
+    virtual HRESULT get_SentenceCount(uint32_t* pVal) = 0;
+    virtual HRESULT get_ParagraphCount(uint32_t* pVal) = 0;
+    virtual HRESULT get_AverageLengthOfSentence(uint32_t* pVal) = 0;
+    virtual HRESULT get_AverageLengthOfPunctuation(uint32_t* pVal) = 0;
+    virtual HRESULT get_RateOfKanji(uint32_t* pVal) = 0;
+    virtual HRESULT get_RateOfKatakana(uint32_t* pVal) = 0;
+    virtual HRESULT get_AverageLengthOfSentenceDx(double* pVal) = 0;
+    virtual HRESULT get_AverageLengthOfPunctuationDx(double* pVal) = 0;
+    virtual HRESULT get_RateOfKanjiDx(double* pVal) = 0;
+    virtual HRESULT get_RateOfKatakanaDx(double* pVal) = 0;
+
+protected:
+    ~IZmReadabilityRes5T() = default;
+};
+
 }  // namespace zmprf::com

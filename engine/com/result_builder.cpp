@@ -1,5 +1,6 @@
 #include "engine/com/result_builder.h"
 
+#include "engine/com/document_results.h"
 #include "engine/com/phrase_sequence.h"
 #include "engine/com/style_results.h"
 #include "engine/core/finding_list.h"
@@ -30,6 +31,18 @@ HRESULT buildStyleResults(const ProofreadResult& findings, IUnknown** out) {
     return S_OK;
 }
 
+// A collection filled from an engine result.
+template <class Collection, class Interface, class Source>
+HRESULT buildCollection(const Source& source, IUnknown** out) {
+    ObjectPtr<Collection> collection;
+    HRESULT hr = Object<Collection>::create(collection);
+    if (failed(hr)) return hr;
+    hr = collection->fill(source);
+    if (failed(hr)) return hr;
+    *out = static_cast<Interface*>(collection.detach());
+    return S_OK;
+}
+
 }  // namespace
 
 HRESULT buildResultObject(int index, Resultable& result, IUnknown** out) {
@@ -53,11 +66,31 @@ HRESULT buildResultObject(int index, Resultable& result, IUnknown** out) {
             *out = static_cast<IZmPhraseSequence5T3*>(phrases.detach());
             return S_OK;
         }
-        case 1:
-        case 2:
-        case 3:
-        case 5:
-            return E_NOTIMPL;
+        case 1: {
+            auto* brackets = dynamic_cast<ParenthesisResult*>(&result);
+            if (!brackets) return E_UNEXPECTED;
+            return buildCollection<CParenthesisResults, IZmParenthesisResults5T>(*brackets, out);
+        }
+        case 2: {
+            auto* variants = dynamic_cast<VariationResult*>(&result);
+            if (!variants) return E_UNEXPECTED;
+            return buildCollection<CVariationResults, IZmVariationResults5T>(*variants, out);
+        }
+        case 3: {
+            auto* readability = dynamic_cast<ReadabilityResult*>(&result);
+            if (!readability) return E_UNEXPECTED;
+            ObjectPtr<CZmReadabilityRes> figures;
+            HRESULT hr = Object<CZmReadabilityRes>::create(figures);
+            if (failed(hr)) return hr;
+            figures->init(*readability);
+            *out = static_cast<IZmReadabilityRes5T*>(figures.detach());
+            return S_OK;
+        }
+        case 5: {
+            auto* words = dynamic_cast<FrequentWordResult*>(&result);
+            if (!words) return E_UNEXPECTED;
+            return buildCollection<CFrequentWordResults, IZmFrequentWordResults5T2>(*words, out);
+        }
         default:
             return E_INVALIDARG;
     }

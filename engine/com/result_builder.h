@@ -9,8 +9,7 @@ namespace zmprf::com {
 
 // The top object for command `index` from its result, with one reference in *out:
 //   E_UNEXPECTED when the result is not of the class the command gives or an element is missing;
-//   E_NOTIMPL for the commands whose result objects are not built yet (1, 2, 3, 5): the engine has
-//   no bracket, notation-variant, readability or frequent-word results yet.
+//   E_INVALIDARG for an index outside 0-6.
 HRESULT buildResultObject(int index, Resultable& result, IUnknown** out);
 
 }  // namespace zmprf::com

@@ -13,11 +13,16 @@
 #include "engine/core/construction_analyzer.h"
 #include "engine/core/event_manager.h"
 #include "engine/core/finding_list.h"
+#include "engine/core/frequent_word_detector.h"
 #include "engine/core/function_suite.h"
+#include "engine/core/parenthesis_detector.h"
 #include "engine/core/phrase_func.h"
 #include "engine/core/proof_command.h"
 #include "engine/core/proof_function.h"
+#include "engine/core/readability.h"
+#include "engine/core/regex_rules.h"
 #include "engine/core/spell_checker.h"
+#include "engine/core/variation_detector.h"
 #include "engine/text/paragraph_manager.h"
 
 namespace zmprf {
@@ -244,31 +249,127 @@ protected:
     explicit InactiveCommand(const std::u16string& name) : ProofCommandImpl(name) {}
 };
 
-// The document-level commands. Their detectors and results are added with the later checks; for now each
-// runs its frame over the text and has no result.
-class VariationCommand : public InactiveCommand {
+// Reads an analysed length option: 0, absent or not an integer gives -1, the whole text.
+int analysedTextLength(const OptionMap& options, std::u16string_view name);
+
+// The notation-variant command: its function nominates candidate words, the detector groups them, and the
+// result takes the groups when the run is over.
+class VariationCommand : public ProofCommandImpl<NormalCommandRunner> {
 public:
     VariationCommand();
+    Resultable* getResult() override { return &result_; }
+    counted_ptr<EventListener> createCollector() override;
+    int getAnalysisTextLength(const OptionMap& options) override;
+    // The template's steps; the low two bits of "表記ゆれ（全角半角同一視）" become the detector's flags.
+    void configure(const OptionMap& options) override;
+    void finish(EventManager& events) override;
+    void release() override;
+    ProofFunction* buildFunction() override;
+    YureDetector& detector() { return *detector_; }
+
+private:
+    counted_ptr<YureDetector> detector_;
+    VariationResultImpl result_;
 };
 
-class ParenthesisCommand : public InactiveCommand {
+// The bracket command: brackets of the wrong kind, without a partner or nested too deep.
+class ParenthesisCommand : public ProofCommandImpl<NormalCommandRunner> {
 public:
     ParenthesisCommand();
+    Resultable* getResult() override { return &result_; }
+    counted_ptr<EventListener> createCollector() override;
+    int getAnalysisTextLength(const OptionMap& options) override;
+    // The template's steps, then "括弧（対応）", "括弧（深さ）" and "括弧（見出し判定文字列）" to the detector.
+    void configure(const OptionMap& options) override;
+    void finish(EventManager& events) override;
+    void release() override;
+    ProofFunction* buildFunction() override;
+    KakkoDetector& detector() { return *detector_; }
+
+private:
+    counted_ptr<KakkoDetector> detector_;
+    ParenthesisResultImpl result_;
 };
 
-class ReadabilityCommand : public InactiveCommand {
+// The readability command: counts characters, sentences and paragraphs and works out the figures.
+class ReadabilityCommand : public ProofCommandImpl<NormalCommandRunner> {
 public:
     ReadabilityCommand();
+    Resultable* getResult() override { return &result_; }
+    // Counts the paragraph and its sentences that are not blank, handing each to the function.
+    void processParagraph(const std::u16string& paragraph, EventManager& events) override;
+    void finish(EventManager& events) override;
+    ProofFunction* buildFunction() override { return new ReadabilityFunc(&result_); }
+    const ReadabilityResultImpl& record() const { return result_; }
+
+private:
+    ReadabilityResultImpl result_;
 };
 
-class RegexCommand : public InactiveCommand {
+// Steps through the rules of the regular-expression source, handing the whole text to the command once per
+// rule; progress is the share of the source's lines passed.
+class RegexCommandRunner {
+public:
+    RegexCommandRunner() : rules_(new RegexRuleManager) {}
+    virtual ~RegexCommandRunner() = default;
+    RegexCommandRunner(const RegexCommandRunner&) = delete;
+    RegexCommandRunner& operator=(const RegexCommandRunner&) = delete;
+
+    counted_ptr<EventListener> createProgressListener(const StatusCallBacks& callbacks, int32_t scale) {
+        return counted_ptr<EventListener>(new ProgressListener<RegexRuleManager>(callbacks, rules_, scale));
+    }
+    void prepare(const OptionMap& options) { (void)options; }
+    uint32_t run(const std::u16string& text, const uint32_t* separators, uint32_t separatorCount,
+                 const OptionMap& options, EventManager& events);
+    void processText(const std::u16string& text, EventManager& events);
+    // The whole text is the one unit of this runner.
+    void processParagraph(const std::u16string& text, EventManager& events) { processText(text, events); }
+    void reset() {}
+    counted_ptr<RegexRuleManager> getRuleManager() const { return rules_; }
+
+    ProofCommand* owner = nullptr;
+
+private:
+    counted_ptr<RegexRuleManager> rules_;
+};
+
+// The regular-expression command: the user's rules over the whole text, findings sorted by position.
+class RegexCommand : public ProofCommandImpl<RegexCommandRunner> {
 public:
     RegexCommand();
+    Resultable* getResult() override { return &result_; }
+    counted_ptr<EventListener> createCollector() override;
+    void configure(const OptionMap& options) override;
+    void processParagraph(const std::u16string& text, EventManager& events) override;
+    void finish(EventManager& events) override;
+    bool isStopRequested() override { return findings_->limitReached; }
+    ProofFunction* buildFunction() override { return new RegexFunc(runner().getRuleManager()); }
+    const ProofElementManager& findings() const { return *findings_; }
+
+private:
+    counted_ptr<ProofElementManager> findings_;
+    ProofreadResultImpl result_;
 };
 
-class FrequentWordCommand : public InactiveCommand {
+// The frequent-word command: words that recur within a window of sentences.
+class FrequentWordCommand : public ProofCommandImpl<NormalCommandRunner> {
 public:
     FrequentWordCommand();
+    Resultable* getResult() override { return &result_; }
+    counted_ptr<EventListener> createCollector() override;
+    int getAnalysisTextLength(const OptionMap& options) override;
+    // The template's steps, then the window ("頻出語（対象範囲）", 0 keeps it) and the sentence count 0.
+    void configure(const OptionMap& options) override;
+    // Sentences made only of brackets, punctuation, dashes and spaces are neither counted nor checked.
+    void checkConstruction(Construction* sentence, EventManager& events) override;
+    void finish(EventManager& events) override;
+    void release() override;
+    ProofFunction* buildFunction() override { return new FrequentWordFunc(detector_.get()); }
+    FrequentWordDetector& detector() { return *detector_; }
+
+private:
+    counted_ptr<FrequentWordDetector> detector_;
+    FrequentWordResultImpl result_;
 };
 
 // The phrase-sequence command: every phrase of the text as a snapshot, in order.

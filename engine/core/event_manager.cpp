@@ -31,15 +31,15 @@ void EventManager::notifyElement(const counted_ptr<ProofElementImpl>& element) {
     for (auto& listener : listeners_) listener->onProofElement(element);
 }
 
-void EventManager::notifyVariationElement(const VariationElement& element) {
+void EventManager::notifyVariationElement(const VariationCandidate& element) {
     for (auto& listener : listeners_) listener->onVariationElement(element);
 }
 
-void EventManager::notifyParenthesisElement(const ParenthesisElement& element) {
+void EventManager::notifyParenthesisElement(const ParenthesisCandidate& element) {
     for (auto& listener : listeners_) listener->onParenthesisElement(element);
 }
 
-void EventManager::notifyFrequentWordElement(const FrequentWordElement& element) {
+void EventManager::notifyFrequentWordElement(const FrequentWordCandidate& element) {
     for (auto& listener : listeners_) listener->onFrequentWordElement(element);
 }
 

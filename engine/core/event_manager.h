@@ -10,9 +10,9 @@
 namespace zmprf {
 
 class ProofElementImpl;
-class VariationElement;
-class ParenthesisElement;
-class FrequentWordElement;
+struct VariationCandidate;
+struct ParenthesisCandidate;
+struct FrequentWordCandidate;
 
 // How a run ended, as runners return it and EventManager::end passes it on.
 enum RunStatus : uint32_t {
@@ -48,9 +48,9 @@ public:
     virtual void onStart() {}
     virtual void onProgress() {}
     virtual void onProofElement(const counted_ptr<ProofElementImpl>& element) { (void)element; }
-    virtual void onVariationElement(const VariationElement& element) { (void)element; }
-    virtual void onParenthesisElement(const ParenthesisElement& element) { (void)element; }
-    virtual void onFrequentWordElement(const FrequentWordElement& element) { (void)element; }
+    virtual void onVariationElement(const VariationCandidate& element) { (void)element; }
+    virtual void onParenthesisElement(const ParenthesisCandidate& element) { (void)element; }
+    virtual void onFrequentWordElement(const FrequentWordCandidate& element) { (void)element; }
     virtual void flush(uint8_t endOfParagraphKind) { (void)endOfParagraphKind; }
     virtual void onEnd(uint32_t status) { (void)status; }
     virtual void poll() {}
@@ -82,9 +82,9 @@ public:
     void start();
     void progress();
     void notifyElement(const counted_ptr<ProofElementImpl>& element);
-    void notifyVariationElement(const VariationElement& element);
-    void notifyParenthesisElement(const ParenthesisElement& element);
-    void notifyFrequentWordElement(const FrequentWordElement& element);
+    void notifyVariationElement(const VariationCandidate& element);
+    void notifyParenthesisElement(const ParenthesisCandidate& element);
+    void notifyFrequentWordElement(const FrequentWordCandidate& element);
     void flush(uint8_t endOfParagraphKind);
     // Tells every listener the run status, then drops all listeners.
     void end(uint32_t status);

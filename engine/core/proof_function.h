@@ -37,8 +37,9 @@ public:
     virtual bool setEnabled(bool enabled) = 0;
     virtual bool isEnabled() = 0;
     virtual uint32_t needsMorphAnalysis() = 0;
-    // Adds a member to a composite; other functions ignore it.
-    virtual void add(ProofFunction* function) { (void)function; }
+    // Adds a member to a composite; any other function takes the member and deletes it, as ownership passes
+    // with the call.
+    virtual void add(ProofFunction* function) { delete function; }
 };
 
 // How a rule walks a sentence.

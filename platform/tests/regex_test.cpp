@@ -155,3 +155,47 @@ TEST(Regex, CopiesShareTheCompiledForm) {
 
 }  // namespace
 }  // namespace ferro::platform
+
+namespace ferro::platform {
+namespace {
+
+// Every non-empty match with the templates expanded: groups, the whole match, a missing group, characters
+// outside the BMP, and patterns that could match empty never do.
+TEST(Regex, NonEmptyMatchesWithExpandedTemplates) {
+  Regex regex(u"(\\d+)(ケ|ヶ)月");
+  std::vector<std::u16string> seen;
+  const std::u16string text = u"3ケ月と12ヶ月と😀";
+  EXPECT_EQ(regex.forEachNonEmpty(text, {u"$1か月", u"[$&]", u"$3", u"$$"},
+                                  [&](const RegexMatch& m, const std::vector<std::u16string>& expanded) {
+                                    seen.push_back(std::u16string(m.str(text)) + u"|" + expanded[0] + u"|" +
+                                                   expanded[1] + u"|" + expanded[2] + u"|" + expanded[3]);
+                                    return true;
+                                  }),
+            RegexStatus::matched);
+  EXPECT_EQ(seen, (std::vector<std::u16string>{u"3ケ月|3か月|[3ケ月]||$", u"12ヶ月|12か月|[12ヶ月]||$"}));
+
+  Regex emoji(u".😀");
+  std::vector<std::u16string> wide;
+  emoji.forEachNonEmpty(text, {u"<$&>"}, [&](const RegexMatch& m, const std::vector<std::u16string>& e) {
+    EXPECT_EQ(m.length(), 3u);  // a surrogate pair is two units
+    wide.push_back(e[0]);
+    return true;
+  });
+  EXPECT_EQ(wide, (std::vector<std::u16string>{u"<と😀>"}));
+
+  Regex empty(u"a*");
+  std::vector<std::size_t> starts;
+  EXPECT_EQ(empty.forEachNonEmpty(u"baab", {},
+                                  [&](const RegexMatch& m, const std::vector<std::u16string>&) {
+                                    starts.push_back(m.position());
+                                    return true;
+                                  }),
+            RegexStatus::matched);
+  EXPECT_EQ(starts, (std::vector<std::size_t>{1}));
+  EXPECT_EQ(Regex(u"x*").forEachNonEmpty(u"abc", {},
+                                         [](const RegexMatch&, const std::vector<std::u16string>&) { return true; }),
+            RegexStatus::noMatch);
+}
+
+}  // namespace
+}  // namespace ferro::platform

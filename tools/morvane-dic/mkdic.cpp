@@ -29,6 +29,7 @@ constexpr const char* kUsage =
     "  --kanjidic FILE        kanjidic2.xml (decompressed): school grades and readings; needs --unihan\n"
     "  --old-forms FILE       reviewed old forms (old, new); needs --unihan\n"
     "  --word-records FILE    per-word notation records (surface, reading, code, record, forms); needs --word-ids\n"
+    "  --variants FILE        notation-variant groups (group, surface, reading, conjugates, narrow)\n"
     "  --system-replace FILE  replacement records (surface, reading, code, message, candidates, comment,\n"
     "                         word_ids); needs --word-ids\n"
     "  --idioms FILE          misused idioms (wrong, candidates, comment)\n"
@@ -40,7 +41,7 @@ constexpr const char* kUsage =
 int mkdicMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
     std::string output, name = "ZMPRF4ST", comment, kind = "system", identifier = "STANDARD", wordIds, csv, messages,
                         units, printStandard, idioms, homonyms;
-    std::vector<std::string> lexicons, replacements, wordRecords;
+    std::vector<std::string> lexicons, replacements, wordRecords, variants;
     std::string unihan, kanjidic, oldForms;
     uint32_t aplVersion = 3;
     for (int i = 1; i < argc; ++i) {
@@ -86,6 +87,8 @@ int mkdicMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
                 idioms = value();
             else if (a == "--homonyms")
                 homonyms = value();
+            else if (a == "--variants")
+                variants.push_back(value());
             else if (a == "--system-replace")
                 replacements.push_back(value());
             else if (a == "-h" || a == "--help") {
@@ -172,6 +175,10 @@ int mkdicMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
             }
             for (const auto& r : wordRecords) mergeWordRecords(dic.entries, readWordRecords(r));
             markForcedWords(dic, rows, out);
+        }
+        for (const auto& v : variants) {
+            const size_t marked = mergeVariantGroups(dic.entries, readVariantGroups(v));
+            out << "ferrolint-mkdic: " << marked << " entries with notation-variant numbers\n";
         }
         if (!homonymGroups.empty()) {
             const std::size_t marked = mergeHomonymNumbers(dic.entries, homonymGroups, out);

@@ -163,6 +163,19 @@ zmprf::TblInfoDouonYourei homonymTable(const std::vector<HomonymGroup>& groups);
 // that claims it. Members that match no word are named in the log. Returns the words marked.
 std::size_t mergeHomonymNumbers(std::vector<morvane::WordRecord>& lexicon, const std::vector<HomonymGroup>& groups,
                                 std::ostream& log);
+// Notation-variant groups (data/variant-groups.tsv: group, surface, reading, conjugates, narrow). Throws
+// std::runtime_error with "file:line: message" on a malformed line.
+struct VariantRow {
+    uint32_t group = 0;
+    std::u16string surface, reading;
+    bool conjugates = false;  // the analyser keeps the stem: the base form without its last kana
+    bool narrow = false;      // the number counts in the narrow check (bit 31)
+};
+std::vector<VariantRow> readVariantGroups(const std::string& path);
+// Gives every entry of the lexicon that is a form of a group (by surface and reading, conjugating words by
+// their stem) a variant-number record (add-info kind 2, in additional information number 4) with the numbers
+// of all its groups. Returns the number of entries marked.
+size_t mergeVariantGroups(std::vector<morvane::WordRecord>& lexicon, const std::vector<VariantRow>& rows);
 
 // The command line; returns the exit code.
 int mkdicMain(int argc, char** argv, std::ostream& out, std::ostream& err);

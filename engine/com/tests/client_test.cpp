@@ -4,6 +4,11 @@
 #include <gtest/gtest.h>
 #include <locale.h>
 
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "engine/com/interfaces.h"
 #include "error_description.h"
 #include "platform/codec.h"
@@ -11,6 +16,7 @@
 #include "platform/com/enumerator.h"
 #include "platform/com/error_info.h"
 #include "platform/com/server.h"
+#include "platform/fs.h"
 #include "platform/library.h"
 #include "platform/registry.h"
 #include "platform/tests/temp_folder.h"
@@ -467,6 +473,296 @@ TEST_F(ProofreadClient, PhraseSequenceOfASentence) {
     ASSERT_EQ(proofread_->get_PhraseSequence(unknown.put()), S_OK);
     ASSERT_EQ(unknown.as<IZmPhraseSequence5T3>()->get_Count(&phrases), S_OK);
     EXPECT_EQ(phrases, 0);
+}
+
+// ---- the document commands through their component results ----
+
+// Reads Count of any collection interface.
+template <class Collection>
+std::int32_t countOf(const ComPtr<Collection>& collection) {
+    std::int32_t n = -1;
+    EXPECT_EQ(collection->get_Count(&n), S_OK);
+    return n;
+}
+
+template <class Element, class Collection>
+ComPtr<Element> itemOf(const ComPtr<Collection>& collection, std::int32_t i) {
+    ComPtr<IUnknown> unknown;
+    EXPECT_EQ(collection->get_Item(i, unknown.put()), S_OK);
+    return unknown.as<Element>();
+}
+
+std::pair<uint32_t, uint32_t> rangeOf(IUnknown* range) {
+    ComPtr<IUnknown> holder(range);
+    ComPtr<IZmRange5T> r = holder.as<IZmRange5T>();
+    uint32_t start = 0, length = 0;
+    r->get_Start(&start);
+    r->get_Length(&length);
+    return {start, length};
+}
+
+// One variant group as "text:id" items.
+std::vector<std::u16string> variantsOf(const ComPtr<IZmVariationResult5T>& group) {
+    std::vector<std::u16string> items;
+    for (std::int32_t i = 0; i < countOf(group); ++i) {
+        ComPtr<IZmVariation5T> v = itemOf<IZmVariation5T>(group, i);
+        Bstr text;
+        v->get_Text(text.put());
+        std::int32_t id = -2;
+        v->get_ID(&id);
+        items.push_back(text.str() + u":" + ferro::platform::fromUtf8(std::to_string(id)));
+    }
+    return items;
+}
+
+class DocumentCommands : public ProofreadClient {
+protected:
+    void SetUp() override {
+        ProofreadClient::SetUp();
+        ASSERT_EQ(proofread_->InitializeProperties(), S_OK);
+    }
+    void TearDown() override {
+        proofread_->InitializeProperties();
+        ProofreadClient::TearDown();
+    }
+    void set(const char16_t* name, std::uint32_t value) {
+        ASSERT_EQ(proofread_->SetNumericProperty(Bstr(name).get(), value), S_OK);
+    }
+    std::vector<std::vector<std::u16string>> variationGroups(const char16_t* text) {
+        EXPECT_EQ(proofread_->CheckVariation(1, Bstr(text).get()), S_OK);
+        ComPtr<IUnknown> unknown;
+        EXPECT_EQ(proofread_->get_VariationResults(unknown.put()), S_OK);
+        ComPtr<IZmVariationResults5T> groups = unknown.as<IZmVariationResults5T>();
+        std::vector<std::vector<std::u16string>> out;
+        if (!groups) return out;
+        for (std::int32_t g = 0; g < countOf(groups); ++g)
+            out.push_back(variantsOf(itemOf<IZmVariationResult5T>(groups, g)));
+        return out;
+    }
+};
+
+TEST_F(DocumentCommands, NotationVariantsAreGroupedWithTheFrequentFormFirst) {
+    set(u"表記ゆれ（チェック対象）", 2);
+    using Groups = std::vector<std::vector<std::u16string>>;
+    // A katakana loanword with and without its final long mark: one group of two forms by their key.
+    EXPECT_EQ(variationGroups(u"コンピュータとコンピューターを使う。\n"),
+              (Groups{{u"コンピュータ:0", u"コンピューター:1"}}));
+    // 行う and 行なう share a variant number: the form written more often comes first.
+    EXPECT_EQ(variationGroups(u"調査を行う。検査を行なう。点検を行なう。\n"),
+              (Groups{{u"行:1", u"行な:0", u"行な:0"}}));
+    // With equal counts 行なう's form comes first (its stem reading is shorter), whichever stood first.
+    EXPECT_EQ(variationGroups(u"調査を行う。検査を行なう。\n"), (Groups{{u"行:1", u"行な:0"}}));
+    // A reading in brackets is not a variant of the word it explains; the same two words apart are.
+    EXPECT_EQ(variationGroups(u"漢字（かんじ）を覚える。\n"), Groups{});
+    EXPECT_EQ(variationGroups(u"嵐（あらし）の夜。\n"), Groups{});
+    EXPECT_EQ(variationGroups(u"嵐の夜。あらしの夜。\n"),
+              (Groups{{u"嵐:1", u"あらし:0"}}));  // equal counts: the kana form, whose stem is shorter, first
+    // Kana for a kanji, and a loanword with and without its long mark, by the dictionary's groups.
+    EXPECT_EQ(variationGroups(u"子供が遊ぶ。子どもが笑う。子どもが歌う。\n"),
+              (Groups{{u"子供:1", u"子ども:0", u"子ども:0"}}));
+    // A word written one way, and a text without variants, give no group.
+    EXPECT_EQ(variationGroups(u"子供が遊ぶ。子供が笑う。\n"), Groups{});
+
+    // Groups whose reading keys are equal (当たり/当り and 辺り/辺, both アタリ) come in the same order on every
+    // run, whichever stands first in the text.
+    const Groups sameKey{{u"当たり:0", u"当り:1"}, {u"辺り:0", u"辺:1"}};
+    EXPECT_EQ(variationGroups(u"当たりを引く。当りを引く。辺りを見る。辺を見る。\n"), sameKey);
+    EXPECT_EQ(variationGroups(u"辺りを見る。辺を見る。当たりを引く。当りを引く。\n"),
+              (Groups{{u"当たり:0", u"当り:1"}, {u"辺り:0", u"辺:1"}}));
+
+    // Width and case count as variants unless the options fold them (6 is taken as 2: case only).
+    EXPECT_EQ(variationGroups(u"ＡＢＣとABCを使う。abcも使う。\n").size(), 1u);
+    set(u"表記ゆれ（全角半角同一視）", 1);
+    EXPECT_EQ(variationGroups(u"ＡＢＣとABCを使う。\n"), Groups{});
+    set(u"表記ゆれ（全角半角同一視）", 6);
+    EXPECT_EQ(variationGroups(u"abcとABCを使う。\n"), Groups{});
+    EXPECT_EQ(variationGroups(u"ＡＢＣとABCを使う。\n").size(), 1u);
+    set(u"表記ゆれ（全角半角同一視）", 0);
+    // Only the analysed length of the text is checked.
+    set(u"表記ゆれ（解析テキスト長）", 8);
+    EXPECT_EQ(variationGroups(u"コンピュータとコンピューターを使う。\n"), Groups{});
+    set(u"表記ゆれ（解析テキスト長）", 0);
+
+    // The variant's range and its place in the text; the option off leaves the result empty.
+    ASSERT_EQ(proofread_->CheckVariation(1, Bstr(u"コンピュータとコンピューターを使う。\n").get()), S_OK);
+    ComPtr<IUnknown> unknown;
+    ASSERT_EQ(proofread_->get_VariationResults(unknown.put()), S_OK);
+    ComPtr<IZmVariation5T> second =
+        itemOf<IZmVariation5T>(itemOf<IZmVariationResult5T>(unknown.as<IZmVariationResults5T>(), 0), 1);
+    ComPtr<IUnknown> range;
+    ASSERT_EQ(second->get_Range(range.put()), S_OK);
+    EXPECT_EQ(rangeOf(range.detach()), (std::pair<uint32_t, uint32_t>{7, 7}));
+    VARIANT_BOOL wrong = VARIANT_TRUE;
+    EXPECT_EQ(second->get_IsWrong(&wrong), S_OK);
+    EXPECT_EQ(wrong, VARIANT_FALSE);
+    set(u"表記ゆれ（チェック対象）", 0);
+    EXPECT_EQ(variationGroups(u"コンピュータとコンピューターを使う。\n"), Groups{});
+}
+
+TEST_F(DocumentCommands, BracketErrorsWithTheirPositions) {
+    set(u"括弧（対応）", 1);
+    set(u"括弧（深さ）", 2);
+    struct Case {
+        const char16_t* text;
+        std::vector<std::u16string> expected;  // reason open-start/length close-start/length
+    } cases[] = {
+        {u"「a）」\n", {u"対応する括弧の種類が違います 0/1 2/1", u"対応する括弧が見つかりません 0/0 3/1"}},
+        {u"（（（a）））\n", {u"括弧の階層が深すぎます 2/1 4/1"}},
+        {u"1）項目\n", {}},
+        {u"x1）項目\n", {u"対応する括弧が見つかりません 0/0 2/1"}},
+        {u"「開いたまま\n", {u"対応する括弧が見つかりません 0/1 0/0"}},
+        {u"「正しい」（括弧）\n", {}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(proofread_->CheckParenthesis(1, Bstr(c.text).get()), S_OK);
+        ComPtr<IUnknown> unknown;
+        ASSERT_EQ(proofread_->get_ParenthesisResults(unknown.put()), S_OK);
+        ComPtr<IZmParenthesisResults5T> results = unknown.as<IZmParenthesisResults5T>();
+        ASSERT_TRUE(results);
+        std::vector<std::u16string> found;
+        for (std::int32_t i = 0; i < countOf(results); ++i) {
+            ComPtr<IZmParenthesisResult5T> r = itemOf<IZmParenthesisResult5T>(results, i);
+            Bstr reason;
+            r->get_Reason(reason.put());
+            ComPtr<IUnknown> open, close;
+            r->get_Open(open.put());
+            r->get_Close(close.put());
+            auto [os, ol] = rangeOf(open.detach());
+            auto [cs, cl] = rangeOf(close.detach());
+            found.push_back(reason.str() + u" " +
+                            ferro::platform::fromUtf8(std::to_string(os) + "/" + std::to_string(ol) + " " +
+                                                      std::to_string(cs) + "/" + std::to_string(cl)));
+        }
+        EXPECT_EQ(found, c.expected) << ferro::platform::toUtf8(c.text);
+    }
+}
+
+TEST_F(DocumentCommands, FrequentWordsWithinTheWindow) {
+    set(u"頻出語（対象品詞）", 0x10000);
+    set(u"頻出語（対象範囲）", 2);
+    // 計画 in sentences 1, 2 and 5: with the window 2 only the first two belong together.
+    const char16_t* text = u"計画を立てる。計画を話す。雨が降る。風が吹く。計画を直す。\n";
+    ASSERT_EQ(proofread_->CheckFrequentWord(1, Bstr(text).get()), S_OK);
+    ComPtr<IUnknown> unknown;
+    ASSERT_EQ(proofread_->get_FrequentWordResults(unknown.put()), S_OK);
+    ComPtr<IZmFrequentWordResults5T2> groups = unknown.as<IZmFrequentWordResults5T2>();
+    ASSERT_TRUE(groups);
+    ASSERT_EQ(countOf(groups), 1);
+    ComPtr<IZmFrequentWordResult5T2> group = itemOf<IZmFrequentWordResult5T2>(groups, 0);
+    Bstr base;
+    ASSERT_EQ(group->get_BaseText(base.put()), S_OK);
+    EXPECT_EQ(base.view(), u"計画");
+    ASSERT_EQ(countOf(group), 2);
+    ComPtr<IZmFrequentWord5T2> first = itemOf<IZmFrequentWord5T2>(group, 0);
+    ComPtr<IZmFrequentWord5T2> second = itemOf<IZmFrequentWord5T2>(group, 1);
+    ComPtr<IUnknown> range;
+    second->get_Range(range.put());
+    EXPECT_EQ(rangeOf(range.detach()), (std::pair<uint32_t, uint32_t>{7, 2}));
+    std::int32_t id = -1;
+    first->get_ID(&id);
+    EXPECT_EQ(id, 0);
+
+    // A wider window takes the third occurrence in as a cluster of its own... or with the others.
+    set(u"頻出語（対象範囲）", 5);
+    ASSERT_EQ(proofread_->CheckFrequentWord(1, Bstr(text).get()), S_OK);
+    ASSERT_EQ(proofread_->get_FrequentWordResults(unknown.put()), S_OK);
+    groups = unknown.as<IZmFrequentWordResults5T2>();
+    ASSERT_EQ(countOf(groups), 1);
+    EXPECT_EQ(countOf(itemOf<IZmFrequentWordResult5T2>(groups, 0)), 3);
+}
+
+TEST_F(DocumentCommands, ReadabilityFiguresOfAKnownText) {
+    set(u"読みやすさ", 1);
+    // Two paragraphs (a third of ideographic spaces only does not count), three sentences:
+    // 今日は晴れ、コーヒーを飲む。 14 characters: kanji 今日晴飲 4, hiragana はれをむ 4, katakana コーヒー 4,
+    // one comma, one full stop; 雨だ。 3: kanji 1, hiragana 1, a full stop; ノートを書く。 7: katakana ノート 3,
+    // hiragana をく 2, kanji 1, a full stop.
+    const char16_t* text = u"今日は晴れ、コーヒーを飲む。雨だ。\n\u3000\u3000\nノートを書く。\n";
+    ASSERT_EQ(proofread_->CheckReadability(1, Bstr(text).get()), S_OK);
+    ComPtr<IUnknown> unknown;
+    ASSERT_EQ(proofread_->get_ReadabilityResult(unknown.put()), S_OK);
+    ComPtr<IZmReadabilityRes5T> figures = unknown.as<IZmReadabilityRes5T>();
+    ASSERT_TRUE(figures);
+    uint32_t total = 0, sentences = 0, paragraphs = 0, kanjiRate = 0;
+    figures->get_TotalCharCount(&total);
+    figures->get_SentenceCount(&sentences);
+    figures->get_ParagraphCount(&paragraphs);
+    figures->get_RateOfKanji(&kanjiRate);
+    EXPECT_EQ(total, 24u);
+    EXPECT_EQ(sentences, 3u);
+    EXPECT_EQ(paragraphs, 2u);
+    double sentenceLength = 0, punctuationLength = 0, kanji = 0, katakana = 0;
+    figures->get_AverageLengthOfSentenceDx(&sentenceLength);
+    figures->get_AverageLengthOfPunctuationDx(&punctuationLength);
+    figures->get_RateOfKanjiDx(&kanji);
+    figures->get_RateOfKatakanaDx(&katakana);
+    EXPECT_DOUBLE_EQ(sentenceLength, 8.0);
+    EXPECT_DOUBLE_EQ(punctuationLength, (24.0 - 3 - 1) / (3 + 1));
+    EXPECT_DOUBLE_EQ(kanji, 6.0 / 20 * 100);
+    EXPECT_DOUBLE_EQ(katakana, 7.0 / 20 * 100);
+    EXPECT_EQ(kanjiRate, 30u);
+    uint32_t sentenceRounded = 0;
+    figures->get_AverageLengthOfSentence(&sentenceRounded);
+    EXPECT_EQ(sentenceRounded, 8u);
+}
+
+TEST_F(DocumentCommands, RegularExpressionRuleFileOverTheWholeText) {
+    TempFolder folder;
+    const std::filesystem::path rules = folder.path() / "rules.txt";
+    const std::string source =
+        "!!ZMPRF_REGEX_HEADER_1\n"
+        "!! months written with ケ\n"
+        "2\t(\\d+)ケ月\tしない\t「か月」と書きます\t\t\t$1か月\n"
+        "1\t(a+\n"   // does not compile: no rule
+        "x\tabc\n";  // bad level: no rule
+    ASSERT_TRUE(ferro::platform::writeFileAtomic(rules, source));
+    set(u"正規表現", 1);
+    ASSERT_EQ(proofread_->SetStringProperty(Bstr(u"正規表現ルールソース").get(),
+                                            Bstr(ferro::platform::fromUtf8(rules.string())).get()),
+              S_OK);
+    ASSERT_EQ(proofread_->CheckRegexRule(1, Bstr(u"工期は3ケ月後に終わる。\n").get()), S_OK);
+    ComPtr<IUnknown> unknown;
+    ASSERT_EQ(proofread_->get_RegexRuleResults(unknown.put()), S_OK);
+    ComPtr<IZmStyleResults5T> results = unknown.as<IZmStyleResults5T>();
+    ASSERT_TRUE(results);
+    ASSERT_EQ(countOf(results), 1);
+    ComPtr<IZmStyleResult5T> finding = itemOf<IZmStyleResult5T>(results, 0);
+    Bstr text, reason;
+    finding->get_Text(text.put());
+    finding->get_Reason(reason.put());
+    EXPECT_EQ(text.view(), u"3ケ月");
+    EXPECT_EQ(reason.view(), u"「か月」と書きます");
+    uint16_t level = 0, id = 0;
+    finding->get_Level(&level);
+    finding->get_FunctionID(&id);
+    EXPECT_EQ(level, 2);
+    EXPECT_EQ(id, 4);
+    ComPtr<IUnknown> list;
+    ASSERT_EQ(finding->get_Alternatives(list.put()), S_OK);
+    ComPtr<IZmAlternatives5T> alternatives = list.as<IZmAlternatives5T>();
+    ASSERT_EQ(countOf(alternatives), 1);
+    Bstr hyoki;
+    itemOf<IZmAlternative5T>(alternatives, 0)->get_Hyoki(hyoki.put());
+    EXPECT_EQ(hyoki.view(), u"3か月");
+
+    // A source without its header is refused with the engine's file error.
+    const std::filesystem::path bad = folder.path() / "bad.txt";
+    ASSERT_TRUE(ferro::platform::writeFileAtomic(bad, "2\tabc\n"));
+    ASSERT_EQ(proofread_->SetStringProperty(Bstr(u"正規表現ルールソース").get(),
+                                            Bstr(ferro::platform::fromUtf8(bad.string())).get()),
+              S_OK);
+    EXPECT_EQ(static_cast<uint32_t>(proofread_->CheckRegexRule(1, Bstr(u"abc\n").get())), 0x80041005u);
+    takeErrorDescription();
+}
+
+TEST_F(DocumentCommands, NoResultOfTheseCommandsIsLeftUnbuilt) {
+    for (const char16_t* command : {u"括弧コマンド", u"表記ゆれコマンド", u"読みやすさコマンド", u"頻出語コマンド",
+                                    u"正規表現コマンド", u"文節列生成コマンド"}) {
+        ASSERT_EQ(run(command, u"短い文。\n"), S_OK) << ferro::platform::toUtf8(command);
+        ComPtr<IUnknown> unknown;
+        EXPECT_EQ(proofread_->GetResults(Bstr(command).get(), unknown.put()), S_OK) << ferro::platform::toUtf8(command);
+        EXPECT_TRUE(unknown);
+    }
 }
 
 }  // namespace

@@ -64,9 +64,10 @@ TEST(Commands, AddFunctionReachesOnlyTheNormalCommandsSuite) {
     auto* buntai = static_cast<BuntaiCommand*>(manager.getCommand(kBuntaiCommandName));
     buntai->addFunction(new ProofFunctionSuite);
     EXPECT_EQ(buntai->suite().functions().size(), 1u);
-    // The other commands take the function and drop it.
+    // The other commands take the function and drop it; each has its own result.
     manager.getCommand(kVariationCommandName)->addFunction(new ProofFunctionSuite);
-    EXPECT_EQ(manager.getCommand(kVariationCommandName)->getResult(), nullptr);
+    EXPECT_NE(dynamic_cast<VariationResult*>(manager.getCommand(kVariationCommandName)->getResult()), nullptr);
+    EXPECT_EQ(dynamic_cast<VariationResult*>(manager.getCommand(kParenthesisCommandName)->getResult()), nullptr);
     EXPECT_EQ(buntai->getProgressScale(), 100);
     EXPECT_EQ(buntai->getAnalysisTextLength(OptionMap{}), -1);
 }

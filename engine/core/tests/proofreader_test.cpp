@@ -281,12 +281,13 @@ TEST_F(ProofreaderTest, ARunRequestedFromInsideARunIsRefused) {
 }
 
 TEST_F(ProofreaderTest, EveryCommandRunsItsFrame) {
-    // The document-level commands check nothing yet: they walk the text, report progress and complete.
+    // With their options off the commands walk the text, report progress and complete; the
+    // regular-expression command reports progress once per rule, and without a rule source it has none.
     for (const char16_t* name : kCommandNames) {
         RecordingCallback callback;
         engine.addStatusCallBack(&callback);
         EXPECT_TRUE(engine.execute(u"一。\n二。", name));
-        EXPECT_EQ(callback.valuesOf(StatusProgress).size(), 2u);
+        EXPECT_EQ(callback.valuesOf(StatusProgress).size(), std::u16string_view(name) == kRegexCommandName ? 0u : 2u);
         EXPECT_EQ(callback.calls.back(), std::make_pair(2u, 100));
         engine.removeStatusCallBack(&callback);
     }
