@@ -8,6 +8,7 @@ set(_layers
   "platform=0"
   "engine/foundation=1"
   "engine/dicstore=2"
+  "engine/ruledic=3"
   "engine/options=3"
   "engine/text=4"
   "engine/core=5"
