@@ -99,12 +99,20 @@ TEST_F(RuleMatcherTest, NumeralStepsAreFilledByNumeralsThatMeetTheirCondition) {
 }
 
 // A word listed twice in one step (under two part-of-speech conditions that both accept it) makes two chains
-// with one range: it is reported once.
+// with one range; with two occurrences in a sentence the copies interleave (ends 3, 7, 3, 7). Each range is
+// reported once.
 TEST_F(RuleMatcherTest, TheSameRangeIsReportedOnce) {
-    RRuleData twice = makeRule({{u"させていただく"}}, u"一度");
-    twice.notations[0]->push_back({u"させていただく", 0x9000, 2});
+    RRuleData twice = makeRule({{u"ご"}, {u"確認"}}, u"一度");
+    twice.notations[1]->push_back({u"確認", 0x9000, 1});
     RuleMatcher& m = build({twice});
-    EXPECT_EQ(spans(m, sentence({{u"させていただく", 2}})), (std::vector<std::u16string>{u"させていただく|一度"}));
+    EXPECT_EQ(spans(m, sentence({{u"ご", 1}, {u"確認", 1}, {u"と", 4}, {u"ご", 1}, {u"確認", 1}})),
+              (std::vector<std::u16string>{u"ご確認|一度", u"ご確認|一度"}));
+    std::vector<RuleMatchResult> results;
+    const Sentence s = sentence({{u"ご", 1}, {u"確認", 1}, {u"と", 4}, {u"ご", 1}, {u"確認", 1}});
+    m.match(s.text, s.morphemes, results);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_EQ(results[0].start, 0u);
+    EXPECT_EQ(results[1].start, 4u);
 }
 
 TEST_F(RuleMatcherTest, AClosedDictionaryReportsNothing) {
