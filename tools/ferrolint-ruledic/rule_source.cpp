@@ -87,6 +87,18 @@ std::vector<SourceRule> parseRuleSource(const std::string& text, const std::stri
                 for (const std::u16string& word : split(step, u'|')) {
                     if (word.empty()) fail(name, line, "an empty notation in step " + std::to_string(s + 1));
                     if (word.size() > 120) fail(name, line, "a notation longer than 120 units");
+                    if (word.size() >= 3 && word.front() == u'<' && word.back() == u'>') {
+                        // Any word of one analyser part of speech (data/pos-codes.tsv).
+                        uint32_t code = 0;
+                        for (size_t k = 1; k + 1 < word.size(); ++k) {
+                            if (word[k] < u'0' || word[k] > u'9' || code > 836)
+                                fail(name, line, "a part of speech is a code from 1 to 836");
+                            code = code * 10 + (word[k] - u'0');
+                        }
+                        if (code == 0 || code > 836) fail(name, line, "a part of speech is a code from 1 to 836");
+                        unspecifics->push_back({u"", 0, static_cast<uint16_t>(code)});
+                        continue;
+                    }
                     notations->push_back({word, zmprf::kAnyPartOfSpeech, 0});
                 }
             }

@@ -28,7 +28,8 @@ const char kSource[] =
     "することができる\t回りくどい\t一行目\\n二行目\tできる\t-\n"
     "[検討] する\t文脈\t-\t-\tsecondary,level=3\n"
     "ご? 確認\t省略可\t-\t確認|ご確認\t-\n"
-    "^ はい\t文頭\t-\t-\tsuppress\n";
+    "^ はい\t文頭\t-\t-\tsuppress\n"
+    "[<29>] を行う\tサ変\t-\tする\t-\n";
 
 std::vector<R_LOCATION> lookup(RuleDic& dic, const std::u16string& notation) {
     std::vector<R_LOCATION> out;
@@ -38,7 +39,10 @@ std::vector<R_LOCATION> lookup(RuleDic& dic, const std::u16string& notation) {
 
 TEST(RuleSource, LinesBecomeRules) {
     const auto rules = parseRuleSource(kSource, "test.tsv");
-    ASSERT_EQ(rules.size(), 4u);
+    ASSERT_EQ(rules.size(), 5u);
+    ASSERT_EQ(rules[4].rule.unspecifics[0]->size(), 1u);
+    EXPECT_EQ((*rules[4].rule.unspecifics[0])[0].requiredPos, 29);
+    EXPECT_EQ(rules[4].rule.stepValues, (std::vector<uint16_t>{0x0000, 0x8100}));
     EXPECT_EQ(rules[0].line, 3);
     EXPECT_EQ(rules[0].rule.stepValues, std::vector<uint16_t>{0x8100});
     EXPECT_EQ(rules[0].rule.texts[1], u"一行目\n二行目");
@@ -61,6 +65,7 @@ TEST(RuleSource, MalformedLinesNameTheirLine) {
         {header + "語\t\t-\t-\t-\n", "test.tsv:2: a rule needs a reason"},
         {header + "語||語\t理由\t-\t-\t-\n", "test.tsv:2: an empty notation in step 1"},
         {header + "語\t理由\t-\t-\tloud\n", "test.tsv:2: unknown flag loud"},
+        {header + "<837> 語\t理由\t-\t-\t-\n", "test.tsv:2: a part of speech is a code from 1 to 836"},
         {"# only a comment\n", "test.tsv:1: no header line"},
     };
     for (const auto& [text, message] : bad) {
@@ -79,7 +84,7 @@ TEST(RuleSource, CompiledDictionaryIsChangedAndReadBack) {
     compileRuleDictionary(path, "SOURCE TEST", parseRuleSource(kSource, "test.tsv"));
     auto dic = RuleDic::create();
     ASSERT_TRUE(dic->open(path));
-    EXPECT_EQ(dic->getRuleCount(), 4);
+    EXPECT_EQ(dic->getRuleCount(), 5);
     EXPECT_EQ(lookup(*dic, u"確認"), (std::vector<R_LOCATION>{{2, 1}}));
     EXPECT_EQ(dic->getProofInfo(1)->level(), 3u);
     EXPECT_TRUE(dic->getProofInfo(1)->secondary());
@@ -92,7 +97,7 @@ TEST(RuleSource, CompiledDictionaryIsChangedAndReadBack) {
                                  .rule));
     EXPECT_TRUE(dic->commit());
     RRuleData added;
-    ASSERT_TRUE(dic->getRule(3, added));
+    ASSERT_TRUE(dic->getRule(4, added));
     EXPECT_EQ(added.texts[0], u"追加");
     EXPECT_EQ(added.itemTexts1, (std::vector<std::u16string>{u"規則", u"ルール"}));
     ASSERT_EQ(added.notations.size(), 2u);
@@ -100,10 +105,10 @@ TEST(RuleSource, CompiledDictionaryIsChangedAndReadBack) {
     dic->close();
 
     ASSERT_TRUE(dic->open(path));
-    EXPECT_EQ(dic->getRuleCount(), 4);
+    EXPECT_EQ(dic->getRuleCount(), 5);
     EXPECT_TRUE(lookup(*dic, u"検討").empty()) << "the deleted rule's notations are gone";
     EXPECT_EQ(lookup(*dic, u"確認"), (std::vector<R_LOCATION>{{1, 1}})) << "the rule after it moved down";
-    EXPECT_EQ(lookup(*dic, u"規則"), (std::vector<R_LOCATION>{{3, 1}}));
+    EXPECT_EQ(lookup(*dic, u"規則"), (std::vector<R_LOCATION>{{4, 1}}));
     EXPECT_EQ(dic->getProofInfo(1)->reason(), u"省略可");
     dic->close();
     std::remove(toUtf8(path).c_str());
