@@ -165,6 +165,36 @@ TEST_F(RuleDicFile, DamagedFilesAreRefusedWithTheirCodes) {
     std::remove(narrow(bad).c_str());
 }
 
+// A numeral step is filled by a numeral that meets its condition: the same value for a pattern, every attribute
+// bit for a mask.
+TEST(RuleDicNumerals, StepsAreFoundForNumeralsThatMeetTheirCondition) {
+    const std::u16string path = tempPath("numerals.dic");
+    RRuleData byValue = makeRule({{u"月"}, {u"月"}}, u"値");
+    byValue.numeralStep = 0;
+    byValue.numeralPattern.resize(65);
+    byValue.numeralPattern.resize(wcsToPackedDecimal(u"13", 2, byValue.numeralPattern.data(), 65));
+    RRuleData byMask = makeRule({{u"円"}, {u"円"}}, u"属性");
+    byMask.numeralStep = 0;
+    byMask.numeralMask = 0x10;  // half-width digits
+    buildDictionary(path, {byValue, byMask});
+    auto dic = RuleDic::create();
+    ASSERT_TRUE(dic->open(path));
+    uint8_t halfWidth[32] = {};
+    halfWidth[4] = 1;
+    const uint8_t kanji[32] = {0, 1};
+    std::vector<R_LOCATION> out;
+    EXPECT_TRUE(dic->findNumeralSteps(out, u"13", kanji));
+    EXPECT_EQ(out, (std::vector<R_LOCATION>{{0, 0}}));
+    out.clear();
+    EXPECT_TRUE(dic->findNumeralSteps(out, u"12", halfWidth));
+    EXPECT_EQ(out, (std::vector<R_LOCATION>{{1, 0}}));
+    out.clear();
+    EXPECT_FALSE(dic->findNumeralSteps(out, u"12", kanji)) << "neither condition is met";
+    dic->close();
+    EXPECT_FALSE(dic->findNumeralSteps(out, u"13", halfWidth)) << "a closed dictionary finds nothing";
+    std::remove(narrow(path).c_str());
+}
+
 TEST(RuleDicErrors, DescriptionsAndCodeTable) {
     std::u16string out;
     EXPECT_EQ(ruleDicErrorText(2), u"");
