@@ -2,6 +2,8 @@
 // encodings and the refusal of damaged files with their error codes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/dicstore/le_bytes.h"
 #include "engine/ruledic/rule_dic.h"
 #include "ruledic_test_util.h"
@@ -125,6 +127,30 @@ TEST_F(RuleDicFile, HeaderValuesAreKeptAcrossCommits) {
     EXPECT_EQ(m, 0);
     EXPECT_EQ(d, 7);
     EXPECT_EQ(dic->getRuleCount(), 10) << "the rules survive a header-only commit";
+}
+
+// A commit that fails leaves the file as it was (no half-written dictionary, no stray work file) and keeps the
+// dictionary open for update with its pending changes.
+TEST_F(RuleDicFile, AFailedCommitLeavesTheFileAsItWas) {
+    const std::vector<uint8_t> before = readAll(path);
+    auto dic = RuleDic::create();
+    ASSERT_TRUE(dic->openForUpdate(path));
+    EXPECT_TRUE(dic->deleteRule(0));
+    EXPECT_TRUE(dic->addRule(makeRule({{u"正しい"}}, u"追加")));
+    EXPECT_TRUE(dic->addRule(makeRule({{std::u16string(200, u'長')}}, u"長すぎる表記")));
+    try {
+        dic->commit();
+        FAIL() << "no exception";
+    } catch (const RuleDicException& e) {
+        EXPECT_EQ(e.code(), 11);
+    }
+    EXPECT_EQ(dic->getOpenMode(), RuleDic::kUpdate);
+    EXPECT_TRUE(dic->close());
+    EXPECT_EQ(readAll(path), before);
+    const std::filesystem::path file(narrow(path));
+    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path()))
+        EXPECT_NE(entry.path().filename().string().rfind("." + file.filename().string(), 0), 0u)
+            << "a work file is left: " << entry.path();
 }
 
 // A file whose lengths do not fit is refused with a code; nothing is read outside it.
