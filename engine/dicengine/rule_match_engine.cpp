@@ -7,8 +7,8 @@
 #include "engine/core/proof_element.h"
 #include "engine/core/proof_function.h"
 #include "engine/core/rule_messages.h"
-#include "engine/dicstore/prf_numeral_detail.h"
 #include "engine/dicstore/le_bytes.h"
+#include "engine/dicstore/prf_numeral_detail.h"
 #include "engine/foundation/exception.h"
 #include "engine/foundation/format_string.h"
 #include "engine/text/construction.h"
@@ -18,9 +18,17 @@
 namespace zmprf {
 
 const char16_t* const kRuleDictionaryKeys[11] = {
-    u"ビジネス文ルール辞書",  u"前株・後株ルール辞書", u"回りくどい表現ルール辞書", u"命令的表現ルール辞書",
-    u"あいまいな程度・時期表現ルール辞書", u"あいまいな文末表現ルール辞書", u"校正用ルール辞書１",
-    u"校正用ルール辞書２",    u"校正用ルール辞書３",   u"校正用ルール辞書４",       u"校正用ルール辞書５",
+    u"ビジネス文ルール辞書",
+    u"前株・後株ルール辞書",
+    u"回りくどい表現ルール辞書",
+    u"命令的表現ルール辞書",
+    u"あいまいな程度・時期表現ルール辞書",
+    u"あいまいな文末表現ルール辞書",
+    u"校正用ルール辞書１",
+    u"校正用ルール辞書２",
+    u"校正用ルール辞書３",
+    u"校正用ルール辞書４",
+    u"校正用ルール辞書５",
 };
 const char16_t* const kGeneralRuleDictionaryKeys[5] = {
     u"校正用ルール辞書１", u"校正用ルール辞書２", u"校正用ルール辞書３", u"校正用ルール辞書４", u"校正用ルール辞書５",
@@ -49,9 +57,9 @@ bool equalPaths(const std::u16string& a, const std::u16string& b) {
 // The 32-byte analysis block of a numeral detail record.
 std::array<uint8_t, 32> analysisBlock(const NumeralAttributes& a) {
     std::array<uint8_t, 32> b{};
-    const uint8_t flags[14] = {a.hasDaijiForm,      a.isKanjiForm,      a.hasLargeUnit,     a.hasSmallUnit,
+    const uint8_t flags[14] = {a.hasDaijiForm,      a.isKanjiForm,       a.hasLargeUnit,     a.hasSmallUnit,
                                a.hasHalfwidthDigit, a.hasFullwidthDigit, a.hasHalfwidthMark, a.hasFullwidthMark,
-                               a.hasSeparator,      a.hasDecimalPoint,  a.leadingZero,      a.bareUnit,
+                               a.hasSeparator,      a.hasDecimalPoint,   a.leadingZero,      a.bareUnit,
                                a.tensPair,          a.startsWithUnit};
     std::memcpy(b.data(), flags, sizeof flags);
     le::putU32(b.data() + 16, a.styleMask);
@@ -149,7 +157,8 @@ RuleMatchDicEngine::RuleMatchDicEngine() {
     for (const char16_t* key : kRuleDictionaryKeys) registerDictionaryKey(key);
 }
 
-RuleMatchDicEngine::RuleMatchDicEngine(const RuleMatchDicEngine& other) : RuleMatchEngine(), DictionaryEngineImpl(other) {}
+RuleMatchDicEngine::RuleMatchDicEngine(const RuleMatchDicEngine& other)
+    : RuleMatchEngine(), DictionaryEngineImpl(other) {}
 
 RuleMatchDicEngine::~RuleMatchDicEngine() {
     configuredPaths_.clear();
@@ -273,11 +282,9 @@ bool RuleMatchDicEngine::execute(ProofFunctionImpl* function, Construction* sent
             element->text = text.substr(std::min<size_t>(r.start, text.size()), r.length);
             element->range = {r.start + sentence->offset(), r.length};
             element->level = r.info->level();
-            element->reason =
-                r.info->reason().empty() ? ruleMessage("RuleMatchDicEngine", "reason") : r.info->reason();
+            element->reason = r.info->reason().empty() ? ruleMessage("RuleMatchDicEngine", "reason") : r.info->reason();
             if (!r.info->comment().empty()) element->comment = r.info->comment();
-            element->detail =
-                r.info->detail().empty() ? ruleMessage("RuleMatchDicEngine", "detail") : r.info->detail();
+            element->detail = r.info->detail().empty() ? ruleMessage("RuleMatchDicEngine", "detail") : r.info->detail();
             for (const RuleCandidate& c : r.info->candidates()) {
                 if (c.word.empty()) continue;  // numeral conversions are not offered yet
                 if (c.comment.empty()) {

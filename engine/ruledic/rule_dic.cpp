@@ -76,8 +76,7 @@ public:
         if (mode_ != kClosed) {
             try {
                 close();
-            } catch (...) {
-            }
+            } catch (...) {}
         }
     }
 
@@ -125,14 +124,13 @@ public:
                     found = file_->bSearch(notation, static_cast<int32_t>(length), record);
                 } catch (const CDicFileException& e) {
                     rethrowContainer(__LINE__, e,
-                                     formatString(u"bSearch(%s, %ul, %ul) で失敗",
-                                                  std::u16string(notation, length), length,
-                                                  static_cast<unsigned>(reinterpret_cast<uintptr_t>(&record))));
+                                     formatString(u"bSearch(%s, %ul, %ul) で失敗", std::u16string(notation, length),
+                                                  length, static_cast<unsigned>(reinterpret_cast<uintptr_t>(&record))));
                 }
                 std::vector<RuleKeyEntry> entries;
                 if (found && !parseKeyRecord(record.Address(), record.Available(), entries))
-                    FERRO_RULEDIC_THROW(kRuleDicRange,
-                                        formatString(u"bSearch(%s) の記録が壊れている", std::u16string(notation, length)));
+                    FERRO_RULEDIC_THROW(kRuleDicRange, formatString(u"bSearch(%s) の記録が壊れている",
+                                                                    std::u16string(notation, length)));
                 const uint16_t code = ruleCoreCode(static_cast<int16_t>(pos));
                 for (const RuleKeyEntry& e : entries) {
                     const bool take = pos == 0xFFFF || (e.requiredPos != 0 && e.requiredPos == pos) ||
@@ -157,9 +155,8 @@ public:
             NumeralTable::EntryView e;
             numerals_.entry(i, e);
             const bool patternEntry = e.patternSize > 2;
-            const bool met = patternEntry
-                                 ? used == e.patternSize && std::memcmp(pattern, e.pattern, used) == 0
-                                 : (e.mask & ~mask) == 0;
+            const bool met = patternEntry ? used == e.patternSize && std::memcmp(pattern, e.pattern, used) == 0
+                                          : (e.mask & ~mask) == 0;
             if (met) out.push_back({e.rule, e.step});
         }
         return out.size() > before;
@@ -251,8 +248,7 @@ public:
                 mode_ = kUpdate;
                 cmnState_ = cmn;
                 ruleState_ = rules;
-            } catch (...) {
-            }
+            } catch (...) {}
             throw;
         }
         file_.reset();
@@ -509,7 +505,8 @@ private:
     }
 
     // A run of the rule data area, unscrambled; checked against the area.
-    std::vector<uint8_t> takeRun(const std::vector<uint8_t>& area, uint32_t offset, uint32_t size, const char16_t* name) {
+    std::vector<uint8_t> takeRun(const std::vector<uint8_t>& area, uint32_t offset, uint32_t size,
+                                 const char16_t* name) {
         if (!le::fits(offset, size, area.size()))
             FERRO_RULEDIC_THROW(kRuleDicRange, formatString(u"%s の範囲外: 位置:%u 長さ:%u 領域:%u", name, offset, size,
                                                             static_cast<uint32_t>(area.size())));
@@ -528,8 +525,8 @@ private:
         readAplArea(*file);
         const uint16_t highestRule = get16(kHighestRule);
         if (highestRule > kHighestRuleLimit)
-            FERRO_RULEDIC_THROW(kRuleDicRange, formatString(u"ルールIDの上限違反. 上限:%u 格納値:%u", kHighestRuleLimit,
-                                                            highestRule));
+            FERRO_RULEDIC_THROW(kRuleDicRange,
+                                formatString(u"ルールIDの上限違反. 上限:%u 格納値:%u", kHighestRuleLimit, highestRule));
         if (apl_[kHighestStep] > kHighestStepLimit)
             FERRO_RULEDIC_THROW(kRuleDicRange, formatString(u"ステップIDの上限違反. 上限:%u 格納値:%u",
                                                             kHighestStepLimit, apl_[kHighestStep]));
@@ -543,8 +540,9 @@ private:
         try {
             if (areaSize != 0) file->ReadAt(areaOffset, areaSize, area.data());
         } catch (const CDicFileException& e) {
-            rethrowContainer(__LINE__, e, formatString(u"Read(%lx, %lx, %p) で失敗", areaOffset, areaSize,
-                                                       static_cast<void*>(area.data())));
+            rethrowContainer(
+                __LINE__, e,
+                formatString(u"Read(%lx, %lx, %p) で失敗", areaOffset, areaSize, static_cast<void*>(area.data())));
         }
         const uint32_t proofSize = get32(kProofPart1) + get32(kProofPart2);
         if (proofSize < get32(kProofPart1)) FERRO_RULEDIC_THROW(kRuleDicRange, u"proofInfoTbl_ の長さ");
@@ -561,12 +559,12 @@ private:
         StepTable stepTable;
         UnspecificTable unspecTable;
         NumeralTable numTable;
-        if (!proofTable.load(proof.data(), static_cast<uint32_t>(proof.size()), highestRule) ||
-            proofTable.count() != n)
+        if (!proofTable.load(proof.data(), static_cast<uint32_t>(proof.size()), highestRule) || proofTable.count() != n)
             FERRO_RULEDIC_THROW(kRuleDicRange, formatString(u"proofInfoTbl_ が壊れている(ルール数:%u)", n));
         if (step1.size() < 4ull * n || step2.size() < n || step3.size() < 2ull * total ||
             !stepTable.load(step1.data(), step2.data(), step3.data(), n, total))
-            FERRO_RULEDIC_THROW(kRuleDicRange, formatString(u"stepInfo_ が壊れている(ルール数:%u ステップ数:%u)", n, total));
+            FERRO_RULEDIC_THROW(kRuleDicRange,
+                                formatString(u"stepInfo_ が壊れている(ルール数:%u ステップ数:%u)", n, total));
         if (!unspecTable.load(unspec.data(), static_cast<uint32_t>(unspec.size())))
             FERRO_RULEDIC_THROW(kRuleDicRange, u"unspcificDic_ が壊れている");
         if (!numTable.load(num.data(), static_cast<uint32_t>(num.size())))
@@ -647,7 +645,8 @@ private:
                         FERRO_RULEDIC_THROW(kRuleDicRange, formatString(u"bReplace(%s,) で失敗", key));
                 }
             } catch (const CDicFileException& e) {
-                rethrowContainer(__LINE__, e, formatString(kept.empty() ? u"bDelete(%s,) で失敗" : u"bReplace(%s,) で失敗", key));
+                rethrowContainer(__LINE__, e,
+                                 formatString(kept.empty() ? u"bDelete(%s,) で失敗" : u"bReplace(%s,) で失敗", key));
             }
         }
         steps_.removeRules(deletions);
@@ -665,8 +664,9 @@ private:
         try {
             found = file_->bSearchForUpdate(key.c_str(), static_cast<int32_t>(key.size()), record);
         } catch (const CDicFileException& e) {
-            rethrowContainer(__LINE__, e, formatString(u"pSearch(%s, %ul) で失敗", key,
-                                                       static_cast<unsigned>(reinterpret_cast<uintptr_t>(&record))));
+            rethrowContainer(__LINE__, e,
+                             formatString(u"pSearch(%s, %ul) で失敗", key,
+                                          static_cast<unsigned>(reinterpret_cast<uintptr_t>(&record))));
         }
         if (found && !parseKeyRecord(record.Address(), record.Available(), entries))
             FERRO_RULEDIC_THROW(kRuleDicRange, formatString(u"pSearch(%s) の記録が壊れている", key));
@@ -676,7 +676,8 @@ private:
         replacement.SetData(bytes.data(), static_cast<uint32_t>(bytes.size()));
         for (int attempt = 0;; ++attempt) {
             try {
-                const bool ok = found ? file_->bReplace(key.c_str(), replacement) : file_->bAppend(key.c_str(), replacement);
+                const bool ok =
+                    found ? file_->bReplace(key.c_str(), replacement) : file_->bAppend(key.c_str(), replacement);
                 if (!ok) FERRO_RULEDIC_THROW(kRuleDicRange, formatString(u"appendPOS で失敗(%s)", key));
                 return;
             } catch (const CDicFileException& e) {
@@ -695,7 +696,8 @@ private:
         for (const auto& rule : additions_) {
             if (rule->stepValues.empty() || rule->stepValues.size() > kHighestStepLimit + 1u ||
                 rule->notations.size() > rule->stepValues.size() || rule->unspecifics.size() > rule->stepValues.size())
-                FERRO_RULEDIC_THROW(kRuleDicRange, formatString(u"ステップ数:%u", static_cast<uint32_t>(rule->stepValues.size())));
+                FERRO_RULEDIC_THROW(kRuleDicRange,
+                                    formatString(u"ステップ数:%u", static_cast<uint32_t>(rule->stepValues.size())));
             for (const auto& list : rule->notations)
                 if (list)
                     for (const auto& c : *list)
@@ -767,7 +769,8 @@ private:
                     file_->WriteAt(usedEnd - 1, 1, &zero);
                 }
             } catch (const CDicFileException& e) {
-                rethrowContainer(__LINE__, e, formatString(u"ExtendAplDicData(%u) で失敗", static_cast<uint32_t>(total)));
+                rethrowContainer(__LINE__, e,
+                                 formatString(u"ExtendAplDicData(%u) で失敗", static_cast<uint32_t>(total)));
             }
             const uint32_t base = file_->Header()->AreaOffset(18);
             std::vector<uint8_t> run(a);

@@ -85,7 +85,7 @@ public:
     virtual uint16_t getInternalVersion() const = 0;
     virtual uint16_t getRevision(int which) const = 0;  // 1 to 5
     virtual bool setInternalVersion(uint16_t value) = 0;
-    virtual bool setRevision(int which, uint16_t value) = 0;  // refuses a value below the stored one
+    virtual bool setRevision(int which, uint16_t value) = 0;      // refuses a value below the stored one
     virtual bool setVersionText(const std::u16string& text) = 0;  // at most 32 units
     virtual void getVersionText(std::u16string& out) const = 0;
     virtual bool setAplWord(uint16_t value) = 0;

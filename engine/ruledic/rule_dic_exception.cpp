@@ -100,8 +100,13 @@ int toRuleDicErrorCode(int32_t containerCode) {
 
 RuleDicException::RuleDicException(int line, const char* file, int code, std::u16string note, uint16_t rule,
                                    uint8_t step)
-    : address_(placeOf(file, line)), file_(baseName(file)), note_(std::move(note)), line_(line), code_(code),
-      rule_(rule), step_(step) {}
+    : address_(placeOf(file, line)),
+      file_(baseName(file)),
+      note_(std::move(note)),
+      line_(line),
+      code_(code),
+      rule_(rule),
+      step_(step) {}
 
 std::u16string& RuleDicException::describe(std::u16string& out, int dicIndex) const {
     out = formatString(u"%s Code:%d, %s, at File %S, Line %d, Address %X, ", ruleDicSeverity(code_), code_,

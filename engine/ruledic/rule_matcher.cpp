@@ -101,10 +101,8 @@ bool RuleMatcher::match(const std::u16string& text, const std::vector<RuleMatchM
                 const bool any = dictionary_->findStepsByNotation(found, at + p, l, 0xFFFF);
                 found.erase(std::remove_if(found.begin(), found.end(),
                                            [&](const R_LOCATION& loc) {
-                                               if (loc.step == 0)
-                                                   return !dictionary_->testStepValue(loc.rule, 0, 0x8);
-                                               if (loc.step == 1)
-                                                   return dictionary_->testStepValue(loc.rule, 0, 0x8);
+                                               if (loc.step == 0) return !dictionary_->testStepValue(loc.rule, 0, 0x8);
+                                               if (loc.step == 1) return dictionary_->testStepValue(loc.rule, 0, 0x8);
                                                return false;
                                            }),
                             found.end());
@@ -124,7 +122,8 @@ bool RuleMatcher::match(const std::u16string& text, const std::vector<RuleMatchM
 }
 
 void RuleMatcher::advance() {
-    std::stable_sort(pending_.begin(), pending_.end(), [](const Record& a, const Record& b) { return a.step < b.step; });
+    std::stable_sort(pending_.begin(), pending_.end(),
+                     [](const Record& a, const Record& b) { return a.step < b.step; });
     for (const Record& r : pending_) addRecord(r);
     pending_.clear();
 }
@@ -223,8 +222,8 @@ void RuleMatcher::addRecord(const Record& r) {
         size_t i = 0;
         if (state.size() > k && !state[k].empty()) {
             const auto& next = state[k];
-            while (i < prev.size() && std::any_of(next.begin(), next.end(),
-                                                  [&](const Entry& x) { return x.keyStart == prev[i].end; }))
+            while (i < prev.size() &&
+                   std::any_of(next.begin(), next.end(), [&](const Entry& x) { return x.keyStart == prev[i].end; }))
                 ++i;
         }
         for (; i < prev.size(); ++i) {

@@ -29,7 +29,7 @@ struct RuleMatchMorpheme {
 
 // One match.
 struct RuleMatchResult {
-    uint32_t start = 0;   // in the sentence text
+    uint32_t start = 0;  // in the sentence text
     uint32_t length = 0;
     std::shared_ptr<const RuleProofInfo> info;
     uint32_t ruleId = 0;  // the dictionary's number in the high 16 bits, the rule in the low 16 bits

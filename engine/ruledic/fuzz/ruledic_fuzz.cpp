@@ -38,7 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     } catch (const zmprf::RuleDicException&) {
     } catch (const std::exception&) {
-    } catch (const zmprf::CKPException&) {
-    }
+    } catch (const zmprf::CKPException&) {}
     return 0;
 }

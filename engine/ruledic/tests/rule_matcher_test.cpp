@@ -37,8 +37,7 @@ std::vector<std::u16string> spans(RuleMatcher& matcher, const Sentence& s) {
     std::vector<RuleMatchResult> results;
     matcher.match(s.text, s.morphemes, results);
     std::vector<std::u16string> out;
-    for (const auto& r : results)
-        out.push_back(s.text.substr(r.start, r.length) + u"|" + r.info->reason());
+    for (const auto& r : results) out.push_back(s.text.substr(r.start, r.length) + u"|" + r.info->reason());
     return out;
 }
 

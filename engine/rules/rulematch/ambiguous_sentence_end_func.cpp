@@ -2,7 +2,8 @@
 
 namespace zmprf {
 
-AmbiguousSentenceEndFunc::AmbiguousSentenceEndFunc() : AmbiguousSentenceEndFunc(rosterEntry("AmbiguousSentenceEndFunc")) {}
+AmbiguousSentenceEndFunc::AmbiguousSentenceEndFunc()
+    : AmbiguousSentenceEndFunc(rosterEntry("AmbiguousSentenceEndFunc")) {}
 
 AmbiguousSentenceEndFunc::AmbiguousSentenceEndFunc(const RosterEntry& entry)
     : RuleMatchFunc(entry.functionId, entry.displayName, entry.needsMorphAnalysis, entry.level) {}

@@ -1,4 +1,5 @@
-// The rule "あいまいな文末表現": vague sentence endings (〜と思われる, 〜かもしれない, 〜ではないだろうか), matched from the rule dictionary "あいまいな文末表現ルール辞書".
+// The rule "あいまいな文末表現": vague sentence endings (〜と思われる, 〜かもしれない, 〜ではないだろうか), matched
+// from the rule dictionary "あいまいな文末表現ルール辞書".
 #pragma once
 
 #include "engine/rules/rulematch/rule_match_func.h"

@@ -1,4 +1,5 @@
-// The rule "回りくどい表現": roundabout expressions with a shorter equivalent (することができる → できる, …という形で), matched from the rule dictionary "回りくどい表現ルール辞書".
+// The rule "回りくどい表現": roundabout expressions with a shorter equivalent (することができる → できる, …という形で),
+// matched from the rule dictionary "回りくどい表現ルール辞書".
 #pragma once
 
 #include "engine/rules/rulematch/rule_match_func.h"

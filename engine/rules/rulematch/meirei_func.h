@@ -1,4 +1,5 @@
-// The rule "命令的表現": commanding expressions that read as orders to the reader (〜すること。, 〜せよ, 〜しなさい), matched from the rule dictionary "命令的表現ルール辞書".
+// The rule "命令的表現": commanding expressions that read as orders to the reader (〜すること。, 〜せよ, 〜しなさい),
+// matched from the rule dictionary "命令的表現ルール辞書".
 #pragma once
 
 #include "engine/rules/rulematch/rule_match_func.h"

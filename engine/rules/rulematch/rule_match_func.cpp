@@ -31,8 +31,8 @@ void RuleMatchFunc::configure(ProofCommand& command, const OptionMap& options) {
     setEnabled(true);
     configureOptions(options);
     engine_ = nullptr;
-    engine_ = bindDictionaryEngine<RuleMatchEngine>(*this, command, kRuleMatchEngineName, kHolderFunction,
-                                                    kEngineTypeName);
+    engine_ =
+        bindDictionaryEngine<RuleMatchEngine>(*this, command, kRuleMatchEngineName, kHolderFunction, kEngineTypeName);
 }
 
 void RuleMatchFunc::release() {

@@ -80,7 +80,8 @@ TEST(RuleSource, MalformedLinesNameTheirLine) {
 
 // Built from the source, opened, changed (a rule deleted and one added), committed and read back.
 TEST(RuleSource, CompiledDictionaryIsChangedAndReadBack) {
-    const std::u16string path = fromUtf8(::testing::TempDir() + "ruledic_source_" + std::to_string(::getpid()) + ".dic");
+    const std::u16string path =
+        fromUtf8(::testing::TempDir() + "ruledic_source_" + std::to_string(::getpid()) + ".dic");
     compileRuleDictionary(path, "SOURCE TEST", parseRuleSource(kSource, "test.tsv"));
     auto dic = RuleDic::create();
     ASSERT_TRUE(dic->open(path));
@@ -92,9 +93,10 @@ TEST(RuleSource, CompiledDictionaryIsChangedAndReadBack) {
 
     ASSERT_TRUE(dic->openForUpdate(path));
     EXPECT_TRUE(dic->deleteRule(1));
-    EXPECT_TRUE(dic->addRule(parseRuleSource("steps\treason\tdetail\tcandidates\tflags\n新しい 規則\t追加\t-\t規則|ルール\t-\n",
-                                             "added.tsv")[0]
-                                 .rule));
+    EXPECT_TRUE(
+        dic->addRule(parseRuleSource("steps\treason\tdetail\tcandidates\tflags\n新しい 規則\t追加\t-\t規則|ルール\t-\n",
+                                     "added.tsv")[0]
+                         .rule));
     EXPECT_TRUE(dic->commit());
     RRuleData added;
     ASSERT_TRUE(dic->getRule(4, added));

@@ -229,10 +229,8 @@ protected:
     void SetUp() override {
         first = tempPath("first.dic");
         second = tempPath("second.dic");
-        build(first, {rule({{u"することができる"}}, u"回りくどい", {u"できる"}),
-                      rule({{u"すること"}}, u"短い方"),
-                      rule({{u"検討"}}, u"二次", {}, 2),
-                      rule({{u"検討"}}, u"一次")});
+        build(first, {rule({{u"することができる"}}, u"回りくどい", {u"できる"}), rule({{u"すること"}}, u"短い方"),
+                      rule({{u"検討"}}, u"二次", {}, 2), rule({{u"検討"}}, u"一次")});
         build(second, {rule({{u"検討"}}, u"打ち消し", {}, 1), rule({{u"こと"}}, u"別の辞書")});
     }
     void TearDown() override {
@@ -255,8 +253,9 @@ TEST_F(RuleMatchEngineTest, MatchesAreChosenAndFilled) {
     for (const auto& e : collector->elements) dumps.push_back(dumpFinding(*e) + " " + toUtf8(e->key.recordText));
     // The secondary rule gives way to the plain one on the same range; "すること" lies inside a longer
     // finding and is not reported again; the ignore key carries the dictionary and rule number.
-    EXPECT_EQ(dumps, (std::vector<std::string>{"4+2 検討 | 一次 | | 検討 3", "6+8 することができる | 回りくどい | できる | "
-                                                                             "することができる 0"}));
+    EXPECT_EQ(dumps, (std::vector<std::string>{"4+2 検討 | 一次 | | 検討 3",
+                                               "6+8 することができる | 回りくどい | できる | "
+                                               "することができる 0"}));
     ASSERT_EQ(collector->elements.size(), 2u);
     EXPECT_EQ(toUtf8(collector->elements[0]->detail), "指摘内容を確認した上で、必要なら訂正してください。");
 

@@ -7,8 +7,8 @@
 #include <filesystem>
 
 #include "engine/core/command_manager.h"
-#include "engine/core/finding_list.h"
 #include "engine/core/finding_dump.h"
+#include "engine/core/finding_list.h"
 #include "engine/core/proofreader.h"
 #include "engine/core/rule_roster.h"
 #include "engine/dicengine/analysis_services.h"
@@ -85,8 +85,8 @@ public:
     };
 
 private:
-    static constexpr const char16_t* kRuleOptions[] = {u"校正ルール",     u"前株・後株",   u"ビジネス文",
-                                                       u"回りくどい表現", u"命令的表現",   u"あいまいな程度・時期表現",
+    static constexpr const char16_t* kRuleOptions[] = {u"校正ルール",        u"前株・後株", u"ビジネス文",
+                                                       u"回りくどい表現",    u"命令的表現", u"あいまいな程度・時期表現",
                                                        u"あいまいな文末表現"};
     counted_ptr<ProofreaderImpl> engine_;
 };
