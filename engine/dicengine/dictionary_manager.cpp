@@ -5,6 +5,7 @@
 #include "engine/dicengine/address_search_engine.h"
 #include "engine/dicengine/longest_match_engine.h"
 #include "engine/dicengine/morph_engine.h"
+#include "engine/dicengine/rule_match_engine.h"
 #include "engine/dicengine/sequence_generator.h"
 #include "engine/dicengine/spell_check_dictionary_engine.h"
 #include "engine/dicengine/unavailable_engine.h"
@@ -20,6 +21,7 @@ namespace {
 DictionaryEngine* createMorphEngine() { return new MorphDictionaryEngine; }
 DictionaryEngine* createLongestMatchEngine() { return new LongestMatchDicEngine; }
 DictionaryEngine* createAddressSearchEngine() { return new AddressSearchEngine; }
+DictionaryEngine* createRuleMatchEngine() { return new RuleMatchDicEngine; }
 
 template <const char16_t* Name>
 DictionaryEngine* createUnavailableEngine() {
@@ -42,10 +44,10 @@ void DictionaryEngineFactoryImpl::registerCreators() {
     registerCreator(kLongestMatchEngineName, createLongestMatchEngine);
     registerCreator(kAddressSearchEngineName, createAddressSearchEngine);
     registerCreator(kSpellCheckEngineName, createSpellCheckEngine);
+    registerCreator(kRuleMatchEngineName, createRuleMatchEngine);
     // The other engines join here as they are built; until then their containers hold an engine that accepts
     // no dictionary and refuses to be opened.
     registerCreator(kCoOccurrenceEngineName, createUnavailableEngine<kCoOccurrenceEngineName>);
-    registerCreator(kRuleMatchEngineName, createUnavailableEngine<kRuleMatchEngineName>);
 }
 
 DictionaryContainer::DictionaryContainer(const std::u16string& name, DictionaryManager* manager)

@@ -9,15 +9,16 @@
 #include "engine/core/dictionary_service.h"
 #include "engine/core/name_search.h"
 #include "engine/core/numeral_reader.h"
+#include "engine/core/rule_match.h"
 #include "engine/foundation/counted_ptr.h"
 #include "engine/foundation/factory.h"
 
 namespace zmprf {
 
 // The six engine names, in the order the manager creates its containers (kMorphEngineName first;
-// kLongestMatchEngineName and kAddressSearchEngineName are declared with their query interfaces).
+// kLongestMatchEngineName, kRuleMatchEngineName and kAddressSearchEngineName are declared with their query
+// interfaces).
 inline constexpr char16_t kCoOccurrenceEngineName[] = u"共起用例辞書エンジン";
-inline constexpr char16_t kRuleMatchEngineName[] = u"校正ルールマッチング辞書エンジン";
 inline constexpr const char16_t* kDictionaryEngineNames[6] = {
     kMorphEngineName,     kCoOccurrenceEngineName, kLongestMatchEngineName,
     kRuleMatchEngineName, kSpellCheckEngineName,   kAddressSearchEngineName,

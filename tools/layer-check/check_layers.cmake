@@ -8,11 +8,13 @@ set(_layers
   "platform=0"
   "engine/foundation=1"
   "engine/dicstore=2"
+  "engine/ruledic=3"
   "engine/options=3"
   "engine/text=4"
   "engine/core=5"
   "engine/rules/notation/numeral=5" "engine/rules/notation/numeral/reader=6"
   "engine/dicengine=6" "engine/rules/grammar=6" "engine/rules/notation=6" "engine/rules/style=6"
+  "engine/rules/rulematch=6"
   "engine/spell=2" "engine/spell/regulator=2" "engine/userdic=6"
   "engine/com=7")
 
