@@ -3,6 +3,7 @@
 #include "engine/core/command_manager.h"
 #include "engine/core/construction_analyzer.h"
 #include "engine/dicengine/address_search_engine.h"
+#include "engine/dicengine/cooccurrence_dic_engine.h"
 #include "engine/dicengine/longest_match_engine.h"
 #include "engine/dicengine/morph_engine.h"
 #include "engine/dicengine/sequence_generator.h"
@@ -20,6 +21,7 @@ namespace {
 DictionaryEngine* createMorphEngine() { return new MorphDictionaryEngine; }
 DictionaryEngine* createLongestMatchEngine() { return new LongestMatchDicEngine; }
 DictionaryEngine* createAddressSearchEngine() { return new AddressSearchEngine; }
+DictionaryEngine* createCoOccurrenceEngine() { return new CoOccurrenceDicEngine; }
 
 template <const char16_t* Name>
 DictionaryEngine* createUnavailableEngine() {
@@ -42,9 +44,9 @@ void DictionaryEngineFactoryImpl::registerCreators() {
     registerCreator(kLongestMatchEngineName, createLongestMatchEngine);
     registerCreator(kAddressSearchEngineName, createAddressSearchEngine);
     registerCreator(kSpellCheckEngineName, createSpellCheckEngine);
+    registerCreator(kCoOccurrenceEngineName, createCoOccurrenceEngine);
     // The other engines join here as they are built; until then their containers hold an engine that accepts
     // no dictionary and refuses to be opened.
-    registerCreator(kCoOccurrenceEngineName, createUnavailableEngine<kCoOccurrenceEngineName>);
     registerCreator(kRuleMatchEngineName, createUnavailableEngine<kRuleMatchEngineName>);
 }
 
