@@ -158,6 +158,7 @@ bool stemOf(const SourceWord& word, std::u16string& stem, std::string& key) {
             break;
         case WordClass::fiveStepVerb: {
             if (stem.size() < 2 || reading.size() < 2) return false;
+            if (std::u16string_view(u"うくぐすつぬぶむる").find(stem.back()) == std::u16string_view::npos) return false;
             const char16_t kana = static_cast<char16_t>(stem.back() + 0x60);  // hiragana to katakana
             if (reading.back() != kana) return false;
             stem.pop_back();
