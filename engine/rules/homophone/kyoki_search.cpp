@@ -78,7 +78,7 @@ bool KyokiEntry::parse(const ClauseQuery* query, const uint8_t* bytes, const Kyo
     word_[wordLength_] = 0;
     if (record->usable != 1) return false;
 
-    // Part 1: the directory (low byte first) and its fields, each inside [part1, part2).
+    // The first part: the directory (low byte first) and its fields, each inside [part1, part2).
     const uint8_t* p = bytes + record->part1;
     const uint8_t* end1 = bytes + record->part2;
     if (end1 > p) {
@@ -113,7 +113,7 @@ bool KyokiEntry::parse(const ClauseQuery* query, const uint8_t* bytes, const Kyo
     }
     synonyms_.enabled = false;
 
-    // Part 2: a flag byte, then list 2a (0x80) and list 2b (0x40), inside [part2, codes).
+    // The second part: a flag byte, then list 2a (0x80) and list 2b (0x40), inside [part2, codes).
     p = bytes + record->part2;
     const uint8_t* end2 = bytes + record->codes;
     if (end2 > p) {
