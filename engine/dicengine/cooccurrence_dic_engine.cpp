@@ -79,7 +79,8 @@ void CoOccurrenceDicEngine::openDictionary(const PathTable& paths) {
         const std::u16string path = pathOf(paths, keys[i]);
         widePaths.push_back(path);
         if (path.empty()) {
-            if (i == 0) throw KyokiDicException(kOpenFunction, 20, u"空のシステム辞書ファイル名", kCoOccurrenceSystemKey);
+            if (i == 0)
+                throw KyokiDicException(kOpenFunction, 20, u"空のシステム辞書ファイル名", kCoOccurrenceSystemKey);
             continue;
         }
         ansiPaths.push_back(ferro::platform::toCp932(path));
@@ -103,9 +104,7 @@ void CoOccurrenceDicEngine::openDictionary(const PathTable& paths) {
     manager_->Init(list, false);
 }
 
-bool CoOccurrenceDicEngine::findWord(KelvisRequest* request) {
-    return manager_ && manager_->runKeyQuery(request);
-}
+bool CoOccurrenceDicEngine::findWord(KelvisRequest* request) { return manager_ && manager_->runKeyQuery(request); }
 
 bool CoOccurrenceDicEngine::nextWordEntry(KelvisRequest* request, bool first) {
     return manager_ && manager_->runRangeQuery(request, first);

@@ -155,8 +155,8 @@ bool KyokiDicManager::runKeyQuery(KelvisRequest* request) {
     prepareResult(request, true);
     arguments_.request = request;
     arguments_.second = arguments_.third = nullptr;
-    const bool ok =
-        engineLibraryFunction<QueryFn>(EngineLibrary::kelvis, "kelvisQuery")(engine_, kKelvisFindWord, &arguments_) != 0;
+    const bool ok = engineLibraryFunction<QueryFn>(EngineLibrary::kelvis, "kelvisQuery")(engine_, kKelvisFindWord,
+                                                                                         &arguments_) != 0;
     fixResult(request, true);
     return ok;
 }

@@ -67,8 +67,8 @@ bool readEntry(Reader& reader, DictionaryEntry& entry) {
     if (!reader.take(std::size_t{wordLength} * 2, raw)) return false;
     entry.word.resize(wordLength);
     for (std::size_t i = 0; i < wordLength; ++i) {
-        entry.word[i] = static_cast<char16_t>(static_cast<uint8_t>(raw[2 * i]) |
-                                              static_cast<uint8_t>(raw[2 * i + 1]) << 8);
+        entry.word[i] =
+            static_cast<char16_t>(static_cast<uint8_t>(raw[2 * i]) | static_cast<uint8_t>(raw[2 * i + 1]) << 8);
     }
     if (!reader.take(entry.features.size(), raw)) return false;
     std::memcpy(entry.features.data(), raw.data(), entry.features.size());
@@ -109,8 +109,8 @@ DictionaryStatus CooccurrenceDictionary::open(std::string_view image) {
     for (DictionaryKey& key : keys) {
         uint8_t keyLength = 0;
         uint16_t count = 0;
-        if (!reader.u8(keyLength) || keyLength == 0 || keyLength > kKelvisMaxKey ||
-            !reader.take(keyLength, key.key) || !reader.u16(count)) {
+        if (!reader.u8(keyLength) || keyLength == 0 || keyLength > kKelvisMaxKey || !reader.take(keyLength, key.key) ||
+            !reader.u16(count)) {
             return DictionaryStatus::damaged;
         }
         if (&key != &keys.front() && !((&key - 1)->key < key.key)) return DictionaryStatus::damaged;

@@ -27,10 +27,10 @@ enum class DictionaryStatus {
 
 struct DictionaryEntry {
     uint32_t identifier = 0;
-    std::u16string word;                  // 1 to 80 units
-    std::array<uint8_t, 19> features{};   // the example's feature bytes
-    std::string part1;                    // the field directory and its fields (may be empty)
-    std::string part2;                    // the direct-example lists (may be empty)
+    std::u16string word;                 // 1 to 80 units
+    std::array<uint8_t, 19> features{};  // the example's feature bytes
+    std::string part1;                   // the field directory and its fields (may be empty)
+    std::string part2;                   // the direct-example lists (may be empty)
 };
 
 struct DictionaryKey {

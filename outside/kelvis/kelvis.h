@@ -54,37 +54,37 @@ inline constexpr uint32_t kKelvisFormatLevel = 16;
 
 // The command block (kKelvisCommandBlockSize bytes, zeroed by the caller before use).
 struct KelvisCommandBlock {
-    uint32_t status = 0;                     // out, command 34
-    uint32_t flag = 0;                       // in, command 63
-    const char* path = nullptr;              // in, commands 22 and 34
+    uint32_t status = 0;                         // out, command 34
+    uint32_t flag = 0;                           // in, command 63
+    const char* path = nullptr;                  // in, commands 22 and 34
     const KelvisDictionaryList* list = nullptr;  // in, command 3
-    uint32_t listCount = 0;                  // in, command 3: the list's first word
+    uint32_t listCount = 0;                      // in, command 3: the list's first word
     uint32_t reserved = 0;
-    uint32_t* checkAnswer = nullptr;         // in, command 22: five words
-    const char16_t* userName = nullptr;      // in, command 1 (80 units); the library neither keeps nor logs it
-    const char16_t* domain = nullptr;        // in, command 1 (40 units); likewise
+    uint32_t* checkAnswer = nullptr;     // in, command 22: five words
+    const char16_t* userName = nullptr;  // in, command 1 (80 units); the library neither keeps nor logs it
+    const char16_t* domain = nullptr;    // in, command 1 (40 units); likewise
 };
 static_assert(sizeof(KelvisCommandBlock) <= kKelvisCommandBlockSize);
 
 // The search block of the word queries (the input of a request record).
 struct KelvisSearch {
-    uint32_t status = 0;                      // out: 1 when a result was delivered
-    char key[kKelvisMaxKey + 1] = {};         // in: the key, NUL-terminated
-    const uint8_t* keyFeatures = nullptr;     // out (0x101): the key's 19 feature bytes
-    const uint8_t* featureMask = nullptr;     // in: the caller's 20-byte mask (not used by this library)
-    const uint8_t* features = nullptr;        // out (0x102/0x103): the result's 19 feature bytes
-    const char16_t* word = nullptr;           // out: the example word (valid until the next command)
-    uint32_t wordLength = 0;                  // out: its length in UTF-16 units
-    uint32_t identifier = 0;                  // out: the result identifier
-    uint8_t area1[36] = {};                   // out: first output area (case-code bytes)
+    uint32_t status = 0;                   // out: 1 when a result was delivered
+    char key[kKelvisMaxKey + 1] = {};      // in: the key, NUL-terminated
+    const uint8_t* keyFeatures = nullptr;  // out (0x101): the key's 19 feature bytes
+    const uint8_t* featureMask = nullptr;  // in: the caller's 20-byte mask (not used by this library)
+    const uint8_t* features = nullptr;     // out (0x102/0x103): the result's 19 feature bytes
+    const char16_t* word = nullptr;        // out: the example word (valid until the next command)
+    uint32_t wordLength = 0;               // out: its length in UTF-16 units
+    uint32_t identifier = 0;               // out: the result identifier
+    uint8_t area1[36] = {};                // out: first output area (case-code bytes)
     uint32_t area1Length = 0;
-    uint8_t area2[18] = {};                   // out: second output area
+    uint8_t area2[18] = {};  // out: second output area
     uint32_t area2Length = 0;
-    uint8_t* window = nullptr;                // in: where parts 1 and 2 are written
-    uint32_t windowSize = 0;                  // in: room at window
-    uint32_t part1Length = 0;                 // out
-    uint32_t part2Length = 0;                 // out
-    uint32_t first = 0;                       // in: 1 on the first call of an enumeration
+    uint8_t* window = nullptr;  // in: where parts 1 and 2 are written
+    uint32_t windowSize = 0;    // in: room at window
+    uint32_t part1Length = 0;   // out
+    uint32_t part2Length = 0;   // out
+    uint32_t first = 0;         // in: 1 on the first call of an enumeration
     // The library's position in the enumeration.
     uint32_t dictionary = 0;
     uint32_t keyIndex = 0;
@@ -94,13 +94,13 @@ struct KelvisSearch {
 
 // The request record of every query.
 struct KelvisRequest {
-    uint32_t mode = 0;                       // 1 selects the caller's fix-up of the result block
-    KelvisSearch* search = nullptr;          // the search (required by 0x101 to 0x103)
-    void* answerArea = nullptr;              // written by the caller
-    const uint8_t* keyBlock = nullptr;       // 19 bytes (required by 0x104 and 0x105)
-    uint8_t* resultBlock = nullptr;          // 19 bytes, written by the caller
-    uint32_t savedBits = 0;                  // written by the caller
-    uint16_t field40 = 0;                    // cleared by the caller
+    uint32_t mode = 0;                  // 1 selects the caller's fix-up of the result block
+    KelvisSearch* search = nullptr;     // the search (required by 0x101 to 0x103)
+    void* answerArea = nullptr;         // written by the caller
+    const uint8_t* keyBlock = nullptr;  // 19 bytes (required by 0x104 and 0x105)
+    uint8_t* resultBlock = nullptr;     // 19 bytes, written by the caller
+    uint32_t savedBits = 0;             // written by the caller
+    uint16_t field40 = 0;               // cleared by the caller
 };
 
 // The argument area of kelvisQuery: a word the library leaves alone, the request, two further arguments.

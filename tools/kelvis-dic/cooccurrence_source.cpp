@@ -16,7 +16,7 @@ namespace {
 
 using ferro::platform::fromUtf8;
 
-const char* const kColumns[] = {"first", "first_reading", "first_class", "particle",
+const char* const kColumns[] = {"first",  "first_reading",  "first_class", "particle",
                                 "second", "second_reading", "second_class"};
 
 bool parseClass(const std::string& text, WordClass& out) {
@@ -72,9 +72,8 @@ std::array<uint8_t, 19> featuresOf(const SourceWord& word) {
             f[15] = 0x80;
             const char16_t last = word.word.back();
             static const std::map<char16_t, std::pair<int, uint8_t>> rows = {
-                {u'く', {17, 0x40}}, {u'ぐ', {17, 0x20}}, {u'す', {17, 0x10}}, {u'つ', {17, 0x08}},
-                {u'ぬ', {17, 0x04}}, {u'ぶ', {17, 0x02}}, {u'む', {17, 0x01}}, {u'る', {18, 0x88}},
-                {u'う', {17, 0x80}}};
+                {u'く', {17, 0x40}}, {u'ぐ', {17, 0x20}}, {u'す', {17, 0x10}}, {u'つ', {17, 0x08}}, {u'ぬ', {17, 0x04}},
+                {u'ぶ', {17, 0x02}}, {u'む', {17, 0x01}}, {u'る', {18, 0x88}}, {u'う', {17, 0x80}}};
             auto it = rows.find(last);
             if (it != rows.end()) f[it->second.first] |= it->second.second;
             break;
@@ -95,9 +94,9 @@ uint8_t codeOf(const SourceWord& word) {
         case WordClass::adjective:
             return 37;
         case WordClass::fiveStepVerb: {
-            static const std::map<char16_t, uint8_t> codes = {{u'く', 23}, {u'ぐ', 24}, {u'す', 25}, {u'つ', 26},
-                                                             {u'ぬ', 27}, {u'ぶ', 28}, {u'む', 29}, {u'る', 30},
-                                                             {u'う', 31}};
+            static const std::map<char16_t, uint8_t> codes = {{u'く', 23}, {u'ぐ', 24}, {u'す', 25},
+                                                              {u'つ', 26}, {u'ぬ', 27}, {u'ぶ', 28},
+                                                              {u'む', 29}, {u'る', 30}, {u'う', 31}};
             auto it = codes.find(word.word.back());
             return it != codes.end() ? it->second : 23;
         }
@@ -168,17 +167,16 @@ bool stemOf(const SourceWord& word, std::u16string& stem, std::string& key) {
     }
     if (stem.empty() || reading.empty()) return false;
     const std::u16string half =
-        ferro::platform::mapLocaleString(ferro::platform::lcmap::halfWidth | ferro::platform::lcmap::katakana,
-                                         reading);
+        ferro::platform::mapLocaleString(ferro::platform::lcmap::halfWidth | ferro::platform::lcmap::katakana, reading);
     key = ferro::platform::toCp932(half);
     return !key.empty() && key.size() <= kKelvisMaxKey;
 }
 
 uint32_t conditionValue(const Example& example) {
     static const std::map<std::u16string, uint32_t> particles = {
-        {u"が", 0x80000000u}, {u"を", 0x40000000u}, {u"に", 0x20000000u}, {u"へ", 0x10000000u},
+        {u"が", 0x80000000u}, {u"を", 0x40000000u}, {u"に", 0x20000000u},   {u"へ", 0x10000000u},
         {u"と", 0x08000000u}, {u"で", 0x04000000u}, {u"より", 0x02000000u}, {u"から", 0x01000000u},
-        {u"の", 0x00800000u}, {u"は", 0x00400000u}, {u"も", 0x00200000u}, {u"まで", 0x00100000u}};
+        {u"の", 0x00800000u}, {u"は", 0x00400000u}, {u"も", 0x00200000u},   {u"まで", 0x00100000u}};
     auto it = particles.find(example.particle);
     if (it != particles.end()) return it->second;
     if (example.particle.empty() && example.first.wordClass == WordClass::noun) return 0x80000;
@@ -200,8 +198,9 @@ bool readExamples(std::istream& in, const std::string& fileName, std::vector<Exa
         };
         if (!header) {
             if (fields.size() != 7 || !std::equal(fields.begin(), fields.end(), std::begin(kColumns))) {
-                return fail("the header must name the columns first, first_reading, first_class, particle, second, "
-                            "second_reading, second_class");
+                return fail(
+                    "the header must name the columns first, first_reading, first_class, particle, second, "
+                    "second_reading, second_class");
             }
             header = true;
             continue;

@@ -73,8 +73,8 @@ TEST(CoOccurrenceEngine, RefusedPathsCarryTheLibraryCodes) {
     struct Case {
         std::u16string key;
         std::u16string path;
-        int32_t code;      // -1: accepted
-        int resultCode;    // the facade's result code of the exception
+        int32_t code;    // -1: accepted
+        int resultCode;  // the facade's result code of the exception
     };
     const Case cases[] = {
         {kCoOccurrenceSystemKey, coOccurrenceDictionaryPath(), -1, 0},
@@ -171,9 +171,8 @@ TEST(CoOccurrenceEngine, OpeningChecksTheWholeSet) {
     std::filesystem::create_directories(u8(folder.file("sub")));
     EXPECT_EQ(codeOf({{kCoOccurrenceSystemKey, systemPath}, {coOccurrenceExtensionKey(3), otherSpelling}}, key), 15);
     EXPECT_EQ(key, coOccurrenceExtensionKey(3));
-    EXPECT_EQ(codeOf({{kCoOccurrenceSystemKey, systemPath}, {coOccurrenceExtensionKey(1), folder.file("user.dic")}},
-                     key),
-              8);
+    EXPECT_EQ(
+        codeOf({{kCoOccurrenceSystemKey, systemPath}, {coOccurrenceExtensionKey(1), folder.file("user.dic")}}, key), 8);
     EXPECT_EQ(key, coOccurrenceExtensionKey(1));
 }
 

@@ -28,9 +28,9 @@ uint32_t partKind(const Phrase& phrase, int mode) {
             return 0;
         case 1: {
             const Morpheme& first = phrase.firstMorpheme();
-            const bool nominalStem = (first.testClass(kClassBase, 0x1004)) &&
-                                     (first.testClass(kClassConjugationType, 0x400) ||
-                                      first.testClass(kClassConjugationType, 0x200));
+            const bool nominalStem =
+                (first.testClass(kClassBase, 0x1004)) &&
+                (first.testClass(kClassConjugationType, 0x400) || first.testClass(kClassConjugationType, 0x200));
             return nominalStem ? 4 : 1;
         }
         case 2:
@@ -156,7 +156,8 @@ std::u16string ClauseCursor::textOf(int mode) const {
     std::u16string out;
     if (list_ == nullptr || !list_->text(index_, out, mode)) return {};
     ClausePrefix prefix;
-    if (mode == 1 && list_->prefixLengths(index_, prefix)) out.erase(0, std::min<std::size_t>(prefix.textLength, out.size()));
+    if (mode == 1 && list_->prefixLengths(index_, prefix))
+        out.erase(0, std::min<std::size_t>(prefix.textLength, out.size()));
     return out;
 }
 

@@ -89,8 +89,8 @@ bool HomophoneChecker::check(const ClauseCursor& clause) {
     return decide();
 }
 
-bool HomophoneChecker::matchNeighbours(const ClauseCursor& a, bool aIsCurrent, const ClauseCursor& b,
-                                       bool bIsCurrent, KyokiMatchResultManager& list) {
+bool HomophoneChecker::matchNeighbours(const ClauseCursor& a, bool aIsCurrent, const ClauseCursor& b, bool bIsCurrent,
+                                       KyokiMatchResultManager& list) {
     ClauseQuery& qA = aIsCurrent ? currentQuery_ : previousQuery_;
     ClauseQuery& qB = bIsCurrent ? currentQuery_ : followingQuery_;
     if ((!aIsCurrent || !currentQueried_) && !qA.run(*engine_, a, 0)) return false;

@@ -13,7 +13,7 @@ struct DirectoryField {
     int itemSize;  // 0: a two-byte key; -1: the rest of part 1
 };
 constexpr DirectoryField kDirectory[16] = {
-    {0x80, 0},  {0x40, 3},   {0x20, 0},   {0x10, 3},   {0x08, 0},  {0x04, 8},  {0x02, 0},  {0x01, 8},
+    {0x80, 0},   {0x40, 3},   {0x20, 0},   {0x10, 3},   {0x08, 0},  {0x04, 8},  {0x02, 0},  {0x01, 8},
     {0x8000, 0}, {0x4000, 5}, {0x2000, 8}, {0x1000, 5}, {0x800, 0}, {0x400, 8}, {0x200, 2}, {0x100, -1},
 };
 
@@ -179,7 +179,8 @@ std::u16string KyokiEntry::baseForm() const {
 
 int KyokiEntry::relationTo(const KyokiEntry& other) const {
     for (uint16_t id : synonyms_.ids) {
-        if (std::find(other.synonyms_.ids.begin(), other.synonyms_.ids.end(), id) != other.synonyms_.ids.end()) return 2;
+        if (std::find(other.synonyms_.ids.begin(), other.synonyms_.ids.end(), id) != other.synonyms_.ids.end())
+            return 2;
     }
     return 0;
 }

@@ -43,17 +43,17 @@ class YureIdTable : public EntryManager<uint32_t> {};
 // One result of a search, as positions into the search buffer.
 struct KyokiRecord {
     uint32_t identifier = 0;
-    uint16_t part1 = 0;      // start of part 1
-    uint16_t part2 = 0;      // start of part 2 (end of part 1)
-    uint16_t codes = 0;      // start of the case codes (end of part 2)
-    uint16_t area2 = 0;      // start of the second output area
-    uint16_t word = 0;       // start of the example word (UTF-16LE)
+    uint16_t part1 = 0;  // start of part 1
+    uint16_t part2 = 0;  // start of part 2 (end of part 1)
+    uint16_t codes = 0;  // start of the case codes (end of part 2)
+    uint16_t area2 = 0;  // start of the second output area
+    uint16_t word = 0;   // start of the example word (UTF-16LE)
     uint16_t wordLength = 0;
     std::array<uint8_t, 19> features{};  // "record byte 16 + i" is features[i]
     uint8_t attribute19 = 0;
     uint8_t codeCount = 0;
     uint8_t area2Length = 0;
-    uint8_t usable = 0;      // 1 when the result has part data
+    uint8_t usable = 0;  // 1 when the result has part data
 
     uint8_t byte(int recordByte) const {
         return recordByte >= 16 && recordByte < 35 ? features[static_cast<std::size_t>(recordByte - 16)] : 0;

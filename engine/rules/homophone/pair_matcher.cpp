@@ -12,57 +12,88 @@ struct ParticleCode {
     uint32_t bits;
 };
 constexpr ParticleCode kParticleCodes[] = {
-    {"\xB6\xDE", 0x80000000u},      {"\xC9", 0x800000u},        {"\xA6", 0x40000000u},  {"\xC6", 0x20000000u},
-    {"\xCD", 0x10000000u},          {"\xC4", 0x8000000u},       {"\xD6\xD8", 0x2000000u}, {"\xB6\xD7", 0x1000000u},
-    {"\xCF\xC3\xDE", 0x100000u},    {"\xC3\xDE\xD3", 0x4100000u}, {"\xC3\xDE", 0x4000000u}, {"\xCA", 0x400000u},
+    {"\xB6\xDE", 0x80000000u},   {"\xC9", 0x800000u},          {"\xA6", 0x40000000u},    {"\xC6", 0x20000000u},
+    {"\xCD", 0x10000000u},       {"\xC4", 0x8000000u},         {"\xD6\xD8", 0x2000000u}, {"\xB6\xD7", 0x1000000u},
+    {"\xCF\xC3\xDE", 0x100000u}, {"\xC3\xDE\xD3", 0x4100000u}, {"\xC3\xDE", 0x4000000u}, {"\xCA", 0x400000u},
     {"\xD3", 0x200000u},
 };
 constexpr uint32_t kGa = 0x80000000u;
 constexpr uint32_t kWo = 0x40000000u;
 constexpr uint32_t kTopic = 0x400000u | 0x200000u;  // ハ, モ
-constexpr uint32_t kSideBySide = 0x80000u;           // two nouns with nothing between them
-constexpr uint32_t kModifier = 0x800u;                // a predicate or a な-word before its noun
+constexpr uint32_t kSideBySide = 0x80000u;          // two nouns with nothing between them
+constexpr uint32_t kModifier = 0x800u;              // a predicate or a な-word before its noun
 
-bool isConnectorReading(const std::string& r) {
-    return r == "\xA5" || r == "-" || r == "=" || r == "\xCF\xC0\xCA";
-}
+bool isConnectorReading(const std::string& r) { return r == "\xA5" || r == "-" || r == "=" || r == "\xCF\xC0\xCA"; }
 
 // The code's attribute bytes 12-16 (the table of the direct-example items' codes); false above 70.
 bool codeAttributes(uint8_t code, uint8_t c[20]) {
     std::memset(c, 0, 20);
-    if (code == 1) c[13] = 0x80;
-    else if (code == 2) c[12] = 0x80, c[13] = 0x80;
-    else if (code >= 3 && code <= 8) c[12] = static_cast<uint8_t>(0x40 >> (code - 3)), c[13] = 0x80;
-    else if (code == 9) c[13] = 0x40, c[15] = 0x20;
-    else if (code == 10) c[13] = 0x80, c[15] = 0x10;
-    else if (code == 11) c[13] = 0x80, c[14] = 0x02;
-    else if (code == 12) c[13] = 0x40, c[14] = 0x02, c[15] = 0x20;
-    else if (code == 13) c[13] = 0x20;
-    else if (code >= 14 && code <= 18) c[14] = static_cast<uint8_t>(code == 18 ? 0x10 : 0x80 >> (code - 14));
-    else if (code == 19) c[13] = 0x02;
-    else if (code == 20) c[13] = 0x01;
-    else if (code == 21) c[13] = 0x08;
-    else if (code == 22) c[13] = 0x04;
-    else if (code >= 23 && code <= 32) c[15] = 0x80;
-    else if (code == 33) c[15] = 0x40;
-    else if (code == 34) c[15] = 0x04;
-    else if (code == 35) c[15] = 0x28;
-    else if (code == 36) c[15] = 0x10;
-    else if (code == 37) c[15] = 0x02;
-    else if (code == 38) c[15] = 0x01;
-    else if (code == 39) c[14] = 0x02;
-    else if (code == 40) c[14] = 0x01;
-    else if (code == 41) c[14] = 0x08;
-    else if (code == 42) c[14] = 0x04;
-    else if (code == 43) c[16] = 0x20;
-    else if (code == 44) c[16] = 0x10;
-    else if (code == 45) c[16] = 0x08;
-    else if (code >= 46 && code <= 54) c[16] = 0x80;
-    else if (code >= 55 && code <= 67) c[16] = 0x40;
-    else if (code == 68) c[16] = 0x02;
-    else if (code == 69) c[16] = 0x01;
-    else if (code == 70) c[15] = 0x40, c[16] = 0x10;
-    else return false;
+    if (code == 1)
+        c[13] = 0x80;
+    else if (code == 2)
+        c[12] = 0x80, c[13] = 0x80;
+    else if (code >= 3 && code <= 8)
+        c[12] = static_cast<uint8_t>(0x40 >> (code - 3)), c[13] = 0x80;
+    else if (code == 9)
+        c[13] = 0x40, c[15] = 0x20;
+    else if (code == 10)
+        c[13] = 0x80, c[15] = 0x10;
+    else if (code == 11)
+        c[13] = 0x80, c[14] = 0x02;
+    else if (code == 12)
+        c[13] = 0x40, c[14] = 0x02, c[15] = 0x20;
+    else if (code == 13)
+        c[13] = 0x20;
+    else if (code >= 14 && code <= 18)
+        c[14] = static_cast<uint8_t>(code == 18 ? 0x10 : 0x80 >> (code - 14));
+    else if (code == 19)
+        c[13] = 0x02;
+    else if (code == 20)
+        c[13] = 0x01;
+    else if (code == 21)
+        c[13] = 0x08;
+    else if (code == 22)
+        c[13] = 0x04;
+    else if (code >= 23 && code <= 32)
+        c[15] = 0x80;
+    else if (code == 33)
+        c[15] = 0x40;
+    else if (code == 34)
+        c[15] = 0x04;
+    else if (code == 35)
+        c[15] = 0x28;
+    else if (code == 36)
+        c[15] = 0x10;
+    else if (code == 37)
+        c[15] = 0x02;
+    else if (code == 38)
+        c[15] = 0x01;
+    else if (code == 39)
+        c[14] = 0x02;
+    else if (code == 40)
+        c[14] = 0x01;
+    else if (code == 41)
+        c[14] = 0x08;
+    else if (code == 42)
+        c[14] = 0x04;
+    else if (code == 43)
+        c[16] = 0x20;
+    else if (code == 44)
+        c[16] = 0x10;
+    else if (code == 45)
+        c[16] = 0x08;
+    else if (code >= 46 && code <= 54)
+        c[16] = 0x80;
+    else if (code >= 55 && code <= 67)
+        c[16] = 0x40;
+    else if (code == 68)
+        c[16] = 0x02;
+    else if (code == 69)
+        c[16] = 0x01;
+    else if (code == 70)
+        c[15] = 0x40, c[16] = 0x10;
+    else
+        return false;
     return true;
 }
 

@@ -31,7 +31,7 @@ TEST(KelvisDic, StemsAndKeysByClass) {
         {"唱える", "トナエル", WordClass::oneStepVerb, "唱え", "ﾄﾅｴ"},
         {"確認する", "カクニンスル", WordClass::suruNoun, "確認", "ｶｸﾆﾝ"},
         {"議論", "ギロン", WordClass::noun, "議論", "ｷﾞﾛﾝ"},
-        {"強い", "ツヨイ", WordClass::fiveStepVerb, "", ""},   // the ending does not fit the class
+        {"強い", "ツヨイ", WordClass::fiveStepVerb, "", ""},  // the ending does not fit the class
         {"確認", "カクニン", WordClass::suruNoun, "", ""},
         {"い", "イ", WordClass::adjective, "", ""},
     };
@@ -83,7 +83,8 @@ TEST(KelvisDic, SourceFaultsNameTheirLine) {
 TEST(KelvisDic, EachExampleIsAnItemOfBothWords) {
     std::istringstream in(
         "first\tfirst_reading\tfirst_class\tparticle\tsecond\tsecond_reading\tsecond_class\n"
-        "意志\tイシ\tn\tが\t強い\tツヨイ\ta\n意思\tイシ\tn\tを\t確認する\tカクニンスル\tvs\n意志\tイシ\tn\tが\t強い\tツヨイ\ta\n");
+        "意志\tイシ\tn\tが\t強い\tツヨイ\ta\n意思\tイシ\tn\tを\t確認する\tカクニンスル\tvs\n意志\tイシ\tn\tが\t強い\tツ"
+        "ヨイ\ta\n");
     std::vector<Example> examples;
     std::string error;
     ASSERT_TRUE(readExamples(in, "x", examples, error)) << error;

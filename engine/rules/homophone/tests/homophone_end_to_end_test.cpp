@@ -17,7 +17,8 @@ struct Case {
     const char* expected;  // the findings' dumps (see dumpWithComments); empty: no finding
 };
 
-constexpr const char* kIshi = "2+3 意思が | 同音語誤りの可能性があります | 意志が | 意思（意志-強い） | 意志が (「意志が強い」)";
+constexpr const char* kIshi =
+    "2+3 意思が | 同音語誤りの可能性があります | 意志が | 意思（意志-強い） | 意志が (「意志が強い」)";
 
 const Case kCases[] = {
     // The written word without evidence, a homophone with it: 少なめ (1) and 多め (2) alike.
@@ -27,7 +28,8 @@ const Case kCases[] = {
      "3+3 意義を | 同音語誤りの可能性があります | 異議を | 意義（異議-唱える） | 異議を (「異議を唱えた」)"},
     // Evidence on both sides, from two examples.
     {"強い意思を持つ。", 1,
-     "2+3 意思を | 同音語誤りの可能性があります | 意志を | 意思（強い-意志、意志-持つ） | 意志を (「強い意志」「意志を持つ」)"},
+     "2+3 意思を | 同音語誤りの可能性があります | 意志を | 意思（強い-意志、意志-持つ） | 意志を "
+     "(「強い意志」「意志を持つ」)"},
     {"彼の意志を確認する。", 2,
      "2+3 意志を | 同音語誤りの可能性があります | 意思を | 意志（意思-確認） | 意思を (「意思を確認する」)"},
     // The written word has its own evidence.
@@ -36,7 +38,8 @@ const Case kCases[] = {
     {"会議で異議を唱えた。", 2, ""},
     {"強い意志を持つ。", 2, ""},
     // は for が is weaker evidence: 多め reports it, 少なめ does not.
-    {"意思は強い。", 2, "0+3 意思は | 同音語誤りの可能性があります | 意志は | 意思（意志-強い） | 意志は (「意志は強い」)"},
+    {"意思は強い。", 2,
+     "0+3 意思は | 同音語誤りの可能性があります | 意志は | 意思（意志-強い） | 意志は (「意志は強い」)"},
     {"意思は強い。", 1, ""},
     // Clauses written in kana only are never examined.
     {"いしが強い。", 2, ""},
@@ -69,8 +72,8 @@ TEST(HomophoneEndToEnd, DamagedOrMismatchedDictionariesAreRefusedWithTheirCodes)
     ASSERT_TRUE(ferro::platform::readFile(dataFolder() / "ZMPRF4AIT.DIC", image));
     std::string damaged = image;
     damaged[damaged.size() / 3] ^= 0x40;
-    const std::string otherLevel =
-        kelvis::buildDictionary({{"\xB2\xBC", {{1, u"意志", {}, "", std::string("\x80\x00", 2)}}}}, kelvis::kKindSystem, 17);
+    const std::string otherLevel = kelvis::buildDictionary(
+        {{"\xB2\xBC", {{1, u"意志", {}, "", std::string("\x80\x00", 2)}}}}, kelvis::kKindSystem, 17);
     ASSERT_TRUE(ferro::platform::writeFileAtomic(folder.file("damaged.dic"), damaged));
     ASSERT_TRUE(ferro::platform::writeFileAtomic(folder.file("text.dic"), "意志が強い\n"));
     ASSERT_TRUE(ferro::platform::writeFileAtomic(folder.file("level.dic"), otherLevel));

@@ -88,8 +88,8 @@ TEST(HomophoneRule, ModesSetTheCheckersSwitches) {
         bool enabled, strict, kana, merge;
     };
     const Case cases[] = {
-        {1, true, true, false, false},   {2, true, false, false, true},   {0x101, true, true, true, false},
-        {0x102, true, false, true, true}, {0, false, false, true, true},  {3, false, false, true, true},
+        {1, true, true, false, false},    {2, true, false, false, true},     {0x101, true, true, true, false},
+        {0x102, true, false, true, true}, {0, false, false, true, true},     {3, false, false, true, true},
         {0x10, false, false, true, true}, {0x100, false, false, true, true},
     };
     for (const Case& c : cases) {
@@ -140,8 +140,9 @@ TEST(HomophoneRule, AnEngineOfAnotherClassIsGivenBackAndRefused) {
         FAIL() << "no exception";
     } catch (const Exception& e) {
         EXPECT_EQ(e.getCode(), 1);
-        EXPECT_STREQ(e.getFunction(),
-                     "zmprf::DictionaryEngineHolder<class zmprf::CoOccurrenceDicEngine,class zmprf::CoOccurrenceGetter>::set");
+        EXPECT_STREQ(
+            e.getFunction(),
+            "zmprf::DictionaryEngineHolder<class zmprf::CoOccurrenceDicEngine,class zmprf::CoOccurrenceGetter>::set");
         EXPECT_EQ(e.latestMessage(), u"辞書エンジン(class zmprf::CoOccurrenceDicEngine)へのキャスト失敗");
     }
     EXPECT_EQ(wrong.released, 1);
@@ -194,7 +195,8 @@ TEST(KyokiEntryParse, EveryLengthAndCountIsBoundedByTheRecord) {
         std::vector<uint8_t> bytes(2, 0);
         bytes.insert(bytes.end(), c.part1.begin(), c.part1.end());
         bytes.insert(bytes.end(), c.part2.begin(), c.part2.end());
-        KyokiRecord record = recordOver(bytes, static_cast<uint16_t>(c.part1.size()), static_cast<uint16_t>(c.part2.size()));
+        KyokiRecord record =
+            recordOver(bytes, static_cast<uint16_t>(c.part1.size()), static_cast<uint16_t>(c.part2.size()));
         // parts then the word: recordOver put the word after the parts.
         KyokiEntry entry;
         EXPECT_EQ(entry.parse(nullptr, bytes.data(), &record), c.parses) << c.name;
@@ -226,13 +228,13 @@ TEST(SynonymTable, HoldsAtMostSixteenDistinctWordIds) {
 
 TEST(TrailingParticle, TheParticleThatEndsTheTail) {
     const std::pair<const char*, uint32_t> cases[] = {
-        {"\xB6\xDE", 0x80000000u},       // ガ
-        {"\xA6", 0x40000000u},           // ヲ
-        {"\xA6\xA4", 0x40000000u},       // ヲ、
-        {"\xC6\xCA", 0x400000u},         // ニハ: ハ ends it
-        {"\xC3\xDE", 0x4000000u},        // デ
-        {"\xCF\xC3\xDE", 0x100000u},     // マデ (before デ)
-        {"\xB2", 0u},                    // イ: an ending, no particle
+        {"\xB6\xDE", 0x80000000u},    // ガ
+        {"\xA6", 0x40000000u},        // ヲ
+        {"\xA6\xA4", 0x40000000u},    // ヲ、
+        {"\xC6\xCA", 0x400000u},      // ニハ: ハ ends it
+        {"\xC3\xDE", 0x4000000u},     // デ
+        {"\xCF\xC3\xDE", 0x100000u},  // マデ (before デ)
+        {"\xB2", 0u},                 // イ: an ending, no particle
         {"", 0u},
     };
     for (const auto& [tail, bits] : cases) EXPECT_EQ(trailingParticleClass(tail), bits) << tail;
