@@ -126,6 +126,8 @@ TEST(CoOccurrenceEngine, OpensTheSetAndAnswersQueries) {
     KelvisSearch search;
     request.search = &search;
     std::strcpy(search.key, "\xB2\xBC");
+    EXPECT_TRUE(engine.findWord(&request));
+    EXPECT_EQ(request.keyBlock, nullptr) << "a key query puts no key block into the record";
     EXPECT_FALSE(engine.nextWordEntry(&request, true)) << "no window to write into";
     EXPECT_EQ(request.keyBlock, engine.manager()->defaultKeyBlock());
     EXPECT_EQ(request.keyBlock[0], 0xFF);
