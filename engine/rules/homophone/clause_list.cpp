@@ -104,6 +104,7 @@ bool ConcreteClauseListImpl::attributes(int index, ClauseAttributes& out) const 
     switch (majorClass(phrase->firstMorpheme())) {
         case '1':
         case '3':
+        case '7':  // na-adjective stems are nominal
             out.bytes[13] = 0x80;
             return true;
         case '5':
