@@ -3,12 +3,12 @@
 #include "engine/core/command_manager.h"
 #include "engine/core/construction_analyzer.h"
 #include "engine/dicengine/address_search_engine.h"
+#include "engine/dicengine/cooccurrence_dic_engine.h"
 #include "engine/dicengine/longest_match_engine.h"
 #include "engine/dicengine/morph_engine.h"
 #include "engine/dicengine/rule_match_engine.h"
 #include "engine/dicengine/sequence_generator.h"
 #include "engine/dicengine/spell_check_dictionary_engine.h"
-#include "engine/dicengine/unavailable_engine.h"
 #include "engine/foundation/exception.h"
 #include "engine/foundation/format_string.h"
 #include "engine/foundation/path_utils.h"
@@ -22,11 +22,7 @@ DictionaryEngine* createMorphEngine() { return new MorphDictionaryEngine; }
 DictionaryEngine* createLongestMatchEngine() { return new LongestMatchDicEngine; }
 DictionaryEngine* createAddressSearchEngine() { return new AddressSearchEngine; }
 DictionaryEngine* createRuleMatchEngine() { return new RuleMatchDicEngine; }
-
-template <const char16_t* Name>
-DictionaryEngine* createUnavailableEngine() {
-    return new UnavailableDictionaryEngine(Name);
-}
+DictionaryEngine* createCoOccurrenceEngine() { return new CoOccurrenceDicEngine; }
 
 std::u16string invalidKeyMessage(const std::u16string& key) {
     return formatString(u"%s(%s)", u"不適切な辞書ファイルID", key);
@@ -45,9 +41,7 @@ void DictionaryEngineFactoryImpl::registerCreators() {
     registerCreator(kAddressSearchEngineName, createAddressSearchEngine);
     registerCreator(kSpellCheckEngineName, createSpellCheckEngine);
     registerCreator(kRuleMatchEngineName, createRuleMatchEngine);
-    // The other engines join here as they are built; until then their containers hold an engine that accepts
-    // no dictionary and refuses to be opened.
-    registerCreator(kCoOccurrenceEngineName, createUnavailableEngine<kCoOccurrenceEngineName>);
+    registerCreator(kCoOccurrenceEngineName, createCoOccurrenceEngine);
 }
 
 DictionaryContainer::DictionaryContainer(const std::u16string& name, DictionaryManager* manager)

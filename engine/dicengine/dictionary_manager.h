@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/cooccurrence_getter.h"
 #include "engine/core/dictionary_service.h"
 #include "engine/core/name_search.h"
 #include "engine/core/numeral_reader.h"
@@ -16,9 +17,8 @@
 namespace zmprf {
 
 // The six engine names, in the order the manager creates its containers (kMorphEngineName first;
-// kLongestMatchEngineName, kRuleMatchEngineName and kAddressSearchEngineName are declared with their query
-// interfaces).
-inline constexpr char16_t kCoOccurrenceEngineName[] = u"共起用例辞書エンジン";
+// kCoOccurrenceEngineName, kLongestMatchEngineName, kRuleMatchEngineName and kAddressSearchEngineName are declared
+// with their query interfaces).
 inline constexpr const char16_t* kDictionaryEngineNames[6] = {
     kMorphEngineName,     kCoOccurrenceEngineName, kLongestMatchEngineName,
     kRuleMatchEngineName, kSpellCheckEngineName,   kAddressSearchEngineName,

@@ -16,6 +16,7 @@ set(_layers
   "engine/dicengine=6" "engine/rules/grammar=6" "engine/rules/notation=6" "engine/rules/style=6"
   "engine/rules/rulematch=6"
   "engine/spell=2" "engine/spell/regulator=2" "engine/userdic=6"
+  "engine/rules/homophone=6"
   "engine/com=7")
 
 function(_layer_of path out_rank out_area)

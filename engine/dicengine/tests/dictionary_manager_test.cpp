@@ -99,7 +99,7 @@ TEST_F(Manager, ACopyThatFailsToOpenIsNotRecorded) {
     manager.clearPath();  // no system dictionary
     EXPECT_THROW(manager.getDictionary(kMorphEngineName, u"文体コマンド"), Exception);
     EXPECT_EQ(manager.containers()[0]->lentEngine(u"文体コマンド"), nullptr);
-    // Engines still to be built refuse to be lent rather than check nothing.
+    // So does an engine without its dictionary (the co-occurrence engine without its system dictionary).
     EXPECT_THROW(manager.getDictionary(kCoOccurrenceEngineName, u"文体コマンド"), Exception);
     EXPECT_EQ(manager.containers()[1]->lentEngine(u"文体コマンド"), nullptr);
 }

@@ -1,0 +1,179 @@
+#include "engine/rules/homophone/clause_list.h"
+
+#include "engine/foundation/map_string.h"
+#include "engine/foundation/pos_table.h"
+#include "engine/text/construction.h"
+#include "engine/text/iterator.h"
+#include "engine/text/phrase.h"
+#include "platform/codec.h"
+
+namespace zmprf {
+
+namespace {
+
+constexpr uint32_t kHalfWidthKatakana = 0x400000 | 0x200000;
+
+// The phrase of clause `index`, or null outside the sentence.
+const Phrase* phraseAt(const Construction* sentence, int index) {
+    if (sentence == nullptr || index < 0 || static_cast<uint32_t>(index) >= sentence->phraseCount()) return nullptr;
+    PhraseIterator it(sentence, static_cast<uint32_t>(index));
+    if (!it.isValid()) return nullptr;
+    return &*it;
+}
+
+// The phrase part kind of a mode: 0 whole, 1 the head word, 2 what follows it, 3 the conjugating part.
+uint32_t partKind(const Phrase& phrase, int mode) {
+    switch (mode) {
+        case 0:
+            return 0;
+        case 1: {
+            const Morpheme& first = phrase.firstMorpheme();
+            const bool nominalStem =
+                (first.testClass(kClassBase, 0x1004)) &&
+                (first.testClass(kClassConjugationType, 0x400) || first.testClass(kClassConjugationType, 0x200));
+            return nominalStem ? 4 : 1;
+        }
+        case 2:
+            return 5;
+        default:
+            return 4;
+    }
+}
+
+// The major class of a morpheme by the first letters of its code name ("#1100": a noun).
+char majorClass(const Morpheme& morpheme) {
+    const char16_t* name = posCodeName(morpheme.posCode(), true);
+    if (name == nullptr || name[0] != u'#') return 0;
+    return static_cast<char>(name[1]);
+}
+
+}  // namespace
+
+int ConcreteClauseListImpl::count() const {
+    return sentence_ != nullptr ? static_cast<int>(sentence_->phraseCount()) : 0;
+}
+
+bool ConcreteClauseListImpl::hasModifierFlag(int index) const {
+    ClauseAttributes attributes;
+    return this->attributes(index, attributes) && attributes.bytes[13] != 0;
+}
+
+bool ConcreteClauseListImpl::hasNominalMorpheme(int index) const {
+    const Phrase* phrase = phraseAt(sentence_, index);
+    if (phrase == nullptr) return false;
+    for (uint32_t i = 0; i < phrase->morphemeCount(); ++i) {
+        const Morpheme& m = phrase->morphemeAt(i);
+        if (m.testClass(kClassBase, 0x1004) || m.testClass(kClassBase, 0x100)) return true;
+    }
+    return false;
+}
+
+bool ConcreteClauseListImpl::prefixLengths(int index, ClausePrefix& out) const {
+    (void)index;
+    out = ClausePrefix{};
+    return false;
+}
+
+bool ConcreteClauseListImpl::isSymbolClause(int index) const {
+    const Phrase* phrase = phraseAt(sentence_, index);
+    return phrase != nullptr && phrase->firstMorpheme().testClass(kClassBase, 0xF8);
+}
+
+bool ConcreteClauseListImpl::reading(int index, std::string& out, int mode) const {
+    out.clear();
+    const Phrase* phrase = phraseAt(sentence_, index);
+    if (phrase == nullptr) return false;
+    std::u16string half;
+    if (!mapString(kHalfWidthKatakana, phrase->partReading(partKind(*phrase, mode)), half)) return false;
+    out = ferro::platform::toCp932(half);
+    return !out.empty();
+}
+
+bool ConcreteClauseListImpl::text(int index, std::u16string& out, int mode) const {
+    out.clear();
+    const Phrase* phrase = phraseAt(sentence_, index);
+    if (phrase == nullptr) return false;
+    out = phrase->partText(partKind(*phrase, mode));
+    return !out.empty();
+}
+
+bool ConcreteClauseListImpl::attributes(int index, ClauseAttributes& out) const {
+    out = ClauseAttributes{};
+    const Phrase* phrase = phraseAt(sentence_, index);
+    if (phrase == nullptr) return false;
+    switch (majorClass(phrase->firstMorpheme())) {
+        case '1':
+        case '3':
+        case '7':  // na-adjective stems are nominal
+            out.bytes[13] = 0x80;
+            return true;
+        case '5':
+            out.bytes[15] = 0xC0;
+            return true;
+        case '6':
+            out.bytes[15] = 0x02;
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::u16string ConcreteClauseListImpl::wideReading(int index) const {
+    const Phrase* phrase = phraseAt(sentence_, index);
+    return phrase != nullptr ? phrase->partReading(partKind(*phrase, 1)) : std::u16string();
+}
+
+ClauseCursor::ClauseCursor(const ClauseListImpl* list, int index) : list_(list) {
+    const int n = list_ != nullptr ? list_->count() : 0;
+    index_ = index >= 0 && index < n ? index : 0;
+}
+
+bool ClauseCursor::next() {
+    const int n = list_ != nullptr ? list_->count() : 0;
+    if (index_ < n - 1) {
+        ++index_;
+        return true;
+    }
+    index_ = n > 0 ? n - 1 : 0;
+    return false;
+}
+
+bool ClauseCursor::prev() {
+    if (index_ > 0) {
+        --index_;
+        return true;
+    }
+    index_ = 0;
+    return false;
+}
+
+std::string ClauseCursor::readingOf(int mode) const {
+    std::string out;
+    if (list_ == nullptr || !list_->reading(index_, out, mode)) out.clear();
+    return out;
+}
+
+std::u16string ClauseCursor::textOf(int mode) const {
+    std::u16string out;
+    if (list_ == nullptr || !list_->text(index_, out, mode)) return {};
+    ClausePrefix prefix;
+    if (mode == 1 && list_->prefixLengths(index_, prefix))
+        out.erase(0, std::min<std::size_t>(prefix.textLength, out.size()));
+    return out;
+}
+
+int ClauseCursor::compareReading(const std::string& s, int mode) const {
+    std::string own;
+    if (list_ == nullptr || !list_->reading(index_, own, mode)) return 1;
+    const int c = own.compare(s);
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
+int ClauseCursor::compareText(const std::u16string& s, int mode) const {
+    std::u16string own;
+    if (list_ == nullptr || !list_->text(index_, own, mode)) return 1;
+    const int c = own.compare(s);
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
+}  // namespace zmprf
