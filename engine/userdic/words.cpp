@@ -8,6 +8,7 @@
 #include "engine/userdic/pos_names.h"
 #include "engine/userdic/user_dic_engine.h"
 #include "engine/userdic/word_texts.h"
+#include "outside/morvane/mecab_user_dic.h"
 
 namespace zmprf {
 
@@ -179,10 +180,15 @@ bool ZmProofDicUT::recordToWord(const DicWordRecord& record, CMorphWord& key, CM
         bool candidateAnalyser = false;
         const uint16_t code = posCodeOfName(part, &candidateAnalyser);
         if (code == 0 || (candidateAnalyser && part != wordPart)) return errorCode_ = kCandidatePos + at, false;
+        // A candidate that conjugates is stored like the word itself, by its stem, so that the replacement rule
+        // conjugates it like the word it replaces (ググったら → 探ったら).
+        int storedCode = code;
+        std::u16string storedHyoki = c.Hyoki, unusedYomi;
+        morvane::storedForm(storedCode, storedHyoki, unusedYomi);
         ReplaceData candidate;
-        candidate.setWord(c.Hyoki);
+        candidate.setWord(storedHyoki);
         candidate.setComment(c.Comment);
-        candidate.setPosCode(code);
+        candidate.setPosCode(static_cast<uint16_t>(storedCode));
         data.addReplaceData(candidate);
     }
     AddInfoUserReplace replace;

@@ -13,6 +13,7 @@
 #include "engine/dicengine/tests/engine_fixture.h"
 #include "engine/dicstore/replace_data.h"
 #include "engine/text/iterator.h"
+#include "engine/rules/notation/user_replace_func.h"
 #include "engine/userdic/user_dic_engine.h"
 
 namespace zmprf {
@@ -167,7 +168,7 @@ TEST_F(UserDicEngine, AttachingChecksHeaderKindAndVersion) {
 
 TEST_F(UserDicEngine, WordsWithCandidatesAreStoredAndListedInOrder) {
     ASSERT_TRUE(request([](ZmProofDicUT& e) {
-        DicWordRecord verb = word(u"ググる", u"ググル", u"ラ行五段", {{u"検索する", u"", u"ネット検索"}}, u"俗語");
+        DicWordRecord verb = word(u"ググる", u"ググル", u"ラ行五段", {{u"探る", u"", u"ネット検索"}}, u"俗語");
         DicWordRecord noun = word(u"完壁", u"カンペキ", u"名詞", {{u"完璧", u"", u""}}, u"誤字", 5);
         DicWordRecord plain = word(u"猫又", u"ネコマタ", u"");
         return e.appendWord(verb) && e.appendWord(noun) && e.appendWord(plain) && verb.Hyoki == u"ググ";
@@ -177,7 +178,8 @@ TEST_F(UserDicEngine, WordsWithCandidatesAreStoredAndListedInOrder) {
     EXPECT_EQ(notations(), (std::vector<std::u16string>{u"ググ/ラ行五段", u"完壁/名詞", u"猫又/名詞サ変"}));
     EXPECT_EQ(list[0].Reason, u"俗語");
     ASSERT_EQ(list[0].candidates.size(), 1u);
-    EXPECT_EQ(list[0].candidates[0], (AlternativeRecord{u"検索する", u"ラ行五段", u"ネット検索"}));
+    // A candidate that conjugates is stored and listed like its word, by its stem.
+    EXPECT_EQ(list[0].candidates[0], (AlternativeRecord{u"探", u"ラ行五段", u"ネット検索"}));
     EXPECT_EQ(list[1].Cost, 5);  // the cost comes back as stored
     EXPECT_EQ(list[1].candidates[0].Hyoki, u"完璧");
 
@@ -544,6 +546,33 @@ public:
     }
 };
 
+// The product's own user-replacement rule over a dictionary this engine wrote: the words' candidates, grouped
+// by reason, with the conjugating verb's candidate inflected like the word.
+TEST_F(UserDicEngine, UserReplacementRuleReportsTheRegisteredWords) {
+    ASSERT_TRUE(request([](ZmProofDicUT& e) {
+        DicWordRecord verb = word(u"ググる", u"ググル", u"ラ行五段", {{u"探る", u"", u""}, {u"検索する", u"サ変動詞", u""}}, u"俗語です");
+        DicWordRecord noun = word(u"完壁", u"カンペキ", u"名詞", {{u"完璧", u"", u""}}, u"誤字");
+        return e.appendWord(verb) && e.appendWord(noun);
+    })) << error();
+    ProofreaderImpl proofreader{analysisServices()};
+    ASSERT_TRUE(proofreader.setDictionaryPath(1, test::systemDictionaryPath()));
+    ASSERT_TRUE(proofreader.setDictionaryPath(2, path_)) << proofreader.getErrorCode();
+    proofreader.addFunction(new UserReplaceFunc, kBuntaiCommandName);
+    ASSERT_TRUE(proofreader.setIntegerOption(u"言い換え登録", 1));
+    const std::u16string text = u"昨日ググったら完壁だった。";
+    ASSERT_TRUE(proofreader.execute(text, kBuntaiCommandName)) << proofreader.getErrorCode();
+    auto* result = dynamic_cast<ProofreadResult*>(proofreader.getResult(kBuntaiCommandName));
+    ASSERT_NE(result, nullptr);
+    std::vector<std::u16string> out;
+    for (uint32_t i = 0; i < result->count(); ++i) {
+        const ProofElement* f = result->at(i);
+        std::u16string line = text.substr(f->getRange().start, f->getRange().length) + u"→";
+        for (uint32_t c = 0; c < f->candidateCount(); ++c) line += (c ? u"," : u"") + f->candidateAt(c)->getHyoki();
+        out.push_back(line);
+    }
+    EXPECT_EQ(out, (std::vector<std::u16string>{u"ググったら→探ったら,検索したら", u"完壁→完璧"})) << test::u8(out.empty() ? u"" : out[0]);
+}
+
 TEST_F(UserDicEngine, UserWordsChangeAnalysisAndFindingsAndIgnoreKeysSilenceThem) {
     ASSERT_TRUE(request([](ZmProofDicUT& e) {
         DicWordRecord verb = word(u"ググる", u"ググル", u"ラ行五段", {{u"検索", u"", u""}}, u"俗語です");
@@ -581,7 +610,7 @@ TEST_F(UserDicEngine, UserWordsChangeAnalysisAndFindingsAndIgnoreKeysSilenceThem
 
     ASSERT_TRUE(proofreader.setDictionaryPath(2, path_)) << proofreader.getErrorCode();
     EXPECT_EQ(findings(),
-              (std::vector<std::u16string>{u"ググ→検索:俗語です", u"執り行→行う:硬い表現", u"完壁→完璧:誤字"}));
+              (std::vector<std::u16string>{u"ググ→検索:俗語です", u"執り行→行:硬い表現", u"完壁→完璧:誤字"}));
     const std::u16string with = phrases();
     EXPECT_NE(with, without);
     EXPECT_NE(with.find(u"|ググらなかったので|"), std::u16string::npos) << test::u8(with);
@@ -589,7 +618,7 @@ TEST_F(UserDicEngine, UserWordsChangeAnalysisAndFindingsAndIgnoreKeysSilenceThem
     // An ignore key stored in the user dictionary: the finding is gone on the next run, and back once removed.
     ASSERT_TRUE(request([](ZmProofDicUT& e) { return e.appendIgnoreKey(ignoreKey(kUserRuleName, u"完壁")); }));
     ASSERT_TRUE(proofreader.setDictionaryPath(2, path_));
-    EXPECT_EQ(findings(), (std::vector<std::u16string>{u"ググ→検索:俗語です", u"執り行→行う:硬い表現"}));
+    EXPECT_EQ(findings(), (std::vector<std::u16string>{u"ググ→検索:俗語です", u"執り行→行:硬い表現"}));
     ASSERT_TRUE(request([](ZmProofDicUT& e) { return e.deleteIgnoreKey(ignoreKey(kUserRuleName, u"完壁")); }));
     ASSERT_TRUE(proofreader.setDictionaryPath(2, path_));
     EXPECT_EQ(findings().size(), 3u);
