@@ -30,14 +30,16 @@ constexpr const char* kUsage =
     "  --old-forms FILE       reviewed old forms (old, new); needs --unihan\n"
     "  --word-records FILE    per-word notation records (surface, reading, code, record, forms); needs --word-ids\n"
     "  --system-replace FILE  replacement records (surface, reading, code, message, candidates, comment,\n"
-    "                         word_ids); needs --word-ids\n";
+    "                         word_ids); needs --word-ids\n"
+    "  --doubled-words FILE   doubled-word records (carrier, partner, context, forms, span, replacements);\n"
+    "                         needs --word-ids\n";
 
 }  // namespace
 
 int mkdicMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
     std::string output, name = "ZMPRF4ST", comment, kind = "system", identifier = "STANDARD", wordIds, csv, messages,
                         units, printStandard;
-    std::vector<std::string> lexicons, replacements, wordRecords;
+    std::vector<std::string> lexicons, replacements, wordRecords, doubledWords;
     std::string unihan, kanjidic, oldForms;
     uint32_t aplVersion = 3;
     for (int i = 1; i < argc; ++i) {
@@ -81,6 +83,8 @@ int mkdicMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
                 wordRecords.push_back(value());
             else if (a == "--system-replace")
                 replacements.push_back(value());
+            else if (a == "--doubled-words")
+                doubledWords.push_back(value());
             else if (a == "-h" || a == "--help") {
                 out << kUsage;
                 return 0;
@@ -94,7 +98,8 @@ int mkdicMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
         }
     }
     if (output.empty() || (kind != "system" && kind != "user") ||
-        ((!lexicons.empty() || !replacements.empty() || !wordRecords.empty()) && wordIds.empty()) ||
+        ((!lexicons.empty() || !replacements.empty() || !wordRecords.empty() || !doubledWords.empty()) &&
+         wordIds.empty()) ||
         ((!kanjidic.empty() || !oldForms.empty()) && unihan.empty())) {
         err << kUsage;
         return 2;
@@ -149,6 +154,7 @@ int mkdicMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
                 rows.insert(rows.end(), some.begin(), some.end());
             }
             for (const auto& r : wordRecords) mergeWordRecords(dic.entries, readWordRecords(r));
+            for (const auto& r : doubledWords) mergeDoubledWords(dic.entries, readDoubledWords(r));
             markForcedWords(dic, rows, out);
         }
         const size_t count = dic.entries.size();

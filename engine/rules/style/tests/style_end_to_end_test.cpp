@@ -15,6 +15,7 @@
 #include "engine/core/finding_dump.h"
 #include "engine/rules/style/beki_dome_func.h"
 #include "engine/rules/style/broken_func.h"
+#include "engine/rules/style/kasane_kotoba_func.h"
 #include "engine/rules/style/length_hiragana_func.h"
 #include "engine/rules/style/length_kanji_func.h"
 #include "engine/rules/style/length_katakana_func.h"
@@ -90,6 +91,7 @@ public:
     RuleEngine() {
         EngineServices services = analysisServices(&createNumeralAnalyserReader);
         addRosterRule(services.rules, "BrokenFunc", &makeRosterRule<BrokenFunc>);
+        addRosterRule(services.rules, "KasaneKotobaFunc", &makeRosterRule<KasaneKotobaFunc>);
         addRosterRule(services.rules, "RepeatJosiFunc", &makeRosterRule<RepeatJosiFunc>);
         addRosterRule(services.rules, "TariHeiretuFunc", &makeRosterRule<TariHeiretuFunc>);
         addRosterRule(services.rules, "BekiDomeFunc", &makeRosterRule<BekiDomeFunc>);
