@@ -13,6 +13,8 @@
 #include "engine/dicengine/morph_engine.h"
 #include "engine/rules/notation/numeral/reader/numeral_reader.h"
 #include "engine/core/finding_dump.h"
+#include "engine/rules/style/aimai_heiretu_func.h"
+#include "engine/rules/style/aimai_syusyoku_func.h"
 #include "engine/rules/style/beki_dome_func.h"
 #include "engine/rules/style/broken_func.h"
 #include "engine/rules/style/kasane_kotoba_func.h"
@@ -21,6 +23,7 @@
 #include "engine/rules/style/length_katakana_func.h"
 #include "engine/rules/style/length_punct_func.h"
 #include "engine/rules/style/length_sentence_func.h"
+#include "engine/rules/style/nijyu_hitei_func.h"
 #include "engine/rules/style/punct_char_func.h"
 #include "engine/rules/style/repeat_josi_func.h"
 #include "engine/rules/style/tari_heiretu_func.h"
@@ -92,6 +95,9 @@ public:
         EngineServices services = analysisServices(&createNumeralAnalyserReader);
         addRosterRule(services.rules, "BrokenFunc", &makeRosterRule<BrokenFunc>);
         addRosterRule(services.rules, "KasaneKotobaFunc", &makeRosterRule<KasaneKotobaFunc>);
+        addRosterRule(services.rules, "NijyuHiteiFunc", &makeRosterRule<NijyuHiteiFunc>);
+        addRosterRule(services.rules, "AimaiSyusyokuFunc", &makeRosterRule<AimaiSyusyokuFunc>);
+        addRosterRule(services.rules, "AimaiHeiretuFunc", &makeRosterRule<AimaiHeiretuFunc>);
         addRosterRule(services.rules, "RepeatJosiFunc", &makeRosterRule<RepeatJosiFunc>);
         addRosterRule(services.rules, "TariHeiretuFunc", &makeRosterRule<TariHeiretuFunc>);
         addRosterRule(services.rules, "BekiDomeFunc", &makeRosterRule<BekiDomeFunc>);
