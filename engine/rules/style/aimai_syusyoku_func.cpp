@@ -5,6 +5,7 @@
 #include "engine/core/rule_messages.h"
 #include "engine/core/word_predicates.h"
 #include "engine/foundation/pos_codes.h"
+#include "engine/rules/style/nijyu_hitei_func.h"
 
 namespace zmprf {
 
@@ -40,6 +41,15 @@ bool modifierA(const PhraseIterator& p) {
     if (!((base(last, kBaseNoun) && last.testClass(kClassTaigen, kTaigenModifier)) || attributive(last))) return false;
     const std::u16string part = (*p).partText(0);
     return part != u"ある" && part != u"ない" && part != u"なく";
+}
+
+// Modifier test A limited to adjectives: a pre-noun adjectival (大きな) or an adjective or na-adjective in the
+// attributive form (美しい, 静かな). A chain opens only with one of these.
+bool adjectivalModifier(const PhraseIterator& p) {
+    if (!modifierA(p)) return false;
+    const Morpheme& last = (*p).lastMorpheme();
+    return (base(last, kBaseNoun) && last.testClass(kClassTaigen, kTaigenModifier)) ||
+           last.testClass(kClassConjugationType, 0x3000);
 }
 
 bool modifierB(PhraseIterator& p) {
@@ -136,7 +146,8 @@ bool AimaiSyusyokuFunc::simileTest(PhraseIterator& p) {
         for (MorphemeIterator m = p.firstMorpheme(); m.isValid(); m.forward(1)) {
             const uint32_t id = isAmbiguousModifierWord(*m);
             if (id != 0) {
-                if (!negationExcluded(m, id)) return true;
+                // An obligation (〜なければいけない) is no negation of the simile.
+                if (!negationExcluded(m, id) && !NijyuHiteiFunc::isObligationNegation(m)) return true;
                 p = r;
                 return false;
             }
@@ -158,7 +169,7 @@ bool AimaiSyusyokuFunc::simileTest(PhraseIterator& p) {
 bool AimaiSyusyokuFunc::repeatedModifierTest(PhraseIterator& p) {
     bool gaFlag = false;
     isWordAttrMatchC(p);
-    if (!modifierA(p) && !modifierB(p)) return false;
+    if (!adjectivalModifier(p)) return false;
     uint32_t count = 1;
     PhraseIterator q = p + 1;
     if (!q.isValid()) return false;
@@ -170,10 +181,11 @@ bool AimaiSyusyokuFunc::repeatedModifierTest(PhraseIterator& p) {
             p = q;
             advanced = true;
         } else if (contentRun(q, false) && (*q).lastMorpheme().posCode() == pos::kParticleGaNo) {
+            // The chain ends at its head, the noun before が: phrases after it modify something else.
             gaFlag = true;
             ++count;
             p = q;
-            advanced = true;
+            break;
         } else {
             bool formal = false;
             for (MorphemeIterator m = q.firstMorpheme(); m.isValid(); m.forward(1)) {

@@ -62,6 +62,11 @@ NijyuHiteiFunc::NijyuHiteiFunc(const RosterEntry& entry)
 bool NijyuHiteiFunc::isObligationNegation(const MorphemeIterator& m) {
     const Morpheme& next = m[1];
     if (next.posCode() == pos::kParticleBa) return true;
+    // 〜ないといけない, but not 〜ないとは言えない.
+    if (next.posCode() == pos::kParticleTo || next.posCode() == pos::kParticleToConjunctive) {
+        const uint32_t after = m[2].posCode();
+        return after != pos::kParticleWa && after != pos::kParticleMo;
+    }
     if (next.posCode() == pos::kParticleTe || next.posCode() == pos::kParticleDe) {
         const uint32_t after = m[2].posCode();
         return after == pos::kParticleWa || after == pos::kParticleMo;

@@ -21,7 +21,8 @@ public:
     bool checkPhrases(PhraseIterator& phrase, EventManager& events) override;
 
     // A negation word of the obligation and permission patterns (〜なければならない, 〜なくてはいけない,
-    // 〜なくてもよい, 〜ねばならない): the conditional or te-form of a negation is no second negation.
+    // 〜なくてもよい, 〜ねばならない, 〜ないといけない): the conditional or te-form of a negation is no second
+    // negation.
     static bool isObligationNegation(const MorphemeIterator& m);
     // Counts the negation words after m inside its phrase; `verb` (when given) tells whether a conjugating
     // word was passed.
