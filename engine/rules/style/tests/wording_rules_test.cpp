@@ -177,7 +177,7 @@ TEST(NijyuHiteiFunc, Negations) {
         // Obligations are no double negation.
         {"行:720 か:775 なけれ:353{0x1104} ば:618 な:729 ら:824 ない:351{0x1104}", {}},
         // A word of id 0x4103 opening the next phrase adds itself.
-        {"知:711 ら:824 ない:352{0x1104} と:504 / 否め:151{0x4103}", {"0+7 知らないと否め | 二重否定です | | 知る（2）"}},
+        {"知:711 ら:824 ない:352{0x1104} / 否め:151{0x4103}", {"0+6 知らない否め | 二重否定です | | 知る（2）"}},
     };
     for (const Case& c : cases) EXPECT_EQ(findings(rule, c.notation), c.expected) << c.notation;
 }
