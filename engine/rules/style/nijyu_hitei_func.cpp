@@ -60,6 +60,7 @@ NijyuHiteiFunc::NijyuHiteiFunc(const RosterEntry& entry)
 }
 
 bool NijyuHiteiFunc::isObligationNegation(const MorphemeIterator& m) {
+    if ((*m).reading() == u"ナキャ") return true;  // the contracted なければ
     const Morpheme& next = m[1];
     if (next.posCode() == pos::kParticleBa) return true;
     // 〜ないといけない, but not 〜ないとは言えない.
