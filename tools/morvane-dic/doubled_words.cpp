@@ -26,8 +26,7 @@ std::vector<std::string> splitCells(const std::string& text, char separator) {
     return cells;
 }
 
-uint32_t parseNumber(const std::string& text, uint32_t low, uint32_t high, const std::string& where,
-                     const char* what) {
+uint32_t parseNumber(const std::string& text, uint32_t low, uint32_t high, const std::string& where, const char* what) {
     size_t used = 0;
     unsigned long value = 0;
     try {
@@ -36,8 +35,8 @@ uint32_t parseNumber(const std::string& text, uint32_t low, uint32_t high, const
         used = 0;
     }
     if (text.empty() || used != text.size() || value < low || value > high) {
-        throw std::runtime_error(where + ": " + what + " must be " + std::to_string(low) + "-" +
-                                 std::to_string(high) + ": " + text);
+        throw std::runtime_error(where + ": " + what + " must be " + std::to_string(low) + "-" + std::to_string(high) +
+                                 ": " + text);
     }
     return static_cast<uint32_t>(value);
 }

@@ -50,8 +50,10 @@ uint32_t AimaiHeiretuFunc::phraseClass(const PhraseIterator& p) {
     const Morpheme& last = (*p).lastMorpheme();
     if (nominal) c = base(last, 0x8408) ? 0x80 : 0x100;
     if (nominal && !verbal) {
-        if (!seen4203 && last.posCode() == pos::kParticleTo) c |= 0x21;
-        else if (!seen4202 && last.posCode() == pos::kParticleKa) c |= 0x22;
+        if (!seen4203 && last.posCode() == pos::kParticleTo)
+            c |= 0x21;
+        else if (!seen4202 && last.posCode() == pos::kParticleKa)
+            c |= 0x22;
     }
     if (isWordAttrMatchAAt(p)) c |= 0x40;
     return c;

@@ -97,11 +97,16 @@ const BrokenFunc::PatternTables& BrokenFunc::tables() {
             row.category = toNumber(f[18]);
             row.insertText = optionalText(f[19]);
             row.replaceText = optionalText(f[20]);
-            if (f[0] == u"main") out.main.push_back(row);
-            else if (f[0] == u"main-own") own.main.push_back(row);
-            else if (f[0] == u"exception") out.exceptions.push_back(row);
-            else if (f[0] == u"exception-own") own.exceptions.push_back(row);
-            else if (f[0] == u"tail") out.tail.push_back(row);
+            if (f[0] == u"main")
+                out.main.push_back(row);
+            else if (f[0] == u"main-own")
+                own.main.push_back(row);
+            else if (f[0] == u"exception")
+                out.exceptions.push_back(row);
+            else if (f[0] == u"exception-own")
+                own.exceptions.push_back(row);
+            else if (f[0] == u"tail")
+                out.tail.push_back(row);
         }
         out.transcribedMain = out.main.size();
         out.transcribedExceptions = out.exceptions.size();
@@ -137,8 +142,8 @@ bool BrokenFunc::matchPosCondition(const Morpheme& m, uint32_t condition) {
 
 bool BrokenFunc::matchElement(const Morpheme& m, const Element& e) {
     if (e.text && m.text() != *e.text) return false;
-    if (!e.reading) return e.text ? e.condition == 0 || matchPosCondition(m, e.condition)
-                                  : matchPosCondition(m, e.condition);
+    if (!e.reading)
+        return e.text ? e.condition == 0 || matchPosCondition(m, e.condition) : matchPosCondition(m, e.condition);
     if (static_cast<int32_t>(e.condition) > 0 && !matchPosCondition(m, e.condition)) return false;
     return m.reading() == *e.reading;
 }
@@ -221,8 +226,10 @@ bool BrokenFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) {
         const MorphemeIterator prev = r.at - 1;
         if (cur.isValid() && prev.isValid() && cur.index() <= prev.index()) getText(before, cur, prev);
         candidate += before;
-        if (!r.row->replaceText) candidate += (*r.at).text();
-        else candidate += *r.row->replaceText;
+        if (!r.row->replaceText)
+            candidate += (*r.at).text();
+        else
+            candidate += *r.row->replaceText;
         if (r.row->insertText) candidate += *r.row->insertText;
         cur = r.at + 1;
     }
@@ -258,9 +265,12 @@ bool BrokenFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) {
     element->reason = ruleMessage("BrokenFunc", "reason");
     const uint32_t category = records.front().row->category;
     std::string detailKey = "detail.generic";
-    if (category == 2) detailKey = "detail.1";
-    else if (category == 18 || category == 19) detailKey = "detail.4";
-    else if (category >= 1 && category <= 17) detailKey = "detail." + std::to_string(category);
+    if (category == 2)
+        detailKey = "detail.1";
+    else if (category == 18 || category == 19)
+        detailKey = "detail.4";
+    else if (category >= 1 && category <= 17)
+        detailKey = "detail." + std::to_string(category);
     element->detail = ruleMessage("BrokenFunc", detailKey);
     if (!candidate.empty()) addCandidateWord(CandidateWordImpl(candidate), element->candidates);
     element->key.textKey = key;

@@ -27,7 +27,7 @@ public:
     };
     struct PatternRow {
         Element current;
-        uint8_t context = 0;     // the context flag the row applies to
+        uint8_t context = 0;  // the context flag the row applies to
         bool anyContext = false;
         Element prev, next, prevPhrase, nextPhrase;
         bool checkExceptions = false;

@@ -103,8 +103,7 @@ uint32_t KasaneKotobaFunc::phraseBreakCount(const PhraseIterator& a, const Phras
 bool KasaneKotobaFunc::spanRejects(const Match& m, uint32_t flags) const {
     if (!m.partner.isValid() || !m.carrier.isValid()) return true;
     if ((flags & 0x0001) != 0 && sameRange(neighbour(m.partner, 1), m.carrier)) return true;
-    if ((flags & 0x0040) != 0 && m.carrier.phraseIterator().index() != m.partner.phraseIterator().index())
-        return true;
+    if ((flags & 0x0040) != 0 && m.carrier.phraseIterator().index() != m.partner.phraseIterator().index()) return true;
     if ((flags & 0x0020) != 0 && phraseBreakCount(m.partner.phraseIterator(), m.carrier.phraseIterator()) > 1)
         return true;
     return false;

@@ -41,8 +41,7 @@ bool LengthFuncBase::checkChars(CharIterator& chars, EventManager& events) {
 
 bool isLengthWhiteSpace(char16_t c) {
     return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-           c == 0x3000;
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
 void setLengthComment(ProofElementImpl& element, std::string_view ruleClass, uint32_t limit, uint32_t count) {

@@ -10,9 +10,7 @@ LengthHiraganaFunc::LengthHiraganaFunc() : LengthHiraganaFunc(rosterEntry("Lengt
 LengthHiraganaFunc::LengthHiraganaFunc(const RosterEntry& entry)
     : LengthFuncBase(entry.functionId, entry.displayName, entry.needsMorphAnalysis, entry.level) {}
 
-bool LengthHiraganaFunc::isTargetChar(const char16_t* c) const {
-    return classifyCharAt(c) == charclass::kHiragana;
-}
+bool LengthHiraganaFunc::isTargetChar(const char16_t* c) const { return classifyCharAt(c) == charclass::kHiragana; }
 
 bool LengthHiraganaFunc::isContinuationChar(const char16_t* c) const {
     const int32_t k = classifyCharAt(c, charclass::kDashAsLongVowel);

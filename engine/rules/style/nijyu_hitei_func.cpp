@@ -184,7 +184,7 @@ bool NijyuHiteiFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) 
     uint32_t total = n;
     const Morpheme& last = (*phrase).lastMorpheme();
     const bool deStop = last.text() == u"では" && !isWordAttrMatchAAt(phrase) &&
-                       !(base(last, kBaseParticle) && last.testClass(kClassParticle, 0x0800));
+                        !(base(last, kBaseParticle) && last.testClass(kClassParticle, 0x0800));
     if (!deStop) total += followingNegations(phrase, c);
     if (total < 2) return false;
     PhraseIterator b = phrase;

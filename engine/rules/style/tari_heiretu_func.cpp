@@ -14,14 +14,11 @@ namespace {
 constexpr uint16_t kBaseEnding = 0x1004;
 constexpr uint16_t kConjugateSuru = 0x400;
 
-bool isTari(const Morpheme& m) {
-    return m.posCode() == pos::kParticleTari || m.posCode() == pos::kParticleDari;
-}
+bool isTari(const Morpheme& m) { return m.posCode() == pos::kParticleTari || m.posCode() == pos::kParticleDari; }
 
 // The word after the たり that makes the single たり an accepted pattern (〜たりする, 〜たりできる, …).
 bool completesTari(const Morpheme& first) {
-    if (first.testClass(kClassBase, kBaseEnding) && first.testClass(kClassConjugationType, kConjugateSuru))
-        return true;
+    if (first.testClass(kClassBase, kBaseEnding) && first.testClass(kClassConjugationType, kConjugateSuru)) return true;
     const uint32_t code = first.posCode();
     const std::u16string& text = first.text();
     if (code == pos::kOneStepVerbStem) return text == u"でき" || text == u"出来";

@@ -244,13 +244,15 @@ namespace ferro::tools::mkdic {
 namespace {
 
 TEST(DoubledWords, RowsOfOneCarrierBecomeOneRecord) {
-    const std::string header = "carrier\tcarrier_reading\tcarrier_code\tpartner\tpartner_reading\tpartner_code\tcontext\t"
-                               "partner_forms\tcarrier_forms\tspan\treplacements\texample\n";
-    const std::string path = writeTemp(
-        "doubled.tsv", header +
-                           "痛\tイタ\t190\t頭痛\tズツウ\t1\tが\t0\t0\t0x0024\t頭,1,が,痛,190\t頭痛が痛い。\n"
-                           "痛\tイタ\t190\t腹痛\tハライタ\t1\tが\t0\t0\t0x0024\t腹,1,が,痛,190|-,0,-,痛,190\t腹痛が痛い。\n"
-                           "落馬\tラクバ\t29\t馬\tウマ\t1\tから\t0\t0\t0\t-,0,-,落馬,29\t馬から落馬した。\n");
+    const std::string header =
+        "carrier\tcarrier_reading\tcarrier_code\tpartner\tpartner_reading\tpartner_code\tcontext\t"
+        "partner_forms\tcarrier_forms\tspan\treplacements\texample\n";
+    const std::string path =
+        writeTemp("doubled.tsv",
+                  header +
+                      "痛\tイタ\t190\t頭痛\tズツウ\t1\tが\t0\t0\t0x0024\t頭,1,が,痛,190\t頭痛が痛い。\n"
+                      "痛\tイタ\t190\t腹痛\tハライタ\t1\tが\t0\t0\t0x0024\t腹,1,が,痛,190|-,0,-,痛,190\t腹痛が痛い。\n"
+                      "落馬\tラクバ\t29\t馬\tウマ\t1\tから\t0\t0\t0\t-,0,-,落馬,29\t馬から落馬した。\n");
     const auto rows = readDoubledWords(path);
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[1].replacements.size(), 2u);

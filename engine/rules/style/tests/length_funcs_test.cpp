@@ -85,7 +85,8 @@ TEST(LengthRules, StretchesBetweenPunctuationMarks) {
         std::vector<std::string> expected;
     } cases[] = {
         {5, "あいうえお、かきくけこ。", {}},
-        {5, "あいうえおか、きくけ。さしすせそたち",
+        {5,
+         "あいうえおか、きくけ。さしすせそたち",
          {"0+6 あいうえおか | 設定されている制限値：5/指摘範囲の文字数：6",
           "11+7 さしすせそたち | 設定されている制限値：5/指摘範囲の文字数：7"}},
         // Numbers do not split a stretch.

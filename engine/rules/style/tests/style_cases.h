@@ -178,10 +178,20 @@ struct RuleCase {
 };
 
 // The options the rule cases switch; each run sets all of them, to 0 unless the case names it.
-inline const char16_t* const kRuleCaseOptions[] = {
-    u"重ね言葉", u"同一助詞の連続", u"二重否定", u"あいまいな修飾関係", u"あいまいな並列関係", u"たりの並列誤り",
-    u"べき止め", u"くだけた表現", u"長さチェック（文）", u"長さチェック（句読点）", u"長さチェック（ひらがな）",
-    u"長さチェック（カタカナ）", u"長さチェック（漢字）", u"文体の統一"};
+inline const char16_t* const kRuleCaseOptions[] = {u"重ね言葉",
+                                                   u"同一助詞の連続",
+                                                   u"二重否定",
+                                                   u"あいまいな修飾関係",
+                                                   u"あいまいな並列関係",
+                                                   u"たりの並列誤り",
+                                                   u"べき止め",
+                                                   u"くだけた表現",
+                                                   u"長さチェック（文）",
+                                                   u"長さチェック（句読点）",
+                                                   u"長さチェック（ひらがな）",
+                                                   u"長さチェック（カタカナ）",
+                                                   u"長さチェック（漢字）",
+                                                   u"文体の統一"};
 
 inline const RuleCase kRuleCases[] = {
 #include "style_rule_cases.inc"

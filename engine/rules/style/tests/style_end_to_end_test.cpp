@@ -6,13 +6,13 @@
 #include <filesystem>
 
 #include "engine/core/command_manager.h"
+#include "engine/core/finding_dump.h"
 #include "engine/core/finding_list.h"
 #include "engine/core/proofreader.h"
 #include "engine/dicengine/analysis_services.h"
 #include "engine/dicengine/dictionary_manager.h"
 #include "engine/dicengine/morph_engine.h"
 #include "engine/rules/notation/numeral/reader/numeral_reader.h"
-#include "engine/core/finding_dump.h"
 #include "engine/rules/style/aimai_heiretu_func.h"
 #include "engine/rules/style/aimai_syusyoku_func.h"
 #include "engine/rules/style/beki_dome_func.h"
@@ -26,8 +26,8 @@
 #include "engine/rules/style/nijyu_hitei_func.h"
 #include "engine/rules/style/punct_char_func.h"
 #include "engine/rules/style/repeat_josi_func.h"
-#include "engine/rules/style/tari_heiretu_func.h"
 #include "engine/rules/style/style_func.h"
+#include "engine/rules/style/tari_heiretu_func.h"
 #include "style_cases.h"
 #include "style_test_support.h"
 

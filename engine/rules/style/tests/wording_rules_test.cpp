@@ -89,7 +89,8 @@ TEST(RepeatJosiFunc, Runs) {
         const char* notation;
         std::vector<std::string> expected;
     } cases[] = {
-        {"東京:20 の:493 / 大学:1 の:493 / 先生:1 の:493 / 本:1", {"0+9 東京の大学の先生の | 同じ助詞が連続しています | | "}},
+        {"東京:20 の:493 / 大学:1 の:493 / 先生:1 の:493 / 本:1",
+         {"0+9 東京の大学の先生の | 同じ助詞が連続しています | | "}},
         {"東京:20 の:493 / 大学:1 の:493 / 本:1", {}},
         // A nominal phrase opening with a formal noun continues the run without counting.
         {"東京:20 の:493 / こと:26 の:493 / 本:1 の:493 / 話:1", {}},
@@ -123,7 +124,8 @@ TEST(BekiDomeFunc, EndingsAndStyle) {
     BekiDomeFunc rule;
     styletest::configure(rule, u"べき止め", 1);
     EXPECT_EQ(findings(rule, "行:720 う:771 べき:429"),
-              (std::vector<std::string>{"0+4 行うべき | 文が「べき」で終わっています | 行うべきだ 行うべし 行うべきです | "}));
+              (std::vector<std::string>{
+                  "0+4 行うべき | 文が「べき」で終わっています | 行うべきだ 行うべし 行うべきです | "}));
     EXPECT_EQ(findings(rule, "行:720 う:771 べき:429 / で:385 ある:171"), std::vector<std::string>{});
     // A word ending in べき counts only with code 429 or the nominal-class bit 0x200.
     EXPECT_EQ(findings(rule, "すべき:1 / 。:668"), std::vector<std::string>{});
@@ -171,7 +173,8 @@ TEST(NijyuHiteiFunc, Negations) {
         {"でき:147 なく:349{0x1104} は:514 な:239{0x1104} い:279",
          {"0+7 できなくはない | 二重否定です | | できる（2）"}},
         // A negative prefix counts once.
-        {"不:103{0x4100} 可能:45 で:289 は:514 な:239{0x1104} い:279", {"0+7 不可能ではない | 二重否定です | | 不可能（1）"}},
+        {"不:103{0x4100} 可能:45 で:289 は:514 な:239{0x1104} い:279",
+         {"0+7 不可能ではない | 二重否定です | | 不可能（1）"}},
         // A question at the end cancels one negation.
         {"でき:147 なく:349{0x1104} は:514 な:239{0x1104} い:279 か:563", {}},
         // Obligations are no double negation.
