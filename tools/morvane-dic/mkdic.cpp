@@ -34,14 +34,16 @@ constexpr const char* kUsage =
     "                         word_ids); needs --word-ids\n"
     "  --idioms FILE          misused idioms (wrong, candidates, comment)\n"
     "  --homonyms FILE        homonym usage examples (group, head, reading, example); their words get the\n"
-    "                         example numbers when the lexicon is generated\n";
+    "                         example numbers when the lexicon is generated\n"
+    "  --doubled-words FILE   doubled-word records (carrier, partner, context, forms, span, replacements);\n"
+    "                         needs --word-ids\n";
 
 }  // namespace
 
 int mkdicMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
     std::string output, name = "ZMPRF4ST", comment, kind = "system", identifier = "STANDARD", wordIds, csv, messages,
                         units, printStandard, idioms, homonyms;
-    std::vector<std::string> lexicons, replacements, wordRecords, variants;
+    std::vector<std::string> lexicons, replacements, wordRecords, variants, doubledWords;
     std::string unihan, kanjidic, oldForms;
     uint32_t aplVersion = 3;
     for (int i = 1; i < argc; ++i) {
@@ -91,6 +93,8 @@ int mkdicMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
                 variants.push_back(value());
             else if (a == "--system-replace")
                 replacements.push_back(value());
+            else if (a == "--doubled-words")
+                doubledWords.push_back(value());
             else if (a == "-h" || a == "--help") {
                 out << kUsage;
                 return 0;
@@ -104,7 +108,8 @@ int mkdicMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
         }
     }
     if (output.empty() || (kind != "system" && kind != "user") ||
-        ((!lexicons.empty() || !replacements.empty() || !wordRecords.empty()) && wordIds.empty()) ||
+        ((!lexicons.empty() || !replacements.empty() || !wordRecords.empty() || !doubledWords.empty()) &&
+         wordIds.empty()) ||
         ((!kanjidic.empty() || !oldForms.empty()) && unihan.empty())) {
         err << kUsage;
         return 2;
@@ -174,6 +179,7 @@ int mkdicMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
                 rows.insert(rows.end(), some.begin(), some.end());
             }
             for (const auto& r : wordRecords) mergeWordRecords(dic.entries, readWordRecords(r));
+            for (const auto& r : doubledWords) mergeDoubledWords(dic.entries, readDoubledWords(r));
             markForcedWords(dic, rows, out);
         }
         for (const auto& v : variants) {

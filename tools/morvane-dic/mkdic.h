@@ -70,6 +70,31 @@ std::vector<SystemReplaceRow> readSystemReplace(const std::string& path,
 // lacks become entries.
 void mergeSystemReplace(std::vector<morvane::WordRecord>& lexicon, const std::vector<SystemReplaceRow>& rows);
 
+// A doubled-word row (data/rules/doubled-words.tsv): the later word (carrier), the earlier word it doubles
+// (partner) with an optional context word after it, the form masks and span flags, and the rewrites.
+struct DoubledWordRow {
+    struct Replacement {
+        std::u16string partner, context, carrier;  // empty: the word is dropped
+        uint32_t partnerCode = 0, carrierCode = 0;
+    };
+    std::u16string carrier, carrierReading;
+    int carrierCode = 0;
+    std::u16string partner, partnerReading;
+    uint32_t partnerCode = 0;
+    std::u16string context;
+    uint32_t partnerForms = 0, carrierForms = 0, span = 0;
+    std::vector<Replacement> replacements;
+};
+
+// Doubled-word rows (columns carrier, carrier_reading, carrier_code, partner, partner_reading, partner_code,
+// context ("-" none), partner_forms, carrier_forms, span, replacements as partner,code,context,carrier,code|…
+// with "-" for a dropped word, example). Throws std::runtime_error with "file:line: message".
+std::vector<DoubledWordRow> readDoubledWords(const std::string& path);
+
+// Adds a doubled-word record (add-info kind 13, in additional information number 3) to the entry of each
+// carrier, the rows of one carrier joined in order; carriers the lexicon lacks become entries.
+void mergeDoubledWords(std::vector<morvane::WordRecord>& lexicon, const std::vector<DoubledWordRow>& rows);
+
 // The add-info container bytes holding one word-id record (kind 1).
 std::vector<uint8_t> wordIdAddInfo(std::vector<uint32_t> ids);
 

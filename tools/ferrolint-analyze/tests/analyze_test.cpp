@@ -33,7 +33,7 @@ TEST(Analyze, PrintsTheEnginesMorphemesAndPhrasesOfEachSentence) {
               "=\t4\t1\t。\t39\n"
               "# 2 見ない。\n"
               "0\t1\t見\t147\t#5J00\tミ\n"
-              "1\t2\tない\t351\t&1504\tナイ\tids=0x1000,0x2545,0x2547,0x254C\n"
+              "1\t2\tない\t351\t&1504\tナイ\tids=0x1000,0x1104,0x2545,0x2547,0x254C\n"
               "3\t1\t。\t668\t\\1200\t。\n"
               "=\t0\t3\t見+∅+ない\t29\n"
               "=\t3\t1\t。\t39\n"

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "engine/dicstore/prf_add_info.h"
+#include "engine/dicstore/prf_kasane_kotoba.h"
 #include "engine/dicstore/prf_record.h"
 #include "engine/dicstore/replace_data.h"
 #include "engine/foundation/byte_archive.h"
@@ -234,6 +235,65 @@ TEST(SystemReplace, InstalledDictionaryCarriesTheRecords) {
     readAddInfo(items, container);
     zmprf::AddInfoSystemReplace record;
     EXPECT_TRUE(container.getAddInfo(record));
+}
+
+}  // namespace
+}  // namespace ferro::tools::mkdic
+
+namespace ferro::tools::mkdic {
+namespace {
+
+TEST(DoubledWords, RowsOfOneCarrierBecomeOneRecord) {
+    const std::string header =
+        "carrier\tcarrier_reading\tcarrier_code\tpartner\tpartner_reading\tpartner_code\tcontext\t"
+        "partner_forms\tcarrier_forms\tspan\treplacements\texample\n";
+    const std::string path =
+        writeTemp("doubled.tsv",
+                  header +
+                      "痛\tイタ\t190\t頭痛\tズツウ\t1\tが\t0\t0\t0x0024\t頭,1,が,痛,190\t頭痛が痛い。\n"
+                      "痛\tイタ\t190\t腹痛\tハライタ\t1\tが\t0\t0\t0x0024\t腹,1,が,痛,190|-,0,-,痛,190\t腹痛が痛い。\n"
+                      "落馬\tラクバ\t29\t馬\tウマ\t1\tから\t0\t0\t0\t-,0,-,落馬,29\t馬から落馬した。\n");
+    const auto rows = readDoubledWords(path);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1].replacements.size(), 2u);
+    EXPECT_TRUE(rows[1].replacements[1].partner.empty());
+    EXPECT_EQ(rows[0].span, 0x24u);
+
+    std::vector<morvane::WordRecord> lexicon(1);
+    lexicon[0].hyoki = u"痛";
+    lexicon[0].yomi = u"イタ";
+    lexicon[0].code = 190;
+    mergeDoubledWords(lexicon, rows);
+    ASSERT_EQ(lexicon.size(), 2u);  // 落馬 was added
+    zmprf::PrfAddInfoContainer container;
+    ASSERT_EQ(lexicon[0].addInfo.size(), 1u);
+    readAddInfo(lexicon[0].addInfo[0].items, container);
+    zmprf::AddInfoKasaneKotoba record;
+    ASSERT_TRUE(container.getAddInfo(record));
+    ASSERT_EQ(record.getKasaneKotobaDataCount(), 2u);
+    zmprf::KasaneKotobaData entry;
+    ASSERT_TRUE(record.getKasaneKotobaData(1, entry));
+    EXPECT_EQ(entry.getText(), u"腹痛");
+    EXPECT_EQ(entry.getReading(), u"ハライタ");
+    EXPECT_EQ(entry.getContextText(), u"が");
+    EXPECT_EQ(entry.getRange(), 0x24u);
+    zmprf::KasaneKotobaReplaceData rewrite;
+    ASSERT_TRUE(entry.getReplaceData(0, rewrite));
+    EXPECT_EQ(rewrite.getFirstText(), u"腹");
+    EXPECT_EQ(rewrite.getThirdText(), u"が");
+    EXPECT_EQ(rewrite.getSecondText(), u"痛");
+    EXPECT_EQ(rewrite.getSecondCode(), 190u);
+
+    for (const char* bad : {"痛\tイタ\t190\t頭痛\tズツウ\t1\tが\t0\t0\t0\t頭,1,が\t例\n",
+                            "痛\tイタ\t0\t頭痛\tズツウ\t1\tが\t0\t0\t0\t頭,1,が,痛,190\t例\n",
+                            "痛\tイタ\t190\t頭痛\tズツウ\t1\tが\t0\t0\t0\t頭,1,が,痛,190\n"}) {
+        EXPECT_THROW(readDoubledWords(writeTemp("bad-doubled.tsv", header + bad)), std::runtime_error) << bad;
+    }
+}
+
+TEST(DoubledWords, TheProjectSourceHasAHundredPairsOrMore) {
+    const auto rows = readDoubledWords(std::string(FERROLINT_DATA_SOURCES) + "/rules/doubled-words.tsv");
+    EXPECT_GE(rows.size(), 100u);
 }
 
 }  // namespace

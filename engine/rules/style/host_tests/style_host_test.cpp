@@ -175,4 +175,34 @@ TEST_F(StyleThroughTheHost, TheCharacterRulesThatTheHostOffers) {
     }
 }
 
+// The wording rules through the host: a doubled word, a colloquial contraction, a run of は, a double negation,
+// a lone たり and a sentence ending in べき, one a line, with the host's options of those rules.
+TEST_F(StyleThroughTheHost, TheWordingRules) {
+    const std::string text =
+        "頭痛が痛い。\n書いちゃう。\n私は彼は彼女は好きだ。\n行かないことはない。\n見たり聞いた。\n行くべき。\n";
+    const json answer = ask({{"text", text},
+                             {"options",
+                              {{{"id", 25}, {"value", 1}},
+                               {{"id", 26}, {"value", 1}},
+                               {{"id", 27}, {"value", 1}},
+                               {{"id", 33}, {"value", 1}},
+                               {{"id", 35}, {"value", 1}},
+                               {{"id", 36}, {"value", 1}}}}});
+    EXPECT_EQ(answer["statusCode"], 200) << answer.dump();
+    json actual = json::array();
+    for (const auto& finding : answer["findings"]) {
+        actual.push_back(
+            json::array({finding["startLine"], finding["startPos"], finding["endPos"], finding["candidates"]}));
+    }
+    const json expected = json::array({
+        json::array({0, 0, 4, {"頭が痛い"}}),
+        json::array({1, 0, 4, {"書いてしまう"}}),
+        json::array({2, 0, 6, json::array()}),
+        json::array({3, 0, 8, json::array()}),
+        json::array({4, 0, 2, json::array()}),
+        json::array({5, 0, 3, {"行くべきだ", "行くべし", "行くべきです"}}),
+    });
+    EXPECT_EQ(actual, expected) << answer.dump();
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zmprf::styletest {
@@ -164,6 +165,36 @@ inline const EndToEndCase kEndToEndCases[] = {
     {"設定はconfig.txtです。", 0, 58, {}},
     // Both rules in one run.
     {"これは本だ．", 1, 58, {"3+2 本だ → 本です", "5+1 ． → 。 (全角) | ｡ (半角)"}},
+};
+
+// The style rules of wording and length (doubled words, repeated particles, double negation, ambiguity,
+// length limits, colloquial expressions, たり, べき) on real sentences: the engine options set for the case
+// (every other one of these rules off) and every finding as dumpFinding writes it
+// ("start+length text | reason | candidates | key").
+struct RuleCase {
+    const char* text;
+    std::vector<std::pair<std::u16string, std::uint32_t>> options;
+    std::vector<std::string> expected;
+};
+
+// The options the rule cases switch; each run sets all of them, to 0 unless the case names it.
+inline const char16_t* const kRuleCaseOptions[] = {u"重ね言葉",
+                                                   u"同一助詞の連続",
+                                                   u"二重否定",
+                                                   u"あいまいな修飾関係",
+                                                   u"あいまいな並列関係",
+                                                   u"たりの並列誤り",
+                                                   u"べき止め",
+                                                   u"くだけた表現",
+                                                   u"長さチェック（文）",
+                                                   u"長さチェック（句読点）",
+                                                   u"長さチェック（ひらがな）",
+                                                   u"長さチェック（カタカナ）",
+                                                   u"長さチェック（漢字）",
+                                                   u"文体の統一"};
+
+inline const RuleCase kRuleCases[] = {
+#include "style_rule_cases.inc"
 };
 
 }  // namespace zmprf::styletest

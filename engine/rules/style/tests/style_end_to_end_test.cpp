@@ -6,14 +6,28 @@
 #include <filesystem>
 
 #include "engine/core/command_manager.h"
+#include "engine/core/finding_dump.h"
 #include "engine/core/finding_list.h"
 #include "engine/core/proofreader.h"
 #include "engine/dicengine/analysis_services.h"
 #include "engine/dicengine/dictionary_manager.h"
 #include "engine/dicengine/morph_engine.h"
 #include "engine/rules/notation/numeral/reader/numeral_reader.h"
+#include "engine/rules/style/aimai_heiretu_func.h"
+#include "engine/rules/style/aimai_syusyoku_func.h"
+#include "engine/rules/style/beki_dome_func.h"
+#include "engine/rules/style/broken_func.h"
+#include "engine/rules/style/kasane_kotoba_func.h"
+#include "engine/rules/style/length_hiragana_func.h"
+#include "engine/rules/style/length_kanji_func.h"
+#include "engine/rules/style/length_katakana_func.h"
+#include "engine/rules/style/length_punct_func.h"
+#include "engine/rules/style/length_sentence_func.h"
+#include "engine/rules/style/nijyu_hitei_func.h"
 #include "engine/rules/style/punct_char_func.h"
+#include "engine/rules/style/repeat_josi_func.h"
 #include "engine/rules/style/style_func.h"
+#include "engine/rules/style/tari_heiretu_func.h"
 #include "style_cases.h"
 #include "style_test_support.h"
 
@@ -72,6 +86,52 @@ TEST(StyleEndToEnd, ListItemsOnTheirOwnLines) {
     EXPECT_EQ(engine.run(list, 1), (std::vector<std::string>{"8+4 みかんだ → みかんです"}));
     EXPECT_EQ(engine.run(list, 2), (std::vector<std::string>{"1+5 りんごです → りんごだ | りんごである",
                                                              "14+5 ぶどうです → ぶどうだ | ぶどうである"}));
+}
+
+// An engine with the wording and length rules in the roster; every run sets their options afresh.
+class RuleEngine {
+public:
+    RuleEngine() {
+        EngineServices services = analysisServices(&createNumeralAnalyserReader);
+        addRosterRule(services.rules, "BrokenFunc", &makeRosterRule<BrokenFunc>);
+        addRosterRule(services.rules, "KasaneKotobaFunc", &makeRosterRule<KasaneKotobaFunc>);
+        addRosterRule(services.rules, "NijyuHiteiFunc", &makeRosterRule<NijyuHiteiFunc>);
+        addRosterRule(services.rules, "AimaiSyusyokuFunc", &makeRosterRule<AimaiSyusyokuFunc>);
+        addRosterRule(services.rules, "AimaiHeiretuFunc", &makeRosterRule<AimaiHeiretuFunc>);
+        addRosterRule(services.rules, "RepeatJosiFunc", &makeRosterRule<RepeatJosiFunc>);
+        addRosterRule(services.rules, "TariHeiretuFunc", &makeRosterRule<TariHeiretuFunc>);
+        addRosterRule(services.rules, "BekiDomeFunc", &makeRosterRule<BekiDomeFunc>);
+        addRosterRule(services.rules, "LengthSentenceFunc", &makeRosterRule<LengthSentenceFunc>);
+        addRosterRule(services.rules, "LengthPunctFunc", &makeRosterRule<LengthPunctFunc>);
+        addRosterRule(services.rules, "LengthHiraganaFunc", &makeRosterRule<LengthHiraganaFunc>);
+        addRosterRule(services.rules, "LengthKatakanaFunc", &makeRosterRule<LengthKatakanaFunc>);
+        addRosterRule(services.rules, "LengthKanjiFunc", &makeRosterRule<LengthKanjiFunc>);
+        auto* dictionaries = new DictionaryManager(&createNumeralAnalyserReader);
+        dictionaries->setPath(std::u16string(kSystemDictionaryKey), systemDictionaryPath());
+        engine_.reset(new ProofreaderImpl(counted_ptr<DictionaryService>(dictionaries), services));
+    }
+
+    std::vector<std::string> run(const std::string& text,
+                                 const std::vector<std::pair<std::u16string, std::uint32_t>>& options) {
+        for (const char16_t* name : styletest::kRuleCaseOptions) engine_->setIntegerOption(name, 0);
+        for (const auto& [name, value] : options) engine_->setIntegerOption(name, value);
+        EXPECT_TRUE(engine_->execute(u16(text), kBuntaiCommandName)) << text;
+        auto* result = dynamic_cast<ProofreadResult*>(engine_->getResult(kBuntaiCommandName));
+        std::vector<std::string> out;
+        for (uint32_t i = 0; result != nullptr && i < result->count(); ++i) out.push_back(dumpFinding(*result->at(i)));
+        return out;
+    }
+
+private:
+    counted_ptr<ProofreaderImpl> engine_;
+};
+
+TEST(StyleRulesEndToEnd, RealSentences) {
+    RuleEngine engine;
+    for (const styletest::RuleCase& c : styletest::kRuleCases) {
+        const std::vector<std::string> found = engine.run(c.text, c.options);
+        EXPECT_EQ(found, c.expected) << c.text;
+    }
 }
 
 }  // namespace

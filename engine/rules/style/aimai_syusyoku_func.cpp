@@ -1,0 +1,223 @@
+#include "engine/rules/style/aimai_syusyoku_func.h"
+
+#include "engine/core/event_manager.h"
+#include "engine/core/proof_element.h"
+#include "engine/core/rule_messages.h"
+#include "engine/core/word_predicates.h"
+#include "engine/foundation/pos_codes.h"
+#include "engine/rules/style/nijyu_hitei_func.h"
+
+namespace zmprf {
+
+namespace {
+
+constexpr uint16_t kBaseEnding = 0x1004;
+constexpr uint16_t kBaseAuxiliary = 0x0100;
+constexpr uint16_t kBaseParticle = 0x0200;
+constexpr uint16_t kBaseNoun = 0x8000;
+constexpr uint16_t kBaseSymbols = 0x00E0;
+constexpr uint16_t kBaseContentStop = 0x33F4;
+constexpr uint16_t kTaigenModifier = 0x0200;
+constexpr uint16_t kTaigenFormal = 0x4000;
+constexpr uint16_t kFormAttributive = 0x10;
+
+bool base(const Morpheme& m, uint16_t mask) { return m.testClass(kClassBase, mask); }
+bool conjugating(const Morpheme& m) { return base(m, kBaseEnding) || base(m, kBaseAuxiliary); }
+bool attributive(const Morpheme& m) { return conjugating(m) && m.testClass(kClassConjugationForm, kFormAttributive); }
+
+// The content run: a content nominal before the first morpheme with a bit of 0x33F4, which must be the last
+// morpheme of the phrase when `stopAtLast` is asked.
+bool contentRun(const PhraseIterator& p, bool stopAtLast) {
+    bool content = false;
+    for (MorphemeIterator m = p.firstMorpheme(); m.isValid(); m.forward(1)) {
+        if (base(*m, kBaseContentStop)) return content && (!stopAtLast || m.isLast());
+        if (isWordAttrMatchB(*m, kTaigenFormal)) content = true;
+    }
+    return content && !stopAtLast;
+}
+
+bool modifierA(const PhraseIterator& p) {
+    const Morpheme& last = (*p).lastMorpheme();
+    if (!((base(last, kBaseNoun) && last.testClass(kClassTaigen, kTaigenModifier)) || attributive(last))) return false;
+    const std::u16string part = (*p).partText(0);
+    return part != u"ある" && part != u"ない" && part != u"なく";
+}
+
+// Modifier test A limited to adjectives: a pre-noun adjectival (大きな) or an adjective or na-adjective in the
+// attributive form (美しい, 静かな). A chain opens only with one of these.
+bool adjectivalModifier(const PhraseIterator& p) {
+    if (!modifierA(p)) return false;
+    const Morpheme& last = (*p).lastMorpheme();
+    return (base(last, kBaseNoun) && last.testClass(kClassTaigen, kTaigenModifier)) ||
+           last.testClass(kClassConjugationType, 0x3000);
+}
+
+bool modifierB(PhraseIterator& p) {
+    if (!contentRun(p, true)) return false;
+    const Morpheme& last = (*p).lastMorpheme();
+    // Our analyser gives the attributive の (IPADIC's 連体化) code 493, never the compound-particle code 631.
+    if (last.posCode() == pos::kParticleModifier2106 || last.posCode() == pos::kParticleNo) return true;
+    const std::u16string& t = last.text();
+    const PhraseIterator next = p + 1;
+    if (t == u"に") {
+        const std::u16string part = (*next).partText(0);
+        if (next.isValid() && (part == u"関わる" || part == u"かかわる") && attributive((*next).lastMorpheme())) {
+            p = next;
+            return true;
+        }
+        return false;
+    }
+    if (t == u"と") {
+        if (next.isValid() && (*next).partText(0) == u"しての") {
+            p = next;
+            return true;
+        }
+        return false;
+    }
+    if (t == u"を") {
+        const PhraseIterator second = p + 2;
+        if ((*second).morphemeCount() == 0) return false;
+        const std::u16string joined = (*next).partText(0) + (*second).partText(0);
+        if (joined == u"始めとする" || joined == u"はじめとする") {
+            p = second;
+            return true;
+        }
+        return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+AimaiSyusyokuFunc::AimaiSyusyokuFunc() : AimaiSyusyokuFunc(rosterEntry("AimaiSyusyokuFunc")) {}
+AimaiSyusyokuFunc::AimaiSyusyokuFunc(const RosterEntry& entry)
+    : ProofFunctionImpl(entry.functionId, entry.displayName, entry.needsMorphAnalysis, entry.level) {
+    bindCheckRule();
+}
+
+bool AimaiSyusyokuFunc::similePhrase(PhraseIterator& p) {
+    isWordAttrMatchC(p);
+    MorphemeIterator m = p.firstMorpheme();
+    while (m.isValid() && !isWordAttrMatchB(*m, 0)) m.forward(1);
+    if (!m.isValid()) return false;
+    for (; m.isValid(); m.forward(1)) {
+        if ((*m).hasWordId(0x110D) || ((*m).hasWordId(0x110E) && m[1].text() == u"に")) {
+            for (MorphemeIterator k = m; k.isValid(); k.forward(1)) {
+                if ((*k).posCode() == pos::kParticleWa && (*k).text() == u"は") return false;
+            }
+            return true;
+        }
+        if (conjugating(*m)) return false;
+    }
+    return false;
+}
+
+bool AimaiSyusyokuFunc::negationExcluded(const MorphemeIterator& m, uint32_t id) {
+    if (id == 0x4104) return false;
+    for (int32_t back = 1; back <= 2; ++back) {
+        const Morpheme& before = m[-back];
+        if (before.hasWordId(0x1305) || before.hasWordId(0x1306)) return true;
+    }
+    if (id == 0x1106 && (*m).text() == u"ざる" && (m.isLast() || !(m + 2).isValid())) {
+        const PhraseIterator next = m.phraseIterator() + 1;
+        const std::u16string& first = (*next).firstMorpheme().text();
+        if (next.isValid() && (first == u"得" || first == u"え")) {
+            MorphemeIterator k = next.firstMorpheme();
+            while (k.forward(1)) {
+                if (isAmbiguousModifierWord(*k) != 0) return true;
+            }
+        }
+    }
+    for (MorphemeIterator k = m - 1; k.isValid(); k = k - 1) {
+        if ((*k).text() == u"禁じ得" || (*k).text() == u"禁じえ") return true;
+    }
+    return false;
+}
+
+bool AimaiSyusyokuFunc::simileTest(PhraseIterator& p) {
+    const PhraseIterator start = p;
+    if (!similePhrase(p)) {
+        p = start;
+        return false;
+    }
+    const PhraseIterator r = p;
+    while (p.forward(1)) {
+        bool stop = false;
+        for (MorphemeIterator m = p.firstMorpheme(); m.isValid(); m.forward(1)) {
+            const uint32_t id = isAmbiguousModifierWord(*m);
+            if (id != 0) {
+                // An obligation (〜なければいけない) is no negation of the simile.
+                if (!negationExcluded(m, id) && !NijyuHiteiFunc::isObligationNegation(m)) return true;
+                p = r;
+                return false;
+            }
+            if (base(*m, kBaseSymbols) || (base(*m, kBaseParticle) && (*m).testClass(kClassParticle, 0x1000))) {
+                p = r;
+                return false;
+            }
+            if (!m.isLast() && conjugating(*m)) stop = true;
+        }
+        if (stop) {
+            p = r;
+            return false;
+        }
+    }
+    p = r;
+    return false;
+}
+
+bool AimaiSyusyokuFunc::repeatedModifierTest(PhraseIterator& p) {
+    bool gaFlag = false;
+    isWordAttrMatchC(p);
+    if (!adjectivalModifier(p)) return false;
+    uint32_t count = 1;
+    PhraseIterator q = p + 1;
+    if (!q.isValid()) return false;
+    while (true) {
+        isWordAttrMatchC(q);
+        bool advanced = false;
+        if (modifierA(q) || modifierB(q)) {
+            ++count;
+            p = q;
+            advanced = true;
+        } else if (contentRun(q, false) && (*q).lastMorpheme().posCode() == pos::kParticleGaNo) {
+            // The chain ends at its head, the noun before が: phrases after it modify something else.
+            gaFlag = true;
+            ++count;
+            p = q;
+            break;
+        } else {
+            bool formal = false;
+            for (MorphemeIterator m = q.firstMorpheme(); m.isValid(); m.forward(1)) {
+                if (base(*m, kBaseNoun) && (*m).testClass(kClassTaigen, kTaigenFormal)) formal = true;
+            }
+            if (formal && (*q).lastMorpheme().posCode() == pos::kParticleGaNo && gaFlag) {
+                p = q;
+                ++count;
+            }
+            break;
+        }
+        if (advanced && !q.forward(1)) break;
+    }
+    return count >= 3 && gaFlag;
+}
+
+bool AimaiSyusyokuFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) {
+    const PhraseIterator s = phrase;
+    const char* detail = nullptr;
+    if (simileTest(phrase)) {
+        detail = "detail.simile";
+    } else if (repeatedModifierTest(phrase)) {
+        detail = "detail.modifiers";
+    } else {
+        return false;
+    }
+    counted_ptr<ProofElementImpl> element(createElement());
+    element->setRange(s, phrase);
+    element->reason = ruleMessage("AimaiSyusyokuFunc", "reason");
+    element->detail = ruleMessage("AimaiSyusyokuFunc", detail);
+    events.notifyElement(element);
+    return true;
+}
+
+}  // namespace zmprf

@@ -1,0 +1,282 @@
+#include "engine/rules/style/broken_func.h"
+
+#include <string>
+
+#include "engine/core/event_manager.h"
+#include "engine/core/proof_element.h"
+#include "engine/core/rule_messages.h"
+#include "engine/foundation/pos_codes.h"
+#include "engine/text/phrase.h"
+
+namespace zmprf {
+
+namespace style::embedded {
+extern const char16_t* const kColloquialPatterns;
+}  // namespace style::embedded
+
+namespace {
+
+constexpr uint16_t kBaseEnding = 0x1004;
+constexpr uint16_t kBaseAuxiliary = 0x0100;
+constexpr uint16_t kFormAttributive = 0x10;
+
+std::vector<std::u16string> splitTabs(const std::u16string& line) {
+    std::vector<std::u16string> fields;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t tab = line.find(u'\t', start);
+        fields.push_back(line.substr(start, tab == std::u16string::npos ? std::u16string::npos : tab - start));
+        if (tab == std::u16string::npos) break;
+        start = tab + 1;
+    }
+    return fields;
+}
+
+uint32_t toNumber(const std::u16string& text) {
+    uint32_t n = 0;
+    for (char16_t c : text) n = n * 10 + static_cast<uint32_t>(c - u'0');
+    return n;
+}
+
+std::optional<std::u16string> optionalText(const std::u16string& field) {
+    if (field == u"-") return std::nullopt;
+    if (field == u"∅") return std::u16string();
+    return field;
+}
+
+BrokenFunc::Element element(const std::vector<std::u16string>& f, std::size_t i) {
+    BrokenFunc::Element e;
+    e.text = optionalText(f[i]);
+    e.reading = optionalText(f[i + 1]);
+    e.condition = f[i + 2] == u"X" ? BrokenFunc::kVerbFormCondition : toNumber(f[i + 2]);
+    return e;
+}
+
+bool startsVerbContext(uint32_t code) {
+    return (code >= 147 && code <= 175) || (code >= 254 && code <= 261) || (code >= 695 && code <= 721);
+}
+
+// One morpheme over in the phrase, passing once over a morpheme of code 0 (an empty ending).
+MorphemeIterator stepInPhrase(const MorphemeIterator& m, int direction) {
+    MorphemeIterator it = m + direction;
+    if (it.isValid() && (*it).posCode() == 0) it = it + direction;
+    return it;
+}
+
+}  // namespace
+
+const BrokenFunc::PatternTables& BrokenFunc::tables() {
+    static const PatternTables parsed = [] {
+        PatternTables out;
+        PatternTables own;
+        const std::u16string text = style::embedded::kColloquialPatterns;
+        bool header = true;
+        std::size_t pos = 0;
+        while (pos < text.size()) {
+            std::size_t end = text.find(u'\n', pos);
+            if (end == std::u16string::npos) end = text.size();
+            std::u16string line = text.substr(pos, end - pos);
+            pos = end + 1;
+            if (!line.empty() && line.back() == u'\r') line.pop_back();
+            if (line.empty() || line[0] == u'#') continue;
+            if (header) {
+                header = false;
+                continue;
+            }
+            const std::vector<std::u16string> f = splitTabs(line);
+            if (f.size() != 21) continue;
+            PatternRow row;
+            row.current = element(f, 1);
+            row.anyContext = f[4] == u"any";
+            row.context = f[4] == u"1" ? 1 : 0;
+            row.prev = element(f, 5);
+            row.next = element(f, 8);
+            row.prevPhrase = element(f, 11);
+            row.nextPhrase = element(f, 14);
+            row.checkExceptions = f[17] == u"1";
+            row.category = toNumber(f[18]);
+            row.insertText = optionalText(f[19]);
+            row.replaceText = optionalText(f[20]);
+            if (f[0] == u"main")
+                out.main.push_back(row);
+            else if (f[0] == u"main-own")
+                own.main.push_back(row);
+            else if (f[0] == u"exception")
+                out.exceptions.push_back(row);
+            else if (f[0] == u"exception-own")
+                own.exceptions.push_back(row);
+            else if (f[0] == u"tail")
+                out.tail.push_back(row);
+        }
+        out.transcribedMain = out.main.size();
+        out.transcribedExceptions = out.exceptions.size();
+        out.main.insert(out.main.end(), own.main.begin(), own.main.end());
+        out.exceptions.insert(out.exceptions.end(), own.exceptions.begin(), own.exceptions.end());
+        return out;
+    }();
+    return parsed;
+}
+
+BrokenFunc::BrokenFunc() : BrokenFunc(rosterEntry("BrokenFunc")) {}
+BrokenFunc::BrokenFunc(const RosterEntry& entry)
+    : ProofFunctionImpl(entry.functionId, entry.displayName, entry.needsMorphAnalysis, entry.level) {
+    bindCheckRule();
+}
+
+void BrokenFunc::configure(ProofCommand& command, const OptionMap& options) {
+    (void)command;
+    colloquialOptions_ = optionValue(options);
+    setEnabled((colloquialOptions_ & 1) != 0);
+    exclusionFlag_ = (colloquialOptions_ >> 15) & 1;
+}
+
+bool BrokenFunc::matchPosCondition(const Morpheme& m, uint32_t condition) {
+    if (condition == 0) return false;
+    if (condition <= 0x7FFFFFFFu) return m.posCode() == condition;
+    if (condition == kVerbFormCondition) {
+        return (m.testClass(kClassBase, kBaseEnding) || m.testClass(kClassBase, kBaseAuxiliary)) &&
+               m.testClass(kClassConjugationForm, kFormAttributive);
+    }
+    return false;
+}
+
+bool BrokenFunc::matchElement(const Morpheme& m, const Element& e) {
+    if (e.text && m.text() != *e.text) return false;
+    if (!e.reading)
+        return e.text ? e.condition == 0 || matchPosCondition(m, e.condition) : matchPosCondition(m, e.condition);
+    if (static_cast<int32_t>(e.condition) > 0 && !matchPosCondition(m, e.condition)) return false;
+    return m.reading() == *e.reading;
+}
+
+bool BrokenFunc::matchRow(const PatternRow& row, const MorphemeIterator& m, const PhraseIterator& p, uint8_t k) {
+    if (!row.anyContext && row.context != k) return false;
+    if (!matchElement(*m, row.current)) return false;
+    if (row.prev.used()) {
+        const MorphemeIterator it = stepInPhrase(m, -1);
+        if (!it.isValid() || !matchElement(*it, row.prev)) return false;
+    }
+    if (row.next.used()) {
+        const MorphemeIterator it = stepInPhrase(m, 1);
+        if (!it.isValid() || !matchElement(*it, row.next)) return false;
+    }
+    if (row.prevPhrase.used()) {
+        if (p.isFirst()) return false;
+        const PhraseIterator before = p - 1;
+        const MorphemeIterator last = before.lastMorpheme();
+        if (!before.isValid() || !last.isValid() || !matchElement(*last, row.prevPhrase)) return false;
+    }
+    if (row.nextPhrase.used()) {
+        const PhraseIterator after = p + 1;
+        const MorphemeIterator first = after.firstMorpheme();
+        if (!after.isValid() || !first.isValid() || !matchElement(*first, row.nextPhrase)) return false;
+    }
+    return true;
+}
+
+const BrokenFunc::PatternRow* BrokenFunc::matchMainRow(const MorphemeIterator& m, const PhraseIterator& p, uint8_t k) {
+    const PatternTables& t = tables();
+    for (std::size_t i = 0; i < t.main.size(); ++i) {
+        const PatternRow& row = t.main[i];
+        if (!matchRow(row, m, p, k)) continue;
+        if (row.checkExceptions) {
+            for (const PatternRow& exception : t.exceptions) {
+                if (matchRow(exception, m, p, k)) return nullptr;
+            }
+        }
+        return &row;
+    }
+    return nullptr;
+}
+
+const BrokenFunc::PatternRow* BrokenFunc::matchTailRow(const MorphemeIterator& m, const PhraseIterator& p, uint8_t k) {
+    const PatternTables& t = tables();
+    for (std::size_t i = 0; i < t.tail.size(); ++i) {
+        if (matchRow(t.tail[i], m, p, k)) return &t.tail[i];
+    }
+    return nullptr;
+}
+
+std::vector<BrokenFunc::Record> BrokenFunc::detectColloquial(const PhraseIterator& phrase) const {
+    std::vector<Record> records;
+    uint8_t k = 0;
+    for (MorphemeIterator m = phrase.firstMorpheme(); m.isValid(); m.forward(1)) {
+        if (k == 0 && startsVerbContext((*m).posCode())) k = 1;
+        const PatternRow* row = matchMainRow(m, phrase, k);
+        if (row != nullptr && (row->category == 18 || row->category == 19)) {
+            const MorphemeIterator after = stepInPhrase(m, 1);
+            if (!after.isValid() || matchMainRow(after, phrase, k) == nullptr) row = nullptr;
+        }
+        if (row == nullptr && !records.empty()) row = matchTailRow(m, phrase, k);
+        if (row != nullptr) records.push_back(Record{row, m});
+    }
+    return records;
+}
+
+bool BrokenFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) {
+    const std::vector<Record> records = detectColloquial(phrase);
+    if (records.empty()) return false;
+
+    std::u16string candidate;
+    MorphemeIterator cur = phrase.firstMorpheme();
+    bool used = false;
+    for (const Record& r : records) {
+        if (!r.row->insertText && !r.row->replaceText) continue;
+        used = true;
+        std::u16string before;
+        const MorphemeIterator prev = r.at - 1;
+        if (cur.isValid() && prev.isValid() && cur.index() <= prev.index()) getText(before, cur, prev);
+        candidate += before;
+        if (!r.row->replaceText)
+            candidate += (*r.at).text();
+        else
+            candidate += *r.row->replaceText;
+        if (r.row->insertText) candidate += *r.row->insertText;
+        cur = r.at + 1;
+    }
+    if (used && cur.isValid()) {
+        std::u16string rest;
+        getText(rest, cur, phrase.lastMorpheme());
+        candidate += rest;
+    }
+
+    MorphemeIterator keyStart = phrase.firstMorpheme();
+    const uint32_t firstCode = (*keyStart).posCode();
+    if (firstCode == pos::kPrefixGo || firstCode == pos::kPrefixO) keyStart.forward(1);
+    std::u16string key;
+    if (keyStart.isValid() && keyStart.index() <= records.back().at.index()) getText(key, keyStart, records.back().at);
+    switch (records.back().row->category) {
+        case 1:
+        case 14:
+            key += u"る";
+            break;
+        case 2:
+        case 12:
+            key += u"く";
+            break;
+        case 257:
+            key += u"い";
+            break;
+        default:
+            break;
+    }
+
+    counted_ptr<ProofElementImpl> element(createElement());
+    element->setRange(phrase, phrase);
+    element->reason = ruleMessage("BrokenFunc", "reason");
+    const uint32_t category = records.front().row->category;
+    std::string detailKey = "detail.generic";
+    if (category == 2)
+        detailKey = "detail.1";
+    else if (category == 18 || category == 19)
+        detailKey = "detail.4";
+    else if (category >= 1 && category <= 17)
+        detailKey = "detail." + std::to_string(category);
+    element->detail = ruleMessage("BrokenFunc", detailKey);
+    if (!candidate.empty()) addCandidateWord(CandidateWordImpl(candidate), element->candidates);
+    element->key.textKey = key;
+    element->postCheckKind = exclusionFlag_ != 0 ? PostCheckOutsideBrackets : PostCheckNone;
+    events.notifyElement(element);
+    return !element->rejected;
+}
+
+}  // namespace zmprf

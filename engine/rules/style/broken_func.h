@@ -1,0 +1,72 @@
+// "くだけた表現": colloquial contractions and words inside one phrase (〜てる, 〜ちゃう, じゃ, やっぱり, すいません …),
+// one finding per phrase with the phrase rewritten in the written form. The knowledge is in three pattern
+// tables (data/rules/colloquial-patterns.tsv): the main rows, the exception rows some main rows consult, and
+// the tail rows (a prolonged sound or a drawn-out particle) that count only after a main row in the phrase.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/proof_function.h"
+#include "engine/core/rule_roster.h"
+#include "engine/text/iterator.h"
+
+namespace zmprf {
+
+class BrokenFunc : public ProofFunctionImpl {
+public:
+    // One element of a row: a text, a reading (either absent) and a part-of-speech condition (0 none,
+    // kVerbFormCondition a conjugating word in the attributive form).
+    struct Element {
+        std::optional<std::u16string> text;
+        std::optional<std::u16string> reading;
+        uint32_t condition = 0;
+        bool used() const { return text || reading || condition != 0; }
+    };
+    struct PatternRow {
+        Element current;
+        uint8_t context = 0;  // the context flag the row applies to
+        bool anyContext = false;
+        Element prev, next, prevPhrase, nextPhrase;
+        bool checkExceptions = false;
+        uint32_t category = 0;
+        std::optional<std::u16string> insertText;
+        std::optional<std::u16string> replaceText;
+    };
+    // The main and exception rows end with our own rows (after the transcribed ones).
+    struct PatternTables {
+        std::vector<PatternRow> main, exceptions, tail;
+        std::size_t transcribedMain = 0;
+        std::size_t transcribedExceptions = 0;
+    };
+    static constexpr uint32_t kVerbFormCondition = 0x80000001u;
+
+    BrokenFunc();
+    explicit BrokenFunc(const RosterEntry& entry);
+
+    // Bit 0 of "くだけた表現" enables the rule; bit 15 asks for the exclusion test on every finding.
+    void configure(ProofCommand& command, const OptionMap& options) override;
+    bool checkPhrases(PhraseIterator& phrase, EventManager& events) override;
+
+    // The tables, parsed once from the embedded text.
+    static const PatternTables& tables();
+
+private:
+    struct Record {
+        const PatternRow* row;
+        MorphemeIterator at;
+    };
+    std::vector<Record> detectColloquial(const PhraseIterator& phrase) const;
+    static const PatternRow* matchMainRow(const MorphemeIterator& m, const PhraseIterator& p, uint8_t k);
+    static const PatternRow* matchTailRow(const MorphemeIterator& m, const PhraseIterator& p, uint8_t k);
+    static bool matchRow(const PatternRow& row, const MorphemeIterator& m, const PhraseIterator& p, uint8_t k);
+    static bool matchElement(const Morpheme& m, const Element& element);
+    static bool matchPosCondition(const Morpheme& m, uint32_t condition);
+
+    uint32_t colloquialOptions_ = 0;
+    uint32_t exclusionFlag_ = 0;
+};
+
+}  // namespace zmprf

@@ -1,0 +1,51 @@
+#include "engine/rules/style/length_func_base.h"
+
+#include "engine/core/event_manager.h"
+#include "engine/core/proof_element.h"
+#include "engine/core/rule_messages.h"
+#include "engine/foundation/format_string.h"
+#include "engine/options/option_map.h"
+#include "engine/text/iterator.h"
+
+namespace zmprf {
+
+LengthFuncBase::LengthFuncBase(uint16_t functionId, const std::u16string& name, uint32_t needsMorphAnalysis,
+                               CheckRuleID level)
+    : ProofFunctionImpl(functionId, name, needsMorphAnalysis, level) {
+    bindCheckRule();
+}
+
+void LengthFuncBase::configure(ProofCommand& command, const OptionMap& options) {
+    (void)command;
+    limit_ = integerOptionOr(options, optionName());
+    setEnabled(limit_ >= 1 && limit_ <= 999);
+}
+
+bool LengthFuncBase::checkChars(CharIterator& chars, EventManager& events) {
+    while (!isTargetChar(chars.text())) {
+        if (!chars.forward(1)) break;
+    }
+    if (!chars.isValid()) return false;
+    const CharIterator start = chars;
+    uint32_t run = 1;
+    while (chars.forward(1) && isContinuationChar(chars.text())) ++run;
+    chars.backward(1);
+    if (run <= limit_) return false;
+    counted_ptr<ProofElementImpl> element(createElement());
+    setMessages(*element);
+    element->setRange(start, chars);
+    setLengthComment(*element, messageClass(), limit_, run);
+    events.notifyElement(element);
+    return !element->rejected;
+}
+
+bool isLengthWhiteSpace(char16_t c) {
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+void setLengthComment(ProofElementImpl& element, std::string_view ruleClass, uint32_t limit, uint32_t count) {
+    element.comment = formatString(ruleMessage(ruleClass, "comment"), limit, count);
+}
+
+}  // namespace zmprf

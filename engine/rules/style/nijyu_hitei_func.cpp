@@ -1,0 +1,209 @@
+#include "engine/rules/style/nijyu_hitei_func.h"
+
+#include "engine/core/event_manager.h"
+#include "engine/core/proof_element.h"
+#include "engine/core/rule_messages.h"
+#include "engine/core/word_predicates.h"
+#include "engine/foundation/format_string.h"
+#include "engine/foundation/pos_codes.h"
+
+namespace zmprf {
+
+namespace {
+
+constexpr uint16_t kBaseEnding = 0x1004;
+constexpr uint16_t kBaseAuxiliary = 0x0100;
+constexpr uint16_t kBaseParticle = 0x0200;
+constexpr uint16_t kBasePrefix = 0x0800;
+constexpr uint16_t kBaseNoun = 0x8000;
+constexpr uint16_t kParticleStopClass = 0x1000;
+constexpr uint16_t kParticleFinalClass = 0x0400;
+constexpr uint16_t kTaigenFormal = 0x4000;
+
+bool base(const Morpheme& m, uint16_t mask) { return m.testClass(kClassBase, mask); }
+
+bool isParticleStop(const Morpheme& m) {
+    return base(m, kBaseParticle) && m.testClass(kClassParticle, kParticleStopClass);
+}
+
+bool isQuestionEnding(const Morpheme& m) {
+    const uint32_t code = m.posCode();
+    if (code == pos::kParticleKa) return true;
+    if (code == pos::kFinalParticleKa && m.text() == u"か") return true;
+    if (base(m, kBaseParticle) && m.testClass(kClassParticle, kParticleFinalClass)) {
+        const std::u16string& t = m.text();
+        return t == u"かな" || t == u"かなぁ" || t == u"かなあ" || t == u"かしら";
+    }
+    return false;
+}
+
+bool countsAsNegation(const MorphemeIterator& m) {
+    return isNegationWord(m) && !NijyuHiteiFunc::isObligationNegation(m);
+}
+
+// Our analyser gives the adjective ない a phrase of its own (はず+が | な+い, こと+も | な+い): a phrase after a
+// formal noun that opens with a negation word is that noun's negation. count receives its negations.
+bool negatedByNextPhrase(const PhraseIterator& q, uint32_t& count) {
+    const PhraseIterator next = q + 1;
+    const MorphemeIterator first = next.firstMorpheme();
+    if (!next.isValid() || !first.isValid() || !countsAsNegation(first)) return false;
+    count = 1 + NijyuHiteiFunc::negationsAfter(first, nullptr);
+    return true;
+}
+
+}  // namespace
+
+NijyuHiteiFunc::NijyuHiteiFunc() : NijyuHiteiFunc(rosterEntry("NijyuHiteiFunc")) {}
+NijyuHiteiFunc::NijyuHiteiFunc(const RosterEntry& entry)
+    : ProofFunctionImpl(entry.functionId, entry.displayName, entry.needsMorphAnalysis, entry.level) {
+    bindCheckRule();
+}
+
+bool NijyuHiteiFunc::isObligationNegation(const MorphemeIterator& m) {
+    if ((*m).reading() == u"ナキャ") return true;  // the contracted なければ
+    const Morpheme& next = m[1];
+    if (next.posCode() == pos::kParticleBa) return true;
+    // 〜ないといけない, but not 〜ないとは言えない.
+    if (next.posCode() == pos::kParticleTo || next.posCode() == pos::kParticleToConjunctive) {
+        const uint32_t after = m[2].posCode();
+        return after != pos::kParticleWa && after != pos::kParticleMo;
+    }
+    if (next.posCode() == pos::kParticleTe || next.posCode() == pos::kParticleDe) {
+        const uint32_t after = m[2].posCode();
+        return after == pos::kParticleWa || after == pos::kParticleMo;
+    }
+    return false;
+}
+
+uint32_t NijyuHiteiFunc::negationsAfter(const MorphemeIterator& m, bool* verb) {
+    if (verb != nullptr) *verb = false;
+    uint32_t count = 0;
+    bool stopped = false;
+    for (MorphemeIterator n = m + 1; n.isValid(); n.forward(1)) {
+        if (!stopped && countsAsNegation(n)) {
+            ++count;
+        } else if (verb != nullptr && (base(*n, kBaseEnding) || base(*n, kBaseAuxiliary))) {
+            *verb = true;
+        } else if (isParticleStop(*n)) {
+            stopped = true;
+        }
+    }
+    return count;
+}
+
+bool NijyuHiteiFunc::repeatTest(const PhraseIterator& r) {
+    if (r.isFirst()) return false;
+    const std::u16string s = (*r).firstMorpheme().baseText();
+    const std::u16string t = (*(r - 1)).partText(0);
+    if (s.empty()) return false;
+    const std::size_t at = t.find(s);
+    return at != std::u16string::npos && at + s.size() == t.size();
+}
+
+uint32_t NijyuHiteiFunc::firstPhraseNegations(PhraseIterator& p, std::u16string& key, uint32_t& prefix) const {
+    prefix = 0;
+    uint32_t count = 0;
+    bool stopped = false;
+    MorphemeIterator m = p.firstMorpheme();
+    while (m.isValid() && base(*m, kBasePrefix)) {
+        if (isNegationAuxiliary(m)) {
+            key = (*m).text();
+            prefix = 1;
+        }
+        m.forward(1);
+    }
+    key += (*m).baseText();
+    if (hasNegationTangoId(m)) prefix = 1;
+    while (true) {
+        if (!m.forward(1)) {
+            if (prefix == 0) break;
+            if (!isWordAttrMatchC(p)) break;
+            m = p.firstMorpheme();
+        }
+        if (!stopped && countsAsNegation(m)) {
+            ++count;
+        } else if (isParticleStop(*m)) {
+            stopped = true;
+        }
+    }
+    if (count > 0 && repeatTest(p)) --count;
+    return count + prefix;
+}
+
+uint32_t NijyuHiteiFunc::followingNegations(PhraseIterator& p, PhraseIterator& c) const {
+    PhraseIterator q = p + 1;
+    uint32_t added = 0;
+    while ((*q).morphemeCount() != 0) {
+        MorphemeIterator m = q.firstMorpheme();
+        while (m.isValid() && base(*m, kBasePrefix)) m.forward(1);
+        const Morpheme& mm = *m;
+        if (mm.hasWordId(0x4103)) {
+            const uint32_t k = negationsAfter(m, nullptr);
+            added += 1 + k;
+            c = k == 0 ? p : q;
+            p = q;
+        } else if (mm.hasWordId(0x1300) || mm.hasWordId(0x1304)) {
+            uint32_t k = negationsAfter(m, nullptr);
+            if (k == 0) {
+                if (!negatedByNextPhrase(q, k)) return added;
+                q.forward(1);
+            }
+            added += k;
+            c = k <= 1 ? p : q;
+            p = q;
+        } else if (base(mm, kBaseNoun) && mm.testClass(kClassTaigen, kTaigenFormal) && mm.reading() == u"コト") {
+            bool verb = false;
+            const uint32_t k = negationsAfter(m, &verb);
+            if (k > 0) {
+                added += k;
+                c = k <= 1 ? p : q;
+                p = q;
+            } else if (verb) {
+                return added;
+            } else if (uint32_t next = 0; negatedByNextPhrase(q, next)) {
+                added += next;
+                c = next <= 1 ? p : q + 1;
+                p = q + 1;
+                q.forward(1);
+            }
+        } else {
+            return added;
+        }
+        q.forward(1);
+    }
+    return added;
+}
+
+bool NijyuHiteiFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) {
+    const PhraseIterator a = phrase;
+    std::u16string key;
+    uint32_t prefix = 0;
+    const uint32_t n = firstPhraseNegations(phrase, key, prefix);
+    if (n == 0) return false;
+    PhraseIterator c = phrase;
+    uint32_t total = n;
+    const Morpheme& last = (*phrase).lastMorpheme();
+    const bool deStop = last.text() == u"では" && !isWordAttrMatchAAt(phrase) &&
+                        !(base(last, kBaseParticle) && last.testClass(kClassParticle, 0x0800));
+    if (!deStop) total += followingNegations(phrase, c);
+    if (total < 2) return false;
+    PhraseIterator b = phrase;
+    for (MorphemeIterator m = phrase.firstMorpheme(); m.isValid(); m.forward(1)) {
+        if (isQuestionEnding(*m)) {
+            --total;
+            b = c;
+            if (total < 2) return false;
+            break;
+        }
+    }
+    key += formatString(ruleMessage("NijyuHiteiFunc", "count"), static_cast<int32_t>(total - prefix));
+    counted_ptr<ProofElementImpl> element(createElement());
+    element->setRange(a, b);
+    element->reason = ruleMessage("NijyuHiteiFunc", "reason");
+    element->detail = ruleMessage("NijyuHiteiFunc", "detail");
+    element->key.textKey = key;
+    events.notifyElement(element);
+    return !element->rejected;
+}
+
+}  // namespace zmprf
