@@ -255,7 +255,11 @@ int SpellDictionary::findRecord(std::string_view key, SpellRecord& record) const
 }
 
 int SpellDictionary::findRecordInFilledBlock(std::string_view key, SpellRecord& record) const {
-    record = SpellRecord();
+    // Emptied in place: no record is built and moved for each of the many candidates.
+    record.flags = 0;
+    record.extra.clear();
+    record.tail.clear();
+    record.entries.clear();
     if (!open_ || format_ != 2) return -1;
     const int block = findBlock(key);
     std::size_t offset = 0, trieBytes = 0, heapBytes = 0;
