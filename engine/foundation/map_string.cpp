@@ -1,5 +1,8 @@
 #include "engine/foundation/map_string.h"
 
+#include <array>
+#include <vector>
+
 #include "platform/string_map.h"
 
 namespace zmprf {
@@ -21,9 +24,49 @@ constexpr SymbolPair kSymbolPairs[] = {
     {0x300C, 0xFF62}, {0x300D, 0xFF63}, {0x30FB, 0xFF65}, {0xFFE3, 0x007E},
 };
 
-void replaceAll(std::u16string& text, char16_t from, char16_t to) {
+// The pairs applied in one pass: the first pair whose source is the character wins, as when the pairs were
+// applied one after another (no pair's result is the source of a pair after it). Indexed by the low byte of
+// the sources, which are ASCII, U+FF00 to U+FFFF or one of a few others; 0 means no pair.
+struct PairTable {
+    std::array<char16_t, 256> ascii{};  // sources U+0000 to U+00FF
+    std::array<char16_t, 256> wide{};   // sources U+FF00 to U+FFFF
+    std::vector<SymbolPair> other;      // {source, result} of the rest, in pair order
+};
+
+PairTable makePairTable(bool toFull) {
+    PairTable table;
+    for (const SymbolPair& p : kSymbolPairs) {
+        const char16_t from = toFull ? p.half : p.full;
+        const char16_t to = toFull ? p.full : p.half;
+        if (from < 0x100) {
+            if (table.ascii[from] == 0) table.ascii[from] = to;
+        } else if (from >= 0xFF00) {
+            if (table.wide[from - 0xFF00] == 0) table.wide[from - 0xFF00] = to;
+        } else {
+            bool seen = false;
+            for (const SymbolPair& o : table.other) seen = seen || o.full == from;
+            if (!seen) table.other.push_back({from, to});
+        }
+    }
+    return table;
+}
+
+void replacePairs(std::u16string& text, const PairTable& table) {
     for (char16_t& c : text) {
-        if (c == from) c = to;
+        char16_t to = 0;
+        if (c < 0x100) {
+            to = table.ascii[c];
+        } else if (c >= 0xFF00) {
+            to = table.wide[c - 0xFF00];
+        } else {
+            for (const SymbolPair& o : table.other) {
+                if (o.full == c) {
+                    to = o.half;
+                    break;
+                }
+            }
+        }
+        if (to != 0) c = to;
     }
 }
 
@@ -32,9 +75,11 @@ void replaceAll(std::u16string& text, char16_t from, char16_t to) {
 bool mapString(std::uint32_t flags, std::u16string_view source, std::u16string& result) {
     std::u16string work(source);
     if (flags & lcmapflag::kFullWidth) {
-        for (const SymbolPair& p : kSymbolPairs) replaceAll(work, p.half, p.full);
+        static const PairTable toFull = makePairTable(true);
+        replacePairs(work, toFull);
     } else if (flags & lcmapflag::kHalfWidth) {
-        for (const SymbolPair& p : kSymbolPairs) replaceAll(work, p.full, p.half);
+        static const PairTable toHalf = makePairTable(false);
+        replacePairs(work, toHalf);
     }
     std::u16string mapped;
     if (!ferro::platform::mapLocaleString(flags, work, mapped)) return false;

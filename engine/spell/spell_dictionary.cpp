@@ -251,6 +251,25 @@ int SpellDictionary::findRecord(std::string_view key, SpellRecord& record) const
     std::size_t offset = 0, trieBytes = 0, heapBytes = 0;
     if (!blockBounds(static_cast<std::size_t>(block), offset, trieBytes, heapBytes)) return kCodeReadWrite;
     if (trieBytes <= 8 && heapBytes <= 1) return -1;  // an empty block
+    return findRecordIn(offset, trieBytes, heapBytes, key, record);
+}
+
+int SpellDictionary::findRecordInFilledBlock(std::string_view key, SpellRecord& record) const {
+    // Emptied in place: no record is built and moved for each of the many candidates.
+    record.flags = 0;
+    record.extra.clear();
+    record.tail.clear();
+    record.entries.clear();
+    if (!open_ || format_ != 2) return -1;
+    const int block = findBlock(key);
+    std::size_t offset = 0, trieBytes = 0, heapBytes = 0;
+    if (block < 0 || !blockBounds(static_cast<std::size_t>(block), offset, trieBytes, heapBytes)) return -1;
+    if (trieBytes <= 8 && heapBytes <= 1) return -1;
+    return findRecordIn(offset, trieBytes, heapBytes, key, record);
+}
+
+int SpellDictionary::findRecordIn(std::size_t offset, std::size_t trieBytes, std::size_t heapBytes,
+                                  std::string_view key, SpellRecord& record) const {
     const unsigned char* trie = bytesOf(image_) + offset;
     const unsigned char* heap = trie + trieBytes;
     const std::size_t n = readU16(trie);

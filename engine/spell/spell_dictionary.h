@@ -81,6 +81,9 @@ public:
     int mismatchDepth(std::string_view key) const;
     // Whether the block that the key falls into holds no records.
     bool keyBlockIsEmpty(std::string_view key) const;
+    // A candidate's lookup: -1 when the key's block is missing, unreadable or empty (as keyBlockIsEmpty
+    // says), else what findRecord answers; the block is found once.
+    int findRecordInFilledBlock(std::string_view key, SpellRecord& record) const;
 
     // Loads the two stored word lists (user and extension dictionaries): 0 or 2.
     int loadWordLists(StoredWordLists& lists) const;
@@ -90,6 +93,9 @@ public:
 private:
     int load();
     bool blockBounds(std::size_t block, std::size_t& offset, std::size_t& trieBytes, std::size_t& heapBytes) const;
+    // findRecord in a block whose bounds were read and which is not empty.
+    int findRecordIn(std::size_t offset, std::size_t trieBytes, std::size_t heapBytes, std::string_view key,
+                     SpellRecord& record) const;
     // 0, 2 for a damaged record, -1 when the record's tail is not `expectedTail` (another key's record).
     int decodeRecord(const unsigned char* heap, std::size_t heapLength, std::size_t offset, bool keyEnded,
                      std::string_view key, SpellRecord& record, std::string_view expectedTail) const;

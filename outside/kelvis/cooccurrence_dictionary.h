@@ -47,6 +47,13 @@ public:
     uint32_t level() const { return level_; }
     uint32_t kind() const { return kind_; }
     const std::vector<DictionaryKey>& keys() const { return keys_; }
+    // The level and kind alone, without the keys.
+    CooccurrenceDictionary summary() const {
+        CooccurrenceDictionary s;
+        s.level_ = level_;
+        s.kind_ = kind_;
+        return s;
+    }
     // The key's index, or -1.
     int find(std::string_view key) const;
 

@@ -49,12 +49,8 @@ Engine* engineOf(void* object) {
 
 enum class FileState { unreadable, notADictionary, damaged, ok };
 
-FileState readDictionary(const char* path, kelvis::CooccurrenceDictionary& dictionary) {
-    if (path == nullptr || *path == '\0') return FileState::unreadable;
-    std::string image;
-    const std::string utf8 = ferro::platform::toUtf8(ferro::platform::fromCp932(path));
-    if (!ferro::platform::readFile(utf8, image, kMaxDictionaryBytes)) return FileState::unreadable;
-    switch (dictionary.open(image)) {
+FileState stateOf(kelvis::DictionaryStatus status) {
+    switch (status) {
         case kelvis::DictionaryStatus::ok:
             return FileState::ok;
         case kelvis::DictionaryStatus::notADictionary:
@@ -64,13 +60,67 @@ FileState readDictionary(const char* path, kelvis::CooccurrenceDictionary& dicti
     }
 }
 
+// The last file read: a start-up checks a dictionary (command 22) and then opens it (command 3), so the
+// file is read each time but decoded once. The bytes are compared whole: a file changed in between is
+// decoded again. Only the opening takes the decoded dictionary; a check needs its level and kind.
+struct LastRead {
+    bool valid = false;
+    std::string path;
+    std::string image;
+    FileState state = FileState::unreadable;
+    bool holdsDictionary = false;
+    kelvis::CooccurrenceDictionary dictionary;
+};
+
+std::mutex lastReadLock;
+LastRead& lastRead() {
+    static LastRead last;
+    return last;
+}
+
+// Reads and decodes a dictionary file. With `take` the decoded dictionary is moved into `dictionary`;
+// without it `dictionary` may be left holding only what a check needs (level and kind).
+FileState readDictionary(const char* path, kelvis::CooccurrenceDictionary& dictionary, bool take = true) {
+    if (path == nullptr || *path == '\0') return FileState::unreadable;
+    std::string image;
+    const std::string utf8 = ferro::platform::toUtf8(ferro::platform::fromCp932(path));
+    if (!ferro::platform::readFile(utf8, image, kMaxDictionaryBytes)) return FileState::unreadable;
+    std::lock_guard<std::mutex> guard(lastReadLock);
+    LastRead& last = lastRead();
+    if (last.valid && last.path == utf8 && last.image == image) {
+        if (last.state != FileState::ok) return last.state;
+        if (last.holdsDictionary) {
+            if (take) {
+                dictionary = std::move(last.dictionary);
+                last.holdsDictionary = false;
+            } else {
+                dictionary = last.dictionary.summary();
+            }
+            return FileState::ok;
+        }
+    }
+    const FileState state = stateOf(dictionary.open(image));
+    last.valid = true;
+    last.path = utf8;
+    last.image = std::move(image);
+    last.state = state;
+    last.holdsDictionary = state == FileState::ok && !take;
+    if (last.holdsDictionary) {
+        last.dictionary = std::move(dictionary);
+        dictionary = last.dictionary.summary();
+    } else {
+        last.dictionary = kelvis::CooccurrenceDictionary();
+    }
+    return state;
+}
+
 // Command 22: the five answer words for a file.
 bool checkFile(const KelvisCommandBlock& block) {
     if (block.checkAnswer == nullptr || block.path == nullptr) return false;
     uint32_t* answer = block.checkAnswer;
     std::memset(answer, 0, 5 * sizeof(uint32_t));
     kelvis::CooccurrenceDictionary dictionary;
-    const FileState state = readDictionary(block.path, dictionary);
+    const FileState state = readDictionary(block.path, dictionary, false);
     if (state == FileState::unreadable) return true;  // a0 = 0
     answer[0] = 1;
     if (state != FileState::ok) return true;  // a2 = 0: command 34 tells why
@@ -199,7 +249,7 @@ __attribute__((visibility("default"))) int32_t kelvisCommand(void* object, int32
             return checkFile(block) ? 1 : 0;
         case kKelvisFileStatus: {
             kelvis::CooccurrenceDictionary dictionary;
-            const FileState state = readDictionary(block.path, dictionary);
+            const FileState state = readDictionary(block.path, dictionary, false);
             block.status = state == FileState::damaged ? kKelvisStatusDamaged : kKelvisStatusUnreadable;
             return 1;
         }

@@ -72,6 +72,13 @@ bool CorporateAbbreviationFunc::checkAbbreviations(const PhraseIterator& phrase,
         if (morpheme.text().empty()) continue;
         const uint32_t code = morpheme.posCode();
         const std::u16string surface = toFullWidth(morpheme.text());
+        const bool unknown = code >= pos::kUnknownHiragana && code <= pos::kUnknownOther;
+        if (!unknown && code != pos::kOpeningBracket) {
+            // Only the whole morpheme can be an abbreviation here: one index lookup instead of the list.
+            const auto it = abbreviationIndex_.find(surface);
+            if (it != abbreviationIndex_.end()) return buildFormalNameFinding(m, it->first, events, 0, 0);
+            continue;
+        }
         for (const std::u16string& abbreviation : abbreviationList_) {
             if (code >= pos::kUnknownHiragana && code <= pos::kUnknownOther) {
                 const size_t at =

@@ -122,6 +122,40 @@ TEST_F(KelvisEngine, ChecksFiles) {
     EXPECT_EQ(run(kKelvisCheckFile, block), 0);
 }
 
+// A check and then an opening of the same file decode it once; a file changed in between is read anew, and a
+// second opening after the first still finds every word.
+TEST_F(KelvisEngine, OpensWhatIsOnDiskAfterACheck) {
+    uint32_t answer[5];
+    KelvisCommandBlock block;
+    EXPECT_NE(run(kKelvisInit, block), 0);
+    block.path = path.c_str();
+    block.checkAnswer = answer;
+    KelvisDictionaryList list;
+    list.count = 1;
+    list.paths[1] = path.c_str();
+    block.list = &list;
+    ASSERT_NE(run(kKelvisCheckFile, block), 0);
+    ASSERT_EQ(answer[2], 1u);
+    std::string damaged = sample();
+    damaged.back() ^= 0x01;
+    ASSERT_TRUE(ferro::platform::writeFileAtomic(path, damaged));
+    EXPECT_EQ(run(kKelvisSetDictionaryNames, block), 0) << "the damaged file on disk, not the checked one";
+    ASSERT_TRUE(ferro::platform::writeFileAtomic(path, sample()));
+    ASSERT_NE(run(kKelvisCheckFile, block), 0);
+    ASSERT_EQ(answer[2], 1u);
+    KelvisSearch search;
+    std::strcpy(search.key, "\xB2\xBC");
+    KelvisRequest request;
+    request.search = &search;
+    KelvisQueryArguments arguments;
+    arguments.request = &request;
+    for (int opening = 0; opening < 2; ++opening) {
+        ASSERT_NE(run(kKelvisSetDictionaryNames, block), 0) << opening;
+        ASSERT_NE(run(kKelvisSetActiveDictionary, block), 0) << opening;
+        EXPECT_NE(kelvisQuery(object, kKelvisFindWord, &arguments), 0) << opening;
+    }
+}
+
 TEST_F(KelvisEngine, AnswersQueriesOnlyOnceStartedOverItsDictionaries) {
     KelvisSearch search;
     std::strcpy(search.key, "\xB2\xBC");
