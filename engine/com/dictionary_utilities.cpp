@@ -44,7 +44,6 @@ HRESULT DictionaryUtilityStub<Traits>::InterfaceSupportsErrorInfo(REFIID riid) {
     return riid == Traits::supportIid ? S_OK : S_FALSE;
 }
 
-template class DictionaryUtilityStub<UserDictionaryTraits>;
 template class DictionaryUtilityStub<SpellDictionaryTraits>;
 
 }  // namespace zmprf::com
