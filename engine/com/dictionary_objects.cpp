@@ -195,6 +195,46 @@ HRESULT CIgnoreKeys::fill(const std::vector<ProofElementKeyImpl>& keys) {
     return S_OK;
 }
 
+// ---- CSpells ----
+
+const DispatchTable& CSpells::dispatchTable() {
+    using I = IZmSpells5T;
+    static const MemberBinding bindings[] = {
+        {-4, MemberKind::propertyGet, memberCall<I, &I::get__NewEnum>},
+        {0, MemberKind::propertyGet, memberCall<I, &I::get_Item>},
+        {1, MemberKind::propertyGet, memberCall<I, &I::get_Count>},
+    };
+    static const DispatchTable table{findInterfaceDescription(IID_IZmSpells5T), bindings, kCollectionNames,
+                                     DispatchStyle::perClass};
+    return table;
+}
+
+InterfaceEntry CSpells::findInterface(REFIID iid) {
+    return interfaceMap(iid, entry<IZmSpells5T>(this), entry<IDispatch, IZmSpells5T>(this));
+}
+
+HRESULT CSpells::get__NewEnum(IUnknown** ppEnum) {
+    if (!ppEnum) return E_POINTER;
+    *ppEnum = nullptr;
+    std::vector<Variant> items;
+    items.reserve(words_.size());
+    for (const std::u16string& word : words_) items.push_back(Variant::text(word));
+    IEnumVARIANT* enumerator = nullptr;
+    HRESULT hr = createEnumVariant(items, &enumerator);
+    if (failed(hr)) return hr;
+    *ppEnum = enumerator;
+    return S_OK;
+}
+
+HRESULT CSpells::get_Item(int32_t index, BSTR* pVal) {
+    if (!pVal) return E_POINTER;
+    *pVal = nullptr;
+    if (index < 0 || static_cast<std::size_t>(index) >= words_.size()) return E_INVALIDARG;
+    return copyText(words_[static_cast<std::size_t>(index)], pVal);
+}
+
+HRESULT CSpells::get_Count(int32_t* pVal) { return copyValue(static_cast<int32_t>(words_.size()), pVal); }
+
 // ---- conversion ----
 
 namespace {

@@ -87,6 +87,23 @@ public:
     HRESULT fill(const std::vector<ProofElementKeyImpl>& keys);
 };
 
+// A read-only list of words (the spelling utility's listings); Item gives the text.
+class CSpells : public ClassDispatch<CSpells, IZmSpells5T>, public ObjectRoot {
+public:
+    static Module& module() { return serverModule(); }
+    static const DispatchTable& dispatchTable();
+    InterfaceEntry findInterface(REFIID iid);
+
+    HRESULT get__NewEnum(IUnknown** ppEnum) override;
+    HRESULT get_Item(int32_t index, BSTR* pVal) override;
+    HRESULT get_Count(int32_t* pVal) override;
+
+    void set(std::vector<std::u16string> words) { words_ = std::move(words); }
+
+private:
+    std::vector<std::u16string> words_;
+};
+
 // The record of any object that implements IZmDicWord5T (not only this library's): E_POINTER for null,
 // E_INVALIDARG without the interface, E_FAIL when a property or candidate cannot be read. Every candidate is
 // copied; the engine uses the first five.

@@ -7,8 +7,8 @@
 // answer other than 0 stops the operation after the current item and becomes the method's result. Failures
 // carry the engine's code and the file they concern (GetErrorInfo).
 //
-// The spelling utility's operations are not built yet: every call answers E_NOTIMPL with an error object whose
-// text says so, and its dual interface is not offered, so no client can call into an empty function table.
+// The spelling utility (ProgID "ZmProofReadCore5T.SpellDicUtil.2") keeps the three spelling dictionary paths and
+// works on the user dictionary through the spelling engine's word lists and dictionary jobs (engine/spell).
 #pragma once
 
 #include "engine/com/interfaces.h"
@@ -22,16 +22,16 @@ namespace zmprf::com {
 
 class CProofread;
 
-template <class Traits>
-class DictionaryUtilityStub : public IDispatch,
-                              public ferro::platform::com::ISupportErrorInfo,
-                              public ferro::platform::com::ObjectRoot {
+// The spelling dictionaries' utility: the English word, Japanese name and user dictionary paths, the user
+// dictionary's words, ignore words and learnt replacements, listings and creation, over engine/spell.
+class CSpellDicUtil : public IZmSpellDicUtil5T,
+                      public ferro::platform::com::IConnectionPointContainer,
+                      public ferro::platform::com::ISupportErrorInfo,
+                      public ferro::platform::com::ObjectRoot {
 public:
     static ferro::platform::com::Module& module() { return serverModule(); }
-    ferro::platform::com::InterfaceEntry findInterface(ferro::platform::com::REFIID iid) {
-        using namespace ferro::platform::com;
-        return interfaceMap(iid, entry<IDispatch>(this), entry<ISupportErrorInfo>(this));
-    }
+    ferro::platform::com::InterfaceEntry findInterface(ferro::platform::com::REFIID iid);
+    void finalRelease() { events_.disconnectAll(); }
 
     HRESULT GetTypeInfoCount(std::uint32_t* count) override;
     HRESULT GetTypeInfo(std::uint32_t index, ferro::platform::com::LCID,
@@ -41,28 +41,64 @@ public:
     HRESULT Invoke(ferro::platform::com::DISPID id, ferro::platform::com::REFIID, ferro::platform::com::LCID,
                    std::uint16_t flags, ferro::platform::com::DISPPARAMS* params, ferro::platform::com::VARIANT* result,
                    ferro::platform::com::EXCEPINFO* exception, std::uint32_t* argError) override;
+
+    HRESULT SetDicPath(BSTR id, BSTR dicPath) override;
+    HRESULT GetDicPath(BSTR id, BSTR* dicPath) override;
+    HRESULT GetDicInfo(BSTR dicPath, BSTR* title) override;
+    HRESULT ClearDicPath() override;
+    HRESULT CreateDic(BSTR path, BSTR title) override;
+    HRESULT AppendWord(BSTR word) override;
+    HRESULT DeleteWord(BSTR word) override;
+    HRESULT InvalidateWord(BSTR word) override;
+    HRESULT ValidateWord(BSTR word) override;
+    HRESULT AppendIgnoreWord(BSTR word) override;
+    HRESULT DeleteIgnoreWord(BSTR word) override;
+    HRESULT ClearIgnoreWords() override;
+    HRESULT AppendReplace(BSTR src, BSTR dst) override;
+    HRESULT ClearReplaces() override;
+    HRESULT GetWords(IUnknown** words) override;
+    HRESULT GetInvalidWords(IUnknown** words) override;
+    HRESULT GetIgnoreWords(IUnknown** words) override;
+    HRESULT ImportText(uint32_t tag, BSTR filePath, uint16_t mode, BSTR logPath, uint16_t logOpenMode,
+                       int32_t* countSucceeded, int32_t* countFailed) override;
+    HRESULT ImportDic(uint32_t tag, BSTR dicPath, BSTR logPath, uint16_t logOpenMode, int32_t* countSucceeded,
+                      int32_t* countFailed) override;
+    HRESULT OptimizeDic(uint32_t tag) override;
+    HRESULT GetErrorInfo(IUnknown** errorInfo) override;
+    HRESULT GetWordFileInfo(BSTR filePath, VARIANT_BOOL* isUnicode, uint16_t* fileType) override;
+    HRESULT SetDicPath2(BSTR id, BSTR dicPath, BSTR password) override;
+    HRESULT CreateDic2(BSTR dicPath, BSTR title, BSTR password) override;
+    HRESULT ImportDic2(uint32_t tag, BSTR dicPath, BSTR password, BSTR logPath, uint16_t logOpenMode,
+                       int32_t* countSucceeded, int32_t* countFailed) override;
+
+    HRESULT EnumConnectionPoints(ferro::platform::com::IEnumConnectionPoints** out) override;
+    HRESULT FindConnectionPoint(ferro::platform::com::REFIID riid,
+                                ferro::platform::com::IConnectionPoint** out) override;
     HRESULT InterfaceSupportsErrorInfo(ferro::platform::com::REFIID riid) override;
 
-    // The non-owning link to the proofreading object that holds this utility; null when unowned.
     void setOwner(CProofread* owner) { owner_ = owner; }
     CProofread* owner() const { return owner_; }
 
-    // The utility's own dictionary engine.
-    typename Traits::Engine& engine() { return engine_; }
+    // Library-internal: the path operation without the hand-back to the owner, and the ignore words.
+    bool setPath(const std::u16string& id, const std::u16string& path, const std::u16string& password);
+    HRESULT appendIgnoreWord(const std::u16string& word);
+    HRESULT deleteIgnoreWord(const std::u16string& word);
+    HRESULT reportLastError();
+    void clearPaths();
+    const std::u16string& password() const { return password_; }
 
 private:
+    HRESULT report(HRESULT hr);
+    HRESULT notBuilt();
+    void setError(uint32_t code, uint32_t position) { errorCode_ = code, errorPosition_ = position; }
+    HRESULT listWords(uint16_t kind, IUnknown** words);
+
     CProofread* owner_ = nullptr;
-    typename Traits::Engine engine_;
-};
-
-// The spelling utility's engine follows with the dictionary components.
-struct NoDictionaryEngine {};
-
-struct SpellDictionaryTraits {
-    static constexpr const Iid& defaultIid = IID_IZmSpellDicUtil5T;
-    static constexpr const Iid& errorIid = IID_IZmSpellDicUtil5T;
-    static constexpr const Iid& supportIid = IID_IZmSpellDicUtil5T;
-    using Engine = NoDictionaryEngine;
+    std::u16string paths_[3];  // user, English words, Japanese names
+    std::u16string password_;
+    uint32_t errorCode_ = 0;
+    uint32_t errorPosition_ = 0;
+    ferro::platform::com::ConnectionPoint events_{this, IID__IZmSpellDicUtilEvents5T};
 };
 
 // The user dictionary's part of the dictionary paths and ignore keys, as the proofreading object hands them on.
@@ -147,8 +183,6 @@ private:
     ferro::platform::com::ConnectionPoint events_{this, IID__IZmUserDicUtilEvents5T};
 };
 
-using CSpellDicUtil = DictionaryUtilityStub<SpellDictionaryTraits>;
 
-extern template class DictionaryUtilityStub<SpellDictionaryTraits>;
 
 }  // namespace zmprf::com

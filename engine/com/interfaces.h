@@ -407,4 +407,52 @@ struct DictionaryUtilityEvents {
     static constexpr ferro::platform::com::DISPID kProgress = 1;
 };
 
+class IZmSpells5T : public IDispatch {
+public:
+    static constexpr Iid iid = IID_IZmSpells5T;
+    virtual HRESULT get__NewEnum(IUnknown** ppEnum) = 0;
+    virtual HRESULT get_Item(int32_t index, BSTR* pVal) = 0;
+    virtual HRESULT get_Count(int32_t* pVal) = 0;
+
+protected:
+    ~IZmSpells5T() = default;
+};
+
+// The spelling-dictionary utility: names, creates and maintains the English spelling dictionaries.
+class IZmSpellDicUtil5T : public IDispatch {
+public:
+    static constexpr Iid iid = IID_IZmSpellDicUtil5T;
+    virtual HRESULT SetDicPath(BSTR id, BSTR dicPath) = 0;
+    virtual HRESULT GetDicPath(BSTR id, BSTR* dicPath) = 0;
+    virtual HRESULT GetDicInfo(BSTR dicPath, BSTR* title) = 0;
+    virtual HRESULT ClearDicPath() = 0;
+    virtual HRESULT CreateDic(BSTR path, BSTR title) = 0;
+    virtual HRESULT AppendWord(BSTR word) = 0;
+    virtual HRESULT DeleteWord(BSTR word) = 0;
+    virtual HRESULT InvalidateWord(BSTR word) = 0;
+    virtual HRESULT ValidateWord(BSTR word) = 0;
+    virtual HRESULT AppendIgnoreWord(BSTR word) = 0;
+    virtual HRESULT DeleteIgnoreWord(BSTR word) = 0;
+    virtual HRESULT ClearIgnoreWords() = 0;
+    virtual HRESULT AppendReplace(BSTR src, BSTR dst) = 0;
+    virtual HRESULT ClearReplaces() = 0;
+    virtual HRESULT GetWords(IUnknown** words) = 0;
+    virtual HRESULT GetInvalidWords(IUnknown** words) = 0;
+    virtual HRESULT GetIgnoreWords(IUnknown** words) = 0;
+    virtual HRESULT ImportText(uint32_t tag, BSTR filePath, uint16_t mode, BSTR logPath, uint16_t logOpenMode,
+                               int32_t* countSucceeded, int32_t* countFailed) = 0;
+    virtual HRESULT ImportDic(uint32_t tag, BSTR dicPath, BSTR logPath, uint16_t logOpenMode, int32_t* countSucceeded,
+                              int32_t* countFailed) = 0;
+    virtual HRESULT OptimizeDic(uint32_t tag) = 0;
+    virtual HRESULT GetErrorInfo(IUnknown** errorInfo) = 0;
+    virtual HRESULT GetWordFileInfo(BSTR filePath, VARIANT_BOOL* isUnicode, uint16_t* fileType) = 0;
+    virtual HRESULT SetDicPath2(BSTR id, BSTR dicPath, BSTR password) = 0;
+    virtual HRESULT CreateDic2(BSTR dicPath, BSTR title, BSTR password) = 0;
+    virtual HRESULT ImportDic2(uint32_t tag, BSTR dicPath, BSTR password, BSTR logPath, uint16_t logOpenMode,
+                               int32_t* countSucceeded, int32_t* countFailed) = 0;
+
+protected:
+    ~IZmSpellDicUtil5T() = default;
+};
+
 }  // namespace zmprf::com

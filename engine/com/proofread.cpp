@@ -409,6 +409,9 @@ HRESULT CProofread::SetDicPath(BSTR id, BSTR dicPath) {
         // set here is attached with it instead of with an empty one.
         if (!userDicUtil_->setPath(identifier, path, userDicUtil_->engine().password()))
             return userDicUtil_->reportLastError();
+    } else if ((identifier == kSpellEnglishDicId || identifier == kSpellNameDicId || identifier == kSpellUserDicId) &&
+               spellDicUtil_) {
+        if (!spellDicUtil_->setPath(identifier, path, spellDicUtil_->password())) return spellDicUtil_->reportLastError();
     }
     return S_OK;
 }
@@ -430,6 +433,7 @@ HRESULT CProofread::ClearDicPath() {
         HRESULT hr = userDicUtil_->ClearDicPath();
         if (failed(hr)) return hr;
     }
+    if (spellDicUtil_) spellDicUtil_->clearPaths();
     return S_OK;
 }
 
@@ -468,9 +472,14 @@ HRESULT CProofread::changeIgnore(IUnknown* target, bool append) {
     if (failed(finding->get_IgnoreKey(keyObject.put())) || !keyObject || failed(finding->get_FunctionID(&functionId)))
         return report(E_FAIL);
     if (functionId & 0x8000) {
-        // Findings of the English spelling check are silenced by the spelling dictionary's ignore words,
-        // which that utility does not keep yet.
-        return report(E_FAIL);
+        // Findings of the English spelling check: the word goes to the spelling user dictionary's ignore words.
+        ComPtr<IZmIgnoreKey5T> spellingKey = keyObject.as<IZmIgnoreKey5T>();
+        Bstr word;
+        if (!spellingKey || failed(spellingKey->get_TextKey(word.put()))) return report(E_FAIL);
+        if (!spellDicUtil_) return report(E_UNEXPECTED);
+        HRESULT hr = append ? spellDicUtil_->appendIgnoreWord(std::u16string(word.view()))
+                            : spellDicUtil_->deleteIgnoreWord(std::u16string(word.view()));
+        return failed(hr) ? hr : S_OK;
     }
     const ProofElementKeyImpl* key = nullptr;
     HRESULT hr = resolveKey(keyObject.get(), &key);

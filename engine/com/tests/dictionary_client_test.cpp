@@ -426,5 +426,57 @@ TEST_F(DictionaryClient, AFindingIgnoredThroughTheProofreadingObjectStaysAway) {
     EXPECT_EQ(proofread_->AppendIgnore(utility_.get()), E_INVALIDARG);
 }
 
+TEST_F(DictionaryClient, SpellingWordsAreAppendedIgnoredAndListed) {
+    ComPtr<IUnknown> unknown;
+    ASSERT_EQ(proofread_->get_SpellDicUtil(unknown.put()), S_OK);
+    ComPtr<IZmSpellDicUtil5T> spelling = unknown.as<IZmSpellDicUtil5T>();
+    ASSERT_TRUE(spelling);
+    const std::string data = FERROLINT_DATA_DIR_PATH;
+    const std::u16string user = u16(file("SPELL.DSS"));
+    ASSERT_EQ(spelling->CreateDic2(Bstr(user).get(), Bstr(u"spelling").get(), nullptr), S_OK);
+    ASSERT_EQ(proofread_->SetDicPath(Bstr(u"スペルチェック英単語辞書").get(),
+                                     Bstr(ferro::platform::fromUtf8(data + "/ZMENG2.DSS")).get()),
+              S_OK);
+    ASSERT_EQ(spelling->SetDicPath2(Bstr(u"スペルチェック日本語名称辞書").get(),
+                                    Bstr(ferro::platform::fromUtf8(data + "/ZMJPNNM.DSS")).get(), nullptr),
+              S_OK);
+    ASSERT_EQ(spelling->SetDicPath2(Bstr(u"スペルチェックユーザー辞書").get(), Bstr(user).get(), nullptr), S_OK);
+    Bstr path;
+    ASSERT_EQ(proofread_->GetDicPath(Bstr(u"スペルチェックユーザー辞書").get(), path.put()), S_OK);
+    EXPECT_EQ(path.view(), user);
+
+    auto texts = [](IUnknown* list) {
+        std::vector<std::u16string> out;
+        ComPtr<IZmSpells5T> spells = ComPtr<IUnknown>(list).as<IZmSpells5T>();
+        int32_t count = 0;
+        spells->get_Count(&count);
+        for (int32_t i = 0; i < count; ++i) {
+            Bstr word;
+            spells->get_Item(i, word.put());
+            out.emplace_back(word.view());
+        }
+        return out;
+    };
+    ASSERT_EQ(spelling->AppendIgnoreWord(Bstr(u"Ferrolint").get()), S_OK) << ferro::platform::toUtf8(takeErrorDescription());
+    ComPtr<IUnknown> list;
+    ASSERT_EQ(spelling->GetIgnoreWords(list.put()), S_OK);
+    EXPECT_EQ(texts(list.get()), std::vector<std::u16string>{u"Ferrolint"});
+    ASSERT_EQ(spelling->DeleteIgnoreWord(Bstr(u"Ferrolint").get()), S_OK);
+    ASSERT_EQ(spelling->GetIgnoreWords(list.put()), S_OK);
+    EXPECT_TRUE(texts(list.get()).empty());
+
+    ASSERT_EQ(spelling->AppendWord(Bstr(u"vantrel").get()), S_OK) << ferro::platform::toUtf8(takeErrorDescription());
+    ASSERT_EQ(spelling->AppendWord(Bstr(u"orvika").get()), S_OK);
+    ASSERT_EQ(spelling->GetWords(list.put()), S_OK);
+    EXPECT_EQ(texts(list.get()), (std::vector<std::u16string>{u"orvika", u"vantrel"}));
+    ASSERT_EQ(spelling->DeleteWord(Bstr(u"orvika").get()), S_OK);
+    ASSERT_EQ(spelling->GetWords(list.put()), S_OK);
+    EXPECT_EQ(texts(list.get()), std::vector<std::u16string>{u"vantrel"});
+    // A word the English dictionary holds is refused with its own code.
+    EXPECT_EQ(spelling->AppendWord(Bstr(u"apple").get()), static_cast<HRESULT>(0x80040000 | (0x5000 + 36)));
+    EXPECT_EQ(spelling->SetDicPath2(Bstr(u"辞書ではない").get(), Bstr(user).get(), nullptr),
+              static_cast<HRESULT>(0x80040000 | (0x5000 + 100)));
+}
+
 }  // namespace
 }  // namespace zmprf::com::testing
