@@ -461,16 +461,122 @@ HRESULT CSpellDicUtil::listWords(uint16_t kind, IUnknown** words) {
 HRESULT CSpellDicUtil::GetWords(IUnknown** words) { return listWords(2, words); }
 HRESULT CSpellDicUtil::GetInvalidWords(IUnknown** words) { return listWords(4, words); }
 
+// ---- long jobs: imports and reorganisation ----
+
+HRESULT CSpellDicUtil::runJob(uint32_t tag, SplDicParam& job, int (*start)(SplDicParam*),
+                              const std::function<int(SplDicParam*)>& next, int (*end)(SplDicParam*)) {
+    if (start(&job) != 0) {
+        setError(job.status, job.stage == 2 ? 6 : job.stage == 3 ? 10 : 1);
+        return reportLastError();
+    }
+    HRESULT kept = 0;
+    auto fire = [&](uint16_t status, uint16_t progress) {
+        HRESULT hr = fireUtilityProgress(events_, tag, status, progress);
+        if (hr == S_OK || hr == DISP_E_MEMBERNOTFOUND || hr == DISP_E_UNKNOWNNAME) return true;
+        kept = hr;
+        return false;
+    };
+    fire(0, 0);
+    int step = 1;
+    bool stopped = false;
+    while (step == 1) {
+        step = next(&job);
+        if (step == 1 && !fire(1, job.percent)) {
+            stopped = true;
+            break;
+        }
+    }
+    const uint16_t status = job.status;
+    const bool ok = end(&job) == 0 && step != -1;
+    if (!ok) {
+        fire(4, 0);
+        if (kept == 0) {
+            setError(job.status ? job.status : status, 1);
+            return reportLastError();
+        }
+    } else {
+        fire(stopped ? 3 : 2, stopped ? 0 : 100);
+    }
+    if (failed(kept)) setErrorInfo(nullptr);
+    return kept;
+}
+
+HRESULT CSpellDicUtil::importFrom(uint32_t tag, bool dictionary, const std::u16string& source,
+                                  const std::u16string& log, uint16_t logOpenMode, int32_t* countSucceeded,
+                                  int32_t* countFailed) {
+    auto counts = [&](uint32_t ok, uint32_t refused) {
+        if (countSucceeded) *countSucceeded = static_cast<int32_t>(ok);
+        if (countFailed) *countFailed = static_cast<int32_t>(refused);
+    };
+    counts(0, 0);
+    if (paths_[0].empty()) {
+        setError(kNoUserDic, 1);
+        return reportLastError();
+    }
+    const std::string user = ferro::platform::toCp932(paths_[0]), from = ferro::platform::toCp932(source),
+                      report = ferro::platform::toCp932(log);
+    Session system(paths_);
+    if (SplOpenSystemDic(&system.param) != 0) {
+        setError(system.param.status, 2);
+        return reportLastError();
+    }
+    char buffer[kSplWordBuffer] = {};
+    SplDicParam job;
+    job.dictionaryPath = user.c_str();
+    job.sourcePath = from.c_str();
+    job.logPath = report.c_str();
+    job.word = buffer;
+    job.logMode = log.empty() ? 0 : logOpenMode == 0 ? 1 : 2;
+    HRESULT hr = dictionary
+                     ? runJob(tag, job, SplImportDicStart,
+                              [&](SplDicParam* j) { return SplImportDicNext(j, &system.param); }, SplImportDicEnd)
+                     : runJob(tag, job, SplImportTextStart,
+                              [&](SplDicParam* j) { return SplImportTextNext(j, &system.param); }, SplImportTextEnd);
+    counts(job.succeededCount, job.failedCount);
+    return hr;
+}
+
+HRESULT CSpellDicUtil::ImportText(uint32_t tag, BSTR filePath, uint16_t mode, BSTR logPath, uint16_t logOpenMode,
+                                  int32_t* countSucceeded, int32_t* countFailed) {
+    if (mode != 0) {
+        if (countSucceeded) *countSucceeded = 0;
+        if (countFailed) *countFailed = 0;
+        return report(E_INVALIDARG);
+    }
+    return importFrom(tag, false, std::u16string(bstrView(filePath)), std::u16string(bstrView(logPath)), logOpenMode,
+                      countSucceeded, countFailed);
+}
+
+HRESULT CSpellDicUtil::ImportDic(uint32_t tag, BSTR dicPath, BSTR logPath, uint16_t logOpenMode,
+                                 int32_t* countSucceeded, int32_t* countFailed) {
+    return ImportDic2(tag, dicPath, nullptr, logPath, logOpenMode, countSucceeded, countFailed);
+}
+
+HRESULT CSpellDicUtil::ImportDic2(uint32_t tag, BSTR dicPath, BSTR, BSTR logPath, uint16_t logOpenMode,
+                                  int32_t* countSucceeded, int32_t* countFailed) {
+    return importFrom(tag, true, std::u16string(bstrView(dicPath)), std::u16string(bstrView(logPath)), logOpenMode,
+                      countSucceeded, countFailed);
+}
+
+HRESULT CSpellDicUtil::OptimizeDic(uint32_t tag) {
+    if (paths_[0].empty()) {
+        setError(kNoUserDic, 1);
+        return reportLastError();
+    }
+    const std::string user = ferro::platform::toCp932(paths_[0]);
+    char buffer[kSplWordBuffer] = {};
+    SplDicParam job;
+    job.dictionaryPath = user.c_str();
+    job.word = buffer;
+    return runJob(tag, job, SplOptimizeDicStart, SplOptimizeDicNext, SplOptimizeDicEnd);
+}
+
 // ---- not built yet ----
 
 HRESULT CSpellDicUtil::GetDicInfo(BSTR, BSTR* title) {
     if (title) *title = nullptr;
     return notBuilt();
 }
-HRESULT CSpellDicUtil::ImportText(uint32_t, BSTR, uint16_t, BSTR, uint16_t, int32_t*, int32_t*) { return notBuilt(); }
-HRESULT CSpellDicUtil::ImportDic(uint32_t, BSTR, BSTR, uint16_t, int32_t*, int32_t*) { return notBuilt(); }
-HRESULT CSpellDicUtil::ImportDic2(uint32_t, BSTR, BSTR, BSTR, uint16_t, int32_t*, int32_t*) { return notBuilt(); }
-HRESULT CSpellDicUtil::OptimizeDic(uint32_t) { return notBuilt(); }
 HRESULT CSpellDicUtil::GetWordFileInfo(BSTR, VARIANT_BOOL*, uint16_t*) { return notBuilt(); }
 
 HRESULT CSpellDicUtil::GetErrorInfo(IUnknown** errorInfo) {

@@ -11,9 +11,12 @@
 // works on the user dictionary through the spelling engine's word lists and dictionary jobs (engine/spell).
 #pragma once
 
+#include <functional>
+
 #include "engine/com/interfaces.h"
 #include "platform/com/connection_point.h"
 #include "engine/com/module.h"
+#include "engine/spell/spell_jobs.h"
 #include "engine/userdic/user_dic_engine.h"
 #include "platform/com/error_info.h"
 #include "platform/com/object.h"
@@ -21,6 +24,12 @@
 namespace zmprf::com {
 
 class CProofread;
+
+// Fires Progress(tag, status, progress) on every connected sink of a utility's events in order; the answer that
+// stops the loop (0 when none did). A sink's failure other than DISP_E_MEMBERNOTFOUND or DISP_E_UNKNOWNNAME ends
+// the loop with it and leaves the sink's exception as the thread's error object.
+HRESULT fireUtilityProgress(ferro::platform::com::ConnectionPoint& point, uint32_t tag, uint16_t status,
+                            uint16_t progress);
 
 // The spelling dictionaries' utility: the English word, Japanese name and user dictionary paths, the user
 // dictionary's words, ignore words and learnt replacements, listings and creation, over engine/spell.
@@ -92,6 +101,12 @@ private:
     HRESULT notBuilt();
     void setError(uint32_t code, uint32_t position) { errorCode_ = code, errorPosition_ = position; }
     HRESULT listWords(uint16_t kind, IUnknown** words);
+    // A stepwise job on the user dictionary with Progress events; start, next (1 more, 0 done, -1 failed), end.
+    HRESULT runJob(uint32_t tag, zmprf::spell::SplDicParam& job, int (*start)(zmprf::spell::SplDicParam*),
+                   const std::function<int(zmprf::spell::SplDicParam*)>& next,
+                   int (*end)(zmprf::spell::SplDicParam*));
+    HRESULT importFrom(uint32_t tag, bool dictionary, const std::u16string& source, const std::u16string& log,
+                       uint16_t logOpenMode, int32_t* countSucceeded, int32_t* countFailed);
 
     CProofread* owner_ = nullptr;
     std::u16string paths_[3];  // user, English words, Japanese names

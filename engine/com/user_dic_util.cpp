@@ -151,8 +151,8 @@ HRESULT CUserDicUtil::report(HRESULT hr) { return reportError(hr, IID_IZmUserDic
 
 HRESULT CUserDicUtil::reportLastError() { return report(userDictionaryHresult(engine_.getLastError().first)); }
 
-HRESULT CUserDicUtil::fireProgress(uint32_t tag, uint16_t status, uint16_t progress) {
-    for (const ComPtr<IDispatch>& sink : events_.dispatchSinks()) {
+HRESULT fireUtilityProgress(ConnectionPoint& point, uint32_t tag, uint16_t status, uint16_t progress) {
+    for (const ComPtr<IDispatch>& sink : point.dispatchSinks()) {
         if (!sink) continue;
         Variant args[3];
         args[0] = Variant::i2(static_cast<int16_t>(progress));
@@ -180,6 +180,10 @@ HRESULT CUserDicUtil::fireProgress(uint32_t tag, uint16_t status, uint16_t progr
         if (answer != 0) return answer;
     }
     return S_OK;
+}
+
+HRESULT CUserDicUtil::fireProgress(uint32_t tag, uint16_t status, uint16_t progress) {
+    return fireUtilityProgress(events_, tag, status, progress);
 }
 
 HRESULT CUserDicUtil::longResult(bool ok, HRESULT kept) {

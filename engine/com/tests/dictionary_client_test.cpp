@@ -476,6 +476,39 @@ TEST_F(DictionaryClient, SpellingWordsAreAppendedIgnoredAndListed) {
     EXPECT_EQ(spelling->AppendWord(Bstr(u"apple").get()), static_cast<HRESULT>(0x80040000 | (0x5000 + 36)));
     EXPECT_EQ(spelling->SetDicPath2(Bstr(u"辞書ではない").get(), Bstr(user).get(), nullptr),
               static_cast<HRESULT>(0x80040000 | (0x5000 + 100)));
+
+    // A spelling word list imported with Progress events; a word of the English dictionary is refused.
+    std::ofstream(file("SPELL.TXT"), std::ios::binary) << "!!SPELL2\r\nbrevonx\r\napple\r\ndunmerex\r\n";
+    ObjectPtr<ProgressSink> sink;
+    ASSERT_EQ(Object<ProgressSink>::create(sink), S_OK);
+    ComPtr<IConnectionPoint> events;
+    ASSERT_EQ(spelling.as<IConnectionPointContainer>()->FindConnectionPoint(IID__IZmSpellDicUtilEvents5T, events.put()),
+              S_OK);
+    std::uint32_t cookie = 0;
+    ASSERT_EQ(events->Advise(static_cast<IDispatch*>(sink.get()), &cookie), S_OK);
+    int32_t ok = -1, refused = -1;
+    ASSERT_EQ(spelling->ImportText(4, Bstr(u16(file("SPELL.TXT"))).get(), 0, Bstr(u16(file("SPELL-LOG.TXT"))).get(), 0,
+                                   &ok, &refused),
+              S_OK)
+        << ferro::platform::toUtf8(takeErrorDescription());
+    EXPECT_EQ(ok, 2);
+    EXPECT_EQ(refused, 1);
+    ASSERT_GE(sink->events.size(), 2u);
+    EXPECT_EQ(sink->events.front().status, 0);
+    EXPECT_EQ(sink->events.back().status, 2);
+    EXPECT_EQ(sink->events.back().tag, 4u);
+    ASSERT_EQ(spelling->GetWords(list.put()), S_OK);
+    EXPECT_EQ(texts(list.get()), (std::vector<std::u16string>{u"brevonx", u"dunmerex", u"vantrel"}));
+    EXPECT_EQ(spelling->ImportText(4, Bstr(u16(file("SPELL.TXT"))).get(), 1, nullptr, 0, &ok, &refused), E_INVALIDARG);
+    EXPECT_EQ(ok, 0);
+
+    sink->events.clear();
+    ASSERT_EQ(spelling->OptimizeDic(5), S_OK) << ferro::platform::toUtf8(takeErrorDescription());
+    ASSERT_FALSE(sink->events.empty());
+    EXPECT_EQ(sink->events.back().status, 2);
+    ASSERT_EQ(spelling->GetWords(list.put()), S_OK);
+    EXPECT_EQ(texts(list.get()).size(), 3u);
+    events->Unadvise(cookie);
 }
 
 }  // namespace
