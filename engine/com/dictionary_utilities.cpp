@@ -6,7 +6,9 @@
 #include "engine/com/dictionary_objects.h"
 #include "engine/com/error_report.h"
 #include "engine/com/proofread.h"
+#include "engine/foundation/path_utils.h"
 #include "engine/foundation/result_codes.h"
+#include "engine/userdic/word_list_file.h"
 #include "engine/spell/spell_engine.h"
 #include "engine/spell/spell_jobs.h"
 #include "platform/codec.h"
@@ -148,7 +150,6 @@ HRESULT CSpellDicUtil::InterfaceSupportsErrorInfo(REFIID riid) {
 
 HRESULT CSpellDicUtil::report(HRESULT hr) { return reportError(hr, IID_IZmSpellDicUtil5T); }
 HRESULT CSpellDicUtil::reportLastError() { return report(spellDictionaryHresult(errorCode_)); }
-HRESULT CSpellDicUtil::notBuilt() { return report(E_NOTIMPL); }
 
 // ---- paths ----
 
@@ -571,13 +572,43 @@ HRESULT CSpellDicUtil::OptimizeDic(uint32_t tag) {
     return runJob(tag, job, SplOptimizeDicStart, SplOptimizeDicNext, SplOptimizeDicEnd);
 }
 
-// ---- not built yet ----
+// ---- questions about files ----
 
-HRESULT CSpellDicUtil::GetDicInfo(BSTR, BSTR* title) {
-    if (title) *title = nullptr;
-    return notBuilt();
+HRESULT CSpellDicUtil::GetDicInfo(BSTR dicPath, BSTR* title) {
+    if (!title) return report(E_POINTER);
+    *title = nullptr;
+    const std::u16string path(bstrView(dicPath));
+    errorPosition_ = 0;
+    // A spelling dictionary of any kind; its title is the text at offset 64.
+    const std::u16string none[3] = {};
+    Session session(none);
+    session.copy(1, path);
+    session.param.userSlot = kSplNoUserSlot;
+    if (path.empty() || SplCheckDicFile(&session.param, 1) != 0 || session.param.status != 0) {
+        setError(session.param.status ? session.param.status : 2, 6);
+        return reportLastError();
+    }
+    char buffer[65] = {};
+    readFileBytesAt(path, buffer, 64, 64);
+    *title = bstrAlloc(ferro::platform::fromCp932(std::string(buffer, strnlen(buffer, 64))));
+    return *title ? S_OK : report(E_OUTOFMEMORY);
 }
-HRESULT CSpellDicUtil::GetWordFileInfo(BSTR, VARIANT_BOOL*, uint16_t*) { return notBuilt(); }
+
+HRESULT CSpellDicUtil::GetWordFileInfo(BSTR filePath, VARIANT_BOOL* isUnicode, uint16_t* fileType) {
+    if (!isUnicode || !fileType) return report(E_POINTER);
+    *isUnicode = VARIANT_FALSE;
+    *fileType = 0;
+    const std::u16string path(bstrView(filePath));
+    userdic::ZmProofDicUTFileTesmoV2Reader reader;
+    if (path.empty() || !reader.open(path, true)) {
+        setError(reader.getLastError() ? reader.getLastError() : 165, 0);
+        return reportLastError();
+    }
+    *isUnicode = reader.isUnicode() ? VARIANT_TRUE : VARIANT_FALSE;
+    *fileType = reader.getFileType();
+    reader.close();
+    return S_OK;
+}
 
 HRESULT CSpellDicUtil::GetErrorInfo(IUnknown** errorInfo) {
     if (!errorInfo) return report(E_POINTER);

@@ -98,7 +98,6 @@ public:
 
 private:
     HRESULT report(HRESULT hr);
-    HRESULT notBuilt();
     void setError(uint32_t code, uint32_t position) { errorCode_ = code, errorPosition_ = position; }
     HRESULT listWords(uint16_t kind, IUnknown** words);
     // A stepwise job on the user dictionary with Progress events; start, next (1 more, 0 done, -1 failed), end.

@@ -444,6 +444,10 @@ TEST_F(DictionaryClient, SpellingWordsAreAppendedIgnoredAndListed) {
     Bstr path;
     ASSERT_EQ(proofread_->GetDicPath(Bstr(u"スペルチェックユーザー辞書").get(), path.put()), S_OK);
     EXPECT_EQ(path.view(), user);
+    Bstr title;
+    ASSERT_EQ(spelling->GetDicInfo(Bstr(user).get(), title.put()), S_OK) << ferro::platform::toUtf8(takeErrorDescription());
+    EXPECT_EQ(title.view(), u"spelling");
+    EXPECT_LT(spelling->GetDicInfo(Bstr(u16(file("nothing.dss"))).get(), title.put()), 0);
 
     auto texts = [](IUnknown* list) {
         std::vector<std::u16string> out;
@@ -493,6 +497,12 @@ TEST_F(DictionaryClient, SpellingWordsAreAppendedIgnoredAndListed) {
         << ferro::platform::toUtf8(takeErrorDescription());
     EXPECT_EQ(ok, 2);
     EXPECT_EQ(refused, 1);
+    VARIANT_BOOL unicode = VARIANT_TRUE;
+    uint16_t type = 0;
+    ASSERT_EQ(spelling->GetWordFileInfo(Bstr(u16(file("SPELL.TXT"))).get(), &unicode, &type), S_OK)
+        << ferro::platform::toUtf8(takeErrorDescription());
+    EXPECT_EQ(unicode, VARIANT_FALSE);
+    EXPECT_NE(type, 0);
     ASSERT_GE(sink->events.size(), 2u);
     EXPECT_EQ(sink->events.front().status, 0);
     EXPECT_EQ(sink->events.back().status, 2);
