@@ -11,6 +11,7 @@
 #include "engine/foundation/dual_string.h"
 #include "engine/foundation/path_utils.h"
 #include "engine/foundation/result_codes.h"
+#include "engine/ruledic/rule_dic.h"
 #include "engine/userdic/word_list_file.h"
 #include "platform/codec.h"
 #include "platform/fs.h"
@@ -98,6 +99,25 @@ private:
     uint32_t tag_;
     HRESULT kept_ = 0;
 };
+
+// The texts of a rule dictionary; false when the file is not one or cannot be read.
+bool readRuleDicInfo(const std::u16string& path, std::u16string& title, std::u16string& summary,
+                     std::u16string& copyright) {
+    try {
+        std::shared_ptr<RuleDic> dictionary = RuleDic::create();
+        dictionary->checkFile(path);
+        if (!dictionary->open(path)) return false;
+        std::string ansiTitle;
+        dictionary->getTitle(ansiTitle);
+        title = ferro::platform::fromCp932(ansiTitle);
+        dictionary->getSummary(summary);
+        dictionary->getRightsNotice(copyright);
+        dictionary->close();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
 
 void writeCount(int32_t* out, int32_t value) {
     if (out) *out = value;
@@ -298,7 +318,8 @@ HRESULT CUserDicUtil::GetDicInfo(BSTR dicPath, BSTR* title, BSTR* summary, BSTR*
     if (ok) ok = readDicIdentifierTexts(apl, summaryText, copyrightText);
     if (!ok) {
         engine_.setError(path.empty() ? kBadPath : code, kAtSource);
-        return reportLastError();
+        // Not a user dictionary: perhaps a rule dictionary, whose title, summary and rights notice are given.
+        if (path.empty() || !readRuleDicInfo(path, titleText, summaryText, copyrightText)) return reportLastError();
     }
     *title = bstrAlloc(titleText);
     *summary = bstrAlloc(summaryText);

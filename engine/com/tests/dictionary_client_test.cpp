@@ -250,6 +250,19 @@ TEST_F(DictionaryClient, PathsSetOnEitherObjectReachTheOther) {
     ASSERT_EQ(utility_->GetDicPath(Bstr(u"校正用ユーザー辞書").get(), path.put()), S_OK);
     EXPECT_EQ(path.view(), user);
 
+    // Information of a user dictionary and of a rule dictionary; a file that is neither is a failure.
+    Bstr title, summary, copyright;
+    ASSERT_EQ(utility_->GetDicInfo(Bstr(user).get(), title.put(), summary.put(), copyright.put()), S_OK);
+    EXPECT_EQ(title.view(), u"利用者");
+    EXPECT_EQ(summary.view(), u"概要");
+    EXPECT_EQ(copyright.view(), u"著作権");
+    const std::u16string rules = ferro::platform::fromUtf8(std::string(FERROLINT_DATA_DIR_PATH) + "/ZMPRFRBIZT.DIC");
+    ASSERT_EQ(utility_->GetDicInfo(Bstr(rules).get(), title.put(), summary.put(), copyright.put()), S_OK);
+    EXPECT_FALSE(title.view().empty());
+    std::ofstream(file("plain.txt")) << "text";
+    EXPECT_LT(utility_->GetDicInfo(Bstr(u16(file("plain.txt"))).get(), title.put(), summary.put(), copyright.put()),
+              0);
+
     // Set on the utility, the path also reaches the proofreading engine.
     const std::u16string other = newUserDic("other.dic");
     ASSERT_EQ(utility_->SetDicPath(Bstr(u"校正用ユーザー辞書").get(), Bstr(other).get(), nullptr), S_OK);
