@@ -265,9 +265,8 @@ bool CUserDicUtil::setPath(const std::u16string& id, const std::u16string& path,
             engine_.setError(kSameAsOther, position);
             return false;
         }
-        // The user dictionary must be one of this engine's and fit the password; the system dictionary is
-        // checked by the analyser when a request attaches it.
-        bool ok = !user || (engine_.initMorph() && engine_.attachDic(id, path, password, true));
+        // The file must be a dictionary of its kind (and, for the user dictionary, fit the password).
+        bool ok = engine_.initMorph() && engine_.attachDic(id, path, user ? password : std::u16string(), user);
         const auto [code, unused] = engine_.getLastError();
         engine_.termEdit();
         if (!ok) {

@@ -243,6 +243,10 @@ TEST_F(DictionaryClient, PathsSetOnEitherObjectReachTheOther) {
     ASSERT_EQ(utility_->GetDicPath(Bstr(u"校正用ユーザー辞書").get(), path.put()), S_OK);
     EXPECT_EQ(path.view(), user);
 
+    // A user dictionary is no system dictionary.
+    EXPECT_LT(utility_->SetDicPath(Bstr(u"校正用システム辞書").get(), Bstr(user).get(), nullptr), 0);
+    ASSERT_EQ(utility_->GetDicPath(Bstr(u"校正用システム辞書").get(), path.put()), S_OK);
+    EXPECT_EQ(path.view(), shared_->systemDic);
     // The utility refuses the system dictionary as user dictionary.
     EXPECT_EQ(utility_->SetDicPath(Bstr(u"校正用ユーザー辞書").get(), Bstr(shared_->systemDic).get(), nullptr),
               static_cast<HRESULT>(0x80040000 | (0x4000 + 104)));
