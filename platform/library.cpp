@@ -1,10 +1,43 @@
 #include "platform/library.h"
 
 #include <dlfcn.h>
+#include <link.h>
 
 #include <utility>
 
 namespace ferro::platform {
+
+namespace {
+struct ModuleSearch {
+  std::string name;
+  std::string alternative;
+  std::filesystem::path found;
+};
+
+int matchModule(struct dl_phdr_info* info, size_t, void* data) {
+  auto* search = static_cast<ModuleSearch*>(data);
+  if (!info->dlpi_name || !*info->dlpi_name) return 0;
+  std::filesystem::path path(info->dlpi_name);
+  const std::string file = path.filename().string();
+  if (file == search->name || (!search->alternative.empty() && file == search->alternative)) {
+    std::error_code ec;
+    std::filesystem::path full = std::filesystem::weakly_canonical(path, ec);
+    search->found = ec ? path : full;
+    return 1;
+  }
+  return 0;
+}
+}  // namespace
+
+bool loadedModulePath(const std::string& name, std::filesystem::path& out) {
+  if (name.empty() || name.find('/') != std::string::npos) return false;
+  ModuleSearch search{name, name.find('.') == std::string::npos ? "lib" + name + ".so" : std::string(), {}};
+  dl_iterate_phdr(matchModule, &search);
+  if (search.found.empty()) return false;
+  out = search.found;
+  return true;
+}
+
 namespace {
 
 std::string takeDlError() {

@@ -49,6 +49,10 @@ class Library {
   std::filesystem::path path_;
 };
 
+// The full path of a library already loaded into the process whose file name is `name` (compared exactly;
+// a name without '.' also matches "lib" + name + ".so"); nothing is loaded. False when none is loaded.
+bool loadedModulePath(const std::string& name, std::filesystem::path& out);
+
 // The message of the last failed load or symbol lookup made through this module on this thread (the
 // loader's own text where it gave one), empty when none.
 std::string lastLibraryError();

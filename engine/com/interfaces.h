@@ -307,4 +307,152 @@ protected:
     ~IZmReadabilityRes5T() = default;
 };
 
+class IZmProofErrorInfo5T : public IDispatch {
+public:
+    static constexpr Iid iid = IID_IZmProofErrorInfo5T;
+    virtual HRESULT get_Code(uint32_t* pVal) = 0;
+    virtual HRESULT get_Pos(uint32_t* pVal) = 0;
+
+protected:
+    ~IZmProofErrorInfo5T() = default;
+};
+
+class IZmDicWord5T : public IDispatch {
+public:
+    static constexpr Iid iid = IID_IZmDicWord5T;
+    virtual HRESULT get_Yomi(BSTR* pVal) = 0;
+    virtual HRESULT put_Yomi(BSTR value) = 0;
+    virtual HRESULT get_Hyoki(BSTR* pVal) = 0;
+    virtual HRESULT put_Hyoki(BSTR value) = 0;
+    virtual HRESULT get_Part(BSTR* pVal) = 0;
+    virtual HRESULT put_Part(BSTR value) = 0;
+    virtual HRESULT get_Reason(BSTR* pVal) = 0;
+    virtual HRESULT put_Reason(BSTR value) = 0;
+    virtual HRESULT get_Comment(BSTR* pVal) = 0;
+    virtual HRESULT put_Comment(BSTR value) = 0;
+    virtual HRESULT get_Alternatives(IUnknown** pVal) = 0;
+    virtual HRESULT get_Cost(uint16_t* pVal) = 0;
+    virtual HRESULT put_Cost(uint16_t value) = 0;
+    virtual HRESULT get_Level(uint16_t* pVal) = 0;
+    virtual HRESULT put_Level(uint16_t value) = 0;
+
+protected:
+    ~IZmDicWord5T() = default;
+};
+
+class IZmDicWords5T : public IZmCollection {
+public:
+    static constexpr Iid iid = IID_IZmDicWords5T;
+
+protected:
+    ~IZmDicWords5T() = default;
+};
+
+class IZmIgnoreKeys5T : public IZmCollection {
+public:
+    static constexpr Iid iid = IID_IZmIgnoreKeys5T;
+
+protected:
+    ~IZmIgnoreKeys5T() = default;
+};
+
+// The user-dictionary utility: names, creates and maintains a proofreading user dictionary.
+class IZmUserDicUtil5T : public IDispatch {
+public:
+    static constexpr Iid iid = IID_IZmUserDicUtil5T;
+    virtual HRESULT SetDicPath(BSTR id, BSTR dicPath, BSTR password) = 0;
+    virtual HRESULT GetDicPath(BSTR id, BSTR* dicPath) = 0;
+    virtual HRESULT GetDicInfo(BSTR dicPath, BSTR* title, BSTR* summary, BSTR* copyright) = 0;
+    virtual HRESULT ClearDicPath() = 0;
+    virtual HRESULT CreateDic(BSTR dicPath, BSTR title, BSTR summary, BSTR copyright, BSTR password) = 0;
+    virtual HRESULT AppendWord(IUnknown* word) = 0;
+    virtual HRESULT EditWord(IUnknown* src, IUnknown* dst) = 0;
+    virtual HRESULT DeleteWord(IUnknown* word) = 0;
+    virtual HRESULT AppendIgnoreKey(IUnknown* ignore) = 0;
+    virtual HRESULT DeleteIgnoreKey(IUnknown* ignore) = 0;
+    virtual HRESULT GetWords(uint32_t tag, IUnknown** words) = 0;
+    virtual HRESULT GetIgnoreKeys(uint32_t tag, IUnknown** keys) = 0;
+    virtual HRESULT ClearIgnoreKeys(uint32_t tag) = 0;
+    virtual HRESULT ExportText(uint32_t tag, BSTR filePath, BSTR ignoresPath, uint16_t openMode, uint16_t encodeMode,
+                               BSTR start, BSTR end, int32_t* outCount, int32_t* outIgnoresCount) = 0;
+    virtual HRESULT ImportText(uint32_t tag, BSTR filePath, uint16_t mode, BSTR logPath, uint16_t logOpenMode,
+                               int32_t* countSucceeded, int32_t* countFailed, int32_t* countIgnoreSucceeded,
+                               int32_t* countIgnoreFailed) = 0;
+    virtual HRESULT ImportDic(uint32_t tag, BSTR dicPath, BSTR password, BSTR logPath, BSTR logIgnoresPath,
+                              uint16_t logOpenMode, uint16_t ignoreMode, int32_t* countSucceeded, int32_t* countFailed,
+                              int32_t* countIgnoreSucceeded, int32_t* countIgnoreFailed) = 0;
+    virtual HRESULT ImportNuvikDic(uint32_t tag, BSTR nuvikDicPath, BSTR logPath, uint16_t logOpenMode,
+                                   VARIANT_BOOL importComments, int32_t* countSucceeded, int32_t* countFailed) = 0;
+    virtual HRESULT OptimizeDic(uint32_t tag) = 0;
+    virtual HRESULT GetUserDicVer(BSTR dicPath, uint32_t* ver) = 0;
+    virtual HRESULT GetNuvikUserDicName(BSTR* nuvikDicPath) = 0;
+    virtual HRESULT GetErrorInfo(IUnknown** errorInfo) = 0;
+    virtual HRESULT GetWordFileInfo(BSTR filePath, VARIANT_BOOL* isUnicode, uint16_t* fileType) = 0;
+
+protected:
+    ~IZmUserDicUtil5T() = default;
+};
+
+class IZmUserDicUtil5T2 : public IZmUserDicUtil5T {
+public:
+    static constexpr Iid iid = IID_IZmUserDicUtil5T2;
+    virtual HRESULT AppendIgnoreKeyFromRecordInfo(BSTR textKey, BSTR recordInfo) = 0;
+
+protected:
+    ~IZmUserDicUtil5T2() = default;
+};
+
+// The events interface of the dictionary utilities: dispatch only, member Progress (dispatch identifier 1).
+struct DictionaryUtilityEvents {
+    static constexpr ferro::platform::com::DISPID kProgress = 1;
+};
+
+class IZmSpells5T : public IDispatch {
+public:
+    static constexpr Iid iid = IID_IZmSpells5T;
+    virtual HRESULT get__NewEnum(IUnknown** ppEnum) = 0;
+    virtual HRESULT get_Item(int32_t index, BSTR* pVal) = 0;
+    virtual HRESULT get_Count(int32_t* pVal) = 0;
+
+protected:
+    ~IZmSpells5T() = default;
+};
+
+// The spelling-dictionary utility: names, creates and maintains the English spelling dictionaries.
+class IZmSpellDicUtil5T : public IDispatch {
+public:
+    static constexpr Iid iid = IID_IZmSpellDicUtil5T;
+    virtual HRESULT SetDicPath(BSTR id, BSTR dicPath) = 0;
+    virtual HRESULT GetDicPath(BSTR id, BSTR* dicPath) = 0;
+    virtual HRESULT GetDicInfo(BSTR dicPath, BSTR* title) = 0;
+    virtual HRESULT ClearDicPath() = 0;
+    virtual HRESULT CreateDic(BSTR path, BSTR title) = 0;
+    virtual HRESULT AppendWord(BSTR word) = 0;
+    virtual HRESULT DeleteWord(BSTR word) = 0;
+    virtual HRESULT InvalidateWord(BSTR word) = 0;
+    virtual HRESULT ValidateWord(BSTR word) = 0;
+    virtual HRESULT AppendIgnoreWord(BSTR word) = 0;
+    virtual HRESULT DeleteIgnoreWord(BSTR word) = 0;
+    virtual HRESULT ClearIgnoreWords() = 0;
+    virtual HRESULT AppendReplace(BSTR src, BSTR dst) = 0;
+    virtual HRESULT ClearReplaces() = 0;
+    virtual HRESULT GetWords(IUnknown** words) = 0;
+    virtual HRESULT GetInvalidWords(IUnknown** words) = 0;
+    virtual HRESULT GetIgnoreWords(IUnknown** words) = 0;
+    virtual HRESULT ImportText(uint32_t tag, BSTR filePath, uint16_t mode, BSTR logPath, uint16_t logOpenMode,
+                               int32_t* countSucceeded, int32_t* countFailed) = 0;
+    virtual HRESULT ImportDic(uint32_t tag, BSTR dicPath, BSTR logPath, uint16_t logOpenMode, int32_t* countSucceeded,
+                              int32_t* countFailed) = 0;
+    virtual HRESULT OptimizeDic(uint32_t tag) = 0;
+    virtual HRESULT GetErrorInfo(IUnknown** errorInfo) = 0;
+    virtual HRESULT GetWordFileInfo(BSTR filePath, VARIANT_BOOL* isUnicode, uint16_t* fileType) = 0;
+    virtual HRESULT SetDicPath2(BSTR id, BSTR dicPath, BSTR password) = 0;
+    virtual HRESULT CreateDic2(BSTR dicPath, BSTR title, BSTR password) = 0;
+    virtual HRESULT ImportDic2(uint32_t tag, BSTR dicPath, BSTR password, BSTR logPath, uint16_t logOpenMode,
+                               int32_t* countSucceeded, int32_t* countFailed) = 0;
+
+protected:
+    ~IZmSpellDicUtil5T() = default;
+};
+
 }  // namespace zmprf::com

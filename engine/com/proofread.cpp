@@ -1,5 +1,13 @@
 #include "engine/com/proofread.h"
 
+#include <filesystem>
+
+#include "engine/com/dictionary_objects.h"
+#include "engine/foundation/dual_string.h"
+#include "engine/foundation/log.h"
+#include "platform/codec.h"
+#include "platform/library.h"
+
 #include "engine/com/engine_assembly.h"
 #include "engine/com/error_report.h"
 #include "engine/com/result_builder.h"
@@ -136,7 +144,6 @@ HRESULT CProofread::report(HRESULT hr) { return reportError(hr, IID_IZmProofread
 
 HRESULT CProofread::reportLastError() { return report(engineHresult(engine_ ? engine_->getErrorCode() : 2049)); }
 
-HRESULT CProofread::notImplemented() { return report(E_NOTIMPL); }
 
 // ---- IDispatch ----
 
@@ -318,18 +325,39 @@ HRESULT CProofread::get_History(int32_t* pVal) {
 }
 HRESULT CProofread::put_History(int32_t) { return E_FAIL; }
 
-// ---- options: straight to the facade ----
+// ---- options: to the facade; the log settings are kept here too ----
+
+namespace {
+constexpr char16_t kLogFileSize[] = u"ログファイルサイズ";
+constexpr char16_t kLogRotateCount[] = u"ログローテート数";
+constexpr char16_t kLogFilePath[] = u"ログファイルパス";
+constexpr char16_t kSpellEnglishDicId[] = u"スペルチェック英単語辞書";
+constexpr char16_t kSpellNameDicId[] = u"スペルチェック日本語名称辞書";
+constexpr char16_t kSpellUserDicId[] = u"スペルチェックユーザー辞書";
+}  // namespace
 
 HRESULT CProofread::SetNumericProperty(BSTR propName, uint32_t value) {
     if (!engine_) return report(E_UNEXPECTED);
-    if (!engine_->setIntegerOption(std::u16string(bstrView(propName)), value)) return reportLastError();
+    const std::u16string name(bstrView(propName));
+    if (name == kLogFileSize)
+        logFileSize_ = value;
+    else if (name == kLogRotateCount)
+        logRotateCount_ = value;
+    if (!engine_->setIntegerOption(name, value)) return reportLastError();
     return S_OK;
 }
 
 HRESULT CProofread::SetStringProperty(BSTR propName, BSTR value) {
     if (!engine_) return report(E_UNEXPECTED);
-    if (!engine_->setStringOption(std::u16string(bstrView(propName)), std::u16string(bstrView(value))))
-        return reportLastError();
+    const std::u16string name(bstrView(propName)), text(bstrView(value));
+    if (name == kLogFilePath) {
+        // A log that does not open is not reported; the path is kept only when it opened.
+        const std::string path = DualString(text).narrow();
+        if (Logger::instance().open(DualString(path).wide(), static_cast<int>(logRotateCount_),
+                                    static_cast<int>(logFileSize_)))
+            logFilePath_ = path;
+    }
+    if (!engine_->setStringOption(name, text)) return reportLastError();
     return S_OK;
 }
 
@@ -337,7 +365,16 @@ HRESULT CProofread::GetNumericProperty(BSTR propName, uint32_t* pVal) {
     if (!pVal) return report(E_POINTER);
     *pVal = 0;
     if (!engine_) return report(E_UNEXPECTED);
-    if (!engine_->getIntegerOption(std::u16string(bstrView(propName)), *pVal)) return reportLastError();
+    const std::u16string name(bstrView(propName));
+    if (name == kLogFileSize) {
+        *pVal = logFileSize_;
+        return S_OK;
+    }
+    if (name == kLogRotateCount) {
+        *pVal = logRotateCount_;
+        return S_OK;
+    }
+    if (!engine_->getIntegerOption(name, *pVal)) return reportLastError();
     return S_OK;
 }
 
@@ -345,8 +382,12 @@ HRESULT CProofread::GetStringProperty(BSTR propName, BSTR* pVal) {
     if (!pVal) return report(E_POINTER);
     *pVal = nullptr;
     if (!engine_) return report(E_UNEXPECTED);
+    const std::u16string name(bstrView(propName));
     std::u16string value;
-    if (!engine_->getStringOption(std::u16string(bstrView(propName)), value)) return reportLastError();
+    if (name == kLogFilePath)
+        value = logFilePath_.empty() ? std::u16string() : DualString(logFilePath_).wide();
+    else if (!engine_->getStringOption(name, value))
+        return reportLastError();
     *pVal = bstrAlloc(value);
     return *pVal ? S_OK : E_OUTOFMEMORY;
 }
@@ -357,12 +398,21 @@ HRESULT CProofread::InitializeProperties() {
     return S_OK;
 }
 
-// ---- dictionary paths: the facade's part (the utilities' part comes with the dictionary utilities) ----
+// ---- dictionary paths: the facade's, handed on to the utilities ----
 
 HRESULT CProofread::SetDicPath(BSTR id, BSTR dicPath) {
     if (!engine_) return report(E_UNEXPECTED);
-    if (!engine_->setDictionaryPath(dictionaryIdByName(bstrView(id)), std::u16string(bstrView(dicPath))))
-        return reportLastError();
+    const std::u16string identifier(bstrView(id)), path(bstrView(dicPath));
+    if (!engine_->setDictionaryPath(dictionaryIdByName(identifier), path)) return reportLastError();
+    if ((identifier == kSystemDicId || identifier == kUserDicId) && userDicUtil_) {
+        // The user dictionary keeps the password the utility was last given, so a protected dictionary
+        // set here is attached with it instead of with an empty one.
+        if (!userDicUtil_->setPath(identifier, path, userDicUtil_->engine().password()))
+            return userDicUtil_->reportLastError();
+    } else if ((identifier == kSpellEnglishDicId || identifier == kSpellNameDicId || identifier == kSpellUserDicId) &&
+               spellDicUtil_) {
+        if (!spellDicUtil_->setPath(identifier, path, spellDicUtil_->password())) return spellDicUtil_->reportLastError();
+    }
     return S_OK;
 }
 
@@ -379,24 +429,72 @@ HRESULT CProofread::GetDicPath(BSTR id, BSTR* dicPath) {
 HRESULT CProofread::ClearDicPath() {
     if (!engine_) return report(E_UNEXPECTED);
     if (!engine_->clearDictionaryPaths()) return reportLastError();
+    if (userDicUtil_) {
+        HRESULT hr = userDicUtil_->ClearDicPath();
+        if (failed(hr)) return hr;
+    }
+    if (spellDicUtil_) spellDicUtil_->clearPaths();
     return S_OK;
 }
 
-// ---- ignore records, module paths, default paths, error object: not built yet ----
+HRESULT CProofread::GetDefaultDicPath(BSTR id, BSTR* dicPath) {
+    if (!dicPath) return report(E_POINTER);
+    *dicPath = nullptr;
+    const std::u16string identifier(bstrView(id));
+    std::u16string path;
+    const int32_t answer = GetDefaultDicPathByID(identifier.c_str(), &path);
+    if (answer != kHrOk) return report(static_cast<HRESULT>(answer));
+    *dicPath = bstrAlloc(path);
+    return *dicPath ? S_OK : report(E_OUTOFMEMORY);
+}
+
+HRESULT CProofread::GetModulePath(BSTR targetFile, BSTR* pathStr) {
+    const std::string name = DualString(std::u16string(bstrView(targetFile))).narrow();
+    std::filesystem::path found;
+    if (name.empty() || !ferro::platform::loadedModulePath(name, found)) return 2;
+    if (!pathStr) return report(E_POINTER);
+    *pathStr = bstrAlloc(ferro::platform::fromUtf8(found.string()));
+    return *pathStr ? S_OK : E_OUTOFMEMORY;
+}
+
+// ---- ignore entries: the user dictionary's ignore keys, the spelling dictionary's ignore words ----
+
+HRESULT CProofread::AppendIgnore(IUnknown* target) { return changeIgnore(target, true); }
+HRESULT CProofread::DeleteIgnore(IUnknown* target) { return changeIgnore(target, false); }
+
+HRESULT CProofread::changeIgnore(IUnknown* target, bool append) {
+    if (!target) return report(E_POINTER);
+    ComPtr<IZmStyleResult5T> finding;
+    if (failed(target->QueryInterface(IZmStyleResult5T::iid, finding.putVoid())) || !finding)
+        return report(E_INVALIDARG);
+    ComPtr<IUnknown> keyObject;
+    uint16_t functionId = 0;
+    if (failed(finding->get_IgnoreKey(keyObject.put())) || !keyObject || failed(finding->get_FunctionID(&functionId)))
+        return report(E_FAIL);
+    if (functionId & 0x8000) {
+        // Findings of the English spelling check: the word goes to the spelling user dictionary's ignore words.
+        ComPtr<IZmIgnoreKey5T> spellingKey = keyObject.as<IZmIgnoreKey5T>();
+        Bstr word;
+        if (!spellingKey || failed(spellingKey->get_TextKey(word.put()))) return report(E_FAIL);
+        if (!spellDicUtil_) return report(E_UNEXPECTED);
+        HRESULT hr = append ? spellDicUtil_->appendIgnoreWord(std::u16string(word.view()))
+                            : spellDicUtil_->deleteIgnoreWord(std::u16string(word.view()));
+        return failed(hr) ? hr : S_OK;
+    }
+    const ProofElementKeyImpl* key = nullptr;
+    HRESULT hr = resolveKey(keyObject.get(), &key);
+    if (failed(hr)) return report(E_FAIL);
+    if (!userDicUtil_) return report(E_UNEXPECTED);
+    hr = append ? userDicUtil_->appendIgnoreKey(*key) : userDicUtil_->deleteIgnoreKey(*key);
+    return failed(hr) ? hr : S_OK;
+}
 
 HRESULT CProofread::GetErrorInfo(IUnknown** errorInfo) {
-    if (errorInfo) *errorInfo = nullptr;
-    return notImplemented();
-}
-HRESULT CProofread::GetDefaultDicPath(BSTR, BSTR* dicPath) {
-    if (dicPath) *dicPath = nullptr;
-    return notImplemented();
-}
-HRESULT CProofread::AppendIgnore(IUnknown*) { return notImplemented(); }
-HRESULT CProofread::DeleteIgnore(IUnknown*) { return notImplemented(); }
-HRESULT CProofread::GetModulePath(BSTR, BSTR* pathStr) {
-    if (pathStr) *pathStr = nullptr;
-    return notImplemented();
+    if (!errorInfo) return report(E_POINTER);
+    *errorInfo = nullptr;
+    if (!engine_) return report(E_UNEXPECTED);
+    return report(makeErrorInfo(static_cast<uint32_t>(engine_->getErrorCode()),
+                                static_cast<uint32_t>(engine_->getErrorId()), errorInfo));
 }
 
 // ---- connection points, error support, class information ----

@@ -114,12 +114,18 @@ public:
 private:
     HRESULT report(HRESULT hr);
     HRESULT reportLastError();
+    HRESULT reportUserDicError();
     HRESULT runByIndex(uint32_t tag, int index, BSTR text, uint32_t* pSep, uint32_t sepSize);
     HRESULT resultsByIndex(int index, IUnknown** pVal);
     HRESULT buildResults(int index);
-    HRESULT notImplemented();
+    // The ignore operation of AppendIgnore (append) and DeleteIgnore.
+    HRESULT changeIgnore(IUnknown* target, bool append);
 
     Proofreader* engine_ = nullptr;
+    // The log settings the object keeps itself (the facade only stores them as options).
+    uint32_t logFileSize_ = 0;
+    uint32_t logRotateCount_ = 0;
+    std::string logFilePath_;  // in the ANSI code page
     ComPtr<ferro::platform::com::Object<CUserDicUtil>> userDicUtil_;
     ComPtr<ferro::platform::com::Object<CSpellDicUtil>> spellDicUtil_;
     std::array<ComPtr<IUnknown>, kCommandCount> resultCache_;

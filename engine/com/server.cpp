@@ -3,6 +3,7 @@
 #include <locale.h>
 #include <clocale>
 
+#include "engine/com/dictionary_objects.h"
 #include "engine/com/dictionary_utilities.h"
 #include "engine/com/module.h"
 #include "engine/com/proofread.h"
@@ -48,7 +49,7 @@ const CreatableClass kCreatable[] = {
     {&CLSID_CProofread, u"CProofread Object", createInstance<CProofread>},
     {&CLSID_CUserDicUtil, u"CUserDicUtil Object", createInstance<CUserDicUtil>},
     {&CLSID_CSpellDicUtil, u"CSpellDicUtil Object", createInstance<CSpellDicUtil>},
-    {&CLSID_CDicWord, u"CDicWord Object", nullptr},
+    {&CLSID_CDicWord, u"CDicWord Object", createInstance<CDicWord>},
     {&CLSID_CAlternative, u"CAlternative Object", createInstance<CAlternative>},
 };
 

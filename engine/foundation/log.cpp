@@ -68,6 +68,28 @@ bool prepareFile(const std::string& path, uintmax_t& length) {
     return ok;
 }
 
+// A relative log path stays inside the log folder: no ".." and no symbolic link on the way to the file
+// (the file itself included), so that neither the log nor its rotation reaches files elsewhere.
+bool staysInside(const fs::path& folder, const fs::path& relative) {
+    if (relative.empty() || relative.is_absolute() || relative.has_root_name()) return false;
+    fs::path walked = folder;
+    for (const fs::path& part : relative) {
+        if (part == ".." || part.empty()) return false;
+        if (part == ".") continue;
+        walked /= part;
+        std::error_code ec;
+        if (fs::is_symlink(fs::symlink_status(walked, ec))) return false;
+    }
+    return true;
+}
+
+// A rotated generation may be moved or removed only when it is the log's own plain file (or missing).
+bool isOwnGeneration(const std::string& path) {
+    std::error_code ec;
+    fs::file_status status = fs::symlink_status(path, ec);
+    return status.type() == fs::file_type::not_found || status.type() == fs::file_type::regular;
+}
+
 std::string upper(std::string text) {
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return text;
@@ -190,6 +212,7 @@ bool Logger::open(const std::string& givenPath, int rotation, int sizeLimit) {
         std::replace(relative.begin(), relative.end(), '\\', '/');
         path = (folder / relative).string();
         if (path.size() > kPathLimit) return false;
+        if (!staysInside(folder, fs::path(relative))) return false;
     }
 
     // 2-4. The lock of this file. The earlier lock stays in use until the new one is held, so a failed
@@ -215,7 +238,9 @@ bool Logger::open(const std::string& givenPath, int rotation, int sizeLimit) {
             prepareFile(path, length);
         } else {
             bool namesFit = generationName(path, rotation_ - 1).size() <= kPathLimit;
-            if (namesFit) {
+            bool ownFiles = true;
+            for (int i = 1; i < rotation_ && namesFit && ownFiles; ++i) ownFiles = isOwnGeneration(generationName(path, i));
+            if (namesFit && ownFiles) {
                 fs::remove(generationName(path, rotation_ - 1), ec);
                 for (int i = rotation_ - 2; i >= 1; --i) {
                     fs::rename(generationName(path, i), generationName(path, i + 1), ec);

@@ -83,6 +83,7 @@ public:
     bool setDicPath(const std::u16string& id, const std::u16string& path);
     std::u16string dicPath(const std::u16string& id) const;
     bool setPassword(const std::u16string& password);
+    const std::u16string& password() const { return password_; }
 
     static uint32_t mapMorphError(int analyserError);
     // The engine's code of an input-method library error number.

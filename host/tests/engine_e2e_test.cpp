@@ -187,9 +187,15 @@ TEST_F(HostWithEngine, IgnoreDataOfARealFindingIsRecordedAndHandedBack) {
                 c == u'/' || c == u'=');
   }
 
-  // The engine's user dictionary cannot store keys yet: the service refuses and the host answers 304.
+  // The key goes into the user's dictionary (made on the first key), so the finding stays away from then on.
   json appended = ask({{"function", "appendIgnoreData"}, {"ignoreKey", id}});
-  EXPECT_EQ(appended["statusCode"], 304) << appended.dump();
+  EXPECT_EQ(appended["statusCode"], 200) << appended.dump();
+  answer = ask({{"text", "これは見れる。\n"}, {"presetID", 1}});
+  EXPECT_EQ(answer["statusCode"], 200);
+  EXPECT_EQ(answer["findings"], json::array()) << answer.dump();
+  // Other findings of the same rule still come.
+  answer = ask({{"text", "彼は来れる。\n"}, {"presetID", 1}});
+  EXPECT_EQ(answer["findings"].size(), 1u) << answer.dump();
 }
 
 TEST_F(HostWithEngine, AnEngineWithoutItsSystemDictionaryAnswers332) {

@@ -107,7 +107,9 @@ struct EngineSession::State {
     HRESULT hr = proofread->GetDefaultDicPath(Bstr(id).get(), path.put());
     if (succeeded(hr)) return path.str();
     setErrorInfo(nullptr);
-    if (hr != E_NOTIMPL) return {};
+    // The engine looks beside its own file, which may be a link into another folder; the service knows
+    // where the installation put it.
+    if (hr == E_INVALIDARG || hr == E_POINTER) return {};
     std::u16string own;
     const std::u16string key(id);
     if (zmprf::GetDefaultDicPathByID(key.c_str(), &own) != zmprf::kHrOk) return {};

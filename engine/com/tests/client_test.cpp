@@ -185,16 +185,13 @@ TEST_F(ProofreadClient, ClassObjects) {
     EXPECT_EQ(alternative->get_Hyoki(back.put()), S_OK);
     EXPECT_EQ(back.view(), u"書く");
 
-    // The dictionary utilities are held by the proofreading object; their operations are not built yet.
+    // The dictionary utilities are held by the proofreading object and offer their dual interfaces.
+    ComPtr<IUnknown> spelling;
+    ASSERT_EQ(proofread_->get_SpellDicUtil(spelling.put()), S_OK);
+    EXPECT_TRUE(spelling.as<IZmSpellDicUtil5T>());
     ComPtr<IUnknown> utility;
     ASSERT_EQ(proofread_->get_UserDicUtil(utility.put()), S_OK);
-    ComPtr<IDispatch> dispatch = utility.as<IDispatch>();
-    ASSERT_TRUE(dispatch);
-    DISPPARAMS none;
-    EXPECT_EQ(dispatch->Invoke(1, IID_NULL, 0x400, DISPATCH_METHOD, &none, nullptr, nullptr, nullptr), E_NOTIMPL);
-    Guid guid;
-    EXPECT_NE(takeErrorDescription(&guid), u"<none>");
-    EXPECT_EQ(guid, IID_IZmUserDicUtil5T);
+    EXPECT_TRUE(utility.as<IZmUserDicUtil5T2>());
     ComPtr<ISupportErrorInfo> support = utility.as<ISupportErrorInfo>();
     ASSERT_TRUE(support);
     EXPECT_EQ(support->InterfaceSupportsErrorInfo(IID_IZmUserDicUtil5T2), S_OK);

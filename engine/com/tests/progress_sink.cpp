@@ -7,7 +7,8 @@ namespace zmprf::com::testing {
 using namespace ferro::platform::com;
 
 InterfaceEntry ProgressSink::findInterface(REFIID iid) {
-    if (iid == IID__IZmProofreadEvents5T) return entry<IDispatch>(this);
+    if (iid == IID__IZmProofreadEvents5T || iid == IID__IZmUserDicUtilEvents5T || iid == IID__IZmSpellDicUtilEvents5T)
+        return entry<IDispatch>(this);
     return interfaceMap(iid, entry<IDispatch>(this));
 }
 

@@ -123,6 +123,39 @@ TEST_F(LogTest, RelativePathsLieInTheTemporaryFolder) {
     EXPECT_NE(logText(folder_.file("ZmProof2/melka.log")).find("still here"), std::string::npos);
 }
 
+TEST_F(LogTest, RelativePathsStayInsideTheLogFolder) {
+    const fs::path logFolder = folder_.path() / "ZmProof2";
+    fs::create_directories(logFolder / "sub");
+    folder_.write("outside.log", "keep");
+    Logger logger;
+    // Neither ".." nor a symbolic link leads out of the log folder.
+    EXPECT_FALSE(logger.open("../outside.log"));
+    EXPECT_FALSE(logger.open("sub/../../outside.log"));
+    EXPECT_FALSE(logger.open("..\\outside.log"));
+    fs::create_directory_symlink(folder_.path(), logFolder / "link");
+    EXPECT_FALSE(logger.open("link/outside.log"));
+    fs::create_symlink(folder_.path() / "outside.log", logFolder / "file.log");
+    EXPECT_FALSE(logger.open("file.log"));
+    EXPECT_FALSE(logger.isOpen());
+    EXPECT_EQ(testing::readAll(folder_.file("outside.log")), "keep");
+    ASSERT_TRUE(logger.open("sub/./inside.log"));
+    EXPECT_EQ(fs::path(logger.filePath()).lexically_normal(), (logFolder / "sub" / "inside.log").lexically_normal());
+}
+
+TEST_F(LogTest, RotationLeavesFilesThatAreNotTheLogsOwn) {
+    // A generation name that is a link to another file stops the rotation; the target is left as it was.
+    folder_.write("other.txt", "precious");
+    folder_.write("melka.log", std::string(101, 'x'));
+    fs::create_symlink(folder_.path() / "other.txt", folder_.path() / "melka2.log");
+    {
+        Logger logger;
+        ASSERT_TRUE(logger.open(folder_.file("melka.log"), 3, 100));
+    }
+    EXPECT_EQ(testing::readAll(folder_.file("other.txt")), "precious");
+    EXPECT_TRUE(fs::is_symlink(folder_.path() / "melka2.log"));
+    EXPECT_FALSE(fs::exists(folder_.file("melka1.log")));
+}
+
 TEST_F(LogTest, LinesAreDroppedWhileAnotherHoldsTheLock) {
     const std::string path = folder_.file("shared.log");
     Logger logger;

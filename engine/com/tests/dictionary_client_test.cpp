@@ -1,0 +1,542 @@
+// The dictionary side of the component objects, through the component runtime as a client uses it: the
+// proofreading object's properties, log settings, dictionary paths and ignore entries, and the user-dictionary
+// utility with word objects, listings, imports and the export, with Progress events and a stop from a sink.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/com/interfaces.h"
+#include "error_description.h"
+#include "platform/codec.h"
+#include "platform/com/connection_point.h"
+#include "platform/com/enumerator.h"
+#include "platform/com/error_info.h"
+#include "platform/com/server.h"
+#include "platform/library.h"
+#include "platform/tests/temp_folder.h"
+#include "progress_sink.h"
+
+namespace zmprf::com::testing {
+namespace {
+
+using namespace ferro::platform::com;
+using ferro::platform::Library;
+using ferro::platform::testing::ScopedEnv;
+using ferro::platform::testing::TempFolder;
+
+constexpr HRESULT kUnknownOption = static_cast<HRESULT>(0x8004100F);
+
+std::u16string u16(const std::filesystem::path& path) { return ferro::platform::fromUtf8(path.string()); }
+
+// A word-list file in UTF-16LE with its byte-order mark.
+void writeList(const std::filesystem::path& path, std::u16string_view text) {
+    std::string bytes = "\xFF\xFE";
+    for (char16_t unit : text) {
+        bytes.push_back(static_cast<char>(unit & 0xFF));
+        bytes.push_back(static_cast<char>(unit >> 8));
+    }
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::u16string readList(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::u16string text;
+    for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+        text.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                             (static_cast<unsigned char>(bytes[i + 1]) << 8)));
+    return text;
+}
+
+class DictionaryClient : public ::testing::Test {
+protected:
+    struct Shared {
+        TempFolder folder;
+        ScopedEnv registry{"FERROLINT_REGISTRY_DIR", folder.path().string()};
+        ScopedEnv temp{"TMPDIR", folder.path().string()};
+        Library library;
+        DllRegisterServerFunction unregisterServer = nullptr;
+        ComPtr<IZmProofread5T3> proofread;
+        ComPtr<IZmUserDicUtil5T2> utility;
+        std::u16string systemDic;
+    };
+
+    static void SetUpTestSuite() {
+        shared_ = new Shared;
+        Shared& s = *shared_;
+        s.library = Library::loadPath(FERROLINT_ORVIKA_PATH);
+        ASSERT_TRUE(s.library.isOpen());
+        auto registerServer = s.library.function<DllRegisterServerFunction>("DllRegisterServer");
+        s.unregisterServer = s.library.function<DllRegisterServerFunction>("DllUnregisterServer");
+        ASSERT_TRUE(registerServer && s.unregisterServer);
+        ASSERT_EQ(registerServer(), S_OK);
+        ASSERT_EQ(coCreateInstanceByProgId(u"ZmProofReadCore5T.Proofread.3", nullptr, IZmProofread5T3::iid,
+                                           s.proofread.putVoid()),
+                  S_OK);
+        s.systemDic = ferro::platform::fromUtf8(std::string(FERROLINT_DATA_DIR_PATH) + "/ZMPRF4ST.DIC");
+        ASSERT_EQ(s.proofread->SetDicPath(Bstr(u"校正用システム辞書").get(), Bstr(s.systemDic).get()), S_OK);
+        ComPtr<IUnknown> unknown;
+        ASSERT_EQ(s.proofread->get_UserDicUtil(unknown.put()), S_OK);
+        s.utility = unknown.as<IZmUserDicUtil5T2>();
+        ASSERT_TRUE(s.utility);
+    }
+    static void TearDownTestSuite() {
+        if (shared_) {
+            shared_->utility.reset();
+            shared_->proofread.reset();
+            if (shared_->unregisterServer) shared_->unregisterServer();
+        }
+        delete shared_;
+        shared_ = nullptr;
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(shared_ && shared_->proofread);
+        proofread_ = shared_->proofread;
+        utility_ = shared_->utility;
+        setErrorInfo(nullptr);
+    }
+    void TearDown() override {
+        for (std::uint32_t cookie : cookies_) point()->Unadvise(cookie);
+    }
+
+    std::filesystem::path file(const std::string& name) const { return shared_->folder.path() / name; }
+
+    // A new user dictionary, set on the proofreading object (which hands it to its utility).
+    std::u16string newUserDic(const std::string& name, const char16_t* password = u"") {
+        const std::u16string path = u16(file(name));
+        EXPECT_EQ(utility_->CreateDic(Bstr(path).get(), Bstr(u"利用者").get(), Bstr(u"概要").get(),
+                                      Bstr(u"著作権").get(), Bstr(password).get()),
+                  S_OK)
+            << ferro::platform::toUtf8(takeErrorDescription());
+        return path;
+    }
+
+    ComPtr<IConnectionPoint> point() {
+        ComPtr<IConnectionPoint> p;
+        EXPECT_EQ(utility_.as<IConnectionPointContainer>()->FindConnectionPoint(IID__IZmUserDicUtilEvents5T, p.put()),
+                  S_OK);
+        return p;
+    }
+    void advise(IUnknown* sink) {
+        std::uint32_t cookie = 0;
+        ASSERT_EQ(point()->Advise(sink, &cookie), S_OK);
+        cookies_.push_back(cookie);
+    }
+
+    ComPtr<IZmDicWord5T> newWord(const char16_t* hyoki, const char16_t* yomi, const char16_t* part = u"名詞") {
+        ComPtr<IZmDicWord5T> word;
+        EXPECT_EQ(coCreateInstanceByProgId(u"ZmProofReadCore5T.DicWord.1", nullptr, IZmDicWord5T::iid, word.putVoid()),
+                  S_OK);
+        word->put_Hyoki(Bstr(hyoki).get());
+        word->put_Yomi(Bstr(yomi).get());
+        word->put_Part(Bstr(part).get());
+        return word;
+    }
+
+    std::vector<std::u16string> listWords() {
+        ComPtr<IUnknown> unknown;
+        EXPECT_EQ(utility_->GetWords(1, unknown.put()), S_OK);
+        std::vector<std::u16string> out;
+        ComPtr<IZmDicWords5T> words = unknown.as<IZmDicWords5T>();
+        if (!words) return out;
+        int32_t count = 0;
+        words->get_Count(&count);
+        for (int32_t i = 0; i < count; ++i) {
+            ComPtr<IUnknown> item;
+            words->get_Item(i, item.put());
+            Bstr hyoki;
+            item.as<IZmDicWord5T>()->get_Hyoki(hyoki.put());
+            out.emplace_back(hyoki.view());
+        }
+        return out;
+    }
+
+    uint32_t errorCode(IUnknown* info) {
+        uint32_t code = 0;
+        ComPtr<IZmProofErrorInfo5T> error = ComPtr<IUnknown>(info).as<IZmProofErrorInfo5T>();
+        if (error) error->get_Code(&code);
+        return code;
+    }
+    std::pair<uint32_t, uint32_t> utilityError() {
+        ComPtr<IUnknown> info;
+        EXPECT_EQ(utility_->GetErrorInfo(info.put()), S_OK);
+        ComPtr<IZmProofErrorInfo5T> error = info.as<IZmProofErrorInfo5T>();
+        uint32_t code = 0, pos = 0;
+        error->get_Code(&code);
+        error->get_Pos(&pos);
+        return {code, pos};
+    }
+
+    static Shared* shared_;
+    ComPtr<IZmProofread5T3> proofread_;
+    ComPtr<IZmUserDicUtil5T2> utility_;
+    std::vector<std::uint32_t> cookies_;
+};
+
+DictionaryClient::Shared* DictionaryClient::shared_ = nullptr;
+
+TEST_F(DictionaryClient, PropertiesAndLogSettingsSurviveAReset) {
+    ASSERT_EQ(proofread_->SetNumericProperty(Bstr(u"ログファイルサイズ").get(), 5000), S_OK);
+    ASSERT_EQ(proofread_->SetNumericProperty(Bstr(u"ログローテート数").get(), 3), S_OK);
+    uint32_t initial = 0;
+    ASSERT_EQ(proofread_->GetNumericProperty(Bstr(u"ら抜き表現").get(), &initial), S_OK);
+    ASSERT_EQ(proofread_->SetNumericProperty(Bstr(u"ら抜き表現").get(), initial ? 0 : 1), S_OK);
+    Bstr path;
+    ASSERT_EQ(proofread_->GetStringProperty(Bstr(u"ログファイルパス").get(), path.put()), S_OK);
+    EXPECT_EQ(path.view(), u"");
+
+    // A relative path that leaves the log folder is not taken; one inside it is.
+    ASSERT_EQ(proofread_->SetStringProperty(Bstr(u"ログファイルパス").get(), Bstr(u"../escape.log").get()), S_OK);
+    ASSERT_EQ(proofread_->GetStringProperty(Bstr(u"ログファイルパス").get(), path.put()), S_OK);
+    EXPECT_EQ(path.view(), u"");
+    EXPECT_FALSE(std::filesystem::exists(file("escape.log")));
+    ASSERT_EQ(proofread_->SetStringProperty(Bstr(u"ログファイルパス").get(), Bstr(u"client.log").get()), S_OK);
+    ASSERT_EQ(proofread_->GetStringProperty(Bstr(u"ログファイルパス").get(), path.put()), S_OK);
+    EXPECT_EQ(path.view(), u"client.log");
+    EXPECT_TRUE(std::filesystem::exists(file("ZmProof2/client.log")));
+
+    ASSERT_EQ(proofread_->InitializeProperties(), S_OK);
+    uint32_t value = 0;
+    ASSERT_EQ(proofread_->GetNumericProperty(Bstr(u"ログファイルサイズ").get(), &value), S_OK);
+    EXPECT_EQ(value, 5000u);
+    ASSERT_EQ(proofread_->GetNumericProperty(Bstr(u"ログローテート数").get(), &value), S_OK);
+    EXPECT_EQ(value, 3u);
+    ASSERT_EQ(proofread_->GetNumericProperty(Bstr(u"ら抜き表現").get(), &value), S_OK);
+    EXPECT_EQ(value, initial);  // back to its default
+    ASSERT_EQ(proofread_->GetStringProperty(Bstr(u"ログファイルパス").get(), path.put()), S_OK);
+    EXPECT_EQ(path.view(), u"client.log");
+
+    // An unknown property: the engine's code 15, readable afterwards.
+    EXPECT_EQ(proofread_->SetNumericProperty(Bstr(u"存在しない").get(), 1), kUnknownOption);
+    EXPECT_NE(takeErrorDescription(), u"<none>");
+    ComPtr<IUnknown> info;
+    ASSERT_EQ(proofread_->GetErrorInfo(info.put()), S_OK);
+    EXPECT_EQ(errorCode(info.get()), 15u);
+    EXPECT_EQ(proofread_->GetNumericProperty(Bstr(u"存在しない").get(), &value), kUnknownOption);
+}
+
+TEST_F(DictionaryClient, DefaultPathsAndModulePaths) {
+    Bstr path;
+    EXPECT_EQ(proofread_->GetDefaultDicPath(Bstr(u"辞書ではない").get(), path.put()), E_INVALIDARG);
+    EXPECT_EQ(path.get(), nullptr);
+    ASSERT_EQ(proofread_->GetDefaultDicPath(Bstr(u"校正用ユーザー辞書").get(), path.put()), S_OK)
+        << ferro::platform::toUtf8(takeErrorDescription());
+    EXPECT_TRUE(path.view().ends_with(u"ZMTPRF2U.DIC"));
+    EXPECT_EQ(proofread_->GetDefaultDicPath(Bstr(u"校正用システム辞書").get(), nullptr), E_POINTER);
+
+    Bstr module(u"<untouched>");
+    EXPECT_EQ(proofread_->GetModulePath(Bstr(u"libnothing-loaded.so").get(), module.put()), 2);
+    ASSERT_EQ(proofread_->GetModulePath(Bstr(u"liborvika.so").get(), module.put()), S_OK);
+    EXPECT_EQ(std::filesystem::path(ferro::platform::toUtf8(module.view())),
+              std::filesystem::canonical(FERROLINT_ORVIKA_PATH));
+}
+
+TEST_F(DictionaryClient, PathsSetOnEitherObjectReachTheOther) {
+    const std::u16string user = newUserDic("paths.dic");
+    ASSERT_EQ(proofread_->SetDicPath(Bstr(u"校正用ユーザー辞書").get(), Bstr(user).get()), S_OK);
+    Bstr path;
+    ASSERT_EQ(utility_->GetDicPath(Bstr(u"校正用ユーザー辞書").get(), path.put()), S_OK);
+    EXPECT_EQ(path.view(), user);
+
+    // A user dictionary is no system dictionary.
+    EXPECT_LT(utility_->SetDicPath(Bstr(u"校正用システム辞書").get(), Bstr(user).get(), nullptr), 0);
+    ASSERT_EQ(utility_->GetDicPath(Bstr(u"校正用システム辞書").get(), path.put()), S_OK);
+    EXPECT_EQ(path.view(), shared_->systemDic);
+    // The utility refuses the system dictionary as user dictionary.
+    EXPECT_EQ(utility_->SetDicPath(Bstr(u"校正用ユーザー辞書").get(), Bstr(shared_->systemDic).get(), nullptr),
+              static_cast<HRESULT>(0x80040000 | (0x4000 + 104)));
+    EXPECT_EQ(utilityError(), std::make_pair(104u, 2u));
+    ASSERT_EQ(utility_->GetDicPath(Bstr(u"校正用ユーザー辞書").get(), path.put()), S_OK);
+    EXPECT_EQ(path.view(), user);
+
+    // Information of a user dictionary and of a rule dictionary; a file that is neither is a failure.
+    Bstr title, summary, copyright;
+    ASSERT_EQ(utility_->GetDicInfo(Bstr(user).get(), title.put(), summary.put(), copyright.put()), S_OK);
+    EXPECT_EQ(title.view(), u"利用者");
+    EXPECT_EQ(summary.view(), u"概要");
+    EXPECT_EQ(copyright.view(), u"著作権");
+    const std::u16string rules = ferro::platform::fromUtf8(std::string(FERROLINT_DATA_DIR_PATH) + "/ZMPRFRBIZT.DIC");
+    ASSERT_EQ(utility_->GetDicInfo(Bstr(rules).get(), title.put(), summary.put(), copyright.put()), S_OK);
+    EXPECT_FALSE(title.view().empty());
+    std::ofstream(file("plain.txt")) << "text";
+    EXPECT_LT(utility_->GetDicInfo(Bstr(u16(file("plain.txt"))).get(), title.put(), summary.put(), copyright.put()),
+              0);
+
+    // Set on the utility, the path also reaches the proofreading engine.
+    const std::u16string other = newUserDic("other.dic");
+    ASSERT_EQ(utility_->SetDicPath(Bstr(u"校正用ユーザー辞書").get(), Bstr(other).get(), nullptr), S_OK);
+    ASSERT_EQ(proofread_->GetDicPath(Bstr(u"校正用ユーザー辞書").get(), path.put()), S_OK);
+    EXPECT_EQ(path.view(), other);
+    EXPECT_EQ(utility_->SetDicPath(Bstr(u"校正用ユーザー辞書").get(), Bstr(other).get(),
+                                   Bstr(std::u16string(31, u'秘')).get()),
+              static_cast<HRESULT>(0x80040000 | (0x4000 + 119)));
+
+    // A protected dictionary takes only its own password.
+    const std::u16string locked = newUserDic("locked.dic", u"ひみつ");
+    EXPECT_EQ(utility_->SetDicPath(Bstr(u"校正用ユーザー辞書").get(), Bstr(locked).get(), Bstr(u"違う").get()),
+              static_cast<HRESULT>(0x80040000 | (0x4000 + 115)));
+    ASSERT_EQ(utility_->SetDicPath(Bstr(u"校正用ユーザー辞書").get(), Bstr(locked).get(), Bstr(u"ひみつ").get()), S_OK);
+    ASSERT_EQ(utility_->SetDicPath(Bstr(u"校正用ユーザー辞書").get(), Bstr(other).get(), nullptr), S_OK);
+}
+
+TEST_F(DictionaryClient, WordObjectsAreAddedEditedListedAndDeleted) {
+    const std::u16string user = newUserDic("words.dic");
+    ASSERT_EQ(utility_->SetDicPath(Bstr(u"校正用ユーザー辞書").get(), Bstr(user).get(), nullptr), S_OK);
+
+    ComPtr<IZmDicWord5T> word = newWord(u"雪見酒", u"ユキミザケ");
+    ComPtr<IUnknown> listUnknown;
+    ASSERT_EQ(word->get_Alternatives(listUnknown.put()), S_OK);
+    ComPtr<IZmAlternatives5T> candidates = listUnknown.as<IZmAlternatives5T>();
+    ASSERT_EQ(candidates->Add(Bstr(u"雪見").get(), Bstr(u"").get(), Bstr(u"短く").get()), S_OK);
+    word->put_Reason(Bstr(u"季語").get());
+    word->put_Level(2);
+    ASSERT_EQ(utility_->AppendWord(word.get()), S_OK) << ferro::platform::toUtf8(takeErrorDescription());
+    Bstr yomi;
+    word->get_Yomi(yomi.put());
+    EXPECT_FALSE(yomi.view().empty());
+    ASSERT_EQ(utility_->AppendWord(newWord(u"花筏", u"はないかだ").get()), S_OK);
+
+    ComPtr<IUnknown> unknown;
+    ASSERT_EQ(utility_->GetWords(5, unknown.put()), S_OK);
+    ComPtr<IZmDicWords5T> words = unknown.as<IZmDicWords5T>();
+    int32_t count = 0;
+    words->get_Count(&count);
+    ASSERT_EQ(count, 2);
+    ComPtr<IUnknown> first;
+    ASSERT_EQ(words->get_Item(listWords()[0] == u"雪見酒" ? 0 : 1, first.put()), S_OK);
+    ComPtr<IZmDicWord5T> stored = first.as<IZmDicWord5T>();
+    Bstr hyoki, reason;
+    stored->get_Hyoki(hyoki.put());
+    stored->get_Reason(reason.put());
+    EXPECT_EQ(hyoki.view(), u"雪見酒");
+    EXPECT_EQ(reason.view(), u"季語");
+    ComPtr<IUnknown> storedList;
+    stored->get_Alternatives(storedList.put());
+    ComPtr<IUnknown> candidate;
+    ASSERT_EQ(storedList.as<IZmAlternatives5T>()->get_Item(0, candidate.put()), S_OK);
+    Bstr candidateText;
+    candidate.as<IZmAlternative5T>()->get_Hyoki(candidateText.put());
+    EXPECT_EQ(candidateText.view(), u"雪見");
+
+    // Edit with the listed word as source; delete; bad arguments.
+    ComPtr<IZmDicWord5T> renamed = newWord(u"月見酒", u"つきみざけ");
+    ASSERT_EQ(utility_->EditWord(stored.get(), renamed.get()), S_OK) << ferro::platform::toUtf8(takeErrorDescription());
+    std::vector<std::u16string> after = listWords();
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, (std::vector<std::u16string>{u"月見酒", u"花筏"}));
+    ASSERT_EQ(utility_->DeleteWord(renamed.get()), S_OK);
+    EXPECT_EQ(listWords(), (std::vector<std::u16string>{u"花筏"}));
+    EXPECT_EQ(utility_->AppendWord(proofread_.get()), E_INVALIDARG);
+    EXPECT_EQ(utility_->DeleteWord(nullptr), E_POINTER);
+    EXPECT_EQ(utility_->AppendWord(newWord(u"", u"から").get()), static_cast<HRESULT>(0x80040000 | (0x4000 + 221)));
+}
+
+TEST_F(DictionaryClient, ImportWithProgressAndAStopThenExport) {
+    const std::u16string user = newUserDic("import.dic");
+    ASSERT_EQ(utility_->SetDicPath(Bstr(u"校正用ユーザー辞書").get(), Bstr(user).get(), nullptr), S_OK);
+    writeList(file("list.txt"), u"!!ZMPROOF_WORD1\r\n雪\tゆき\t名詞\r\n\tから\t名詞\r\n花\tはな\t名詞\t200\t季語\r\n"
+                                u"月\tつき\t名詞\r\n");
+    ObjectPtr<ProgressSink> sink;
+    ASSERT_EQ(Object<ProgressSink>::create(sink), S_OK);
+    advise(static_cast<IDispatch*>(sink.get()));
+
+    int32_t ok = -1, failed = -1, ignoreOk = -1, ignoreFailed = -1;
+    const std::u16string log = u16(file("import-log.txt"));
+    ASSERT_EQ(utility_->ImportText(9, Bstr(u16(file("list.txt"))).get(), 0, Bstr(log).get(), 0, &ok, &failed,
+                                   &ignoreOk, &ignoreFailed),
+              S_OK)
+        << ferro::platform::toUtf8(takeErrorDescription());
+    EXPECT_EQ(ok, 3);
+    EXPECT_EQ(failed, 1);
+    EXPECT_EQ(ignoreOk, 0);
+    ASSERT_FALSE(sink->events.empty());
+    EXPECT_EQ(sink->events.front().tag, 9u);
+    EXPECT_EQ(sink->events.front().status, 0);
+    EXPECT_EQ(sink->events.back().status, 2);
+    EXPECT_EQ(sink->events.back().progress, 100);
+    std::vector<std::u16string> imported = listWords();
+    std::sort(imported.begin(), imported.end());
+    EXPECT_EQ(imported, (std::vector<std::u16string>{u"月", u"花", u"雪"}));
+
+    // A sink answering E_ABORT stops after the current line: the method gives E_ABORT, no error object,
+    // and what was registered stays.
+    writeList(file("more.txt"), u"!!ZMPROOF_WORD1\r\n空\tそら\t名詞\r\n海\tうみ\t名詞\r\n");
+    sink->events.clear();
+    sink->answer = [](std::size_t n) { return n == 1 ? E_ABORT : HRESULT(0); };
+    EXPECT_EQ(utility_->ImportText(3, Bstr(u16(file("more.txt"))).get(), 0, nullptr, 0, &ok, &failed, nullptr,
+                                   nullptr),
+              E_ABORT);
+    EXPECT_EQ(takeErrorDescription(), u"<none>");
+    EXPECT_EQ(ok, 1);
+    sink->answer = [](std::size_t) { return HRESULT(0); };
+    EXPECT_EQ(listWords().size(), 4u);
+
+    // Argument checks: a bad mode writes zero counts; a log equal to the list; both export paths empty.
+    EXPECT_EQ(utility_->ImportText(3, Bstr(u16(file("more.txt"))).get(), 3, nullptr, 0, &ok, &failed, &ignoreOk,
+                                   &ignoreFailed),
+              E_INVALIDARG);
+    EXPECT_EQ(ok, 0);
+    EXPECT_EQ(utility_->ImportText(3, Bstr(u16(file("more.txt"))).get(), 0, Bstr(u16(file("more.txt"))).get(), 0,
+                                   &ok, &failed, nullptr, nullptr),
+              static_cast<HRESULT>(0x80040000 | (0x4000 + 106)));
+    EXPECT_EQ(utilityError(), std::make_pair(106u, 10u));
+    int32_t out = 77, outIgnores = 77;
+    EXPECT_EQ(utility_->ExportText(1, nullptr, nullptr, 0, 0, nullptr, nullptr, &out, &outIgnores), E_INVALIDARG);
+    EXPECT_EQ(out, 77);
+    EXPECT_EQ(utility_->ExportText(1, Bstr(u16(file("range.txt"))).get(), nullptr, 0, 0, Bstr(u"か").get(),
+                                   Bstr(u"あ").get(), &out, &outIgnores),
+              static_cast<HRESULT>(0x80040000 | (0x4000 + 135)));
+
+    // The export writes the words back as a word list.
+    ASSERT_EQ(utility_->ExportText(1, Bstr(u16(file("export.txt"))).get(), nullptr, 0, 0, nullptr, nullptr, &out,
+                                   &outIgnores),
+              S_OK)
+        << ferro::platform::toUtf8(takeErrorDescription());
+    EXPECT_EQ(out, 4);
+    const std::u16string exported = readList(file("export.txt"));
+    EXPECT_TRUE(exported.starts_with(u"!!ZMPROOF_WORD1\r\n"));
+    EXPECT_NE(exported.find(u"花"), std::u16string::npos) << ferro::platform::toUtf8(exported);
+    EXPECT_NE(exported.find(u"季語"), std::u16string::npos);
+}
+
+TEST_F(DictionaryClient, AFindingIgnoredThroughTheProofreadingObjectStaysAway) {
+    const std::u16string user = newUserDic("ignore.dic");
+    ASSERT_EQ(proofread_->SetDicPath(Bstr(u"校正用ユーザー辞書").get(), Bstr(user).get()), S_OK);
+    ASSERT_EQ(proofread_->SetNumericProperty(Bstr(u"ら抜き表現").get(), 1), S_OK);
+    auto findings = [&] {
+        EXPECT_EQ(proofread_->CheckStyle(1, Bstr(u"これは見れる。\n").get()), S_OK);
+        ComPtr<IUnknown> unknown;
+        EXPECT_EQ(proofread_->get_StyleResults(unknown.put()), S_OK);
+        std::vector<ComPtr<IZmStyleResult5T>> out;
+        ComPtr<IZmStyleResults5T> results = unknown.as<IZmStyleResults5T>();
+        int32_t count = 0;
+        results->get_Count(&count);
+        for (int32_t i = 0; i < count; ++i) {
+            ComPtr<IUnknown> item;
+            results->get_Item(i, item.put());
+            ComPtr<IZmStyleResult5T> finding = item.as<IZmStyleResult5T>();
+            uint16_t id = 0;
+            finding->get_FunctionID(&id);
+            if (id == 265) out.push_back(finding);
+        }
+        return out;
+    };
+    auto before = findings();
+    ASSERT_EQ(before.size(), 1u);
+    ASSERT_EQ(proofread_->AppendIgnore(before[0].get()), S_OK) << ferro::platform::toUtf8(takeErrorDescription());
+    EXPECT_TRUE(findings().empty());
+
+    ComPtr<IUnknown> keys;
+    ASSERT_EQ(utility_->GetIgnoreKeys(1, keys.put()), S_OK);
+    int32_t count = 0;
+    keys.as<IZmIgnoreKeys5T>()->get_Count(&count);
+    EXPECT_EQ(count, 1);
+
+    ASSERT_EQ(proofread_->DeleteIgnore(before[0].get()), S_OK);
+    EXPECT_EQ(findings().size(), 1u);
+    EXPECT_EQ(proofread_->AppendIgnore(nullptr), E_POINTER);
+    EXPECT_EQ(proofread_->AppendIgnore(utility_.get()), E_INVALIDARG);
+}
+
+TEST_F(DictionaryClient, SpellingWordsAreAppendedIgnoredAndListed) {
+    ComPtr<IUnknown> unknown;
+    ASSERT_EQ(proofread_->get_SpellDicUtil(unknown.put()), S_OK);
+    ComPtr<IZmSpellDicUtil5T> spelling = unknown.as<IZmSpellDicUtil5T>();
+    ASSERT_TRUE(spelling);
+    const std::string data = FERROLINT_DATA_DIR_PATH;
+    const std::u16string user = u16(file("SPELL.DSS"));
+    ASSERT_EQ(spelling->CreateDic2(Bstr(user).get(), Bstr(u"spelling").get(), nullptr), S_OK);
+    ASSERT_EQ(proofread_->SetDicPath(Bstr(u"スペルチェック英単語辞書").get(),
+                                     Bstr(ferro::platform::fromUtf8(data + "/ZMENG2.DSS")).get()),
+              S_OK);
+    ASSERT_EQ(spelling->SetDicPath2(Bstr(u"スペルチェック日本語名称辞書").get(),
+                                    Bstr(ferro::platform::fromUtf8(data + "/ZMJPNNM.DSS")).get(), nullptr),
+              S_OK);
+    ASSERT_EQ(spelling->SetDicPath2(Bstr(u"スペルチェックユーザー辞書").get(), Bstr(user).get(), nullptr), S_OK);
+    Bstr path;
+    ASSERT_EQ(proofread_->GetDicPath(Bstr(u"スペルチェックユーザー辞書").get(), path.put()), S_OK);
+    EXPECT_EQ(path.view(), user);
+    Bstr title;
+    ASSERT_EQ(spelling->GetDicInfo(Bstr(user).get(), title.put()), S_OK) << ferro::platform::toUtf8(takeErrorDescription());
+    EXPECT_EQ(title.view(), u"spelling");
+    EXPECT_LT(spelling->GetDicInfo(Bstr(u16(file("nothing.dss"))).get(), title.put()), 0);
+
+    auto texts = [](IUnknown* list) {
+        std::vector<std::u16string> out;
+        ComPtr<IZmSpells5T> spells = ComPtr<IUnknown>(list).as<IZmSpells5T>();
+        int32_t count = 0;
+        spells->get_Count(&count);
+        for (int32_t i = 0; i < count; ++i) {
+            Bstr word;
+            spells->get_Item(i, word.put());
+            out.emplace_back(word.view());
+        }
+        return out;
+    };
+    ASSERT_EQ(spelling->AppendIgnoreWord(Bstr(u"Ferrolint").get()), S_OK) << ferro::platform::toUtf8(takeErrorDescription());
+    ComPtr<IUnknown> list;
+    ASSERT_EQ(spelling->GetIgnoreWords(list.put()), S_OK);
+    EXPECT_EQ(texts(list.get()), std::vector<std::u16string>{u"Ferrolint"});
+    ASSERT_EQ(spelling->DeleteIgnoreWord(Bstr(u"Ferrolint").get()), S_OK);
+    ASSERT_EQ(spelling->GetIgnoreWords(list.put()), S_OK);
+    EXPECT_TRUE(texts(list.get()).empty());
+
+    ASSERT_EQ(spelling->AppendWord(Bstr(u"vantrel").get()), S_OK) << ferro::platform::toUtf8(takeErrorDescription());
+    ASSERT_EQ(spelling->AppendWord(Bstr(u"orvika").get()), S_OK);
+    ASSERT_EQ(spelling->GetWords(list.put()), S_OK);
+    EXPECT_EQ(texts(list.get()), (std::vector<std::u16string>{u"orvika", u"vantrel"}));
+    ASSERT_EQ(spelling->DeleteWord(Bstr(u"orvika").get()), S_OK);
+    ASSERT_EQ(spelling->GetWords(list.put()), S_OK);
+    EXPECT_EQ(texts(list.get()), std::vector<std::u16string>{u"vantrel"});
+    // A word the English dictionary holds is refused with its own code.
+    EXPECT_EQ(spelling->AppendWord(Bstr(u"apple").get()), static_cast<HRESULT>(0x80040000 | (0x5000 + 36)));
+    EXPECT_EQ(spelling->SetDicPath2(Bstr(u"辞書ではない").get(), Bstr(user).get(), nullptr),
+              static_cast<HRESULT>(0x80040000 | (0x5000 + 100)));
+
+    // A spelling word list imported with Progress events; a word of the English dictionary is refused.
+    std::ofstream(file("SPELL.TXT"), std::ios::binary) << "!!SPELL2\r\nbrevonx\r\napple\r\ndunmerex\r\n";
+    ObjectPtr<ProgressSink> sink;
+    ASSERT_EQ(Object<ProgressSink>::create(sink), S_OK);
+    ComPtr<IConnectionPoint> events;
+    ASSERT_EQ(spelling.as<IConnectionPointContainer>()->FindConnectionPoint(IID__IZmSpellDicUtilEvents5T, events.put()),
+              S_OK);
+    std::uint32_t cookie = 0;
+    ASSERT_EQ(events->Advise(static_cast<IDispatch*>(sink.get()), &cookie), S_OK);
+    int32_t ok = -1, refused = -1;
+    ASSERT_EQ(spelling->ImportText(4, Bstr(u16(file("SPELL.TXT"))).get(), 0, Bstr(u16(file("SPELL-LOG.TXT"))).get(), 0,
+                                   &ok, &refused),
+              S_OK)
+        << ferro::platform::toUtf8(takeErrorDescription());
+    EXPECT_EQ(ok, 2);
+    EXPECT_EQ(refused, 1);
+    VARIANT_BOOL unicode = VARIANT_TRUE;
+    uint16_t type = 0;
+    ASSERT_EQ(spelling->GetWordFileInfo(Bstr(u16(file("SPELL.TXT"))).get(), &unicode, &type), S_OK)
+        << ferro::platform::toUtf8(takeErrorDescription());
+    EXPECT_EQ(unicode, VARIANT_FALSE);
+    EXPECT_NE(type, 0);
+    ASSERT_GE(sink->events.size(), 2u);
+    EXPECT_EQ(sink->events.front().status, 0);
+    EXPECT_EQ(sink->events.back().status, 2);
+    EXPECT_EQ(sink->events.back().tag, 4u);
+    ASSERT_EQ(spelling->GetWords(list.put()), S_OK);
+    EXPECT_EQ(texts(list.get()), (std::vector<std::u16string>{u"brevonx", u"dunmerex", u"vantrel"}));
+    EXPECT_EQ(spelling->ImportText(4, Bstr(u16(file("SPELL.TXT"))).get(), 1, nullptr, 0, &ok, &refused), E_INVALIDARG);
+    EXPECT_EQ(ok, 0);
+
+    sink->events.clear();
+    ASSERT_EQ(spelling->OptimizeDic(5), S_OK) << ferro::platform::toUtf8(takeErrorDescription());
+    ASSERT_FALSE(sink->events.empty());
+    EXPECT_EQ(sink->events.back().status, 2);
+    ASSERT_EQ(spelling->GetWords(list.put()), S_OK);
+    EXPECT_EQ(texts(list.get()).size(), 3u);
+    events->Unadvise(cookie);
+}
+
+}  // namespace
+}  // namespace zmprf::com::testing
