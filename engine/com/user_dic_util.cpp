@@ -12,6 +12,7 @@
 #include "engine/foundation/path_utils.h"
 #include "engine/foundation/result_codes.h"
 #include "engine/ruledic/rule_dic.h"
+#include "engine/userdic/older_dictionary.h"
 #include "engine/userdic/word_list_file.h"
 #include "platform/codec.h"
 #include "platform/fs.h"
@@ -26,7 +27,7 @@ namespace {
 // Codes the utility's checks set.
 constexpr uint32_t kBadId = 100, kBadPath = 101, kPathTooLong = 103, kSameAsOther = 104, kSameWordAndIgnore = 105,
                    kSameListAndLog = 106, kNoUserDic = 111, kNoSystemDic = 112, kSourceEmpty = 113,
-                   kSourceTooLong = 114, kPasswordTooLong = 119, kWordIsDic = 120, kLogIsDic = 121, kSourceIsDic = 123,
+                   kSourceTooLong = 114, kPasswordTooLong = 119, kWordIsDic = 120, kLogIsDic = 121, kSourceIsDic = 123, kWrongSourcePassword = 115,
                    kReadOnlyOutput = 124, kWordTooLong = 125, kLogTooLong = 126, kWordEmpty = 127,
                    kIgnoreIsDic = 128, kIgnoreTooLong = 129, kIgnoreEmpty = 130, kBadKind = 132, kBadOpenMode = 133,
                    kBadEncodeMode = 134, kBadRange = 135, kNoSuchWordFile = 165, kDeviceName = 193,
@@ -648,9 +649,46 @@ HRESULT CUserDicUtil::ImportDic(uint32_t tag, BSTR dicPath, BSTR password, BSTR 
     else if (ignoreMode != 0 && !checkOutputPath(ignoreLog, kLogTooLong, kLogIsDic, 11))
         ok = false;
 
-    // A user dictionary of this engine: its words and ignore keys go through temporary word lists.
-    std::u16string wordTemp, ignoreTemp;
+    // The source is a user dictionary of this engine when it attaches as one; a wrong password ends the import;
+    // any other refusal means a dictionary of the older product, converted by the converter library.
+    bool older = false;
     if (ok) {
+        ZmProofDicUT probe;
+        const bool attached = probe.initMorph() && probe.attachDic(kUserDicId, source, secret, true);
+        const uint32_t code = probe.getLastError().first;
+        probe.termEdit();
+        if (!attached && code == kWrongSourcePassword)
+            ok = fail(kWrongSourcePassword, kAtSource);
+        else
+            older = !attached;
+    }
+    std::u16string wordTemp, ignoreTemp;
+    if (ok && older) {
+        if (!makeTempFileName(wordTemp)) {
+            ok = fail(kBadPath, 0);
+        } else {
+            ZmProofDicUTPomekUtil converter;
+            converter.setMode(1, 2);
+            if (const uint16_t code = converter.readDic(source, wordTemp, &callback); code != 0) {
+                ok = fail(code, kAtSource);
+            } else if (ignoreMode == 1) {
+                // An older dictionary has no ignore keys: nothing to register.
+                callback.notifyStatus(2, 100);
+            } else {
+                const std::u16string user = engine_.dicPath(kUserDicId);
+                engine_.setProgressMode(2, 2);
+                ok = request(
+                    [&] {
+                        int32_t unusedA = 0, unusedB = 0;
+                        return engine_.appendWordsFromFile(user, source, wordTemp, log, logOpenMode, succeeded,
+                                                           failedCount, unusedA, unusedB, &callback, 1);
+                    },
+                    true);
+            }
+        }
+    }
+    // A user dictionary of this engine: its words and ignore keys go through temporary word lists.
+    if (ok && !older) {
         ZmProofDicUT reader;
         reader.setPassword(secret);
         reader.setDicPath(kUserDicId, source);

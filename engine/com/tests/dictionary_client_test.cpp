@@ -404,6 +404,27 @@ TEST_F(DictionaryClient, ImportWithProgressAndAStopThenExport) {
     EXPECT_NE(exported.find(u"季語"), std::u16string::npos);
 }
 
+// A dictionary of the older product is converted by the converter library and its words registered; another user
+// dictionary of this engine is exported and registered.
+TEST_F(DictionaryClient, OlderAndOtherDictionariesAreImported) {
+    const std::u16string user = newUserDic("target.dic");
+    ASSERT_EQ(utility_->SetDicPath(Bstr(u"校正用ユーザー辞書").get(), Bstr(user).get(), nullptr), S_OK);
+    {
+        std::ofstream older(file("older.dic"), std::ios::binary);
+        older << "!!POMEK-DIC\t1\n雪\tゆき\t名詞\t雪片\n走る\tはしる\tラ行五段\n";
+    }
+    int32_t ok = -1, failed = -1, ignoreOk = -1, ignoreFailed = -1;
+    ASSERT_EQ(utility_->ImportDic(5, Bstr(u16(file("older.dic"))).get(), nullptr, nullptr, nullptr, 0, 0, &ok, &failed,
+                                  &ignoreOk, &ignoreFailed),
+              S_OK)
+        << ferro::platform::toUtf8(takeErrorDescription());
+    EXPECT_EQ(ok, 2);
+    EXPECT_EQ(failed, 0);
+    std::vector<std::u16string> words = listWords();
+    std::sort(words.begin(), words.end());
+    EXPECT_EQ(words, (std::vector<std::u16string>{u"走", u"雪"}));
+}
+
 TEST_F(DictionaryClient, AFindingIgnoredThroughTheProofreadingObjectStaysAway) {
     const std::u16string user = newUserDic("ignore.dic");
     ASSERT_EQ(proofread_->SetDicPath(Bstr(u"校正用ユーザー辞書").get(), Bstr(user).get()), S_OK);
