@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <deque>
 #include <map>
 #include <sstream>
 
@@ -231,8 +232,9 @@ bool readExamples(std::istream& in, const std::string& fileName, std::vector<Exa
 }
 
 std::vector<kelvis::DictionaryKey> buildKeys(const std::vector<Example>& examples, std::vector<std::string>& warnings) {
-    // key -> stem -> entry, in first-seen order of the stems.
-    std::map<std::string, std::vector<PendingEntry>> pending;
+    // key -> stem -> entry, in first-seen order of the stems. A deque, so that the entry of an example's first word
+    // stays where it is when the second word's entry is added under the same key.
+    std::map<std::string, std::deque<PendingEntry>> pending;
     auto entryFor = [&](const SourceWord& word, std::string& key, std::u16string& stem) -> PendingEntry& {
         stemOf(word, stem, key);
         auto& entries = pending[key];
