@@ -423,6 +423,18 @@ TEST_F(DictionaryClient, OlderAndOtherDictionariesAreImported) {
     std::vector<std::u16string> words = listWords();
     std::sort(words.begin(), words.end());
     EXPECT_EQ(words, (std::vector<std::u16string>{u"走", u"雪"}));
+
+    // The user dictionary of the input-method product, listed through its library and registered.
+    {
+        std::ofstream ime(file("ime.txt"), std::ios::binary);
+        ime << "!!SARVEL-DIC\t15\nぐぐる\tググる\t18\t検索する意\t検索\nなし\t品詞なし\t0\n";
+    }
+    ASSERT_EQ(utility_->ImportNuvikDic(6, Bstr(u16(file("ime.txt"))).get(), nullptr, 0, VARIANT_TRUE, &ok, &failed),
+              S_OK)
+        << ferro::platform::toUtf8(takeErrorDescription());
+    EXPECT_EQ(ok, 1);
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(listWords().size(), 3u);
 }
 
 TEST_F(DictionaryClient, AFindingIgnoredThroughTheProofreadingObjectStaysAway) {
