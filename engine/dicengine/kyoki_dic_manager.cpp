@@ -47,10 +47,11 @@ KyokiDicManager::KyokiDicManager() { std::memset(defaultKeyBlock_, 0xFF, sizeof 
 KyokiDicManager::~KyokiDicManager() { destroyEngine(); }
 
 bool KyokiDicManager::createEngine() {
+    // The entry point first: a library that cannot be loaded throws before anything is allocated.
+    auto construct = engineLibraryFunction<ConstructFn>(EngineLibrary::kelvis, "kelvisConstruct");
     auto* block = new (std::nothrow) unsigned char[kKelvisObjectSize];
     if (block == nullptr) return false;
     std::memset(block, 0, kKelvisObjectSize);
-    auto construct = engineLibraryFunction<ConstructFn>(EngineLibrary::kelvis, "kelvisConstruct");
     if (construct(block) == nullptr) {
         delete[] block;
         return false;

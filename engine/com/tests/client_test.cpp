@@ -588,7 +588,7 @@ TEST_F(DocumentCommands, NotationVariantsAreGroupedWithTheFrequentFormFirst) {
         itemOf<IZmVariation5T>(itemOf<IZmVariationResult5T>(unknown.as<IZmVariationResults5T>(), 0), 1);
     ComPtr<IUnknown> range;
     ASSERT_EQ(second->get_Range(range.put()), S_OK);
-    EXPECT_EQ(rangeOf(range.detach()), (std::pair<uint32_t, uint32_t>{7, 7}));
+    EXPECT_EQ(rangeOf(range.get()), (std::pair<uint32_t, uint32_t>{7, 7}));
     VARIANT_BOOL wrong = VARIANT_TRUE;
     EXPECT_EQ(second->get_IsWrong(&wrong), S_OK);
     EXPECT_EQ(wrong, VARIANT_FALSE);
@@ -624,8 +624,8 @@ TEST_F(DocumentCommands, BracketErrorsWithTheirPositions) {
             ComPtr<IUnknown> open, close;
             r->get_Open(open.put());
             r->get_Close(close.put());
-            auto [os, ol] = rangeOf(open.detach());
-            auto [cs, cl] = rangeOf(close.detach());
+            auto [os, ol] = rangeOf(open.get());
+            auto [cs, cl] = rangeOf(close.get());
             found.push_back(reason.str() + u" " +
                             ferro::platform::fromUtf8(std::to_string(os) + "/" + std::to_string(ol) + " " +
                                                       std::to_string(cs) + "/" + std::to_string(cl)));
@@ -654,7 +654,7 @@ TEST_F(DocumentCommands, FrequentWordsWithinTheWindow) {
     ComPtr<IZmFrequentWord5T2> second = itemOf<IZmFrequentWord5T2>(group, 1);
     ComPtr<IUnknown> range;
     second->get_Range(range.put());
-    EXPECT_EQ(rangeOf(range.detach()), (std::pair<uint32_t, uint32_t>{7, 2}));
+    EXPECT_EQ(rangeOf(range.get()), (std::pair<uint32_t, uint32_t>{7, 2}));
     std::int32_t id = -1;
     first->get_ID(&id);
     EXPECT_EQ(id, 0);

@@ -2,11 +2,13 @@
 // reports, progress and cancellation.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "engine/dicengine/tests/engine_fixture.h"
+#include "engine/foundation/engine_files.h"
 #include "engine/userdic/older_dictionary.h"
 #include "engine/userdic/user_dic_engine.h"
 #include "engine/userdic/word_list_file.h"
@@ -17,6 +19,14 @@ namespace zmprf {
 namespace {
 
 using test::TempFolder;
+
+// The engine's code is linked into this test program, so the folder where the engine looks for the input-method
+// and converter libraries beside itself is the build's library folder (the loader's own search does not see the
+// program's run path when a sanitizer runtime makes the call).
+const bool kLibraryFolderSet = [] {
+    if (const char* folder = std::getenv("FERROLINT_LIB_DIR")) setEngineModuleFolder(folder);
+    return true;
+}();
 
 class Listener : public ZmProofDicUTStatusCallBack {
 public:

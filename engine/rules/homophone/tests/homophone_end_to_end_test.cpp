@@ -3,6 +3,10 @@
 // from the dictionary compiled from data/cooccurrence/examples.tsv, the rule reports.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
+#include "engine/foundation/engine_files.h"
+
 #include "homophone_fixture.h"
 #include "outside/kelvis/cooccurrence_dictionary.h"
 #include "platform/fs.h"
@@ -10,6 +14,14 @@
 
 namespace zmprf::homophonetest {
 namespace {
+
+// The engine's code is linked into this test program, so the folder where the engine looks for the co-occurrence
+// library beside itself is the build's library folder (the loader's own search does not see the program's run
+// path when a sanitizer runtime makes the call).
+const bool kLibraryFolderSet = [] {
+    if (const char* folder = std::getenv("FERROLINT_LIB_DIR")) setEngineModuleFolder(folder);
+    return true;
+}();
 
 struct Case {
     const char* text;

@@ -104,11 +104,11 @@ TEST(SystemReplaceRules, EachRuleReportsTheRecordsOfItsOwnMessages) {
     const AddInfoSystemReplace both = replaceRecord({{68, {u"甲"}}, {69, {u"乙"}}});
     const AddInfoSystemReplace handbook = replaceRecord({{161, {u"障害"}}, {163, {u"不可"}}});
     const AddInfoSystemReplace loanword = replaceRecord({{168, {u"コンピューター"}}});
+    FakeMorphEngine engine;  // outlives the rules, which give it back when they go
     NankaigoFunc nankaigo;
     TradeMarkFunc tradeMark;
     HandbookFunc handbookRule;
     HBGairaigoFunc gairaigo;
-    FakeMorphEngine engine;
     engine.messages = std::make_unique<TblInfoMessage>();
     engine.messages->setRow(168, {u"外来語表記", u"ハンドブック（外来語表記）", u"外来語表記と異なる", u"詳細"});
     LendingCommand command(&engine);
