@@ -8,52 +8,26 @@
 #include <filesystem>
 #include <string>
 
+#include "host/tests/installed_host.h"
 #include "host/tests/pipe_run.h"
 #include "platform/codec.h"
-#include "platform/registry.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using ferro::platform::RegistryScope;
-using ferro::platform::RegistryStatus;
 using nlohmann::json;
-
-constexpr char16_t kProofreadClsid[] = u"{E31F9B9C-3119-4461-B1D5-2991FF3E29DA}";
 
 class HomophoneThroughTheHost : public ::testing::Test {
 protected:
-    void SetUp() override {
-        root_ = fs::temp_directory_path() / ("homophone-host-" + std::to_string(::getpid()));
-        fs::remove_all(root_);
-        for (const char* sub : {"bin", "lib", "registry", "tmp", "home"}) fs::create_directories(root_ / sub);
-        fs::copy_file(FERROLINT_VANTREL, root_ / "bin" / "vantrel");
-        for (const auto& entry : fs::directory_iterator(FERROLINT_LIBRARY_DIR)) {
-            if (entry.is_regular_file()) fs::create_symlink(entry.path(), root_ / "lib" / entry.path().filename());
-        }
-        // The engine is registered with its build location, where the data folder lies beside it.
-        ::setenv("FERROLINT_REGISTRY_DIR", (root_ / "registry").c_str(), 1);
-        const std::u16string clsid = kProofreadClsid;
-        ASSERT_EQ(ferro::platform::registryWrite(
-                      RegistryScope::machine, u"Software\\Classes\\ZmProofReadCore5T.Proofread.3\\CLSID", u"", clsid),
-                  RegistryStatus::ok);
-        const std::u16string path =
-            ferro::platform::fromUtf8((fs::path(FERROLINT_LIBRARY_DIR) / "liborvika.so").string());
-        ASSERT_EQ(ferro::platform::registryWrite(
-                      RegistryScope::machine, u"Software\\Classes\\CLSID\\" + clsid + u"\\InprocServer32", u"", path),
-                  RegistryStatus::ok);
-        ::unsetenv("FERROLINT_REGISTRY_DIR");
-    }
-    void TearDown() override { fs::remove_all(root_); }
+    void SetUp() override { ASSERT_TRUE(host_.install("homophone-host", FERROLINT_VANTREL, FERROLINT_LIBRARY_DIR)); }
+    void TearDown() override { host_.remove(); }
 
     // The findings of `text` with the host's option 9 set to `value`: [line, start, end, candidates] each.
     json findings(const std::string& text, int value) {
         const json request = {{"text", text}, {"options", {{{"id", 9}, {"value", value}}}}};
         ferro::testing::PipeRunOptions options;
-        options.environment = {"FERROLINT_REGISTRY_DIR=" + (root_ / "registry").string(),
-                               "TMPDIR=" + (root_ / "tmp").string(), "HOME=" + (root_ / "home").string(),
-                               "PATH=/usr/bin:/bin"};
-        auto result = ferro::testing::runWithPipes((root_ / "bin" / "vantrel").string(),
+        options.environment = host_.environment();
+        auto result = ferro::testing::runWithPipes(host_.program(),
                                                    ferro::testing::frame(request.dump()), options);
         EXPECT_EQ(result.exitCode, 0);
         std::string body;
@@ -71,7 +45,7 @@ protected:
         return out;
     }
 
-    fs::path root_;
+    ferro::testing::InstalledHost host_;
 };
 
 TEST_F(HomophoneThroughTheHost, ReportsHomophonesThatDoNotFitTheirNeighbours) {

@@ -1,0 +1,73 @@
+// A private installation of the host for tests: vantrel copied into a folder of its own under the temporary
+// folder, the build's libraries linked beside it, the engine library registered with its build location (where
+// the data folder lies beside it) in a private registry, and requests framed on the host's standard input.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/tests/pipe_run.h"
+#include "platform/codec.h"
+#include "platform/registry.h"
+
+namespace ferro::testing {
+
+class InstalledHost {
+public:
+    // Installs into <temp>/<name>-<pid>; false (with the reason) when a step fails.
+    ::testing::AssertionResult install(const std::string& name, const char* vantrel, const char* libraryDir) {
+        namespace fs = std::filesystem;
+        root_ = fs::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
+        fs::remove_all(root_);
+        for (const char* sub : {"bin", "lib", "registry", "tmp", "home"}) fs::create_directories(root_ / sub);
+        fs::copy_file(vantrel, root_ / "bin" / "vantrel");
+        for (const auto& entry : fs::directory_iterator(libraryDir)) {
+            if (entry.is_regular_file()) fs::create_symlink(entry.path(), root_ / "lib" / entry.path().filename());
+        }
+        ::setenv("FERROLINT_REGISTRY_DIR", (root_ / "registry").c_str(), 1);
+        const std::u16string clsid = u"{E31F9B9C-3119-4461-B1D5-2991FF3E29DA}";
+        const std::u16string path = platform::fromUtf8((fs::path(libraryDir) / "liborvika.so").string());
+        const bool registered =
+            platform::registryWrite(platform::RegistryScope::machine,
+                                    u"Software\\Classes\\ZmProofReadCore5T.Proofread.3\\CLSID", u"", clsid) ==
+                platform::RegistryStatus::ok &&
+            platform::registryWrite(platform::RegistryScope::machine,
+                                    u"Software\\Classes\\CLSID\\" + clsid + u"\\InprocServer32", u"", path) ==
+                platform::RegistryStatus::ok;
+        ::unsetenv("FERROLINT_REGISTRY_DIR");
+        if (!registered) return ::testing::AssertionFailure() << "the engine could not be registered";
+        return ::testing::AssertionSuccess();
+    }
+    void remove() { std::filesystem::remove_all(root_); }
+
+    std::string program() const { return (root_ / "bin" / "vantrel").string(); }
+    std::vector<std::string> environment() const {
+        return {"FERROLINT_REGISTRY_DIR=" + (root_ / "registry").string(), "TMPDIR=" + (root_ / "tmp").string(),
+                "HOME=" + (root_ / "home").string(), "PATH=/usr/bin:/bin"};
+    }
+
+    // One request; the parsed answer (null with a test failure when none came).
+    nlohmann::json ask(const nlohmann::json& request) const {
+        PipeRunOptions options;
+        options.environment = environment();
+        auto result = runWithPipes(program(), frame(request.dump()), options);
+        EXPECT_EQ(result.exitCode, 0);
+        std::string body;
+        if (!unframe(result.output, body)) {
+            ADD_FAILURE() << "no answer to " << request.dump();
+            return nlohmann::json();
+        }
+        return nlohmann::json::parse(body);
+    }
+
+private:
+    std::filesystem::path root_;
+};
+
+}  // namespace ferro::testing
