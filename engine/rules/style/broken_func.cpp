@@ -65,6 +65,47 @@ MorphemeIterator stepInPhrase(const MorphemeIterator& m, int direction) {
 
 }  // namespace
 
+namespace {
+
+// The code a row's own element asks for (every match has it), or 0 when it matches at any code.
+uint32_t requiredCode(const BrokenFunc::Element& e) { return e.condition <= 0x7FFFFFFFu ? e.condition : 0; }
+
+}  // namespace
+
+BrokenFunc::RowIndex::RowIndex(const std::vector<PatternRow>& rows) {
+    for (uint8_t k = 0; k < 2; ++k) {
+        std::vector<uint32_t>& slot = slot_[k];
+        std::vector<std::vector<uint32_t>>& lists = lists_[k];
+        lists.assign(1, {});
+        for (const PatternRow& row : rows) {
+            const uint32_t code = requiredCode(row.current);
+            if (code != 0 && (row.anyContext || row.context == k)) {
+                if (code >= slot.size()) slot.resize(code + 1, 0);
+                if (slot[code] == 0) {
+                    slot[code] = static_cast<uint32_t>(lists.size());
+                    lists.emplace_back();
+                }
+            }
+        }
+        for (uint32_t i = 0; i < rows.size(); ++i) {
+            const PatternRow& row = rows[i];
+            if (!row.anyContext && row.context != k) continue;
+            const uint32_t code = requiredCode(row.current);
+            if (code != 0) {
+                lists[slot[code]].push_back(i);
+            } else {
+                for (std::vector<uint32_t>& list : lists) list.push_back(i);
+            }
+        }
+    }
+}
+
+std::span<const uint32_t> BrokenFunc::RowIndex::candidates(uint8_t k, uint32_t code) const {
+    if (k > 1 || lists_[k].empty()) return {};
+    const std::vector<uint32_t>& slot = slot_[k];
+    return lists_[k][code < slot.size() ? slot[code] : 0];
+}
+
 const BrokenFunc::PatternTables& BrokenFunc::tables() {
     static const PatternTables parsed = [] {
         PatternTables out;
@@ -112,6 +153,9 @@ const BrokenFunc::PatternTables& BrokenFunc::tables() {
         out.transcribedExceptions = out.exceptions.size();
         out.main.insert(out.main.end(), own.main.begin(), own.main.end());
         out.exceptions.insert(out.exceptions.end(), own.exceptions.begin(), own.exceptions.end());
+        out.mainIndex = RowIndex(out.main);
+        out.exceptionIndex = RowIndex(out.exceptions);
+        out.tailIndex = RowIndex(out.tail);
         return out;
     }();
     return parsed;
@@ -148,9 +192,9 @@ bool BrokenFunc::matchElement(const Morpheme& m, const Element& e) {
     return m.reading() == *e.reading;
 }
 
-bool BrokenFunc::matchRow(const PatternRow& row, const MorphemeIterator& m, const PhraseIterator& p, uint8_t k) {
-    if (!row.anyContext && row.context != k) return false;
-    if (!matchElement(*m, row.current)) return false;
+bool BrokenFunc::matchRowAt(const PatternRow& row, const Morpheme& current, const MorphemeIterator& m,
+                            const PhraseIterator& p) {
+    if (!matchElement(current, row.current)) return false;
     if (row.prev.used()) {
         const MorphemeIterator it = stepInPhrase(m, -1);
         if (!it.isValid() || !matchElement(*it, row.prev)) return false;
@@ -173,10 +217,42 @@ bool BrokenFunc::matchRow(const PatternRow& row, const MorphemeIterator& m, cons
     return true;
 }
 
+bool BrokenFunc::matchRow(const PatternRow& row, const MorphemeIterator& m, const PhraseIterator& p, uint8_t k) {
+    if (!row.anyContext && row.context != k) return false;
+    return matchRowAt(row, *m, m, p);
+}
+
 const BrokenFunc::PatternRow* BrokenFunc::matchMainRow(const MorphemeIterator& m, const PhraseIterator& p, uint8_t k) {
+    if (k > 1) return scanMainRows(m, p, k);
     const PatternTables& t = tables();
-    for (std::size_t i = 0; i < t.main.size(); ++i) {
+    const Morpheme& current = *m;
+    const uint32_t code = current.posCode();
+    for (const uint32_t i : t.mainIndex.candidates(k, code)) {
         const PatternRow& row = t.main[i];
+        if (!matchRowAt(row, current, m, p)) continue;
+        if (row.checkExceptions) {
+            for (const uint32_t j : t.exceptionIndex.candidates(k, code)) {
+                if (matchRowAt(t.exceptions[j], current, m, p)) return nullptr;
+            }
+        }
+        return &row;
+    }
+    return nullptr;
+}
+
+const BrokenFunc::PatternRow* BrokenFunc::matchTailRow(const MorphemeIterator& m, const PhraseIterator& p, uint8_t k) {
+    if (k > 1) return scanTailRows(m, p, k);
+    const PatternTables& t = tables();
+    const Morpheme& current = *m;
+    for (const uint32_t i : t.tailIndex.candidates(k, current.posCode())) {
+        if (matchRowAt(t.tail[i], current, m, p)) return &t.tail[i];
+    }
+    return nullptr;
+}
+
+const BrokenFunc::PatternRow* BrokenFunc::scanMainRows(const MorphemeIterator& m, const PhraseIterator& p, uint8_t k) {
+    const PatternTables& t = tables();
+    for (const PatternRow& row : t.main) {
         if (!matchRow(row, m, p, k)) continue;
         if (row.checkExceptions) {
             for (const PatternRow& exception : t.exceptions) {
@@ -188,10 +264,9 @@ const BrokenFunc::PatternRow* BrokenFunc::matchMainRow(const MorphemeIterator& m
     return nullptr;
 }
 
-const BrokenFunc::PatternRow* BrokenFunc::matchTailRow(const MorphemeIterator& m, const PhraseIterator& p, uint8_t k) {
-    const PatternTables& t = tables();
-    for (std::size_t i = 0; i < t.tail.size(); ++i) {
-        if (matchRow(t.tail[i], m, p, k)) return &t.tail[i];
+const BrokenFunc::PatternRow* BrokenFunc::scanTailRows(const MorphemeIterator& m, const PhraseIterator& p, uint8_t k) {
+    for (const PatternRow& row : tables().tail) {
+        if (matchRow(row, m, p, k)) return &row;
     }
     return nullptr;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -35,11 +36,28 @@ public:
         std::optional<std::u16string> insertText;
         std::optional<std::u16string> replaceText;
     };
+    // The rows of one table a morpheme may match, by the context and the morpheme's part-of-speech code: a row
+    // whose own element asks for a code matches only morphemes of that code, the other rows are tried at every
+    // code. Lists hold row numbers in table order, so the first row that matches is the one a scan would find.
+    class RowIndex {
+    public:
+        RowIndex() = default;
+        explicit RowIndex(const std::vector<PatternRow>& rows);
+        // The rows worth trying for a morpheme of code in context k (0 or 1), in table order.
+        std::span<const uint32_t> candidates(uint8_t k, uint32_t code) const;
+
+    private:
+        // Per context: the list number of each code that has rows of its own (0: only the rows of any code),
+        // and the lists.
+        std::vector<uint32_t> slot_[2];
+        std::vector<std::vector<uint32_t>> lists_[2];
+    };
     // The main and exception rows end with our own rows (after the transcribed ones).
     struct PatternTables {
         std::vector<PatternRow> main, exceptions, tail;
         std::size_t transcribedMain = 0;
         std::size_t transcribedExceptions = 0;
+        RowIndex mainIndex, exceptionIndex, tailIndex;
     };
     static constexpr uint32_t kVerbFormCondition = 0x80000001u;
 
@@ -53,15 +71,23 @@ public:
     // The tables, parsed once from the embedded text.
     static const PatternTables& tables();
 
+    // The main (tail) row that applies at morpheme m of phrase p in context k, or null: through the index, and
+    // by a plain scan of the table (the reference the index must agree with).
+    static const PatternRow* matchMainRow(const MorphemeIterator& m, const PhraseIterator& p, uint8_t k);
+    static const PatternRow* matchTailRow(const MorphemeIterator& m, const PhraseIterator& p, uint8_t k);
+    static const PatternRow* scanMainRows(const MorphemeIterator& m, const PhraseIterator& p, uint8_t k);
+    static const PatternRow* scanTailRows(const MorphemeIterator& m, const PhraseIterator& p, uint8_t k);
+
 private:
     struct Record {
         const PatternRow* row;
         MorphemeIterator at;
     };
     std::vector<Record> detectColloquial(const PhraseIterator& phrase) const;
-    static const PatternRow* matchMainRow(const MorphemeIterator& m, const PhraseIterator& p, uint8_t k);
-    static const PatternRow* matchTailRow(const MorphemeIterator& m, const PhraseIterator& p, uint8_t k);
     static bool matchRow(const PatternRow& row, const MorphemeIterator& m, const PhraseIterator& p, uint8_t k);
+    // matchRow without the context test, with *m already resolved to current.
+    static bool matchRowAt(const PatternRow& row, const Morpheme& current, const MorphemeIterator& m,
+                           const PhraseIterator& p);
     static bool matchElement(const Morpheme& m, const Element& element);
     static bool matchPosCondition(const Morpheme& m, uint32_t condition);
 
