@@ -97,6 +97,7 @@ public:
             file_.reset();
         }
         mode_ = kClosed;
+        firstUnits_.clear();
         path_.clear();
         deletions_.clear();
         cmnState_ = ruleState_ = 0;
@@ -121,7 +122,7 @@ public:
                 CDicLengthRecord record;
                 bool found = false;
                 try {
-                    found = searchKey(notation, static_cast<int32_t>(length), record);
+                    found = mayBeginKey(notation[0]) && searchKey(notation, static_cast<int32_t>(length), record);
                 } catch (const CDicFileException& e) {
                     rethrowContainer(__LINE__, e,
                                      formatString(u"bSearch(%s, %ul, %ul) で失敗", std::u16string(notation, length),
@@ -457,6 +458,37 @@ private:
         return file_->createDicBlock(b, false, nullptr) == 1 ? file_->CurrentBlock() : nullptr;
     }
 
+    // False when no block's index has a key that begins with the unit, so that no search can find one; true
+    // when some may, or when a block does not load (then the container's search decides and raises). Answers
+    // are kept per unit while the dictionary stays open.
+    bool mayBeginKey(char16_t unit) {
+        if (!directSearch_ || unit == 0) return true;
+        const uint16_t u = static_cast<uint16_t>(unit);
+        if (firstUnits_.empty()) firstUnits_.assign(65536 / 4, 0);
+        uint8_t& cell = firstUnits_[u / 4];
+        const int shift = 2 * (u % 4);
+        const int known = (cell >> shift) & 3;
+        if (known != 0) return known == 2;
+        bool some = false;
+        try {
+            const int32_t n = file_->BlockCount();
+            for (int32_t b = 0; b < n && !some; ++b) {
+                CDicBlock* block = directBlockAt(b);
+                if (block == nullptr) {
+                    some = true;
+                    break;
+                }
+                const CDicKeyIndex& index = block->Index();
+                const int64_t high = index.Child(1, u >> 8);
+                some = high != 0 && index.Child(high, u & 0xFF) != 0;
+            }
+        } catch (const CDicFileException&) {
+            some = true;
+        }
+        cell = static_cast<uint8_t>(cell | (some ? 2 : 1) << shift);
+        return some;
+    }
+
     bool searchKey(const char16_t* key, int32_t length, CDicRecord& record) {
         try {
             const int32_t b = directBlock(key);
@@ -470,7 +502,7 @@ private:
     }
 
     int32_t searchLongestKey(const char16_t* text) {
-        if (text[0] == 0) return 0;
+        if (text[0] == 0 || !mayBeginKey(text[0])) return 0;
         try {
             const int32_t b = directBlock(text);
             if (b == -1) return 0;
@@ -654,6 +686,7 @@ private:
         numerals_ = std::move(numTable);
         cmn_ = *file->CommonHeader();
         file_ = std::move(file);
+        firstUnits_.clear();
         path_ = path;
         cmnState_ = ruleState_ = 0;
     }
@@ -884,6 +917,7 @@ private:
 
     uint32_t mode_ = kClosed;
     bool directSearch_ = true;
+    std::vector<uint8_t> firstUnits_;  // two bits per unit for mayBeginKey: 0 not yet known, 1 no key, 2 some
     std::unique_ptr<CDicFile> file_;
     UnspecificTable unspecific_;
     NumeralTable numerals_;
