@@ -97,6 +97,7 @@ public:
             file_.reset();
         }
         mode_ = kClosed;
+        firstUnits_.clear();
         path_.clear();
         deletions_.clear();
         cmnState_ = ruleState_ = 0;
@@ -121,7 +122,7 @@ public:
                 CDicLengthRecord record;
                 bool found = false;
                 try {
-                    found = file_->bSearch(notation, static_cast<int32_t>(length), record);
+                    found = mayBeginKey(notation[0]) && searchKey(notation, static_cast<int32_t>(length), record);
                 } catch (const CDicFileException& e) {
                     rethrowContainer(__LINE__, e,
                                      formatString(u"bSearch(%s, %ul, %ul) で失敗", std::u16string(notation, length),
@@ -185,7 +186,7 @@ public:
     int32_t searchLongest(const char16_t* text) override {
         if (mode_ != kRead || text == nullptr) return -1;
         try {
-            return file_->bSearchLongest(text);
+            return searchLongestKey(text);
         } catch (const CDicFileException& e) {
             rethrowContainer(__LINE__, e, formatString(u"bSearchLongest(%s) で失敗", text));
         }
@@ -403,7 +404,115 @@ public:
         file.Close();
     }
 
+    void setDirectSearch(bool on) override { directSearch_ = on; }
+
 private:
+    // ---- key searches ----
+    // The container's key search picks the block to search by the text from the key to the end of the
+    // sentence, which it copies on every call. The direct search picks the same block the same way without the
+    // copy and searches that block's own index; whatever it does not cover (a top index, a text that begins
+    // with NUL, a block that does not load) is left to the container's search, which raises its errors.
+    static constexpr int32_t kUseContainer = -2;
+
+    // The block the container's search visits for the text (CDicFile::FindBlockForKey without a top index), -1
+    // for none, kUseContainer when the container must decide.
+    int32_t directBlock(const char16_t* text) {
+        if (!directSearch_) return kUseContainer;
+        DicBlockTable& table = file_->Table();
+        const int32_t n = file_->BlockCount();
+        if (table.topIndex || table.entries.size() < static_cast<size_t>(n)) return kUseContainer;
+        if (n == 0) return -1;
+        if (n < 2) return 0;
+        const uint16_t head = static_cast<uint16_t>(text[0]);
+        if (head == 0) return kUseContainer;
+        int32_t lo = 0, hi = n;
+        while (hi - lo > 3) {
+            const int32_t mid = (lo + hi) / 2;
+            const std::u16string& k = table.entries[static_cast<size_t>(mid)].key;
+            const uint16_t c = static_cast<uint16_t>(k.empty() ? 0 : k[0]);
+            if (c == head) break;
+            if (c > head)
+                hi = mid;
+            else
+                lo = mid;
+        }
+        for (int32_t b = lo; b < hi; ++b) {
+            // Key order: unsigned 16-bit units, a prefix first (the text counts up to its NUL).
+            const char16_t* a = table.entries[static_cast<size_t>(b)].key.c_str();
+            const char16_t* t = text;
+            for (;; ++a, ++t) {
+                const uint16_t x = static_cast<uint16_t>(*a), y = static_cast<uint16_t>(*t);
+                if (x != y) {
+                    if (x > y) return b - 1;
+                    break;
+                }
+                if (x == 0) return b;
+            }
+        }
+        return hi - 1;
+    }
+
+    // The block made current as the container's search makes it; null when the container must load it.
+    CDicBlock* directBlockAt(int32_t b) {
+        if (file_->CurrentBlockNo() == b && file_->CurrentBlock() != nullptr) return file_->CurrentBlock();
+        return file_->createDicBlock(b, false, nullptr) == 1 ? file_->CurrentBlock() : nullptr;
+    }
+
+    // False when no block's index has a key that begins with the unit, so that no search can find one; true
+    // when some may, or when a block does not load (then the container's search decides and raises). Answers
+    // are kept per unit while the dictionary stays open.
+    bool mayBeginKey(char16_t unit) {
+        if (!directSearch_ || unit == 0) return true;
+        const uint16_t u = static_cast<uint16_t>(unit);
+        if (firstUnits_.empty()) firstUnits_.assign(65536 / 4, 0);
+        uint8_t& cell = firstUnits_[u / 4];
+        const int shift = 2 * (u % 4);
+        const int known = (cell >> shift) & 3;
+        if (known != 0) return known == 2;
+        bool some = false;
+        try {
+            const int32_t n = file_->BlockCount();
+            for (int32_t b = 0; b < n && !some; ++b) {
+                CDicBlock* block = directBlockAt(b);
+                if (block == nullptr) {
+                    some = true;
+                    break;
+                }
+                const CDicKeyIndex& index = block->Index();
+                const int64_t high = index.Child(1, u >> 8);
+                some = high != 0 && index.Child(high, u & 0xFF) != 0;
+            }
+        } catch (const CDicFileException&) {
+            some = true;
+        }
+        cell = static_cast<uint8_t>(cell | (some ? 2 : 1) << shift);
+        return some;
+    }
+
+    bool searchKey(const char16_t* key, int32_t length, CDicRecord& record) {
+        try {
+            const int32_t b = directBlock(key);
+            if (b == -1) return false;
+            if (b >= 0)
+                if (CDicBlock* block = directBlockAt(b)) return block->bSearch(key, length, record) == 1;
+        } catch (const CDicFileException&) {
+            // The container's search repeats the step that failed and raises it.
+        }
+        return file_->bSearch(key, length, record);
+    }
+
+    int32_t searchLongestKey(const char16_t* text) {
+        if (text[0] == 0 || !mayBeginKey(text[0])) return 0;
+        try {
+            const int32_t b = directBlock(text);
+            if (b == -1) return 0;
+            if (b >= 0)
+                if (CDicBlock* block = directBlockAt(b)) return std::max(0, block->SearchLongest(text));
+        } catch (const CDicFileException&) {
+        }
+        return file_->bSearchLongest(text);
+    }
+
     uint16_t get16(uint32_t at) const { return le::getU16(apl_.data() + at); }
     uint32_t get32(uint32_t at) const { return le::getU32(apl_.data() + at); }
     void put16(uint32_t at, uint16_t v) { le::putU16(apl_.data() + at, v); }
@@ -577,6 +686,7 @@ private:
         numerals_ = std::move(numTable);
         cmn_ = *file->CommonHeader();
         file_ = std::move(file);
+        firstUnits_.clear();
         path_ = path;
         cmnState_ = ruleState_ = 0;
     }
@@ -806,6 +916,8 @@ private:
     }
 
     uint32_t mode_ = kClosed;
+    bool directSearch_ = true;
+    std::vector<uint8_t> firstUnits_;  // two bits per unit for mayBeginKey: 0 not yet known, 1 no key, 2 some
     std::unique_ptr<CDicFile> file_;
     UnspecificTable unspecific_;
     NumeralTable numerals_;
@@ -859,6 +971,11 @@ void RuleDicScrambler::apply(uint8_t* bytes, uint32_t size) {
 std::shared_ptr<RuleDic> RuleDic::create() { return std::make_shared<RuleDicImpl>(); }
 
 void RuleDic::createFile(const std::u16string& path, const std::string& title) {
+    createFile(path, title, {u"", u"ぁ", u"さ", u"な", u"ァ", u"一", u"心", u"末"});
+}
+
+void RuleDic::createFile(const std::u16string& path, const std::string& title,
+                         const std::vector<std::u16string>& blockKeys) {
     DicLayout layout;
     layout.kind = "DIC";
     layout.name = "RULEDIC";
@@ -868,7 +985,7 @@ void RuleDic::createFile(const std::u16string& path, const std::string& title) {
     layout.appLeadSize = kDefaultAplAreaSize;
     layout.appDataSize = 0;
     layout.maxKeyLength = 256;
-    layout.blockKeys = {u"", u"ぁ", u"さ", u"な", u"ァ", u"一", u"心", u"末"};
+    layout.blockKeys = blockKeys;
     try {
         CDicFile::Create(pathBytes(path).c_str(), layout);
     } catch (const CDicFileException& e) {

@@ -42,6 +42,9 @@ public:
     // Writes a new, empty rule dictionary (no rules, internal version 1) with the ANSI title; the file is
     // written to a temporary file beside the path and renamed into place. Failures as RuleDicException.
     static void createFile(const std::u16string& path, const std::string& title);
+    // The same with the first keys of the container's blocks (ascending, the first one empty).
+    static void createFile(const std::u16string& path, const std::string& title,
+                           const std::vector<std::u16string>& blockKeys);
 
     virtual ~RuleDic() = default;
 
@@ -71,6 +74,9 @@ public:
     virtual std::shared_ptr<const RuleProofInfo> getProofInfo(uint16_t rule) = 0;
     // The length of the longest key that begins the text (NUL-terminated); -1 when not open for reading.
     virtual int32_t searchLongest(const char16_t* text) = 0;
+    // For tests: whether key lookups search the container's blocks directly (the default) or go through the
+    // container's own key search; both give the same answers.
+    virtual void setDirectSearch(bool on) = 0;
 
     // ---- update ----
     virtual bool openForUpdate(const std::u16string& path) = 0;

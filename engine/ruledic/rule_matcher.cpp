@@ -58,7 +58,8 @@ bool RuleMatcher::match(const std::u16string& text, const std::vector<RuleMatchM
     states_.clear();
     pending_.clear();
     if (dictionary_->getOpenMode() != RuleDic::kRead) return !results.empty();
-    std::vector<R_LOCATION> found;
+    std::vector<R_LOCATION>& found = found_;
+    found.clear();
     dictionary_->findStepsByNotation(found, nullptr, 0, kSentenceStartCode);
     makeRecords(found, 0, 0);
     advance();
@@ -74,7 +75,8 @@ bool RuleMatcher::match(const std::u16string& text, const std::vector<RuleMatchM
             dictionary_->findNumeralSteps(found, m.numeralText, m.numeralBlock.data());
         makeRecords(found, pos, pos + len);
         const int32_t maxLen = dictionary_->searchLongest(at);
-        std::vector<uint8_t> flags(len + 1, 0);
+        std::vector<uint8_t>& flags = flags_;
+        flags.assign(len + 1, 0);
         if (maxLen > 0) {
             for (uint32_t l = 1; l < len; ++l) {
                 if (dictionary_->findStepsByNotation(found, at, l, 0xFFFF)) {
@@ -122,8 +124,9 @@ bool RuleMatcher::match(const std::u16string& text, const std::vector<RuleMatchM
 }
 
 void RuleMatcher::advance() {
-    std::stable_sort(pending_.begin(), pending_.end(),
-                     [](const Record& a, const Record& b) { return a.step < b.step; });
+    const auto byStep = [](const Record& a, const Record& b) { return a.step < b.step; };
+    if (!std::is_sorted(pending_.begin(), pending_.end(), byStep))
+        std::stable_sort(pending_.begin(), pending_.end(), byStep);
     for (const Record& r : pending_) addRecord(r);
     pending_.clear();
 }
@@ -161,7 +164,8 @@ void RuleMatcher::addRecord(const Record& r) {
         state.emplace_back();
     }
     if (f & 0x2) prune(state, k);
-    std::vector<Entry> added;
+    std::vector<Entry>& added = added_;
+    added.clear();
     std::vector<Entry>& prev = state[k - 1];
     if (f & 0x8) {
         // A: an excluding record.

@@ -76,6 +76,10 @@ private:
     uint32_t tag_;
     std::map<uint16_t, State> states_;
     std::vector<Record> pending_;
+    // Buffers reused from morpheme to morpheme.
+    std::vector<R_LOCATION> found_;
+    std::vector<uint8_t> flags_;
+    std::vector<Entry> added_;
 };
 
 }  // namespace zmprf

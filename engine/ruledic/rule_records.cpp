@@ -74,6 +74,7 @@ void UnspecificTable::clear() {
 }
 
 void UnspecificTable::lookup(std::vector<R_LOCATION>& out, uint16_t pos) {
+    if (entries_.empty()) return;
     auto it = cache_.find(pos);
     if (it == cache_.end()) {
         std::vector<R_LOCATION> found;
