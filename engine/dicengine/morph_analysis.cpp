@@ -161,7 +161,7 @@ MorphemeImplPtr MorphDicEngineImpl::buildMorpheme(const CMorphMorph& morph, cons
 
 void MorphDicEngineImpl::completeAttribute(MorphemeAttribute& attribute, const CMorphMorph& morph,
                                            const std::vector<uint8_t>* extra) {
-    char16_t reading[256] = {};
+    char16_t reading[256];  // filled up to the length answered
     int readingLength = analyser_.nGetNumberString(morph, reading, 256);
     if (readingLength == 0) readingLength = analyser_.nGetYomi(morph, reading, 256);
     attribute.posCode = static_cast<uint32_t>(std::clamp(morph.nGetHinCode(), 0, 836));

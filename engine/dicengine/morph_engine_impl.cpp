@@ -249,10 +249,7 @@ bool MorphDicEngineImpl::collectWordAddInfo(CMorphWord& word, std::vector<uint8_
 
 bool MorphDicEngineImpl::collectMorphAddInfo(const CMorphMorph& morph, int32_t infoNo,
                                              std::vector<uint8_t>& out) const {
-    CMorphAddInfo info;
-    if (!analyser_.bGetAddInfo(morph, infoNo, info)) return false;
-    for (const auto& item : info.items()) out.insert(out.end(), item.begin(), item.end());
-    return info.nGetDataCnt() > 0;
+    return analyser_.bAppendAddInfoBytes(morph, infoNo, out);
 }
 
 bool MorphDicEngineImpl::lookupWordInfo(PrfAddInfoBase& record, const std::u16string& surface, int32_t posCode,
@@ -301,7 +298,7 @@ std::vector<MorphemeAttributePtr> MorphDicEngineImpl::lookupAttributes(const std
         if (!words.bGetWord(i, word)) continue;
         MorphemeAttributePtr attribute(new MorphemeAttribute);
         attribute->posCode = static_cast<uint32_t>(word.nGetHinCode());
-        char16_t reading[256] = {};
+        char16_t reading[256];  // filled up to the length answered
         const int length = word.nGetYomi(reading, 256);
         if (length > 0) attribute->reading.assign(reading, static_cast<size_t>(length));
         int32_t n = -1;
