@@ -194,7 +194,7 @@ void MorphDicEngineImpl::completeAttribute(MorphemeAttribute& attribute, const C
 void MorphDicEngineImpl::postProcessAttributes(MorphemeSequence& sequence, uint32_t index) {
     MorphemeImpl& morpheme = *sequence[index];
     if ((morpheme.baseClass() & 0xEC03) == 0) return;
-    const std::vector<MorphemeAttributePtr> candidates = lookupAttributes(morpheme.text());
+    const std::vector<MorphemeAttributePtr>& candidates = cachedAttributes(morpheme.text());
     const Morpheme& next = morphemeAtOrNull(sequence, static_cast<int64_t>(index) + 1);
     if (morpheme.posCode() == 95 && morpheme.text() == u"御" && next.hasWordId(0x3000)) {
         auto it = std::find_if(candidates.begin(), candidates.end(),

@@ -323,6 +323,23 @@ std::vector<MorphemeAttributePtr> MorphDicEngineImpl::lookupAttributes(const std
     return out;
 }
 
+const std::vector<MorphemeAttributePtr>& MorphDicEngineImpl::cachedAttributes(const std::u16string& surface) {
+    // Bounded: a text of ever new words empties it now and then.
+    constexpr size_t kMaxCachedSurfaces = 10000;
+    AttributeCache& cache = attributeCache_;
+    const uint64_t generation = analyser_.GetDicGeneration();
+    if (cache.generation != generation || cache.userIndex != userDictionaryIndex ||
+        cache.systemIndex != systemDictionaryIndex || cache.bySurface.size() >= kMaxCachedSurfaces) {
+        cache.bySurface.clear();
+        cache.generation = generation;
+        cache.userIndex = userDictionaryIndex;
+        cache.systemIndex = systemDictionaryIndex;
+    }
+    auto it = cache.bySurface.find(surface);
+    if (it == cache.bySurface.end()) it = cache.bySurface.emplace(surface, lookupAttributes(surface)).first;
+    return it->second;
+}
+
 bool MorphDicEngineImpl::searchIgnoreWord(const std::u16string& text, const std::vector<uint8_t>& keyBytes) {
     try {
         const std::u16string surface = text.substr(0, std::min<size_t>(text.size(), 100));
