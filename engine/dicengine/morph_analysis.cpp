@@ -161,7 +161,7 @@ MorphemeImplPtr MorphDicEngineImpl::buildMorpheme(const CMorphMorph& morph, cons
 
 void MorphDicEngineImpl::completeAttribute(MorphemeAttribute& attribute, const CMorphMorph& morph,
                                            const std::vector<uint8_t>* extra) {
-    char16_t reading[256] = {};
+    char16_t reading[256];  // filled up to the length answered
     int readingLength = analyser_.nGetNumberString(morph, reading, 256);
     if (readingLength == 0) readingLength = analyser_.nGetYomi(morph, reading, 256);
     attribute.posCode = static_cast<uint32_t>(std::clamp(morph.nGetHinCode(), 0, 836));
@@ -194,7 +194,7 @@ void MorphDicEngineImpl::completeAttribute(MorphemeAttribute& attribute, const C
 void MorphDicEngineImpl::postProcessAttributes(MorphemeSequence& sequence, uint32_t index) {
     MorphemeImpl& morpheme = *sequence[index];
     if ((morpheme.baseClass() & 0xEC03) == 0) return;
-    const std::vector<MorphemeAttributePtr> candidates = lookupAttributes(morpheme.text());
+    const std::vector<MorphemeAttributePtr>& candidates = cachedAttributes(morpheme.text());
     const Morpheme& next = morphemeAtOrNull(sequence, static_cast<int64_t>(index) + 1);
     if (morpheme.posCode() == 95 && morpheme.text() == u"御" && next.hasWordId(0x3000)) {
         auto it = std::find_if(candidates.begin(), candidates.end(),

@@ -249,10 +249,7 @@ bool MorphDicEngineImpl::collectWordAddInfo(CMorphWord& word, std::vector<uint8_
 
 bool MorphDicEngineImpl::collectMorphAddInfo(const CMorphMorph& morph, int32_t infoNo,
                                              std::vector<uint8_t>& out) const {
-    CMorphAddInfo info;
-    if (!analyser_.bGetAddInfo(morph, infoNo, info)) return false;
-    for (const auto& item : info.items()) out.insert(out.end(), item.begin(), item.end());
-    return info.nGetDataCnt() > 0;
+    return analyser_.bAppendAddInfoBytes(morph, infoNo, out);
 }
 
 bool MorphDicEngineImpl::lookupWordInfo(PrfAddInfoBase& record, const std::u16string& surface, int32_t posCode,
@@ -301,7 +298,7 @@ std::vector<MorphemeAttributePtr> MorphDicEngineImpl::lookupAttributes(const std
         if (!words.bGetWord(i, word)) continue;
         MorphemeAttributePtr attribute(new MorphemeAttribute);
         attribute->posCode = static_cast<uint32_t>(word.nGetHinCode());
-        char16_t reading[256] = {};
+        char16_t reading[256];  // filled up to the length answered
         const int length = word.nGetYomi(reading, 256);
         if (length > 0) attribute->reading.assign(reading, static_cast<size_t>(length));
         int32_t n = -1;
@@ -324,6 +321,23 @@ std::vector<MorphemeAttributePtr> MorphDicEngineImpl::lookupAttributes(const std
         out.push_back(attribute);
     }
     return out;
+}
+
+const std::vector<MorphemeAttributePtr>& MorphDicEngineImpl::cachedAttributes(const std::u16string& surface) {
+    // Bounded: a text of ever new words empties it now and then.
+    constexpr size_t kMaxCachedSurfaces = 10000;
+    AttributeCache& cache = attributeCache_;
+    const uint64_t generation = analyser_.GetDicGeneration();
+    if (cache.generation != generation || cache.userIndex != userDictionaryIndex ||
+        cache.systemIndex != systemDictionaryIndex || cache.bySurface.size() >= kMaxCachedSurfaces) {
+        cache.bySurface.clear();
+        cache.generation = generation;
+        cache.userIndex = userDictionaryIndex;
+        cache.systemIndex = systemDictionaryIndex;
+    }
+    auto it = cache.bySurface.find(surface);
+    if (it == cache.bySurface.end()) it = cache.bySurface.emplace(surface, lookupAttributes(surface)).first;
+    return it->second;
 }
 
 bool MorphDicEngineImpl::searchIgnoreWord(const std::u16string& text, const std::vector<uint8_t>& keyBytes) {

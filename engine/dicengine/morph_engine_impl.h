@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -61,6 +62,9 @@ public:
     // The dictionary attributes of a surface (looked up at full width; without bracketed parts when the
     // surface itself is not found).
     std::vector<MorphemeAttributePtr> lookupAttributes(const std::u16string& surface);
+    // lookupAttributes through a cache of its answers, kept while the analyser's dictionaries and the user and
+    // system dictionary positions stay as they were (the attributes are shared, never changed once made).
+    const std::vector<MorphemeAttributePtr>& cachedAttributes(const std::u16string& surface);
     // The extension-dictionary bit of a word of dictionary number n (0 for the user and system
     // dictionaries, for none and for positions beyond the eighth).
     uint32_t extensionBits(int32_t n) const;
@@ -103,6 +107,12 @@ private:
     bool collectMorphAddInfo(const CMorphMorph& morph, int32_t infoNo, std::vector<uint8_t>& out) const;
 
     CMorph analyser_;
+    struct AttributeCache {
+        uint64_t generation = 0;
+        int32_t userIndex = -1;
+        int32_t systemIndex = -1;
+        std::unordered_map<std::u16string, std::vector<MorphemeAttributePtr>> bySurface;
+    } attributeCache_;
     std::map<std::u16string, PrfTablePtr> tables_;
     std::unique_ptr<NumeralReader> numeralReader_;
 };

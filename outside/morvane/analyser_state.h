@@ -2,6 +2,7 @@
 // dictionaries.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -42,14 +43,20 @@ public:
 
     // Marks the appended dictionaries changed: the MeCab user dictionary is made anew before the next
     // analysis when the user words that conjugate differ.
-    void dictionariesChanged() { mecabUserDicChecked_ = false; }
+    void dictionariesChanged() {
+        mecabUserDicChecked_ = false;
+        ++generation;
+    }
+    // Counts every change of the appended dictionaries (CMorph::GetDicGeneration).
+    uint64_t generation = 0;
 
     // Loads the model and tokenizer on first use.
     MecabTokenizer& tokenizer();
     const Converter& converter();
 
-    // Converts one text into morphemes and attaches the dictionary entries that match them.
-    std::vector<MorphRecord> analyse(std::u16string_view text);
+    // Converts one text into morphemes and attaches the dictionary entries that match them. The block is
+    // the analyser's own again once no result holds it (its room is kept from sentence to sentence).
+    std::shared_ptr<const std::vector<MorphRecord>> analyse(std::u16string_view text);
 
     // Entries of all appended dictionaries with this notation, tagged with their dictionary number.
     std::vector<WordRecord> lookup(std::u16string_view hyoki) const;
@@ -74,6 +81,9 @@ private:
     std::string mecabUserDic_;  // path of the compiled MeCab user dictionary in use; empty: none
     std::unique_ptr<MecabTokenizer> tokenizer_;
     std::unique_ptr<Converter> converter_;
+    std::vector<std::pair<size_t, size_t>> ranges_;  // analyse: each dictionary's entries of one notation
+    std::vector<Token> tokens_;
+    std::shared_ptr<std::vector<MorphRecord>> morphs_;  // the morphemes of the last analysis  // the tokens of the sentence in analysis (room kept between sentences)
 };
 
 }  // namespace morvane

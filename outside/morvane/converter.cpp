@@ -4,6 +4,9 @@
 
 #include <unicode/uchar.h>
 #include <unicode/utf16.h>
+#include <unicode/utf8.h>
+
+#include <iterator>
 
 #include "outside/morvane/converter_context.h"
 #include "outside/morvane/mapping_tables.h"
@@ -41,6 +44,71 @@ void setFeatures(Token& token, std::u16string_view feature) {
 
 namespace {
 
+// UTF-8 to UTF-16 into out (replaced), as utf8ToUtf16 converts: a malformed sequence becomes U+FFFD.
+void assignUtf8(std::u16string& target, std::string_view text) {
+    // Never more units than bytes: written into a buffer first, so that a short text stays in the string
+    // itself (a field of 6 bytes is 2 units).
+    char16_t local[128];
+    std::u16string spill;
+    char16_t* out = local;
+    if (text.size() > std::size(local)) {
+        spill.resize(text.size());
+        out = spill.data();
+    }
+    size_t at = 0;
+    int32_t i = 0;
+    const int32_t n = static_cast<int32_t>(text.size());
+    const auto* s = reinterpret_cast<const uint8_t*>(text.data());
+    while (i < n) {
+        UChar32 c = s[i];
+        if (c < 0x80) {
+            ++i;
+        } else {
+            U8_NEXT(s, i, n, c);
+            if (c < 0) c = 0xFFFD;
+        }
+        if (c <= 0xFFFF) {
+            out[at++] = static_cast<char16_t>(c);
+        } else {
+            out[at++] = static_cast<char16_t>(U16_LEAD(c));
+            out[at++] = static_cast<char16_t>(U16_TRAIL(c));
+        }
+    }
+    target.assign(out, at);
+}
+
+}  // namespace
+
+void setFeatures(Token& token, std::string_view feature) {
+    // A comma is one byte that no multi-byte sequence holds: splitting the bytes splits the text alike.
+    std::u16string* fields[] = {&token.pos,   &token.sub1,  &token.sub2, &token.sub3,
+                                &token.ctype, &token.cform, &token.base, &token.reading};
+    size_t field = 0;
+    size_t start = 0;
+    while (field < 8) {
+        const size_t comma = feature.find(',', start);
+        assignUtf8(*fields[field++],
+                   feature.substr(start, comma == std::string_view::npos ? comma : comma - start));
+        if (comma == std::string_view::npos) break;
+        start = comma + 1;
+    }
+    if (token.reading.size() == 1 && token.reading[0] == u'*') token.reading.clear();
+    if (field == 8 && start < feature.size()) {
+        const std::string_view tail = feature.substr(start);
+        if (tail.substr(0, 4) == "@zm,") {
+            int code = 0;
+            for (char c : tail.substr(4)) {
+                if (c < '0' || c > '9') break;
+                code = code * 10 + (c - '0');
+            }
+            if (code >= 1 && code <= 836) token.forcedCode = code;
+        }
+    }
+    if (token.base.size() == 1 && token.base[0] == u'*') token.base.clear();
+}
+
+namespace {
+
 // An ASCII "," or "." written as Japanese punctuation: right after a kana or kanji (晴れ,明日 / 雨.) and not
 // followed by an ASCII letter or digit (so 日本.com, file names and numbers keep theirs): 669 / 668.
 int asciiPunctuationCode(const Token* prev, const Token* next, char16_t c) {
@@ -62,13 +130,18 @@ int asciiPunctuationCode(const Token* prev, const Token* next, char16_t c) {
 Converter::Converter(const VerbOracle* oracle) : oracle_(oracle) {}
 
 std::vector<MorphRecord> Converter::convert(const std::vector<Token>& tokens) const {
-    Context ctx(tokens);
+    std::vector<MorphRecord> out;
+    convert(tokens, out);
+    return out;
+}
+
+void Converter::convert(const std::vector<Token>& tokens, std::vector<MorphRecord>& out) const {
+    Context ctx(tokens, out);
     while (ctx.i < tokens.size()) {
         ctx.consumed = 1;
         convertToken(ctx);
         ctx.i += ctx.consumed;
     }
-    return std::move(ctx.out);
 }
 
 void Converter::convertToken(Context& ctx) const {

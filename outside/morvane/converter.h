@@ -24,6 +24,9 @@ struct Token {
 
 // Splits a feature string ("名詞,一般,*,...") into the token's fields.
 void setFeatures(Token& token, std::u16string_view feature);
+// The same from MeCab's UTF-8 feature string, each field converted straight into its place (no UTF-16 copy
+// of the whole string; the pronunciation after the eighth field is never converted).
+void setFeatures(Token& token, std::string_view utf8Feature);
 
 // Questions about verbs that need a dictionary lookup.
 class VerbOracle {
@@ -44,6 +47,8 @@ public:
 
     // Converts the tokens of one sentence. Morphemes tile the tokens' text exactly.
     std::vector<MorphRecord> convert(const std::vector<Token>& tokens) const;
+    // The same appended to out (a buffer the caller keeps from sentence to sentence).
+    void convert(const std::vector<Token>& tokens, std::vector<MorphRecord>& out) const;
 
     struct Context;  // working state over one sentence (converter_context.h)
 

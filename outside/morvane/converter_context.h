@@ -9,12 +9,13 @@
 namespace morvane {
 
 struct Converter::Context {
-    explicit Context(const std::vector<Token>& all) : tokens(all) {}
+    Context(const std::vector<Token>& all, std::vector<MorphRecord>& into) : tokens(all), out(into), first(into.size()) {}
 
     const std::vector<Token>& tokens;
     size_t i = 0;         // current token
     size_t consumed = 1;  // tokens the current step takes
-    std::vector<MorphRecord> out;
+    std::vector<MorphRecord>& out;
+    size_t first;  // the first morpheme of this sentence in out
 
     const Token& tok() const { return tokens[i]; }
     const Token* prev() const { return i > 0 ? &tokens[i - 1] : nullptr; }
@@ -23,7 +24,7 @@ struct Converter::Context {
     const Token* next(size_t k = 1) const { return i + k < tokens.size() ? &tokens[i + k] : nullptr; }
     // The first token after those the current step takes.
     const Token* after() const { return next(consumed); }
-    int lastCode() const { return out.empty() ? 0 : out.back().code; }
+    int lastCode() const { return out.size() == first ? 0 : out.back().code; }
 
     std::u16string readingOf(const Token& t) const {
         if (!t.reading.empty()) return t.reading;

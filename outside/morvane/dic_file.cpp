@@ -391,17 +391,62 @@ size_t DicFile::lowerBound(std::u16string_view key) const {
 }
 
 long DicFile::find(std::u16string_view hyoki, int code, std::u16string_view reading) const {
-    for (size_t i = lowerBound(hyoki); i < offsets_.size() && compareNotation(i, hyoki) == 0; ++i) {
+    return findIn(equalRange(hyoki), code, reading);
+}
+
+std::pair<size_t, size_t> DicFile::equalRange(std::u16string_view hyoki) const {
+    const size_t first = lowerBound(hyoki);
+    size_t last = first;
+    while (last < offsets_.size() && compareNotation(last, hyoki) == 0) ++last;
+    return {first, last};
+}
+
+long DicFile::findIn(std::pair<size_t, size_t> range, int code, std::u16string_view reading) const {
+    for (size_t i = range.first; i < range.second && i < offsets_.size(); ++i) {
         Reader r(bytes_, entryBase_ + offsets_[i], entryEnd_);
         const uint16_t hyokiLength = r.u16();
         if (!r.take(size_t{hyokiLength} * 2)) return -1;
         r.at += size_t{hyokiLength} * 2;
-        const std::u16string yomi = r.str16();
+        const uint16_t yomiLength = r.u16();
+        if (!r.take(size_t{yomiLength} * 2)) return -1;
+        const uint8_t* yomi = bytes_.data() + r.at;
+        r.at += size_t{yomiLength} * 2;
         const int entryCode = r.u16();
         if (r.failed) return -1;
-        if (entryCode == code && (yomi.empty() || yomi == reading)) return static_cast<long>(i);
+        if (entryCode != code) continue;
+        bool same = yomiLength == 0 || yomiLength == reading.size();
+        for (size_t k = 0; same && yomiLength != 0 && k < yomiLength; ++k) {
+            same = static_cast<char16_t>(yomi[2 * k] | (yomi[2 * k + 1] << 8)) == reading[k];
+        }
+        if (same) return static_cast<long>(i);
     }
     return -1;
+}
+
+std::vector<AddInfoBlock> DicFile::addInfo(size_t index) const {
+    std::vector<AddInfoBlock> blocks;
+    if (index >= offsets_.size()) return blocks;
+    Reader r(bytes_, entryBase_ + offsets_[index], entryEnd_);
+    for (int text = 0; text < 2; ++text) {  // the notation and the reading, passed over
+        const uint16_t length = r.u16();
+        if (!r.take(size_t{length} * 2)) return blocks;
+        r.at += size_t{length} * 2;
+    }
+    r.u16();  // code
+    r.u16();  // cost
+    const uint16_t count = r.u16();
+    for (uint16_t k = 0; k < count && !r.failed; ++k) {
+        AddInfoBlock block;
+        block.number = static_cast<int>(r.u32());
+        const uint16_t items = r.u16();
+        for (uint16_t j = 0; j < items && !r.failed; ++j) {
+            const uint32_t size = r.u32();
+            block.items.push_back(r.bytes(size));
+        }
+        blocks.push_back(std::move(block));
+    }
+    if (r.failed) blocks.clear();
+    return blocks;
 }
 
 WordRecord DicFile::entry(size_t index) const {

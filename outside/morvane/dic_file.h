@@ -107,7 +107,14 @@ public:
     // Index of the first entry with this notation and code whose reading is empty or equals reading;
     // -1 when there is none. Decodes nothing but the keys.
     long find(std::u16string_view hyoki, int code, std::u16string_view reading) const;
+    // The entries [first, second) whose notation equals hyoki (one search; empty when there is none).
+    std::pair<size_t, size_t> equalRange(std::u16string_view hyoki) const;
+    // find among the entries of equalRange: the first of [range) with this code whose reading is empty or
+    // equals reading; -1 when there is none. Reads the readings in place.
+    long findIn(std::pair<size_t, size_t> range, int code, std::u16string_view reading) const;
     WordRecord entry(size_t index) const;
+    // The additional information of entry index alone (entry(index).addInfo without its texts).
+    std::vector<AddInfoBlock> addInfo(size_t index) const;
 
     // The whole image and the offset of the 8 protection bytes in it.
     std::span<const uint8_t> bytes() const { return bytes_; }

@@ -93,13 +93,25 @@ MecabTokenizer::~MecabTokenizer() {
 }
 
 std::vector<Token> MecabTokenizer::tokenize(std::u16string_view text, const std::vector<ForcedWord>& forced) {
+    std::vector<Token> tokens;
+    tokenize(text, forced, tokens);
+    return tokens;
+}
+
+void MecabTokenizer::tokenize(std::u16string_view text, const std::vector<ForcedWord>& forced,
+                              std::vector<Token>& tokens) {
+    tokens.clear();
     // UTF-8 for MeCab, with the UTF-16 position of every byte. A lone surrogate becomes U+FFFD and a
     // NUL a space (one unit each), so positions stay exact.
-    std::string utf8;
+    std::string& utf8 = utf8_;
+    utf8.clear();
     utf8.reserve(text.size() * 3);
-    std::vector<int> unitOf;
+    std::vector<int>& unitOf = unitOf_;
+    unitOf.clear();
     unitOf.reserve(text.size() * 3 + 1);
-    std::vector<size_t> byteOf(text.size() + 1, 0);  // UTF-8 offset of every UTF-16 unit boundary
+    std::vector<size_t>& byteOf = byteOf_;  // UTF-8 offset of every UTF-16 unit boundary
+    byteOf.assign(text.size() + 1, 0);
+    bool olderForms = false;  // whether MeCab sees an older kanji form somewhere (restoreTextForms)
     const int32_t n = static_cast<int32_t>(text.size());
     for (int32_t i = 0; i < n;) {
         const int32_t begin = i;
@@ -107,7 +119,9 @@ std::vector<Token> MecabTokenizer::tokenize(std::u16string_view text, const std:
         U16_NEXT(text.data(), i, n, c);
         if (U_IS_SURROGATE(c)) c = 0xFFFD;
         if (c == 0) c = ' ';
-        c = ipadicForm(c);
+        const UChar32 seen = ipadicForm(c);
+        olderForms = olderForms || seen != c;
+        c = seen;
         uint8_t buf[4];
         int32_t len = 0;
         U8_APPEND_UNSAFE(buf, len, c);
@@ -118,8 +132,7 @@ std::vector<Token> MecabTokenizer::tokenize(std::u16string_view text, const std:
     unitOf.push_back(n);
     byteOf[text.size()] = utf8.size();
 
-    std::vector<Token> tokens;
-    if (utf8.empty()) return tokens;
+    if (utf8.empty()) return;
     lattice_->set_sentence(utf8.c_str(), utf8.size());
     // Forced words: token boundaries around them; their inside is segmented freely and joined below, so
     // that MeCab connects the word's neighbours to real dictionary words (a feature constraint would give
@@ -157,12 +170,12 @@ std::vector<Token> MecabTokenizer::tokenize(std::u16string_view text, const std:
         t.surface =
             std::u16string(text.substr(static_cast<size_t>(t.start), static_cast<size_t>(unitOf[byteEnd] - t.start)));
         t.unknown = node->stat == MECAB_UNK_NODE;
-        setFeatures(t, utf8ToUtf16(node->feature));
-        restoreTextForms(t);
+        setFeatures(t, std::string_view(node->feature));
+        if (olderForms) restoreTextForms(t);
         tokens.push_back(std::move(t));
     }
     if (byteEnd < utf8.size()) addBlank(byteEnd, utf8.size());
-    if (words.empty()) return tokens;
+    if (words.empty()) return;
     // The tokens of each forced word become one token of its code and reading.
     std::vector<Token> joined;
     joined.reserve(tokens.size());
@@ -193,7 +206,7 @@ std::vector<Token> MecabTokenizer::tokenize(std::u16string_view text, const std:
         }
         joined.push_back(std::move(t));
     }
-    return joined;
+    tokens = std::move(joined);
 }
 
 const MecabTokenizer::VerbInfo& MecabTokenizer::verbInfo(std::u16string_view base) const {
@@ -213,7 +226,7 @@ const MecabTokenizer::VerbInfo& MecabTokenizer::verbInfo(std::u16string_view bas
         }
         if (count == 1 && only->stat == MECAB_NOR_NODE) {
             Token t;
-            setFeatures(t, utf8ToUtf16(only->feature));
+            setFeatures(t, std::string_view(only->feature));
             if (t.pos == u"動詞" && t.sub1 == u"自立" && t.base == key && t.cform == u"基本形") {
                 info.type = t.ctype;
                 info.reading = t.reading;

@@ -51,6 +51,8 @@ public:
     // Tokens of the text; characters MeCab skips (ASCII blanks, tabs, line ends) become blank tokens.
     // Forced words (non-overlapping, in order) come back as single tokens with forcedCode set.
     std::vector<Token> tokenize(std::u16string_view text, const std::vector<ForcedWord>& forced = {});
+    // The same into tokens (replaced; its room is kept from call to call).
+    void tokenize(std::u16string_view text, const std::vector<ForcedWord>& forced, std::vector<Token>& tokens);
 
     bool isOneStepOrKuruVerb(std::u16string_view base) const override;
     bool isGodanVerb(std::u16string_view base, std::u16string_view reading) const override;
@@ -70,6 +72,10 @@ private:
     MeCab::Lattice* lattice_ = nullptr;
     mutable MeCab::Lattice* probe_ = nullptr;
     mutable std::unordered_map<std::u16string, VerbInfo> verbTypes_;
+    // Working buffers of tokenize, kept to spare their allocation per sentence.
+    std::string utf8_;
+    std::vector<int> unitOf_;
+    std::vector<size_t> byteOf_;
 };
 
 }  // namespace morvane

@@ -240,10 +240,15 @@ std::vector<MecabTokenizer::ForcedWord> AnalyserState::hiddenForcedWords(std::u1
     return words;
 }
 
-std::vector<MorphRecord> AnalyserState::analyse(std::u16string_view text) {
+std::shared_ptr<const std::vector<MorphRecord>> AnalyserState::analyse(std::u16string_view text) {
     const Converter& conv = converter();
+    // A result that still holds the last block keeps it; the analysis then takes a new one.
+    if (!morphs_ || morphs_.use_count() > 1) morphs_ = std::make_shared<std::vector<MorphRecord>>();
+    std::vector<MorphRecord>& morphs = *morphs_;
+    morphs.clear();
     std::vector<MecabTokenizer::ForcedWord> forced = userWords(text);
-    std::vector<Token> tokens = tokenizer().tokenize(text, forced);
+    std::vector<Token>& tokens = tokens_;
+    tokenizer().tokenize(text, forced, tokens);
     if (auto hidden = hiddenForcedWords(text, tokens); !hidden.empty()) {
         // User words keep their place; a hidden word that overlaps one is dropped.
         for (const auto& h : hidden) {
@@ -252,34 +257,41 @@ std::vector<MorphRecord> AnalyserState::analyse(std::u16string_view text) {
             if (!overlaps) forced.push_back(h);
         }
         std::sort(forced.begin(), forced.end(), [](const auto& a, const auto& b) { return a.begin < b.begin; });
-        tokens = tokenizer().tokenize(text, forced);
+        tokenizer().tokenize(text, forced, tokens);
     }
     joinForcedWords(text, tokens);
-    std::vector<MorphRecord> morphs = conv.convert(tokens);
-    if (dics.empty()) return morphs;
-    // A na-adjective stem that the dictionaries also hold as a common noun with the same reading is a
-    // noun and na-adjective (元気, 困難: 45); one that is only a stem stays 204 (静か).
+    conv.convert(tokens, morphs);
+    if (dics.empty()) return morphs_;
+    // One search per dictionary and morpheme: the entries of its notation, found when first needed.
+    std::vector<std::pair<size_t, size_t>>& ranges = ranges_;
     for (auto& m : morphs) {
-        if (m.code != 204) continue;
-        for (const auto& dic : dics) {
-            if (dic->find(m.surface, 1, m.reading) >= 0) {
-                m.code = 45;
-                break;
+        constexpr size_t kNotSearched = static_cast<size_t>(-1);
+        ranges.assign(dics.size(), {kNotSearched, 0});
+        auto range = [&](size_t d) {
+            if (ranges[d].first == kNotSearched) ranges[d] = dics[d]->equalRange(m.surface);
+            return ranges[d];
+        };
+        // A na-adjective stem that the dictionaries also hold as a common noun with the same reading is a
+        // noun and na-adjective (元気, 困難: 45); one that is only a stem stays 204 (静か).
+        if (m.code == 204) {
+            for (size_t d = 0; d < dics.size(); ++d) {
+                if (dics[d]->findIn(range(d), 1, m.reading) >= 0) {
+                    m.code = 45;
+                    break;
+                }
             }
         }
-    }
-    // The first dictionary (in appended order: user, extensions, system) holding the morpheme's
-    // notation with its code (and reading, when the entry has one) gives its number and add-info.
-    for (auto& m : morphs) {
+        // The first dictionary (in appended order: user, extensions, system) holding the morpheme's
+        // notation with its code (and reading, when the entry has one) gives its number and add-info.
         for (size_t d = 0; d < dics.size(); ++d) {
-            const long index = dics[d]->find(m.surface, m.code, m.reading);
+            const long index = dics[d]->findIn(range(d), m.code, m.reading);
             if (index < 0) continue;
             m.dicIndex = static_cast<int>(d);
-            m.addInfo = dics[d]->entry(static_cast<size_t>(index)).addInfo;
+            m.addInfo = dics[d]->addInfo(static_cast<size_t>(index));
             break;
         }
     }
-    return morphs;
+    return morphs_;
 }
 
 }  // namespace morvane
@@ -369,12 +381,15 @@ int CMorphResult::nGetSentenceCnt() const { return static_cast<int>(sentences_.s
 
 int CMorphResult::nGetMorphCnt(int sentence, int candidate) const {
     if (sentence < 0 || sentence >= nGetSentenceCnt() || candidate != 0) return 0;
-    return static_cast<int>(sentences_[static_cast<size_t>(sentence)].size());
+    const auto& morphs = sentences_[static_cast<size_t>(sentence)];
+    return morphs ? static_cast<int>(morphs->size()) : 0;
 }
 
 bool CMorphResult::bGetMorph(int sentence, int candidate, int index, CMorphMorph& morph) const {
     if (index < 0 || index >= nGetMorphCnt(sentence, candidate)) return false;
-    morph.assign(sentences_[static_cast<size_t>(sentence)][static_cast<size_t>(index)]);
+    const auto& morphs = sentences_[static_cast<size_t>(sentence)];
+    // The morph shares the ownership of its sentence's block.
+    morph.assign(std::shared_ptr<const MorphRecord>(morphs, &(*morphs)[static_cast<size_t>(index)]));
     return true;
 }
 
@@ -565,6 +580,8 @@ bool CMorph::bAppendDic(const char16_t* path, int length) {
 
 int CMorph::nGetDicCnt() const { return static_cast<int>(state_->dics.size()); }
 
+uint64_t CMorph::GetDicGeneration() const { return state_->generation; }
+
 bool CMorph::bCheckDic() {
     for (const auto& dic : state_->dics) {
         if (dic->extName() != u"DIC" || dic->aplId() != 0x10 || dic->aplVersion() != 0x10) return false;
@@ -594,10 +611,7 @@ bool CMorph::bAnalyzeExec(const char16_t* text, int length, CMorphResult& result
     const std::u16string_view view =
         length > 0 ? std::u16string_view(text, static_cast<size_t>(length)) : std::u16string_view(text);
     if (view.empty()) return true;
-    std::vector<MorphRecord> morphs = state_->analyse(view);
-    auto& sentence = result.sentences().emplace_back();
-    sentence.reserve(morphs.size());
-    for (auto& m : morphs) sentence.push_back(std::make_shared<const MorphRecord>(std::move(m)));
+    result.sentences().push_back(state_->analyse(view));
     return true;
 }
 
@@ -624,6 +638,20 @@ bool CMorph::bGetAddInfo(const CMorphMorph& morph, int infoNo, CMorphAddInfo& in
         for (const auto& item : block.items) info.bAppendData(item.data(), static_cast<int>(item.size()));
     }
     return found;
+}
+
+bool CMorph::bAppendAddInfoBytes(const CMorphMorph& morph, int infoNo, std::vector<uint8_t>& out) const {
+    const MorphRecord* r = morph.record();
+    if (!r) return false;
+    bool any = false;
+    for (const auto& block : r->addInfo) {
+        if (block.number != infoNo) continue;
+        for (const auto& item : block.items) {
+            out.insert(out.end(), item.begin(), item.end());
+            any = true;
+        }
+    }
+    return any;
 }
 
 bool CMorph::bGetWord(const CMorphWord& key, CMorphWordSet& set, int mode) {

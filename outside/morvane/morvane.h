@@ -141,10 +141,11 @@ public:
     int nGetMorphCnt(int sentence, int candidate) const;
     bool bGetMorph(int sentence, int candidate, int index, CMorphMorph& morph) const;
 
-    std::vector<std::vector<std::shared_ptr<const morvane::MorphRecord>>>& sentences() { return sentences_; }
+    // The morphs of each sentence, in one block.
+    std::vector<std::shared_ptr<const std::vector<morvane::MorphRecord>>>& sentences() { return sentences_; }
 
 private:
-    std::vector<std::vector<std::shared_ptr<const morvane::MorphRecord>>> sentences_;
+    std::vector<std::shared_ptr<const std::vector<morvane::MorphRecord>>> sentences_;
 };
 
 // A dictionary word: a lookup key, or a word found by a lookup.
@@ -233,6 +234,9 @@ public:
     bool bClearDic();
     bool bAppendDic(const char16_t* path, int length);
     int nGetDicCnt() const;
+    // A number that changes whenever the appended dictionaries change (cleared, appended, edited, rewritten):
+    // what a caller keeps of bGetWord's answers holds while it stays the same.
+    uint64_t GetDicGeneration() const;
     bool bCheckDic();
     bool GetDicHeader(const char16_t* path, int length, CMorphDicHeader& header);
 
@@ -247,6 +251,9 @@ public:
     // Half-width digits of a numeral morph (codes 57, 59); 0 for any other morph.
     int nGetNumberString(const CMorphMorph& morph, char16_t* buffer, int size = 256) const;
     bool bGetAddInfo(const CMorphMorph& morph, int infoNo, CMorphAddInfo& info) const;
+    // Appends the bytes of every item of the morph's blocks of number infoNo to out, in order (what
+    // bGetAddInfo gives, without the copy); true when there was at least one item.
+    bool bAppendAddInfoBytes(const CMorphMorph& morph, int infoNo, std::vector<uint8_t>& out) const;
 
     // Words of every appended dictionary whose notation equals the key's, filtered by the key's code
     // (when 1-836) and reading (when set). Mode 0 skips ignore-key entries (code 211); mode 1 finds

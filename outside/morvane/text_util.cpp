@@ -153,10 +153,21 @@ int unknownWordCode(std::u16string_view surface) {
         latinHalf = latinHalf && latinH;
         alnumFull = alnumFull && (latinF || digitF);
         alnumHalf = alnumHalf && (latinH || digitH);
-        kanji = kanji && isKanji(c);
-        const bool letterOrDigit = u_isalnum(c) || isKana(c) || isKanji(c);
-        symbolFull = symbolFull && !letterOrDigit && isFullWidth(c);
-        symbolHalf = symbolHalf && !letterOrDigit && !isFullWidth(c);
+        if (c < 0x80) {
+            // ASCII: no kanji, never full width; letters and digits are its only alphanumerics.
+            kanji = false;
+            symbolFull = false;
+            symbolHalf = symbolHalf && !digitH && !latinH;
+            continue;
+        }
+        const bool han = (kanji || symbolFull || symbolHalf) && isKanji(c);
+        kanji = kanji && han;
+        if (symbolFull || symbolHalf) {
+            const bool letterOrDigit = han || u_isalnum(c) || isKana(c);
+            const bool wide = !letterOrDigit && isFullWidth(c);
+            symbolFull = symbolFull && !letterOrDigit && wide;
+            symbolHalf = symbolHalf && !letterOrDigit && !wide;
+        }
     }
     if (hira) return 680;
     if (kata) return 681;

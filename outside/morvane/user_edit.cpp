@@ -351,7 +351,10 @@ bool CMorph::bUTSetProtection(const char16_t* path, int length, const uint8_t (&
         p, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
     if (!written) fail(morvane::kErrorFileWrite, written.errorText);
     for (size_t d = 0; d < state_->dics.size(); ++d) {
-        if (state_->dicPaths[d] == p) state_->dics[d] = morvane::DicFile::fromBytes(image, p);
+        if (state_->dicPaths[d] == p) {
+            state_->dics[d] = morvane::DicFile::fromBytes(image, p);
+            ++state_->generation;
+        }
     }
     return true;
 }

@@ -308,6 +308,65 @@ TEST(AlternativeAnalyses, HonorificPrefixBeforeAMarkedWordTakesItsPrefixEntry) {
     engine.close();
 }
 
+// Every field of the attributes a lookup gives, one line each.
+std::string attributesDump(const std::vector<MorphemeAttributePtr>& attributes) {
+    std::string out;
+    for (const MorphemeAttributePtr& a : attributes) {
+        out += std::to_string(a->posCode) + " " + u8(a->reading) + " u" + std::to_string(a->fromUserDictionary) +
+               " e" + std::to_string(a->fromExtensionDictionary) + " " + std::to_string(a->base) + "/" +
+               std::to_string(a->sub) + "/" + std::to_string(a->conjugationType) + "/" +
+               std::to_string(a->conjugationRow) + "/" + std::to_string(a->conjugationForm) + " ids";
+        for (uint32_t id : a->wordIds.numbers()) out += " " + std::to_string(id);
+        AddInfoYureNo variants;
+        if (a->addInfo.getAddInfo(variants, 0)) {
+            out += " variants";
+            for (uint32_t n : variants.numbers()) out += " " + std::to_string(n);
+        }
+        out += "\n";
+    }
+    return out;
+}
+
+TEST(AlternativeAnalyses, KeptAnswersEqualFreshLookupsAndFollowTheDictionaries) {
+    TempFolder folder;
+    AddInfoYureNo variants;
+    variants.setNumbers({7});
+    DictionaryPlan extension;
+    extension.entries = {word("学校", "ガッコー", 1, {{4, {addInfoElement(variants)}}})};
+    MorphDictionaryEngine engine;
+    engine.setDictionaryPath(kSystemDictionaryKey, systemDictionaryPath());
+    engine.open(u"文体コマンド");
+    MorphDicEngineImpl& impl = engine.impl();
+    const char* sentences[] = {
+        "私は学校へ行きます。", "東京へ行った。", "御案内します。", "パッケージを（注）インストールする前に設定を確認してください。",
+        "ａｐｔ－ｇｅｔでソフトウェアを入れ、元気に静かな部屋で３月に１１０番を読んだ。",
+        "彼は堂々たる態度で、高さ１，２３４メートルの山へ登り、その美しさを語った。",
+    };
+    auto checkAll = [&](const char* what) {
+        for (const char* sentence : sentences) {
+            MorphemeSequencePtr sequence(new MorphemeSequence);
+            engine.analyze(sequence, u16(sentence), 0);
+            for (const auto& m : sequence->items()) {
+                SCOPED_TRACE(std::string(what) + ": " + u8(m->text()));
+                const std::string fresh = attributesDump(impl.lookupAttributes(m->text()));
+                EXPECT_EQ(attributesDump(impl.cachedAttributes(m->text())), fresh);
+                EXPECT_EQ(attributesDump(impl.cachedAttributes(m->text())), fresh);  // now from the cache
+            }
+        }
+    };
+    checkAll("system only");
+    const std::string before = attributesDump(impl.cachedAttributes(u"学校"));
+    engine.close();
+    // Another dictionary set: what was kept is not used again.
+    engine.setDictionaryPath(u"校正用拡張辞書１", writeDictionary(folder.file("extension.dic"), extension));
+    engine.open(u"文体コマンド");
+    const std::string after = attributesDump(impl.cachedAttributes(u"学校"));
+    EXPECT_NE(after, before);
+    EXPECT_NE(after.find("ガッコー u0 e1"), std::string::npos) << after;
+    checkAll("with an extension dictionary");
+    engine.close();
+}
+
 TEST(AnalyserErrors, CodesAndMessage) {
     const std::pair<int, int32_t> codes[] = {{0, 0},   {1, 24},  {2, 1},   {3, 13},  {10, 9},
                                              {16, 16}, {21, 25}, {33, 32}, {34, 24}, {-1, 24}};

@@ -1,0 +1,74 @@
+// MeCab's feature strings split straight from UTF-8 give the fields the UTF-16 split gives, and the
+// tokenizer's reused buffers give the tokens of a fresh tokenizer, sentence after sentence.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "outside/morvane/converter.h"
+#include "outside/morvane/mecab_model.h"
+#include "outside/morvane/text_util.h"
+
+namespace morvane {
+namespace {
+
+std::string fields(const Token& t) {
+    std::string out;
+    for (const std::u16string* f : {&t.surface, &t.pos, &t.sub1, &t.sub2, &t.sub3, &t.ctype, &t.cform, &t.base,
+                                    &t.reading}) {
+        out += utf16ToUtf8(*f) + "|";
+    }
+    return out + std::to_string(t.start) + (t.unknown ? "u" : "") + (t.blank ? "b" : "") + "@" +
+           std::to_string(t.forcedCode);
+}
+
+TEST(Features, Utf8SplitEqualsTheUtf16Split) {
+    const std::string longField(200, 'x');
+    const std::string cases[] = {
+        "名詞,形容動詞語幹,*,*,*,*,静か,シズカ,シズカ",
+        "動詞,自立,*,*,五段・ラ行アル,連用タ接続,ある,アッ,アッ",
+        "名詞,一般,*,*,*,*,*",                   // an unknown word: seven fields
+        "名詞,一般,*,*,*,*,ググ,*,*,@zm,123",      // a forced user word with its code
+        "名詞,一般,*,*,*,*,語,ゴ,ゴ,@zm,999",      // a code out of range
+        "名詞,一般,*,*,*,*,語,ゴ,ゴ,@zm,12x",      // digits up to the first other character
+        "動詞,自立,*,*,一段,基本形,\xF0\xA0\xAE\x9F" "る,シカル",  // a character outside the BMP
+        "記号,\xE5,\x80\x80,*,\xFF,*,*,*",         // malformed bytes around commas
+        "名詞," + longField + ",*,*,*,*," + longField + ",ヨミ",  // fields longer than the buffer
+        "",
+        "a,b,c,d,e,f,g,h,",
+        "a,b,c,d,e,f,g,h",
+    };
+    for (const std::string& feature : cases) {
+        Token fromUtf8;
+        Token fromUtf16;
+        setFeatures(fromUtf8, std::string_view(feature));
+        setFeatures(fromUtf16, std::u16string_view(utf8ToUtf16(feature)));
+        EXPECT_EQ(fields(fromUtf8), fields(fromUtf16)) << feature;
+    }
+}
+
+TEST(Features, ReusedBuffersGiveTheTokensOfAFreshTokenizer) {
+    auto model = MecabModel::get(ipadicFolder());
+    MecabTokenizer reused(model);
+    const std::u16string sentences[] = {
+        u"パッケージ管理システムを使って、ソフトウェアを入れる。",
+        u"𠮟られた頰が剝ける。",  // older kanji forms MeCab sees in their place
+        u"a  b\tc",
+        u"短い。",
+        u"",
+        u"東京都新宿区で3月に1,234円を払った。",
+    };
+    std::vector<Token> tokens;
+    for (int round = 0; round < 2; ++round) {
+        for (const std::u16string& s : sentences) {
+            MecabTokenizer fresh(model);
+            reused.tokenize(s, {}, tokens);
+            const std::vector<Token> expected = fresh.tokenize(s);
+            ASSERT_EQ(tokens.size(), expected.size()) << utf16ToUtf8(s);
+            for (size_t i = 0; i < tokens.size(); ++i) EXPECT_EQ(fields(tokens[i]), fields(expected[i]));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace morvane
