@@ -1,15 +1,19 @@
 # Helpers shared by every area's CMakeLists.txt.
 
-# ferrolint_area_library(NAME [DEPS lib...] [SOURCES extra...] [EXCLUDE file.cpp...])
-# A static library from every *.cpp directly in the calling folder (sub-folders such as tests/ are not
-# included). Headers are included as "area/file.h" relative to the source root.
+# ferrolint_area_library(NAME [SHARED] [DEPS lib...] [SOURCES extra...] [EXCLUDE file.cpp...])
+# A static library (a shared one with SHARED) from every *.cpp directly in the calling folder (sub-folders
+# such as tests/ are not included). Headers are included as "area/file.h" relative to the source root.
 function(ferrolint_area_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "SHARED" "" "DEPS;SOURCES;EXCLUDE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   foreach(excluded IN LISTS ARG_EXCLUDE)
     list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
   endforeach()
-  add_library(${name} STATIC ${sources} ${ARG_SOURCES})
+  if(ARG_SHARED)
+    add_library(${name} SHARED ${sources} ${ARG_SOURCES})
+  else()
+    add_library(${name} STATIC ${sources} ${ARG_SOURCES})
+  endif()
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()

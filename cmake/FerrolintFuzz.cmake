@@ -60,7 +60,9 @@ function(ferrolint_fuzz_target name)
   add_executable(${name} ${objects})
   set_target_properties(${name} PROPERTIES LINKER_LANGUAGE CXX RUNTIME_OUTPUT_DIRECTORY ${FERROLINT_TEST_DIR}
     RULE_LAUNCH_LINK "${CMAKE_SOURCE_DIR}/host/fuzz/clang_link.sh ${FERROLINT_CLANGXX}")
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  # The readers under test call the platform layer, a shared library that the libraries in LIBS no longer
+  # carry a copy of.
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} ferro_platform)
   if(ARG_DEPENDS)
     add_dependencies(${name} ${ARG_DEPENDS})  # generated headers the sources include
   endif()

@@ -96,14 +96,14 @@ Library Library::loadPath(const std::filesystem::path& path, std::string* errorT
   return library;
 }
 
-Library Library::loadSystem(const std::string& name, std::string* errorText) {
+bool Library::acceptSystemName(const std::string& name, std::string* errorText) {
+  if (isPlainName(name)) return true;
+  remember("a library searched by the system must be a plain file name: " + name, errorText);
+  return false;
+}
+
+Library Library::adoptSystemLoad(void* handle, const std::string& name, std::string* errorText) {
   Library library;
-  if (!isPlainName(name)) {
-    remember("a library searched by the system must be a plain file name: " + name, errorText);
-    return library;
-  }
-  ::dlerror();
-  void* handle = ::dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
     std::string text = takeDlError();
     remember(text.empty() ? "cannot load " + name : text, errorText);

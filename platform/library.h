@@ -6,6 +6,8 @@
 // system folders; never the current directory).
 #pragma once
 
+#include <dlfcn.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -27,8 +29,14 @@ class Library {
                       std::string* errorText = nullptr);
   // Loads one absolute path.
   static Library loadPath(const std::filesystem::path& path, std::string* errorText = nullptr);
-  // Lets the system loader search for a bare file name (no '/').
-  static Library loadSystem(const std::string& name, std::string* errorText = nullptr);
+  // Lets the system loader search for a bare file name (no '/'). Inline, so that the loader searches the run
+  // path of the library that asks, as it does for that library's own dependencies (a call made inside the
+  // shared platform library would search the platform library's run path instead).
+  static Library loadSystem(const std::string& name, std::string* errorText = nullptr) {
+    if (!acceptSystemName(name, errorText)) return Library();
+    ::dlerror();
+    return adoptSystemLoad(::dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL), name, errorText);
+  }
 
   bool isOpen() const { return handle_ != nullptr; }
   explicit operator bool() const { return isOpen(); }
@@ -45,6 +53,9 @@ class Library {
   void close();
 
  private:
+  static bool acceptSystemName(const std::string& name, std::string* errorText);
+  static Library adoptSystemLoad(void* handle, const std::string& name, std::string* errorText);
+
   void* handle_ = nullptr;
   std::filesystem::path path_;
 };

@@ -20,7 +20,8 @@ int createWithoutCoOccurrenceLibrary(const fs::path& root) {
     const fs::path built = fs::path(FERROLINT_ORVIKA_PATH).parent_path();
     const fs::path lib = root / "lib";
     fs::create_directories(lib);
-    for (const char* name : {"liborvika.so", "libmorvane.so", "libdunmere.so", "libferro_com_runtime.so"})
+    for (const char* name :
+         {"liborvika.so", "libmorvane.so", "libdunmere.so", "libferro_com_runtime.so", "libferro_platform.so"})
         fs::copy_file(built / name, lib / name);
     setenv("FERROLINT_REGISTRY_DIR", root.c_str(), 1);
     auto library = ferro::platform::Library::loadPath(lib / "liborvika.so");
