@@ -100,23 +100,41 @@ bool SystemReplaceFunc::collectSystemReplaceData(const MorphemeIterator& morphem
     return any;
 }
 
+bool SystemReplaceFunc::matchContentWordOnce(const MorphemeIterator& morpheme) {
+    MorphemeIterator word = morpheme;
+    std::u16string prefix;
+    contentWordFound_ = matchContentWord(word, prefix);
+    contentWordEnd_ = word;
+    contentWordKnown_ = true;
+    return contentWordFound_;
+}
+
 bool SystemReplaceFunc::checkMorphemes(MorphemeIterator& it, EventManager& events) {
     bool contentTest = true;
+    contentWordKnown_ = false;
     if (!isTargetMorpheme(it, contentTest)) return false;
     const MorphemeIterator a = it;
-    if (contentTest) {
+    if (contentTest && contentWordKnown_) {
+        it = contentWordEnd_;
+        if (!contentWordFound_) return false;
+    } else if (contentTest) {
         std::u16string prefix;
         if (!matchContentWord(it, prefix)) return false;
     }
     const MorphemeIterator b = it;
-    std::u16string ending;
-    collectTrailingKana(it, ending, true);
-    const MorphemeIterator c = it;
 
+    // Most words carry no replacement data: that is known before the kana ending is walked.
     const bool hasPrefix = liesBefore(a, b);
     std::vector<SystemReplaceData> prefixItems, wordItems;
     const bool prefixHas = hasPrefix && collectSystemReplaceData(a, prefixItems);
     const bool wordHas = collectSystemReplaceData(b, wordItems);
+    if (!wordHas && !prefixHas) {
+        it = a;
+        return false;
+    }
+    std::u16string ending;
+    collectTrailingKana(it, ending, true);
+    const MorphemeIterator c = it;
 
     std::vector<std::u16string> prefixWords;
     if (wordHas && prefixHas) {
@@ -130,12 +148,8 @@ bool SystemReplaceFunc::checkMorphemes(MorphemeIterator& it, EventManager& event
         prefixWords.push_back(hasPrefix ? (*a).text() : std::u16string());
         return buildCandidates(events, a, b, c, prefixWords, wordItems);
     }
-    if (prefixHas) {
-        prefixWords.emplace_back();
-        return buildCandidates(events, a, a, c, prefixWords, prefixItems);
-    }
-    it = a;
-    return false;
+    prefixWords.emplace_back();
+    return buildCandidates(events, a, a, c, prefixWords, prefixItems);
 }
 
 bool SystemReplaceFunc::buildCandidates(EventManager& events, const MorphemeIterator& a, const MorphemeIterator& b,

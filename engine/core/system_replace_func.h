@@ -72,8 +72,14 @@ protected:
     void configureWithValue(ProofCommand& command, uint32_t value);
     // The query interface of the bound morphological engine, or null.
     MorphEngine* morphQuery() const;
+    // matchContentWord at the morpheme, for a target test that asks it: checkMorphemes, which asks the same
+    // of the same morpheme right after the test, takes the answer kept here.
+    bool matchContentWordOnce(const MorphemeIterator& morpheme);
 
 private:
+    bool contentWordKnown_ = false;  // set by matchContentWordOnce during one target test
+    bool contentWordFound_ = false;
+    MorphemeIterator contentWordEnd_;
     bool acceptUnanalysed_;
     SystemReplaceMessages messages_;
 };

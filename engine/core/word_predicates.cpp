@@ -64,10 +64,11 @@ bool isContentPosCode(uint32_t code) {
 }
 
 uint32_t prefixKind(const Morpheme& m) {
+    const uint32_t code = m.posCode();
+    if (code != pos::kPrefixO && code != pos::kPrefixGo) return 0;
     const bool honorific = m.text() == u"御";
-    if (m.posCode() == pos::kPrefixO) return honorific ? 1 : 2;
-    if (m.posCode() == pos::kPrefixGo) return honorific ? 3 : 4;
-    return 0;
+    if (code == pos::kPrefixO) return honorific ? 1 : 2;
+    return honorific ? 3 : 4;
 }
 
 bool hasDouonYoureiNo(const Morpheme& m) { return hasRecord<AddInfoDouonYoureiNo>(m); }
@@ -195,12 +196,13 @@ void nextNonEmptyMorpheme(MorphemeIterator& it) {
 bool matchContentWord(MorphemeIterator& it, std::u16string& prefix) {
     prefix.clear();
     if (!it.isValid()) return false;
-    if (prefixKind(*it) != 0) {
-        prefix = (*it).text();
+    const Morpheme& word = *it;
+    if (prefixKind(word) != 0) {
+        prefix = word.text();
         nextNonEmptyMorpheme(it);
         return it.isValid() && isContentPosCode((*it).posCode()) && !base(*it, 0xF8);
     }
-    if (!isContentPosCode((*it).posCode()) || base(*it, 0xF8)) return false;
+    if (!isContentPosCode(word.posCode()) || base(word, 0xF8)) return false;
     if (it.isFirst()) return true;
     bool ok = it.prevInSentence(1);
     while (ok && (*it).elementCount() != 0 && (*it).text().empty()) ok = it.prevInSentence(1);

@@ -12,11 +12,7 @@ GairaigoFunc::GairaigoFunc(const RosterEntry& entry) : SystemReplaceFunc(entry.f
 
 bool GairaigoFunc::isTargetMorpheme(const MorphemeIterator& morpheme, bool& contentTest) {
     if (!isContentPosCode((*morpheme).posCode())) return false;
-    if (contentTest) {
-        MorphemeIterator word = morpheme;
-        std::u16string prefix;
-        if (!matchContentWord(word, prefix)) return false;
-    }
+    if (contentTest && !matchContentWordOnce(morpheme)) return false;
     const Morpheme& before = morpheme.at(-1);
     if (before.elementCount() != 0 && isShortKatakanaWord(before)) return false;
     const Morpheme& after = morpheme.at(1);

@@ -57,22 +57,20 @@ bool honorificAuxFollows(const MorphemeIterator& x) {
 
 class NijyuKeigoChecker {
 public:
-    NijyuKeigoChecker(const PhraseIterator& phrase, ProofElementImpl& element, MorphemeReplacer& replacer)
-        : phrase_(phrase), element_(element), replacer_(replacer) {}
+    explicit NijyuKeigoChecker(const PhraseIterator& phrase) : phrase_(phrase) {}
 
     bool matchHonorificVerb();
     bool matchPrefixPattern();
-    void buildFinding();
+    // Fills the finding of a matched phrase; the replacer conjugates the candidate.
+    void buildFinding(ProofElementImpl& element, MorphemeReplacer& replacer);
     const PhraseIterator& auxPhrase() const { return aux_.phraseIterator(); }
 
 private:
     bool matchPrefixPhrase();
-    std::u16string buildCandidate();
+    std::u16string buildCandidate(MorphemeReplacer& replacer);
 
     PhraseIterator phrase_;
     MorphemeIterator start_, verb_, aux_, next_;
-    ProofElementImpl& element_;
-    MorphemeReplacer& replacer_;
 };
 
 bool NijyuKeigoChecker::matchHonorificVerb() {
@@ -126,13 +124,13 @@ bool NijyuKeigoChecker::matchPrefixPattern() {
     return true;
 }
 
-void NijyuKeigoChecker::buildFinding() {
+void NijyuKeigoChecker::buildFinding(ProofElementImpl& element, MorphemeReplacer& replacer) {
     const PhraseIterator auxPhrase = aux_.phraseIterator();
-    element_.setRange(start_, auxPhrase);
-    element_.reason = ruleMessage("NijyuKeigoFunc", "reason");
-    element_.detail = ruleMessage("NijyuKeigoFunc", "detail");
+    element.setRange(start_, auxPhrase);
+    element.reason = ruleMessage("NijyuKeigoFunc", "reason");
+    element.detail = ruleMessage("NijyuKeigoFunc", "detail");
 
-    std::u16string& key = element_.key.textKey;
+    std::u16string& key = element.key.textKey;
     getText(key, start_, aux_);
     const Morpheme& aux = *aux_;
     if (form(aux, 0x8)) {
@@ -141,11 +139,11 @@ void NijyuKeigoChecker::buildFinding() {
         key += u"る";
     }
 
-    const std::u16string candidate = buildCandidate();
-    if (!candidate.empty()) addCandidateWord(CandidateWordImpl(candidate), element_.candidates);
+    const std::u16string candidate = buildCandidate(replacer);
+    if (!candidate.empty()) addCandidateWord(CandidateWordImpl(candidate), element.candidates);
 }
 
-std::u16string NijyuKeigoChecker::buildCandidate() {
+std::u16string NijyuKeigoChecker::buildCandidate(MorphemeReplacer& replacer) {
     uint32_t mask = 0;
     if (form(*aux_, 0x10) || form(*aux_, 0x20)) {
         mask = 0x20;
@@ -173,8 +171,8 @@ std::u16string NijyuKeigoChecker::buildCandidate() {
     }
 
     MorphemeIterator conjugated = verb_;
-    if (!replacer_.analyzeAt(conjugated, mask)) return {};
-    const char16_t* variant = replacer_.variantAt(0);
+    if (!replacer.analyzeAt(conjugated, mask)) return {};
+    const char16_t* variant = replacer.variantAt(0);
     if (variant == nullptr || *variant == u'\0') return {};
     text += variant;
 
@@ -257,14 +255,14 @@ void NijyuKeigoFunc::configure(ProofCommand& command, const OptionMap& options) 
 }
 
 bool NijyuKeigoFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) {
+    NijyuKeigoChecker checker(phrase);
+    if (!checker.matchHonorificVerb() && !checker.matchPrefixPattern()) return false;
+    // The finding and the replacer are made ready only for a phrase that matched.
     counted_ptr<ProofElementImpl> element(createElement());
     MorphemeReplacer& replacer = sharedReplacer();
     replacer.setMorphEngine(dynamic_cast<MorphEngine*>(getMorphEngine()));
     replacer.clear();
-
-    NijyuKeigoChecker checker(phrase, *element, replacer);
-    if (!checker.matchHonorificVerb() && !checker.matchPrefixPattern()) return false;
-    checker.buildFinding();
+    checker.buildFinding(*element, replacer);
     phrase = checker.auxPhrase();
     events.notifyElement(element);
     return !element->rejected;

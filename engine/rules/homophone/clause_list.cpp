@@ -80,6 +80,19 @@ bool ConcreteClauseListImpl::isSymbolClause(int index) const {
 }
 
 bool ConcreteClauseListImpl::reading(int index, std::string& out, int mode) const {
+    const int clauses = count();
+    if (index < 0 || index >= clauses || mode < 0 || mode >= kKeptModes) return makeReading(index, out, mode);
+    if (readings_.empty()) readings_.resize(static_cast<std::size_t>(clauses) * kKeptModes);
+    Reading& kept = readings_[static_cast<std::size_t>(index) * kKeptModes + static_cast<std::size_t>(mode)];
+    if (!kept.known) {
+        kept.found = makeReading(index, kept.text, mode);
+        kept.known = true;
+    }
+    out = kept.text;
+    return kept.found;
+}
+
+bool ConcreteClauseListImpl::makeReading(int index, std::string& out, int mode) const {
     out.clear();
     const Phrase* phrase = phraseAt(sentence_, index);
     if (phrase == nullptr) return false;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace zmprf {
 
@@ -46,7 +47,10 @@ public:
 
 class ConcreteClauseListImpl : public ClauseListImpl {
 public:
-    void bind(const Construction* sentence) { sentence_ = sentence; }
+    void bind(const Construction* sentence) {
+        sentence_ = sentence;
+        readings_.clear();
+    }
     const Construction* sentence() const { return sentence_; }
 
     int count() const override;
@@ -60,7 +64,18 @@ public:
     std::u16string wideReading(int index) const override;
 
 private:
+    // A clause's reading in modes 0-3 as reading() made it, kept until the next bind: the checker asks for
+    // the readings of each clause again as it looks at the clauses around it.
+    struct Reading {
+        bool known = false;
+        bool found = false;
+        std::string text;
+    };
+    static constexpr int kKeptModes = 4;
+    bool makeReading(int index, std::string& out, int mode) const;
+
     const Construction* sentence_ = nullptr;
+    mutable std::vector<Reading> readings_;
 };
 
 class ClauseCursor {

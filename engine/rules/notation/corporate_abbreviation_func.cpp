@@ -1,5 +1,10 @@
 #include "engine/rules/notation/corporate_abbreviation_func.h"
 
+#include <algorithm>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
 #include "engine/core/event_manager.h"
 #include "engine/core/proof_element.h"
 #include "engine/core/rule_messages.h"
@@ -25,6 +30,81 @@ size_t surfaceOffset(const std::u16string& surface, size_t mapped) {
     }
     return std::u16string::npos;
 }
+
+// The full-width form of a notation of the legal-form table; the table is fixed, so the forms are kept.
+const std::u16string& wideNotation(const std::u16string& notation) {
+    thread_local std::unordered_map<std::u16string, std::u16string> forms;
+    auto found = forms.find(notation);
+    if (found == forms.end()) found = forms.emplace(notation, toFullWidth(notation)).first;
+    return found->second;
+}
+
+// matchMorphemesToText(m, notation) for many notations at one morpheme: the full-width texts of the
+// morpheme and of its neighbours in the sentence are mapped once, when first needed.
+class NeighbourTexts {
+public:
+    NeighbourTexts(const MorphemeIterator& m, const std::u16string& wideText) : own_(wideText), back_(m), ahead_(m) {}
+
+    // Whether the full-width notation stands in the text at the morpheme, the morpheme inside it: the
+    // notation's units before the morpheme's text end the preceding morphemes' texts, those after it start
+    // the following ones (the sentence must hold them all).
+    bool matches(const std::u16string& notation) {
+        const std::u16string& s = own_;
+        const std::u16string_view n(notation);
+        if (s.empty() || s.size() > n.size()) return false;
+        for (size_t p = n.find(s); p != std::u16string::npos; p = n.find(s, p + s.size())) {
+            if (endsBefore(n.substr(0, p)) && startsAfter(n.substr(p + s.size()))) return true;
+        }
+        return false;
+    }
+
+private:
+    // Whether the preceding morphemes' texts, joined, end with `part`.
+    bool endsBefore(std::u16string_view part) {
+        for (size_t k = 0; !part.empty(); ++k) {
+            const std::u16string* s = neighbour(false, k);
+            if (s == nullptr) return false;
+            const size_t take = std::min(part.size(), s->size());
+            if (part.substr(part.size() - take) != std::u16string_view(*s).substr(s->size() - take)) return false;
+            part.remove_suffix(take);
+        }
+        return true;
+    }
+
+    // Whether the following morphemes' texts, joined, start with `part`.
+    bool startsAfter(std::u16string_view part) {
+        for (size_t k = 0; !part.empty(); ++k) {
+            const std::u16string* s = neighbour(true, k);
+            if (s == nullptr) return false;
+            const size_t take = std::min(part.size(), s->size());
+            if (part.substr(0, take) != std::u16string_view(*s).substr(0, take)) return false;
+            part.remove_prefix(take);
+        }
+        return true;
+    }
+
+    // The full-width text of the k-th morpheme before or after the morpheme (k = 0 the nearest); null past
+    // the sentence.
+    const std::u16string* neighbour(bool forward, size_t k) {
+        std::vector<std::u16string>& texts = forward ? after_ : before_;
+        bool& ended = forward ? aheadEnded_ : backEnded_;
+        MorphemeIterator& walk = forward ? ahead_ : back_;
+        while (texts.size() <= k) {
+            if (ended) return nullptr;
+            if (!(forward ? walk.nextInSentence(1) : walk.prevInSentence(1))) {
+                ended = true;
+                return nullptr;
+            }
+            texts.push_back(toFullWidth((*walk).text()));
+        }
+        return &texts[k];
+    }
+
+    const std::u16string& own_;
+    MorphemeIterator back_, ahead_;
+    bool backEnded_ = false, aheadEnded_ = false;
+    std::vector<std::u16string> before_, after_;
+};
 
 }  // namespace
 
@@ -79,6 +159,7 @@ bool CorporateAbbreviationFunc::checkAbbreviations(const PhraseIterator& phrase,
             if (it != abbreviationIndex_.end()) return buildFormalNameFinding(m, it->first, events, 0, 0);
             continue;
         }
+        NeighbourTexts neighbours(m, surface);
         for (const std::u16string& abbreviation : abbreviationList_) {
             if (code >= pos::kUnknownHiragana && code <= pos::kUnknownOther) {
                 const size_t at =
@@ -86,7 +167,7 @@ bool CorporateAbbreviationFunc::checkAbbreviations(const PhraseIterator& phrase,
                 if (at != std::u16string::npos) return buildFormalNameFinding(m, abbreviation, events, 1, at);
             } else if (surface == abbreviation) {
                 return buildFormalNameFinding(m, abbreviation, events, 0, 0);
-            } else if (code == pos::kOpeningBracket && matchMorphemesToText(m, abbreviation)) {
+            } else if (code == pos::kOpeningBracket && neighbours.matches(wideNotation(abbreviation))) {
                 return buildFormalNameFinding(m, abbreviation, events, 2, 0);
             }
         }

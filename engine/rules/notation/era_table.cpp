@@ -6,6 +6,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 
 #include "engine/foundation/char_class.h"
 #include "engine/foundation/map_string.h"
@@ -61,6 +62,9 @@ struct Eras {
     const EraEntry* current = nullptr;
     // Per modern era: its row and its four abbreviations (ligature, first kanji, letter, letter and stop).
     std::vector<std::pair<const EraEntry*, std::array<std::u16string, 4>>> abbreviations;
+    // The same lookups hashed: a name gives the row byName gives, an abbreviation the first row listing it.
+    std::unordered_map<std::u16string_view, const EraEntry*> nameIndex;
+    std::unordered_map<std::u16string, const EraEntry*> abbreviationIndex;
 };
 
 const Eras& eras() {
@@ -85,6 +89,11 @@ const Eras& eras() {
             if (found == t.byName.end()) throw std::runtime_error("era abbreviations: unknown era");
             t.abbreviations.push_back({found->second, {f[1], f[2], f[3], f[4]}});
         }
+        // Views of the map's keys: its nodes stay where they are when the table is moved.
+        for (const auto& [name, row] : t.byName) t.nameIndex.emplace(std::u16string_view(name), row);
+        for (const auto& [row, forms] : t.abbreviations) {
+            for (const std::u16string& form : forms) t.abbreviationIndex.emplace(form, row);
+        }
         return t;
     }();
     return table;
@@ -102,15 +111,18 @@ const std::vector<EraEntry>& eraTable() { return eras().rows; }
 
 const EraEntry* lookupEra(std::u16string_view text) {
     const Eras& t = eras();
-    if (const auto found = t.byName.find(text); found != t.byName.end()) return found->second;
+    if (const auto found = t.nameIndex.find(text); found != t.nameIndex.end()) return found->second;
     if (text.empty() || text.size() >= 3) return nullptr;
-    const std::u16string wide = fullWidth(text);
-    for (const auto& [row, forms] : t.abbreviations) {
-        for (const std::u16string& form : forms) {
-            if (form == wide) return row;
-        }
-    }
-    return nullptr;
+    // The full-width mapping costs more than the lookup: its answers for these short texts are kept, per
+    // thread, and forgotten when many different texts have come.
+    thread_local std::unordered_map<std::u16string, const EraEntry*> known;
+    const std::u16string key(text);
+    if (const auto found = known.find(key); found != known.end()) return found->second;
+    const auto found = t.abbreviationIndex.find(fullWidth(text));
+    const EraEntry* row = found != t.abbreviationIndex.end() ? found->second : nullptr;
+    if (known.size() >= 4096) known.clear();
+    known.emplace(key, row);
+    return row;
 }
 
 bool erasForYear(std::int32_t year, std::vector<const EraEntry*>& out) {

@@ -561,7 +561,7 @@ bool SeirekiWarekiFunc::checkPhrases(PhraseIterator& phrase, EventManager& event
     if (!isCalendarLabel(m, false)) {
         // A year after another calendar's name (皇紀, 旧暦) is passed over; an era name ending in 暦 is none.
         const std::u16string t = (*phrase).partText(0);
-        if (!t.empty() && lookupEra(t) == nullptr && (t.back() == u'暦' || t == u"皇紀")) {
+        if (!t.empty() && (t.back() == u'暦' || t == u"皇紀") && lookupEra(t) == nullptr) {
             PhraseIterator next = phrase;
             if (next.forward(1)) {
                 phrase = next;

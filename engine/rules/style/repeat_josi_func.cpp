@@ -23,7 +23,10 @@ bool isNominalPhrase(const PhraseIterator& phrase) {
     return true;
 }
 
-bool endsInKind(const Morpheme& last, uint32_t kind, bool nominal) {
+// Whether the phrase's last morpheme ends a run of this kind; `nominal` (whether the phrase is nominal) is
+// asked only for the kinds that need it.
+template <class Nominal>
+bool endsInKind(const Morpheme& last, uint32_t kind, Nominal&& nominal) {
     const uint32_t code = last.posCode();
     switch (kind) {
         case 1:
@@ -31,11 +34,11 @@ bool endsInKind(const Morpheme& last, uint32_t kind, bool nominal) {
         case 2:
             return code == pos::kParticleWa && last.text() == u"は";
         case 3:
-            return nominal && code == pos::kParticleGaNo;
+            return code == pos::kParticleGaNo && nominal();
         case 4:
-            return nominal && code == pos::kParticleCaseDe && last.text() == u"で";
+            return code == pos::kParticleCaseDe && last.text() == u"で" && nominal();
         case 5:
-            return nominal && code == pos::kParticleWo && last.text() == u"を";
+            return code == pos::kParticleWo && last.text() == u"を" && nominal();
         default:
             return false;
     }
@@ -50,8 +53,12 @@ RepeatJosiFunc::RepeatJosiFunc(const RosterEntry& entry)
 }
 
 bool RepeatJosiFunc::continuesRun(const PhraseIterator& phrase, uint32_t& kind, bool& uncounted) {
-    const bool nominal = isNominalPhrase(phrase);
-    uncounted = nominal && (*phrase).firstMorpheme().testClass(kClassTaigen, kTaigenFormal);
+    // Whether the phrase is nominal walks its morphemes: it is found out once, when first needed.
+    int nominalState = -1;
+    auto nominal = [&] {
+        if (nominalState < 0) nominalState = isNominalPhrase(phrase) ? 1 : 0;
+        return nominalState == 1;
+    };
     const Morpheme& last = (*phrase).lastMorpheme();
     bool continues = false;
     if (kind == 0) {
@@ -64,7 +71,7 @@ bool RepeatJosiFunc::continuesRun(const PhraseIterator& phrase, uint32_t& kind, 
     } else {
         continues = endsInKind(last, kind, nominal);
     }
-    if (!continues) uncounted = false;
+    uncounted = continues && nominal() && (*phrase).firstMorpheme().testClass(kClassTaigen, kTaigenFormal);
     return continues;
 }
 

@@ -1,4 +1,5 @@
 #include "engine/rules/style/style_converter.h"
+#include "engine/core/proof_function.h"
 #include "engine/core/rule_messages.h"
 
 #include <algorithm>
@@ -105,9 +106,20 @@ SentenceTail::SentenceTail(const MorphemeCursor& lastMorpheme, const MorphemeCur
 
 bool StyleConverter::convert(bool politeStyle, const PhraseIterator& phrase,
                              const counted_ptr<ProofElementImpl>& element) {
+    element_ = element;
+    rule_ = nullptr;
+    return convertPhrase(politeStyle, phrase);
+}
+
+bool StyleConverter::convert(bool politeStyle, const PhraseIterator& phrase, const ProofFunctionImpl& rule) {
+    element_.reset();
+    rule_ = &rule;
+    return convertPhrase(politeStyle, phrase);
+}
+
+bool StyleConverter::convertPhrase(bool politeStyle, const PhraseIterator& phrase) {
     phrase_ = phrase;
     polite_ = politeStyle;
-    element_ = element;
     const MorphemeIterator first = phrase.firstMorpheme();
     MorphemeIterator endWord;
     bool found = false;
@@ -147,6 +159,7 @@ bool StyleConverter::runDescriptor(int index) {
     const StyleDescriptor& descriptor = kDescriptors[index];
     if (descriptor.polite != polite_) return false;
     if (descriptor.sentenceEndTest != nullptr && !(this->*descriptor.sentenceEndTest)()) return false;
+    if (!element_ && rule_ != nullptr) element_.reset(rule_->createElement());
     element_->reason = ruleMessage("StyleFunc", polite_ ? "reason.polite" : "reason.plain");
     element_->detail = ruleMessage("StyleFunc", polite_ ? "detail.polite" : "detail.plain");
     const ElementRange range = phrase_.range();

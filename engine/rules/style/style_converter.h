@@ -21,6 +21,7 @@
 
 namespace zmprf {
 
+class ProofFunctionImpl;
 class StyleConverter;
 
 namespace style {
@@ -111,6 +112,10 @@ public:
     // Converts one phrase; true when the phrase is in the other style than the chosen one (the finding then
     // holds reason, detail, range, text and the candidates found).
     bool convert(bool polite, const PhraseIterator& phrase, const counted_ptr<ProofElementImpl>& element);
+    // The same with the finding made by the rule only once the phrase is found in the other style; element()
+    // holds it then (null when convert answered false before that).
+    bool convert(bool polite, const PhraseIterator& phrase, const ProofFunctionImpl& rule);
+    const counted_ptr<ProofElementImpl>& element() const { return element_; }
     // Runs descriptor 0-3.
     bool runDescriptor(int index);
     // The first row whose tests hold runs its action; its answer is the answer. False when none holds.
@@ -160,6 +165,7 @@ public:
     bool endsNumberedHeading() const;
 
 private:
+    bool convertPhrase(bool polite, const PhraseIterator& phrase);
     bool gozaruCase(const MorphemeCursor& at, std::uint32_t formMask, const char16_t* ending, const SentenceTail& tail,
                     bool& handled);
     bool matchWithAddedU(std::span<const style::ConversionRow> rows);
@@ -175,6 +181,7 @@ private:
     bool suppress_ = false;
     int retryDepth_ = 0;
     counted_ptr<ProofElementImpl> element_;
+    const ProofFunctionImpl* rule_ = nullptr;  // makes element_ when it is still null
 };
 
 // The polite negative of the stem before ない (書か → 書きません, な → ありません); false when it has none.

@@ -23,9 +23,10 @@ void StyleFunc::configure(ProofCommand& command, const OptionMap& options) {
 }
 
 bool StyleFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) {
-    counted_ptr<ProofElementImpl> element(createElement());
     StyleConverter converter;
-    if (!converter.convert(styleMode_ == kPolite, phrase, element)) return false;
+    // The converter makes the finding only for a phrase in the other style.
+    if (!converter.convert(styleMode_ == kPolite, phrase, *this)) return false;
+    const counted_ptr<ProofElementImpl>& element = converter.element();
     events.notifyElement(element);
     return !element->rejected;
 }

@@ -48,10 +48,14 @@ TEST(EraTableTest, Lookups) {
     } cases[] = {{u"天平", "天平"}, {u"天平勝宝", "天平勝宝"}, {u"天暦", "天暦"}, {u"西暦", ""},  {u"旧暦", ""},
                  {u"", ""},         {u"平成", "平成"},         {u"Ｈ", "平成"},   {u"H", "平成"}, {u"Ｈ．", "平成"},
                  {u"H.", "平成"},   {u"㍻", "平成"},           {u"平", "平成"},   {u"h", ""},     {u"㋿", "令和"}};
-    for (const auto& c : cases) {
-        const EraEntry* e = lookupEra(c.text);
-        EXPECT_EQ(e != nullptr ? toUtf8(e->name) : "", c.era) << toUtf8(c.text);
+    // The second round is answered from what the first one remembered.
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& c : cases) {
+            const EraEntry* e = lookupEra(c.text);
+            EXPECT_EQ(e != nullptr ? toUtf8(e->name) : "", c.era) << toUtf8(c.text) << " round " << round;
+        }
     }
+    for (const EraEntry& row : eraTable()) EXPECT_EQ(lookupEra(row.name), &row) << toUtf8(row.name);
     EXPECT_EQ(lookupEra(u"天平")->firstYear, 729);
     EXPECT_EQ(lookupEra(u"天平")->lastYear, 749);
 }
