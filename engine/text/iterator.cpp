@@ -8,11 +8,6 @@ namespace zmprf {
 
 namespace {
 
-// The phrases of a sentence, or null when it has none.
-const PhraseSequence* phrasesOf(const Construction* sentence) {
-    return sentence != nullptr ? sentence->phraseSequence() : nullptr;
-}
-
 bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
@@ -25,18 +20,6 @@ std::uint32_t phraseStart(const PhraseImpl& phrase) {
 }  // namespace
 
 // ---- PhraseIterator ----
-
-bool PhraseIterator::isValid() const { return sentence_ != nullptr && index_ < sentence_->phraseCount(); }
-
-bool PhraseIterator::isLast() const { return sentence_ != nullptr && index_ + 1 == sentence_->phraseCount(); }
-
-const PhraseImpl* PhraseIterator::phrase() const {
-    const PhraseSequence* phrases = phrasesOf(sentence_);
-    if (phrases == nullptr || index_ >= phrases->count()) {
-        return nullptr;
-    }
-    return &(*phrases)[index_];
-}
 
 ElementRange PhraseIterator::range() const {
     // An iterator past the end answers {0, 0} like any other invalid iterator, never an exception.
@@ -67,21 +50,6 @@ std::uint32_t PhraseIterator::restLength() const {
     const std::uint32_t size = static_cast<std::uint32_t>(sentence_->text().size());
     const std::uint32_t start = phraseStart(*current);
     return start < size ? size - start : 0;
-}
-
-bool PhraseIterator::forward(std::uint32_t n) {
-    index_ += n;
-    return isValid();
-}
-
-bool PhraseIterator::backward(std::uint32_t n) {
-    index_ -= n;
-    return isValid();
-}
-
-const Phrase& PhraseIterator::operator*() const {
-    const PhraseImpl* current = phrase();
-    return current != nullptr ? static_cast<const Phrase&>(*current) : NullPhrase::instance();
 }
 
 const Phrase& PhraseIterator::operator[](std::int32_t n) const {
@@ -121,24 +89,7 @@ MorphemeIterator PhraseIterator::findMorphemeBackward(MorphemePredicate predicat
 
 // ---- MorphemeIterator ----
 
-const MorphemeImpl* MorphemeIterator::morpheme() const {
-    const PhraseImpl* phrase = phrase_.phrase();
-    if (phrase == nullptr || index_ < 0) {
-        return nullptr;
-    }
-    return phrase->morphemeImplAt(static_cast<std::uint32_t>(index_));
-}
-
-const Morpheme& MorphemeIterator::operator*() const {
-    const MorphemeImpl* current = morpheme();
-    return current != nullptr ? static_cast<const Morpheme&>(*current) : NullMorpheme::instance();
-}
-
 const Morpheme& MorphemeIterator::operator[](std::int32_t n) const { return *(*this + n); }
-
-bool MorphemeIterator::standsOnMorpheme() const {
-    return phrase_.isValid() && static_cast<std::uint32_t>(index_) < (*phrase_).morphemeCount();
-}
 
 ElementRange MorphemeIterator::range() const {
     const MorphemeImpl* current = morpheme();
@@ -164,20 +115,6 @@ std::uint32_t MorphemeIterator::restLength() const {
     }
     const std::uint32_t size = static_cast<std::uint32_t>(phrase_.sentence()->text().size());
     return current->start() < size ? size - current->start() : 0;
-}
-
-bool MorphemeIterator::isLast() const {
-    return static_cast<std::int64_t>(index_) + 1 == static_cast<std::int64_t>((*phrase_).morphemeCount());
-}
-
-bool MorphemeIterator::forward(std::uint32_t n) {
-    index_ += static_cast<std::int32_t>(n);
-    return standsOnMorpheme();
-}
-
-bool MorphemeIterator::backward(std::uint32_t n) {
-    index_ -= static_cast<std::int32_t>(n);
-    return standsOnMorpheme();
 }
 
 MorphemeIterator MorphemeIterator::locate(std::int32_t n, bool crossing) const {
