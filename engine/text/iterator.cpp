@@ -59,16 +59,6 @@ const Phrase& PhraseIterator::operator[](std::int32_t n) const {
     return *PhraseIterator(sentence_, index_ + static_cast<std::uint32_t>(n));
 }
 
-MorphemeIterator PhraseIterator::firstMorpheme() const { return MorphemeIterator(*this, 0); }
-
-MorphemeIterator PhraseIterator::lastMorpheme() const {
-    const std::uint32_t count = (**this).morphemeCount();
-    if (count == 0) {
-        return MorphemeIterator();
-    }
-    return MorphemeIterator(*this, static_cast<std::int32_t>(count - 1));
-}
-
 MorphemeIterator PhraseIterator::findMorpheme(MorphemePredicate predicate) const {
     MorphemeIterator it = firstMorpheme();
     while (it.isValid()) {
@@ -118,21 +108,28 @@ std::uint32_t MorphemeIterator::restLength() const {
 }
 
 MorphemeIterator MorphemeIterator::locate(std::int32_t n, bool crossing) const {
-    PhraseIterator phrase = phrase_;
     std::int64_t k = static_cast<std::int64_t>(index_) + n;
-    if (k < 0 && crossing) {
+    if (!crossing) return MorphemeIterator(phrase_, static_cast<std::int32_t>(k));
+    // The morphemes of a phrase; 0 for the null phrase.
+    const auto countOf = [](const PhraseIterator& p) -> std::int64_t {
+        const PhraseImpl* impl = p.phrase();
+        return impl != nullptr ? impl->morphemeCount() : 0;
+    };
+    PhraseIterator phrase = phrase_;
+    if (k < 0) {
         do {
             phrase.backward(1);
             if (!phrase.isValid()) break;
-            k += (*phrase).morphemeCount();
+            k += countOf(phrase);
         } while (k < 0);
-    }
-    if (k >= 0 && crossing && k >= static_cast<std::int64_t>((*phrase).morphemeCount())) {
-        do {
-            k -= (*phrase).morphemeCount();
+    } else {
+        std::int64_t count = countOf(phrase);
+        while (k >= count) {
+            k -= count;
             phrase.forward(1);
             if (!phrase.isValid()) break;
-        } while (k >= static_cast<std::int64_t>((*phrase).morphemeCount()));
+            count = countOf(phrase);
+        }
     }
     return MorphemeIterator(phrase, static_cast<std::int32_t>(k));
 }

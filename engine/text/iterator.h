@@ -240,6 +240,15 @@ inline const Phrase& PhraseIterator::operator*() const {
     return current != nullptr ? static_cast<const Phrase&>(*current) : NullPhrase::instance();
 }
 
+inline MorphemeIterator PhraseIterator::firstMorpheme() const { return MorphemeIterator(*this, 0); }
+
+inline MorphemeIterator PhraseIterator::lastMorpheme() const {
+    const PhraseImpl* current = phrase();
+    const std::uint32_t count = current != nullptr ? current->morphemeCount() : 0;
+    if (count == 0) return MorphemeIterator();
+    return MorphemeIterator(*this, static_cast<std::int32_t>(count - 1));
+}
+
 inline const Morpheme& MorphemeIterator::operator*() const {
     const MorphemeImpl* current = morpheme();
     return current != nullptr ? static_cast<const Morpheme&>(*current) : NullMorpheme::instance();
