@@ -43,10 +43,17 @@ public:
     virtual const std::u16string& text() const = 0;
     // Position of the sentence's first unit in the paragraph text.
     virtual std::uint32_t offset() const = 0;
-    // The phrases the iterators walk; null for a sentence that keeps none (the phrase walk asks this for
-    // every phrase and morpheme it visits, so it is one virtual call instead of a cast).
-    virtual const PhraseSequence* phraseSequence() const { return nullptr; }
+    // The phrases the iterators walk; null for a sentence that keeps none. The phrase walk asks this for every
+    // phrase and morpheme it visits, so it is a stored pointer, not a virtual call or a cast.
+    const PhraseSequence* phraseSequence() const { return phraseSequence_; }
     virtual ~Construction() = default;
+
+protected:
+    // A sentence that keeps its phrases here answers phraseCount() with their count.
+    void setPhraseSequence(const PhraseSequence* phrases) { phraseSequence_ = phrases; }
+
+private:
+    const PhraseSequence* phraseSequence_ = nullptr;
 };
 
 class ConstructionImpl : public Construction {
@@ -59,13 +66,15 @@ public:
     CharIterator chars() const override;
     const std::u16string& text() const override { return text_; }
     std::uint32_t offset() const override { return offset_; }
-    const PhraseSequence* phraseSequence() const override { return phrases_.get(); }
 
     // The sequences; empty until the generators have run.
     const MorphemeSequencePtr& morphemes() const { return morphemes_; }
     const PhraseSequencePtr& phrases() const { return phrases_; }
     void setMorphemes(const MorphemeSequencePtr& morphemes) { morphemes_ = morphemes; }
-    void setPhrases(const PhraseSequencePtr& phrases) { phrases_ = phrases; }
+    void setPhrases(const PhraseSequencePtr& phrases) {
+        phrases_ = phrases;
+        setPhraseSequence(phrases_.get());
+    }
 
 private:
     std::uint32_t offset_;

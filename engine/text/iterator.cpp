@@ -8,11 +8,6 @@ namespace zmprf {
 
 namespace {
 
-// The phrases of a sentence, or null when it has none.
-const PhraseSequence* phrasesOf(const Construction* sentence) {
-    return sentence != nullptr ? sentence->phraseSequence() : nullptr;
-}
-
 bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
@@ -25,18 +20,6 @@ std::uint32_t phraseStart(const PhraseImpl& phrase) {
 }  // namespace
 
 // ---- PhraseIterator ----
-
-bool PhraseIterator::isValid() const { return sentence_ != nullptr && index_ < sentence_->phraseCount(); }
-
-bool PhraseIterator::isLast() const { return sentence_ != nullptr && index_ + 1 == sentence_->phraseCount(); }
-
-const PhraseImpl* PhraseIterator::phrase() const {
-    const PhraseSequence* phrases = phrasesOf(sentence_);
-    if (phrases == nullptr || index_ >= phrases->count()) {
-        return nullptr;
-    }
-    return &(*phrases)[index_];
-}
 
 ElementRange PhraseIterator::range() const {
     // An iterator past the end answers {0, 0} like any other invalid iterator, never an exception.
@@ -69,36 +52,11 @@ std::uint32_t PhraseIterator::restLength() const {
     return start < size ? size - start : 0;
 }
 
-bool PhraseIterator::forward(std::uint32_t n) {
-    index_ += n;
-    return isValid();
-}
-
-bool PhraseIterator::backward(std::uint32_t n) {
-    index_ -= n;
-    return isValid();
-}
-
-const Phrase& PhraseIterator::operator*() const {
-    const PhraseImpl* current = phrase();
-    return current != nullptr ? static_cast<const Phrase&>(*current) : NullPhrase::instance();
-}
-
 const Phrase& PhraseIterator::operator[](std::int32_t n) const {
     if (sentence_ == nullptr || (n < 0 && static_cast<std::uint32_t>(-static_cast<std::int64_t>(n)) > index_)) {
         return NullPhrase::instance();
     }
     return *PhraseIterator(sentence_, index_ + static_cast<std::uint32_t>(n));
-}
-
-MorphemeIterator PhraseIterator::firstMorpheme() const { return MorphemeIterator(*this, 0); }
-
-MorphemeIterator PhraseIterator::lastMorpheme() const {
-    const std::uint32_t count = (**this).morphemeCount();
-    if (count == 0) {
-        return MorphemeIterator();
-    }
-    return MorphemeIterator(*this, static_cast<std::int32_t>(count - 1));
 }
 
 MorphemeIterator PhraseIterator::findMorpheme(MorphemePredicate predicate) const {
@@ -121,24 +79,7 @@ MorphemeIterator PhraseIterator::findMorphemeBackward(MorphemePredicate predicat
 
 // ---- MorphemeIterator ----
 
-const MorphemeImpl* MorphemeIterator::morpheme() const {
-    const PhraseImpl* phrase = phrase_.phrase();
-    if (phrase == nullptr || index_ < 0) {
-        return nullptr;
-    }
-    return phrase->morphemeImplAt(static_cast<std::uint32_t>(index_));
-}
-
-const Morpheme& MorphemeIterator::operator*() const {
-    const MorphemeImpl* current = morpheme();
-    return current != nullptr ? static_cast<const Morpheme&>(*current) : NullMorpheme::instance();
-}
-
 const Morpheme& MorphemeIterator::operator[](std::int32_t n) const { return *(*this + n); }
-
-bool MorphemeIterator::standsOnMorpheme() const {
-    return phrase_.isValid() && static_cast<std::uint32_t>(index_) < (*phrase_).morphemeCount();
-}
 
 ElementRange MorphemeIterator::range() const {
     const MorphemeImpl* current = morpheme();
@@ -166,36 +107,29 @@ std::uint32_t MorphemeIterator::restLength() const {
     return current->start() < size ? size - current->start() : 0;
 }
 
-bool MorphemeIterator::isLast() const {
-    return static_cast<std::int64_t>(index_) + 1 == static_cast<std::int64_t>((*phrase_).morphemeCount());
-}
-
-bool MorphemeIterator::forward(std::uint32_t n) {
-    index_ += static_cast<std::int32_t>(n);
-    return standsOnMorpheme();
-}
-
-bool MorphemeIterator::backward(std::uint32_t n) {
-    index_ -= static_cast<std::int32_t>(n);
-    return standsOnMorpheme();
-}
-
 MorphemeIterator MorphemeIterator::locate(std::int32_t n, bool crossing) const {
-    PhraseIterator phrase = phrase_;
     std::int64_t k = static_cast<std::int64_t>(index_) + n;
-    if (k < 0 && crossing) {
+    if (!crossing) return MorphemeIterator(phrase_, static_cast<std::int32_t>(k));
+    // The morphemes of a phrase; 0 for the null phrase.
+    const auto countOf = [](const PhraseIterator& p) -> std::int64_t {
+        const PhraseImpl* impl = p.phrase();
+        return impl != nullptr ? impl->morphemeCount() : 0;
+    };
+    PhraseIterator phrase = phrase_;
+    if (k < 0) {
         do {
             phrase.backward(1);
             if (!phrase.isValid()) break;
-            k += (*phrase).morphemeCount();
+            k += countOf(phrase);
         } while (k < 0);
-    }
-    if (k >= 0 && crossing && k >= static_cast<std::int64_t>((*phrase).morphemeCount())) {
-        do {
-            k -= (*phrase).morphemeCount();
+    } else {
+        std::int64_t count = countOf(phrase);
+        while (k >= count) {
+            k -= count;
             phrase.forward(1);
             if (!phrase.isValid()) break;
-        } while (k >= static_cast<std::int64_t>((*phrase).morphemeCount()));
+            count = countOf(phrase);
+        }
     }
     return MorphemeIterator(phrase, static_cast<std::int32_t>(k));
 }

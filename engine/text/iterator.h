@@ -8,12 +8,12 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/text/construction.h"
 #include "engine/text/morpheme.h"
 #include "engine/text/phrase.h"
 
 namespace zmprf {
 
-class Construction;
 class MorphemeIterator;
 class CharIterator;
 
@@ -48,7 +48,7 @@ protected:
 
 using MorphemePredicate = bool (*)(const Morpheme&);
 
-class PhraseIterator : public SentenceElementIterator {
+class PhraseIterator final : public SentenceElementIterator {
 public:
     PhraseIterator() = default;
     PhraseIterator(const Construction* sentence, std::uint32_t index) : sentence_(sentence), index_(index) {}
@@ -62,8 +62,14 @@ public:
     bool isFirst() const override { return index_ == 0; }
     bool isLast() const override;
     bool isValid() const override;
-    bool forward(std::uint32_t n) override;
-    bool backward(std::uint32_t n) override;
+    bool forward(std::uint32_t n) override {
+        index_ += n;
+        return isValid();
+    }
+    bool backward(std::uint32_t n) override {
+        index_ -= n;
+        return isValid();
+    }
 
     // The current phrase, or the null phrase.
     const Phrase& operator*() const;
@@ -94,7 +100,7 @@ private:
     std::uint32_t index_ = 0;
 };
 
-class MorphemeIterator : public SentenceElementIterator {
+class MorphemeIterator final : public SentenceElementIterator {
 public:
     MorphemeIterator() = default;
     MorphemeIterator(const PhraseIterator& phrase, std::int32_t index) : phrase_(phrase), index_(index) {}
@@ -107,10 +113,19 @@ public:
     // First or last morpheme of its phrase (not of the sentence).
     bool isFirst() const override { return index_ == 0; }
     bool isLast() const override;
-    bool isValid() const override { return (**this).elementCount() != 0; }
+    bool isValid() const override {
+        const MorphemeImpl* current = morpheme();
+        return current != nullptr && current->elementCount() != 0;
+    }
     // Moves inside the same phrase; never changes the phrase.
-    bool forward(std::uint32_t n) override;
-    bool backward(std::uint32_t n) override;
+    bool forward(std::uint32_t n) override {
+        index_ += static_cast<std::int32_t>(n);
+        return standsOnMorpheme();
+    }
+    bool backward(std::uint32_t n) override {
+        index_ -= static_cast<std::int32_t>(n);
+        return standsOnMorpheme();
+    }
 
     // The current morpheme, or the null morpheme.
     const Morpheme& operator*() const;
@@ -136,20 +151,27 @@ public:
     const PhraseIterator& phraseIterator() const { return phrase_; }
     std::int32_t index() const { return index_; }
     // The current morpheme object, or null when there is none.
-    const MorphemeImpl* morpheme() const;
+    const MorphemeImpl* morpheme() const {
+        const PhraseImpl* phrase = phrase_.phrase();
+        if (phrase == nullptr || index_ < 0) return nullptr;
+        return phrase->morphemeImplAt(static_cast<std::uint32_t>(index_));
+    }
     bool operator==(const MorphemeIterator& other) const {
         return phrase_.sentence() == other.phrase_.sentence() && phrase_.index() == other.phrase_.index() &&
                index_ == other.index_;
     }
 
 private:
-    bool standsOnMorpheme() const;
+    bool standsOnMorpheme() const {
+        const PhraseImpl* phrase = phrase_.phrase();
+        return phrase != nullptr && static_cast<std::uint32_t>(index_) < phrase->morphemeCount();
+    }
 
     PhraseIterator phrase_;
     std::int32_t index_ = 0;
 };
 
-class CharIterator : public SentenceElementIterator {
+class CharIterator final : public SentenceElementIterator {
 public:
     // The empty character iterator: base 0, index 0, over the shared empty string.
     CharIterator();
@@ -191,5 +213,51 @@ private:
     const std::u16string* text_;
     std::uint32_t index_ = 0;
 };
+
+// ---- the accessors every walk calls for each phrase and morpheme ----
+
+inline const PhraseImpl* PhraseIterator::phrase() const {
+    const PhraseSequence* phrases = sentence_ != nullptr ? sentence_->phraseSequence() : nullptr;
+    if (phrases == nullptr || index_ >= phrases->count()) return nullptr;
+    return &(*phrases)[index_];
+}
+
+// A sentence that keeps its phrases counts them there; any other answers phraseCount() itself.
+inline bool PhraseIterator::isValid() const {
+    if (sentence_ == nullptr) return false;
+    const PhraseSequence* phrases = sentence_->phraseSequence();
+    return index_ < (phrases != nullptr ? phrases->count() : sentence_->phraseCount());
+}
+
+inline bool PhraseIterator::isLast() const {
+    if (sentence_ == nullptr) return false;
+    const PhraseSequence* phrases = sentence_->phraseSequence();
+    return index_ + 1 == (phrases != nullptr ? phrases->count() : sentence_->phraseCount());
+}
+
+inline const Phrase& PhraseIterator::operator*() const {
+    const PhraseImpl* current = phrase();
+    return current != nullptr ? static_cast<const Phrase&>(*current) : NullPhrase::instance();
+}
+
+inline MorphemeIterator PhraseIterator::firstMorpheme() const { return MorphemeIterator(*this, 0); }
+
+inline MorphemeIterator PhraseIterator::lastMorpheme() const {
+    const PhraseImpl* current = phrase();
+    const std::uint32_t count = current != nullptr ? current->morphemeCount() : 0;
+    if (count == 0) return MorphemeIterator();
+    return MorphemeIterator(*this, static_cast<std::int32_t>(count - 1));
+}
+
+inline const Morpheme& MorphemeIterator::operator*() const {
+    const MorphemeImpl* current = morpheme();
+    return current != nullptr ? static_cast<const Morpheme&>(*current) : NullMorpheme::instance();
+}
+
+inline bool MorphemeIterator::isLast() const {
+    const PhraseImpl* phrase = phrase_.phrase();
+    return static_cast<std::int64_t>(index_) + 1 ==
+           static_cast<std::int64_t>(phrase != nullptr ? phrase->morphemeCount() : 0);
+}
 
 }  // namespace zmprf

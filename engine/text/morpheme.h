@@ -91,7 +91,7 @@ struct MorphemeAttribute {
 using MorphemeAttributePtr = counted_ptr<MorphemeAttribute>;
 
 // A morpheme of an analysed sentence with one or more alternative analyses (the first preferred).
-class MorphemeImpl : public Morpheme {
+class MorphemeImpl final : public Morpheme {
 public:
     // One analysis of the owner's surface.
     class MonoImpl : public Morpheme {

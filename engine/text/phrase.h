@@ -37,7 +37,7 @@ protected:
     Phrase() = default;
 };
 
-class PhraseImpl : public Phrase {
+class PhraseImpl final : public Phrase {
 public:
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 

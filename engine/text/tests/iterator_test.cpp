@@ -120,6 +120,56 @@ TEST_F(SentenceIterators, MovingThroughTheSentence) {
     EXPECT_EQ((*end).text(), u"を");
 }
 
+// The iterators ask the sentence for its phrases at every access: an iterator made before the phrases were
+// attached, or before they were replaced, sees the current ones.
+TEST(SentenceIteratorsOfPhrases, FollowTheSentencesCurrentPhrases) {
+    ConstructionImpl sentence(0, u"手紙を書いた。");
+    const PhraseIterator phrase = sentence.firstPhrase();
+    const MorphemeIterator morpheme = phrase.firstMorpheme();
+    EXPECT_FALSE(phrase.isValid());
+    EXPECT_FALSE(morpheme.isValid());
+    EXPECT_EQ(&*morpheme, &NullMorpheme::instance());
+    EXPECT_EQ(morpheme.morpheme(), nullptr);
+
+    sentence.setPhrases(SentenceBuilder(u"手紙:1 を:494 / 書:697 い:831 た:400 。:668").phrases());
+    EXPECT_TRUE(phrase.isValid());
+    EXPECT_EQ((*morpheme).text(), u"手紙");
+    EXPECT_TRUE((phrase + 1).isLast());
+
+    sentence.setPhrases(SentenceBuilder(u"本:1").phrases());
+    EXPECT_TRUE(phrase.isLast());
+    EXPECT_EQ((*morpheme).text(), u"本");
+    EXPECT_FALSE((phrase + 1).isValid());
+    EXPECT_EQ((phrase + 1).range(), ElementRange{});
+}
+
+// A sentence of another class that keeps no phrases but counts some: its phrase iterators are valid by its
+// count and give the null phrase; no morpheme is found in them.
+TEST(SentenceIteratorsOfPhrases, ASentenceThatOnlyCountsPhrases) {
+    class Counted : public Construction {
+    public:
+        std::uint32_t phraseCount() const override { return 2; }
+        PhraseIterator phraseAt(std::uint32_t index) const override { return PhraseIterator(this, index); }
+        PhraseIterator firstPhrase() const override { return phraseAt(0); }
+        CharIterator chars() const override { return CharIterator(0, text_, 0); }
+        const std::u16string& text() const override { return text_; }
+        std::uint32_t offset() const override { return 0; }
+
+    private:
+        std::u16string text_ = u"文。";
+    } sentence;
+    PhraseIterator phrase = sentence.firstPhrase();
+    EXPECT_TRUE(phrase.isValid());
+    EXPECT_FALSE(phrase.isLast());
+    EXPECT_EQ(&*phrase, &NullPhrase::instance());
+    EXPECT_EQ(phrase.phrase(), nullptr);
+    EXPECT_FALSE(phrase.firstMorpheme().isValid());
+    EXPECT_FALSE(MorphemeIterator(phrase, 0).forward(0));
+    EXPECT_TRUE(phrase.forward(1));
+    EXPECT_TRUE(phrase.isLast());
+    EXPECT_FALSE(phrase.forward(1));
+}
+
 TEST_F(SentenceIterators, FindMorpheme) {
     PhraseIterator phrase = sentence->phraseAt(1);
     MorphemeIterator found = phrase.findMorpheme([](const Morpheme& m) { return m.testClass(kClassBase, 0x1000); });

@@ -110,7 +110,8 @@ TEST(ColloquialIndex, FindsWhatTheScanFindsOnPhrasesOfTheTablesWords) {
     const BrokenFunc::PatternTables& t = BrokenFunc::tables();
     for (const auto* table : {&t.main, &t.exceptions, &t.tail}) {
         for (const BrokenFunc::PatternRow& row : *table) {
-            for (const BrokenFunc::Element* e : {&row.current, &row.prev, &row.next, &row.prevPhrase, &row.nextPhrase}) {
+            for (const BrokenFunc::Element* e :
+                 {&row.current, &row.prev, &row.next, &row.prevPhrase, &row.nextPhrase}) {
                 if (!e->used()) continue;
                 const bool coded = e->condition != 0 && e->condition != BrokenFunc::kVerbFormCondition;
                 words.push_back(Word{e->text.value_or(u""), e->reading.value_or(u""), coded ? e->condition : 0});
