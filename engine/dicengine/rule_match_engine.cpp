@@ -72,8 +72,9 @@ std::array<uint8_t, 32> analysisBlock(const NumeralAttributes& a) {
     return b;
 }
 
-// The sentence's morphemes as the matcher sees them, into `out` (emptied first; its storage is reused).
-void morphemesOf(const Construction& sentence, std::vector<RuleMatchMorpheme>& out) {
+// The sentence's morphemes as the matcher sees them, into `out` (emptied first; its storage is reused); the
+// numeral details only when a matcher looks at them.
+void morphemesOf(const Construction& sentence, bool withNumerals, std::vector<RuleMatchMorpheme>& out) {
     out.clear();
     MorphemeIterator it = sentence.firstPhrase().firstMorpheme();
     if (!it.isValid()) return;
@@ -85,7 +86,7 @@ void morphemesOf(const Construction& sentence, std::vector<RuleMatchMorpheme>& o
         rm.start = range.position - sentence.offset();
         rm.length = range.length;
         rm.pos = static_cast<uint16_t>(m.posCode());
-        if (rm.pos == 57 || rm.pos == 59) {
+        if (withNumerals && (rm.pos == 57 || rm.pos == 59)) {
             AddInfoNumeralDetail detail;
             if (m.getAddInfo(detail) && !detail.getText().empty()) {
                 rm.hasNumeral = true;
@@ -267,7 +268,9 @@ bool RuleMatchDicEngine::execute(ProofFunctionImpl* function, Construction* sent
     bool reported = false;
     try {
         std::vector<RuleMatchMorpheme>& morphemes = morphemes_;
-        morphemesOf(*sentence, morphemes);
+        const bool withNumerals = std::any_of(matchers.begin(), matchers.end(),
+                                              [](const RuleMatcher* m) { return m->usesNumerals(); });
+        morphemesOf(*sentence, withNumerals, morphemes);
         for (RuleMatcher* matcher : matchers) matcher->match(text, morphemes, results);
         std::stable_sort(results.begin(), results.end(), [](const RuleMatchResult& a, const RuleMatchResult& b) {
             if (a.start != b.start) return a.start < b.start;

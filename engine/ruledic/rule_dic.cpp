@@ -144,6 +144,8 @@ public:
         return out.size() > before;
     }
 
+    bool hasNumeralSteps() const override { return mode_ == kRead && numerals_.count() != 0; }
+
     bool testStepValue(uint16_t rule, uint8_t step, uint16_t mask) override {
         return (getStepValue(rule, step) & mask) == mask;
     }
