@@ -481,7 +481,7 @@ private:
         return learnFirstUnit(u);
     }
 
-    bool learnFirstUnit(uint16_t u) {
+    [[gnu::noinline]] bool learnFirstUnit(uint16_t u) {
         if (!directSearch_) return true;
         if (firstUnits_.empty()) firstUnits_.assign(65536 / 4, 0);
         bool some = u == 0;
