@@ -72,20 +72,21 @@ std::array<uint8_t, 32> analysisBlock(const NumeralAttributes& a) {
     return b;
 }
 
-// The sentence's morphemes as the matcher sees them.
-std::vector<RuleMatchMorpheme> morphemesOf(const Construction& sentence) {
-    std::vector<RuleMatchMorpheme> out;
+// The sentence's morphemes as the matcher sees them, into `out` (emptied first; its storage is reused); the
+// numeral details only when a matcher looks at them.
+void morphemesOf(const Construction& sentence, bool withNumerals, std::vector<RuleMatchMorpheme>& out) {
+    out.clear();
     MorphemeIterator it = sentence.firstPhrase().firstMorpheme();
-    if (!it.isValid()) return out;
+    if (!it.isValid()) return;
     do {
         const Morpheme& m = *it;
         const ElementRange range = it.range();
         if (range.position < sentence.offset()) continue;
-        RuleMatchMorpheme rm;
+        RuleMatchMorpheme& rm = out.emplace_back();
         rm.start = range.position - sentence.offset();
         rm.length = range.length;
         rm.pos = static_cast<uint16_t>(m.posCode());
-        if (rm.pos == 57 || rm.pos == 59) {
+        if (withNumerals && (rm.pos == 57 || rm.pos == 59)) {
             AddInfoNumeralDetail detail;
             if (m.getAddInfo(detail) && !detail.getText().empty()) {
                 rm.hasNumeral = true;
@@ -93,9 +94,7 @@ std::vector<RuleMatchMorpheme> morphemesOf(const Construction& sentence) {
                 rm.numeralBlock = analysisBlock(detail.getAttributes());
             }
         }
-        out.push_back(std::move(rm));
     } while (it.nextInSentence(1));
-    return out;
 }
 
 }  // namespace
@@ -203,11 +202,13 @@ void RuleMatchDicEngine::openDictionary(const PathTable& paths) {
         }
     }
     configuredPaths_.clear();
+    chosen_.clear();
     for (size_t i = 0; i < given.size(); ++i)
         if (!given[i].empty()) configuredPaths_[kRuleDictionaryKeys[i]] = given[i];
 }
 
 void RuleMatchDicEngine::closeDictionary() {
+    chosen_.clear();
     if (!opened_) return;
     for (auto& [name, matcher] : matchers_) matcher->close();
     opened_ = false;
@@ -230,6 +231,7 @@ std::vector<RuleMatcher*> RuleMatchDicEngine::openMatchers(const std::vector<std
         }
     } catch (const RuleDicException& e) {
         matchers_.clear();
+        chosen_.clear();
         opened_ = false;
         throw RuleMatchException(kOpenFunction, toRuleMatchErrorCode(e.code()), describe(e), current);
     }
@@ -238,20 +240,37 @@ std::vector<RuleMatcher*> RuleMatchDicEngine::openMatchers(const std::vector<std
     return chosen;
 }
 
-bool RuleMatchDicEngine::execute(ProofFunctionImpl* function, Construction* sentence, EventManager& events,
-                                 const std::u16string& dictionaryName) {
+const std::vector<RuleMatcher*>& RuleMatchDicEngine::matchersFor(const std::u16string& dictionaryName) {
+    // The matchers a name chose stay chosen until the paths change, the dictionaries close or an open fails;
+    // each is still opened again when it was closed.
+    auto known = chosen_.find(dictionaryName);
+    if (known != chosen_.end() && opened_) {
+        bool open = true;
+        for (RuleMatcher* matcher : known->second)
+            if (matcher->dictionary().getOpenMode() != RuleDic::kRead) open = false;
+        if (open) return known->second;
+    }
     std::vector<std::u16string> names;
     if (dictionaryName.empty())
         names.assign(std::begin(kGeneralRuleDictionaryKeys), std::end(kGeneralRuleDictionaryKeys));
     else
         names.push_back(dictionaryName);
+    std::vector<RuleMatcher*> matchers = openMatchers(names);
+    return chosen_[dictionaryName] = std::move(matchers);
+}
+
+bool RuleMatchDicEngine::execute(ProofFunctionImpl* function, Construction* sentence, EventManager& events,
+                                 const std::u16string& dictionaryName) {
     // A matcher is opened the first time a run asks for its dictionary and stays open until the run ends.
-    const std::vector<RuleMatcher*> matchers = openMatchers(names);
+    const std::vector<RuleMatcher*>& matchers = matchersFor(dictionaryName);
     const std::u16string& text = sentence->text();
     std::vector<RuleMatchResult> results;
     bool reported = false;
     try {
-        const std::vector<RuleMatchMorpheme> morphemes = morphemesOf(*sentence);
+        std::vector<RuleMatchMorpheme>& morphemes = morphemes_;
+        const bool withNumerals = std::any_of(matchers.begin(), matchers.end(),
+                                              [](const RuleMatcher* m) { return m->usesNumerals(); });
+        morphemesOf(*sentence, withNumerals, morphemes);
         for (RuleMatcher* matcher : matchers) matcher->match(text, morphemes, results);
         std::stable_sort(results.begin(), results.end(), [](const RuleMatchResult& a, const RuleMatchResult& b) {
             if (a.start != b.start) return a.start < b.start;
@@ -260,7 +279,7 @@ bool RuleMatchDicEngine::execute(ProofFunctionImpl* function, Construction* sent
             return !a.info->secondary() && b.info->secondary();
         });
         lastMatches_ = results;
-        auto* hook = dynamic_cast<RuleMatchCandidateHook*>(function);
+        auto* hook = results.empty() ? nullptr : dynamic_cast<RuleMatchCandidateHook*>(function);
         std::vector<std::pair<uint32_t, uint32_t>> reportedRanges;
         int mode = 0;
         for (size_t i = 0; i < results.size(); ++i) {

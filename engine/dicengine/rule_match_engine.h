@@ -48,11 +48,15 @@ private:
     RuleMatchDicEngine(const RuleMatchDicEngine& other);
     // The open matchers of the named dictionaries that have a path, in the order named.
     std::vector<RuleMatcher*> openMatchers(const std::vector<std::u16string>& names);
+    // The open matchers execute uses for a dictionary name (empty: the general rule dictionaries).
+    const std::vector<RuleMatcher*>& matchersFor(const std::u16string& dictionaryName);
 
     std::map<std::u16string, std::u16string> configuredPaths_;
     std::map<std::u16string, std::unique_ptr<RuleMatcher>> matchers_;
     bool opened_ = false;
     std::vector<RuleMatchResult> lastMatches_;
+    std::map<std::u16string, std::vector<RuleMatcher*>> chosen_;
+    std::vector<RuleMatchMorpheme> morphemes_;  // the latest sentence's, storage reused
 };
 
 }  // namespace zmprf

@@ -119,26 +119,7 @@ public:
             if (length == 0) length = static_cast<uint32_t>(std::char_traits<char16_t>::length(notation));
             if (length != 0) {
                 if (2ull * length > file_->Header()->maxKeyLength()) return false;
-                CDicLengthRecord record;
-                bool found = false;
-                try {
-                    found = mayBeginKey(notation[0]) && searchKey(notation, static_cast<int32_t>(length), record);
-                } catch (const CDicFileException& e) {
-                    rethrowContainer(__LINE__, e,
-                                     formatString(u"bSearch(%s, %ul, %ul) で失敗", std::u16string(notation, length),
-                                                  length, static_cast<unsigned>(reinterpret_cast<uintptr_t>(&record))));
-                }
-                std::vector<RuleKeyEntry> entries;
-                if (found && !parseKeyRecord(record.Address(), record.Available(), entries))
-                    FERRO_RULEDIC_THROW(kRuleDicRange, formatString(u"bSearch(%s) の記録が壊れている",
-                                                                    std::u16string(notation, length)));
-                const uint16_t code = ruleCoreCode(static_cast<int16_t>(pos));
-                for (const RuleKeyEntry& e : entries) {
-                    const bool take = pos == 0xFFFF || (e.requiredPos != 0 && e.requiredPos == pos) ||
-                                      (e.requiredPos == 0 && (e.posCondition & 0xF000) == 0x9000) ||
-                                      (e.requiredPos == 0 && comparePartOfSpeech(e.posCondition, code) == 0);
-                    if (take) out.push_back({e.rule, e.step});
-                }
+                if (mayBeginKey(notation[0])) addKeySteps(out, notation, length, pos);
             }
         }
         if (pos != 0xFFFF) unspecific_.lookup(out, pos);
@@ -162,6 +143,8 @@ public:
         }
         return out.size() > before;
     }
+
+    bool hasNumeralSteps() const override { return mode_ == kRead && numerals_.count() != 0; }
 
     bool testStepValue(uint16_t rule, uint8_t step, uint16_t mask) override {
         return (getStepValue(rule, step) & mask) == mask;
@@ -404,7 +387,10 @@ public:
         file.Close();
     }
 
-    void setDirectSearch(bool on) override { directSearch_ = on; }
+    void setDirectSearch(bool on) override {
+        directSearch_ = on;
+        firstUnits_.clear();
+    }
 
 private:
     // ---- key searches ----
@@ -458,18 +444,47 @@ private:
         return file_->createDicBlock(b, false, nullptr) == 1 ? file_->CurrentBlock() : nullptr;
     }
 
+    // Appends the steps of the key `notation` (length units) that the part of speech takes.
+    void addKeySteps(std::vector<R_LOCATION>& out, const char16_t* notation, uint32_t length, uint16_t pos) {
+        CDicLengthRecord record;
+        bool found = false;
+        try {
+            found = searchKey(notation, static_cast<int32_t>(length), record);
+        } catch (const CDicFileException& e) {
+            rethrowContainer(__LINE__, e,
+                             formatString(u"bSearch(%s, %ul, %ul) で失敗", std::u16string(notation, length), length,
+                                          static_cast<unsigned>(reinterpret_cast<uintptr_t>(&record))));
+        }
+        if (!found) return;
+        std::vector<RuleKeyEntry> entries;
+        if (!parseKeyRecord(record.Address(), record.Available(), entries))
+            FERRO_RULEDIC_THROW(kRuleDicRange,
+                                formatString(u"bSearch(%s) の記録が壊れている", std::u16string(notation, length)));
+        const uint16_t code = ruleCoreCode(static_cast<int16_t>(pos));
+        for (const RuleKeyEntry& e : entries) {
+            const bool take = pos == 0xFFFF || (e.requiredPos != 0 && e.requiredPos == pos) ||
+                              (e.requiredPos == 0 && (e.posCondition & 0xF000) == 0x9000) ||
+                              (e.requiredPos == 0 && comparePartOfSpeech(e.posCondition, code) == 0);
+            if (take) out.push_back({e.rule, e.step});
+        }
+    }
+
     // False when no block's index has a key that begins with the unit, so that no search can find one; true
     // when some may, or when a block does not load (then the container's search decides and raises). Answers
     // are kept per unit while the dictionary stays open.
     bool mayBeginKey(char16_t unit) {
-        if (!directSearch_ || unit == 0) return true;
         const uint16_t u = static_cast<uint16_t>(unit);
+        if (!firstUnits_.empty()) {
+            const int known = (firstUnits_[u / 4] >> (2 * (u % 4))) & 3;
+            if (known != 0) return known == 2;
+        }
+        return learnFirstUnit(u);
+    }
+
+    [[gnu::noinline]] bool learnFirstUnit(uint16_t u) {
+        if (!directSearch_) return true;
         if (firstUnits_.empty()) firstUnits_.assign(65536 / 4, 0);
-        uint8_t& cell = firstUnits_[u / 4];
-        const int shift = 2 * (u % 4);
-        const int known = (cell >> shift) & 3;
-        if (known != 0) return known == 2;
-        bool some = false;
+        bool some = u == 0;
         try {
             const int32_t n = file_->BlockCount();
             for (int32_t b = 0; b < n && !some; ++b) {
@@ -485,7 +500,7 @@ private:
         } catch (const CDicFileException&) {
             some = true;
         }
-        cell = static_cast<uint8_t>(cell | (some ? 2 : 1) << shift);
+        firstUnits_[u / 4] = static_cast<uint8_t>(firstUnits_[u / 4] | (some ? 2 : 1) << (2 * (u % 4)));
         return some;
     }
 

@@ -64,6 +64,8 @@ public:
     // pattern, or its analysis block (32 bytes) has every attribute bit of the step's mask. Whether `out` grew.
     virtual bool findNumeralSteps(std::vector<R_LOCATION>& out, const std::u16string& text,
                                   const uint8_t* analysisBlock) = 0;
+    // Whether the dictionary, open for reading, has numeral steps (without them findNumeralSteps finds nothing).
+    virtual bool hasNumeralSteps() const = 0;
     virtual bool testStepValue(uint16_t rule, uint8_t step, uint16_t mask) = 0;
     // 0xFFFF for a position that does not exist or a closed dictionary.
     virtual uint16_t getStepValue(uint16_t rule, uint8_t step) = 0;

@@ -75,25 +75,29 @@ bool RuleMatcher::match(const std::u16string& text, const std::vector<RuleMatchM
             dictionary_->findNumeralSteps(found, m.numeralText, m.numeralBlock.data());
         makeRecords(found, pos, pos + len);
         const int32_t maxLen = dictionary_->searchLongest(at);
+        if (maxLen <= 0) {
+            // No key begins here: the prefix, run and inner-start searches are not made.
+            advance();
+            pos += len;
+            continue;
+        }
         std::vector<uint8_t>& flags = flags_;
         flags.assign(len + 1, 0);
-        if (maxLen > 0) {
-            for (uint32_t l = 1; l < len; ++l) {
-                if (dictionary_->findStepsByNotation(found, at, l, 0xFFFF)) {
-                    dropRefusedPrefixes(found);
-                    makeRecords(found, pos, pos + l);
-                    flags[l] = 1;
-                }
+        for (uint32_t l = 1; l < len; ++l) {
+            if (dictionary_->findStepsByNotation(found, at, l, 0xFFFF)) {
+                dropRefusedPrefixes(found);
+                makeRecords(found, pos, pos + l);
+                flags[l] = 1;
             }
-            uint32_t total = len;
-            for (size_t j = i + 1; j < morphemes.size(); ++j) {
-                if (morphemes[j].length == 0) continue;
-                if (morphemes[j].start != pos + total) break;  // the runs are contiguous text only
-                total += morphemes[j].length;
-                if (total > static_cast<uint32_t>(maxLen)) break;
-                dictionary_->findStepsByNotation(found, at, total, 0xFFFF);
-                makeRecords(found, pos, pos + total);
-            }
+        }
+        uint32_t total = len;
+        for (size_t j = i + 1; j < morphemes.size(); ++j) {
+            if (morphemes[j].length == 0) continue;
+            if (morphemes[j].start != pos + total) break;  // the runs are contiguous text only
+            total += morphemes[j].length;
+            if (total > static_cast<uint32_t>(maxLen)) break;
+            dictionary_->findStepsByNotation(found, at, total, 0xFFFF);
+            makeRecords(found, pos, pos + total);
         }
         advance();
         // Inner starts: where a prefix key ended, the rest of the morpheme may begin a later step.

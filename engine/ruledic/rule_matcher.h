@@ -50,6 +50,8 @@ public:
                std::vector<RuleMatchResult>& results);
 
     RuleDic& dictionary() { return *dictionary_; }
+    // Whether match looks at the numeral text and analysis block of numeral morphemes.
+    bool usesNumerals() const { return dictionary_->hasNumeralSteps(); }
 
 private:
     struct Entry {

@@ -71,10 +71,15 @@ bool isDeleted(const RuleDeletions& deletions, uint16_t rule) {
 void UnspecificTable::clear() {
     entries_.clear();
     cache_.clear();
+    byPos_.clear();
 }
 
 void UnspecificTable::lookup(std::vector<R_LOCATION>& out, uint16_t pos) {
     if (entries_.empty()) return;
+    if (pos < byPos_.size() && byPos_[pos] != nullptr) {
+        out.insert(out.end(), byPos_[pos]->begin(), byPos_[pos]->end());
+        return;
+    }
     auto it = cache_.find(pos);
     if (it == cache_.end()) {
         std::vector<R_LOCATION> found;
@@ -85,6 +90,10 @@ void UnspecificTable::lookup(std::vector<R_LOCATION>& out, uint16_t pos) {
             if (applies) found.push_back({e.rule, e.step});
         }
         it = cache_.emplace(pos, std::move(found)).first;
+    }
+    if (pos < kDirectCodes) {
+        if (byPos_.empty()) byPos_.assign(kDirectCodes, nullptr);
+        byPos_[pos] = &it->second;
     }
     out.insert(out.end(), it->second.begin(), it->second.end());
 }
@@ -101,6 +110,7 @@ bool UnspecificTable::load(const uint8_t* bytes, uint32_t size) {
     }
     entries_ = std::move(entries);
     cache_.clear();
+    byPos_.clear();
     return true;
 }
 
@@ -122,6 +132,7 @@ uint32_t UnspecificTable::serialize(uint8_t* out) const {
 
 void UnspecificTable::addRules(const std::vector<std::shared_ptr<RRuleData>>& rules) {
     cache_.clear();
+    byPos_.clear();
     for (const auto& rule : rules) {
         for (size_t j = 0; j < rule->unspecifics.size(); ++j) {
             if (!rule->unspecifics[j]) continue;
@@ -133,6 +144,7 @@ void UnspecificTable::addRules(const std::vector<std::shared_ptr<RRuleData>>& ru
 
 void UnspecificTable::removeRules(const RuleDeletions& deletions) {
     cache_.clear();
+    byPos_.clear();
     std::vector<Entry> kept;
     for (Entry e : entries_) {
         if (isDeleted(deletions, e.rule)) continue;

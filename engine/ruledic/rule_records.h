@@ -86,6 +86,18 @@ public:
         uint16_t requiredPos;
     };
 
+    UnspecificTable() = default;
+    // A copy keeps the cached lists but not the direct pointers into the other table's cache.
+    UnspecificTable(const UnspecificTable& other) : entries_(other.entries_), cache_(other.cache_) {}
+    UnspecificTable& operator=(const UnspecificTable& other) {
+        entries_ = other.entries_;
+        cache_ = other.cache_;
+        byPos_.clear();
+        return *this;
+    }
+    UnspecificTable(UnspecificTable&&) = default;
+    UnspecificTable& operator=(UnspecificTable&&) = default;
+
     // Appends the locations that the analyser code fills (cached per code).
     void lookup(std::vector<R_LOCATION>& out, uint16_t pos);
     // u32 N and N entries of 8 bytes; false (nothing changed) when size is not 4 + 8 N.
@@ -102,6 +114,9 @@ public:
 private:
     std::vector<Entry> entries_;
     std::map<uint16_t, std::vector<R_LOCATION>> cache_;
+    // The cached lists of the analyser's own codes by code (map nodes stay put until the cache is emptied).
+    static constexpr uint16_t kDirectCodes = 1024;
+    std::vector<const std::vector<R_LOCATION>*> byPos_;
 };
 
 // The notations of every rule step, read from the keyed records.

@@ -11,6 +11,44 @@
 #include "engine/ruledic/rule_dic.h"
 #include "engine/ruledic/rule_matcher.h"
 
+namespace {
+
+// What a dictionary answers for the text from `at`, errors included.
+std::string answers(zmprf::RuleDic& dic, const std::u16string& text, size_t at) {
+    std::string out;
+    const char16_t* start = text.c_str() + at;
+    for (uint32_t length = 1; length <= 4 && at + length <= text.size(); ++length) {
+        try {
+            std::vector<zmprf::R_LOCATION> found;
+            dic.findStepsByNotation(found, start, length, 1);
+            for (const auto& l : found) out += std::to_string(l.rule) + "." + std::to_string(l.step) + " ";
+        } catch (const zmprf::RuleDicException& e) {
+            out += "E" + std::to_string(e.code()) + " ";
+        }
+        out += "|";
+    }
+    try {
+        out += std::to_string(dic.searchLongest(start));
+    } catch (const zmprf::RuleDicException& e) {
+        out += "E" + std::to_string(e.code());
+    }
+    return out;
+}
+
+// The direct block search must answer as the container's own search does, damaged files included.
+void compareSearches(const std::u16string& path) {
+    auto direct = zmprf::RuleDic::create();
+    auto plain = zmprf::RuleDic::create();
+    plain->setDirectSearch(false);
+    if (!direct->open(path) || !plain->open(path)) return;
+    const std::u16string texts[] = {u"ご確認させていただきます。", u"ことわざを一部なお", std::u16string(u"\0あ", 2)};
+    for (const std::u16string& text : texts)
+        for (size_t at = 0; at < text.size(); ++at)
+            if (answers(*direct, text, at) != answers(*plain, text, at)) __builtin_trap();
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string path = "/tmp/ruledic_fuzz_" + std::to_string(::getpid()) + ".dic";
     if (FILE* f = std::fopen(path.c_str(), "wb")) {
@@ -35,6 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::vector<zmprf::RuleMatchMorpheme> morphemes = {{0, 1, 1}, {1, 2, 2}, {3, 2, 3}, {5, 7, 4}, {12, 1, 5}};
             std::vector<zmprf::RuleMatchResult> results;
             matcher.match(text, morphemes, results);
+            compareSearches(wide);
         }
     } catch (const zmprf::RuleDicException&) {
     } catch (const std::exception&) {

@@ -92,6 +92,7 @@ TEST_F(RuleMatcherTest, NumeralStepsAreFilledByNumeralsThatMeetTheirCondition) {
     month.numeralPattern.resize(65);
     month.numeralPattern.resize(wcsToPackedDecimal(u"13", 2, month.numeralPattern.data(), 65));
     RuleMatcher& m = build({month});
+    EXPECT_TRUE(m.usesNumerals()) << "the engine passes numeral details only to matchers that use them";
     EXPECT_EQ(spans(m, sentence({{u"13", 57}, {u"月", 1}})), (std::vector<std::u16string>{u"13月|存在しない月"}));
     EXPECT_TRUE(spans(m, sentence({{u"12", 57}, {u"月", 1}})).empty());
     EXPECT_TRUE(spans(m, sentence({{u"13", 1}, {u"月", 1}})).empty()) << "only numeral morphemes";
@@ -116,6 +117,7 @@ TEST_F(RuleMatcherTest, TheSameRangeIsReportedOnce) {
 
 TEST_F(RuleMatcherTest, AClosedDictionaryReportsNothing) {
     RuleMatcher& m = build({makeRule({{u"語"}}, u"r")});
+    EXPECT_FALSE(m.usesNumerals());
     m.close();
     EXPECT_TRUE(spans(m, sentence({{u"語", 1}})).empty());
 }

@@ -42,7 +42,12 @@ void RuleMatchFunc::release() {
 
 bool RuleMatchFunc::checkSentence(Construction* sentence, EventManager& events) {
     if (engine_ == nullptr || sentence == nullptr) return false;
-    return engine_->execute(this, sentence, events, dictionaryName());
+    // The name is fixed with the rule's own name, so it is made once.
+    if (!dictionaryKnown_) {
+        dictionary_ = dictionaryName();
+        dictionaryKnown_ = true;
+    }
+    return engine_->execute(this, sentence, events, dictionary_);
 }
 
 void RuleMatchFunc::addCandidate(const std::u16string& word, ProofElementImpl& finding) {

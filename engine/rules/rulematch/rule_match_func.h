@@ -40,6 +40,8 @@ protected:
 
 private:
     RuleMatchEngine* engine_ = nullptr;
+    std::u16string dictionary_;  // dictionaryName(), once asked
+    bool dictionaryKnown_ = false;
 };
 
 // The dictionary of a titled rule: its display name followed by "ルール辞書".

@@ -268,6 +268,14 @@ TEST_F(RuleMatchEngineTest, MatchesAreChosenAndFilled) {
     dumps.clear();
     for (const auto& e : again->elements) dumps.push_back(dumpFinding(*e) + " " + toUtf8(e->key.recordText));
     EXPECT_EQ(dumps, (std::vector<std::string>{"6+8 することができる | 回りくどい | できる | することができる 0"}));
+
+    // Closed dictionaries are opened again for the next sentence, with the paths last given.
+    engine.closeDictionary();
+    Collector* reopened = new Collector;
+    EventManager events3;
+    events3.addListener(counted_ptr<EventListener>(reopened));
+    EXPECT_TRUE(engine.execute(&owner, sentence.get(), events3, u""));
+    EXPECT_EQ(reopened->elements.size(), 1u);
     engine.closeDictionary();
 }
 
