@@ -124,7 +124,7 @@ bool SystemReplaceFunc::checkMorphemes(MorphemeIterator& it, EventManager& event
     const MorphemeIterator b = it;
 
     // Most words carry no replacement data: that is known before the kana ending is walked.
-    const bool hasPrefix = liesBefore(a, b);
+    const bool hasPrefix = !(a == b) && liesBefore(a, b);
     std::vector<SystemReplaceData> prefixItems, wordItems;
     const bool prefixHas = hasPrefix && collectSystemReplaceData(a, prefixItems);
     const bool wordHas = collectSystemReplaceData(b, wordItems);

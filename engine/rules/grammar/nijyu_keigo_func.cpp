@@ -92,11 +92,15 @@ bool NijyuKeigoChecker::matchHonorificVerb() {
 
 bool NijyuKeigoChecker::matchPrefixPhrase() {
     MorphemeIterator w = phrase_.firstMorpheme();
-    while (w.isValid() && !base(*w, 0x4000) && !base(*w, 0x8000)) w.forward(1);
+    for (; w.isValid(); w.forward(1)) {
+        const Morpheme& m = *w;
+        if (base(m, 0x4000) || base(m, 0x8000)) break;
+    }
     if (!w.isValid()) return false;
+    const Morpheme& word = *w;
     static constexpr uint32_t kIds[] = {kHonorificVerbId, kPrefixPatternVerbId};
-    if (!(*w).findWordIds(kIds, kIds + 2, nullptr)) return false;
-    if ((*w).hasWordId(kIncludesPrefixId)) {
+    if (!word.findWordIds(kIds, kIds + 2, nullptr)) return false;
+    if (word.hasWordId(kIncludesPrefixId)) {
         start_ = w;
     } else {
         const uint32_t before = w[-1].posCode();
@@ -104,7 +108,7 @@ bool NijyuKeigoChecker::matchPrefixPhrase() {
         start_ = w - 1;
     }
     MorphemeIterator after = w + 1;
-    if (base(*w, 0x6000) && conjugate(*w, 0xC000)) {
+    if (base(word, 0x6000) && conjugate(word, 0xC000)) {
         if (!(base(*after, 0x1004) || base(*after, 0x100)) || !form(*after, 0x40)) return false;
         after = after + 1;
     }

@@ -65,11 +65,15 @@ void HomophoneChecker::setOption(int kind, bool flag, uint32_t mask) {
 
 bool HomophoneChecker::isExcludedClause(const ClauseCursor& clause) const {
     if (clause.isSymbolClause()) return true;
-    const std::u16string head = clause.textOf(1);
-    ClauseAttributes attributes;
-    const bool predicate = clause.attributes(attributes) && attributes.bytes[15] != 0;
+    return isExcludedHead(clause, clause.textOf(1));
+}
+
+bool HomophoneChecker::isExcludedHead(const ClauseCursor& clause, const std::u16string& head) const {
     for (const ExcludedWord& word : kExcludedWords) {
-        if (head == word.word) return word.always || predicate;
+        if (head != word.word) continue;
+        if (word.always) return true;
+        ClauseAttributes attributes;
+        return clause.attributes(attributes) && attributes.bytes[15] != 0;
     }
     return false;
 }
@@ -79,8 +83,9 @@ bool HomophoneChecker::check(const ClauseCursor& clause) {
     currentQueried_ = false;
     results_.pairs.clear();
     results_.listing.clear();
-    if (engine_ == nullptr || isExcludedClause(current_)) return false;
+    if (engine_ == nullptr || current_.isSymbolClause()) return false;
     const std::u16string head = current_.textOf(1);
+    if (isExcludedHead(current_, head)) return false;
     if (head.empty() || isSingleKanaKindString(head)) return false;
     if (current_.isSkippedClause()) return false;
     if (exampleGate_ && !current_.hasExampleNumber()) return false;

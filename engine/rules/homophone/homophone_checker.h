@@ -52,6 +52,8 @@ public:
 
 private:
     bool isExcludedClause(const ClauseCursor& clause) const;
+    // The part of isExcludedClause after the symbol test, with the clause's head word (textOf(1)) given.
+    bool isExcludedHead(const ClauseCursor& clause, const std::u16string& head) const;
     bool scanBackward();
     bool scanForward();
     bool matchNeighbours(const ClauseCursor& a, bool aIsCurrent, const ClauseCursor& b, bool bIsCurrent,

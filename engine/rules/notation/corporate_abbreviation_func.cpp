@@ -39,6 +39,31 @@ const std::u16string& wideNotation(const std::u16string& notation) {
     return found->second;
 }
 
+// The full-width form of a morpheme's text; the answers are kept per thread and forgotten when many
+// different texts have come.
+std::u16string wideText(const std::u16string& text) {
+    thread_local std::unordered_map<std::u16string, std::u16string> forms;
+    if (const auto found = forms.find(text); found != forms.end()) return found->second;
+    std::u16string wide = toFullWidth(text);
+    if (forms.size() >= 4096) forms.clear();
+    forms.emplace(text, wide);
+    return wide;
+}
+
+// Whether a unit starts one of the table's abbreviations (those the rule's index holds).
+bool startsAbbreviation(char16_t unit) {
+    static const std::vector<bool> starts = [] {
+        std::vector<bool> out(0x10000, false);
+        for (const notation::LegalForm& row : notation::legalForms()) {
+            for (const std::u16string& value : row.abbreviations) {
+                if (!value.empty()) out[value.front()] = true;
+            }
+        }
+        return out;
+    }();
+    return starts[unit];
+}
+
 // matchMorphemesToText(m, notation) for many notations at one morpheme: the full-width texts of the
 // morpheme and of its neighbours in the sentence are mapped once, when first needed.
 class NeighbourTexts {
@@ -151,10 +176,11 @@ bool CorporateAbbreviationFunc::checkAbbreviations(const PhraseIterator& phrase,
         const Morpheme& morpheme = *m;
         if (morpheme.text().empty()) continue;
         const uint32_t code = morpheme.posCode();
-        const std::u16string surface = toFullWidth(morpheme.text());
+        const std::u16string surface = wideText(morpheme.text());
         const bool unknown = code >= pos::kUnknownHiragana && code <= pos::kUnknownOther;
         if (!unknown && code != pos::kOpeningBracket) {
             // Only the whole morpheme can be an abbreviation here: one index lookup instead of the list.
+            if (surface.empty() || !startsAbbreviation(surface.front())) continue;
             const auto it = abbreviationIndex_.find(surface);
             if (it != abbreviationIndex_.end()) return buildFormalNameFinding(m, it->first, events, 0, 0);
             continue;

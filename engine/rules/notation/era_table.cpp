@@ -110,16 +110,24 @@ std::u16string fullWidth(std::u16string_view text) {
 const std::vector<EraEntry>& eraTable() { return eras().rows; }
 
 const EraEntry* lookupEra(std::u16string_view text) {
+    if (text.empty()) return nullptr;
     const Eras& t = eras();
-    if (const auto found = t.nameIndex.find(text); found != t.nameIndex.end()) return found->second;
-    if (text.empty() || text.size() >= 3) return nullptr;
-    // The full-width mapping costs more than the lookup: its answers for these short texts are kept, per
-    // thread, and forgotten when many different texts have come.
+    if (text.size() >= 3) {
+        const auto found = t.nameIndex.find(text);
+        return found != t.nameIndex.end() ? found->second : nullptr;
+    }
+    // A word of one or two units is a name or an abbreviation (after mapping to full width). The mapping
+    // costs more than the lookups: the answers for these short texts are kept, per thread, and forgotten
+    // when many different texts have come.
     thread_local std::unordered_map<std::u16string, const EraEntry*> known;
     const std::u16string key(text);
     if (const auto found = known.find(key); found != known.end()) return found->second;
-    const auto found = t.abbreviationIndex.find(fullWidth(text));
-    const EraEntry* row = found != t.abbreviationIndex.end() ? found->second : nullptr;
+    const EraEntry* row = nullptr;
+    if (const auto found = t.nameIndex.find(text); found != t.nameIndex.end()) {
+        row = found->second;
+    } else if (const auto form = t.abbreviationIndex.find(fullWidth(text)); form != t.abbreviationIndex.end()) {
+        row = form->second;
+    }
     if (known.size() >= 4096) known.clear();
     known.emplace(key, row);
     return row;

@@ -124,6 +124,7 @@ std::uint32_t packRuleAttributes(const NumeralAttributes& a) {
 bool isCalendarLabel(MorphemeIterator& iterator, bool advance) {
     if (!iterator.isValid()) return false;
     const std::u16string_view rest(iterator.text(), iterator.restLength());
+    if (rest.empty() || (rest.front() != u'西' && rest.front() != u'グ')) return false;  // how the labels start
     for (const std::u16string_view label : {u"西暦", u"グレゴリオ暦", u"グレゴリウス暦"}) {
         if (rest.substr(0, label.size()) != label) continue;
         const MorphemeIterator last = seekMorpheme(iterator, static_cast<std::uint32_t>(label.size()));

@@ -121,15 +121,10 @@ bool StyleConverter::convertPhrase(bool politeStyle, const PhraseIterator& phras
     phrase_ = phrase;
     polite_ = politeStyle;
     const MorphemeIterator first = phrase.firstMorpheme();
-    MorphemeIterator endWord;
-    bool found = false;
-    for (MorphemeIterator it = first; it.isValid(); it.forward(1)) {
-        if (!has(*it, kClassBase, 0x0200)) {
-            endWord = it;
-            found = true;
-        }
-    }
-    if (!found) return false;
+    // The end word is the last morpheme that is not a particle: looked for from the phrase's end.
+    MorphemeIterator endWord = phrase.lastMorpheme();
+    while (endWord.isValid() && has(*endWord, kClassBase, 0x0200)) endWord.backward(1);
+    if (!endWord.isValid()) return false;
     const Morpheme& e = *endWord;
     if (has(e, kClassBase, 0x00F8)) return false;
     clear();
