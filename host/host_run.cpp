@@ -100,6 +100,7 @@ int runHost(int inFd, int outFd, const CommandFactory& factory) {
   {
     CRequestDispatcher dispatcher(factory);
     dispatcher.Parse(body.get(), static_cast<int>(length));
+    body.reset();  // the command holds what it needs of the request; a long text is not kept twice while it runs
     if (CCheckerCmd* command = dispatcher.command()) {
       command->Run();
       if (command->answer() == nullptr || command->answerLength() > kMaxAnswerBytes) {

@@ -10,7 +10,7 @@ std::vector<ROWDATA> splitLines(std::u16string_view text) {
   while (at < text.size()) {
     std::size_t feed = text.find(u'\n', at);
     std::size_t end = feed == std::u16string_view::npos ? text.size() : feed;
-    lines.push_back({static_cast<int>(at), static_cast<int>(end), std::u16string(text.substr(at, end - at))});
+    lines.push_back({static_cast<int>(at), static_cast<int>(end), text.substr(at, end - at)});
     at = end + 1;
   }
   return lines;

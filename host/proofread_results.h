@@ -8,11 +8,12 @@
 
 namespace ferro::host {
 
-// One line of the text: offsets in UTF-16 units; `end` is the offset of the line feed that ends it.
+// One line of the text: offsets in UTF-16 units; `end` is the offset of the line feed that ends it. `text`
+// views the split text (no copy of a long text per request), which must outlive the lines.
 struct ROWDATA {
   int start;
   int end;
-  std::u16string text;
+  std::u16string_view text;
 };
 
 // Lines at each U+000A; a carriage return stays in its line; a final line feed starts no empty line.

@@ -75,11 +75,11 @@ public:
 
     // Appends a comment unless it is empty or already held; true when it was appended.
     bool addComment(const std::u16string& comment);
-    const std::deque<std::u16string>& comments() const { return comments_; }
+    const std::vector<std::u16string>& comments() const { return comments_; }
 
 private:
     std::u16string word_;
-    std::deque<std::u16string> comments_;
+    std::vector<std::u16string> comments_;  // a vector: most candidates have none, and an empty deque allocates
 };
 
 using CandidateList = std::vector<CandidateWordImpl>;

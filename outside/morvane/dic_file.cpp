@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <numeric>
@@ -208,11 +209,115 @@ void DicFile::write(const std::string& path, DicContents contents) {
 
 std::shared_ptr<const DicFile> DicFile::fromBytes(std::vector<uint8_t> bytes, const std::string& what) {
     auto owner = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
-    return fromImage(owner, std::span<const uint8_t>(*owner), what);
+    return fromImage(owner, std::span<const uint8_t>(*owner), what, nullptr);
 }
 
+namespace {
+
+// A notation gathered while the file is read: the unit count (u16) and the units of the entry that starts at
+// `at`, cut at `limit` (the end of the entry area) the way the bounds-checked reader cuts it.
+struct NotationWanted {
+    size_t at = 0;
+    size_t limit = 0;
+    std::string bytes;  // gathered so far
+    size_t needed = 2;
+    bool done = false;
+    bool broken = false;
+};
+
+// Takes what the wanted notations need from the chunk [c0, c1) of the file (wanted in the order of `order`,
+// by position; `next` is the first not yet begun, `active` those begun and not done).
+void gatherNotations(std::vector<NotationWanted>& wanted, const std::vector<size_t>& order, size_t& next,
+                     std::vector<size_t>& active, const uint8_t* chunk, size_t c0, size_t c1) {
+    while (next < order.size() && wanted[order[next]].at < c1) active.push_back(order[next++]);
+    for (size_t k = 0; k < active.size();) {
+        NotationWanted& w = wanted[active[k]];
+        for (;;) {
+            const size_t from = w.at + w.bytes.size();
+            const size_t to = std::min(w.at + w.needed, c1);
+            if (to > from) w.bytes.append(reinterpret_cast<const char*>(chunk + (from - c0)), to - from);
+            if (w.bytes.size() < w.needed) break;  // continues in the next chunk
+            if (w.needed == 2) {
+                const size_t n = static_cast<uint8_t>(w.bytes[0]) | (static_cast<size_t>(static_cast<uint8_t>(w.bytes[1])) << 8);
+                if (n > (w.limit - w.at - 2) / 2) {
+                    w.broken = true;
+                    w.done = true;
+                    break;
+                }
+                w.needed = 2 + 2 * n;
+                if (n > 0) continue;
+            }
+            w.done = true;
+            break;
+        }
+        if (w.done) {
+            active[k] = active.back();
+            active.pop_back();
+        } else {
+            ++k;
+        }
+    }
+}
+
+// Reads the file at path in chunks into one buffer (the page cache holds them, not this process: hashing the
+// mapping would bring every page of it in): the checksum of its first sealed bytes and the notations that
+// start at notationsAt (entries that end at limit). False when the file cannot be read, is not size bytes
+// long, or was replaced while it was read (its stamp is no longer stamp).
+bool readOwnBytes(const std::string& path, const ferro::platform::FileStamp& stamp, size_t size, size_t sealed,
+                  std::span<const size_t> notationsAt, size_t limit, std::vector<std::u16string>& notations,
+                  uint32_t& checksum) {
+    ferro::platform::File file;
+    if (file.open(path, ferro::platform::File::Mode::read) != 0) return false;
+    constexpr size_t kChunk = size_t{256} << 10;
+    std::unique_ptr<uint8_t[]> buffer(new uint8_t[kChunk]);
+    std::unique_ptr<XXH3_state_t, decltype(&XXH3_freeState)> state(XXH3_createState(), &XXH3_freeState);
+    if (!state || XXH3_64bits_reset(state.get()) != XXH_OK) return false;
+    std::vector<NotationWanted> wanted(notationsAt.size());
+    std::vector<size_t> order(notationsAt.size());
+    for (size_t k = 0; k < notationsAt.size(); ++k) {
+        if (notationsAt[k] > limit || limit - notationsAt[k] < 2 || limit > sealed) return false;
+        wanted[k].at = notationsAt[k];
+        wanted[k].limit = limit;
+        order[k] = k;
+    }
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return wanted[a].at < wanted[b].at; });
+    size_t next = 0;
+    std::vector<size_t> active;
+    size_t total = 0;
+    for (;;) {
+        size_t done = 0;
+        if (file.read(buffer.get(), kChunk, done) != 0) return false;
+        if (total < sealed) {
+            const size_t hashed = std::min(done, sealed - total);
+            if (XXH3_64bits_update(state.get(), buffer.get(), hashed) != XXH_OK) return false;
+        }
+        gatherNotations(wanted, order, next, active, buffer.get(), total, total + done);
+        total += done;
+        if (total > size) return false;
+        if (done < kChunk) break;
+    }
+    ferro::platform::FileStamp after;
+    if (total != size || !ferro::platform::statFile(path, after) || after != stamp) return false;
+    notations.assign(wanted.size(), std::u16string());
+    for (size_t k = 0; k < wanted.size(); ++k) {
+        const NotationWanted& w = wanted[k];
+        if (!w.done) return false;
+        if (w.broken) continue;
+        std::u16string& n = notations[k];
+        n.resize((w.bytes.size() - 2) / 2);
+        for (size_t i = 0; i < n.size(); ++i) {
+            n[i] = static_cast<char16_t>(static_cast<uint8_t>(w.bytes[2 + 2 * i]) |
+                                         (static_cast<uint8_t>(w.bytes[3 + 2 * i]) << 8));
+        }
+    }
+    checksum = static_cast<uint32_t>(XXH3_64bits_digest(state.get()));
+    return true;
+}
+
+}  // namespace
+
 std::shared_ptr<const DicFile> DicFile::fromImage(std::shared_ptr<const void> owner, std::span<const uint8_t> bytes,
-                                                  const std::string& what) {
+                                                  const std::string& what, const ReadOwnBytes& readOwnBytes) {
     std::shared_ptr<DicFile> dic(new DicFile());
     dic->owner_ = std::move(owner);
     dic->bytes_ = bytes;
@@ -293,13 +398,23 @@ std::shared_ptr<const DicFile> DicFile::fromImage(std::shared_ptr<const void> ow
     }
     const uint32_t stored = static_cast<uint32_t>(b[sealed]) | (static_cast<uint32_t>(b[sealed + 1]) << 8) |
                             (static_cast<uint32_t>(b[sealed + 2]) << 16) | (static_cast<uint32_t>(b[sealed + 3]) << 24);
-    if (stored != checksum(b.data(), sealed)) {
+    // The checksum and the notations of the forced words from the file's own bytes where the caller can read
+    // them without the mapping (so that opening brings no more of the mapping in than the indexes); from the
+    // image otherwise.
+    std::vector<size_t> forcedAt(dic->forced_.size());
+    for (size_t k = 0; k < forcedAt.size(); ++k) forcedAt[k] = dic->entryBase_ + dic->offsets_[dic->forced_[k]];
+    std::vector<std::u16string> forcedNotations;
+    uint32_t computed = 0;
+    const bool ownBytes = readOwnBytes && readOwnBytes(sealed, forcedAt, dic->entryEnd_, forcedNotations, computed);
+    if (!ownBytes) computed = checksum(b.data(), sealed);
+    if (stored != computed) {
         throw CMorphException(kErrorNotDictionary, -1, 0, what + ": damaged dictionary (checksum mismatch)");
     }
     if (!dic->forced_.empty()) {
         dic->forcedFirst_.assign(0x10000, false);
-        for (uint32_t index : dic->forced_) {
-            std::u16string notation = dic->entry(index).hyoki;
+        for (size_t k = 0; k < dic->forced_.size(); ++k) {
+            const uint32_t index = dic->forced_[k];
+            std::u16string notation = ownBytes ? std::move(forcedNotations[k]) : dic->entry(index).hyoki;
             if (notation.empty()) continue;
             dic->forcedFirst_[notation[0]] = true;
             dic->forcedWords_.emplace_back(std::move(notation), index);
@@ -326,7 +441,12 @@ std::shared_ptr<const DicFile> DicFile::open(const std::string& path) {
             opened.errorCode == ENOENT || opened.errorCode == EACCES ? kErrorFileOpen : kErrorFileRead, -1, 0,
             opened.errorText);
     }
-    auto dic = fromImage(mapped, mapped->bytes(), path);
+    const size_t size = mapped->size();
+    auto dic = fromImage(mapped, mapped->bytes(), path,
+                         [&](size_t sealed, std::span<const size_t> notationsAt, size_t limit,
+                             std::vector<std::u16string>& notations, uint32_t& checksum) {
+                             return readOwnBytes(path, stamp, size, sealed, notationsAt, limit, notations, checksum);
+                         });
     cache[key] = dic;
     return dic;
 }

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -131,9 +132,16 @@ public:
 
 private:
     DicFile() = default;
-    // Checks and indexes an image that owner keeps alive (the file's mapping or the bytes of fromBytes).
+    // Reads what checking an image needs from another source of the same bytes (the file, read without the
+    // mapping): the checksum of the first sealed bytes and the notations (u16 unit count and units, cut at
+    // limit) that start at the given offsets, in their order; false when it cannot.
+    using ReadOwnBytes = std::function<bool(size_t sealed, std::span<const size_t> notationsAt, size_t limit,
+                                            std::vector<std::u16string>& notations, uint32_t& checksum)>;
+    // Checks and indexes an image that owner keeps alive (the file's mapping or the bytes of fromBytes); reads
+    // the checksum and the forced words' notations through readOwnBytes when it is given and answers, from
+    // the image otherwise.
     static std::shared_ptr<const DicFile> fromImage(std::shared_ptr<const void> owner, std::span<const uint8_t> bytes,
-                                                    const std::string& what);
+                                                    const std::string& what, const ReadOwnBytes& readOwnBytes);
     // Compares the notation of entry index with key (unit by unit, unsigned; shorter first).
     int compareNotation(size_t index, std::u16string_view key) const;
     size_t lowerBound(std::u16string_view key) const;

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 
 #include <unistd.h>
 
@@ -143,6 +145,53 @@ TEST(ForcedWordIndex, ReadBackAndBrokenIndexRefused) {
 
 // The installed system dictionary: its misused words are single morphemes, sentences where the same
 // characters are other words are not touched.
+// Opening a file reads its checksum and the forced words' notations from the file in chunks, not from the
+// mapping: a file of several chunks whose long notations straddle the chunk ends gives the forced words its
+// image gives, and a flipped byte in the middle of the file on disk is still refused.
+TEST(ForcedWordIndex, FileReadInChunksGivesWhatTheImageGives) {
+    DicContents c;
+    c.kind = kDicKindSystem;
+    std::u16string notation;
+    for (size_t k = 0; k < 3000; ++k) {
+        // Notations of 100 to 340 units over a few first units, so that the file spans several chunks.
+        notation.assign(100 + (k * 7919) % 241, u'\u3042');
+        notation[0] = static_cast<char16_t>(u'\u4e00' + k % 5);
+        for (size_t i = 1; i < 6; ++i) notation[i] = static_cast<char16_t>(u'\u3041' + (k * 31 + i * 7) % 80);
+        notation[6] = static_cast<char16_t>(u'\u3041' + k % 80);
+        notation[7] = static_cast<char16_t>(u'\u3041' + k / 80);
+        c.entries.push_back(word(notation, u"", 1));
+        c.forced.push_back(k);
+    }
+    const std::vector<uint8_t> image = DicFile::image(c);
+    ASSERT_GT(image.size(), size_t{3} << 18);
+    const std::string path = tempPath("chunks.dic");
+    DicFile::write(path, c);
+    const auto fromImage = DicFile::fromBytes(image, "test");
+    const auto opened = DicFile::open(path);
+    ASSERT_EQ(opened->forcedEntries(), fromImage->forcedEntries());
+    for (size_t k = 0; k < fromImage->entryCount(); ++k) {
+        const std::u16string key = fromImage->entry(k).hyoki;
+        const auto expected = fromImage->forcedMatches(key);
+        ASSERT_FALSE(expected.empty()) << k;
+        ASSERT_EQ(opened->forcedMatches(key), expected) << k;
+    }
+
+    std::vector<uint8_t> damaged = image;
+    damaged[damaged.size() / 2] ^= 0x10;
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(damaged.data()), static_cast<std::streamsize>(damaged.size()));
+    }
+    fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(2));
+    try {
+        DicFile::open(path);
+        ADD_FAILURE() << "a damaged file was opened";
+    } catch (const CMorphException& e) {
+        EXPECT_EQ(e.nGetErrorCode(), kErrorNotDictionary);
+    }
+    fs::remove(path);
+}
+
 TEST(ForcedWordsOfTheSystemDictionary, RealSentences) {
     const char* dataDir = std::getenv("FERROLINT_DATA_DIR");
     ASSERT_NE(dataDir, nullptr);
