@@ -76,6 +76,7 @@ private:
     std::string utf8_;
     std::vector<int> unitOf_;
     std::vector<size_t> byteOf_;
+    FeatureSplitter features_;
 };
 
 }  // namespace morvane

@@ -37,13 +37,23 @@ TEST(Features, Utf8SplitEqualsTheUtf16Split) {
         "",
         "a,b,c,d,e,f,g,h,",
         "a,b,c,d,e,f,g,h",
+        "a,b,c,d,e,f,",       // six fields and an empty seventh
+        "a,b,c,d,e,f",        // six fields only
+        "a,b,c,d,e,f,*,*",    // the same six fields, base and reading marks
+        "a,b,c,,,",           // empty fields
     };
-    for (const std::string& feature : cases) {
-        Token fromUtf8;
-        Token fromUtf16;
-        setFeatures(fromUtf8, std::string_view(feature));
-        setFeatures(fromUtf16, std::u16string_view(utf8ToUtf16(feature)));
-        EXPECT_EQ(fields(fromUtf8), fields(fromUtf16)) << feature;
+    FeatureSplitter splitter;
+    for (int round = 0; round < 2; ++round) {  // the second round takes the six first fields kept
+        for (const std::string& feature : cases) {
+            Token fromUtf8;
+            Token kept;
+            Token fromUtf16;
+            setFeatures(fromUtf8, std::string_view(feature));
+            splitter.split(kept, feature);
+            setFeatures(fromUtf16, std::u16string_view(utf8ToUtf16(feature)));
+            EXPECT_EQ(fields(fromUtf8), fields(fromUtf16)) << feature;
+            EXPECT_EQ(fields(kept), fields(fromUtf16)) << feature;
+        }
     }
 }
 
