@@ -448,6 +448,18 @@ bool CMorphWord::bGetAddInfo(int index, CMorphAddInfo& info) const {
     return true;
 }
 
+bool CMorphWord::bAppendAddInfoBytes(int infoNo, std::vector<uint8_t>& out) const {
+    bool any = false;
+    for (const auto& block : record_->addInfo) {
+        if (block.number != infoNo) continue;
+        for (const auto& item : block.items) {
+            out.insert(out.end(), item.begin(), item.end());
+            any = true;
+        }
+    }
+    return any;
+}
+
 bool CMorphWordSet::bGetWord(int index, CMorphWord& word) const {
     if (index < 0 || index >= nGetWordCnt()) return false;
     word = words_[static_cast<size_t>(index)];
