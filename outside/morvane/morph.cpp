@@ -262,9 +262,30 @@ std::shared_ptr<const std::vector<MorphRecord>> AnalyserState::analyse(std::u16s
     joinForcedWords(text, tokens);
     conv.convert(tokens, morphs);
     if (dics.empty()) return morphs_;
+    // What the dictionaries say of a notation with a code and reading is kept while they stay the same.
+    constexpr size_t kMaxKeptMatches = 20000;
+    if (matchesGeneration_ != generation || matches_.size() >= kMaxKeptMatches) {
+        matches_.clear();
+        matchesGeneration_ = generation;
+    }
     // One search per dictionary and morpheme: the entries of its notation, found when first needed.
     std::vector<std::pair<size_t, size_t>>& ranges = ranges_;
     for (auto& m : morphs) {
+        // The key: code and notation length (two units each), notation, reading.
+        std::u16string& key = matchKey_;
+        key.clear();
+        for (uint32_t v : {static_cast<uint32_t>(m.code), static_cast<uint32_t>(m.surface.size())}) {
+            key.push_back(static_cast<char16_t>(v >> 16));
+            key.push_back(static_cast<char16_t>(v & 0xFFFF));
+        }
+        key += m.surface;
+        key += m.reading;
+        if (auto kept = matches_.find(key); kept != matches_.end()) {
+            m.code = kept->second.code;
+            m.dicIndex = kept->second.dicIndex;
+            m.addInfo = kept->second.addInfo;
+            continue;
+        }
         constexpr size_t kNotSearched = static_cast<size_t>(-1);
         ranges.assign(dics.size(), {kNotSearched, 0});
         auto range = [&](size_t d) {
@@ -290,6 +311,7 @@ std::shared_ptr<const std::vector<MorphRecord>> AnalyserState::analyse(std::u16s
             m.addInfo = dics[d]->addInfo(static_cast<size_t>(index));
             break;
         }
+        matches_.emplace(key, DictionaryMatch{m.code, m.dicIndex, m.addInfo});
     }
     return morphs_;
 }
