@@ -313,7 +313,7 @@ std::vector<MorphemeAttributePtr> MorphDicEngineImpl::lookupAttributes(const std
 
 const std::vector<MorphemeAttributePtr>& MorphDicEngineImpl::cachedAttributes(const std::u16string& surface) {
     // Bounded: a text of ever new words empties it now and then.
-    constexpr size_t kMaxCachedSurfaces = 10000;
+    constexpr size_t kMaxCachedSurfaces = 2048;
     AttributeCache& cache = attributeCache_;
     const uint64_t generation = analyser_.GetDicGeneration();
     if (cache.generation != generation || cache.userIndex != userDictionaryIndex ||

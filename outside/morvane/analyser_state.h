@@ -85,12 +85,12 @@ private:
     std::vector<std::pair<size_t, size_t>> ranges_;  // analyse: each dictionary's entries of one notation
     std::vector<Token> tokens_;
     std::shared_ptr<std::vector<MorphRecord>> morphs_;  // the morphemes of the last analysis
-    // analyse: the dictionaries' answer for a notation, code and reading (code 204 may become 45), kept for
-    // one generation of the dictionaries.
+    // analyse: the dictionaries' answer for a notation, code and reading (code 204 may become 45; the
+    // matched entry, whose add-info is read again), kept for one generation of the dictionaries.
     struct DictionaryMatch {
         int code = 0;
         int dicIndex = -1;
-        std::vector<AddInfoBlock> addInfo;
+        size_t entry = 0;
     };
     std::unordered_map<std::u16string, DictionaryMatch> matches_;
     uint64_t matchesGeneration_ = static_cast<uint64_t>(-1);

@@ -207,6 +207,15 @@ void MecabTokenizer::tokenize(std::u16string_view text, const std::vector<Forced
     tokens = std::move(joined);
 }
 
+void MecabTokenizer::releaseLargeBuffers() {
+    constexpr size_t kKeptUnits = 4096;
+    if (byteOf_.capacity() > kKeptUnits + 1) {
+        std::string().swap(utf8_);
+        std::vector<int>().swap(unitOf_);
+        std::vector<size_t>().swap(byteOf_);
+    }
+}
+
 const MecabTokenizer::VerbInfo& MecabTokenizer::verbInfo(std::u16string_view base) const {
     std::u16string key(base);
     auto it = verbTypes_.find(key);

@@ -243,7 +243,10 @@ std::vector<MecabTokenizer::ForcedWord> AnalyserState::hiddenForcedWords(std::u1
 std::shared_ptr<const std::vector<MorphRecord>> AnalyserState::analyse(std::u16string_view text) {
     const Converter& conv = converter();
     // A result that still holds the last block keeps it; the analysis then takes a new one.
-    if (!morphs_ || morphs_.use_count() > 1) morphs_ = std::make_shared<std::vector<MorphRecord>>();
+    constexpr size_t kKeptMorphs = 512;
+    if (!morphs_ || morphs_.use_count() > 1 || morphs_->capacity() > kKeptMorphs) {
+        morphs_ = std::make_shared<std::vector<MorphRecord>>();
+    }
     std::vector<MorphRecord>& morphs = *morphs_;
     morphs.clear();
     std::vector<MecabTokenizer::ForcedWord> forced = userWords(text);
@@ -261,6 +264,10 @@ std::shared_ptr<const std::vector<MorphRecord>> AnalyserState::analyse(std::u16s
     }
     joinForcedWords(text, tokens);
     conv.convert(tokens, morphs);
+    // The room of ordinary sentences is kept for the next; that of a long text is given back.
+    constexpr size_t kKeptTokens = 512;
+    if (tokens.capacity() > kKeptTokens) std::vector<Token>().swap(tokens);
+    tokenizer().releaseLargeBuffers();
     if (dics.empty()) return morphs_;
     // What the dictionaries say of a notation with a code and reading is kept while they stay the same.
     constexpr size_t kMaxKeptMatches = 20000;
@@ -281,9 +288,10 @@ std::shared_ptr<const std::vector<MorphRecord>> AnalyserState::analyse(std::u16s
         key += m.surface;
         key += m.reading;
         if (auto kept = matches_.find(key); kept != matches_.end()) {
-            m.code = kept->second.code;
-            m.dicIndex = kept->second.dicIndex;
-            m.addInfo = kept->second.addInfo;
+            const DictionaryMatch& match = kept->second;
+            m.code = match.code;
+            m.dicIndex = match.dicIndex;
+            if (match.dicIndex >= 0) m.addInfo = dics[static_cast<size_t>(match.dicIndex)]->addInfo(match.entry);
             continue;
         }
         constexpr size_t kNotSearched = static_cast<size_t>(-1);
@@ -304,14 +312,16 @@ std::shared_ptr<const std::vector<MorphRecord>> AnalyserState::analyse(std::u16s
         }
         // The first dictionary (in appended order: user, extensions, system) holding the morpheme's
         // notation with its code (and reading, when the entry has one) gives its number and add-info.
+        size_t entry = 0;
         for (size_t d = 0; d < dics.size(); ++d) {
             const long index = dics[d]->findIn(range(d), m.code, m.reading);
             if (index < 0) continue;
             m.dicIndex = static_cast<int>(d);
-            m.addInfo = dics[d]->addInfo(static_cast<size_t>(index));
+            entry = static_cast<size_t>(index);
+            m.addInfo = dics[d]->addInfo(entry);
             break;
         }
-        matches_.emplace(key, DictionaryMatch{m.code, m.dicIndex, m.addInfo});
+        matches_.emplace(key, DictionaryMatch{m.code, m.dicIndex, entry});
     }
     return morphs_;
 }
