@@ -232,18 +232,10 @@ uint32_t MorphDicEngineImpl::extensionBits(int32_t n) const {
 }
 
 bool MorphDicEngineImpl::collectWordAddInfo(CMorphWord& word, std::vector<uint8_t>& out, uint32_t bits) const {
-    std::vector<uint8_t> third;
-    const int count = word.nGetAddInfoCnt();
-    for (int i = 0; i < count; ++i) {
-        CMorphAddInfo info;
-        if (!word.bGetAddInfo(i, info)) continue;
-        const int number = info.nGetInfoNo();
-        if (number != 3 && number != 4) continue;
-        std::vector<uint8_t>& target = number == 4 ? out : third;
-        for (const auto& item : info.items()) target.insert(target.end(), item.begin(), item.end());
-    }
+    // The items of the blocks of number 4, the variant flags merged, then those of number 3.
+    word.bAppendAddInfoBytes(4, out);
     if (bits != 0) mergeYureFlags(bits, out);
-    out.insert(out.end(), third.begin(), third.end());
+    word.bAppendAddInfoBytes(3, out);
     return !out.empty();
 }
 
@@ -262,9 +254,7 @@ bool MorphDicEngineImpl::lookupWordInfo(PrfAddInfoBase& record, const std::u16st
         CMorphWordSet words;
         if (!analyser_.bGetWord(key, words, 0)) return false;
         PrfAddInfoContainer container;
-        for (int i = 0; i < words.nGetWordCnt(); ++i) {
-            CMorphWord word;
-            if (!words.bGetWord(i, word)) continue;
+        for (CMorphWord& word : words.words()) {
             int32_t n = -1;
             word.lFuncExtra(3, &n);
             std::vector<uint8_t> bytes;
@@ -293,9 +283,7 @@ std::vector<MorphemeAttributePtr> MorphDicEngineImpl::lookupAttributes(const std
         const std::u16string stripped = stripBracketed(surface);
         if (stripped.empty() || !find(stripped)) return out;
     }
-    for (int i = 0; i < words.nGetWordCnt(); ++i) {
-        CMorphWord word;
-        if (!words.bGetWord(i, word)) continue;
+    for (CMorphWord& word : words.words()) {
         MorphemeAttributePtr attribute(new MorphemeAttribute);
         attribute->posCode = static_cast<uint32_t>(word.nGetHinCode());
         char16_t reading[256];  // filled up to the length answered
@@ -325,7 +313,7 @@ std::vector<MorphemeAttributePtr> MorphDicEngineImpl::lookupAttributes(const std
 
 const std::vector<MorphemeAttributePtr>& MorphDicEngineImpl::cachedAttributes(const std::u16string& surface) {
     // Bounded: a text of ever new words empties it now and then.
-    constexpr size_t kMaxCachedSurfaces = 10000;
+    constexpr size_t kMaxCachedSurfaces = 2048;
     AttributeCache& cache = attributeCache_;
     const uint64_t generation = analyser_.GetDicGeneration();
     if (cache.generation != generation || cache.userIndex != userDictionaryIndex ||

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "outside/morvane/converter.h"
@@ -83,7 +84,17 @@ private:
     std::unique_ptr<Converter> converter_;
     std::vector<std::pair<size_t, size_t>> ranges_;  // analyse: each dictionary's entries of one notation
     std::vector<Token> tokens_;
-    std::shared_ptr<std::vector<MorphRecord>> morphs_;  // the morphemes of the last analysis  // the tokens of the sentence in analysis (room kept between sentences)
+    std::shared_ptr<std::vector<MorphRecord>> morphs_;  // the morphemes of the last analysis
+    // analyse: the dictionaries' answer for a notation, code and reading (code 204 may become 45; the
+    // matched entry, whose add-info is read again), kept for one generation of the dictionaries.
+    struct DictionaryMatch {
+        int code = 0;
+        int dicIndex = -1;
+        size_t entry = 0;
+    };
+    std::unordered_map<std::u16string, DictionaryMatch> matches_;
+    uint64_t matchesGeneration_ = static_cast<uint64_t>(-1);
+    std::u16string matchKey_;  // the tokens of the sentence in analysis (room kept between sentences)
 };
 
 }  // namespace morvane

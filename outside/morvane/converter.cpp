@@ -79,12 +79,14 @@ void assignUtf8(std::u16string& target, std::string_view text) {
 
 }  // namespace
 
-void setFeatures(Token& token, std::string_view feature) {
+namespace {
+
+// The fields from number field on, the first starting at byte start; then the reading and base marks and
+// the forced-word tail as setFeatures reads them.
+void setFeatureFields(Token& token, std::string_view feature, size_t field, size_t start) {
     // A comma is one byte that no multi-byte sequence holds: splitting the bytes splits the text alike.
     std::u16string* fields[] = {&token.pos,   &token.sub1,  &token.sub2, &token.sub3,
                                 &token.ctype, &token.cform, &token.base, &token.reading};
-    size_t field = 0;
-    size_t start = 0;
     while (field < 8) {
         const size_t comma = feature.find(',', start);
         assignUtf8(*fields[field++],
@@ -105,6 +107,41 @@ void setFeatures(Token& token, std::string_view feature) {
         }
     }
     if (token.base.size() == 1 && token.base[0] == u'*') token.base.clear();
+}
+
+}  // namespace
+
+void setFeatures(Token& token, std::string_view feature) { setFeatureFields(token, feature, 0, 0); }
+
+void FeatureSplitter::split(Token& token, std::string_view feature) {
+    constexpr size_t kMaxHeads = 4096;  // IPADIC has far fewer; forced user words add none
+    size_t end = 0;  // the sixth comma
+    for (int n = 0; n < 6; ++n, ++end) {
+        end = feature.find(',', end);
+        if (end == std::string_view::npos) {
+            setFeatures(token, feature);
+            return;
+        }
+    }
+    --end;
+    key_.assign(feature.data(), end);
+    auto it = heads_.find(key_);
+    if (it == heads_.end()) {
+        if (heads_.size() >= kMaxHeads) heads_.clear();
+        Token head;
+        setFeatureFields(head, feature.substr(0, end), 0, 0);
+        it = heads_.emplace(key_, std::array<std::u16string, 6>{head.pos, head.sub1, head.sub2, head.sub3,
+                                                                  head.ctype, head.cform})
+                 .first;
+    }
+    const auto& h = it->second;
+    token.pos = h[0];
+    token.sub1 = h[1];
+    token.sub2 = h[2];
+    token.sub3 = h[3];
+    token.ctype = h[4];
+    token.cform = h[5];
+    setFeatureFields(token, feature, 6, end + 1);
 }
 
 namespace {

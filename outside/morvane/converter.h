@@ -4,8 +4,10 @@
 // are applied (docs/ANALYSER.md lists each decision).
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "outside/morvane/records.h"
@@ -27,6 +29,17 @@ void setFeatures(Token& token, std::u16string_view feature);
 // The same from MeCab's UTF-8 feature string, each field converted straight into its place (no UTF-16 copy
 // of the whole string; the pronunciation after the eighth field is never converted).
 void setFeatures(Token& token, std::string_view utf8Feature);
+
+// setFeatures from UTF-8 with the first six fields (part of speech to conjugation form), which take a few
+// hundred values in IPADIC, kept converted by their bytes; the rest is converted each time.
+class FeatureSplitter {
+public:
+    void split(Token& token, std::string_view utf8Feature);
+
+private:
+    std::unordered_map<std::string, std::array<std::u16string, 6>> heads_;
+    std::string key_;  // the bytes of the six fields looked up (its room kept)
+};
 
 // Questions about verbs that need a dictionary lookup.
 class VerbOracle {

@@ -595,10 +595,16 @@ WordRecord DicFile::entry(size_t index) const {
 std::vector<std::pair<size_t, size_t>> DicFile::forcedMatches(std::u16string_view text) const {
     std::vector<std::pair<size_t, size_t>> out;
     if (text.empty() || !mayStartForced(text[0])) return out;
-    const std::pair<std::u16string, uint32_t> first{std::u16string(1, text[0]), 0};
-    for (auto it = std::lower_bound(forcedWords_.begin(), forcedWords_.end(), first);
-         it != forcedWords_.end() && it->first[0] == text[0]; ++it) {
-        if (text.starts_with(it->first)) out.emplace_back(it->first.size(), it->second);
+    // The words (sorted) that share the text's first k units form one run; narrowed unit by unit, the
+    // words of exactly k units at the run's start are the matches of length k.
+    auto lo = forcedWords_.begin();
+    auto hi = forcedWords_.end();
+    for (size_t k = 0; k < text.size() && lo != hi; ++k) {
+        // Every word of [lo, hi) is longer than k and starts with text's first k units.
+        const char16_t c = text[k];
+        lo = std::lower_bound(lo, hi, c, [k](const auto& w, char16_t u) { return w.first[k] < u; });
+        hi = std::upper_bound(lo, hi, c, [k](char16_t u, const auto& w) { return u < w.first[k]; });
+        for (; lo != hi && lo->first.size() == k + 1; ++lo) out.emplace_back(lo->first.size(), lo->second);
     }
     // Longest first; among words of one notation, in entry order.
     std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first > b.first; });

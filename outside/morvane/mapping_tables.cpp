@@ -67,6 +67,22 @@ MappingTables::MappingTables() {
             if (row.pos == u"*" || row.pos == bucket.first) bucket.second.push_back(&row);
         }
     }
+    for (const auto& bucket : byPos_) {
+        SurfaceIndex& index = surfaceIndex_.emplace_back();
+        for (const WordClassRow* row : bucket.second) {
+            if (row->surface == u"*") continue;  // a row of any surface
+            auto at = std::lower_bound(index.bySurface.begin(), index.bySurface.end(), row->surface,
+                                       [](const auto& entry, const std::u16string& s) { return entry.first < s; });
+            if (at == index.bySurface.end() || at->first != row->surface) index.bySurface.insert(at, {row->surface, {}});
+        }
+        for (const WordClassRow* row : bucket.second) {
+            const bool any = row->surface == u"*";
+            if (any) index.anySurface.push_back(row);
+            for (auto& [surface, rows] : index.bySurface) {
+                if (any || row->surface == surface) rows.push_back(row);
+            }
+        }
+    }
     for (auto& r : parseRows(embedded::k_auxiliaries, 5)) {
         auxiliaries_.push_back({r[0], r[1], r[2], toCode(r[3]), toCode(r[4])});
     }
@@ -85,9 +101,15 @@ const MappingTables& MappingTables::instance() {
 
 int MappingTables::wordClass(std::u16string_view pos, std::u16string_view sub1, std::u16string_view sub2,
                              std::u16string_view sub3, std::u16string_view surface) const {
-    for (const auto& bucket : byPos_) {
-        if (bucket.first != pos) continue;
-        for (const WordClassRow* row : bucket.second) {
+    for (size_t b = 0; b < byPos_.size(); ++b) {
+        if (byPos_[b].first != pos) continue;
+        // Only the rows this surface can match, in table order: the first that matches wins as before.
+        const SurfaceIndex& index = surfaceIndex_[b];
+        auto at = std::lower_bound(index.bySurface.begin(), index.bySurface.end(), surface,
+                                   [](const auto& entry, std::u16string_view s) { return entry.first < s; });
+        const std::vector<const WordClassRow*>& rows =
+            at != index.bySurface.end() && at->first == surface ? at->second : index.anySurface;
+        for (const WordClassRow* row : rows) {
             if (matches(row->sub1, sub1) && matches(row->sub2, sub2) && matches(row->sub3, sub3) &&
                 matches(row->surface, surface)) {
                 return row->code;

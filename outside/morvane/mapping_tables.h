@@ -68,6 +68,13 @@ private:
     std::vector<WordClassRow> wordClasses_;
     // Rows by part of speech, in table order (rows whose pos is "*" are in every bucket).
     std::vector<std::pair<std::u16string, std::vector<const WordClassRow*>>> byPos_;
+    // For each bucket of byPos_: the rows a surface can match (its own rows and those of any surface, in
+    // table order) by surface, sorted; and the rows of any surface for the other surfaces.
+    struct SurfaceIndex {
+        std::vector<std::pair<std::u16string, std::vector<const WordClassRow*>>> bySurface;
+        std::vector<const WordClassRow*> anySurface;
+    };
+    std::vector<SurfaceIndex> surfaceIndex_;
     std::vector<AuxiliaryRow> auxiliaries_;
     std::vector<AuxiliaryVerbRow> auxiliaryVerbs_;
     std::set<std::u16string, std::less<>> lexicalOneStepVerbs_;

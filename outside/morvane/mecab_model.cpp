@@ -165,14 +165,12 @@ void MecabTokenizer::tokenize(std::u16string_view text, const std::vector<Forced
         const size_t byteStart = static_cast<size_t>(node->surface - sentence);
         if (byteStart > byteEnd) addBlank(byteEnd, byteStart);
         byteEnd = byteStart + node->length;
-        Token t;
+        Token& t = tokens.emplace_back();
         t.start = unitOf[byteStart];
-        t.surface =
-            std::u16string(text.substr(static_cast<size_t>(t.start), static_cast<size_t>(unitOf[byteEnd] - t.start)));
+        t.surface = text.substr(static_cast<size_t>(t.start), static_cast<size_t>(unitOf[byteEnd] - t.start));
         t.unknown = node->stat == MECAB_UNK_NODE;
-        setFeatures(t, std::string_view(node->feature));
+        features_.split(t, std::string_view(node->feature));
         if (olderForms) restoreTextForms(t);
-        tokens.push_back(std::move(t));
     }
     if (byteEnd < utf8.size()) addBlank(byteEnd, utf8.size());
     if (words.empty()) return;
@@ -207,6 +205,15 @@ void MecabTokenizer::tokenize(std::u16string_view text, const std::vector<Forced
         joined.push_back(std::move(t));
     }
     tokens = std::move(joined);
+}
+
+void MecabTokenizer::releaseLargeBuffers() {
+    constexpr size_t kKeptUnits = 4096;
+    if (byteOf_.capacity() > kKeptUnits + 1) {
+        std::string().swap(utf8_);
+        std::vector<int>().swap(unitOf_);
+        std::vector<size_t>().swap(byteOf_);
+    }
 }
 
 const MecabTokenizer::VerbInfo& MecabTokenizer::verbInfo(std::u16string_view base) const {

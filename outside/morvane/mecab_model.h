@@ -53,6 +53,8 @@ public:
     std::vector<Token> tokenize(std::u16string_view text, const std::vector<ForcedWord>& forced = {});
     // The same into tokens (replaced; its room is kept from call to call).
     void tokenize(std::u16string_view text, const std::vector<ForcedWord>& forced, std::vector<Token>& tokens);
+    // Gives back the working buffers' room after a long text (the room of ordinary sentences is kept).
+    void releaseLargeBuffers();
 
     bool isOneStepOrKuruVerb(std::u16string_view base) const override;
     bool isGodanVerb(std::u16string_view base, std::u16string_view reading) const override;
@@ -76,6 +78,7 @@ private:
     std::string utf8_;
     std::vector<int> unitOf_;
     std::vector<size_t> byteOf_;
+    FeatureSplitter features_;
 };
 
 }  // namespace morvane

@@ -243,7 +243,10 @@ std::vector<MecabTokenizer::ForcedWord> AnalyserState::hiddenForcedWords(std::u1
 std::shared_ptr<const std::vector<MorphRecord>> AnalyserState::analyse(std::u16string_view text) {
     const Converter& conv = converter();
     // A result that still holds the last block keeps it; the analysis then takes a new one.
-    if (!morphs_ || morphs_.use_count() > 1) morphs_ = std::make_shared<std::vector<MorphRecord>>();
+    constexpr size_t kKeptMorphs = 512;
+    if (!morphs_ || morphs_.use_count() > 1 || morphs_->capacity() > kKeptMorphs) {
+        morphs_ = std::make_shared<std::vector<MorphRecord>>();
+    }
     std::vector<MorphRecord>& morphs = *morphs_;
     morphs.clear();
     std::vector<MecabTokenizer::ForcedWord> forced = userWords(text);
@@ -261,10 +264,36 @@ std::shared_ptr<const std::vector<MorphRecord>> AnalyserState::analyse(std::u16s
     }
     joinForcedWords(text, tokens);
     conv.convert(tokens, morphs);
+    // The room of ordinary sentences is kept for the next; that of a long text is given back.
+    constexpr size_t kKeptTokens = 512;
+    if (tokens.capacity() > kKeptTokens) std::vector<Token>().swap(tokens);
+    tokenizer().releaseLargeBuffers();
     if (dics.empty()) return morphs_;
+    // What the dictionaries say of a notation with a code and reading is kept while they stay the same.
+    constexpr size_t kMaxKeptMatches = 20000;
+    if (matchesGeneration_ != generation || matches_.size() >= kMaxKeptMatches) {
+        matches_.clear();
+        matchesGeneration_ = generation;
+    }
     // One search per dictionary and morpheme: the entries of its notation, found when first needed.
     std::vector<std::pair<size_t, size_t>>& ranges = ranges_;
     for (auto& m : morphs) {
+        // The key: code and notation length (two units each), notation, reading.
+        std::u16string& key = matchKey_;
+        key.clear();
+        for (uint32_t v : {static_cast<uint32_t>(m.code), static_cast<uint32_t>(m.surface.size())}) {
+            key.push_back(static_cast<char16_t>(v >> 16));
+            key.push_back(static_cast<char16_t>(v & 0xFFFF));
+        }
+        key += m.surface;
+        key += m.reading;
+        if (auto kept = matches_.find(key); kept != matches_.end()) {
+            const DictionaryMatch& match = kept->second;
+            m.code = match.code;
+            m.dicIndex = match.dicIndex;
+            if (match.dicIndex >= 0) m.addInfo = dics[static_cast<size_t>(match.dicIndex)]->addInfo(match.entry);
+            continue;
+        }
         constexpr size_t kNotSearched = static_cast<size_t>(-1);
         ranges.assign(dics.size(), {kNotSearched, 0});
         auto range = [&](size_t d) {
@@ -283,13 +312,16 @@ std::shared_ptr<const std::vector<MorphRecord>> AnalyserState::analyse(std::u16s
         }
         // The first dictionary (in appended order: user, extensions, system) holding the morpheme's
         // notation with its code (and reading, when the entry has one) gives its number and add-info.
+        size_t entry = 0;
         for (size_t d = 0; d < dics.size(); ++d) {
             const long index = dics[d]->findIn(range(d), m.code, m.reading);
             if (index < 0) continue;
             m.dicIndex = static_cast<int>(d);
-            m.addInfo = dics[d]->addInfo(static_cast<size_t>(index));
+            entry = static_cast<size_t>(index);
+            m.addInfo = dics[d]->addInfo(entry);
             break;
         }
+        matches_.emplace(key, DictionaryMatch{m.code, m.dicIndex, entry});
     }
     return morphs_;
 }
@@ -446,6 +478,18 @@ bool CMorphWord::bGetAddInfo(int index, CMorphAddInfo& info) const {
     info.SetInfoNo(block.number);
     for (const auto& item : block.items) info.bAppendData(item.data(), static_cast<int>(item.size()));
     return true;
+}
+
+bool CMorphWord::bAppendAddInfoBytes(int infoNo, std::vector<uint8_t>& out) const {
+    bool any = false;
+    for (const auto& block : record_->addInfo) {
+        if (block.number != infoNo) continue;
+        for (const auto& item : block.items) {
+            out.insert(out.end(), item.begin(), item.end());
+            any = true;
+        }
+    }
+    return any;
 }
 
 bool CMorphWordSet::bGetWord(int index, CMorphWord& word) const {

@@ -167,6 +167,9 @@ public:
     long lFuncExtra(long func, void* arg);
     int nGetAddInfoCnt() const;
     bool bGetAddInfo(int index, CMorphAddInfo& info) const;
+    // Appends the bytes of every item of the word's blocks of number infoNo to out, in order (without the
+    // copies of bGetAddInfo); true when there was at least one item.
+    bool bAppendAddInfoBytes(int infoNo, std::vector<uint8_t>& out) const;
 
     const morvane::WordRecord& record() const { return *record_; }
     morvane::WordRecord& record() { return *record_; }

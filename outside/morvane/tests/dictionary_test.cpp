@@ -178,6 +178,46 @@ TEST_F(DictionaryFile, AnalysedMorphemesTakeNumberAndAddInfoOfTheirEntry) {
     EXPECT_EQ(analyser_.lFuncExtra(kFuncCheckDic, nullptr), -1);
 }
 
+// The dictionaries' answers are kept per notation, code and reading: a sentence analysed again after the
+// dictionaries changed takes the new ones (number, add-info, the noun check of na-adjective stems).
+TEST_F(DictionaryFile, KeptDictionaryAnswersFollowTheDictionaries) {
+    auto catAndStem = [&] {
+        CMorphResult result;
+        EXPECT_TRUE(analyser_.bAnalyzeExec(u"猫が静かだ", 0, result));
+        std::string out;
+        for (int i = 0; i < result.nGetMorphCnt(0, 0); ++i) {
+            CMorphMorph m;
+            result.bGetMorph(0, 0, i, m);
+            int32_t index = -2;
+            m.lFuncExtra(kFuncDicIndex, &index);
+            CMorphAddInfo info;
+            analyser_.bGetAddInfo(m, 3, info);
+            out += std::to_string(m.nGetHinCode()) + "@" + std::to_string(index);
+            for (const auto& item : info.items()) {
+                for (uint8_t b : item) out += "." + std::to_string(b);
+            }
+            out += " ";
+        }
+        return out;
+    };
+    DicContents other;
+    other.entries.push_back(word(u"猫", u"ネコ", 1, {9, 9}));
+    other.entries.push_back(word(u"静か", u"シズカ", 1));  // also a common noun: the stem reads 45
+    const std::string otherPath = tempPath("other.dic");
+    DicFile::write(otherPath, other);
+
+    EXPECT_EQ(catAndStem(), "1@-1 502@-1 204@-1 291@-1 ");
+    ASSERT_TRUE(append(path_));
+    for (int twice = 0; twice < 2; ++twice) EXPECT_EQ(catAndStem(), "1@0.4.1.1.0.48 502@-1 204@-1 291@-1 ");
+    ASSERT_TRUE(append(otherPath));
+    EXPECT_EQ(catAndStem(), "1@0.4.1.1.0.48 502@-1 45@-1 291@-1 ");
+    analyser_.bClearDic();
+    ASSERT_TRUE(append(otherPath));
+    for (int twice = 0; twice < 2; ++twice) EXPECT_EQ(catAndStem(), "1@0.9.9 502@-1 45@-1 291@-1 ");
+    analyser_.bClearDic();
+    EXPECT_EQ(catAndStem(), "1@-1 502@-1 204@-1 291@-1 ");
+}
+
 TEST_F(DictionaryFile, UserWordsAreSingleMorphemesOfTheirCode) {
     DicContents user;
     user.kind = kDicKindUser;

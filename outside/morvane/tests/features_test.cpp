@@ -1,11 +1,13 @@
-// MeCab's feature strings split straight from UTF-8 give the fields the UTF-16 split gives, and the
-// tokenizer's reused buffers give the tokens of a fresh tokenizer, sentence after sentence.
+// MeCab's feature strings split straight from UTF-8 give the fields the UTF-16 split gives, the
+// tokenizer's reused buffers give the tokens of a fresh tokenizer, sentence after sentence, and the indexed
+// word-class table answers what a scan of its rows answers.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "outside/morvane/converter.h"
+#include "outside/morvane/mapping_tables.h"
 #include "outside/morvane/mecab_model.h"
 #include "outside/morvane/text_util.h"
 
@@ -37,13 +39,23 @@ TEST(Features, Utf8SplitEqualsTheUtf16Split) {
         "",
         "a,b,c,d,e,f,g,h,",
         "a,b,c,d,e,f,g,h",
+        "a,b,c,d,e,f,",       // six fields and an empty seventh
+        "a,b,c,d,e,f",        // six fields only
+        "a,b,c,d,e,f,*,*",    // the same six fields, base and reading marks
+        "a,b,c,,,",           // empty fields
     };
-    for (const std::string& feature : cases) {
-        Token fromUtf8;
-        Token fromUtf16;
-        setFeatures(fromUtf8, std::string_view(feature));
-        setFeatures(fromUtf16, std::u16string_view(utf8ToUtf16(feature)));
-        EXPECT_EQ(fields(fromUtf8), fields(fromUtf16)) << feature;
+    FeatureSplitter splitter;
+    for (int round = 0; round < 2; ++round) {  // the second round takes the six first fields kept
+        for (const std::string& feature : cases) {
+            Token fromUtf8;
+            Token kept;
+            Token fromUtf16;
+            setFeatures(fromUtf8, std::string_view(feature));
+            splitter.split(kept, feature);
+            setFeatures(fromUtf16, std::u16string_view(utf8ToUtf16(feature)));
+            EXPECT_EQ(fields(fromUtf8), fields(fromUtf16)) << feature;
+            EXPECT_EQ(fields(kept), fields(fromUtf16)) << feature;
+        }
     }
 }
 
@@ -66,6 +78,35 @@ TEST(Features, ReusedBuffersGiveTheTokensOfAFreshTokenizer) {
             const std::vector<Token> expected = fresh.tokenize(s);
             ASSERT_EQ(tokens.size(), expected.size()) << utf16ToUtf8(s);
             for (size_t i = 0; i < tokens.size(); ++i) EXPECT_EQ(fields(tokens[i]), fields(expected[i]));
+        }
+    }
+}
+
+TEST(WordClasses, IndexedLookupEqualsAScanOfTheRows) {
+    const auto rows = MappingTables::parseRows(embedded::k_word_classes, 6);
+    ASSERT_GT(rows.size(), 100u);
+    auto scan = [&](const std::vector<std::u16string>& q) {
+        for (const auto& r : rows) {
+            bool all = true;
+            for (size_t c = 0; c < 5; ++c) all = all && (r[c] == u"*" || r[c] == q[c]);
+            if (all) return r[5] == u"-" ? 0 : std::stoi(utf16ToUtf8(r[5]));
+        }
+        return 0;
+    };
+    // Every row's own values, its "*" cells filled with values of other rows, and surfaces no row names.
+    std::vector<std::u16string> values[5];
+    for (const auto& r : rows) {
+        for (size_t c = 0; c < 5; ++c) values[c].push_back(r[c]);
+    }
+    for (size_t c = 0; c < 5; ++c) values[c].insert(values[c].end(), {u"", u"未知", u"。", u"x"});
+    for (size_t i = 0; i < rows.size(); ++i) {
+        for (size_t k = 0; k < 6; ++k) {
+            std::vector<std::u16string> q(rows[i].begin(), rows[i].begin() + 5);
+            for (size_t c = 0; c < 5; ++c) {
+                if (q[c] == u"*" || (k < 5 && c == k)) q[c] = values[c][(i * 7 + k * 13 + c) % values[c].size()];
+            }
+            EXPECT_EQ(MappingTables::instance().wordClass(q[0], q[1], q[2], q[3], q[4]), scan(q))
+                << utf16ToUtf8(q[0] + u"," + q[1] + u"," + q[2] + u"," + q[3] + u"," + q[4]);
         }
     }
 }

@@ -3,6 +3,7 @@
 // and left alone where they would cut through a word MeCab found.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <chrono>
 #include <filesystem>
@@ -229,6 +230,40 @@ TEST(ForcedWordsOfTheSystemDictionary, RealSentences) {
     ASSERT_FALSE(morphs.empty());
     EXPECT_EQ(morphs[0].reading, u"シュミレーション");
     EXPECT_EQ(morphs[0].dicIndex, 0);
+}
+
+// The narrowed search gives what a scan of every forced word gives: the words that start the text,
+// longest first, words of one notation in entry order (random words over a four-letter alphabet, many
+// sharing prefixes, some repeated with another code).
+TEST(ForcedWordIndex, MatchesEqualAScanOfEveryForcedWord) {
+    std::srand(7);
+    const std::u16string alphabet = u"あいう亜";
+    auto randomText = [&](size_t maxLength) {
+        std::u16string s;
+        const size_t n = 1 + static_cast<size_t>(std::rand()) % maxLength;
+        for (size_t i = 0; i < n; ++i) s += alphabet[static_cast<size_t>(std::rand()) % alphabet.size()];
+        return s;
+    };
+    DicContents contents;
+    for (int i = 0; i < 300; ++i) {
+        const std::u16string notation = randomText(5);
+        contents.entries.push_back(word(notation, u"ア", 1));
+        if (i % 7 == 0) contents.entries.push_back(word(notation, u"イ", 2));
+    }
+    for (size_t i = 0; i < contents.entries.size(); ++i) contents.forced.push_back(i);
+    const auto dic = DicFile::fromBytes(DicFile::image(contents), "test");
+    for (int round = 0; round < 500; ++round) {
+        const std::u16string text = randomText(8);
+        std::vector<std::pair<size_t, size_t>> expected;
+        for (uint32_t index : dic->forcedEntries()) {
+            const std::u16string notation = dic->entry(index).hyoki;
+            if (std::u16string_view(text).starts_with(notation)) expected.emplace_back(notation.size(), index);
+        }
+        std::stable_sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) {
+            return a.first > b.first || (a.first == b.first && a.second < b.second);
+        });
+        EXPECT_EQ(dic->forcedMatches(text), expected) << utf16ToUtf8(text);
+    }
 }
 
 }  // namespace
