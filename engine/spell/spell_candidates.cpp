@@ -113,6 +113,9 @@ private:
     CandidateList& list_;
     std::string lower_;
     bool failed_ = false;
+    // Reused by every candidate's lookup.
+    std::string key_;
+    SpellRecord record_;
 };
 
 void CandidateSearch::offer(std::size_t slot, const std::string& spelling) {
@@ -143,9 +146,9 @@ bool CandidateSearch::tryString(std::size_t slot, const std::string& candidate) 
     if (candidate.empty() || candidate.size() > kMaxWordBytes) return true;
     if (candidate.size() > 1 && candidate[1] == ' ') return true;
     const SpellDictionary& d = state_.dictionaries[slot];
-    const std::string key = spellKeyOf(candidate);
-    SpellRecord record;
-    const int code = d.findRecordInFilledBlock(key, record);
+    spellKeyInto(candidate, key_);
+    SpellRecord& record = record_;
+    const int code = d.findRecordInFilledBlock(key_, record);
     if (code == -1) return true;
     if (code != 0) return false;
     const int mask = state_.option(kOptUnifySpelling) ? (state_.option(kOptSpellingKind) & 3) : 3;

@@ -1,6 +1,7 @@
 #include "engine/spell/spell_dictionary.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 
@@ -15,6 +16,13 @@ namespace zmprf::spell {
 namespace {
 
 constexpr std::size_t kMaxFileBytes = std::size_t(64) << 20;
+
+// Every open, close or rewrite of any dictionary takes the next number: equal generations mean the same
+// contents.
+uint64_t nextGeneration() {
+    static std::atomic<uint64_t> counter{0};
+    return ++counter;
+}
 
 const unsigned char* bytesOf(const std::string& s) { return reinterpret_cast<const unsigned char*>(s.data()); }
 
@@ -39,15 +47,17 @@ int errnoToCode(int error) {
     }
 }
 
-// Index key i (at most 8 bytes, zero-padded) compared with a key as strings of at most 8 bytes.
-int compareIndexKey(std::string_view indexKey, std::string_view key) {
+// The first eight bytes of a key (up to its first NUL) as one big-endian number, zero-padded. Index keys
+// hold no NUL, so the numbers compare as the keys do when both are read as strings of at most eight bytes
+// that end at their first NUL.
+uint64_t packedIndexKey(std::string_view key) {
+    uint64_t packed = 0;
+    bool ended = false;
     for (std::size_t i = 0; i < kKeyIndexWidth; ++i) {
-        const unsigned a = i < indexKey.size() ? static_cast<unsigned char>(indexKey[i]) : 0;
-        const unsigned b = i < key.size() ? static_cast<unsigned char>(key[i]) : 0;
-        if (a != b) return a < b ? -1 : 1;
-        if (a == 0) return 0;
+        ended = ended || i >= key.size() || key[i] == '\0';
+        packed = (packed << 8) | (ended ? 0u : static_cast<unsigned char>(key[i]));
     }
-    return 0;
+    return packed;
 }
 
 }  // namespace
@@ -162,6 +172,7 @@ int SpellDictionary::openImage(std::string image, Mode mode) {
         return code;
     }
     open_ = true;
+    generation_ = nextGeneration();
     return kCodeOk;
 }
 
@@ -174,6 +185,8 @@ void SpellDictionary::close() {
     flags_ = 0;
     blockCount_ = 0;
     indexKeys_.clear();
+    packedIndexKeys_.clear();
+    generation_ = nextGeneration();
 }
 
 int SpellDictionary::load() {
@@ -205,28 +218,32 @@ int SpellDictionary::load() {
     std::string index(image_, indexOffset, indexSize);
     unscrambleUnits(reinterpret_cast<unsigned char*>(index.data()), index.size());
     indexKeys_.clear();
+    packedIndexKeys_.clear();
     for (std::size_t i = 0; i < blockCount_; ++i) {
         std::string key(index, i * kKeyIndexWidth, kKeyIndexWidth);
         key.resize(std::strlen(key.c_str()));
+        packedIndexKeys_.push_back(packedIndexKey(key));
         indexKeys_.push_back(std::move(key));
     }
     return kCodeOk;
 }
 
 int SpellDictionary::findBlock(std::string_view key) const {
-    std::size_t lo = 0, hi = indexKeys_.size();
+    // The index keys compared as packed numbers: the same answers as compareIndexKey on the strings.
+    const uint64_t packed = packedIndexKey(key);
+    const uint64_t* keys = packedIndexKeys_.data();
+    std::size_t lo = 0, hi = packedIndexKeys_.size();
     while (hi - lo > 10) {
         const std::size_t mid = (lo + hi) / 2;
-        const int c = compareIndexKey(indexKeys_[mid], key);
-        if (c == 0) return static_cast<int>(mid);
-        if (c > 0)
+        if (keys[mid] == packed) return static_cast<int>(mid);
+        if (keys[mid] > packed)
             hi = mid;
         else
             lo = mid;
     }
     int found = static_cast<int>(lo) - 1;
     for (std::size_t i = lo; i < hi; ++i) {
-        if (compareIndexKey(indexKeys_[i], key) > 0) break;
+        if (keys[i] > packed) break;
         found = static_cast<int>(i);
     }
     return found;
@@ -280,35 +297,37 @@ int SpellDictionary::findRecordIn(std::size_t offset, std::size_t trieBytes, std
     auto base = [&](std::size_t s) { return static_cast<int16_t>(readU16(trie + 4 * s)); };
     auto check = [&](std::size_t s) { return readU16(trie + 4 * s + 2); };
 
-    std::string fullKey(key);
-    fullKey += static_cast<char>(kKeyEnd);
+    // The key is walked with its terminator after it (a key byte may itself be the terminator's value).
+    const std::size_t keyLength = key.size();
+    auto keyByte = [&](std::size_t i) {
+        return i < keyLength ? static_cast<unsigned char>(key[i]) : kKeyEnd;
+    };
     std::size_t s = 1, i = 0;
     if (slots < 1) return kCodeReadWrite;
-    long t = static_cast<long>(base(1)) + codes_[static_cast<unsigned char>(fullKey[0])];
+    long t = static_cast<long>(base(1)) + codes_[keyByte(0)];
     if (t < 1) return kCodeReadWrite;
     while (true) {
         if (static_cast<std::size_t>(t) > n || static_cast<std::size_t>(t) > slots) return -1;
         if (check(static_cast<std::size_t>(t)) != s || base(static_cast<std::size_t>(t)) == 0) return -1;
         const int16_t bt = base(static_cast<std::size_t>(t));
         if (bt < 0) {
-            const bool keyEnded = static_cast<unsigned char>(fullKey[i]) == kKeyEnd;
+            const bool keyEnded = keyByte(i) == kKeyEnd;
             const std::size_t recordOffset = static_cast<std::size_t>(-static_cast<long>(bt));
             if (recordOffset > heapBytes) return kCodeReadWrite;
             // The rest of the key must be the record's tail before its entries are decoded against the key:
             // another word's record met on the way is a miss, not a damaged record.
-            const std::string_view rest = std::string_view(fullKey).substr(i + 1);
-            if (keyEnded && !rest.empty()) return -1;
+            if (keyEnded && i < keyLength) return -1;
             int code = decodeRecord(heap, heapBytes, recordOffset, keyEnded, key, record,
-                                    keyEnded ? std::string_view() : rest.substr(0, rest.size() - 1));
+                                    keyEnded ? std::string_view() : key.substr(i + 1));
             if (code == -1) {
                 record = SpellRecord();
                 return -1;
             }
             return code;
         }
-        if (++i >= fullKey.size()) return -1;
+        if (++i >= keyLength + 1) return -1;
         s = static_cast<std::size_t>(t);
-        t = static_cast<long>(bt) + codes_[static_cast<unsigned char>(fullKey[i])];
+        t = static_cast<long>(bt) + codes_[keyByte(i)];
         if (t < 1) return kCodeReadWrite;
     }
 }
@@ -637,11 +656,13 @@ int SpellDictionary::writeWordLists(const StoredWordLists& lists) {
     writeU16(dir + 36, static_cast<uint16_t>(std::count(lists.ignores.begin(), lists.ignores.end(), '\0')));
     if (path_.empty()) {
         image_ = std::move(image);
+        generation_ = nextGeneration();
         return kCodeOk;
     }
     ferro::platform::FileResult written = ferro::platform::writeFileAtomic(path_, image);
     if (!written) return written.errorCode == ENOSPC ? kCodeDiskFull : kCodeReadWrite;
     image_ = std::move(image);
+    generation_ = nextGeneration();
     return kCodeOk;
 }
 

@@ -70,6 +70,9 @@ public:
     std::size_t blockCount() const { return blockCount_; }
     const std::string& path() const { return path_; }
     const std::string& image() const { return image_; }
+    // A number that changes whenever the dictionary is opened, closed or rewritten (unique across all
+    // dictionaries of the process): what was derived from its contents holds while it stays the same.
+    uint64_t generation() const { return generation_; }
 
     // The data block whose key range holds the key, or -1 when the key is below every index key.
     int findBlock(std::string_view key) const;
@@ -109,6 +112,8 @@ private:
     std::size_t blockCount_ = 0;
     std::array<uint16_t, 256> codes_{};
     std::vector<std::string> indexKeys_;
+    std::vector<uint64_t> packedIndexKeys_;  // the index keys as big-endian numbers, for findBlock
+    uint64_t generation_ = 0;
     std::size_t directoryOffset_ = 0;
     std::size_t listDirectoryOffset_ = 0;
     std::size_t listDirectorySize_ = 0;

@@ -68,13 +68,20 @@ std::string scramblePhraseText(std::string_view text) { return shiftPhrase(text,
 std::string unscramblePhraseText(std::string_view text) { return shiftPhrase(text, false); }
 
 std::string spellKeyOf(std::string_view word) {
-    std::string key = asciiLower(word);
+    std::string key;
+    spellKeyInto(word, key);
+    return key;
+}
+
+void spellKeyInto(std::string_view word, std::string& key) {
+    key.assign(word);
+    for (char& c : key)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     if (key.size() >= 2 && key.back() == '\'') {
         key.pop_back();
     } else if (key.size() >= 3 && key.compare(key.size() - 2, 2, "'s") == 0) {
         key.resize(key.size() - 2);
     }
-    return key;
 }
 
 int caseClassOf(std::string_view word) {

@@ -104,6 +104,8 @@ std::string unscramblePhraseText(std::string_view text);
 // Key of a word: ASCII capitals lowered, then a trailing "'" (of a word of 2 bytes or more) or "'s" (of 3
 // or more) removed. The trie appends the terminator 0x7F itself.
 std::string spellKeyOf(std::string_view word);
+// The same into a buffer the caller keeps (no allocation once it is large enough).
+void spellKeyInto(std::string_view word, std::string& key);
 
 // Case class of a word: 1 lower-case letters and no capital; 2 only the first byte is a capital; 4 no
 // lower-case letter (also the empty word); 0 any other mixture.
