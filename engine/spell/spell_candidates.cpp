@@ -365,14 +365,64 @@ bool CandidateSearch::run() {
 
 }  // namespace
 
+std::string CandidateCache::keyOf(const std::string& text, const CandidateList& before) {
+    // Each part with its length in front, so no two lists of parts share a key.
+    std::string key;
+    auto part = [&key](std::string_view text) {
+        const auto n = static_cast<uint32_t>(text.size());
+        key.append(reinterpret_cast<const char*>(&n), sizeof n);
+        key.append(text);
+    };
+    part(text);
+    part(std::to_string(before.bytes));
+    for (const std::string& item : before.items) part(item);
+    return key;
+}
+
+CandidateCache::Context CandidateCache::contextOf(const SplState& state) {
+    Context context;
+    for (std::size_t slot = 0; slot < kSplSlots; ++slot) context.generations[slot] = state.dictionaries[slot].generation();
+    context.useMask = state.useMask;
+    for (std::size_t i = 0; i < kSplOptionCount; ++i) context.options[i] = state.option(static_cast<int>(i));
+    return context;
+}
+
+void CandidateCache::follow(const SplState& state) {
+    Context now = contextOf(state);
+    if (now == context_) return;
+    entries_.clear();
+    context_ = now;
+}
+
+const CandidateList* CandidateCache::find(const SplState& state, const std::string& key) {
+    follow(state);
+    const auto it = entries_.find(key);
+    return it == entries_.end() ? nullptr : &it->second;
+}
+
+void CandidateCache::store(const SplState& state, std::string key, const CandidateList& candidates) {
+    if (capacity_ == 0) return;
+    follow(state);
+    if (entries_.size() >= capacity_) entries_.clear();
+    entries_.insert_or_assign(std::move(key), candidates);
+}
+
 // Fills the candidates of an unknown word's finding and decides its kind by the first one. False on a
 // dictionary read error.
 bool makeCandidates(SplState& state, SpellFinding& finding) {
     std::string half;
     toHalfWidthWord(finding.text, half);
     if (half.empty() || half.size() > kMaxWordBytes) return true;
-    CandidateSearch search(state, half, finding.text, finding.candidates);
-    if (!search.run()) return false;
+    // The search reads only the word, the candidates held before it, the dictionaries, the use mask and the
+    // options: the cache is keyed by the first two and follows the others.
+    std::string key = CandidateCache::keyOf(finding.text, finding.candidates);
+    if (const CandidateList* known = state.candidateCache.find(state, key)) {
+        finding.candidates = *known;
+    } else {
+        CandidateSearch search(state, half, finding.text, finding.candidates);
+        if (!search.run()) return false;
+        state.candidateCache.store(state, std::move(key), finding.candidates);
+    }
     if (finding.candidates.items.empty()) return true;
     if (finding.learntWord.empty() || !finding.learnt) finding.learntWord = finding.candidates.items[0];
     if (finding.kind != kKindUnknownWord) return true;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/spell/spell_dictionary.h"
@@ -38,6 +39,48 @@ struct SpellFinding {
     bool candidatesMade = false;  // the candidates of an unknown word were searched
 };
 
+struct SplState;
+
+// The candidates found for unknown words, reused while everything the search reads stays the same: the
+// same misspellings ("usr", "dpkg") come back again and again in a text. An entry is keyed by the word as
+// it stands and the candidates its finding held before the search (learnt replacements); the whole cache
+// belongs to one state of the dictionaries (each one's generation), the use mask and the option words,
+// and is emptied when any of them changes. Bounded: full, it is emptied before the next word is kept.
+class CandidateCache {
+public:
+    static constexpr std::size_t kDefaultCapacity = 512;
+
+    // The key of a finding's search.
+    static std::string keyOf(const std::string& text, const CandidateList& before);
+    // The candidates a search with this key gave in this state, or null (the cache is emptied first when
+    // the state is not the one its entries came from).
+    const CandidateList* find(const SplState& state, const std::string& key);
+    // Keeps the candidates of a search that succeeded in this state.
+    void store(const SplState& state, std::string key, const CandidateList& candidates);
+    void clear() { entries_.clear(); }
+    std::size_t size() const { return entries_.size(); }
+    // 0 keeps nothing: every word is searched (tests compare the two ways).
+    void setCapacity(std::size_t capacity) {
+        capacity_ = capacity;
+        entries_.clear();
+    }
+
+private:
+    struct Context {
+        std::array<uint64_t, kSplSlots> generations{};
+        uint16_t useMask = 0;
+        std::array<uint16_t, kSplOptionCount> options{};
+        bool operator==(const Context&) const = default;
+    };
+    static Context contextOf(const SplState& state);
+    // Empties the cache when the state is not the one its entries came from.
+    void follow(const SplState& state);
+
+    Context context_;
+    std::unordered_map<std::string, CandidateList> entries_;
+    std::size_t capacity_ = kDefaultCapacity;
+};
+
 struct SplState {
     std::array<SpellDictionary, kSplSlots> dictionaries;
     std::array<uint8_t, kSplSlots> classMask{};
@@ -64,6 +107,7 @@ struct SplState {
     bool previousTextEndedSentence = true;
     SpellFinding finding;
     bool haveFinding = false;
+    CandidateCache candidateCache;
 
     uint16_t option(int index) const { return options != nullptr ? options[index] : 0; }
 };

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 
 #include "engine/spell/spell_engine.h"
+#include "engine/spell/spell_state.h"
 #include "platform/tests/temp_folder.h"
 #include "spell_test_support.h"
 
@@ -90,6 +92,76 @@ TEST_F(SpellCandidatesTest, CandidatesAndTheKindsTheyDecide) {
     // A missing space after a comma is not reported when the option says so.
     options[kOptOmitSpaceMask] = 0x10;
     EXPECT_EQ(firstFinding("hello,world"), "1:hello,world");
+}
+
+// Random edits of the dictionary's words, checked in a random order with repeats: every answer with
+// remembered candidates is the answer of the plain search.
+TEST_F(SpellCandidatesTest, RememberedCandidatesAreThoseOfThePlainSearch) {
+    std::mt19937 random(21);
+    const std::string words[] = {"little", "apple", "hello", "world", "World", "course", "well-known", "hour"};
+    const std::string letters = "abcdefghijklmnopqrstuvwxyz'-";
+    std::vector<std::string> texts;
+    for (int i = 0; i < 40; ++i) {
+        std::string w = words[random() % std::size(words)];
+        const std::size_t at = random() % w.size();
+        switch (random() % 4) {
+            case 0:
+                w.erase(at, 1);
+                break;
+            case 1:
+                w.insert(at, 1, letters[random() % letters.size()]);
+                break;
+            case 2:
+                w[at] = letters[random() % letters.size()];
+                break;
+            default:
+                if (at + 1 < w.size()) std::swap(w[at], w[at + 1]);
+                break;
+        }
+        texts.push_back(w);
+        texts.push_back(w + "'s");
+    }
+    texts.insert(texts.end(), {"inthe", "alittle", "Wolrd", "HELLLO", "ferrolimt", "hello,world", "sawhand"});
+    options[kOptUserCandidates] = 1;
+    SplState& state = *param.state;
+    state.candidateCache.setCapacity(0);
+    std::vector<std::string> plain;
+    for (const std::string& text : texts) plain.push_back(firstFinding(text));
+    state.candidateCache.setCapacity(CandidateCache::kDefaultCapacity);
+    for (int round = 0; round < 2; ++round) {
+        std::vector<std::size_t> order(texts.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::shuffle(order.begin(), order.end(), random);
+        for (std::size_t i : order) EXPECT_EQ(firstFinding(texts[i]), plain[i]) << texts[i] << " round " << round;
+    }
+    EXPECT_GT(state.candidateCache.size(), 0u);
+}
+
+// The remembered candidates follow what the search reads: the options, the user dictionary, and the
+// learnt replacements a finding starts with.
+TEST_F(SpellCandidatesTest, RememberedCandidatesFollowOptionsDictionariesAndLearntWords) {
+    SplState& state = *param.state;
+    EXPECT_EQ(firstFinding("ferrolimt"), "0:ferrolimt");
+    options[kOptUserCandidates] = 1;
+    EXPECT_EQ(firstFinding("ferrolimt"), "0:ferrolimt>ferrolint");
+    EXPECT_EQ(state.candidateCache.size(), 1u);
+
+    // Another user dictionary (the user's words changed): the cache is emptied.
+    const std::string user = folder.write(
+        "USER2.DSS", buildImage(DictionaryKind::user, {NewEntry{"ferrolimb", kEntryUserValid, 0, {}, {}}}));
+    std::snprintf(paths[0], kSplPathBuffer, "%s", user.c_str());
+    ASSERT_EQ(SplOpenDic(0, &param), 0) << param.status;
+    EXPECT_EQ(firstFinding("ferrolimt"), "0:ferrolimt>ferrolimb");
+    EXPECT_EQ(state.candidateCache.size(), 1u);
+
+    // A learnt replacement comes first; the plain search gives the same.
+    EXPECT_EQ(firstFinding("wrold"), "0:wrold>world");
+    std::strcpy(word, "wrold");
+    std::strcpy(replacement, "would");
+    ASSERT_EQ(SplAppendReplace(&param, 1), 0);
+    EXPECT_EQ(firstFinding("wrold"), "0:wrold>would|world");
+    state.candidateCache.setCapacity(0);
+    EXPECT_EQ(firstFinding("wrold"), "0:wrold>would|world");
 }
 
 }  // namespace
