@@ -113,9 +113,7 @@ private:
     CandidateList& list_;
     std::string lower_;
     bool failed_ = false;
-    // Reused by every candidate's lookup.
-    std::string key_;
-    SpellRecord record_;
+    SpellRecord record_;  // reused by every candidate's lookup
 };
 
 void CandidateSearch::offer(std::size_t slot, const std::string& spelling) {
@@ -146,9 +144,16 @@ bool CandidateSearch::tryString(std::size_t slot, const std::string& candidate) 
     if (candidate.empty() || candidate.size() > kMaxWordBytes) return true;
     if (candidate.size() > 1 && candidate[1] == ' ') return true;
     const SpellDictionary& d = state_.dictionaries[slot];
-    spellKeyInto(candidate, key_);
+    // The key: what spellKeyOf makes of the candidate. Candidates are built from the lowered word and the
+    // lower-case edit characters, so lowering changes nothing: the key is the candidate without a final
+    // "'" or "'s".
+    std::string_view key(candidate);
+    if (key.size() >= 2 && key.back() == '\'')
+        key.remove_suffix(1);
+    else if (key.size() >= 3 && key.ends_with("'s"))
+        key.remove_suffix(2);
     SpellRecord& record = record_;
-    const int code = d.findRecordInFilledBlock(key_, record);
+    const int code = d.findRecordInFilledBlock(key, record);
     if (code == -1) return true;
     if (code != 0) return false;
     const int mask = state_.option(kOptUnifySpelling) ? (state_.option(kOptSpellingKind) & 3) : 3;

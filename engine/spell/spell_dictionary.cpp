@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstring>
 #include <filesystem>
 
@@ -51,12 +52,12 @@ int errnoToCode(int error) {
 // hold no NUL, so the numbers compare as the keys do when both are read as strings of at most eight bytes
 // that end at their first NUL.
 uint64_t packedIndexKey(std::string_view key) {
+    unsigned char bytes[kKeyIndexWidth] = {};
+    const std::size_t n = std::min(key.size(), kKeyIndexWidth);
+    for (std::size_t i = 0; i < n && key[i] != '\0'; ++i) bytes[i] = static_cast<unsigned char>(key[i]);
     uint64_t packed = 0;
-    bool ended = false;
-    for (std::size_t i = 0; i < kKeyIndexWidth; ++i) {
-        ended = ended || i >= key.size() || key[i] == '\0';
-        packed = (packed << 8) | (ended ? 0u : static_cast<unsigned char>(key[i]));
-    }
+    std::memcpy(&packed, bytes, sizeof packed);
+    if constexpr (std::endian::native == std::endian::little) packed = __builtin_bswap64(packed);
     return packed;
 }
 
@@ -186,6 +187,7 @@ void SpellDictionary::close() {
     blockCount_ = 0;
     indexKeys_.clear();
     packedIndexKeys_.clear();
+    indexAscending_ = false;
     generation_ = nextGeneration();
 }
 
@@ -225,6 +227,8 @@ int SpellDictionary::load() {
         packedIndexKeys_.push_back(packedIndexKey(key));
         indexKeys_.push_back(std::move(key));
     }
+    indexAscending_ = std::adjacent_find(packedIndexKeys_.begin(), packedIndexKeys_.end(),
+                                         [](uint64_t a, uint64_t b) { return a >= b; }) == packedIndexKeys_.end();
     return kCodeOk;
 }
 
@@ -232,6 +236,10 @@ int SpellDictionary::findBlock(std::string_view key) const {
     // The index keys compared as packed numbers: the same answers as compareIndexKey on the strings.
     const uint64_t packed = packedIndexKey(key);
     const uint64_t* keys = packedIndexKeys_.data();
+    // Keys in strictly ascending order (as every sound file holds them): the search below finds the last
+    // index key not above the key, which the standard search finds faster. A damaged order keeps the search.
+    if (indexAscending_)
+        return static_cast<int>(std::upper_bound(keys, keys + packedIndexKeys_.size(), packed) - keys) - 1;
     std::size_t lo = 0, hi = packedIndexKeys_.size();
     while (hi - lo > 10) {
         const std::size_t mid = (lo + hi) / 2;

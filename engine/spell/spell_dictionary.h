@@ -113,6 +113,7 @@ private:
     std::array<uint16_t, 256> codes_{};
     std::vector<std::string> indexKeys_;
     std::vector<uint64_t> packedIndexKeys_;  // the index keys as big-endian numbers, for findBlock
+    bool indexAscending_ = false;            // each packed index key above the one before
     uint64_t generation_ = 0;
     std::size_t directoryOffset_ = 0;
     std::size_t listDirectoryOffset_ = 0;
