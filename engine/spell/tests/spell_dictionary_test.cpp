@@ -229,6 +229,61 @@ TEST(SpellDictionary, BlockOfAKeyIsTheOneThePlainSearchNames) {
     }
 }
 
+// A run of lookups that walks on from the previous key's trail answers each key as the plain lookup does:
+// edits of words (which share beginnings and blocks) over a dictionary of many blocks, sound and with
+// bytes of its data area damaged.
+TEST(SpellDictionary, LookupsAlongATrailAnswerAsThePlainLookup) {
+    SpellDictionaryWriter writer(DictionaryKind::english, "test");
+    std::string error;
+    std::vector<std::string> words;
+    for (int i = 0; i < 6000; ++i) {
+        std::string w;
+        for (int n = i * 7; w.size() < 3 || n > 0; n /= 26) w += static_cast<char>('a' + n % 26);
+        if (i % 3 == 0) w += "ing";
+        words.push_back(w);
+        ASSERT_TRUE(writer.add(i % 5 == 0 ? misspelling(w, 1, {w + "e"}) : valid(w), error)) << error;
+    }
+    std::string image;
+    ASSERT_TRUE(writer.build(image, error)) << error;
+    std::mt19937 random(11);
+    const std::string letters = "abcdefghijklmnopqrstuvwxyz'-\x7f";
+    for (int round = 0; round < 4; ++round) {
+        SpellDictionary dictionary;
+        if (dictionary.openImage(image, SpellDictionary::Mode::read) != kCodeOk) continue;
+        LookupTrail trail;
+        std::size_t found = 0, damaged = 0;
+        for (int i = 0; i < 400; ++i) {
+            const std::string& word = words[random() % words.size()];
+            // The edits of one word in the order the candidate search tries them, then a word of its own.
+            std::vector<std::string> keys;
+            for (std::size_t p = word.size(); p >= 1; --p)
+                for (char c : letters) keys.push_back(word.substr(0, p) + c + word.substr(p));
+            for (std::size_t p = 0; p < word.size(); ++p) keys.push_back(word.substr(0, p) + word.substr(p + 1));
+            keys.push_back(word);
+            keys.push_back(word + "ing");
+            for (const std::string& key : keys) {
+                SpellRecord plain, walked;
+                const int expected = dictionary.findRecordInFilledBlock(key, plain);
+                ASSERT_EQ(dictionary.findRecordInFilledBlock(key, walked, trail), expected) << key << " round " << round;
+                found += expected == 0;
+                damaged += expected > 0;
+                if (expected != 0) continue;
+                ASSERT_EQ(walked.entries.size(), plain.entries.size()) << key;
+                for (std::size_t e = 0; e < plain.entries.size(); ++e) {
+                    EXPECT_EQ(walked.entries[e].spelling, plain.entries[e].spelling) << key;
+                    EXPECT_EQ(walked.entries[e].kind, plain.entries[e].kind) << key;
+                    EXPECT_EQ(walked.entries[e].others, plain.entries[e].others) << key;
+                }
+            }
+        }
+        if (round == 0) EXPECT_GT(found, 400u);
+        if (round > 0) EXPECT_GT(damaged, 0u) << round;
+        // Damage more bytes of the data area (tries and records) for the next round.
+        for (int k = 0; k < 300 * (round + 1); ++k)
+            image[kDataStart + random() % (image.size() - kDataStart)] = static_cast<char>(random());
+    }
+}
+
 TEST(SpellDictionary, NewUserDictionary) {
     const std::string image = newUserDictionaryImage("mine");
     EXPECT_EQ(image.size(), 29440u);
