@@ -34,6 +34,20 @@ constexpr std::array<WidthPair, 97> makeWidthTable() {
 
 constexpr std::array<WidthPair, 97> kWidthTable = makeWidthTable();
 
+// Full to half by the code, for the codes the table spans: the first entry of a code wins, as in the table.
+constexpr unsigned kFullLow = 0x8140, kFullHigh = 0x829B;
+constexpr std::array<char, kFullHigh - kFullLow> makeHalfByCode() {
+    std::array<char, kFullHigh - kFullLow> halves{};
+    for (std::size_t i = kWidthTable.size(); i-- > 0;) halves[kWidthTable[i].full - kFullLow] = kWidthTable[i].half;
+    return halves;
+}
+constexpr std::array<char, kFullHigh - kFullLow> kHalfByCode = makeHalfByCode();
+static_assert([] {
+    for (const WidthPair& pair : kWidthTable)
+        if (pair.full < kFullLow || pair.full >= kFullHigh || pair.half == 0) return false;
+    return true;
+}());
+
 unsigned char byteAt(std::string_view text, std::size_t pos) {
     return pos < text.size() ? static_cast<unsigned char>(text[pos]) : 0;
 }
@@ -181,9 +195,7 @@ int classifySjisChar(std::string_view text, std::size_t pos) {
 }
 
 char halfWidthOf(unsigned code) {
-    for (const WidthPair& pair : kWidthTable)
-        if (pair.full == code) return pair.half;
-    return 0;
+    return code >= kFullLow && code < kFullHigh ? kHalfByCode[code - kFullLow] : 0;
 }
 
 unsigned fullWidthOf(char half) {
