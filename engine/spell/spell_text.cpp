@@ -69,7 +69,6 @@ bool inRange(unsigned code, unsigned lo, unsigned hi) { return code >= lo && cod
 
 }  // namespace
 
-bool isSjisLead(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
 
 int sjisCharLength(unsigned char byte) {
     if (isSjisLead(byte) || (byte >= 1 && byte <= 4)) return 2;
@@ -205,7 +204,17 @@ unsigned fullWidthOf(char half) {
 }
 
 bool toHalfWidthWord(std::string_view word, std::string& out) {
+    // No double-byte character (a lead byte before the last byte): the word is its own half-width form.
+    if (word.empty()) {
+        out.clear();
+        return true;
+    }
+    if (std::none_of(word.begin(), word.end() - 1, [](char c) { return isSjisLead(static_cast<unsigned char>(c)); })) {
+        out.assign(word.data(), word.size());
+        return true;
+    }
     std::string result;
+    result.reserve(word.size());
     for (std::size_t i = 0; i < word.size();) {
         const unsigned char b = static_cast<unsigned char>(word[i]);
         if (isSjisLead(b) && i + 1 < word.size()) {

@@ -56,6 +56,11 @@ TEST(SjisWidths, HalfAndFullForms) {
     EXPECT_EQ(out, "\x81\x68\x81\x66");
     EXPECT_FALSE(toHalfWidthWord("a\x82\xA0", out));  // kana has no half-width form
     EXPECT_EQ(out, "a\x82\xA0");
+    // Single-byte words stay as they are, a lead byte at the end too.
+    for (std::string_view word : {"", "plain-ASCII's", "ab\x82", "\xA6\xDD"}) {
+        EXPECT_TRUE(toHalfWidthWord(word, out)) << word;
+        EXPECT_EQ(out, word);
+    }
 }
 
 // The half-width form by code (a direct table): the codes at and beyond the ends of the range, and every
