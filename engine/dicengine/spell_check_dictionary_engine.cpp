@@ -1,5 +1,6 @@
 #include "engine/dicengine/spell_check_dictionary_engine.h"
 
+#include <array>
 #include <cstring>
 #include <limits>
 #include <unordered_map>
@@ -49,11 +50,22 @@ const std::string& multibyteOf(std::u16string_view character) {
     return cache.emplace(std::u16string(character), std::move(bytes)).first->second;
 }
 
+// The Shift-JIS form of a character met lately, found by the character's low bits before the cache of
+// multibyteOf is asked (a hash of a string per character otherwise).
+struct RecentForm {
+    char16_t character = 0;
+    uint8_t length = 0;  // 0: empty slot
+    char bytes[2] = {};
+};
+
 // The text in Shift-JIS with the character index at every character boundary (-1 elsewhere).
 void toMultibyteWithOffsets(const std::u16string& text, std::string& bytes, std::vector<int64_t>& charAt) {
+    static thread_local std::array<RecentForm, 1024> recent{};
     bytes.clear();
     bytes.reserve(text.size() * 2);
-    charAt.assign(1, 0);
+    charAt.clear();
+    charAt.reserve(text.size() * 2 + 1);
+    charAt.push_back(0);
     for (std::size_t i = 0; i < text.size();) {
         const char16_t c = text[i];
         std::size_t units = 1;
@@ -61,12 +73,31 @@ void toMultibyteWithOffsets(const std::u16string& text, std::string& bytes, std:
             units = 2;
         if (c < 0x80 && c >= 0x20) {
             bytes += static_cast<char>(c);
+        } else if (units == 1) {
+            RecentForm& form = recent[c & (recent.size() - 1)];
+            if (form.length == 0 || form.character != c) {
+                const std::string& found = multibyteOf(std::u16string_view(text).substr(i, 1));
+                if (found.empty() || found.size() > sizeof form.bytes) {
+                    bytes += found;
+                    form.length = 0;
+                } else {
+                    form.character = c;
+                    form.length = static_cast<uint8_t>(found.size());
+                    std::memcpy(form.bytes, found.data(), found.size());
+                }
+            }
+            bytes.append(form.bytes, form.length);
         } else {
             bytes += multibyteOf(std::u16string_view(text).substr(i, units));
         }
         i += units;
-        charAt.resize(bytes.size() + 1, -1);
-        charAt[bytes.size()] = static_cast<int64_t>(i);
+        // Every byte after the previous boundary is inside the character; the last one's end is a boundary.
+        const std::size_t end = bytes.size();
+        while (charAt.size() < end) charAt.push_back(-1);
+        if (charAt.size() == end)
+            charAt.push_back(static_cast<int64_t>(i));
+        else
+            charAt[end] = static_cast<int64_t>(i);
     }
 }
 

@@ -100,7 +100,7 @@ private:
         return true;
     }
     bool forDictionary(std::size_t slot);
-    bool tryString(std::size_t slot, const std::string& candidate);
+    bool tryString(std::size_t slot, std::string_view candidate);
     void offer(std::size_t slot, const std::string& spelling);
     void dropInvalidated(const std::string& spelling);
     bool splitWords();
@@ -113,9 +113,8 @@ private:
     CandidateList& list_;
     std::string lower_;
     bool failed_ = false;
-    // Reused by every candidate's lookup.
-    std::string key_;
-    SpellRecord record_;
+    SpellRecord record_;  // reused by every candidate's lookup
+    LookupTrail trail_;   // the walk of the previous candidate, for the next one
 };
 
 void CandidateSearch::offer(std::size_t slot, const std::string& spelling) {
@@ -142,13 +141,20 @@ void CandidateSearch::dropInvalidated(const std::string& spelling) {
     }
 }
 
-bool CandidateSearch::tryString(std::size_t slot, const std::string& candidate) {
+bool CandidateSearch::tryString(std::size_t slot, std::string_view candidate) {
     if (candidate.empty() || candidate.size() > kMaxWordBytes) return true;
     if (candidate.size() > 1 && candidate[1] == ' ') return true;
     const SpellDictionary& d = state_.dictionaries[slot];
-    spellKeyInto(candidate, key_);
+    // The key: what spellKeyOf makes of the candidate. Candidates are built from the lowered word and the
+    // lower-case edit characters, so lowering changes nothing: the key is the candidate without a final
+    // "'" or "'s".
+    std::string_view key(candidate);
+    if (key.size() >= 2 && key.back() == '\'')
+        key.remove_suffix(1);
+    else if (key.size() >= 3 && key.ends_with("'s"))
+        key.remove_suffix(2);
     SpellRecord& record = record_;
-    const int code = d.findRecordInFilledBlock(key_, record);
+    const int code = d.findRecordInFilledBlock(key, record, trail_);
     if (code == -1) return true;
     if (code != 0) return false;
     const int mask = state_.option(kOptUnifySpelling) ? (state_.option(kOptSpellingKind) & 3) : 3;
@@ -211,54 +217,48 @@ bool CandidateSearch::forDictionary(std::size_t slot) {
     const int depth = d.mismatchDepth(spellKeyOf(base));
     if (depth < 0) return false;
     const std::size_t limit = std::min<std::size_t>(n, static_cast<std::size_t>(depth) + 1);
-    // Candidates are built in two buffers reused for every edit (some 200,000 per 100 KB of text).
-    std::string candidate, edit;
-    auto attempt = [&](const std::string& s) {
-        candidate.assign(s);
-        candidate += suffix;
-        if (!tryString(slot, candidate)) failed_ = true;
+    // Each edit is put together in one buffer from up to three pieces and the ending: no string is built.
+    char buffer[2 * kMaxWordBytes + 8];
+    auto attempt = [&](std::string_view a, std::string_view b = {}, std::string_view c = {}) {
+        const std::size_t length = a.size() + b.size() + c.size() + suffix.size();
+        if (length == 0 || length > kMaxWordBytes) return;  // what tryString refuses first
+        char* out = buffer;
+        for (std::string_view piece : {a, b, c, std::string_view(suffix)}) {
+            if (piece.empty()) continue;
+            std::memcpy(out, piece.data(), piece.size());
+            out += piece.size();
+        }
+        if (!tryString(slot, std::string_view(buffer, length))) failed_ = true;
     };
+    const std::string_view w(base);
     // Transpositions and deletions up to one past the mismatch point.
     for (std::size_t i = 0; i + 1 < n && i <= limit; ++i) {
-        std::string& s = edit;
-        s.assign(base);
-        std::swap(s[i], s[i + 1]);
-        if (s != base) attempt(s);
+        if (base[i] == base[i + 1]) continue;  // the same word
+        const char swapped[2] = {base[i + 1], base[i]};
+        attempt(w.substr(0, i), std::string_view(swapped, 2), w.substr(i + 2));
     }
     if (n >= 3)
-        for (std::size_t i = 0; i < n && i <= limit; ++i) {
-            edit.assign(base, 0, i);
-            edit.append(base, i + 1);
-            attempt(edit);
-        }
+        for (std::size_t i = 0; i < n && i <= limit; ++i) attempt(w.substr(0, i), w.substr(i + 1));
     // Insertions and substitutions from one past the mismatch point down to the second character.
     for (std::size_t p = std::min(limit + 1, n); p >= 1; --p) {
         for (char c : kCharSet) {
             if (english && p == 1 && (!isAsciiLower(c) || !pairOccurs(base[0], c))) continue;
-            edit.assign(base, 0, p);
-            edit += c;
-            edit.append(base, p);
-            attempt(edit);
+            attempt(w.substr(0, p), std::string_view(&c, 1), w.substr(p));
         }
     }
     for (std::size_t p = std::min(limit + 1, n - 1); p >= 1 && n >= 2; --p) {
         for (char c : kCharSet) {
             if (c == base[p]) continue;
             if (english && p == 1 && (!isAsciiLower(c) || !pairOccurs(base[0], c))) continue;
-            std::string& s = edit;
-            s.assign(base);
-            s[p] = c;
-            attempt(s);
+            attempt(w.substr(0, p), std::string_view(&c, 1), w.substr(p + 1));
         }
     }
     // A doubled letter after a vowel: both replaced by a keyboard neighbour.
     for (std::size_t i = 1; i + 1 < n; ++i) {
         if (base[i] != base[i + 1] || !isVowel(base[i - 1])) continue;
         for (const char* k = keyboardNeighbours(base[i]); *k; ++k) {
-            std::string& s = edit;
-            s.assign(base);
-            s[i] = s[i + 1] = *k;
-            attempt(s);
+            const char doubled[2] = {*k, *k};
+            attempt(w.substr(0, i), std::string_view(doubled, 2), w.substr(i + 2));
         }
         break;
     }
@@ -267,12 +267,12 @@ bool CandidateSearch::forDictionary(std::size_t slot) {
         const std::string alphabet = list_.items.size() < 3 ? std::string(kCharSet) : keyboardNeighbours(base[0]);
         for (char c : alphabet) {
             if (english && list_.items.size() < 3 && (!isAsciiLower(c) || !pairOccurs(c, base[1]))) continue;
-            if (c != base[0]) attempt(std::string(1, c) + base.substr(1));
+            if (c != base[0]) attempt(std::string_view(&c, 1), w.substr(1));
         }
         const std::string before = list_.items.size() < 3 ? std::string(kCharSet) : keyboardNeighbours(base[0]);
         for (char c : before) {
             if (english && list_.items.size() < 3 && (!isAsciiLower(c) || !pairOccurs(c, base[0]))) continue;
-            attempt(std::string(1, c) + base);
+            attempt(std::string_view(&c, 1), w);
         }
     }
     return !failed_;

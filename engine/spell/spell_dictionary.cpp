@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstring>
 #include <filesystem>
 
@@ -51,12 +52,12 @@ int errnoToCode(int error) {
 // hold no NUL, so the numbers compare as the keys do when both are read as strings of at most eight bytes
 // that end at their first NUL.
 uint64_t packedIndexKey(std::string_view key) {
+    unsigned char bytes[kKeyIndexWidth] = {};
+    const std::size_t n = std::min(key.size(), kKeyIndexWidth);
+    for (std::size_t i = 0; i < n && key[i] != '\0'; ++i) bytes[i] = static_cast<unsigned char>(key[i]);
     uint64_t packed = 0;
-    bool ended = false;
-    for (std::size_t i = 0; i < kKeyIndexWidth; ++i) {
-        ended = ended || i >= key.size() || key[i] == '\0';
-        packed = (packed << 8) | (ended ? 0u : static_cast<unsigned char>(key[i]));
-    }
+    std::memcpy(&packed, bytes, sizeof packed);
+    if constexpr (std::endian::native == std::endian::little) packed = __builtin_bswap64(packed);
     return packed;
 }
 
@@ -186,6 +187,7 @@ void SpellDictionary::close() {
     blockCount_ = 0;
     indexKeys_.clear();
     packedIndexKeys_.clear();
+    indexAscending_ = false;
     generation_ = nextGeneration();
 }
 
@@ -225,6 +227,8 @@ int SpellDictionary::load() {
         packedIndexKeys_.push_back(packedIndexKey(key));
         indexKeys_.push_back(std::move(key));
     }
+    indexAscending_ = std::adjacent_find(packedIndexKeys_.begin(), packedIndexKeys_.end(),
+                                         [](uint64_t a, uint64_t b) { return a >= b; }) == packedIndexKeys_.end();
     return kCodeOk;
 }
 
@@ -232,6 +236,10 @@ int SpellDictionary::findBlock(std::string_view key) const {
     // The index keys compared as packed numbers: the same answers as compareIndexKey on the strings.
     const uint64_t packed = packedIndexKey(key);
     const uint64_t* keys = packedIndexKeys_.data();
+    // Keys in strictly ascending order (as every sound file holds them): the search below finds the last
+    // index key not above the key, which the standard search finds faster. A damaged order keeps the search.
+    if (indexAscending_)
+        return static_cast<int>(std::upper_bound(keys, keys + packedIndexKeys_.size(), packed) - keys) - 1;
     std::size_t lo = 0, hi = packedIndexKeys_.size();
     while (hi - lo > 10) {
         const std::size_t mid = (lo + hi) / 2;
@@ -283,6 +291,90 @@ int SpellDictionary::findRecordInFilledBlock(std::string_view key, SpellRecord& 
     if (block < 0 || !blockBounds(static_cast<std::size_t>(block), offset, trieBytes, heapBytes)) return -1;
     if (trieBytes <= 8 && heapBytes <= 1) return -1;
     return findRecordIn(offset, trieBytes, heapBytes, key, record);
+}
+
+int SpellDictionary::findRecordInFilledBlock(std::string_view key, SpellRecord& record, LookupTrail& trail) const {
+    record.flags = 0;
+    record.extra.clear();
+    record.tail.clear();
+    record.entries.clear();
+    if (!open_ || format_ != 2) return -1;
+    if (trail.dictionary != this || trail.generation != generation_) {
+        trail = LookupTrail();
+        trail.dictionary = this;
+        trail.generation = generation_;
+    }
+    // The block: kept while the key stays in the previous block's range (ascending index keys only).
+    const uint64_t packed = packedIndexKey(key);
+    const bool sameBlock = indexAscending_ && trail.haveBlock && packed >= trail.low && (!trail.bounded || packed < trail.high);
+    if (!sameBlock) {
+        const int block = findBlock(key);
+        trail.haveBlock = indexAscending_;
+        trail.walked = 0;
+        trail.block = block;
+        const std::size_t count = packedIndexKeys_.size();
+        const std::size_t next = static_cast<std::size_t>(block + 1);
+        trail.low = block < 0 ? 0 : packedIndexKeys_[static_cast<std::size_t>(block)];
+        trail.bounded = next < count;
+        trail.high = trail.bounded ? packedIndexKeys_[next] : 0;
+        trail.offset = trail.trieBytes = trail.heapBytes = 0;
+        if (block < 0 || !blockBounds(static_cast<std::size_t>(block), trail.offset, trail.trieBytes, trail.heapBytes) ||
+            (trail.trieBytes <= 8 && trail.heapBytes <= 1)) {
+            trail.blockCode = -1;
+        } else {
+            const unsigned char* trie = bytesOf(image_) + trail.offset;
+            const std::size_t n = readU16(trie);
+            const int16_t heapLength = static_cast<int16_t>(readU16(trie + 2));
+            const bool damaged = trail.trieBytes > 4 * n + 4 || heapLength < 0 ||
+                                 trail.heapBytes > static_cast<std::size_t>(heapLength) || trail.trieBytes / 4 - 1 < 1;
+            trail.blockCode = damaged ? kCodeReadWrite : 0;
+        }
+        trail.nodes[0] = 1;
+    }
+    if (trail.blockCode != 0) return trail.blockCode;
+
+    // The walk of findRecordIn, from the deepest node the two keys share.
+    const unsigned char* trie = bytesOf(image_) + trail.offset;
+    const unsigned char* heap = trie + trail.trieBytes;
+    const std::size_t heapBytes = trail.heapBytes;
+    const std::size_t n = readU16(trie);
+    const std::size_t slots = trail.trieBytes / 4 - 1;
+    auto base = [&](std::size_t s) { return static_cast<int16_t>(readU16(trie + 4 * s)); };
+    auto check = [&](std::size_t s) { return readU16(trie + 4 * s + 2); };
+    const std::size_t keyLength = key.size();
+    auto keyByte = [&](std::size_t i) { return i < keyLength ? static_cast<unsigned char>(key[i]) : kKeyEnd; };
+    std::size_t i = 0;
+    while (i < trail.walked && static_cast<unsigned char>(trail.key[i]) == keyByte(i)) ++i;
+    trail.walked = i;
+    std::size_t s = trail.nodes[i];
+    while (true) {
+        const long t = static_cast<long>(base(s)) + codes_[keyByte(i)];
+        if (t < 1) return kCodeReadWrite;
+        if (static_cast<std::size_t>(t) > n || static_cast<std::size_t>(t) > slots) return -1;
+        if (check(static_cast<std::size_t>(t)) != s || base(static_cast<std::size_t>(t)) == 0) return -1;
+        const int16_t bt = base(static_cast<std::size_t>(t));
+        if (bt < 0) {
+            const bool keyEnded = keyByte(i) == kKeyEnd;
+            const std::size_t recordOffset = static_cast<std::size_t>(-static_cast<long>(bt));
+            if (recordOffset > heapBytes) return kCodeReadWrite;
+            if (keyEnded && i < keyLength) return -1;
+            const int code = decodeRecord(heap, heapBytes, recordOffset, keyEnded, key, record,
+                                          keyEnded ? std::string_view() : key.substr(i + 1));
+            if (code == -1) {
+                record = SpellRecord();
+                return -1;
+            }
+            return code;
+        }
+        // A node on the way: kept for the next key while there is room.
+        if (i < LookupTrail::kDepth) {
+            trail.key[i] = static_cast<char>(keyByte(i));
+            trail.nodes[i + 1] = static_cast<uint16_t>(t);
+            trail.walked = i + 1;
+        }
+        if (++i >= keyLength + 1) return -1;
+        s = static_cast<std::size_t>(t);
+    }
 }
 
 int SpellDictionary::findRecordIn(std::size_t offset, std::size_t trieBytes, std::size_t heapBytes,

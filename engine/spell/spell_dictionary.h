@@ -43,6 +43,26 @@ struct StoredWordLists {
     std::string ignores;       // list B: words, NUL after each, oldest first
 };
 
+class SpellDictionary;
+
+// What a run of lookups of related keys (the edits of one word) keeps between them: the block of the
+// previous key with the range of keys that fall into it, and the trie nodes its walk passed, so that the
+// next key is walked only from where the two keys part. Answers stay those of the lookup without it.
+struct LookupTrail {
+    static constexpr std::size_t kDepth = 72;  // nodes kept (keys of candidates are at most 64 bytes)
+    const SpellDictionary* dictionary = nullptr;
+    uint64_t generation = 0;
+    bool haveBlock = false;
+    int block = -1;
+    uint64_t low = 0, high = 0;  // packed keys from low up to (not including) high fall into the block
+    bool bounded = false;        // false: no high end
+    int blockCode = 0;           // 0 the walk decides; else the answer of every key of the block
+    std::size_t offset = 0, trieBytes = 0, heapBytes = 0;
+    std::array<char, kDepth> key{};  // the bytes of the previous key walked (its terminator as 0x7F)
+    std::array<uint16_t, kDepth + 1> nodes{};  // nodes[i]: the node after i bytes
+    std::size_t walked = 0;                    // nodes[0..walked] hold
+};
+
 class SpellDictionary {
 public:
     enum class Mode { read, update };
@@ -87,6 +107,8 @@ public:
     // A candidate's lookup: -1 when the key's block is missing, unreadable or empty (as keyBlockIsEmpty
     // says), else what findRecord answers; the block is found once.
     int findRecordInFilledBlock(std::string_view key, SpellRecord& record) const;
+    // The same, walking on from the trail of the previous key of a run.
+    int findRecordInFilledBlock(std::string_view key, SpellRecord& record, LookupTrail& trail) const;
 
     // Loads the two stored word lists (user and extension dictionaries): 0 or 2.
     int loadWordLists(StoredWordLists& lists) const;
@@ -113,6 +135,7 @@ private:
     std::array<uint16_t, 256> codes_{};
     std::vector<std::string> indexKeys_;
     std::vector<uint64_t> packedIndexKeys_;  // the index keys as big-endian numbers, for findBlock
+    bool indexAscending_ = false;            // each packed index key above the one before
     uint64_t generation_ = 0;
     std::size_t directoryOffset_ = 0;
     std::size_t listDirectoryOffset_ = 0;

@@ -34,6 +34,20 @@ constexpr std::array<WidthPair, 97> makeWidthTable() {
 
 constexpr std::array<WidthPair, 97> kWidthTable = makeWidthTable();
 
+// Full to half by the code, for the codes the table spans: the first entry of a code wins, as in the table.
+constexpr unsigned kFullLow = 0x8140, kFullHigh = 0x829B;
+constexpr std::array<char, kFullHigh - kFullLow> makeHalfByCode() {
+    std::array<char, kFullHigh - kFullLow> halves{};
+    for (std::size_t i = kWidthTable.size(); i-- > 0;) halves[kWidthTable[i].full - kFullLow] = kWidthTable[i].half;
+    return halves;
+}
+constexpr std::array<char, kFullHigh - kFullLow> kHalfByCode = makeHalfByCode();
+static_assert([] {
+    for (const WidthPair& pair : kWidthTable)
+        if (pair.full < kFullLow || pair.full >= kFullHigh || pair.half == 0) return false;
+    return true;
+}());
+
 unsigned char byteAt(std::string_view text, std::size_t pos) {
     return pos < text.size() ? static_cast<unsigned char>(text[pos]) : 0;
 }
@@ -55,7 +69,6 @@ bool inRange(unsigned code, unsigned lo, unsigned hi) { return code >= lo && cod
 
 }  // namespace
 
-bool isSjisLead(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
 
 int sjisCharLength(unsigned char byte) {
     if (isSjisLead(byte) || (byte >= 1 && byte <= 4)) return 2;
@@ -181,9 +194,7 @@ int classifySjisChar(std::string_view text, std::size_t pos) {
 }
 
 char halfWidthOf(unsigned code) {
-    for (const WidthPair& pair : kWidthTable)
-        if (pair.full == code) return pair.half;
-    return 0;
+    return code >= kFullLow && code < kFullHigh ? kHalfByCode[code - kFullLow] : 0;
 }
 
 unsigned fullWidthOf(char half) {
@@ -193,7 +204,17 @@ unsigned fullWidthOf(char half) {
 }
 
 bool toHalfWidthWord(std::string_view word, std::string& out) {
+    // No double-byte character (a lead byte before the last byte): the word is its own half-width form.
+    if (word.empty()) {
+        out.clear();
+        return true;
+    }
+    if (std::none_of(word.begin(), word.end() - 1, [](char c) { return isSjisLead(static_cast<unsigned char>(c)); })) {
+        out.assign(word.data(), word.size());
+        return true;
+    }
     std::string result;
+    result.reserve(word.size());
     for (std::size_t i = 0; i < word.size();) {
         const unsigned char b = static_cast<unsigned char>(word[i]);
         if (isSjisLead(b) && i + 1 < word.size()) {

@@ -13,7 +13,7 @@ namespace zmprf::spell {
 // Byte length of the character that starts with `byte`: 2 for a lead byte or a marker byte 1-4, 1 for a
 // byte of 0x20 or more, 0 for any other byte.
 int sjisCharLength(unsigned char byte);
-bool isSjisLead(unsigned char byte);
+inline bool isSjisLead(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC); }
 
 // The class of the character at `pos` (negative for single-byte characters, positive for double-byte
 // ones; the absolute value names the kind). Reading stops at the end of `text` or at a NUL.

@@ -78,6 +78,11 @@ TEST_F(SpellCheckEngineTest, FindingsWithReasonsRangesAndCandidates) {
               "32769:is[8,2]同じ単語を繰り返しています");
     EXPECT_EQ(run(u"ｒｅｃｉｅｖｅ", plain),
               "32768:ｒｅｃｉｅｖｅ[0,7]表記を誤っている可能性があります>ｒｅｃｅｉｖｅ");
+    // Characters whose forms are remembered in one place (筒 and ｒ, 一 and 刀 share their low bits) and one
+    // outside code page 932: each keeps its own form and the positions stay right.
+    EXPECT_EQ(run(u"一刀é筒ｒｅｃｉｅｖｅ一刀筒", plain),
+              "32768:ｒｅｃｉｅｖｅ[4,7]表記を誤っている可能性があります>ｒｅｃｅｉｖｅ");
+    EXPECT_EQ(run(u"刀一筒 wierd ｒ筒", plain), "32768:wierd[4,5]表記を誤っている可能性があります>weird");
     // The findings limit.
     EXPECT_EQ(run(u"helo helo helo helo helo", options({{u"文体コマンド指摘数上限", 3}})).size(),
               run(u"helo helo helo", plain).size());

@@ -159,6 +159,131 @@ TEST(SpellDictionary, ManyWordsSpreadOverBlocksWithinTheLimits) {
     EXPECT_EQ(dictionary.findRecord("!", record), -1);  // below every key: not found
 }
 
+// The block search as it was written first: string comparison of keys cut at eight bytes and at their
+// first NUL, bisection down to ten keys, then a scan. The reader compares packed numbers instead.
+int compareCut(std::string_view indexKey, std::string_view key) {
+    auto cut = [](std::string_view k) {
+        k = k.substr(0, std::min<std::size_t>(k.size(), kKeyIndexWidth));
+        return k.substr(0, std::min(k.size(), k.find('\0')));
+    };
+    const int c = cut(indexKey).compare(cut(key));
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+int plainBlockSearch(const std::vector<std::string>& keys, std::string_view key) {
+    std::size_t lo = 0, hi = keys.size();
+    while (hi - lo > 10) {
+        const std::size_t mid = (lo + hi) / 2;
+        const int c = compareCut(keys[mid], key);
+        if (c == 0) return static_cast<int>(mid);
+        if (c > 0)
+            hi = mid;
+        else
+            lo = mid;
+    }
+    int found = static_cast<int>(lo) - 1;
+    for (std::size_t i = lo; i < hi; ++i) {
+        if (compareCut(keys[i], key) > 0) break;
+        found = static_cast<int>(i);
+    }
+    return found;
+}
+
+// Random keys (with NULs, terminator bytes and bytes above 0x7F) fall into the block the plain search
+// names, in a sound index and in one whose order is damaged.
+TEST(SpellDictionary, BlockOfAKeyIsTheOneThePlainSearchNames) {
+    std::string image = newUserDictionaryImage("mine");
+    auto indexKeys = [&image](std::size_t count) {
+        std::string index = image.substr(kKeyIndexOffset, kKeyIndexSize);
+        unscrambleUnits(reinterpret_cast<unsigned char*>(index.data()), index.size());
+        std::vector<std::string> keys;
+        for (std::size_t i = 0; i < count; ++i) {
+            std::string k = index.substr(i * kKeyIndexWidth, kKeyIndexWidth);
+            keys.push_back(k.substr(0, k.find('\0')));
+        }
+        return keys;
+    };
+    std::mt19937 random(7);
+    const std::string bytes = std::string("abcmnxyz'-!~") + '\0' + '\x7f' + '\xe0';
+    auto randomKey = [&] {
+        std::string key;
+        for (std::size_t n = random() % 12; n > 0; --n) key += bytes[random() % bytes.size()];
+        return key;
+    };
+    for (int damaged = 0; damaged < 2; ++damaged) {
+        SpellDictionary dictionary;
+        ASSERT_EQ(dictionary.openImage(image, SpellDictionary::Mode::read), kCodeOk);
+        const std::vector<std::string> keys = indexKeys(dictionary.blockCount());
+        ASSERT_GT(keys.size(), 20u);
+        for (const std::string& k : keys) EXPECT_EQ(dictionary.findBlock(k), plainBlockSearch(keys, k)) << k;
+        for (int i = 0; i < 3000; ++i) {
+            const std::string key = randomKey();
+            ASSERT_EQ(dictionary.findBlock(key), plainBlockSearch(keys, key)) << key << " damaged " << damaged;
+        }
+        // Damage the order: the first and a middle index key change places.
+        std::string index = image.substr(kKeyIndexOffset, kKeyIndexSize);
+        unscrambleUnits(reinterpret_cast<unsigned char*>(index.data()), index.size());
+        const std::size_t middle = keys.size() / 2 * kKeyIndexWidth;
+        for (std::size_t b = 0; b < kKeyIndexWidth; ++b) std::swap(index[b], index[middle + b]);
+        scrambleUnits(reinterpret_cast<unsigned char*>(index.data()), index.size());
+        image.replace(kKeyIndexOffset, kKeyIndexSize, index);
+    }
+}
+
+// A run of lookups that walks on from the previous key's trail answers each key as the plain lookup does:
+// edits of words (which share beginnings and blocks) over a dictionary of many blocks, sound and with
+// bytes of its data area damaged.
+TEST(SpellDictionary, LookupsAlongATrailAnswerAsThePlainLookup) {
+    SpellDictionaryWriter writer(DictionaryKind::english, "test");
+    std::string error;
+    std::vector<std::string> words;
+    for (int i = 0; i < 6000; ++i) {
+        std::string w;
+        for (int n = i * 7; w.size() < 3 || n > 0; n /= 26) w += static_cast<char>('a' + n % 26);
+        if (i % 3 == 0) w += "ing";
+        words.push_back(w);
+        ASSERT_TRUE(writer.add(i % 5 == 0 ? misspelling(w, 1, {w + "e"}) : valid(w), error)) << error;
+    }
+    std::string image;
+    ASSERT_TRUE(writer.build(image, error)) << error;
+    std::mt19937 random(11);
+    const std::string letters = "abcdefghijklmnopqrstuvwxyz'-\x7f";
+    for (int round = 0; round < 4; ++round) {
+        SpellDictionary dictionary;
+        if (dictionary.openImage(image, SpellDictionary::Mode::read) != kCodeOk) continue;
+        LookupTrail trail;
+        std::size_t found = 0, damaged = 0;
+        for (int i = 0; i < 400; ++i) {
+            const std::string& word = words[random() % words.size()];
+            // The edits of one word in the order the candidate search tries them, then a word of its own.
+            std::vector<std::string> keys;
+            for (std::size_t p = word.size(); p >= 1; --p)
+                for (char c : letters) keys.push_back(word.substr(0, p) + c + word.substr(p));
+            for (std::size_t p = 0; p < word.size(); ++p) keys.push_back(word.substr(0, p) + word.substr(p + 1));
+            keys.push_back(word);
+            keys.push_back(word + "ing");
+            for (const std::string& key : keys) {
+                SpellRecord plain, walked;
+                const int expected = dictionary.findRecordInFilledBlock(key, plain);
+                ASSERT_EQ(dictionary.findRecordInFilledBlock(key, walked, trail), expected) << key << " round " << round;
+                found += expected == 0;
+                damaged += expected > 0;
+                if (expected != 0) continue;
+                ASSERT_EQ(walked.entries.size(), plain.entries.size()) << key;
+                for (std::size_t e = 0; e < plain.entries.size(); ++e) {
+                    EXPECT_EQ(walked.entries[e].spelling, plain.entries[e].spelling) << key;
+                    EXPECT_EQ(walked.entries[e].kind, plain.entries[e].kind) << key;
+                    EXPECT_EQ(walked.entries[e].others, plain.entries[e].others) << key;
+                }
+            }
+        }
+        if (round == 0) EXPECT_GT(found, 400u);
+        if (round > 0) EXPECT_GT(damaged, 0u) << round;
+        // Damage more bytes of the data area (tries and records) for the next round.
+        for (int k = 0; k < 300 * (round + 1); ++k)
+            image[kDataStart + random() % (image.size() - kDataStart)] = static_cast<char>(random());
+    }
+}
+
 TEST(SpellDictionary, NewUserDictionary) {
     const std::string image = newUserDictionaryImage("mine");
     EXPECT_EQ(image.size(), 29440u);

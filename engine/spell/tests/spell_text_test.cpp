@@ -56,6 +56,28 @@ TEST(SjisWidths, HalfAndFullForms) {
     EXPECT_EQ(out, "\x81\x68\x81\x66");
     EXPECT_FALSE(toHalfWidthWord("a\x82\xA0", out));  // kana has no half-width form
     EXPECT_EQ(out, "a\x82\xA0");
+    // Single-byte words stay as they are, a lead byte at the end too.
+    for (std::string_view word : {"", "plain-ASCII's", "ab\x82", "\xA6\xDD"}) {
+        EXPECT_TRUE(toHalfWidthWord(word, out)) << word;
+        EXPECT_EQ(out, word);
+    }
+}
+
+// The half-width form by code (a direct table): the codes at and beyond the ends of the range, and every
+// code of the 97 pairs and no other has one, each the character whose full-width form it is or a double
+// quote or apostrophe.
+TEST(SjisWidths, HalfWidthOfEveryCode) {
+    const std::pair<unsigned, char> cases[] = {{0x8140, ' '}, {0x813F, 0}, {0x8260, 'A'}, {0x829A, 'z'}, {0x829B, 0},
+                                               {0x824F, '0'}, {0x8197, '@'}, {0x8167, '"'}, {0x8165, '\''}, {0, 0}};
+    for (const auto& [code, half] : cases) EXPECT_EQ(halfWidthOf(code), half) << std::hex << code;
+    int withHalf = 0;
+    for (unsigned code = 0; code <= 0xFFFF; ++code) {
+        const char half = halfWidthOf(code);
+        if (half == 0) continue;
+        ++withHalf;
+        EXPECT_TRUE(fullWidthOf(half) == code || half == '"' || half == '\'') << std::hex << code;
+    }
+    EXPECT_EQ(withHalf, 97);
 }
 
 TEST(WordForm, NormalisationCodesAndAttributes) {
