@@ -64,7 +64,7 @@ class Library {
 // a name without '.' also matches "lib" + name + ".so"); nothing is loaded. False when none is loaded.
 bool loadedModulePath(const std::string& name, std::filesystem::path& out);
 
-// The message of the last failed load or symbol lookup made through this module on this thread (the
+// The message of the last failed load or symbol lookup made through the platform library on this thread (the
 // loader's own text where it gave one), empty when none.
 std::string lastLibraryError();
 

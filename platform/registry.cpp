@@ -122,7 +122,9 @@ struct Store {
 
 enum class LoadResult { ok, missing, ioError, corrupt };
 
-LoadResult parse(const std::string& bytes, Store& store) {
+// The document reader: parses the whole file into a JSON document, then checks it. What it accepts, merges
+// (a member named twice keeps its first place and its last value) and refuses is the reference.
+LoadResult parseDocument(const std::string& bytes, Store& store) {
   Json doc = Json::parse(bytes, nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) return LoadResult::corrupt;
   auto format = doc.find("format");
@@ -158,6 +160,205 @@ LoadResult parse(const std::string& bytes, Store& store) {
     store.add(std::move(key));
   }
   return LoadResult::ok;
+}
+
+// The quick reader: builds the store straight from the parser's events, without a JSON document. It takes
+// only the plain case (each member named once, every value as the layout wants it) and gives up on anything
+// else, leaving the verdict to the document reader; what it accepts, it reads as the document reader would.
+class QuickReader final : public nlohmann::json_sax<Json> {
+ public:
+  explicit QuickReader(Store& store) : store_(store) {}
+
+  // Whether the whole file was read and the store is complete.
+  bool complete() const { return depth_ == 0 && format_ && version_ && keys_; }
+
+  bool null() override { return scalar(Scalar::other); }
+  bool boolean(bool) override { return scalar(Scalar::other); }
+  bool number_integer(number_integer_t) override { return scalar(Scalar::other); }
+  bool number_unsigned(number_unsigned_t value) override {
+    unsigned_ = value;
+    return scalar(Scalar::unsignedNumber);
+  }
+  bool number_float(number_float_t, const string_t&) override { return scalar(Scalar::other); }
+  bool string(string_t& value) override {
+    text_ = &value;
+    return scalar(Scalar::string);
+  }
+  bool binary(binary_t&) override { return false; }
+
+  bool start_object(std::size_t) override {
+    if (skip_ > 0) return enterSkipped();
+    switch (depth_) {
+      case 0:
+        break;
+      case 1:
+        if (member_ == Member::other) return enterSkipped();
+        if (member_ != Member::keys || keys_) return false;
+        keys_ = true;
+        break;
+      case 2:
+        break;  // a key's values
+      case 3:
+        type_ = Field::missing;
+        data_ = Field::missing;
+        break;  // a value
+      case 4:
+        if (member_ != Member::other) return false;
+        return enterSkipped();
+      default:
+        return false;
+    }
+    ++depth_;
+    return true;
+  }
+
+  bool end_object() override {
+    if (skip_ > 0) return leaveSkipped();
+    switch (depth_) {
+      case 3:
+        store_.add(std::move(key_));
+        break;
+      case 4:
+        if (!finishValue()) return false;
+        break;
+      default:
+        break;
+    }
+    --depth_;
+    return true;
+  }
+
+  bool start_array(std::size_t) override {
+    if (skip_ > 0) return enterSkipped();
+    if ((depth_ == 1 || depth_ == 4) && member_ == Member::other) return enterSkipped();
+    return false;
+  }
+  bool end_array() override { return skip_ > 0 && leaveSkipped(); }
+
+  bool key(string_t& name) override {
+    if (skip_ > 0) return true;
+    switch (depth_) {
+      case 1:
+        member_ = name == "format" ? Member::format : name == "version" ? Member::version
+                  : name == "keys"                                     ? Member::keys
+                                                                       : Member::other;
+        return true;
+      case 2: {
+        DecodeResult decoded = decode(name, Encoding::utf8);
+        std::u16string path;
+        if (decoded.hadErrors || !normaliseKey(decoded.text, path) || path.empty() || store_.find(path)) return false;
+        key_ = makeKey(std::move(path));
+        return true;
+      }
+      case 3: {
+        DecodeResult decoded = decode(name, Encoding::utf8);
+        if (decoded.hadErrors || findValue(key_, decoded.text)) return false;
+        valueName_ = std::move(decoded.text);
+        return true;
+      }
+      case 4:
+        member_ = name == "type" ? Member::type : name == "data" ? Member::data : Member::other;
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+ private:
+  enum class Member { format, version, keys, type, data, other };
+  enum class Scalar { string, unsignedNumber, other };
+  enum class Field { missing, string, number, unsignedNumber };
+
+  bool enterSkipped() {
+    ++skip_;
+    return true;
+  }
+  bool leaveSkipped() {
+    --skip_;
+    return true;
+  }
+
+  bool scalar(Scalar kind) {
+    if (skip_ > 0) return true;
+    if (depth_ == 1) {
+      switch (member_) {
+        case Member::format:
+          if (format_ || kind != Scalar::string || *text_ != kFormat) return false;
+          format_ = true;
+          return true;
+        case Member::version:
+          if (version_ || kind != Scalar::unsignedNumber || unsigned_ != static_cast<unsigned>(kVersion)) return false;
+          version_ = true;
+          return true;
+        case Member::other:
+          return true;
+        default:
+          return false;
+      }
+    }
+    if (depth_ != 4) return false;
+    switch (member_) {
+      case Member::type:
+        if (type_ != Field::missing || kind != Scalar::string) return false;
+        type_ = *text_ == "string" ? Field::string : *text_ == "number" ? Field::number : Field::missing;
+        return type_ != Field::missing;
+      case Member::data:
+        if (data_ != Field::missing || kind == Scalar::other) return false;
+        if (kind == Scalar::string) {
+          dataText_ = std::move(*text_);
+          data_ = Field::string;
+        } else {
+          data_ = Field::unsignedNumber;
+          dataNumber_ = unsigned_;
+        }
+        return true;
+      case Member::other:
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  bool finishValue() {
+    if (type_ == Field::string && data_ == Field::string) {
+      DecodeResult text = decode(dataText_, Encoding::utf8);
+      if (text.hadErrors) return false;
+      key_.values.push_back(makeValue(std::move(valueName_), std::move(text.text)));
+      return true;
+    }
+    if (type_ == Field::number && data_ == Field::unsignedNumber && dataNumber_ <= 0xFFFFFFFFu) {
+      key_.values.push_back(makeValue(std::move(valueName_), static_cast<std::uint32_t>(dataNumber_)));
+      return true;
+    }
+    return false;
+  }
+
+  Store& store_;
+  int depth_ = 0;  // 1 in the file's object, 2 in "keys", 3 in a key, 4 in a value
+  int skip_ = 0;   // depth inside a member that is not read
+  Member member_ = Member::other;
+  bool format_ = false, version_ = false, keys_ = false;
+  std::string* text_ = nullptr;
+  std::uint64_t unsigned_ = 0;
+  Key key_;
+  std::u16string valueName_;
+  Field type_ = Field::missing, data_ = Field::missing;
+  std::string dataText_;
+  std::uint64_t dataNumber_ = 0;
+};
+
+LoadResult parse(const std::string& bytes, Store& store) {
+  {
+    Store quick;
+    QuickReader reader(quick);
+    if (Json::sax_parse(bytes, &reader) && reader.complete()) {
+      store = std::move(quick);
+      return LoadResult::ok;
+    }
+  }
+  return parseDocument(bytes, store);
 }
 
 LoadResult load(const std::filesystem::path& file, Store& store) {

@@ -130,6 +130,74 @@ TEST_F(RegistryTest, DamagedFileIsReportedAndLeftAlone) {
   }
 }
 
+// Files as an editor may leave them: members in any order, members the store does not know, names given
+// twice. A name given twice keeps its first place and its last value, as the JSON reading of the whole file
+// gives it; the quick reader of plain files must read every plain file the same way.
+TEST_F(RegistryTest, HandEditedFilesReadAsTheirJsonDocument) {
+  struct Case {
+    const char* content;
+    RegistryStatus status;
+    std::uint32_t v;                     // the number in K, value v, when status is ok
+    std::vector<std::u16string> values;  // the value names of K in order
+  };
+  const Case cases[] = {
+      {R"({"keys":{"K":{"v":{"data":7,"type":"number"},"s":{"type":"string","data":"x"}}},"version":1,
+           "format":"ferrolint-registry"})",
+       RegistryStatus::ok, 7, {u"v", u"s"}},
+      {R"({"format":"ferrolint-registry","note":{"a":[1,{"b":null}]},"version":1,"extra":[[],{}],
+           "keys":{"K":{"v":{"type":"number","data":8,"comment":{"x":[true,1.5,-2]}}},"Other":{}}})",
+       RegistryStatus::ok, 8, {u"v"}},
+      {R"({"format":"ferrolint-registry","version":1,"keys":{"K":{"v":{"type":"number","data":1}},"L":{},
+           "K":{"w":{"type":"number","data":2},"v":{"type":"number","data":3}}}})",
+       RegistryStatus::ok, 3, {u"w", u"v"}},
+      {R"({"format":"ferrolint-registry","version":1,"keys":{"K":{"v":{"type":"number","data":1},
+           "s":{"type":"string","data":"x"},"v":{"type":"number","data":4}}}})",
+       RegistryStatus::ok, 4, {u"v", u"s"}},
+      {R"({"format":"ferrolint-registry","version":1,"keys":{"K":{"v":{"type":"string","data":5,"type":"number"}}}})",
+       RegistryStatus::ok, 5, {u"v"}},
+      {R"({"format":"other","version":2,"keys":[],"format":"ferrolint-registry","version":1,
+           "keys":{"K":{"v":{"type":"number","data":6}}}})",
+       RegistryStatus::ok, 6, {u"v"}},
+      {R"({"format":"ferrolint-registry","version":1,"keys":{"K":{"v":{"type":"number","data":6}}},"keys":5})",
+       RegistryStatus::corrupt, 0, {}},
+      {R"({"format":"ferrolint-registry","version":1,"keys":{"K":{"v":{"type":"number","data":1}}},
+           "keys":{"\\K\\":{}}})",
+       RegistryStatus::ok, 0, {}},
+      {R"({"format":"ferrolint-registry","version":1,"keys":{"K":{},"\\K":{}}})", RegistryStatus::corrupt, 0, {}},
+      {R"({"format":"ferrolint-registry","version":1,"keys":{"K":{"v":{"type":"number","data":1},"V":{}}}})",
+       RegistryStatus::corrupt, 0, {}},
+      {R"({"format":"ferrolint-registry","version":1.0,"keys":{}})", RegistryStatus::corrupt, 0, {}},
+      {R"({"format":"ferrolint-registry","version":1})", RegistryStatus::corrupt, 0, {}},
+      {R"([{"format":"ferrolint-registry","version":1,"keys":{}}])", RegistryStatus::corrupt, 0, {}},
+      {R"({"format":"ferrolint-registry","version":1,"keys":{"K":{"v":{"type":"number"}}}})",
+       RegistryStatus::corrupt, 0, {}},
+      {R"({"format":"ferrolint-registry","version":1,"keys":{"K":{"v":{"type":"number","data":"1"}}}})",
+       RegistryStatus::corrupt, 0, {}},
+      {R"({"format":"ferrolint-registry","version":1,"keys":{"K":{"v":[]}}})", RegistryStatus::corrupt, 0, {}},
+      {R"({"format":"ferrolint-registry","version":1,"keys":{"K":{"v":{"type":"number","data":1}}}} x)",
+       RegistryStatus::corrupt, 0, {}},
+  };
+  const auto file = folder_.path() / "machine.json";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.content);
+    ASSERT_TRUE(writeFileAtomic(file, c.content));
+    std::uint32_t number = 0;
+    std::vector<RegistryValueInfo> values;
+    const RegistryStatus listed = registryListValues(kMachine, u"K", values);
+    if (c.status == RegistryStatus::corrupt) {
+      EXPECT_EQ(listed, RegistryStatus::corrupt);
+      continue;
+    }
+    ASSERT_EQ(listed, RegistryStatus::ok);
+    std::vector<std::u16string> names;
+    for (const RegistryValueInfo& value : values) names.push_back(value.name);
+    EXPECT_EQ(names, c.values);
+    if (c.values.empty()) continue;
+    ASSERT_EQ(registryReadNumber(kMachine, u"k", u"V", number), RegistryStatus::ok);
+    EXPECT_EQ(number, c.v);
+  }
+}
+
 // The store is parsed once per process and kept while the file stays the same; a file replaced by another
 // writer or edited in place (same size, same inode, a later time) is read again.
 TEST_F(RegistryTest, ChangesByOtherWritersAreSeen) {
