@@ -28,8 +28,9 @@ struct WidthTables {
     const icu::Normalizer2* nfkc = icu::Normalizer2::getNFKCInstance(status);
     nfc = icu::Normalizer2::getNFCInstance(status);
     if (U_FAILURE(status)) return;
-    for (UChar32 c = 0; c < 0x10000; ++c) {
-      if (c >= 0xD800 && c <= 0xDFFF) continue;
+    // Characters with a <wide> or <narrow> decomposition all lie in U+3000-U+30FF (the ideographic space) and
+    // U+FF00-U+FFFF; a test checks the tables against a scan of the whole BMP.
+    for (UChar32 c = 0x3000; c < 0x10000; c = c == 0x30FF ? 0xFF00 : c + 1) {
       auto type = static_cast<UDecompositionType>(u_getIntPropertyValue(c, UCHAR_DECOMPOSITION_TYPE));
       if (type != U_DT_WIDE && type != U_DT_NARROW) continue;
       icu::UnicodeString partner;
@@ -58,52 +59,88 @@ const WidthTables& widthTables() {
   return tables;
 }
 
-std::u16string toFullWidth(std::u16string_view text) {
+// Widens `text` in place (a composed sound mark only shortens it).
+void toFullWidth(std::u16string& text) {
   const WidthTables& t = widthTables();
-  std::u16string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char16_t c = text[i];
-    char16_t wide = t.toFull[c] ? t.toFull[c] : c;
-    if (i + 1 < text.size() && (text[i + 1] == kVoicedHalf || text[i + 1] == kSemiVoicedHalf) && t.nfc) {
-      UChar32 mark = text[i + 1] == kVoicedHalf ? kVoicedCombining : kSemiVoicedCombining;
+  const std::size_t n = text.size();
+  char16_t* p = text.data();
+  std::size_t w = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const char16_t c = p[i];
+    const char16_t wide = t.toFull[c] ? t.toFull[c] : c;
+    if (i + 1 < n && (p[i + 1] == kVoicedHalf || p[i + 1] == kSemiVoicedHalf) && t.nfc) {
+      UChar32 mark = p[i + 1] == kVoicedHalf ? kVoicedCombining : kSemiVoicedCombining;
       UChar32 composed = t.nfc->composePair(wide, mark);
       if (composed > 0 && composed < 0x10000) {
-        out.push_back(static_cast<char16_t>(composed));
+        p[w++] = static_cast<char16_t>(composed);
         ++i;
         continue;
       }
     }
-    out.push_back(wide);
+    p[w++] = wide;
   }
-  return out;
+  text.resize(w);
 }
 
-std::u16string toHalfWidth(std::u16string_view text) {
-  const WidthTables& t = widthTables();
-  std::u16string out;
-  out.reserve(text.size());
-  for (char16_t c : text) {
-    if (t.toHalf[c]) {
-      out.push_back(t.toHalf[c]);
-      continue;
-    }
-    // A voiced kana whose base has a half-width form: base plus the half-width mark (ガ -> ｶﾞ).
-    if (t.nfc && c >= 0x3000 && c < 0x3100) {
+// The half-width base and mark of a voiced kana whose base has a half-width form (ガ -> ｶﾞ); 0 for none.
+// Only U+3000-U+30FF can have one; looked up from the canonical decompositions once.
+struct Narrowed {
+  char16_t base = 0;
+  char16_t mark = 0;
+};
+
+const std::vector<Narrowed>& voicedNarrowings() {
+  static const std::vector<Narrowed> table = [] {
+    std::vector<Narrowed> out(0x100);
+    const WidthTables& t = widthTables();
+    if (!t.nfc) return out;
+    for (char16_t c = 0x3000; c < 0x3100; ++c) {
+      if (t.toHalf[c]) continue;
       icu::UnicodeString parts;
       if (t.nfc->getDecomposition(c, parts) && parts.length() == 2) {
         char16_t base = parts.charAt(0);
         char16_t mark = parts.charAt(1);
         if (t.toHalf[base] && (mark == kVoicedCombining || mark == kSemiVoicedCombining)) {
-          out.push_back(t.toHalf[base]);
-          out.push_back(mark == kVoicedCombining ? kVoicedHalf : kSemiVoicedHalf);
-          continue;
+          out[c - 0x3000] = Narrowed{t.toHalf[base], mark == kVoicedCombining ? kVoicedHalf : kSemiVoicedHalf};
         }
       }
     }
-    out.push_back(c);
+    return out;
+  }();
+  return table;
+}
+
+// Narrows `text` in place, or into a new string when a voiced kana becomes two units.
+void toHalfWidth(std::u16string& text) {
+  const WidthTables& t = widthTables();
+  const std::vector<Narrowed>& voiced = voicedNarrowings();
+  auto expands = [&](char16_t c) { return !t.toHalf[c] && c >= 0x3000 && c < 0x3100 && voiced[c - 0x3000].base; };
+  std::size_t i = 0;
+  for (; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (t.toHalf[c]) {
+      text[i] = t.toHalf[c];
+    } else if (expands(c)) {
+      break;
+    }
   }
-  return out;
+  if (i == text.size()) return;
+  std::u16string out;
+  out.reserve(text.size() + 8);
+  out.append(text, 0, i);
+  for (; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (t.toHalf[c]) {
+      out.push_back(t.toHalf[c]);
+    } else if (expands(c)) {
+      const Narrowed& v = voiced[c - 0x3000];
+      out.push_back(v.base);
+      out.push_back(v.mark);
+    } else {
+      out.push_back(c);
+    }
+  }
+  text = std::move(out);
 }
 
 void toKatakana(std::u16string& text) {
@@ -124,27 +161,35 @@ void toHiragana(std::u16string& text) {
   }
 }
 
+// Simple case mapping in place, one unit for one (a character whose mapping has another length stays).
 void changeCase(std::u16string& text, bool upper) {
-  std::u16string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    UChar32 c;
-    U16_NEXT(text.data(), i, text.size(), c);
-    UChar32 mapped = upper ? u_toupper(c) : u_tolower(c);
-    if (U16_LENGTH(mapped) != U16_LENGTH(c)) mapped = c;  // keep one unit for one unit
-    if (mapped <= 0xFFFF) {
-      out.push_back(static_cast<char16_t>(mapped));
-    } else {
-      out.push_back(U16_LEAD(mapped));
-      out.push_back(U16_TRAIL(mapped));
+  const std::size_t n = text.size();
+  char16_t* p = text.data();
+  for (std::size_t i = 0; i < n; ++i) {
+    const char16_t c = p[i];
+    if (c < 0x80) {
+      if (upper && c >= u'a' && c <= u'z') p[i] = static_cast<char16_t>(c - 0x20);
+      if (!upper && c >= u'A' && c <= u'Z') p[i] = static_cast<char16_t>(c + 0x20);
+      continue;
     }
+    if (U16_IS_LEAD(c) && i + 1 < n && U16_IS_TRAIL(p[i + 1])) {
+      const UChar32 cp = U16_GET_SUPPLEMENTARY(c, p[i + 1]);
+      const UChar32 mapped = upper ? u_toupper(cp) : u_tolower(cp);
+      if (U16_LENGTH(mapped) == 2) {
+        p[i] = U16_LEAD(mapped);
+        p[i + 1] = U16_TRAIL(mapped);
+      }
+      ++i;
+      continue;
+    }
+    const UChar32 mapped = upper ? u_toupper(c) : u_tolower(c);
+    if (mapped <= 0xFFFF) p[i] = static_cast<char16_t>(mapped);
   }
-  text = std::move(out);
 }
 
 }  // namespace
 
-bool mapLocaleString(std::uint32_t flags, std::u16string_view source, std::u16string& out) {
+bool mapLocaleStringInPlace(std::uint32_t flags, std::u16string& text) {
   using namespace lcmap;
   constexpr std::uint32_t known =
       lowercase | uppercase | hiragana | katakana | halfWidth | fullWidth | linguisticCasing;
@@ -152,21 +197,26 @@ bool mapLocaleString(std::uint32_t flags, std::u16string_view source, std::u16st
   auto both = [flags](std::uint32_t a, std::uint32_t b) { return (flags & a) && (flags & b); };
   if (both(lowercase, uppercase) || both(hiragana, katakana) || both(halfWidth, fullWidth)) return false;
 
-  std::u16string text(source);
   auto kanaAndCase = [&] {
     if (flags & katakana) toKatakana(text);
     if (flags & hiragana) toHiragana(text);
     if (flags & (lowercase | uppercase)) changeCase(text, (flags & uppercase) != 0);
   };
   if (flags & fullWidth) {
-    text = toFullWidth(text);
+    toFullWidth(text);
     kanaAndCase();
   } else if (flags & halfWidth) {
     kanaAndCase();
-    text = toHalfWidth(text);
+    toHalfWidth(text);
   } else {
     kanaAndCase();
   }
+  return true;
+}
+
+bool mapLocaleString(std::uint32_t flags, std::u16string_view source, std::u16string& out) {
+  std::u16string text(source);
+  if (!mapLocaleStringInPlace(flags, text)) return false;
   out = std::move(text);
   return true;
 }

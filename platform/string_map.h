@@ -37,6 +37,9 @@ inline constexpr std::uint32_t linguisticCasing = 0x01000000;
 // Maps `source` with `flags` into `out`. False (out unchanged) for an invalid flag combination.
 bool mapLocaleString(std::uint32_t flags, std::u16string_view source, std::u16string& out);
 
+// The same over `text` itself: false (text unchanged) for an invalid flag combination.
+bool mapLocaleStringInPlace(std::uint32_t flags, std::u16string& text);
+
 // Convenience form: the mapped text, or the source unchanged when the flags are invalid.
 std::u16string mapLocaleString(std::uint32_t flags, std::u16string_view source);
 

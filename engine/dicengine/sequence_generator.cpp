@@ -1,5 +1,7 @@
 #include "engine/dicengine/sequence_generator.h"
 
+#include <algorithm>
+
 #include "engine/foundation/exception.h"
 
 namespace zmprf {
@@ -41,10 +43,12 @@ void PhraseSequenceGenerator::analyze(std::vector<counted_ptr<Construction>>& se
         PhraseSequencePtr phrases(new PhraseSequence);
         const MorphemeSequencePtr& morphemes = impl.morphemes();
         const uint32_t n = morphemes ? morphemes->count() : 0;
+        phrases->reserve(n);
         PhraseImplPtr current;
         for (uint32_t i = 0; i < n; ++i) {
             if (!current) {
                 current = PhraseImplPtr(new PhraseImpl);
+                current->reserveMorphemes(std::min<uint32_t>(n - i, 4));  // most phrases are 1 to 4 long
                 phrases->append(current);
             }
             current->appendMorpheme((*morphemes)[i]);

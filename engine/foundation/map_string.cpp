@@ -81,11 +81,12 @@ bool mapString(std::uint32_t flags, std::u16string_view source, std::u16string& 
         static const PairTable toHalf = makePairTable(false);
         replacePairs(work, toHalf);
     }
-    std::u16string mapped;
-    if (!ferro::platform::mapLocaleString(flags, work, mapped)) return false;
-    if (flags & lcmapflag::kHiragana) {
+    if (!ferro::platform::mapLocaleStringInPlace(flags, work)) return false;
+    std::u16string& mapped = work;
+    if ((flags & lcmapflag::kHiragana) &&
+        mapped.find_first_of(std::u16string_view(u"\u30F4\u3094")) != std::u16string::npos) {
         std::u16string out;
-        out.reserve(mapped.size());
+        out.reserve(mapped.size() + 4);
         for (char16_t c : mapped) {
             if (c == 0x30F4 || c == 0x3094) {
                 out += u"う゛";

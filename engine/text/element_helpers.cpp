@@ -44,16 +44,16 @@ int32_t parseLong(const std::u16string& text, bool* ok) {
 }
 
 std::u16string toFullWidth(const std::u16string& text) {
-    std::u16string out = text;
-    mapString(lcmapflag::kFullWidth, text, out);
+    std::u16string out;
+    if (!mapString(lcmapflag::kFullWidth, text, out)) out = text;
     return out;
 }
 
 std::u16string toFullWidth(const char16_t* text) { return toFullWidth(std::u16string(text != nullptr ? text : u"")); }
 
 std::u16string toHalfWidth(const std::u16string& text) {
-    std::u16string out = text;
-    mapString(lcmapflag::kHalfWidth, text, out);
+    std::u16string out;
+    if (!mapString(lcmapflag::kHalfWidth, text, out)) out = text;
     return out;
 }
 

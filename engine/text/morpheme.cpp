@@ -8,9 +8,9 @@ namespace zmprf {
 
 namespace {
 
-constexpr std::uint16_t kTaigenBaseMask = 0x8400;
-constexpr std::uint16_t kParticleBaseMask = 0x0200;
-constexpr std::uint16_t kUnknownBaseMask = 0x0008;
+constexpr std::uint16_t kTaigenBaseMask = MorphemeImpl::MonoImpl::kTaigenBaseMask;
+constexpr std::uint16_t kParticleBaseMask = MorphemeImpl::MonoImpl::kParticleBaseMask;
+constexpr std::uint16_t kUnknownBaseMask = MorphemeImpl::MonoImpl::kUnknownBaseMask;
 
 bool inRange(std::uint32_t value, std::uint32_t low, std::uint32_t high) { return value >= low && value <= high; }
 

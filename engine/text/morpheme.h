@@ -94,8 +94,13 @@ using MorphemeAttributePtr = counted_ptr<MorphemeAttribute>;
 class MorphemeImpl final : public Morpheme {
 public:
     // One analysis of the owner's surface.
-    class MonoImpl : public Morpheme {
+    class MonoImpl final : public Morpheme {
     public:
+        // Masks of the base class that make the sub class the taigen, particle or unknown class.
+        static constexpr std::uint16_t kTaigenBaseMask = 0x8400;
+        static constexpr std::uint16_t kParticleBaseMask = 0x0200;
+        static constexpr std::uint16_t kUnknownBaseMask = 0x0008;
+
         MonoImpl(std::uint32_t start, const std::u16string* text, MorphemeAttributePtr attribute)
             : start_(start), text_(text), attribute_(std::move(attribute)) {}
 
@@ -109,6 +114,37 @@ public:
         std::uint16_t conjugationType() const override { return attribute_->conjugationType; }
         std::uint16_t conjugationRow() const override { return attribute_->conjugationRow; }
         std::uint16_t conjugationForm() const override { return attribute_->conjugationForm; }
+        // What Morpheme::testClass answers, read from the attribute without the virtual accessors.
+        bool testClass(std::uint16_t field, std::uint16_t mask) const override {
+            const MorphemeAttribute& a = *attribute_;
+            std::uint16_t value = 0;
+            switch (field) {
+                case kClassBase:
+                    value = a.base;
+                    break;
+                case kClassTaigen:
+                    value = (a.base & kTaigenBaseMask) != 0 ? a.sub : 0;
+                    break;
+                case kClassParticle:
+                    value = (a.base & kParticleBaseMask) != 0 ? a.sub : 0;
+                    break;
+                case kClassUnknown:
+                    value = (a.base & kUnknownBaseMask) != 0 ? a.sub : 0;
+                    break;
+                case kClassConjugationType:
+                    value = a.conjugationType;
+                    break;
+                case kClassConjugationRow:
+                    value = a.conjugationRow;
+                    break;
+                case kClassConjugationForm:
+                    value = a.conjugationForm;
+                    break;
+                default:
+                    return false;
+            }
+            return (value & mask) != 0;
+        }
         bool findWordIds(const std::uint32_t* first, const std::uint32_t* last,
                          std::vector<std::uint32_t>* out) const override;
         bool hasWordId(std::uint32_t id) const override { return attribute_->wordIds.contains(id); }

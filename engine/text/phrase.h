@@ -45,6 +45,8 @@ public:
 
     // Adds a morpheme at the end (while grouping a sentence).
     void appendMorpheme(const MorphemeImplPtr& morpheme);
+    // Room for n morphemes before they are appended.
+    void reserveMorphemes(std::uint32_t n) { morphemes_.reserve(n); }
     // Finishes the phrase: inserts the empty endings after one-step verb stems, sets the part indices, stores
     // the surface and computes the type code. Called once, after the last morpheme is appended.
     void finalize();
@@ -110,6 +112,7 @@ public:
     // Unchecked access.
     const PhraseImpl& operator[](std::uint32_t i) const { return *phrases_[i]; }
     void append(const PhraseImplPtr& phrase) { phrases_.push_back(phrase); }
+    void reserve(std::uint32_t n) { phrases_.reserve(n); }
     void clear() { phrases_.clear(); }
 
 private:
