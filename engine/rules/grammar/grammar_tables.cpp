@@ -84,6 +84,11 @@ ParticleOmissionPairSet buildParticleOmissionPairs() {
     return set;
 }
 
+const ParticleOmissionPairSet& particleOmissionPairs() {
+    static const ParticleOmissionPairSet set = buildParticleOmissionPairs();
+    return set;
+}
+
 bool containsParticleOmissionPair(const ParticleOmissionPairSet& set, const std::u16string& word1,
                                   const std::u16string& reading1, uint32_t pos1, const std::u16string& word2,
                                   const std::u16string& reading2, uint32_t pos2) {

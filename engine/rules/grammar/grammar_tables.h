@@ -36,6 +36,8 @@ using ParticleOmissionPairSet = std::set<ParticleOmissionPair, ParticleOmissionP
 const std::vector<ParticleOmissionPair>& particleOmissionTable();
 // The set of the table's rows; of rows equal under the order the first is kept.
 ParticleOmissionPairSet buildParticleOmissionPairs();
+// The set built once, on first use, and shared (the table is parsed only when the rule first needs it).
+const ParticleOmissionPairSet& particleOmissionPairs();
 bool containsParticleOmissionPair(const ParticleOmissionPairSet& set, const std::u16string& word1,
                                   const std::u16string& reading1, uint32_t pos1, const std::u16string& word2,
                                   const std::u16string& reading2, uint32_t pos2);

@@ -40,8 +40,7 @@ bool has(const Morpheme& m, uint16_t field, uint16_t mask) { return m.testClass(
 JosiNukeFunc::JosiNukeFunc() : JosiNukeFunc(rosterEntry("JosiNukeFunc")) {}
 
 JosiNukeFunc::JosiNukeFunc(const RosterEntry& entry)
-    : ProofFunctionImpl(entry.functionId, entry.displayName, entry.needsMorphAnalysis, entry.level),
-      acceptedPairs_(buildParticleOmissionPairs()) {}
+    : ProofFunctionImpl(entry.functionId, entry.displayName, entry.needsMorphAnalysis, entry.level) {}
 
 void JosiNukeFunc::configure(ProofCommand& command, const OptionMap& options) {
     (void)command;
@@ -67,9 +66,10 @@ bool JosiNukeFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) {
     const Morpheme& n = *prev.lastMorpheme();
     const Morpheme& f = *next.firstMorpheme();
     if (f.hasWordId(kWordIdNoParticleNeeded)) return false;
-    if (containsParticleOmissionPair(acceptedPairs_, n.text(), n.reading(), n.posCode(), f.text(), f.reading(),
+    const ParticleOmissionPairSet& acceptedPairs = particleOmissionPairs();
+    if (containsParticleOmissionPair(acceptedPairs, n.text(), n.reading(), n.posCode(), f.text(), f.reading(),
                                      f.posCode()) ||
-        containsParticleOmissionWords(acceptedPairs_, n.text(), f.text(), f.posCode())) {
+        containsParticleOmissionWords(acceptedPairs, n.text(), f.text(), f.posCode())) {
         return false;
     }
     if (isSplitCompound(prev, next)) return false;

@@ -1,6 +1,7 @@
 // The missing-particle rule: a phrase ending in a bare noun followed by a predicate phrase (学校行きます) or
 // by another bare noun. Noun-predicate pairs that do without a particle (時間あれば) are accepted from the
-// built-in pair table. The finding spans both phrases; no candidates.
+// built-in pair table
+// (read on the rule's first use, shared by every instance). The finding spans both phrases; no candidates.
 #pragma once
 
 #include "engine/core/rule_roster.h"
@@ -28,8 +29,6 @@ private:
     static bool hasPredicate(const PhraseIterator& next);
     static bool isExemptPair(const PhraseIterator& prev, const PhraseIterator& next);
     void reportMissingParticle(EventManager& events, const PhraseIterator& prev, const PhraseIterator& next);
-
-    ParticleOmissionPairSet acceptedPairs_;
 };
 
 }  // namespace zmprf
