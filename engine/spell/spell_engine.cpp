@@ -1,7 +1,9 @@
 // The engine state's life cycle and the opening, checking and closing of the eight dictionary slots.
 #include "engine/spell/spell_engine.h"
 
+#include <cerrno>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "engine/foundation/path_utils.h"
@@ -36,22 +38,30 @@ void clearFinding(SplParam* param) {
     if (param->candidates) param->candidates[0] = static_cast<char>(0xFF);
 }
 
-// Reads a file's first bytes for the header checks.
-int readHead(const std::string& path, std::string& head) {
-    if (checkSpellFileName(path) != kCodeOk) return kCodeBadFileName;
-    ferro::platform::FileResult read = ferro::platform::readFile(path, head, std::size_t(64) << 20);
-    if (!read)
-        return read.errorCode == ENOENT ? kCodeNotFound : read.errorCode == EACCES ? kCodeSharing : kCodeReadWrite;
-    return kCodeOk;
+int readErrorCode(const ferro::platform::FileResult& read) {
+    return read.errorCode == ENOENT ? kCodeNotFound : read.errorCode == EACCES ? kCodeSharing : kCodeReadWrite;
 }
 
 // The check of one file for a slot: the slot-time header check for slots 0, 6 and 7 (extension slots are
-// checked as user dictionaries), and the protected flag of a user slot.
+// checked as user dictionaries), and the protected flag of a user slot. Regular files are mapped, not copied;
+// other files (a pipe, a device) are read as before.
 int checkSlotFile(const std::string& path, unsigned slot, bool userSlot) {
-    std::string image;
-    int code = readHead(path, image);
-    if (code != kCodeOk) return code;
-    code = SpellDictionary::checkHeaderForSlot(image, slot >= 6 ? slot : 0);
+    if (checkSpellFileName(path) != kCodeOk) return kCodeBadFileName;
+    constexpr std::size_t kMaxBytes = std::size_t(64) << 20;
+    std::shared_ptr<const ferro::platform::MappedFile> mapped;
+    std::string copy;
+    std::string_view image;
+    ferro::platform::FileResult read = ferro::platform::mapFile(path, mapped, kMaxBytes);
+    if (read) {
+        image = std::string_view(reinterpret_cast<const char*>(mapped->data()), mapped->size());
+    } else if (read.errorCode == ENODEV) {
+        read = ferro::platform::readFile(path, copy, kMaxBytes);
+        if (!read) return readErrorCode(read);
+        image = copy;
+    } else {
+        return readErrorCode(read);
+    }
+    int code = SpellDictionary::checkHeaderForSlot(image, slot >= 6 ? slot : 0);
     if (code != kCodeOk) return code;
     if (userSlot && SpellDictionary::imageIsProtected(image)) return kCodeNotUpdatable;
     return kCodeOk;
