@@ -176,11 +176,31 @@ counted_ptr<Regex> compileRule(std::u16string_view line) {
     return expression;
 }
 
+namespace {
+
+// The built-in rules as expressions, compiled on first need (only texts with a broken surrogate pair run them)
+// and shared.
+const TextSplitter::Rule& builtInExpressions() {
+    static const TextSplitter::Rule rules = [] {
+        TextSplitter::Rule out;
+        out.maxLength = TextSplitter::kDefaultMaxLength;
+        for (const BuiltInRule& rule : kBuiltInRules) {
+            if (counted_ptr<Regex> expression = compileRule(rule.pattern)) {
+                out.reInfos(rule.kind).push_back(TextSplitter::RuleEntry{expression, rule.pattern});
+            }
+        }
+        return out;
+    }();
+    return rules;
+}
+
+}  // namespace
+
 TextSplitter::TextSplitter() : rules_(new Rule()) {}
 
 void TextSplitter::split(std::u16string_view t) {
-    const Rule& rules = *rules_;
-    const bool builtIn = rules.builtIn && wellFormed(t);
+    const bool builtIn = rules_->builtIn && wellFormed(t);
+    const Rule& rules = rules_->builtIn && !builtIn ? builtInExpressions() : *rules_;
     std::set<std::uint32_t> basic;
     if (builtIn) {
         basic = builtInEnds(t);
@@ -269,27 +289,9 @@ void TextSplitter::loadRuleLines(const std::vector<std::u16string>& lines) {
 }
 
 void TextSplitter::loadDefaultRules() {
-    // The expressions are compiled once; copies share the compiled form.
-    struct Compiled {
-        RuleKind kind;
-        Regex expression;
-        std::u16string source;
-    };
-    static const std::vector<Compiled> compiled = [] {
-        std::vector<Compiled> out;
-        for (const BuiltInRule& rule : kBuiltInRules) {
-            if (counted_ptr<Regex> expression = compileRule(rule.pattern)) {
-                out.push_back(Compiled{rule.kind, *expression, rule.pattern});
-            }
-        }
-        return out;
-    }();
     counted_ptr<Rule> rules(new Rule());
     rules->maxLength = kDefaultMaxLength;
-    rules->builtIn = compiled.size() == std::size(kBuiltInRules);
-    for (const Compiled& rule : compiled) {
-        rules->reInfos(rule.kind).push_back(RuleEntry{counted_ptr<Regex>(new Regex(rule.expression)), rule.source});
-    }
+    rules->builtIn = true;
     rules_ = rules;
 }
 

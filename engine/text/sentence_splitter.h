@@ -39,7 +39,8 @@ public:
     class Rule {
     public:
         std::uint32_t maxLength = 0;  // 0 means kDefaultMaxLength
-        // The built-in rules, which split in one pass without the expressions (same sentences).
+        // The built-in rules, which split in one pass without the expressions (same sentences). Their lists
+        // stay empty: the expressions are compiled on first need, for a text the one pass cannot take.
         bool builtIn = false;
         // The list of a kind; throws zmprf::Exception (code 3) for any other kind.
         std::vector<RuleEntry>& reInfos(std::int32_t kind);

@@ -58,6 +58,8 @@ TEST(SentenceSplitter, BuiltInRules) {
         {u"本当！？はい。", "0:本当！？はい。"},
         {u"半角｡ピリオド.", "0:半角｡|3:ピリオド."},
         {u"𠮟る。\U00020B9F。", "0:𠮟る。|4:\U00020B9F。"},
+        // A broken surrogate pair: the built-in rules run as expressions, compiled on this first need.
+        {std::u16string(u"前") + char16_t(0xD800) + u"。後。", std::string("0:前\xEF\xBF\xBD。|3:後。")},
     };
     for (const auto& [text, expected] : cases) EXPECT_EQ(split(splitter, text), expected);
 }
