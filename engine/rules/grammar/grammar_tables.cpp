@@ -41,7 +41,7 @@ std::vector<std::vector<std::u16string>> tableRows(std::u16string_view text) {
     return rows;
 }
 
-uint32_t toNumber(const std::u16string& cell) {
+uint32_t toNumber(std::u16string_view cell) {
     uint32_t value = 0;
     if (cell.empty()) throw std::logic_error("particle-omission pair table: empty code");
     for (char16_t c : cell) {
@@ -68,10 +68,34 @@ bool particleOmissionPairLess(const ParticleOmissionPair& a, const ParticleOmiss
 
 const std::vector<ParticleOmissionPair>& particleOmissionTable() {
     static const std::vector<ParticleOmissionPair> table = [] {
+        // The rows are cut straight into pairs (no intermediate rows of cells): read at a rule's first use.
         std::vector<ParticleOmissionPair> out;
-        for (const auto& row : tableRows(grammar::embedded::kParticleOmissionPairs)) {
-            if (row.size() != 4) throw std::logic_error("particle-omission pair table: a row without 4 columns");
-            out.push_back({row[0], {}, toNumber(row[1]), row[2], {}, toNumber(row[3])});
+        std::u16string_view text = grammar::embedded::kParticleOmissionPairs;
+        bool header = true;
+        while (!text.empty()) {
+            const std::size_t end = text.find(u'\n');
+            std::u16string_view line = text.substr(0, end);
+            text.remove_prefix(end == std::u16string_view::npos ? text.size() : end + 1);
+            if (!line.empty() && line.back() == u'\r') line.remove_suffix(1);
+            if (header) {
+                header = false;
+                continue;
+            }
+            if (line.empty()) continue;
+            std::u16string_view cells[4];
+            std::size_t count = 0, start = 0;
+            while (true) {
+                const std::size_t tab = line.find(u'\t', start);
+                const std::u16string_view cell =
+                    line.substr(start, tab == std::u16string_view::npos ? std::u16string_view::npos : tab - start);
+                if (count < 4) cells[count] = cell;
+                ++count;
+                if (tab == std::u16string_view::npos) break;
+                start = tab + 1;
+            }
+            if (count != 4) throw std::logic_error("particle-omission pair table: a row without 4 columns");
+            out.push_back({std::u16string(cells[0]), {}, toNumber(cells[1]), std::u16string(cells[2]), {},
+                           toNumber(cells[3])});
         }
         return out;
     }();
