@@ -116,12 +116,14 @@ const ParticleOmissionPairSet& particleOmissionPairs() {
 bool containsParticleOmissionPair(const ParticleOmissionPairSet& set, const std::u16string& word1,
                                   const std::u16string& reading1, uint32_t pos1, const std::u16string& word2,
                                   const std::u16string& reading2, uint32_t pos2) {
-    return set.count(ParticleOmissionPair{word1, reading1, pos1, word2, reading2, pos2}) != 0;
+    (void)reading1;
+    (void)reading2;  // the readings take no part in the order
+    return set.find(ParticleOmissionKey{word1, pos1, word2, pos2}) != set.end();
 }
 
 bool containsParticleOmissionWords(const ParticleOmissionPairSet& set, const std::u16string& word1,
                                    const std::u16string& word2, uint32_t pos2) {
-    for (auto it = set.lower_bound(ParticleOmissionPair{word1, {}, 0, {}, {}, 0});
+    for (auto it = set.lower_bound(ParticleOmissionKey{word1, 0, {}, 0});
          it != set.end() && it->word1 == word1; ++it) {
         if (it->word2 == word2 && it->pos2 == pos2) return true;
     }

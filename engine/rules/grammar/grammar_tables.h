@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zmprf {
@@ -25,9 +26,32 @@ struct ParticleOmissionPair {
 
 // Order by word1, pos1, word2, pos2 (UTF-16 unit comparison); the readings are ignored.
 bool particleOmissionPairLess(const ParticleOmissionPair& a, const ParticleOmissionPair& b);
+// The ordering fields of a pair, as views (a lookup key that copies no string).
+struct ParticleOmissionKey {
+    std::u16string_view word1;
+    uint32_t pos1 = 0;
+    std::u16string_view word2;
+    uint32_t pos2 = 0;
+};
+inline ParticleOmissionKey particleOmissionKeyOf(const ParticleOmissionPair& p) {
+    return {p.word1, p.pos1, p.word2, p.pos2};
+}
+inline bool particleOmissionKeyLess(const ParticleOmissionKey& a, const ParticleOmissionKey& b) {
+    if (const int c = a.word1.compare(b.word1); c != 0) return c < 0;
+    if (a.pos1 != b.pos1) return a.pos1 < b.pos1;
+    if (const int c = a.word2.compare(b.word2); c != 0) return c < 0;
+    return a.pos2 < b.pos2;
+}
 struct ParticleOmissionPairOrder {
+    using is_transparent = void;
     bool operator()(const ParticleOmissionPair& a, const ParticleOmissionPair& b) const {
         return particleOmissionPairLess(a, b);
+    }
+    bool operator()(const ParticleOmissionPair& a, const ParticleOmissionKey& b) const {
+        return particleOmissionKeyLess(particleOmissionKeyOf(a), b);
+    }
+    bool operator()(const ParticleOmissionKey& a, const ParticleOmissionPair& b) const {
+        return particleOmissionKeyLess(a, particleOmissionKeyOf(b));
     }
 };
 using ParticleOmissionPairSet = std::set<ParticleOmissionPair, ParticleOmissionPairOrder>;
