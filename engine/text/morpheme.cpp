@@ -249,10 +249,7 @@ const Morpheme& MORPHINFO::elementAt(std::int32_t) const { return NullMorpheme::
 
 // ---- NullMorpheme ----
 
-const Morpheme& NullMorpheme::instance() {
-    static const NullMorpheme null;
-    return null;
-}
+constinit const NullMorpheme NullMorpheme::null_;
 
 // ---- toBaseForm ----
 
