@@ -125,8 +125,8 @@ MorphemeImplPtr MorphDicEngineImpl::joinNumeral(MorphCursor& cursor, const std::
     }
     if (rest == 0) {
         cursor = copy;
-        MorphemeImplPtr joined(new MorphemeImpl);
-        MorphemeAttributePtr attribute(new MorphemeAttribute);
+        MorphemeImplPtr joined = make_counted<MorphemeImpl>();
+        MorphemeAttributePtr attribute = make_counted<MorphemeAttribute>();
         joined->set(start, text.substr(start, n));
         attribute->posCode = 57;
         attribute->reading = normalised;
@@ -150,8 +150,8 @@ MorphemeImplPtr MorphDicEngineImpl::buildMorpheme(const CMorphMorph& morph, cons
     if (start < 0 || static_cast<size_t>(start) > text.size()) {
         throw MorphException(kCreateMorpheme, 24, u"形態素情報の取得失敗");
     }
-    MorphemeImplPtr morpheme(new MorphemeImpl);
-    MorphemeAttributePtr attribute(new MorphemeAttribute);
+    MorphemeImplPtr morpheme = make_counted<MorphemeImpl>();
+    MorphemeAttributePtr attribute = make_counted<MorphemeAttribute>();
     const size_t length = std::max(morph.nGetLength(), 0);
     morpheme->set(static_cast<uint32_t>(start), text.substr(static_cast<size_t>(start), length));
     completeAttribute(*attribute, morph, extra);

@@ -284,7 +284,7 @@ std::vector<MorphemeAttributePtr> MorphDicEngineImpl::lookupAttributes(const std
         if (stripped.empty() || !find(stripped)) return out;
     }
     for (CMorphWord& word : words.words()) {
-        MorphemeAttributePtr attribute(new MorphemeAttribute);
+        MorphemeAttributePtr attribute = make_counted<MorphemeAttribute>();
         attribute->posCode = static_cast<uint32_t>(word.nGetHinCode());
         char16_t reading[256];  // filled up to the length answered
         const int length = word.nGetYomi(reading, 256);

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <type_traits>
 #include <utility>
 
@@ -32,9 +33,27 @@ struct counter_pd final : counter_base {
     void destroy() override { delete this; }
     T* object;
 };
+
+// Count block that also holds the object itself (one allocation, made by make_counted).
+template <class T>
+struct counter_inplace final : counter_base {
+    template <class... Args>
+    explicit counter_inplace(Args&&... args) {
+        ::new (static_cast<void*>(storage)) T(std::forward<Args>(args)...);
+    }
+    T* object() { return std::launder(reinterpret_cast<T*>(storage)); }
+    void dispose() override { object()->~T(); }
+    void destroy() override { delete this; }
+    alignas(T) unsigned char storage[sizeof(T)];
+};
 }  // namespace detail
 
 template <class T, class D = single_deleter<T>>
+class counted_ptr;
+template <class T, class... Args>
+counted_ptr<T> make_counted(Args&&... args);
+
+template <class T, class D>
 class counted_ptr {
 public:
     using element_type = T;
@@ -61,7 +80,7 @@ public:
     counted_ptr(const counted_ptr<U, E>& other) : ptr_(other.ptr_), block_(other.block_) {
         addRef();
     }
-    virtual ~counted_ptr() { release(); }
+    ~counted_ptr() { release(); }
 
     counted_ptr& operator=(const counted_ptr& other) {
         if (block_ != other.block_) {
@@ -129,6 +148,8 @@ public:
 private:
     template <class U, class E>
     friend class counted_ptr;
+    template <class U, class... Args>
+    friend counted_ptr<U> make_counted(Args&&... args);
 
     void addRef() {
         if (block_ != nullptr) ++block_->count;
@@ -137,5 +158,16 @@ private:
     T* ptr_ = nullptr;
     detail::counter_base* block_ = nullptr;
 };
+
+// Makes an object owned by a new counted_ptr with one allocation for the object and its count (as
+// std::make_shared does). The object is destroyed with the last share, as its own type.
+template <class T, class... Args>
+counted_ptr<T> make_counted(Args&&... args) {
+    auto* block = new detail::counter_inplace<T>(std::forward<Args>(args)...);
+    counted_ptr<T> result;
+    result.ptr_ = block->object();
+    result.block_ = block;
+    return result;
+}
 
 }  // namespace zmprf

@@ -185,13 +185,13 @@ bool MorphemeImpl::appendPart(const MorphemeAttributePtr& attribute) {
             return false;
         }
     }
-    parts_.emplace_back(new MonoImpl(start_, &text_, attribute));
+    parts_.push_back(make_counted<MonoImpl>(start_, &text_, attribute));
     return true;
 }
 
 void MorphemeImpl::resetParts(const MorphemeAttributePtr& attribute) {
     parts_.clear();
-    parts_.emplace_back(new MonoImpl(start_, &text_, attribute));
+    parts_.push_back(make_counted<MonoImpl>(start_, &text_, attribute));
 }
 
 const Morpheme& MorphemeImpl::elementAt(std::int32_t i) const {
@@ -249,10 +249,7 @@ const Morpheme& MORPHINFO::elementAt(std::int32_t) const { return NullMorpheme::
 
 // ---- NullMorpheme ----
 
-const Morpheme& NullMorpheme::instance() {
-    static const NullMorpheme null;
-    return null;
-}
+constinit const NullMorpheme NullMorpheme::null_;
 
 // ---- toBaseForm ----
 

@@ -264,7 +264,8 @@ private:
 // The morpheme that stands for no morpheme; one shared object.
 class NullMorpheme : public Morpheme {
 public:
-    static const Morpheme& instance();
+    // The one object, made before any code runs (constant-initialised), so asking for it costs no check.
+    static const Morpheme& instance() { return null_; }
 
     const std::u16string& text() const override { return text_; }
     const std::u16string& reading() const override { return text_; }
@@ -287,7 +288,8 @@ public:
     const Morpheme& elementAt(std::int32_t) const override { return *this; }
 
 private:
-    NullMorpheme() = default;
+    constexpr NullMorpheme() = default;
+    static const NullMorpheme null_;
     const std::u16string text_;
 };
 

@@ -301,7 +301,7 @@ std::uint32_t SentenceSplitter::createConstructions(std::vector<counted_ptr<Cons
     std::vector<counted_ptr<Construction>> made;
     made.reserve(splitter_->sentences().size());
     for (const TextSplitter::Sentence& sentence : splitter_->sentences()) {
-        made.push_back(counted_ptr<Construction>(new ConstructionImpl(sentence.offset, sentence.text)));
+        made.push_back(make_counted<ConstructionImpl>(sentence.offset, sentence.text));
     }
     out = std::move(made);
     return static_cast<std::uint32_t>(out.size());

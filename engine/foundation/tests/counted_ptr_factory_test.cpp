@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 namespace zmprf {
@@ -79,6 +80,32 @@ public:
 protected:
     void registerCreators() override { registerCreator(u"one", &makeOne); }
 };
+
+TEST(CountedPtr, MadeInOneBlockLivesUntilTheLastShareOfAnyType) {
+    int deaths = 0;
+    {
+        counted_ptr<Derived> made = make_counted<Derived>(&deaths);
+        EXPECT_EQ(made.use_count(), 1);
+        counted_ptr<Tracked> base(made);
+        made.release();
+        EXPECT_EQ(deaths, 0);
+        EXPECT_EQ(base.use_count(), 1);
+        counted_ptr<Derived> back = base.dynamic_pointer_cast<Derived>();
+        EXPECT_EQ(back.get(), base.get());
+        EXPECT_EQ(base.use_count(), 2);
+        base.reset();
+        EXPECT_EQ(deaths, 0);
+    }
+    EXPECT_EQ(deaths, 1);
+}
+
+struct Throwing {
+    explicit Throwing(int) { throw std::runtime_error("refused"); }
+};
+
+TEST(CountedPtr, MadeObjectWhoseConstructorThrowsLeavesNothing) {
+    EXPECT_THROW(make_counted<Throwing>(1), std::runtime_error);
+}
 
 TEST(Factory, RegistersOnceAndCreatesByKey) {
     TestFactory f;
