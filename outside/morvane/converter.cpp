@@ -55,25 +55,7 @@ void assignUtf8(std::u16string& target, std::string_view text) {
         spill.resize(text.size());
         out = spill.data();
     }
-    size_t at = 0;
-    int32_t i = 0;
-    const int32_t n = static_cast<int32_t>(text.size());
-    const auto* s = reinterpret_cast<const uint8_t*>(text.data());
-    while (i < n) {
-        UChar32 c = s[i];
-        if (c < 0x80) {
-            ++i;
-        } else {
-            U8_NEXT(s, i, n, c);
-            if (c < 0) c = 0xFFFD;
-        }
-        if (c <= 0xFFFF) {
-            out[at++] = static_cast<char16_t>(c);
-        } else {
-            out[at++] = static_cast<char16_t>(U16_LEAD(c));
-            out[at++] = static_cast<char16_t>(U16_TRAIL(c));
-        }
-    }
+    const std::size_t at = utf8ToUtf16Into(text, out);
     target.assign(out, at);
 }
 

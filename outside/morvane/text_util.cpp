@@ -7,9 +7,7 @@
 
 namespace morvane {
 
-std::u16string utf8ToUtf16(std::string_view text) {
-    // Never more units than bytes: written in place, then cut to the length used.
-    std::u16string out(text.size(), u'\0');
+std::size_t utf8ToUtf16Into(std::string_view text, char16_t* out) {
     size_t at = 0;
     int32_t i = 0;
     const int32_t n = static_cast<int32_t>(text.size());
@@ -29,7 +27,13 @@ std::u16string utf8ToUtf16(std::string_view text) {
             out[at++] = static_cast<char16_t>(U16_TRAIL(c));
         }
     }
-    out.resize(at);
+    return at;
+}
+
+std::u16string utf8ToUtf16(std::string_view text) {
+    // Never more units than bytes: written in place, then cut to the length used.
+    std::u16string out(text.size(), u'\0');
+    out.resize(utf8ToUtf16Into(text, out.data()));
     return out;
 }
 

@@ -1,12 +1,16 @@
 // Small text helpers of the analyser: UTF-8/UTF-16 conversion, kana and script classes.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace morvane {
 
 std::u16string utf8ToUtf16(std::string_view text);
+// The same conversion into `out`, which must hold text.size() units (never more units than bytes); answers the
+// number of units written.
+std::size_t utf8ToUtf16Into(std::string_view text, char16_t* out);
 std::string utf16ToUtf8(std::u16string_view text);
 
 // Hiragana to katakana; half-width katakana to full width; other characters unchanged.
