@@ -199,7 +199,6 @@ bool CExecProofReadCmd::answerFinding(const RESULTDATA& result, const OPTIONVALU
   }
 
   Position position = locate(m_lines, result.start, result.length);
-  m_answerLength = static_cast<unsigned int>(std::strlen(m_answer));
   if (!m_bridge->addProofreadResultString(position.startLine, position.startPos, position.endLine, position.endPos,
                                           displayName.c_str(), detail.c_str(), candidateCount < 0 ? 0 : candidateCount,
                                           candidatePointers.data(), result.level, id, &m_answer, &m_answerLength)) {

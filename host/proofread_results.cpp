@@ -1,5 +1,6 @@
 #include "host/proofread_results.h"
 
+#include <algorithm>
 #include <tuple>
 
 namespace ferro::host {
@@ -92,23 +93,32 @@ std::vector<RESULTDATA> ResultMerger::finish() {
   return std::move(m_kept);
 }
 
+namespace {
+
+// The index of the line holding `offset`, looking from line `from` on; lines.size() when there is none. The
+// lines of splitLines are sorted and disjoint, so the first line ending at or after the offset is the only one
+// that can hold it: a binary search finds what a scan from `from` would.
+std::size_t lineHolding(const std::vector<ROWDATA>& lines, std::size_t from, int offset) {
+  auto at = std::lower_bound(lines.begin() + static_cast<std::ptrdiff_t>(from), lines.end(), offset,
+                             [](const ROWDATA& line, int value) { return line.end < value; });
+  if (at == lines.end() || at->start > offset) return lines.size();
+  return static_cast<std::size_t>(at - lines.begin());
+}
+
+}  // namespace
+
 Position locate(const std::vector<ROWDATA>& lines, int start, int length) {
   Position position;
   if (start < 0) return position;
+  std::size_t first = lineHolding(lines, 0, start);
+  if (first == lines.size()) return position;
+  position.startLine = static_cast<int>(first);
+  position.startPos = start - lines[first].start;
   int last = start + length - 1;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const ROWDATA& line = lines[i];
-    if (position.startLine < 0) {
-      if (line.start <= start && start <= line.end) {
-        position.startLine = static_cast<int>(i);
-        position.startPos = start - line.start;
-      }
-    }
-    if (position.startLine >= 0 && line.start <= last && last <= line.end) {
-      position.endLine = static_cast<int>(i);
-      position.endPos = last - line.start;
-      break;
-    }
+  std::size_t final = lineHolding(lines, first, last);
+  if (final != lines.size()) {
+    position.endLine = static_cast<int>(final);
+    position.endPos = last - lines[final].start;
   }
   return position;
 }

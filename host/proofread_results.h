@@ -55,7 +55,7 @@ struct Position {
   bool operator==(const Position&) const = default;
 };
 
-// Line and column of a result's first and last unit (0-based, UTF-16 units).
+// Line and column of a result's first and last unit (0-based, UTF-16 units), in lines as splitLines makes them.
 Position locate(const std::vector<ROWDATA>& lines, int start, int length);
 
 // The detail text to answer with, composed from the service's texts; empty when the detail stays as it is.

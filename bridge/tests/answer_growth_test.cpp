@@ -107,6 +107,49 @@ TEST(AnswerGrowth, BytesEqualThoseOfAnAnswerBuiltWhole) {
   EXPECT_EQ(result.text(), R"({"version":"1.0","statusCode":200,"statusType":"SUCCESS","reason":"x"})");
 }
 
+// The item written in place and the item the component adds to an answer it reads whole (a buffer the bridge
+// did not hand out) are the same bytes, whatever the texts and numbers hold.
+TEST(AnswerGrowth, FindingsWrittenInPlaceEqualThoseAddedToAWholeAnswer) {
+  const char16_t loneHigh[] = {u'a', 0xD800, 0};
+  const char16_t loneLow[] = {0xDC00, u'b', 0};
+  const char16_t twoHighs[] = {0xD83D, 0xD83D, 0xDE00, 0};
+  const char16_t controls[] = {0x01, 0x08, 0x09, 0x0A, 0x0C, 0x0D, 0x1F, 0x7F, u'/', u'"', u'\\', 0};
+  const char16_t* someCandidates[] = {u"候補", nullptr, u"", controls, loneLow};
+  struct Case {
+    int startLine, startPos, endLine, endPos;
+    const char16_t* reason;
+    const char16_t* detail;
+    int candcount;
+    const char16_t* const* candidates;
+    int level;
+    std::uint32_t ignoreKey;
+  };
+  const Case cases[] = {
+      {0, 1, 0, 2, u"誤字脱字", u"「\"」\\\n", 2, kCandidates, 1, 4294967295u},
+      {-1, -1, -1, -1, nullptr, nullptr, 0, nullptr, 0, 0},
+      {2147483647, -2147483647 - 1, 7, 0, u"", u"", -3, someCandidates, -1, 1},
+      {3, 4, 5, 6, controls, loneHigh, 5, someCandidates, 2, 123456789},
+      {1, 0, 1, 0, twoHighs, u"𠮷\u2026\uFFFD\uFEFF", 1, someCandidates + 4, 2, 0},
+  };
+  for (const Case& c : cases) {
+    JSONParserWrapper wrapper;
+    Answer inPlace;
+    ASSERT_TRUE(wrapper.GenerateProofreadResultString(u"1.0", &inPlace.data, &inPlace.length));
+    Answer whole;
+    whole.data = static_cast<char*>(std::malloc(inPlace.length + 1));
+    std::memcpy(whole.data, inPlace.data, inPlace.length + 1);
+    whole.length = inPlace.length;
+    for (Answer* answer : {&inPlace, &whole}) {
+      for (int k = 0; k < 2; ++k) {
+        ASSERT_TRUE(wrapper.addProofreadResultString(c.startLine, c.startPos, c.endLine, c.endPos, c.reason,
+                                                     c.detail, c.candcount, c.candidates, c.level, c.ignoreKey,
+                                                     &answer->data, &answer->length));
+      }
+    }
+    EXPECT_EQ(inPlace.text(), whole.text());
+  }
+}
+
 TEST(AnswerGrowth, FinishingALargeAnswerNeedsNoCopyOfIt) {
   JSONParserWrapper wrapper;
   Answer answer;

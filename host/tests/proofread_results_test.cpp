@@ -69,6 +69,37 @@ TEST(Positions, LineAndColumnOfFirstAndLastUnit) {
   for (const Case& c : cases) EXPECT_EQ(locate(lines, c.start, c.length), c.expected) << c.start << "+" << c.length;
 }
 
+// The position search gives what a scan of the lines from the first gives, for every start and length on
+// texts with empty lines, carriage returns and with and without a final line feed.
+TEST(Positions, SearchAgreesWithAScanOfTheLines) {
+  auto scan = [](const std::vector<ROWDATA>& lines, int start, int length) {
+    Position position;
+    if (start < 0) return position;
+    int last = start + length - 1;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (position.startLine < 0 && lines[i].start <= start && start <= lines[i].end) {
+        position.startLine = static_cast<int>(i);
+        position.startPos = start - lines[i].start;
+      }
+      if (position.startLine >= 0 && lines[i].start <= last && last <= lines[i].end) {
+        position.endLine = static_cast<int>(i);
+        position.endPos = last - lines[i].start;
+        break;
+      }
+    }
+    return position;
+  };
+  for (std::u16string_view text : {u"", u"\n", u"\n\n", u"ab\n\ncd\r\n", u"ab\n\ncd\r\ne", u"一\n二三\n\n四五六"}) {
+    auto lines = splitLines(text);
+    const int size = static_cast<int>(text.size());
+    for (int start = -1; start <= size + 1; ++start) {
+      for (int length = 0; start + length <= size + 2; ++length) {
+        EXPECT_EQ(locate(lines, start, length), scan(lines, start, length)) << start << "+" << length;
+      }
+    }
+  }
+}
+
 TEST(ComposedDetail, ByRuleAndTexts) {
   struct Case {
     unsigned int rule;

@@ -5,6 +5,8 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
@@ -107,6 +109,34 @@ Answer findingObject(int startLine, int startPos, int endLine, int endPos, const
   finding["ignoreKey"] = ignoreKey;
   return finding;
 }
+
+// Writes one item of an answer as the JSON library's dump writes it (compact, keys in the order written): the
+// texts go through the library's own string escaping, so quotes, backslashes, control characters and the
+// U+FFFD of a lone surrogate come out exactly as in a dumped object.
+class ItemWriter {
+ public:
+  ItemWriter() : m_serializer(nlohmann::detail::output_adapter<char, std::string>(m_out), ' ', kReplace) {}
+
+  void literal(std::string_view bytes) { m_out.append(bytes); }
+  template <typename Integer>
+  void integer(std::string_view prefix, Integer value) {
+    m_out.append(prefix);
+    char digits[24];
+    auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
+    m_out.append(digits, end);
+  }
+  void text(std::string_view prefix, std::u16string_view value) {
+    m_out.append(prefix);
+    const nlohmann::json string(toUtf8(value));  // the converted text moves in: no copy
+    m_serializer.dump(string, /*pretty_print=*/false, /*ensure_ascii=*/false, /*indent_step=*/0);
+  }
+  ByteArray take() const { return ByteArray(m_out.begin(), m_out.end()); }
+
+ private:
+  static constexpr auto kReplace = nlohmann::detail::error_handler_t::replace;
+  std::string m_out;
+  nlohmann::detail::serializer<nlohmann::json> m_serializer;
+};
 
 Answer presetObject(int id, const std::u16string& name) {
   Answer preset = Answer::object();
@@ -217,8 +247,22 @@ ByteArray ResponseJsonParser::findingItem(int startLine, int startPos, int endLi
                                           const std::u16string& reason, const std::u16string& detail, int candcount,
                                           const std::vector<std::u16string>& candidates, int level,
                                           std::uint32_t ignoreKey) {
-  return detail::serialize(
-      findingObject(startLine, startPos, endLine, endPos, reason, detail, candcount, candidates, level, ignoreKey));
+  // The same bytes as findingObject's dump, written straight into the item: one finding per call of a long
+  // answer, so the object's keys, nodes and copies of every text are worth saving.
+  ItemWriter item;
+  item.integer("{\"startLine\":", startLine);
+  item.integer(",\"startPos\":", startPos);
+  item.integer(",\"endLine\":", endLine);
+  item.integer(",\"endPos\":", endPos);
+  item.text(",\"reason\":", reason);
+  item.text(",\"detail\":", detail);
+  item.literal(",\"candidates\":[");
+  std::size_t count = candcount <= 0 ? 0 : std::min(static_cast<std::size_t>(candcount), candidates.size());
+  for (std::size_t k = 0; k < count; ++k) item.text(k == 0 ? "" : ",", candidates[k]);
+  item.integer("],\"level\":", level);
+  item.integer(",\"ignoreKey\":", ignoreKey);
+  item.literal("}");
+  return item.take();
 }
 
 ByteArray ResponseJsonParser::presetItem(int id, const std::u16string& name) {
