@@ -348,6 +348,46 @@ TEST(BridgeAnswer, SurrogatesOutsidePairsBecomeReplacementCharacters) {
             "b\xEF\xBF\xBD");
 }
 
+// Texts cross between UTF-16 and UTF-8 unchanged both ways, whatever their mix of characters; only a surrogate
+// outside a pair becomes U+FFFD. Random texts from a small alphabet of awkward units (fixed seed).
+TEST(BridgeAnswer, TextsOfAnyMixConvertExactlyBothWays) {
+  const char16_t alphabet[] = {u'a', u'\n', u'"', u'\\', 0x01, 0x7F, u'漢', 0xD842, 0xDFB7, 0xD800, 0xDBFF, 0xDC00,
+                               0xFFFD, 0xFEFF, 0x2028, 0x00E9};
+  std::uint32_t seed = 12345;
+  auto next = [&seed](std::uint32_t bound) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % bound;
+  };
+  for (int round = 0; round < 300; ++round) {
+    std::u16string text;
+    for (std::uint32_t n = next(12); n > 0; --n) text.push_back(alphabet[next(std::size(alphabet))]);
+    std::u16string mended = text;  // what the answers carry: lone surrogates as U+FFFD
+    for (std::size_t i = 0; i < mended.size(); ++i) {
+      bool high = mended[i] >= 0xD800 && mended[i] < 0xDC00, low = mended[i] >= 0xDC00 && mended[i] < 0xE000;
+      if (high && i + 1 < mended.size() && mended[i + 1] >= 0xDC00 && mended[i + 1] < 0xE000) {
+        ++i;
+      } else if (high || low) {
+        mended[i] = 0xFFFD;
+      }
+    }
+    SCOPED_TRACE(utf8(mended));
+    JSONParserWrapper wrapper;
+    AnswerBuffer result;
+    ASSERT_TRUE(wrapper.GenerateResultString(200, u"SUCCESS", text.c_str(), u"1.0", &result.data, &result.length));
+    EXPECT_EQ(result.parsed()["reason"], utf8(mended));
+    AnswerBuffer findings;
+    ASSERT_TRUE(wrapper.GenerateProofreadResultString(u"1.0", &findings.data, &findings.length));
+    const char16_t* candidates[] = {text.c_str()};
+    ASSERT_TRUE(wrapper.addProofreadResultString(0, 0, 0, 0, u"r", text.c_str(), 1, candidates, 0, 0, &findings.data,
+                                                 &findings.length));
+    EXPECT_EQ(findings.parsed()["findings"][0]["detail"], utf8(mended));
+    EXPECT_EQ(findings.parsed()["findings"][0]["candidates"][0], utf8(mended));
+    Received request = parse(json({{"text", utf8(mended)}, {"presetID", 0}}).dump());
+    ASSERT_EQ(request.calls, 1);
+    EXPECT_EQ(request.text, mended);
+  }
+}
+
 // The host side of addSection: fills records from a small table, keeping its texts alive.
 struct SectionHost {
   std::vector<OPTDATA> records;

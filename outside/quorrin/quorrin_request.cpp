@@ -13,6 +13,7 @@
 #include <iterator>
 #include <limits>
 #include <optional>
+#include <string_view>
 
 namespace quorrin {
 namespace {
@@ -152,10 +153,11 @@ void replaceLoneSurrogateEscapes(std::string& text) {
 
 std::u16string report(const char* begin, const char* end) {
   // A zero byte is never valid in JSON text (the reader would take it for the end of the input).
-  if (std::find(begin, end, '\0') != end) return u"the request holds a zero byte";
+  // (Both searches go through the C library's byte search: a request carries a long text.)
+  const std::string_view bytes(begin, static_cast<std::size_t>(end - begin));
+  if (bytes.find('\0') != std::string_view::npos) return u"the request holds a zero byte";
   std::string mended;
-  static constexpr char kEscape[] = {'\\', 'u'};
-  if (std::search(begin, end, kEscape, kEscape + 2) != end) {
+  if (bytes.find("\\u") != std::string_view::npos) {
     mended.assign(begin, end);
     replaceLoneSurrogateEscapes(mended);
     begin = mended.data();
