@@ -112,27 +112,65 @@ inline uint32_t leU32(const uint8_t* p) {
     }
 }
 
-// The largest of count little-endian 32-bit numbers at p (0 when there are none).
-uint32_t maxLeU32(const uint8_t* p, size_t count) {
-    uint32_t m[8] = {};
-    size_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-        for (size_t k = 0; k < 8; ++k) m[k] = std::max(m[k], leU32(p + 4 * (i + k)));
+// Four 32-bit numbers side by side (the compiler's vector extension: SSE2 on x86-64, plain code elsewhere),
+// compared as signed numbers: the checks below take numbers with the top bit set apart, so that one signed
+// compare per lane decides (x86-64 has no unsigned one before SSE4.1).
+typedef int32_t I32x4 __attribute__((vector_size(16)));
+
+inline I32x4 loadLeI32x4(const uint8_t* p) {
+    I32x4 v;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&v, p, sizeof v);
+    } else {
+        for (int k = 0; k < 4; ++k) v[k] = static_cast<int32_t>(leU32(p + 4 * k));
     }
-    for (; i < count; ++i) m[0] = std::max(m[0], leU32(p + 4 * i));
-    return *std::max_element(std::begin(m), std::end(m));
+    return v;
+}
+
+inline bool anyLane(I32x4 v) { return (v[0] | v[1] | v[2] | v[3]) != 0; }
+
+// Whether any of count little-endian 32-bit numbers at p is above limit.
+bool anyAbove(const uint8_t* p, size_t count, uint32_t limit) {
+    size_t i = 0;
+    if (limit < 0x80000000u) {
+        const I32x4 bound = {static_cast<int32_t>(limit), static_cast<int32_t>(limit), static_cast<int32_t>(limit),
+                             static_cast<int32_t>(limit)};
+        I32x4 above = {0, 0, 0, 0};
+        I32x4 top = {0, 0, 0, 0};  // numbers of 2^31 or more are above limit too
+        for (; i + 4 <= count; i += 4) {
+            const I32x4 v = loadLeI32x4(p + 4 * i);
+            above |= v > bound;
+            top |= v;
+        }
+        if (anyLane(above) || anyLane(top < 0)) return true;
+    }
+    for (; i < count; ++i) {
+        if (leU32(p + 4 * i) > limit) return true;
+    }
+    return false;
 }
 
 // Whether count little-endian 32-bit numbers at p never decrease and none is above limit.
 bool ascendingTo(const uint8_t* p, size_t count, uint32_t limit) {
     if (count == 0) return true;
-    uint32_t broken = 0;  // any step down, gathered without a branch per number
+    if (leU32(p + 4 * (count - 1)) > limit) return false;
     size_t i = 0;
-    for (; i + 9 <= count; i += 8) {
-        for (size_t k = 0; k < 8; ++k) broken |= leU32(p + 4 * (i + k)) > leU32(p + 4 * (i + k + 1)) ? 1u : 0u;
+    if (limit < 0x80000000u) {
+        // Ascending to the last, which is at most limit: no number has the top bit set and every step is a
+        // signed step up.
+        I32x4 down = {0, 0, 0, 0};
+        I32x4 top = {0, 0, 0, 0};
+        for (; i + 5 <= count; i += 4) {
+            const I32x4 v = loadLeI32x4(p + 4 * i);
+            down |= v > loadLeI32x4(p + 4 * i + 4);
+            top |= v;
+        }
+        if (anyLane(down) || anyLane(top < 0)) return false;
     }
-    for (; i + 1 < count; ++i) broken |= leU32(p + 4 * i) > leU32(p + 4 * (i + 1)) ? 1u : 0u;
-    return broken == 0 && leU32(p + 4 * (count - 1)) <= limit;
+    for (; i + 1 < count; ++i) {
+        if (leU32(p + 4 * i) > leU32(p + 4 * i + 4)) return false;
+    }
+    return true;
 }
 
 bool keyLess(const WordRecord& a, const WordRecord& b) {
@@ -409,7 +447,7 @@ std::shared_ptr<const DicFile> DicFile::fromImage(std::shared_ptr<const void> ow
     dic->entryEnd_ = r.at + areaSize;
     // Every offset is checked here; the entries themselves are read (bounds-checked) when they are looked up.
     // (an offset o is in range when o + 2 <= areaSize: the notation's unit count fits)
-    if (count > 0 && (areaSize < 2 || maxLeU32(offsetsAt, count) > areaSize - 2)) {
+    if (count > 0 && (areaSize < 2 || anyAbove(offsetsAt, count, areaSize - 2))) {
         throw CMorphException(kErrorNotDictionary, -1, 0, what + ": entry offset out of range");
     }
     r.at = dic->entryEnd_;
