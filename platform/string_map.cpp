@@ -5,6 +5,8 @@
 #include <unicode/unistr.h>
 #include <unicode/utf16.h>
 
+#include <array>
+#include <cstdint>
 #include <vector>
 
 namespace ferro::platform {
@@ -17,10 +19,30 @@ constexpr char16_t kSemiVoicedCombining = 0x309A;
 constexpr char16_t kVoicedSpacing = 0x309B;      // ゛
 constexpr char16_t kSemiVoicedSpacing = 0x309C;  // ゜
 
+// A partner (0: none) for every BMP character, kept in pages of 256: only the few pages that hold partners
+// are stored, every other page is the shared page of zeros (a few KB instead of 128 KB to fill and fault in).
+class PartnerTable {
+ public:
+  PartnerTable() : pages_(1) { page_.fill(0); }
+  char16_t operator[](char16_t c) const { return pages_[page_[c >> 8]][c & 0xFF]; }
+  void set(char16_t c, char16_t partner) {
+    std::uint16_t& page = page_[c >> 8];
+    if (page == 0) {
+      page = static_cast<std::uint16_t>(pages_.size());
+      pages_.emplace_back();
+    }
+    pages_[page][c & 0xFF] = partner;
+  }
+
+ private:
+  std::vector<std::array<char16_t, 256>> pages_;  // page 0: all zeros
+  std::array<std::uint16_t, 256> page_;            // the page of each high byte
+};
+
 // Width partners of every BMP character, taken from the Unicode <wide> and <narrow> decompositions.
 struct WidthTables {
-  std::vector<char16_t> toFull = std::vector<char16_t>(0x10000, 0);
-  std::vector<char16_t> toHalf = std::vector<char16_t>(0x10000, 0);
+  PartnerTable toFull;
+  PartnerTable toHalf;
   const icu::Normalizer2* nfc = nullptr;
 
   WidthTables() {
@@ -36,21 +58,22 @@ struct WidthTables {
       icu::UnicodeString partner;
       if (!nfkc->getRawDecomposition(c, partner) || partner.length() != 1) continue;
       char16_t other = partner.charAt(0);
+      const auto self = static_cast<char16_t>(c);
       if (type == U_DT_WIDE) {  // c is the full-width form of `other`
-        if (!toHalf[c]) toHalf[c] = other;
-        if (!toFull[other]) toFull[other] = static_cast<char16_t>(c);
+        if (!toHalf[self]) toHalf.set(self, other);
+        if (!toFull[other]) toFull.set(other, self);
       } else {  // c is the half-width form of `other`
-        if (!toFull[c]) toFull[c] = other;
-        if (!toHalf[other]) toHalf[other] = static_cast<char16_t>(c);
+        if (!toFull[self]) toFull.set(self, other);
+        if (!toHalf[other]) toHalf.set(other, self);
       }
     }
     // Alone, the half-width sound marks widen to the spacing marks; both forms narrow back.
-    toFull[kVoicedHalf] = kVoicedSpacing;
-    toFull[kSemiVoicedHalf] = kSemiVoicedSpacing;
-    toHalf[kVoicedSpacing] = kVoicedHalf;
-    toHalf[kSemiVoicedSpacing] = kSemiVoicedHalf;
-    toHalf[kVoicedCombining] = kVoicedHalf;
-    toHalf[kSemiVoicedCombining] = kSemiVoicedHalf;
+    toFull.set(kVoicedHalf, kVoicedSpacing);
+    toFull.set(kSemiVoicedHalf, kSemiVoicedSpacing);
+    toHalf.set(kVoicedSpacing, kVoicedHalf);
+    toHalf.set(kSemiVoicedSpacing, kSemiVoicedHalf);
+    toHalf.set(kVoicedCombining, kVoicedHalf);
+    toHalf.set(kSemiVoicedCombining, kSemiVoicedHalf);
   }
 };
 

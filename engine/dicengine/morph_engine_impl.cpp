@@ -187,7 +187,7 @@ std::unique_ptr<PrfApliTableHeader> MorphDicEngineImpl::resetDictionary(const st
         if (size > 0) analyser_.lFuncExtra(3, block.data(), block.size());
         block.resize(static_cast<size_t>(size));
         auto table = std::make_unique<PrfApliTableHeader>();
-        ByteArchive archive(block);
+        ByteArchive archive(block, true);  // the block is not needed after: its bytes are moved in, not copied
         if (!table->read(archive)) {
             throw MorphException(kResetDictionary, 25, u"校正用アプリテーブルヘッダの読み込み失敗");
         }

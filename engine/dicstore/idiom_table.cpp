@@ -69,7 +69,7 @@ int32_t DoubleArrayTrie::search(const char16_t* text, std::vector<uint8_t>& out)
 }
 
 bool DoubleArrayTrie::load(const std::vector<uint8_t>& bytes) {
-    reset(kDefaultCells);
+    // Nothing is kept from before: success replaces every member below, failure resets them.
     size_t pos = 0;
     auto u32 = [&](uint32_t& v) {
         if (pos > bytes.size() || bytes.size() - pos < 4) return false;

@@ -1,8 +1,11 @@
 #include "outside/morvane/dic_file.h"
 
 #include <xxhash.h>
+// The same hash through the library's dispatcher, which takes the widest vector unit the processor has.
+#include <xxh_x86dispatch.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -98,6 +101,78 @@ public:
     bool failed = false;
 };
 
+// Little-endian 32-bit numbers read in place, eight at a time where the compiler makes vector code of it.
+inline uint32_t leU32(const uint8_t* p) {
+    if constexpr (std::endian::native == std::endian::little) {
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        return v;
+    } else {
+        return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
+    }
+}
+
+// Four 32-bit numbers side by side (the compiler's vector extension: SSE2 on x86-64, plain code elsewhere),
+// compared as signed numbers: the checks below take numbers with the top bit set apart, so that one signed
+// compare per lane decides (x86-64 has no unsigned one before SSE4.1).
+typedef int32_t I32x4 __attribute__((vector_size(16)));
+
+inline I32x4 loadLeI32x4(const uint8_t* p) {
+    I32x4 v;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&v, p, sizeof v);
+    } else {
+        for (int k = 0; k < 4; ++k) v[k] = static_cast<int32_t>(leU32(p + 4 * k));
+    }
+    return v;
+}
+
+inline bool anyLane(I32x4 v) { return (v[0] | v[1] | v[2] | v[3]) != 0; }
+
+// Whether any of count little-endian 32-bit numbers at p is above limit.
+bool anyAbove(const uint8_t* p, size_t count, uint32_t limit) {
+    size_t i = 0;
+    if (limit < 0x80000000u) {
+        const I32x4 bound = {static_cast<int32_t>(limit), static_cast<int32_t>(limit), static_cast<int32_t>(limit),
+                             static_cast<int32_t>(limit)};
+        I32x4 above = {0, 0, 0, 0};
+        I32x4 top = {0, 0, 0, 0};  // numbers of 2^31 or more are above limit too
+        for (; i + 4 <= count; i += 4) {
+            const I32x4 v = loadLeI32x4(p + 4 * i);
+            above |= v > bound;
+            top |= v;
+        }
+        if (anyLane(above) || anyLane(top < 0)) return true;
+    }
+    for (; i < count; ++i) {
+        if (leU32(p + 4 * i) > limit) return true;
+    }
+    return false;
+}
+
+// Whether count little-endian 32-bit numbers at p never decrease and none is above limit.
+bool ascendingTo(const uint8_t* p, size_t count, uint32_t limit) {
+    if (count == 0) return true;
+    if (leU32(p + 4 * (count - 1)) > limit) return false;
+    size_t i = 0;
+    if (limit < 0x80000000u) {
+        // Ascending to the last, which is at most limit: no number has the top bit set and every step is a
+        // signed step up.
+        I32x4 down = {0, 0, 0, 0};
+        I32x4 top = {0, 0, 0, 0};
+        for (; i + 5 <= count; i += 4) {
+            const I32x4 v = loadLeI32x4(p + 4 * i);
+            down |= v > loadLeI32x4(p + 4 * i + 4);
+            top |= v;
+        }
+        if (anyLane(down) || anyLane(top < 0)) return false;
+    }
+    for (; i + 1 < count; ++i) {
+        if (leU32(p + 4 * i) > leU32(p + 4 * i + 4)) return false;
+    }
+    return true;
+}
+
 bool keyLess(const WordRecord& a, const WordRecord& b) {
     return std::tie(a.hyoki, a.code, a.yomi) < std::tie(b.hyoki, b.code, b.yomi);
 }
@@ -191,7 +266,7 @@ std::vector<uint8_t> DicFile::image(DicContents c) {
 }
 
 uint32_t DicFile::checksum(const uint8_t* bytes, size_t size) {
-    return static_cast<uint32_t>(XXH3_64bits(bytes, size));
+    return static_cast<uint32_t>(XXH3_64bits_dispatch(bytes, size));
 }
 
 void DicFile::seal(std::vector<uint8_t>& image) {
@@ -289,7 +364,7 @@ bool readOwnBytes(const std::string& path, const ferro::platform::FileStamp& sta
         if (file.read(buffer.get(), kChunk, done) != 0) return false;
         if (total < sealed) {
             const size_t hashed = std::min(done, sealed - total);
-            if (XXH3_64bits_update(state.get(), buffer.get(), hashed) != XXH_OK) return false;
+            if (XXH3_64bits_update_dispatch(state.get(), buffer.get(), hashed) != XXH_OK) return false;
         }
         gatherNotations(wanted, order, next, active, buffer.get(), total, total + done);
         total += done;
@@ -352,20 +427,17 @@ std::shared_ptr<const DicFile> DicFile::fromImage(std::shared_ptr<const void> ow
     if (!r.take(size_t{count} * 4)) {
         throw CMorphException(kErrorNotDictionary, -1, 0, what + ": truncated entry index");
     }
-    dic->offsets_ = LeU32Table(b.data() + r.at, count);
+    const uint8_t* const offsetsAt = b.data() + r.at;
+    dic->offsets_ = LeU32Table(offsetsAt, count);
     r.at += size_t{count} * 4;
     if (!r.take(size_t{0x10001} * 4)) {
         throw CMorphException(kErrorNotDictionary, -1, 0, what + ": truncated first-unit index");
     }
-    dic->firstUnit_ = LeU32Table(b.data() + r.at, 0x10001);
+    const uint8_t* const firstUnitAt = b.data() + r.at;
+    dic->firstUnit_ = LeU32Table(firstUnitAt, 0x10001);
     r.at += size_t{0x10001} * 4;
-    uint32_t previous = 0;
-    for (size_t u = 0; u < dic->firstUnit_.size(); ++u) {
-        const uint32_t bound = dic->firstUnit_[u];
-        if (bound < previous || bound > count) {
-            throw CMorphException(kErrorNotDictionary, -1, 0, what + ": broken first-unit index");
-        }
-        previous = bound;
+    if (!ascendingTo(firstUnitAt, 0x10001, count)) {
+        throw CMorphException(kErrorNotDictionary, -1, 0, what + ": broken first-unit index");
     }
     const uint32_t areaSize = r.u32();
     if (r.failed || !r.take(areaSize)) {
@@ -374,11 +446,9 @@ std::shared_ptr<const DicFile> DicFile::fromImage(std::shared_ptr<const void> ow
     dic->entryBase_ = r.at;
     dic->entryEnd_ = r.at + areaSize;
     // Every offset is checked here; the entries themselves are read (bounds-checked) when they are looked up.
-    for (size_t i = 0; i < dic->offsets_.size(); ++i) {
-        const uint32_t o = dic->offsets_[i];
-        if (o >= areaSize || areaSize - o < 2) {
-            throw CMorphException(kErrorNotDictionary, -1, 0, what + ": entry offset out of range");
-        }
+    // (an offset o is in range when o + 2 <= areaSize: the notation's unit count fits)
+    if (count > 0 && (areaSize < 2 || anyAbove(offsetsAt, count, areaSize - 2))) {
+        throw CMorphException(kErrorNotDictionary, -1, 0, what + ": entry offset out of range");
     }
     r.at = dic->entryEnd_;
     const uint32_t forcedCount = r.u32();
@@ -419,7 +489,11 @@ std::shared_ptr<const DicFile> DicFile::fromImage(std::shared_ptr<const void> ow
             dic->forcedFirst_[notation[0]] = true;
             dic->forcedWords_.emplace_back(std::move(notation), index);
         }
-        std::sort(dic->forcedWords_.begin(), dic->forcedWords_.end());
+        // Entries are sorted by notation and the forced words come by ascending entry number, so a sound
+        // file gives them in order already; sorted only when they are not.
+        if (!std::is_sorted(dic->forcedWords_.begin(), dic->forcedWords_.end())) {
+            std::sort(dic->forcedWords_.begin(), dic->forcedWords_.end());
+        }
     }
     return dic;
 }

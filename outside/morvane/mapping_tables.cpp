@@ -1,7 +1,6 @@
 #include "outside/morvane/mapping_tables.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <stdexcept>
 
 #include "outside/morvane/text_util.h"
@@ -14,10 +13,57 @@ bool matches(const std::u16string& pattern, std::u16string_view value) {
     return (pattern.size() == 1 && pattern[0] == u'*') || std::u16string_view(pattern) == value;
 }
 
-int toCode(const std::u16string& cell) {
+// A cell's number as atoi reads it (leading blanks, a sign, the digits up to the first other character); 0 for
+// "-".
+int toCode(std::u16string_view cell) {
     if (cell == u"-") return 0;
-    return std::atoi(utf16ToUtf8(cell).c_str());
+    size_t i = 0;
+    while (i < cell.size() && (cell[i] == u' ' || (cell[i] >= u'\t' && cell[i] <= u'\r'))) ++i;
+    bool negative = false;
+    if (i < cell.size() && (cell[i] == u'+' || cell[i] == u'-')) negative = cell[i++] == u'-';
+    long value = 0;
+    for (; i < cell.size() && cell[i] >= u'0' && cell[i] <= u'9' && value <= 0x7FFFFFFF; ++i) {
+        value = value * 10 + (cell[i] - u'0');
+    }
+    return static_cast<int>(negative ? -value : value);
 }
+
+// Calls row(cells) for each row of an embedded table (as parseRows cuts it), the cells being views of the
+// table's text converted once.
+template <typename Row>
+void forEachRow(const char* text, size_t columns, Row row) {
+    const std::u16string all = utf8ToUtf16(text);
+    std::vector<std::u16string_view> cells;
+    cells.reserve(columns + 1);
+    bool headerSeen = false;
+    size_t pos = 0;
+    while (pos < all.size()) {
+        size_t end = all.find(u'\n', pos);
+        if (end == std::u16string::npos) end = all.size();
+        std::u16string_view line = std::u16string_view(all).substr(pos, end - pos);
+        pos = end + 1;
+        if (!line.empty() && line.back() == u'\r') line.remove_suffix(1);
+        if (line.empty() || line.front() == u'#') continue;
+        if (!headerSeen) {
+            headerSeen = true;
+            continue;
+        }
+        cells.clear();
+        size_t start = 0;
+        while (true) {
+            size_t tab = line.find(u'\t', start);
+            cells.push_back(line.substr(start, tab == std::u16string_view::npos ? tab : tab - start));
+            if (tab == std::u16string_view::npos) break;
+            start = tab + 1;
+        }
+        if (cells.size() != columns) {
+            throw std::runtime_error("analyser table row with a wrong column count: " + utf16ToUtf8(line));
+        }
+        row(cells);
+    }
+}
+
+using Cells = std::vector<std::u16string_view>;
 
 }  // namespace
 
@@ -54,9 +100,10 @@ std::vector<std::vector<std::u16string>> MappingTables::parseRows(const char* te
 }
 
 MappingTables::MappingTables() {
-    for (auto& r : parseRows(embedded::k_word_classes, 6)) {
-        wordClasses_.push_back({r[0], r[1], r[2], r[3], r[4], toCode(r[5])});
-    }
+    forEachRow(embedded::k_word_classes, 6, [this](const Cells& r) {
+        wordClasses_.push_back({std::u16string(r[0]), std::u16string(r[1]), std::u16string(r[2]),
+                                std::u16string(r[3]), std::u16string(r[4]), toCode(r[5])});
+    });
     for (const auto& row : wordClasses_) {
         if (row.pos == u"*") continue;
         auto it = std::find_if(byPos_.begin(), byPos_.end(), [&](const auto& b) { return b.first == row.pos; });
@@ -83,15 +130,26 @@ MappingTables::MappingTables() {
             }
         }
     }
-    for (auto& r : parseRows(embedded::k_auxiliaries, 5)) {
-        auxiliaries_.push_back({r[0], r[1], r[2], toCode(r[3]), toCode(r[4])});
-    }
-    for (auto& r : parseRows(embedded::k_auxiliary_verbs, 3)) {
-        auxiliaryVerbs_.push_back({r[0], r[1], toCode(r[2])});
-    }
-    for (auto& r : parseRows(embedded::k_one_step_verbs, 1)) lexicalOneStepVerbs_.insert(r[0]);
-    for (auto& r : parseRows(embedded::k_stem_codes, 2)) stemCodes_[r[0]] = toCode(r[1]);
-    for (auto& r : parseRows(embedded::k_counters, 3)) counters_.push_back({r[0], r[1], toCode(r[2])});
+    forEachRow(embedded::k_auxiliaries, 5, [this](const Cells& r) {
+        auxiliaries_.push_back({std::u16string(r[0]), std::u16string(r[1]), std::u16string(r[2]), toCode(r[3]),
+                                toCode(r[4])});
+    });
+    forEachRow(embedded::k_auxiliary_verbs, 3, [this](const Cells& r) {
+        auxiliaryVerbs_.push_back({std::u16string(r[0]), std::u16string(r[1]), toCode(r[2])});
+    });
+    forEachRow(embedded::k_one_step_verbs, 1, [this](const Cells& r) { lexicalOneStepVerbs_.emplace(r[0]); });
+    forEachRow(embedded::k_stem_codes, 2, [this](const Cells& r) {
+        const int code = toCode(r[1]);
+        const auto at = stemCodes_.lower_bound(r[0]);
+        if (at != stemCodes_.end() && at->first == r[0]) {
+            at->second = code;  // a later row of the same base form wins
+        } else {
+            stemCodes_.emplace_hint(at, std::u16string(r[0]), code);
+        }
+    });
+    forEachRow(embedded::k_counters, 3, [this](const Cells& r) {
+        counters_.push_back({std::u16string(r[0]), std::u16string(r[1]), toCode(r[2])});
+    });
 }
 
 const MappingTables& MappingTables::instance() {

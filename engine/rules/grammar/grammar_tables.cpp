@@ -1,5 +1,6 @@
 #include "engine/rules/grammar/grammar_tables.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string_view>
 #include <tuple>
@@ -68,9 +69,11 @@ bool particleOmissionPairLess(const ParticleOmissionPair& a, const ParticleOmiss
 
 const std::vector<ParticleOmissionPair>& particleOmissionTable() {
     static const std::vector<ParticleOmissionPair> table = [] {
-        // The rows are cut straight into pairs (no intermediate rows of cells): read at a rule's first use.
+        // The rows are cut straight into pairs of views of the embedded text (constant data that lives as long
+        // as the library): read at a rule's first use, no string copied.
         std::vector<ParticleOmissionPair> out;
         std::u16string_view text = grammar::embedded::kParticleOmissionPairs;
+        out.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), u'\n')));
         bool header = true;
         while (!text.empty()) {
             const std::size_t end = text.find(u'\n');
@@ -94,19 +97,40 @@ const std::vector<ParticleOmissionPair>& particleOmissionTable() {
                 start = tab + 1;
             }
             if (count != 4) throw std::logic_error("particle-omission pair table: a row without 4 columns");
-            out.push_back({std::u16string(cells[0]), {}, toNumber(cells[1]), std::u16string(cells[2]), {},
-                           toNumber(cells[3])});
+            out.push_back({cells[0], {}, toNumber(cells[1]), cells[2], {}, toNumber(cells[3])});
         }
         return out;
     }();
     return table;
 }
 
-ParticleOmissionPairSet buildParticleOmissionPairs() {
-    ParticleOmissionPairSet set;
-    for (const ParticleOmissionPair& row : particleOmissionTable()) set.insert(row);  // keeps the first
-    return set;
+ParticleOmissionPairSet::ParticleOmissionPairSet(std::vector<ParticleOmissionPair> rows) : pairs_(std::move(rows)) {
+    std::stable_sort(pairs_.begin(), pairs_.end(), particleOmissionPairLess);
+    // std::unique keeps the first of each run of equal rows: with the stable sort, the first in row order.
+    pairs_.erase(std::unique(pairs_.begin(), pairs_.end(),
+                             [](const ParticleOmissionPair& a, const ParticleOmissionPair& b) {
+                                 return !particleOmissionPairLess(a, b);
+                             }),
+                 pairs_.end());
 }
+
+bool ParticleOmissionPairSet::insert(const ParticleOmissionPair& pair) {
+    const auto at = std::lower_bound(pairs_.begin(), pairs_.end(), pair, particleOmissionPairLess);
+    if (at != pairs_.end() && !particleOmissionPairLess(pair, *at)) return false;
+    pairs_.insert(at, pair);
+    return true;
+}
+
+ParticleOmissionPairSet::const_iterator ParticleOmissionPairSet::lower_bound(const ParticleOmissionKey& key) const {
+    return std::lower_bound(pairs_.begin(), pairs_.end(), key, ParticleOmissionPairOrder());
+}
+
+ParticleOmissionPairSet::const_iterator ParticleOmissionPairSet::find(const ParticleOmissionKey& key) const {
+    const auto at = lower_bound(key);
+    return at != pairs_.end() && !particleOmissionKeyLess(key, particleOmissionKeyOf(*at)) ? at : pairs_.end();
+}
+
+ParticleOmissionPairSet buildParticleOmissionPairs() { return ParticleOmissionPairSet(particleOmissionTable()); }
 
 const ParticleOmissionPairSet& particleOmissionPairs() {
     static const ParticleOmissionPairSet set = buildParticleOmissionPairs();

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,13 +13,14 @@ namespace zmprf {
 const std::vector<std::u16string>& builtinOnomatopoeiaPatterns();
 
 // A noun and the predicate word that may follow it without a particle (時間 あ: 時間あれば). The readings are
-// kept but take no part in ordering or lookup.
+// kept but take no part in ordering or lookup. The words are views: of the built-in table's text (constant
+// data of the library) for the built-in pairs; a pair made elsewhere views text that outlives it.
 struct ParticleOmissionPair {
-    std::u16string word1;
-    std::u16string reading1;
+    std::u16string_view word1;
+    std::u16string_view reading1;
     uint32_t pos1 = 0;
-    std::u16string word2;
-    std::u16string reading2;
+    std::u16string_view word2;
+    std::u16string_view reading2;
     uint32_t pos2 = 0;
 };
 
@@ -54,7 +54,25 @@ struct ParticleOmissionPairOrder {
         return particleOmissionKeyLess(a, particleOmissionKeyOf(b));
     }
 };
-using ParticleOmissionPairSet = std::set<ParticleOmissionPair, ParticleOmissionPairOrder>;
+// The pairs in that order, one of each (a sorted array: built at once from the table, looked up by halving).
+class ParticleOmissionPairSet {
+public:
+    using const_iterator = std::vector<ParticleOmissionPair>::const_iterator;
+    ParticleOmissionPairSet() = default;
+    // The rows in order; of rows equal under the order the first is kept.
+    explicit ParticleOmissionPairSet(std::vector<ParticleOmissionPair> rows);
+    // Adds a pair unless an equal one is there (the first is kept); whether it was added.
+    bool insert(const ParticleOmissionPair& pair);
+    const_iterator find(const ParticleOmissionKey& key) const;
+    const_iterator lower_bound(const ParticleOmissionKey& key) const;
+    const_iterator begin() const { return pairs_.begin(); }
+    const_iterator end() const { return pairs_.end(); }
+    std::size_t size() const { return pairs_.size(); }
+    bool empty() const { return pairs_.empty(); }
+
+private:
+    std::vector<ParticleOmissionPair> pairs_;
+};
 
 // The rows of the built-in pair table, in table order.
 const std::vector<ParticleOmissionPair>& particleOmissionTable();

@@ -1,8 +1,9 @@
 #include "engine/rules/notation/era_table.h"
 
+#include <algorithm>
 #include <array>
-#include <charconv>
-#include <map>
+#include <climits>
+#include <cstdint>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -21,9 +22,13 @@ extern const char16_t* const kEraAbbreviations;
 
 namespace {
 
-std::vector<std::vector<std::u16string>> tableRows(std::u16string_view text) {
-    std::vector<std::vector<std::u16string>> out;
+// Calls row(fields, count) for each data line of an embedded table (the header line and comments dropped),
+// the fields being views of the text cut at tabs (at most kMaxFields of them kept; count is the real number).
+constexpr std::size_t kMaxFields = 8;
+template <typename Row>
+void forEachRow(std::u16string_view text, Row row) {
     bool header = false;
+    std::u16string_view fields[kMaxFields];
     while (!text.empty()) {
         const std::size_t end = text.find(u'\n');
         std::u16string_view line = text.substr(0, end);
@@ -34,35 +39,44 @@ std::vector<std::vector<std::u16string>> tableRows(std::u16string_view text) {
             header = true;
             continue;
         }
-        std::vector<std::u16string> fields;
+        std::size_t count = 0;
         std::size_t start = 0;
         for (std::size_t tab; (tab = line.find(u'\t', start)) != std::u16string_view::npos; start = tab + 1) {
-            fields.emplace_back(line.substr(start, tab - start));
+            if (count < kMaxFields) fields[count] = line.substr(start, tab - start);
+            ++count;
         }
-        fields.emplace_back(line.substr(start));
-        out.push_back(std::move(fields));
+        if (count < kMaxFields) fields[count] = line.substr(start);
+        ++count;
+        row(fields, count);
     }
-    return out;
 }
 
-std::int32_t yearField(const std::u16string& field) {
-    const std::string ascii = ferro::platform::toUtf8(field);
-    std::int32_t value = 0;
-    const auto [end, error] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
-    if (error != std::errc() || end != ascii.data() + ascii.size() || value < 0) {
-        throw std::runtime_error("era table: bad year " + ascii);
+// A year: decimal digits only, within 32 bits.
+std::int32_t yearField(std::u16string_view field) {
+    std::int64_t value = 0;
+    bool ok = !field.empty() && field.size() <= 10;
+    for (char16_t c : field) {
+        if (c < u'0' || c > u'9') ok = false;
+        value = value * 10 + (c - u'0');
     }
-    return value;
+    if (!ok || value > INT32_MAX) {
+        throw std::runtime_error("era table: bad year " + ferro::platform::toUtf8(std::u16string(field)));
+    }
+    return static_cast<std::int32_t>(value);
 }
 
 struct Eras {
     std::vector<EraEntry> rows;
-    std::map<std::u16string, const EraEntry*, std::less<>> byName;
-    std::multimap<std::int32_t, const EraEntry*> byYear;
     const EraEntry* current = nullptr;
+    // The eras (before the current one) that contain a year, in table order: those of year firstYear + k are
+    // yearRows[yearStart[k] .. yearStart[k + 1]).
+    std::int32_t firstYear = 0;
+    std::vector<std::uint32_t> yearStart;
+    std::vector<const EraEntry*> yearRows;
     // Per modern era: its row and its four abbreviations (ligature, first kanji, letter, letter and stop).
     std::vector<std::pair<const EraEntry*, std::array<std::u16string, 4>>> abbreviations;
-    // The same lookups hashed: a name gives the row byName gives, an abbreviation the first row listing it.
+    // A name gives its first row (views of the rows' names: the rows do not move once read), an abbreviation
+    // the first row listing it.
     std::unordered_map<std::u16string_view, const EraEntry*> nameIndex;
     std::unordered_map<std::u16string, const EraEntry*> abbreviationIndex;
 };
@@ -70,27 +84,47 @@ struct Eras {
 const Eras& eras() {
     static const Eras table = [] {
         Eras t;
-        for (const auto& f : tableRows(notation::embedded::kEras)) {
-            if (f.size() < 4) throw std::runtime_error("era table: short row");
-            t.rows.push_back({f[0], yearField(f[1]), yearField(f[2]), static_cast<std::uint32_t>(yearField(f[3]))});
+        forEachRow(notation::embedded::kEras, [&t](const std::u16string_view* f, std::size_t count) {
+            if (count < 4) throw std::runtime_error("era table: short row");
+            t.rows.push_back({std::u16string(f[0]), yearField(f[1]), yearField(f[2]),
+                              static_cast<std::uint32_t>(yearField(f[3]))});
+        });
+        // The rows before the current era, by year (the current era is added for every year from its first on
+        // when years are looked up).
+        std::size_t before = 0;
+        while (before < t.rows.size() && t.rows[before].lastYear != 0) ++before;
+        if (before < t.rows.size()) t.current = &t.rows[before];
+        std::int32_t lo = INT32_MAX, hi = INT32_MIN;
+        for (std::size_t i = 0; i < before; ++i) {
+            if (t.rows[i].firstYear > t.rows[i].lastYear) continue;
+            lo = std::min(lo, t.rows[i].firstYear);
+            hi = std::max(hi, t.rows[i].lastYear);
         }
-        for (const EraEntry& row : t.rows) {
-            t.byName.emplace(row.name, &row);
-            if (row.lastYear == 0) {
-                t.current = &row;
-                break;
+        if (lo <= hi) {
+            t.firstYear = lo;
+            const std::size_t span = static_cast<std::size_t>(std::int64_t{hi} - lo + 1);
+            t.yearStart.assign(span + 1, 0);
+            for (std::size_t i = 0; i < before; ++i) {
+                for (std::int64_t y = t.rows[i].firstYear; y <= t.rows[i].lastYear; ++y) ++t.yearStart[y - lo + 1];
             }
-            for (std::int32_t y = row.firstYear; y <= row.lastYear; ++y) t.byYear.emplace(y, &row);
+            for (std::size_t k = 1; k <= span; ++k) t.yearStart[k] += t.yearStart[k - 1];
+            t.yearRows.resize(t.yearStart[span]);
+            std::vector<std::uint32_t> fill(t.yearStart.begin(), t.yearStart.end() - 1);
+            for (std::size_t i = 0; i < before; ++i) {
+                for (std::int64_t y = t.rows[i].firstYear; y <= t.rows[i].lastYear; ++y) {
+                    t.yearRows[fill[y - lo]++] = &t.rows[i];
+                }
+            }
         }
-        for (const EraEntry& row : t.rows) t.byName.emplace(row.name, &row);
-        for (const auto& f : tableRows(notation::embedded::kEraAbbreviations)) {
-            if (f.size() < 5) throw std::runtime_error("era abbreviations: short row");
-            const auto found = t.byName.find(f[0]);
-            if (found == t.byName.end()) throw std::runtime_error("era abbreviations: unknown era");
-            t.abbreviations.push_back({found->second, {f[1], f[2], f[3], f[4]}});
-        }
-        // Views of the map's keys: its nodes stay where they are when the table is moved.
-        for (const auto& [name, row] : t.byName) t.nameIndex.emplace(std::u16string_view(name), row);
+        t.nameIndex.reserve(t.rows.size());
+        for (const EraEntry& row : t.rows) t.nameIndex.emplace(std::u16string_view(row.name), &row);  // the first kept
+        forEachRow(notation::embedded::kEraAbbreviations, [&t](const std::u16string_view* f, std::size_t count) {
+            if (count < 5) throw std::runtime_error("era abbreviations: short row");
+            const auto found = t.nameIndex.find(f[0]);
+            if (found == t.nameIndex.end()) throw std::runtime_error("era abbreviations: unknown era");
+            t.abbreviations.push_back({found->second, {std::u16string(f[1]), std::u16string(f[2]),
+                                                       std::u16string(f[3]), std::u16string(f[4])}});
+        });
         for (const auto& [row, forms] : t.abbreviations) {
             for (const std::u16string& form : forms) t.abbreviationIndex.emplace(form, row);
         }
@@ -137,8 +171,11 @@ bool erasForYear(std::int32_t year, std::vector<const EraEntry*>& out) {
     const Eras& t = eras();
     out.clear();
     if (year < kFirstEraYear) return false;
-    const auto [first, last] = t.byYear.equal_range(year);
-    for (auto it = first; it != last; ++it) out.push_back(it->second);
+    if (!t.yearStart.empty() && year >= t.firstYear &&
+        static_cast<std::size_t>(std::int64_t{year} - t.firstYear) + 1 < t.yearStart.size()) {
+        const std::size_t k = static_cast<std::size_t>(year - t.firstYear);
+        out.assign(t.yearRows.begin() + t.yearStart[k], t.yearRows.begin() + t.yearStart[k + 1]);
+    }
     if (t.current != nullptr && year >= t.current->firstYear) out.push_back(t.current);
     return !out.empty();
 }

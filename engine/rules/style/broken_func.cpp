@@ -1,6 +1,8 @@
 #include "engine/rules/style/broken_func.h"
 
+#include <iterator>
 #include <string>
+#include <string_view>
 
 #include "engine/core/event_manager.h"
 #include "engine/core/proof_element.h"
@@ -20,31 +22,36 @@ constexpr uint16_t kBaseEnding = 0x1004;
 constexpr uint16_t kBaseAuxiliary = 0x0100;
 constexpr uint16_t kFormAttributive = 0x10;
 
-std::vector<std::u16string> splitTabs(const std::u16string& line) {
-    std::vector<std::u16string> fields;
+// The fields of a line, as views of it (at most kFields; a line of more fields gives kFields + 1).
+constexpr std::size_t kFields = 21;
+std::size_t splitTabs(std::u16string_view line, std::u16string_view (&fields)[kFields]) {
+    std::size_t count = 0;
     std::size_t start = 0;
     while (true) {
         const std::size_t tab = line.find(u'\t', start);
-        fields.push_back(line.substr(start, tab == std::u16string::npos ? std::u16string::npos : tab - start));
-        if (tab == std::u16string::npos) break;
+        if (count < kFields) {
+            fields[count] = line.substr(start, tab == std::u16string_view::npos ? std::u16string_view::npos : tab - start);
+        }
+        ++count;
+        if (tab == std::u16string_view::npos || count > kFields) break;
         start = tab + 1;
     }
-    return fields;
+    return count;
 }
 
-uint32_t toNumber(const std::u16string& text) {
+uint32_t toNumber(std::u16string_view text) {
     uint32_t n = 0;
     for (char16_t c : text) n = n * 10 + static_cast<uint32_t>(c - u'0');
     return n;
 }
 
-std::optional<std::u16string> optionalText(const std::u16string& field) {
+std::optional<std::u16string> optionalText(std::u16string_view field) {
     if (field == u"-") return std::nullopt;
     if (field == u"∅") return std::u16string();
-    return field;
+    return std::u16string(field);
 }
 
-BrokenFunc::Element element(const std::vector<std::u16string>& f, std::size_t i) {
+BrokenFunc::Element element(const std::u16string_view (&f)[kFields], std::size_t i) {
     BrokenFunc::Element e;
     e.text = optionalText(f[i]);
     e.reading = optionalText(f[i + 1]);
@@ -110,22 +117,23 @@ const BrokenFunc::PatternTables& BrokenFunc::tables() {
     static const PatternTables parsed = [] {
         PatternTables out;
         PatternTables own;
-        const std::u16string text = style::embedded::kColloquialPatterns;
+        // Lines and fields are views of the embedded text; only the rows' own texts are copied.
+        const std::u16string_view text = style::embedded::kColloquialPatterns;
         bool header = true;
         std::size_t pos = 0;
+        std::u16string_view f[kFields];
         while (pos < text.size()) {
             std::size_t end = text.find(u'\n', pos);
-            if (end == std::u16string::npos) end = text.size();
-            std::u16string line = text.substr(pos, end - pos);
+            if (end == std::u16string_view::npos) end = text.size();
+            std::u16string_view line = text.substr(pos, end - pos);
             pos = end + 1;
-            if (!line.empty() && line.back() == u'\r') line.pop_back();
+            if (!line.empty() && line.back() == u'\r') line.remove_suffix(1);
             if (line.empty() || line[0] == u'#') continue;
             if (header) {
                 header = false;
                 continue;
             }
-            const std::vector<std::u16string> f = splitTabs(line);
-            if (f.size() != 21) continue;
+            if (splitTabs(line, f) != kFields) continue;
             PatternRow row;
             row.current = element(f, 1);
             row.anyContext = f[4] == u"any";
@@ -139,20 +147,22 @@ const BrokenFunc::PatternTables& BrokenFunc::tables() {
             row.insertText = optionalText(f[19]);
             row.replaceText = optionalText(f[20]);
             if (f[0] == u"main")
-                out.main.push_back(row);
+                out.main.push_back(std::move(row));
             else if (f[0] == u"main-own")
-                own.main.push_back(row);
+                own.main.push_back(std::move(row));
             else if (f[0] == u"exception")
-                out.exceptions.push_back(row);
+                out.exceptions.push_back(std::move(row));
             else if (f[0] == u"exception-own")
-                own.exceptions.push_back(row);
+                own.exceptions.push_back(std::move(row));
             else if (f[0] == u"tail")
-                out.tail.push_back(row);
+                out.tail.push_back(std::move(row));
         }
         out.transcribedMain = out.main.size();
         out.transcribedExceptions = out.exceptions.size();
-        out.main.insert(out.main.end(), own.main.begin(), own.main.end());
-        out.exceptions.insert(out.exceptions.end(), own.exceptions.begin(), own.exceptions.end());
+        out.main.insert(out.main.end(), std::make_move_iterator(own.main.begin()),
+                        std::make_move_iterator(own.main.end()));
+        out.exceptions.insert(out.exceptions.end(), std::make_move_iterator(own.exceptions.begin()),
+                              std::make_move_iterator(own.exceptions.end()));
         out.mainIndex = RowIndex(out.main);
         out.exceptionIndex = RowIndex(out.exceptions);
         out.tailIndex = RowIndex(out.tail);

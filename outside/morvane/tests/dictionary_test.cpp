@@ -322,6 +322,61 @@ TEST(DictionaryOpen, BrokenFilesAreRefusedWithTheirError) {
     EXPECT_EQ(analyser.nGetDicCnt(), 0);
 }
 
+// The indexes are checked at open even where the checksum agrees (an image changed and sealed again): entry
+// offsets up to the last one that leaves room for a notation's unit count are taken, one further is refused,
+// wherever it stands among the offsets; a first-unit index that steps down anywhere or ends above the entry
+// count is refused.
+TEST(DictionaryOpen, SealedIndexesAreStillChecked) {
+    DicContents c;
+    for (int k = 0; k < 21; ++k) {  // 21 entries over several first units: more than one run of eight and a tail
+        c.entries.push_back(word(std::u16string(1 + k % 3, static_cast<char16_t>(u'あ' + k % 7)), u"", 1));
+    }
+    const std::vector<uint8_t> good = DicFile::image(c);
+    auto u32At = [](const std::vector<uint8_t>& b, size_t at) {
+        return uint32_t{b[at]} | (uint32_t{b[at + 1]} << 8) | (uint32_t{b[at + 2]} << 16) | (uint32_t{b[at + 3]} << 24);
+    };
+    // Header: magic, version, kind, ids, reserved (16 bytes), three strings, protection, application block.
+    size_t at = 16;
+    at += 2 + u32At(good, at) % 0x10000;        // file name (bytes)
+    at += 2 + 2 * (u32At(good, at) % 0x10000);  // extension name (units)
+    at += 2 + 2 * (u32At(good, at) % 0x10000);  // comment
+    at += 8;
+    at += 4 + u32At(good, at);
+    const uint32_t count = u32At(good, at);
+    ASSERT_EQ(count, 21u);
+    const size_t offsetsAt = at + 4;
+    const size_t firstUnitAt = offsetsAt + 4 * count;
+    const uint32_t areaSize = u32At(good, firstUnitAt + 4 * 0x10001);
+    auto with = [&](size_t pos, uint32_t v) {
+        std::vector<uint8_t> b = good;
+        for (size_t k = 0; k < 4; ++k) b[pos + k] = static_cast<uint8_t>(v >> (8 * k));
+        DicFile::seal(b);
+        return b;
+    };
+    auto opens = [](const std::vector<uint8_t>& b) {
+        try {
+            DicFile::fromBytes(b, "test");
+        } catch (const CMorphException& e) {
+            EXPECT_EQ(e.nGetErrorCode(), kErrorNotDictionary);
+            return false;
+        }
+        return true;
+    };
+    for (uint32_t k : {0u, 7u, 8u, 15u, 16u, 20u}) {
+        EXPECT_TRUE(opens(with(offsetsAt + 4 * k, areaSize - 2))) << k;
+        EXPECT_FALSE(opens(with(offsetsAt + 4 * k, areaSize - 1))) << k;
+        EXPECT_FALSE(opens(with(offsetsAt + 4 * k, 0xFFFFFFFFu))) << k;
+    }
+    const uint32_t firstOfA = u32At(good, firstUnitAt + 4 * u'あ');
+    ASSERT_GT(u32At(good, firstUnitAt + 4 * (u'あ' + 1)), firstOfA);
+    EXPECT_TRUE(opens(with(firstUnitAt + 4 * u'あ', firstOfA)));
+    EXPECT_FALSE(opens(with(firstUnitAt + 4 * u'あ', count)));  // above the next bound
+    EXPECT_FALSE(opens(with(firstUnitAt, 1)));                    // the first bound above the second
+    EXPECT_TRUE(opens(with(firstUnitAt + 4 * 0x10000, count)));
+    EXPECT_FALSE(opens(with(firstUnitAt + 4 * 0x10000, count + 1)));  // the last bound past the entries
+    EXPECT_FALSE(opens(with(firstUnitAt + 4 * 0xFFFF, count + 1)));
+}
+
 // Files are mapped and read in place: a file written whole is read back, one cut short on disk is refused
 // (never read past its end), and writing leaves no temporary file beside the dictionary.
 TEST(DictionaryOpen, MappedFilesAreCheckedLikeImages) {

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "engine/rules/grammar/grammar_tables.h"
 #include "engine/rules/grammar/pattern_file_lines.h"
@@ -40,6 +41,37 @@ TEST(GrammarTablesTest, ParticleOmissionPairs) {
     set.insert({u"a", u"r2", 1, u"b", u"", 2});
     ASSERT_EQ(set.size(), 1u);
     EXPECT_EQ(set.begin()->reading1, u"r1");
+    EXPECT_FALSE(set.insert({u"a", u"r3", 1, u"b", u"", 2}));
+    EXPECT_TRUE(set.insert({u"a", u"", 1, u"a", u"", 2}));
+    EXPECT_EQ(set.begin()->word2, u"a");
+}
+
+// The sorted array holds what a tree set filled row by row holds (the first of equal rows kept), in its order,
+// and finds what it finds, over the whole built-in table and a table with equal rows.
+TEST(GrammarTablesTest, ParticleOmissionPairSetAgreesWithATreeSet) {
+    std::vector<ParticleOmissionPair> rows = particleOmissionTable();
+    for (std::size_t k = 0; k < rows.size(); k += 97) {
+        ParticleOmissionPair twin = rows[k];
+        twin.reading1 = u"twin";
+        rows.push_back(twin);
+    }
+    rows.insert(rows.begin(), ParticleOmissionPair{u"時間", u"first", 1, u"あ", u"", 697});
+    const ParticleOmissionPairSet sorted(rows);
+    std::set<ParticleOmissionPair, ParticleOmissionPairOrder> tree;
+    for (const ParticleOmissionPair& row : rows) tree.insert(row);
+    ASSERT_EQ(sorted.size(), tree.size());
+    auto a = sorted.begin();
+    for (auto b = tree.begin(); b != tree.end(); ++a, ++b) {
+        EXPECT_TRUE(a->word1 == b->word1 && a->reading1 == b->reading1 && a->pos1 == b->pos1 &&
+                    a->word2 == b->word2 && a->pos2 == b->pos2);
+    }
+    EXPECT_EQ(sorted.find(ParticleOmissionKey{u"時間", 1, u"あ", 697})->reading1, u"first");
+    for (const ParticleOmissionPair& row : particleOmissionTable()) {
+        for (uint32_t delta : {0u, 1u}) {
+            const ParticleOmissionKey key{row.word1, row.pos1 + delta, row.word2, row.pos2};
+            EXPECT_EQ(sorted.find(key) != sorted.end(), tree.find(key) != tree.end());
+        }
+    }
 }
 
 TEST(RegexPatternListTest, LongestPrefixMatch) {

@@ -21,6 +21,31 @@ std::string names(std::int32_t year) {
     return joined;
 }
 
+// The eras of a year come from a flat index by year: for every year they are the rows a scan of the table
+// finds (the rows before the current era that contain it, in table order), the current era last from its
+// first year on; and every name finds its own row.
+TEST(EraTableTest, YearIndexAgreesWithAScanOfTheRows) {
+    const auto& rows = eraTable();
+    std::vector<const EraEntry*> got;
+    for (std::int32_t year = 600; year <= 2100; ++year) {
+        std::vector<const EraEntry*> want;
+        const EraEntry* current = nullptr;
+        if (year >= kFirstEraYear) {
+            for (const EraEntry& e : rows) {
+                if (e.lastYear == 0) {
+                    current = &e;
+                    break;
+                }
+                if (e.firstYear <= year && year <= e.lastYear) want.push_back(&e);
+            }
+            if (current != nullptr && year >= current->firstYear) want.push_back(current);
+        }
+        EXPECT_EQ(erasForYear(year, got), !want.empty()) << year;
+        EXPECT_EQ(got, want) << year;
+    }
+    for (const EraEntry& e : rows) EXPECT_EQ(lookupEra(e.name), &e) << toUtf8(e.name);
+}
+
 TEST(EraTableTest, AllRowsWithUniqueNamesAndOneOpenEra) {
     const auto& rows = eraTable();
     ASSERT_EQ(rows.size(), 254u);
