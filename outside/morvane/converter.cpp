@@ -6,6 +6,7 @@
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
+#include <cstring>
 #include <iterator>
 
 #include "outside/morvane/converter_context.h"
@@ -124,6 +125,38 @@ void FeatureSplitter::split(Token& token, std::string_view feature) {
     token.ctype = h[4];
     token.cform = h[5];
     setFeatureFields(token, feature, 6, end + 1);
+}
+
+void FeatureSplitter::split(Token& token, const char* feature) {
+    constexpr size_t kMaxKept = 8192;  // distinct words of a long text; kept bounded
+    auto it = byAddress_.find(feature);
+    if (it != byAddress_.end()) {
+        const Split& kept = it->second;
+        const size_t n = kept.bytes.size();
+        // strncmp stops at the string's NUL, so nothing past its end is read.
+        if (std::strncmp(feature, kept.bytes.data(), n) == 0 && feature[n] == '\0') {
+            std::u16string* fields[] = {&token.pos,   &token.sub1,  &token.sub2, &token.sub3,
+                                        &token.ctype, &token.cform, &token.base, &token.reading};
+            for (size_t f = 0; f < 8; ++f) *fields[f] = kept.fields[f];
+            if (kept.forcedCode) token.forcedCode = kept.forcedCode;
+            return;
+        }
+    }
+    const std::string_view bytes(feature);
+    Token fresh;
+    split(fresh, bytes);
+    if (it == byAddress_.end()) {
+        if (byAddress_.size() >= kMaxKept) byAddress_.clear();
+        it = byAddress_.try_emplace(feature).first;
+    }
+    Split& kept = it->second;
+    kept.bytes.assign(bytes);
+    kept.fields = {fresh.pos, fresh.sub1, fresh.sub2, fresh.sub3, fresh.ctype, fresh.cform, fresh.base, fresh.reading};
+    kept.forcedCode = fresh.forcedCode;
+    std::u16string* fields[] = {&token.pos,   &token.sub1,  &token.sub2, &token.sub3,
+                                &token.ctype, &token.cform, &token.base, &token.reading};
+    for (size_t f = 0; f < 8; ++f) *fields[f] = kept.fields[f];
+    if (fresh.forcedCode) token.forcedCode = fresh.forcedCode;
 }
 
 namespace {

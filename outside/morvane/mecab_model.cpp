@@ -169,7 +169,7 @@ void MecabTokenizer::tokenize(std::u16string_view text, const std::vector<Forced
         t.start = unitOf[byteStart];
         t.surface = text.substr(static_cast<size_t>(t.start), static_cast<size_t>(unitOf[byteEnd] - t.start));
         t.unknown = node->stat == MECAB_UNK_NODE;
-        features_.split(t, std::string_view(node->feature));
+        features_.split(t, node->feature);
         if (olderForms) restoreTextForms(t);
     }
     if (byteEnd < utf8.size()) addBlank(byteEnd, utf8.size());
