@@ -424,15 +424,24 @@ void Converter::convertSymbols(Context& ctx) const {
 void Converter::convertUnknown(Context& ctx) const {
     const Token& t = ctx.tok();
     const std::u16string& s = t.surface;
-    bool digits = true, symbols = true;
-    for (int32_t i = 0, n = static_cast<int32_t>(s.size()); i < n;) {
+    bool digits = true;
+    for (int32_t i = 0, n = static_cast<int32_t>(s.size()); digits && i < n;) {
         UChar32 c;
         U16_NEXT(s.data(), i, n, c);
-        digits = digits && isDigit(c);
-        const int code = unknownWordCode(
-            std::u16string_view(s).substr(static_cast<size_t>(i - U16_LENGTH(c)), static_cast<size_t>(U16_LENGTH(c))));
-        symbols = symbols && (code == 685 || code == 689);
+        digits = isDigit(c);
     }
+    // Whether every character alone is a symbol (asked only when the word is no numeral; stops at the first
+    // that is not).
+    auto allSymbols = [&s] {
+        for (int32_t i = 0, n = static_cast<int32_t>(s.size()); i < n;) {
+            const int32_t begin = i;
+            U16_FWD_1(s.data(), i, n);
+            const int code = unknownWordCode(
+                std::u16string_view(s).substr(static_cast<size_t>(begin), static_cast<size_t>(i - begin)));
+            if (code != 685 && code != 689) return false;
+        }
+        return true;
+    };
     // A separator between two digit runs (1,234 / 3.5) belongs to the numeral.
     const Token* prev = ctx.prev();
     const Token* next = ctx.next();
@@ -445,7 +454,7 @@ void Converter::convertUnknown(Context& ctx) const {
         convertNumeral(ctx);
         return;
     }
-    if (symbols) {
+    if (allSymbols()) {
         // A run of unknown symbols: one morpheme per character; listed symbols keep their code.
         const auto& tables = MappingTables::instance();
         for (int32_t i = 0, n = static_cast<int32_t>(s.size()); i < n;) {
