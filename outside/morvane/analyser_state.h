@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -76,6 +77,15 @@ public:
                                                               const std::vector<Token>& tokens);
 
 private:
+    // The forced words of dictionary d that start at unit begin of the text (DicFile::forcedMatches, longest
+    // first). Within one analysis (analyse sets forcedText_ to its text) each position is searched once for
+    // the two passes over it; for any other text it is searched each time.
+    std::span<const std::pair<size_t, size_t>> forcedAt(size_t d, std::u16string_view text, size_t begin) const;
+    mutable std::u16string_view forcedText_;
+    mutable std::vector<std::pair<size_t, size_t>> forcedPool_;            // the matches found
+    mutable std::vector<std::pair<uint32_t, uint32_t>> forcedSpans_;       // by position and dictionary
+    mutable std::vector<std::pair<size_t, size_t>> forcedOnce_;            // outside an analysis
+
     // Brings the tokenizer's MeCab user dictionary in line with the appended dictionaries.
     void updateMecabUserDic();
     bool mecabUserDicChecked_ = false;

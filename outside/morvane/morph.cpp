@@ -77,10 +77,29 @@ std::vector<MecabTokenizer::ForcedWord> AnalyserState::userWords(std::u16string_
     return words;
 }
 
+std::span<const std::pair<size_t, size_t>> AnalyserState::forcedAt(size_t d, std::u16string_view text,
+                                                                   size_t begin) const {
+    constexpr uint32_t kNotSearched = static_cast<uint32_t>(-1);
+    const bool memo = text.data() == forcedText_.data() && text.size() == forcedText_.size() && !text.empty();
+    if (!memo) {
+        forcedOnce_ = dics[d]->forcedMatches(text.substr(begin));
+        return forcedOnce_;
+    }
+    const size_t slot = begin * dics.size() + d;
+    if (forcedSpans_.size() != text.size() * dics.size()) forcedSpans_.assign(text.size() * dics.size(), {kNotSearched, 0});
+    auto& span = forcedSpans_[slot];
+    if (span.first == kNotSearched) {
+        const auto found = dics[d]->forcedMatches(text.substr(begin));
+        span = {static_cast<uint32_t>(forcedPool_.size()), static_cast<uint32_t>(found.size())};
+        forcedPool_.insert(forcedPool_.end(), found.begin(), found.end());
+    }
+    return {forcedPool_.data() + span.first, span.second};
+}
+
 void AnalyserState::joinForcedWords(std::u16string_view text, std::vector<Token>& tokens) const {
-    std::vector<const DicFile*> withForced;
-    for (const auto& d : dics) {
-        if (!d->forcedEntries().empty()) withForced.push_back(d.get());
+    std::vector<size_t> withForced;
+    for (size_t d = 0; d < dics.size(); ++d) {
+        if (!dics[d]->forcedEntries().empty()) withForced.push_back(d);
     }
     if (withForced.empty()) return;
     // Where a forced word starts and ends on token boundaries, its tokens become one token; MeCab's
@@ -97,9 +116,10 @@ void AnalyserState::joinForcedWords(std::u16string_view text, std::vector<Token>
         size_t last = 0;
         WordRecord best;
         if (!first.blank && !first.forcedCode) {
-            for (const DicFile* d : withForced) {
+            for (const size_t di : withForced) {
+                const DicFile* d = dics[di].get();
                 if (!d->mayStartForced(text[begin])) continue;
-                for (const auto& [length, index] : d->forcedMatches(text.substr(begin))) {
+                for (const auto& [length, index] : forcedAt(di, text, begin)) {
                     if (length <= bestLength) break;
                     size_t j = k;
                     size_t end = begin;
@@ -153,16 +173,19 @@ void AnalyserState::joinForcedWords(std::u16string_view text, std::vector<Token>
 std::vector<MecabTokenizer::ForcedWord> AnalyserState::hiddenForcedWords(std::u16string_view text,
                                                                          const std::vector<Token>& tokens) {
     std::vector<MecabTokenizer::ForcedWord> words;
-    std::vector<const DicFile*> withForced;
-    for (const auto& d : dics) {
-        if (d->kind() != kDicKindUser && !d->forcedEntries().empty()) withForced.push_back(d.get());
+    std::vector<size_t> withForced;
+    for (size_t d = 0; d < dics.size(); ++d) {
+        if (dics[d]->kind() != kDicKindUser && !dics[d]->forcedEntries().empty()) withForced.push_back(d);
     }
     if (withForced.empty()) return words;
     auto longest = [&](size_t begin, size_t limit, auto&& accept) {
         MecabTokenizer::ForcedWord best;
-        for (const DicFile* d : withForced) {
+        for (const size_t di : withForced) {
+            const DicFile* d = dics[di].get();
             if (!d->mayStartForced(text[begin])) continue;
-            for (const auto& [length, index] : d->forcedMatches(text.substr(begin, limit - begin))) {
+            // The words of the whole rest of the text, less those that run past limit.
+            for (const auto& [length, index] : forcedAt(di, text, begin)) {
+                if (length > limit - begin) continue;
                 if (length <= best.end - best.begin) break;
                 WordRecord e = d->entry(index);
                 if (!forcibleWord(e.code, e.hyoki) || !accept(length)) continue;
@@ -249,6 +272,14 @@ std::shared_ptr<const std::vector<MorphRecord>> AnalyserState::analyse(std::u16s
     }
     std::vector<MorphRecord>& morphs = *morphs_;
     morphs.clear();
+    // The forced words at each position are searched once for the passes below.
+    forcedText_ = text;
+    forcedPool_.clear();
+    forcedSpans_.clear();
+    struct EndOfAnalysis {
+        std::u16string_view& text;
+        ~EndOfAnalysis() { text = {}; }
+    } endOfAnalysis{forcedText_};
     std::vector<MecabTokenizer::ForcedWord> forced = userWords(text);
     std::vector<Token>& tokens = tokens_;
     tokenizer().tokenize(text, forced, tokens);
@@ -267,6 +298,11 @@ std::shared_ptr<const std::vector<MorphRecord>> AnalyserState::analyse(std::u16s
     // The room of ordinary sentences is kept for the next; that of a long text is given back.
     constexpr size_t kKeptTokens = 512;
     if (tokens.capacity() > kKeptTokens) std::vector<Token>().swap(tokens);
+    constexpr size_t kKeptSlots = 16384;
+    if (forcedSpans_.capacity() > kKeptSlots) {
+        std::vector<std::pair<uint32_t, uint32_t>>().swap(forcedSpans_);
+        std::vector<std::pair<size_t, size_t>>().swap(forcedPool_);
+    }
     tokenizer().releaseLargeBuffers();
     if (dics.empty()) return morphs_;
     // What the dictionaries say of a notation with a code and reading is kept while they stay the same.
