@@ -96,11 +96,11 @@ private:
     std::vector<Token> tokens_;
     std::shared_ptr<std::vector<MorphRecord>> morphs_;  // the morphemes of the last analysis
     // analyse: the dictionaries' answer for a notation, code and reading (code 204 may become 45; the
-    // matched entry, whose add-info is read again), kept for one generation of the dictionaries.
+    // matched dictionary and its entry's add-info), kept for one generation of the dictionaries.
     struct DictionaryMatch {
         int code = 0;
         int dicIndex = -1;
-        size_t entry = 0;
+        std::shared_ptr<const std::vector<AddInfoBlock>> addInfo;  // the entry's, decoded once
     };
     std::unordered_map<std::u16string, DictionaryMatch> matches_;
     uint64_t matchesGeneration_ = static_cast<uint64_t>(-1);

@@ -327,7 +327,7 @@ std::shared_ptr<const std::vector<MorphRecord>> AnalyserState::analyse(std::u16s
             const DictionaryMatch& match = kept->second;
             m.code = match.code;
             m.dicIndex = match.dicIndex;
-            if (match.dicIndex >= 0) m.addInfo = dics[static_cast<size_t>(match.dicIndex)]->addInfo(match.entry);
+            m.addInfo = match.addInfo;
             continue;
         }
         constexpr size_t kNotSearched = static_cast<size_t>(-1);
@@ -348,16 +348,16 @@ std::shared_ptr<const std::vector<MorphRecord>> AnalyserState::analyse(std::u16s
         }
         // The first dictionary (in appended order: user, extensions, system) holding the morpheme's
         // notation with its code (and reading, when the entry has one) gives its number and add-info.
-        size_t entry = 0;
         for (size_t d = 0; d < dics.size(); ++d) {
             const long index = dics[d]->findIn(range(d), m.code, m.reading);
             if (index < 0) continue;
             m.dicIndex = static_cast<int>(d);
-            entry = static_cast<size_t>(index);
-            m.addInfo = dics[d]->addInfo(entry);
+            if (auto blocks = dics[d]->addInfo(static_cast<size_t>(index)); !blocks.empty()) {
+                m.addInfo = std::make_shared<const std::vector<AddInfoBlock>>(std::move(blocks));
+            }
             break;
         }
-        matches_.emplace(key, DictionaryMatch{m.code, m.dicIndex, entry});
+        matches_.emplace(key, DictionaryMatch{m.code, m.dicIndex, m.addInfo});
     }
     return morphs_;
 }
@@ -438,7 +438,7 @@ long CMorphMorph::lFuncExtra(long func, void* arg) const {
     return -1;
 }
 
-bool CMorphMorph::bCanGetAddInfo() const { return record_ && !record_->addInfo.empty(); }
+bool CMorphMorph::bCanGetAddInfo() const { return record_ && record_->addInfo && !record_->addInfo->empty(); }
 
 // --- CMorphResult ---
 
@@ -710,9 +710,9 @@ bool CMorph::bGetAddInfo(const CMorphMorph& morph, int infoNo, CMorphAddInfo& in
     info.Clear();
     info.SetInfoNo(infoNo);
     const MorphRecord* r = morph.record();
-    if (!r) return false;
+    if (!r || !r->addInfo) return false;
     bool found = false;
-    for (const auto& block : r->addInfo) {
+    for (const auto& block : *r->addInfo) {
         if (block.number != infoNo) continue;
         found = true;
         for (const auto& item : block.items) info.bAppendData(item.data(), static_cast<int>(item.size()));
@@ -722,9 +722,9 @@ bool CMorph::bGetAddInfo(const CMorphMorph& morph, int infoNo, CMorphAddInfo& in
 
 bool CMorph::bAppendAddInfoBytes(const CMorphMorph& morph, int infoNo, std::vector<uint8_t>& out) const {
     const MorphRecord* r = morph.record();
-    if (!r) return false;
+    if (!r || !r->addInfo) return false;
     bool any = false;
-    for (const auto& block : r->addInfo) {
+    for (const auto& block : *r->addInfo) {
         if (block.number != infoNo) continue;
         for (const auto& item : block.items) {
             out.insert(out.end(), item.begin(), item.end());
