@@ -105,8 +105,8 @@ void AnalyserState::joinForcedWords(std::u16string_view text, std::vector<Token>
     // Where a forced word starts and ends on token boundaries, its tokens become one token; MeCab's
     // segmentation around it and its connections to its neighbours stay as they are, and a word that
     // would cut through a token MeCab found is not there (質感|違い keeps 感違い out).
-    std::vector<Token> out;  // filled from the first joined word on
-    bool joined = false;
+    // The tokens are joined in place: a token goes back to position `kept` (never after its own).
+    size_t kept = 0;
     for (size_t k = 0; k < tokens.size();) {
         const Token& first = tokens[k];
         const size_t begin = static_cast<size_t>(first.start);
@@ -138,14 +138,10 @@ void AnalyserState::joinForcedWords(std::u16string_view text, std::vector<Token>
             }
         }
         if (bestLength == 0) {
-            if (joined) out.push_back(std::move(tokens[k]));
+            if (kept != k) tokens[kept] = std::move(tokens[k]);
+            ++kept;
             ++k;
             continue;
-        }
-        if (!joined) {
-            out.reserve(tokens.size());
-            std::move(tokens.begin(), tokens.begin() + static_cast<std::ptrdiff_t>(k), std::back_inserter(out));
-            joined = true;
         }
         Token word;
         word.start = first.start;
@@ -164,10 +160,10 @@ void AnalyserState::joinForcedWords(std::u16string_view text, std::vector<Token>
                                                        : t.surface;
             }
         }
-        out.push_back(std::move(word));
+        tokens[kept++] = std::move(word);
         k = last;
     }
-    if (joined) tokens = std::move(out);
+    tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(kept), tokens.end());
 }
 
 std::vector<MecabTokenizer::ForcedWord> AnalyserState::hiddenForcedWords(std::u16string_view text,
