@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -76,6 +77,15 @@ public:
                                                               const std::vector<Token>& tokens);
 
 private:
+    // The forced words of dictionary d that start at unit begin of the text (DicFile::forcedMatches, longest
+    // first). Within one analysis (analyse sets forcedText_ to its text) each position is searched once for
+    // the two passes over it; for any other text it is searched each time.
+    std::span<const std::pair<size_t, size_t>> forcedAt(size_t d, std::u16string_view text, size_t begin) const;
+    mutable std::u16string_view forcedText_;
+    mutable std::vector<std::pair<size_t, size_t>> forcedPool_;            // the matches found
+    mutable std::vector<std::pair<uint32_t, uint32_t>> forcedSpans_;       // by position and dictionary
+    mutable std::vector<std::pair<size_t, size_t>> forcedOnce_;            // outside an analysis
+
     // Brings the tokenizer's MeCab user dictionary in line with the appended dictionaries.
     void updateMecabUserDic();
     bool mecabUserDicChecked_ = false;
@@ -86,11 +96,11 @@ private:
     std::vector<Token> tokens_;
     std::shared_ptr<std::vector<MorphRecord>> morphs_;  // the morphemes of the last analysis
     // analyse: the dictionaries' answer for a notation, code and reading (code 204 may become 45; the
-    // matched entry, whose add-info is read again), kept for one generation of the dictionaries.
+    // matched dictionary and its entry's add-info), kept for one generation of the dictionaries.
     struct DictionaryMatch {
         int code = 0;
         int dicIndex = -1;
-        size_t entry = 0;
+        std::shared_ptr<const std::vector<AddInfoBlock>> addInfo;  // the entry's, decoded once
     };
     std::unordered_map<std::u16string, DictionaryMatch> matches_;
     uint64_t matchesGeneration_ = static_cast<uint64_t>(-1);

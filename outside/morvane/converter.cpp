@@ -6,6 +6,7 @@
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
+#include <cstring>
 #include <iterator>
 
 #include "outside/morvane/converter_context.h"
@@ -124,6 +125,38 @@ void FeatureSplitter::split(Token& token, std::string_view feature) {
     token.ctype = h[4];
     token.cform = h[5];
     setFeatureFields(token, feature, 6, end + 1);
+}
+
+void FeatureSplitter::split(Token& token, const char* feature) {
+    constexpr size_t kMaxKept = 8192;  // distinct words of a long text; kept bounded
+    auto it = byAddress_.find(feature);
+    if (it != byAddress_.end()) {
+        const Split& kept = it->second;
+        const size_t n = kept.bytes.size();
+        // strncmp stops at the string's NUL, so nothing past its end is read.
+        if (std::strncmp(feature, kept.bytes.data(), n) == 0 && feature[n] == '\0') {
+            std::u16string* fields[] = {&token.pos,   &token.sub1,  &token.sub2, &token.sub3,
+                                        &token.ctype, &token.cform, &token.base, &token.reading};
+            for (size_t f = 0; f < 8; ++f) *fields[f] = kept.fields[f];
+            if (kept.forcedCode) token.forcedCode = kept.forcedCode;
+            return;
+        }
+    }
+    const std::string_view bytes(feature);
+    Token fresh;
+    split(fresh, bytes);
+    if (it == byAddress_.end()) {
+        if (byAddress_.size() >= kMaxKept) byAddress_.clear();
+        it = byAddress_.try_emplace(feature).first;
+    }
+    Split& kept = it->second;
+    kept.bytes.assign(bytes);
+    kept.fields = {fresh.pos, fresh.sub1, fresh.sub2, fresh.sub3, fresh.ctype, fresh.cform, fresh.base, fresh.reading};
+    kept.forcedCode = fresh.forcedCode;
+    std::u16string* fields[] = {&token.pos,   &token.sub1,  &token.sub2, &token.sub3,
+                                &token.ctype, &token.cform, &token.base, &token.reading};
+    for (size_t f = 0; f < 8; ++f) *fields[f] = kept.fields[f];
+    if (fresh.forcedCode) token.forcedCode = fresh.forcedCode;
 }
 
 namespace {
@@ -391,15 +424,24 @@ void Converter::convertSymbols(Context& ctx) const {
 void Converter::convertUnknown(Context& ctx) const {
     const Token& t = ctx.tok();
     const std::u16string& s = t.surface;
-    bool digits = true, symbols = true;
-    for (int32_t i = 0, n = static_cast<int32_t>(s.size()); i < n;) {
+    bool digits = true;
+    for (int32_t i = 0, n = static_cast<int32_t>(s.size()); digits && i < n;) {
         UChar32 c;
         U16_NEXT(s.data(), i, n, c);
-        digits = digits && isDigit(c);
-        const int code = unknownWordCode(
-            std::u16string_view(s).substr(static_cast<size_t>(i - U16_LENGTH(c)), static_cast<size_t>(U16_LENGTH(c))));
-        symbols = symbols && (code == 685 || code == 689);
+        digits = isDigit(c);
     }
+    // Whether every character alone is a symbol (asked only when the word is no numeral; stops at the first
+    // that is not).
+    auto allSymbols = [&s] {
+        for (int32_t i = 0, n = static_cast<int32_t>(s.size()); i < n;) {
+            const int32_t begin = i;
+            U16_FWD_1(s.data(), i, n);
+            const int code = unknownWordCode(
+                std::u16string_view(s).substr(static_cast<size_t>(begin), static_cast<size_t>(i - begin)));
+            if (code != 685 && code != 689) return false;
+        }
+        return true;
+    };
     // A separator between two digit runs (1,234 / 3.5) belongs to the numeral.
     const Token* prev = ctx.prev();
     const Token* next = ctx.next();
@@ -412,7 +454,7 @@ void Converter::convertUnknown(Context& ctx) const {
         convertNumeral(ctx);
         return;
     }
-    if (symbols) {
+    if (allSymbols()) {
         // A run of unknown symbols: one morpheme per character; listed symbols keep their code.
         const auto& tables = MappingTables::instance();
         for (int32_t i = 0, n = static_cast<int32_t>(s.size()); i < n;) {

@@ -35,10 +35,20 @@ void setFeatures(Token& token, std::string_view utf8Feature);
 class FeatureSplitter {
 public:
     void split(Token& token, std::string_view utf8Feature);
+    // The same from a NUL-terminated feature string that stays where it is, as MeCab's dictionary keeps
+    // its features: the fields split from the string last seen at this address are given again when its
+    // bytes are still the same (they are compared, never trusted), so a word met again costs no conversion.
+    void split(Token& token, const char* utf8Feature);
 
 private:
     std::unordered_map<std::string, std::array<std::u16string, 6>> heads_;
     std::string key_;  // the bytes of the six fields looked up (its room kept)
+    struct Split {
+        std::string bytes;                    // the feature string, without its NUL
+        std::array<std::u16string, 8> fields;  // pos … cform, base, reading
+        int forcedCode = 0;
+    };
+    std::unordered_map<const char*, Split> byAddress_;
 };
 
 // Questions about verbs that need a dictionary lookup.

@@ -32,14 +32,13 @@ struct Converter::Context {
     }
 
     void emit(int start, std::u16string surface, std::u16string reading, int code, std::u16string number = {}) {
-        MorphRecord m;
+        MorphRecord& m = out.emplace_back();  // made in its place (the block's room is kept between sentences)
         m.start = start;
         m.length = static_cast<int>(surface.size());
         m.code = code;
         m.surface = std::move(surface);
         m.reading = std::move(reading);
         m.numberString = std::move(number);
-        out.push_back(std::move(m));
     }
 };
 

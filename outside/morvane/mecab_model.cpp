@@ -103,34 +103,44 @@ void MecabTokenizer::tokenize(std::u16string_view text, const std::vector<Forced
     tokens.clear();
     // UTF-8 for MeCab, with the UTF-16 position of every byte. A lone surrogate becomes U+FFFD and a
     // NUL a space (one unit each), so positions stay exact.
+    // Written in place into room for the longest form (three bytes per unit), then cut to the length used.
     std::string& utf8 = utf8_;
-    utf8.clear();
-    utf8.reserve(text.size() * 3);
+    utf8.resize(text.size() * 3);
     std::vector<int>& unitOf = unitOf_;
-    unitOf.clear();
-    unitOf.reserve(text.size() * 3 + 1);
+    unitOf.resize(text.size() * 3 + 1);
     std::vector<size_t>& byteOf = byteOf_;  // UTF-8 offset of every UTF-16 unit boundary
-    byteOf.assign(text.size() + 1, 0);
+    byteOf.resize(text.size() + 1);
     bool olderForms = false;  // whether MeCab sees an older kanji form somewhere (restoreTextForms)
     const int32_t n = static_cast<int32_t>(text.size());
+    auto* bytes = reinterpret_cast<uint8_t*>(utf8.data());
+    int* units = unitOf.data();
+    size_t* offsets = byteOf.data();
+    int32_t at = 0;  // bytes written
     for (int32_t i = 0; i < n;) {
         const int32_t begin = i;
-        UChar32 c;
+        UChar32 c = text[static_cast<size_t>(i)];
+        if (c > 0 && c < 0x80) {
+            ++i;
+            offsets[begin] = static_cast<size_t>(at);
+            units[at] = begin;
+            bytes[at++] = static_cast<uint8_t>(c);
+            continue;
+        }
         U16_NEXT(text.data(), i, n, c);
         if (U_IS_SURROGATE(c)) c = 0xFFFD;
         if (c == 0) c = ' ';
         const UChar32 seen = ipadicForm(c);
         olderForms = olderForms || seen != c;
         c = seen;
-        uint8_t buf[4];
-        int32_t len = 0;
-        U8_APPEND_UNSAFE(buf, len, c);
-        for (int32_t u = begin; u < i; ++u) byteOf[static_cast<size_t>(u)] = utf8.size();
-        utf8.append(reinterpret_cast<const char*>(buf), static_cast<size_t>(len));
-        for (int32_t k = 0; k < len; ++k) unitOf.push_back(begin);
+        for (int32_t u = begin; u < i; ++u) offsets[u] = static_cast<size_t>(at);
+        const int32_t from = at;
+        U8_APPEND_UNSAFE(bytes, at, c);
+        for (int32_t k = from; k < at; ++k) units[k] = begin;
     }
-    unitOf.push_back(n);
-    byteOf[text.size()] = utf8.size();
+    units[at] = n;
+    offsets[n] = static_cast<size_t>(at);
+    utf8.resize(static_cast<size_t>(at));
+    unitOf.resize(static_cast<size_t>(at) + 1);
 
     if (utf8.empty()) return;
     lattice_->set_sentence(utf8.c_str(), utf8.size());
@@ -169,7 +179,7 @@ void MecabTokenizer::tokenize(std::u16string_view text, const std::vector<Forced
         t.start = unitOf[byteStart];
         t.surface = text.substr(static_cast<size_t>(t.start), static_cast<size_t>(unitOf[byteEnd] - t.start));
         t.unknown = node->stat == MECAB_UNK_NODE;
-        features_.split(t, std::string_view(node->feature));
+        features_.split(t, node->feature);
         if (olderForms) restoreTextForms(t);
     }
     if (byteEnd < utf8.size()) addBlank(byteEnd, utf8.size());

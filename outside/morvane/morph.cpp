@@ -77,17 +77,36 @@ std::vector<MecabTokenizer::ForcedWord> AnalyserState::userWords(std::u16string_
     return words;
 }
 
+std::span<const std::pair<size_t, size_t>> AnalyserState::forcedAt(size_t d, std::u16string_view text,
+                                                                   size_t begin) const {
+    constexpr uint32_t kNotSearched = static_cast<uint32_t>(-1);
+    const bool memo = text.data() == forcedText_.data() && text.size() == forcedText_.size() && !text.empty();
+    if (!memo) {
+        forcedOnce_ = dics[d]->forcedMatches(text.substr(begin));
+        return forcedOnce_;
+    }
+    const size_t slot = begin * dics.size() + d;
+    if (forcedSpans_.size() != text.size() * dics.size()) forcedSpans_.assign(text.size() * dics.size(), {kNotSearched, 0});
+    auto& span = forcedSpans_[slot];
+    if (span.first == kNotSearched) {
+        const auto found = dics[d]->forcedMatches(text.substr(begin));
+        span = {static_cast<uint32_t>(forcedPool_.size()), static_cast<uint32_t>(found.size())};
+        forcedPool_.insert(forcedPool_.end(), found.begin(), found.end());
+    }
+    return {forcedPool_.data() + span.first, span.second};
+}
+
 void AnalyserState::joinForcedWords(std::u16string_view text, std::vector<Token>& tokens) const {
-    std::vector<const DicFile*> withForced;
-    for (const auto& d : dics) {
-        if (!d->forcedEntries().empty()) withForced.push_back(d.get());
+    std::vector<size_t> withForced;
+    for (size_t d = 0; d < dics.size(); ++d) {
+        if (!dics[d]->forcedEntries().empty()) withForced.push_back(d);
     }
     if (withForced.empty()) return;
     // Where a forced word starts and ends on token boundaries, its tokens become one token; MeCab's
     // segmentation around it and its connections to its neighbours stay as they are, and a word that
     // would cut through a token MeCab found is not there (質感|違い keeps 感違い out).
-    std::vector<Token> out;  // filled from the first joined word on
-    bool joined = false;
+    // The tokens are joined in place: a token goes back to position `kept` (never after its own).
+    size_t kept = 0;
     for (size_t k = 0; k < tokens.size();) {
         const Token& first = tokens[k];
         const size_t begin = static_cast<size_t>(first.start);
@@ -97,9 +116,10 @@ void AnalyserState::joinForcedWords(std::u16string_view text, std::vector<Token>
         size_t last = 0;
         WordRecord best;
         if (!first.blank && !first.forcedCode) {
-            for (const DicFile* d : withForced) {
+            for (const size_t di : withForced) {
+                const DicFile* d = dics[di].get();
                 if (!d->mayStartForced(text[begin])) continue;
-                for (const auto& [length, index] : d->forcedMatches(text.substr(begin))) {
+                for (const auto& [length, index] : forcedAt(di, text, begin)) {
                     if (length <= bestLength) break;
                     size_t j = k;
                     size_t end = begin;
@@ -118,14 +138,10 @@ void AnalyserState::joinForcedWords(std::u16string_view text, std::vector<Token>
             }
         }
         if (bestLength == 0) {
-            if (joined) out.push_back(std::move(tokens[k]));
+            if (kept != k) tokens[kept] = std::move(tokens[k]);
+            ++kept;
             ++k;
             continue;
-        }
-        if (!joined) {
-            out.reserve(tokens.size());
-            std::move(tokens.begin(), tokens.begin() + static_cast<std::ptrdiff_t>(k), std::back_inserter(out));
-            joined = true;
         }
         Token word;
         word.start = first.start;
@@ -144,25 +160,28 @@ void AnalyserState::joinForcedWords(std::u16string_view text, std::vector<Token>
                                                        : t.surface;
             }
         }
-        out.push_back(std::move(word));
+        tokens[kept++] = std::move(word);
         k = last;
     }
-    if (joined) tokens = std::move(out);
+    tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(kept), tokens.end());
 }
 
 std::vector<MecabTokenizer::ForcedWord> AnalyserState::hiddenForcedWords(std::u16string_view text,
                                                                          const std::vector<Token>& tokens) {
     std::vector<MecabTokenizer::ForcedWord> words;
-    std::vector<const DicFile*> withForced;
-    for (const auto& d : dics) {
-        if (d->kind() != kDicKindUser && !d->forcedEntries().empty()) withForced.push_back(d.get());
+    std::vector<size_t> withForced;
+    for (size_t d = 0; d < dics.size(); ++d) {
+        if (dics[d]->kind() != kDicKindUser && !dics[d]->forcedEntries().empty()) withForced.push_back(d);
     }
     if (withForced.empty()) return words;
     auto longest = [&](size_t begin, size_t limit, auto&& accept) {
         MecabTokenizer::ForcedWord best;
-        for (const DicFile* d : withForced) {
+        for (const size_t di : withForced) {
+            const DicFile* d = dics[di].get();
             if (!d->mayStartForced(text[begin])) continue;
-            for (const auto& [length, index] : d->forcedMatches(text.substr(begin, limit - begin))) {
+            // The words of the whole rest of the text, less those that run past limit.
+            for (const auto& [length, index] : forcedAt(di, text, begin)) {
+                if (length > limit - begin) continue;
                 if (length <= best.end - best.begin) break;
                 WordRecord e = d->entry(index);
                 if (!forcibleWord(e.code, e.hyoki) || !accept(length)) continue;
@@ -249,6 +268,14 @@ std::shared_ptr<const std::vector<MorphRecord>> AnalyserState::analyse(std::u16s
     }
     std::vector<MorphRecord>& morphs = *morphs_;
     morphs.clear();
+    // The forced words at each position are searched once for the passes below.
+    forcedText_ = text;
+    forcedPool_.clear();
+    forcedSpans_.clear();
+    struct EndOfAnalysis {
+        std::u16string_view& text;
+        ~EndOfAnalysis() { text = {}; }
+    } endOfAnalysis{forcedText_};
     std::vector<MecabTokenizer::ForcedWord> forced = userWords(text);
     std::vector<Token>& tokens = tokens_;
     tokenizer().tokenize(text, forced, tokens);
@@ -267,6 +294,11 @@ std::shared_ptr<const std::vector<MorphRecord>> AnalyserState::analyse(std::u16s
     // The room of ordinary sentences is kept for the next; that of a long text is given back.
     constexpr size_t kKeptTokens = 512;
     if (tokens.capacity() > kKeptTokens) std::vector<Token>().swap(tokens);
+    constexpr size_t kKeptSlots = 16384;
+    if (forcedSpans_.capacity() > kKeptSlots) {
+        std::vector<std::pair<uint32_t, uint32_t>>().swap(forcedSpans_);
+        std::vector<std::pair<size_t, size_t>>().swap(forcedPool_);
+    }
     tokenizer().releaseLargeBuffers();
     if (dics.empty()) return morphs_;
     // What the dictionaries say of a notation with a code and reading is kept while they stay the same.
@@ -291,7 +323,7 @@ std::shared_ptr<const std::vector<MorphRecord>> AnalyserState::analyse(std::u16s
             const DictionaryMatch& match = kept->second;
             m.code = match.code;
             m.dicIndex = match.dicIndex;
-            if (match.dicIndex >= 0) m.addInfo = dics[static_cast<size_t>(match.dicIndex)]->addInfo(match.entry);
+            m.addInfo = match.addInfo;
             continue;
         }
         constexpr size_t kNotSearched = static_cast<size_t>(-1);
@@ -312,16 +344,16 @@ std::shared_ptr<const std::vector<MorphRecord>> AnalyserState::analyse(std::u16s
         }
         // The first dictionary (in appended order: user, extensions, system) holding the morpheme's
         // notation with its code (and reading, when the entry has one) gives its number and add-info.
-        size_t entry = 0;
         for (size_t d = 0; d < dics.size(); ++d) {
             const long index = dics[d]->findIn(range(d), m.code, m.reading);
             if (index < 0) continue;
             m.dicIndex = static_cast<int>(d);
-            entry = static_cast<size_t>(index);
-            m.addInfo = dics[d]->addInfo(entry);
+            if (auto blocks = dics[d]->addInfo(static_cast<size_t>(index)); !blocks.empty()) {
+                m.addInfo = std::make_shared<const std::vector<AddInfoBlock>>(std::move(blocks));
+            }
             break;
         }
-        matches_.emplace(key, DictionaryMatch{m.code, m.dicIndex, entry});
+        matches_.emplace(key, DictionaryMatch{m.code, m.dicIndex, m.addInfo});
     }
     return morphs_;
 }
@@ -402,7 +434,7 @@ long CMorphMorph::lFuncExtra(long func, void* arg) const {
     return -1;
 }
 
-bool CMorphMorph::bCanGetAddInfo() const { return record_ && !record_->addInfo.empty(); }
+bool CMorphMorph::bCanGetAddInfo() const { return record_ && record_->addInfo && !record_->addInfo->empty(); }
 
 // --- CMorphResult ---
 
@@ -674,9 +706,9 @@ bool CMorph::bGetAddInfo(const CMorphMorph& morph, int infoNo, CMorphAddInfo& in
     info.Clear();
     info.SetInfoNo(infoNo);
     const MorphRecord* r = morph.record();
-    if (!r) return false;
+    if (!r || !r->addInfo) return false;
     bool found = false;
-    for (const auto& block : r->addInfo) {
+    for (const auto& block : *r->addInfo) {
         if (block.number != infoNo) continue;
         found = true;
         for (const auto& item : block.items) info.bAppendData(item.data(), static_cast<int>(item.size()));
@@ -686,9 +718,9 @@ bool CMorph::bGetAddInfo(const CMorphMorph& morph, int infoNo, CMorphAddInfo& in
 
 bool CMorph::bAppendAddInfoBytes(const CMorphMorph& morph, int infoNo, std::vector<uint8_t>& out) const {
     const MorphRecord* r = morph.record();
-    if (!r) return false;
+    if (!r || !r->addInfo) return false;
     bool any = false;
-    for (const auto& block : r->addInfo) {
+    for (const auto& block : *r->addInfo) {
         if (block.number != infoNo) continue;
         for (const auto& item : block.items) {
             out.insert(out.end(), item.begin(), item.end());

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,9 @@ struct MorphRecord {
     std::u16string reading;       // katakana (symbols and Latin text: the surface)
     std::u16string numberString;  // half-width digits of numerals, else empty
     int dicIndex = -1;            // dictionary whose entry matched (-1: none)
-    std::vector<AddInfoBlock> addInfo;
+    // The matched entry's additional information (null: none), shared with the analyser's other morphemes
+    // of that entry and never changed.
+    std::shared_ptr<const std::vector<AddInfoBlock>> addInfo;
 };
 
 // One dictionary word.

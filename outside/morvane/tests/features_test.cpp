@@ -3,6 +3,7 @@
 // word-class table answers what a scan of its rows answers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -50,11 +51,38 @@ TEST(Features, Utf8SplitEqualsTheUtf16Split) {
             Token fromUtf8;
             Token kept;
             Token fromUtf16;
+            Token byAddress;
             setFeatures(fromUtf8, std::string_view(feature));
             splitter.split(kept, feature);
+            splitter.split(byAddress, feature.c_str());
             setFeatures(fromUtf16, std::u16string_view(utf8ToUtf16(feature)));
             EXPECT_EQ(fields(fromUtf8), fields(fromUtf16)) << feature;
             EXPECT_EQ(fields(kept), fields(fromUtf16)) << feature;
+            EXPECT_EQ(fields(byAddress), fields(fromUtf16)) << feature;
+        }
+    }
+}
+
+TEST(Features, AFeatureKeptByAddressIsGivenAgainOnlyWhileItsBytesStayTheSame) {
+    // One buffer rewritten in place: a longer, a shorter and a same-length text at the same address.
+    const std::string texts[] = {
+        "名詞,一般,*,*,*,*,語,ゴ,ゴ",
+        "名詞,一般,*,*,*,*,語,ゴ,ゴ,@zm,123",
+        "名詞,一般,*,*,*,*,語",
+        "名詞,一般,*,*,*,*,誤,ゴ,ゴ",
+        "名詞,一般,*,*,*,*,語,ゴ,ゴ",
+    };
+    char buffer[128] = {};
+    FeatureSplitter splitter;
+    for (const std::string& text : texts) {
+        for (int again = 0; again < 2; ++again) {
+            std::copy(text.begin(), text.end(), buffer);
+            buffer[text.size()] = '\0';
+            Token byAddress;
+            Token expected;
+            splitter.split(byAddress, buffer);
+            setFeatures(expected, std::string_view(text));
+            EXPECT_EQ(fields(byAddress), fields(expected)) << text;
         }
     }
 }
