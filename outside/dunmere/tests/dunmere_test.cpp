@@ -75,7 +75,7 @@ TEST(NameChangeDictionary, LongestMatchAgreesWithTryingEveryLength) {
     const std::u16string alphabet = u"abc\xFF21\xFFFF";
     std::vector<NameChangeEntry> entries;
     std::vector<std::u16string> keys = {u"a", u"ab", u"abc", u"abca", u"b", u"bb", u"bbbb", u"c\xFF21",
-                                        u"\xFFFF", u"\xFFFF\xFFFF", u"\xFF21ab", u"cab"};
+                                        u"\xFFFF", u"\xFFFF\xFFFF", u"\xFF21" u"ab", u"cab"};
     for (const std::u16string& key : keys) entries.push_back({key, {u"x" + key}, 0, 0, 0, 0});
     std::string image;
     ASSERT_EQ(NameChangeDictionary::compile(entries, image), DictionaryStatus::ok);
