@@ -149,6 +149,7 @@ void CorporateAbbreviationFunc::configure(ProofCommand&, const OptionMap& option
     suffixList_.clear();
     suffixIndex_.clear();
     abbreviationList_.clear();
+    wideAbbreviationList_.clear();
     abbreviationIndex_.clear();
     const notation::LegalForm* before = nullptr;
     for (const notation::LegalForm& row : notation::legalForms()) {
@@ -185,20 +186,33 @@ bool CorporateAbbreviationFunc::checkAbbreviations(const PhraseIterator& phrase,
             if (it != abbreviationIndex_.end()) return buildFormalNameFinding(m, it->first, events, 0, 0);
             continue;
         }
+        // An abbreviation inside an unknown word starts with a unit that starts abbreviations.
+        if (unknown && std::none_of(surface.begin(), surface.end(), startsAbbreviation)) continue;
         NeighbourTexts neighbours(m, surface);
-        for (const std::u16string& abbreviation : abbreviationList_) {
-            if (code >= pos::kUnknownHiragana && code <= pos::kUnknownOther) {
+        for (size_t k = 0; k < abbreviationList_.size(); ++k) {
+            const std::u16string& abbreviation = abbreviationList_[k];
+            if (unknown) {
                 const size_t at =
                     surface.size() >= abbreviation.size() ? surface.find(abbreviation) : std::u16string::npos;
                 if (at != std::u16string::npos) return buildFormalNameFinding(m, abbreviation, events, 1, at);
             } else if (surface == abbreviation) {
                 return buildFormalNameFinding(m, abbreviation, events, 0, 0);
-            } else if (code == pos::kOpeningBracket && neighbours.matches(wideNotation(abbreviation))) {
+            } else if (code == pos::kOpeningBracket && neighbours.matches(wideAbbreviation(k))) {
                 return buildFormalNameFinding(m, abbreviation, events, 2, 0);
             }
         }
     }
     return false;
+}
+
+const std::u16string& CorporateAbbreviationFunc::wideAbbreviation(size_t k) {
+    if (wideAbbreviationList_.size() != abbreviationList_.size()) {
+        wideAbbreviationList_.clear();
+        for (const std::u16string& abbreviation : abbreviationList_) {
+            wideAbbreviationList_.push_back(wideNotation(abbreviation));
+        }
+    }
+    return wideAbbreviationList_[k];
 }
 
 bool CorporateAbbreviationFunc::buildFormalNameFinding(const MorphemeIterator& m, const std::u16string& abbreviation,
