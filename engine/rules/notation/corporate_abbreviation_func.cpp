@@ -42,6 +42,9 @@ const std::u16string& wideNotation(const std::u16string& notation) {
 // The full-width form of a morpheme's text; the answers are kept per thread and forgotten when many
 // different texts have come.
 std::u16string wideText(const std::u16string& text) {
+    // Kana, kanji and the signs among them (U+3000 to U+FEFF) have no other width and join no sound mark: a
+    // text of them is its own full-width form.
+    if (std::all_of(text.begin(), text.end(), [](char16_t c) { return c >= 0x3000 && c < 0xFF00; })) return text;
     thread_local std::unordered_map<std::u16string, std::u16string> forms;
     if (const auto found = forms.find(text); found != forms.end()) return found->second;
     std::u16string wide = toFullWidth(text);
