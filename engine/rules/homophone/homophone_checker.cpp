@@ -10,11 +10,11 @@ namespace {
 
 // Single-kanji heads that never stand for a homophone: 懐 always, the others as verb stems (起きる, 行く…).
 struct ExcludedWord {
-    const char16_t* word;
+    char16_t word;
     bool always;
 };
-constexpr ExcludedWord kExcludedWords[] = {{u"懐", true},  {u"起", false}, {u"行", false}, {u"降", false},
-                                           {u"振", false}, {u"弾", false}, {u"通", false}};
+constexpr ExcludedWord kExcludedWords[] = {{u'懐', true},  {u'起', false}, {u'行', false}, {u'降', false},
+                                           {u'振', false}, {u'弾', false}, {u'通', false}};
 
 std::u16string pairText(const KyokiMatch& m) {
     const std::u16string s1 = m.a.displayText();
@@ -69,8 +69,9 @@ bool HomophoneChecker::isExcludedClause(const ClauseCursor& clause) const {
 }
 
 bool HomophoneChecker::isExcludedHead(const ClauseCursor& clause, const std::u16string& head) const {
+    if (head.size() != 1) return false;
     for (const ExcludedWord& word : kExcludedWords) {
-        if (head != word.word) continue;
+        if (head[0] != word.word) continue;
         if (word.always) return true;
         ClauseAttributes attributes;
         return clause.attributes(attributes) && attributes.bytes[15] != 0;
