@@ -168,18 +168,28 @@ DictionaryStatus NameChangeDictionary::open(std::string_view image) {
 std::size_t NameChangeDictionary::longestMatch(const char16_t* text, const NameChangeEntry** entry) const {
     if (entry != nullptr) *entry = nullptr;
     if (text == nullptr || entries_.empty()) return 0;
-    std::size_t available = 0;
-    while (available < longestKey_ && text[available] != u'\0') ++available;
-    for (std::size_t length = available; length > 0; --length) {
-        const std::u16string_view key(text, length);
-        auto it = std::lower_bound(entries_.begin(), entries_.end(), key,
-                                   [](const NameChangeEntry& e, std::u16string_view k) { return e.oldName < k; });
-        if (it != entries_.end() && it->oldName == key) {
-            if (entry != nullptr) *entry = &*it;
-            return length;
+    // One walk down the sorted keys: [first, last) holds the keys that begin with the units read so far. Among
+    // them a key of exactly that length sorts first, so each step narrows the range by the next unit and a
+    // range led by a key of the length read is a match; the last one found is the longest.
+    auto first = entries_.begin();
+    auto last = entries_.end();
+    std::size_t length = 0;
+    const NameChangeEntry* found = nullptr;
+    for (std::size_t i = 0; i < longestKey_ && text[i] != u'\0'; ++i) {
+        const char16_t unit = text[i];
+        first = std::lower_bound(first, last, unit, [i](const NameChangeEntry& e, char16_t u) {
+            return e.oldName.size() <= i || e.oldName[i] < u;
+        });
+        last = std::upper_bound(first, last, unit,
+                                [i](char16_t u, const NameChangeEntry& e) { return u < e.oldName[i]; });
+        if (first == last) break;
+        if (first->oldName.size() == i + 1) {
+            length = i + 1;
+            found = &*first;
         }
     }
-    return 0;
+    if (entry != nullptr) *entry = found;
+    return length;
 }
 
 }  // namespace dunmere

@@ -1,5 +1,7 @@
 #include "engine/rules/homophone/clause_list.h"
 
+#include <array>
+
 #include "engine/foundation/map_string.h"
 #include "engine/foundation/pos_table.h"
 #include "engine/text/construction.h"
@@ -47,7 +49,42 @@ char majorClass(const Morpheme& morpheme) {
     return static_cast<char>(name[1]);
 }
 
+// The range of units whose readings are kept one by one: hiragana and katakana, of which readings are made.
+constexpr char16_t kKeptFirst = 0x3040;
+constexpr char16_t kKeptEnd = 0x3100;
+
+std::string plainHalfWidthKatakanaCp932(std::u16string_view reading) {
+    std::u16string half;
+    if (!mapString(kHalfWidthKatakana, reading, half)) return {};
+    return ferro::platform::toCp932(half);
+}
+
+// The width and kana mapping works unit by unit (a voiced kana gives two half-width units), and CP932 encodes
+// each of those characters on its own: a reading of kana is the concatenation of its units' encodings, made
+// once per unit.
+const std::array<std::string, kKeptEnd - kKeptFirst>& keptUnitReadings() {
+    static const std::array<std::string, kKeptEnd - kKeptFirst> table = [] {
+        std::array<std::string, kKeptEnd - kKeptFirst> out;
+        for (char16_t c = kKeptFirst; c < kKeptEnd; ++c) {
+            out[c - kKeptFirst] = plainHalfWidthKatakanaCp932(std::u16string_view(&c, 1));
+        }
+        return out;
+    }();
+    return table;
+}
+
 }  // namespace
+
+std::string halfWidthKatakanaCp932(std::u16string_view reading) {
+    for (const char16_t c : reading) {
+        if (c < kKeptFirst || c >= kKeptEnd) return plainHalfWidthKatakanaCp932(reading);
+    }
+    const auto& units = keptUnitReadings();
+    std::string out;
+    out.reserve(reading.size() * 2);
+    for (const char16_t c : reading) out += units[c - kKeptFirst];
+    return out;
+}
 
 int ConcreteClauseListImpl::count() const {
     return sentence_ != nullptr ? static_cast<int>(sentence_->phraseCount()) : 0;
@@ -96,9 +133,7 @@ bool ConcreteClauseListImpl::makeReading(int index, std::string& out, int mode) 
     out.clear();
     const Phrase* phrase = phraseAt(sentence_, index);
     if (phrase == nullptr) return false;
-    std::u16string half;
-    if (!mapString(kHalfWidthKatakana, phrase->partReading(partKind(*phrase, mode)), half)) return false;
-    out = ferro::platform::toCp932(half);
+    out = halfWidthKatakanaCp932(phrase->partReading(partKind(*phrase, mode)));
     return !out.empty();
 }
 

@@ -6,11 +6,16 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zmprf {
 
 class Construction;
+
+// A reading in half-width katakana, encoded in CP932, as the co-occurrence dictionary keys it; empty when the
+// mapping fails.
+std::string halfWidthKatakanaCp932(std::u16string_view reading);
 
 // Bytes 13-16 say what the clause's head word is: 13/0x80 a noun (also adverbs and na-adjective stems),
 // 15/0xC0 a verb, 15/0x02 an adjective (the co-occurrence entries carry the same bits).

@@ -10,11 +10,11 @@ namespace {
 
 // Single-kanji heads that never stand for a homophone: 懐 always, the others as verb stems (起きる, 行く…).
 struct ExcludedWord {
-    const char16_t* word;
+    char16_t word;
     bool always;
 };
-constexpr ExcludedWord kExcludedWords[] = {{u"懐", true},  {u"起", false}, {u"行", false}, {u"降", false},
-                                           {u"振", false}, {u"弾", false}, {u"通", false}};
+constexpr ExcludedWord kExcludedWords[] = {{u'懐', true},  {u'起', false}, {u'行', false}, {u'降', false},
+                                           {u'振', false}, {u'弾', false}, {u'通', false}};
 
 std::u16string pairText(const KyokiMatch& m) {
     const std::u16string s1 = m.a.displayText();
@@ -69,8 +69,9 @@ bool HomophoneChecker::isExcludedClause(const ClauseCursor& clause) const {
 }
 
 bool HomophoneChecker::isExcludedHead(const ClauseCursor& clause, const std::u16string& head) const {
+    if (head.size() != 1) return false;
     for (const ExcludedWord& word : kExcludedWords) {
-        if (head != word.word) continue;
+        if (head[0] != word.word) continue;
         if (word.always) return true;
         ClauseAttributes attributes;
         return clause.attributes(attributes) && attributes.bytes[15] != 0;
@@ -80,7 +81,6 @@ bool HomophoneChecker::isExcludedHead(const ClauseCursor& clause, const std::u16
 
 bool HomophoneChecker::check(const ClauseCursor& clause) {
     current_ = clause;
-    currentQueried_ = false;
     results_.pairs.clear();
     results_.listing.clear();
     if (engine_ == nullptr || current_.isSymbolClause()) return false;
@@ -94,47 +94,73 @@ bool HomophoneChecker::check(const ClauseCursor& clause) {
     return decide();
 }
 
-bool HomophoneChecker::matchNeighbours(const ClauseCursor& a, bool aIsCurrent, const ClauseCursor& b, bool bIsCurrent,
-                                       KyokiMatchResultManager& list) {
-    ClauseQuery& qA = aIsCurrent ? currentQuery_ : previousQuery_;
-    ClauseQuery& qB = bIsCurrent ? currentQuery_ : followingQuery_;
-    if ((!aIsCurrent || !currentQueried_) && !qA.run(*engine_, a, 0)) return false;
-    if ((!bIsCurrent || !currentQueried_) && !qB.run(*engine_, b, 0)) return false;
-    currentQueried_ = true;
-    const KyokiEntry* eA = qA.firstOwnEntry();
+void HomophoneChecker::forgetQueries() {
+    for (auto& kept : kept_) {
+        if (kept != nullptr) kept->list = nullptr;
+    }
+}
+
+ClauseQuery* HomophoneChecker::query(const ClauseCursor& clause) {
+    // The slot to fill when the clause is not kept: an unused or forgotten one, else the least recently used.
+    const auto age = [](const std::unique_ptr<KeptQuery>& kept) -> std::uint64_t {
+        return kept == nullptr || kept->list == nullptr ? 0 : kept->lastUse;
+    };
+    std::unique_ptr<KeptQuery>* victim = nullptr;
+    for (auto& kept : kept_) {
+        if (kept != nullptr && kept->list != nullptr && kept->list == clause.list() && kept->index == clause.index()) {
+            kept->lastUse = ++useClock_;
+            return kept->found ? &kept->query : nullptr;
+        }
+        if (victim == nullptr || age(kept) < age(*victim)) victim = &kept;
+    }
+    if (*victim == nullptr) *victim = std::make_unique<KeptQuery>();
+    KeptQuery& slot = **victim;
+    slot.list = clause.list();
+    slot.index = clause.index();
+    slot.lastUse = ++useClock_;
+    slot.found = slot.query.run(*engine_, clause, 0);
+    return slot.found ? &slot.query : nullptr;
+}
+
+bool HomophoneChecker::matchNeighbours(const ClauseCursor& a, const ClauseCursor& b, KyokiMatchResultManager& list) {
+    ClauseQuery* qA = query(a);
+    if (qA == nullptr) return false;
+    ClauseQuery* qB = query(b);
+    if (qB == nullptr) return false;
+    const KyokiEntry* eA = qA->firstOwnEntry();
     if (eA == nullptr) return false;
     ownEntryA_ = *eA;
-    const KyokiEntry* eB = qB.firstOwnEntry();
+    const KyokiEntry* eB = qB->firstOwnEntry();
     if (eB == nullptr) return false;
     ownEntryB_ = *eB;
-    return matcher_.matchAll(qA, qB, list);
+    return matcher_.matchAll(*qA, *qB, list);
 }
 
 bool HomophoneChecker::scanBackward() {
     backwardMatches_.matches.clear();
     previous_ = current_;
     if (!previous_.prev()) return false;
-    if (!isExcludedClause(previous_) && matchNeighbours(previous_, false, current_, true, backwardMatches_)) {
+    if (!isExcludedClause(previous_) && matchNeighbours(previous_, current_, backwardMatches_)) {
         return true;
     }
     // Across one clause only when it is a blank (or when scanning past clauses is on).
     const bool isSpace = previous_.textOf(0) == u" ";
     if (!scanPast_ && !isSpace) return false;
     if (!previous_.prev()) return false;
-    return !isExcludedClause(previous_) && matchNeighbours(previous_, false, current_, true, backwardMatches_);
+    return !isExcludedClause(previous_) && matchNeighbours(previous_, current_, backwardMatches_);
 }
 
 bool HomophoneChecker::scanForward() {
     forwardMatches_.matches.clear();
     following_ = current_;
     if (!following_.next()) return false;
-    if (!isExcludedClause(following_) && matchNeighbours(current_, true, following_, false, forwardMatches_)) {
+    if (!isExcludedClause(following_) && matchNeighbours(current_, following_, forwardMatches_)) {
         return true;
     }
     const bool isSpace = following_.textOf(0) == u" ";
     if (!scanPast_ && !isSpace) return false;
     if (!following_.next()) return false;
-    return !isExcludedClause(following_) && matchNeighbours(current_, true, following_, false, forwardMatches_);
+    return !isExcludedClause(following_) && matchNeighbours(current_, following_, forwardMatches_);
 }
 
 bool HomophoneChecker::rejectMatch(const KyokiMatch& match) const {

@@ -5,7 +5,9 @@
 // become candidates.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,7 +37,13 @@ public:
     // 6 relation mask (flag set: mask |= bits, clear: mask &= ~bits). Other kinds are ignored.
     void setOption(int kind, bool flag, uint32_t mask);
 
-    void setEngine(CoOccurrenceGetter* engine) { engine_ = engine; }
+    void setEngine(CoOccurrenceGetter* engine) {
+        engine_ = engine;
+        forgetQueries();
+    }
+    // Forgets the co-occurrence searches kept for the clauses of the last sentence: called when another
+    // sentence is bound to the clause list.
+    void forgetQueries();
     CoOccurrenceGetter* engine() const { return engine_; }
     void setMorphEngine(DictionaryEngine* engine) {
         backwardMatches_.morphEngine = engine;
@@ -56,15 +64,31 @@ private:
     bool isExcludedHead(const ClauseCursor& clause, const std::u16string& head) const;
     bool scanBackward();
     bool scanForward();
-    bool matchNeighbours(const ClauseCursor& a, bool aIsCurrent, const ClauseCursor& b, bool bIsCurrent,
-                         KyokiMatchResultManager& list);
+    bool matchNeighbours(const ClauseCursor& a, const ClauseCursor& b, KyokiMatchResultManager& list);
+    // The search of a clause, run once per clause of the sentence while it stays kept; null when the search
+    // finds nothing.
+    ClauseQuery* query(const ClauseCursor& clause);
     bool decide();
     bool addResult(const KyokiMatch* m1, const KyokiMatch* m2);
     bool rejectMatch(const KyokiMatch& match) const;
 
+    // A clause's search depends on nothing but the clause and the engine, and a check looks at no more than
+    // five clauses (two before, two after): the searches of the last clauses looked at are kept, the least
+    // recently used one giving way, so each clause of a sentence is searched once as the check walks on
+    // through it. The matches of one check point into the searches they came from, and the kept ones
+    // outnumber what one check uses, so none of them gives way during the check.
+    struct KeptQuery {
+        const ClauseListImpl* list = nullptr;
+        int index = -1;
+        bool found = false;
+        std::uint64_t lastUse = 0;
+        ClauseQuery query;
+    };
+    static constexpr std::size_t kKeptQueries = 8;
+
     ClauseCursor current_, previous_, following_;
-    bool currentQueried_ = false;
-    ClauseQuery currentQuery_, previousQuery_, followingQuery_;
+    std::array<std::unique_ptr<KeptQuery>, kKeptQueries> kept_;
+    std::uint64_t useClock_ = 0;
     KyokiMatchResultManager backwardMatches_, forwardMatches_;
     HomophoneResultManager results_;
     CoOccurrenceGetter* engine_ = nullptr;

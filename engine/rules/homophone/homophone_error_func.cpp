@@ -80,6 +80,7 @@ void HomophoneErrorFunc::release() {
 
 bool HomophoneErrorFunc::checkSentence(Construction* sentence, EventManager& events) {
     clauses_->bind(sentence);
+    checker_->forgetQueries();
     return ProofFunctionImpl::checkSentence(sentence, events);
 }
 

@@ -42,6 +42,9 @@ const std::u16string& wideNotation(const std::u16string& notation) {
 // The full-width form of a morpheme's text; the answers are kept per thread and forgotten when many
 // different texts have come.
 std::u16string wideText(const std::u16string& text) {
+    // Kana, kanji and the signs among them (U+3000 to U+FEFF) have no other width and join no sound mark: a
+    // text of them is its own full-width form.
+    if (std::all_of(text.begin(), text.end(), [](char16_t c) { return c >= 0x3000 && c < 0xFF00; })) return text;
     thread_local std::unordered_map<std::u16string, std::u16string> forms;
     if (const auto found = forms.find(text); found != forms.end()) return found->second;
     std::u16string wide = toFullWidth(text);
@@ -149,6 +152,7 @@ void CorporateAbbreviationFunc::configure(ProofCommand&, const OptionMap& option
     suffixList_.clear();
     suffixIndex_.clear();
     abbreviationList_.clear();
+    wideAbbreviationList_.clear();
     abbreviationIndex_.clear();
     const notation::LegalForm* before = nullptr;
     for (const notation::LegalForm& row : notation::legalForms()) {
@@ -185,20 +189,33 @@ bool CorporateAbbreviationFunc::checkAbbreviations(const PhraseIterator& phrase,
             if (it != abbreviationIndex_.end()) return buildFormalNameFinding(m, it->first, events, 0, 0);
             continue;
         }
+        // An abbreviation inside an unknown word starts with a unit that starts abbreviations.
+        if (unknown && std::none_of(surface.begin(), surface.end(), startsAbbreviation)) continue;
         NeighbourTexts neighbours(m, surface);
-        for (const std::u16string& abbreviation : abbreviationList_) {
-            if (code >= pos::kUnknownHiragana && code <= pos::kUnknownOther) {
+        for (size_t k = 0; k < abbreviationList_.size(); ++k) {
+            const std::u16string& abbreviation = abbreviationList_[k];
+            if (unknown) {
                 const size_t at =
                     surface.size() >= abbreviation.size() ? surface.find(abbreviation) : std::u16string::npos;
                 if (at != std::u16string::npos) return buildFormalNameFinding(m, abbreviation, events, 1, at);
             } else if (surface == abbreviation) {
                 return buildFormalNameFinding(m, abbreviation, events, 0, 0);
-            } else if (code == pos::kOpeningBracket && neighbours.matches(wideNotation(abbreviation))) {
+            } else if (code == pos::kOpeningBracket && neighbours.matches(wideAbbreviation(k))) {
                 return buildFormalNameFinding(m, abbreviation, events, 2, 0);
             }
         }
     }
     return false;
+}
+
+const std::u16string& CorporateAbbreviationFunc::wideAbbreviation(size_t k) {
+    if (wideAbbreviationList_.size() != abbreviationList_.size()) {
+        wideAbbreviationList_.clear();
+        for (const std::u16string& abbreviation : abbreviationList_) {
+            wideAbbreviationList_.push_back(wideNotation(abbreviation));
+        }
+    }
+    return wideAbbreviationList_[k];
 }
 
 bool CorporateAbbreviationFunc::buildFormalNameFinding(const MorphemeIterator& m, const std::u16string& abbreviation,

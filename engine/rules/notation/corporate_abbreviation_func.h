@@ -30,6 +30,8 @@ public:
 private:
     bool checkAbbreviations(const PhraseIterator& phrase, EventManager& events);
     bool checkFullNames(const PhraseIterator& phrase, EventManager& events);
+    // The full-width form of abbreviationList_[k].
+    const std::u16string& wideAbbreviation(size_t k);
     // Setting 1: kind 0 the morpheme is the abbreviation, 1 the abbreviation stands inside an unknown word at
     // offset units of its full-width form, 2 the abbreviation starts at an opening bracket and runs on.
     bool buildFormalNameFinding(const MorphemeIterator& morpheme, const std::u16string& abbreviation,
@@ -45,6 +47,8 @@ private:
     std::vector<std::u16string> suffixList_;
     std::multimap<std::u16string, const notation::LegalForm*> suffixIndex_;
     std::vector<std::u16string> abbreviationList_;
+    // The full-width forms of abbreviationList_, in its order, made when first needed.
+    std::vector<std::u16string> wideAbbreviationList_;
     std::multimap<std::u16string, const notation::LegalForm*> abbreviationIndex_;
 };
 

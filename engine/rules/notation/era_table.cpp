@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <climits>
 #include <cstdint>
 #include <mutex>
@@ -79,6 +80,8 @@ struct Eras {
     // the first row listing it.
     std::unordered_map<std::u16string_view, const EraEntry*> nameIndex;
     std::unordered_map<std::u16string, const EraEntry*> abbreviationIndex;
+    // The units that begin a name or an abbreviation.
+    std::bitset<0x10000> firstUnits;
 };
 
 const Eras& eras() {
@@ -128,6 +131,12 @@ const Eras& eras() {
         for (const auto& [row, forms] : t.abbreviations) {
             for (const std::u16string& form : forms) t.abbreviationIndex.emplace(form, row);
         }
+        for (const auto& [name, row] : t.nameIndex) {
+            if (!name.empty()) t.firstUnits.set(name.front());
+        }
+        for (const auto& [form, row] : t.abbreviationIndex) {
+            if (!form.empty()) t.firstUnits.set(form.front());
+        }
         return t;
     }();
     return table;
@@ -146,6 +155,15 @@ const std::vector<EraEntry>& eraTable() { return eras().rows; }
 const EraEntry* lookupEra(std::u16string_view text) {
     if (text.empty()) return nullptr;
     const Eras& t = eras();
+    // The mapping to full width keeps a first unit from U+3000 to U+312F (kana and signs) and from U+3190 to
+    // U+FEFF (kanji among them) as it is, unless a half-width sound mark follows and joins it (カﾞ → ガ):
+    // such a text is an era only when that unit begins a name or an abbreviation. Other units (Latin,
+    // half-width forms) may widen into one.
+    const char16_t first = text.front();
+    const bool joinsMark = text.size() >= 2 && (text[1] == u'\uFF9E' || text[1] == u'\uFF9F');
+    const bool keptByWidening =
+        !joinsMark && ((first >= 0x3000 && first < 0x3130) || (first >= 0x3190 && first < 0xFF00));
+    if (keptByWidening && !t.firstUnits.test(first)) return nullptr;
     if (text.size() >= 3) {
         const auto found = t.nameIndex.find(text);
         return found != t.nameIndex.end() ? found->second : nullptr;

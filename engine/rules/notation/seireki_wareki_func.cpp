@@ -86,6 +86,16 @@ std::u16string textBetween(const MorphemeIterator& before, const MorphemeIterato
     return std::u16string(c.text() - n, n);
 }
 
+// Whether the text of some morpheme of the phrase ends in one of the two units: no text joined from the
+// phrase's morphemes ends in them otherwise.
+bool endsSomeMorphemeIn(const Phrase& phrase, char16_t a, char16_t b) {
+    for (std::uint32_t i = 0; i < phrase.morphemeCount(); ++i) {
+        const std::u16string& t = phrase.morphemeAt(i).text();
+        if (!t.empty() && (t.back() == a || t.back() == b)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::optional<std::int32_t> parseYearNumber(const std::u16string& digits) {
@@ -559,7 +569,8 @@ int SeirekiWarekiFunc::matchPair(YearExpression& a, YearExpression& b, MorphemeI
 bool SeirekiWarekiFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) {
     MorphemeIterator m = phrase.firstMorpheme();
     if (!m.isValid()) return false;
-    if (!isCalendarLabel(m, false)) {
+    const bool label = isCalendarLabel(m, false);
+    if (!label && endsSomeMorphemeIn(*phrase, u'暦', u'紀')) {
         // A year after another calendar's name (皇紀, 旧暦) is passed over; an era name ending in 暦 is none.
         const std::u16string t = (*phrase).partText(0);
         if (!t.empty() && (t.back() == u'暦' || t == u"皇紀") && lookupEra(t) == nullptr) {
@@ -574,6 +585,9 @@ bool SeirekiWarekiFunc::checkPhrases(PhraseIterator& phrase, EventManager& event
     }
     m = phrase.firstMorpheme();
     pending_.clear();
+    // Both expressions start with a calendar label, a numeral or an era name; without one neither reading
+    // moves the iterator and nothing is found.
+    if (!label && !(*m).getAddInfo(probe_) && lookupEra((*m).text()) == nullptr) return false;
     int r = matchPair(seireki_, wareki_, m);
     if (r == 0) r = matchPair(wareki_, seireki_, m);
     if (m.isValid() && m.phraseIterator().index() > phrase.index()) phrase = m.phraseIterator();

@@ -108,6 +108,7 @@ private:
     MorphemeIterator closeBracket_;
     WesternYear seireki_;
     EraYear wareki_;
+    AddInfoNumeralDetail probe_;  // receives the numeral details of a phrase's first morpheme when it has them
     std::vector<counted_ptr<ProofElementImpl>> pending_;
     NumeralConverter converter_;
 };

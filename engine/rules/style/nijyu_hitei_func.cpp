@@ -100,19 +100,20 @@ bool NijyuHiteiFunc::repeatTest(const PhraseIterator& r) {
     return at != std::u16string::npos && at + s.size() == t.size();
 }
 
-uint32_t NijyuHiteiFunc::firstPhraseNegations(PhraseIterator& p, std::u16string& key, uint32_t& prefix) const {
+uint32_t NijyuHiteiFunc::firstPhraseNegations(PhraseIterator& p, MorphemeIterator& keyPrefix,
+                                              MorphemeIterator& keyWord, uint32_t& prefix) const {
     prefix = 0;
     uint32_t count = 0;
     bool stopped = false;
     MorphemeIterator m = p.firstMorpheme();
     while (m.isValid() && base(*m, kBasePrefix)) {
         if (isNegationAuxiliary(m)) {
-            key = (*m).text();
+            keyPrefix = m;
             prefix = 1;
         }
         m.forward(1);
     }
-    key += (*m).baseText();
+    keyWord = m;
     if (hasNegationTangoId(m)) prefix = 1;
     while (true) {
         if (!m.forward(1)) {
@@ -176,9 +177,9 @@ uint32_t NijyuHiteiFunc::followingNegations(PhraseIterator& p, PhraseIterator& c
 
 bool NijyuHiteiFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) {
     const PhraseIterator a = phrase;
-    std::u16string key;
+    MorphemeIterator keyPrefix, keyWord;
     uint32_t prefix = 0;
-    const uint32_t n = firstPhraseNegations(phrase, key, prefix);
+    const uint32_t n = firstPhraseNegations(phrase, keyPrefix, keyWord, prefix);
     if (n == 0) return false;
     PhraseIterator c = phrase;
     uint32_t total = n;
@@ -196,6 +197,8 @@ bool NijyuHiteiFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) 
             break;
         }
     }
+    std::u16string key = keyPrefix.isValid() ? (*keyPrefix).text() : std::u16string();
+    key += (*keyWord).baseText();
     key += formatString(ruleMessage("NijyuHiteiFunc", "count"), static_cast<int32_t>(total - prefix));
     counted_ptr<ProofElementImpl> element(createElement());
     element->setRange(a, b);

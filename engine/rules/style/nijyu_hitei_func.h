@@ -29,7 +29,10 @@ public:
     static uint32_t negationsAfter(const MorphemeIterator& m, bool* verb);
 
 private:
-    uint32_t firstPhraseNegations(PhraseIterator& p, std::u16string& key, uint32_t& prefix) const;
+    // The negations of the phrase's first word; the finding's key is built from keyPrefix (the negating
+    // prefix, when one was seen: not valid otherwise) and the base form of keyWord.
+    uint32_t firstPhraseNegations(PhraseIterator& p, MorphemeIterator& keyPrefix, MorphemeIterator& keyWord,
+                                  uint32_t& prefix) const;
     uint32_t followingNegations(PhraseIterator& p, PhraseIterator& c) const;
     static bool repeatTest(const PhraseIterator& r);
 };

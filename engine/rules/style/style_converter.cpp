@@ -169,6 +169,7 @@ bool StyleConverter::runDescriptor(int index) {
 bool StyleConverter::rowMatches(const style::ConversionRow& row) const {
     for (int i = 0; i < style::kEntryCount; ++i) {
         const style::RowEntry& entry = row.entries[i];
+        if (entry.morphemeTest == nullptr && entry.cursorTest == nullptr && entry.formMask == 0) continue;
         const MorphemeCursor position = end_ + (i + style::kFirstOffset);
         if (entry.morphemeTest != nullptr) {
             if (!entry.morphemeTest(*position)) return false;

@@ -69,6 +69,42 @@ TEST(NameChangeDictionary, CompiledEntriesAreFoundByLongestMatch) {
     }
 }
 
+// The longest match walks the sorted keys once; it must answer what trying every length from the longest
+// down answers, also where keys share prefixes, one key is a prefix of others and texts stop mid-key.
+TEST(NameChangeDictionary, LongestMatchAgreesWithTryingEveryLength) {
+    const std::u16string alphabet = u"abc\xFF21\xFFFF";
+    std::vector<NameChangeEntry> entries;
+    std::vector<std::u16string> keys = {u"a", u"ab", u"abc", u"abca", u"b", u"bb", u"bbbb", u"c\xFF21",
+                                        u"\xFFFF", u"\xFFFF\xFFFF", u"\xFF21" u"ab", u"cab"};
+    for (const std::u16string& key : keys) entries.push_back({key, {u"x" + key}, 0, 0, 0, 0});
+    std::string image;
+    ASSERT_EQ(NameChangeDictionary::compile(entries, image), DictionaryStatus::ok);
+    NameChangeDictionary dictionary;
+    ASSERT_EQ(dictionary.open(image), DictionaryStatus::ok);
+    unsigned seed = 12345;
+    for (int round = 0; round < 3000; ++round) {
+        std::u16string text;
+        seed = seed * 1103515245u + 12345u;
+        const std::size_t size = (seed >> 16) % 6;
+        for (std::size_t i = 0; i < size; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            text.push_back(alphabet[(seed >> 16) % alphabet.size()]);
+        }
+        std::size_t expected = 0;
+        for (const std::u16string& key : keys) {
+            if (key.size() > expected && text.compare(0, key.size(), key) == 0) expected = key.size();
+        }
+        const NameChangeEntry* entry = nullptr;
+        ASSERT_EQ(dictionary.longestMatch(text.c_str(), &entry), expected) << ferro::platform::toUtf8(text);
+        if (expected == 0) {
+            EXPECT_EQ(entry, nullptr);
+        } else {
+            ASSERT_NE(entry, nullptr);
+            EXPECT_EQ(entry->oldName, text.substr(0, expected));
+        }
+    }
+}
+
 TEST(NameChangeDictionary, CompileRefusesBadEntries) {
     std::string image;
     std::vector<NameChangeEntry> twice = {{u"ビルマ", {u"ミャンマー"}, 1989, 6, 1, 0},

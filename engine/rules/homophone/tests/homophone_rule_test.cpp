@@ -10,10 +10,12 @@
 #include "engine/core/morph_engine.h"
 #include "engine/core/proof_command.h"
 #include "engine/foundation/exception.h"
+#include "engine/foundation/map_string.h"
 #include "engine/options/option_map.h"
 #include "engine/rules/homophone/homophone_error_func.h"
 #include "engine/rules/homophone/kyoki_search.h"
 #include "engine/rules/homophone/pair_matcher.h"
+#include "platform/codec.h"
 
 namespace zmprf {
 namespace {
@@ -251,6 +253,26 @@ TEST(CompareMatches, StrongerGradesRankAbove) {
     EXPECT_EQ(compareMatches(m1, m2), 0);
     m2.kind = 5;
     EXPECT_LT(compareMatches(m1, m2), 0) << "a direct example ranks above another kind of the same grade";
+}
+
+// Readings of kana are encoded from per-unit pieces; they must equal mapping the whole reading to half-width
+// katakana and encoding it, for every kana and sign unit and for readings mixing voiced kana, the long mark
+// and units outside the kana (which take the whole mapping).
+TEST(ClauseReading, HalfWidthKatakanaEncodingMatchesTheWholeMapping) {
+    const auto plain = [](std::u16string_view reading) {
+        std::u16string half;
+        if (!mapString(lcmapflag::kHalfWidth | lcmapflag::kKatakana, reading, half)) return std::string();
+        return ferro::platform::toCp932(half);
+    };
+    for (char16_t c = 0x3000; c < 0x3110; ++c) {
+        const std::u16string_view unit(&c, 1);
+        EXPECT_EQ(halfWidthKatakanaCp932(unit), plain(unit)) << static_cast<int>(c);
+    }
+    for (const char16_t* reading : {u"ガッコウ", u"ヴァイオリン", u"パーティー", u"がっこう", u"ヷヸヹヺ", u"カ\u3099キ\u309A",
+                                    u"", u"キョウト駅", u"ＡＢＣテスト", u"ﾃｽﾄ", u"テスト・ケース"}) {
+        EXPECT_EQ(halfWidthKatakanaCp932(reading), plain(reading));
+    }
+    EXPECT_EQ(halfWidthKatakanaCp932(u"ガッコウ"), "\xB6\xDE\xAF\xBA\xB3");
 }
 
 }  // namespace

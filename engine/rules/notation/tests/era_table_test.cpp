@@ -6,6 +6,7 @@
 
 #include <set>
 
+#include "engine/text/element_helpers.h"
 #include "platform/codec.h"
 
 namespace zmprf {
@@ -83,6 +84,18 @@ TEST(EraTableTest, Lookups) {
     for (const EraEntry& row : eraTable()) EXPECT_EQ(lookupEra(row.name), &row) << toUtf8(row.name);
     EXPECT_EQ(lookupEra(u"天平")->firstYear, 729);
     EXPECT_EQ(lookupEra(u"天平")->lastYear, 749);
+}
+
+// The era lookup and the corporate-abbreviation rule take a text of units from U+3000 to U+FEFF as its own
+// full-width form: widening keeps every such unit, alone and before another one.
+TEST(EraTableTest, WideningKeepsKanaAndKanji) {
+    for (char32_t c = 0x3000; c < 0xFF00; ++c) {
+        const std::u16string unit(1, static_cast<char16_t>(c));
+        ASSERT_EQ(toFullWidth(unit), unit) << static_cast<int>(c);
+    }
+    for (const char16_t* text : {u"カ\u3099", u"か゛", u"ガッコウ", u"平成", u"（株）", u"\u3000\u30FC"}) {
+        EXPECT_EQ(toFullWidth(std::u16string(text)), text);
+    }
 }
 
 TEST(EraTableTest, ErasOfAYear) {
