@@ -26,8 +26,18 @@ void RuleMatcher::open() {
     if (dictionary_->getOpenMode() != RuleDic::kRead) dictionary_->open(path_);
 }
 
+RuleMatcher::State& RuleMatcher::stateOf(uint16_t rule) {
+    if (rule >= states_.size()) states_.resize(static_cast<size_t>(rule) + 1);
+    return states_[rule];
+}
+
+void RuleMatcher::resetStates() {
+    for (const uint16_t rule : live_) states_[rule].clear();
+    live_.clear();
+}
+
 void RuleMatcher::close() {
-    states_.clear();
+    resetStates();
     pending_.clear();
     if (dictionary_->getOpenMode() == RuleDic::kRead) dictionary_->close();
 }
@@ -55,7 +65,7 @@ void RuleMatcher::dropRefusedPrefixes(std::vector<R_LOCATION>& found) {
 
 bool RuleMatcher::match(const std::u16string& text, const std::vector<RuleMatchMorpheme>& morphemes,
                         std::vector<RuleMatchResult>& results) {
-    states_.clear();
+    resetStates();
     pending_.clear();
     if (dictionary_->getOpenMode() != RuleDic::kRead) return !results.empty();
     std::vector<R_LOCATION>& found = found_;
@@ -142,10 +152,11 @@ void RuleMatcher::addRecord(const Record& r) {
     const uint16_t f = value(rule, static_cast<int>(k));
     const Entry own{s, t, s, t - s, 0};
     if (k == 0) {
-        State& state = states_[rule];
-        if (state.empty())
+        State& state = stateOf(rule);
+        if (state.empty()) {
+            live_.push_back(rule);
             state.emplace_back();
-        else if (f & 0x2)
+        } else if (f & 0x2)
             prune(state, 0);
         if (state.empty()) state.emplace_back();
         state[0].push_back(own);
@@ -153,14 +164,13 @@ void RuleMatcher::addRecord(const Record& r) {
         return;
     }
     const uint16_t p = value(rule, static_cast<int>(k) - 1);
-    auto it = states_.find(rule);
-    if (it == states_.end()) {
-        if (k == 1 && (p & 0xc) != 0)
-            it = states_.emplace(rule, State(1)).first;
-        else
-            return;
+    const bool known = rule < states_.size() && !states_[rule].empty();
+    if (!known) {
+        if (!(k == 1 && (p & 0xc) != 0)) return;
+        live_.push_back(rule);
+        stateOf(rule).emplace_back();
     }
-    State& state = it->second;
+    State& state = states_[rule];
     const size_t n = state.size();
     if (k > n + 1) return;
     if (k == n + 1) {
@@ -325,7 +335,9 @@ void RuleMatcher::collect(std::vector<RuleMatchResult>& results) {
         bool marked;
         bool operator==(const Span&) const = default;
     };
-    for (auto& [rule, state] : states_) {
+    std::sort(live_.begin(), live_.end());
+    for (const uint16_t rule : live_) {
+        State& state = states_[rule];
         if (!complete(rule, state)) continue;
         std::vector<Span> spans;
         const size_t n = state.size();
