@@ -1,6 +1,7 @@
 #include "engine/ruledic/rule_matcher.h"
 
 #include <algorithm>
+#include <exception>
 #include <set>
 #include <stdexcept>
 
@@ -80,11 +81,25 @@ bool RuleMatcher::match(const std::u16string& text, const std::vector<RuleMatchM
         if (len == 0 || m.start >= text.size() || len > text.size() - m.start) continue;
         pos = m.start;
         const char16_t* at = text.c_str() + pos;
-        dictionary_->findStepsByNotation(found, at, len, m.pos);
+        // The longest key that begins here bounds what any key search at this place can find: the morpheme's
+        // own key is searched only when it is not longer, and its prefixes up to that length. A failure of this
+        // search is raised where it was before, after the morpheme's own steps; a text that begins with NUL
+        // (which the key search refuses) is searched as it was.
+        int32_t maxLen = 0;
+        std::exception_ptr longestFailed;
+        try {
+            maxLen = dictionary_->searchLongest(at);
+        } catch (...) {
+            longestFailed = std::current_exception();
+        }
+        if (longestFailed || at[0] == 0 || static_cast<int64_t>(maxLen) >= static_cast<int64_t>(len))
+            dictionary_->findStepsByNotation(found, at, len, m.pos);
+        else
+            dictionary_->findStepsOfNoKey(found, at, len, m.pos);
         if ((m.pos == 57 || m.pos == 59) && m.hasNumeral)
             dictionary_->findNumeralSteps(found, m.numeralText, m.numeralBlock.data());
         makeRecords(found, pos, pos + len);
-        const int32_t maxLen = dictionary_->searchLongest(at);
+        if (longestFailed) std::rethrow_exception(longestFailed);
         if (maxLen <= 0) {
             // No key begins here: the prefix, run and inner-start searches are not made.
             advance();
@@ -93,7 +108,8 @@ bool RuleMatcher::match(const std::u16string& text, const std::vector<RuleMatchM
         }
         std::vector<uint8_t>& flags = flags_;
         flags.assign(len + 1, 0);
-        for (uint32_t l = 1; l < len; ++l) {
+        const uint32_t prefixEnd = std::min<uint32_t>(len, static_cast<uint32_t>(maxLen) + 1);
+        for (uint32_t l = 1; l < prefixEnd; ++l) {
             if (dictionary_->findStepsByNotation(found, at, l, 0xFFFF)) {
                 dropRefusedPrefixes(found);
                 makeRecords(found, pos, pos + l);
