@@ -14,6 +14,7 @@
 #include "engine/text/construction.h"
 #include "engine/text/iterator.h"
 #include "engine/text/morpheme.h"
+#include "engine/text/phrase.h"
 
 namespace zmprf {
 
@@ -76,25 +77,35 @@ std::array<uint8_t, 32> analysisBlock(const NumeralAttributes& a) {
 // numeral details only when a matcher looks at them.
 void morphemesOf(const Construction& sentence, bool withNumerals, std::vector<RuleMatchMorpheme>& out) {
     out.clear();
-    MorphemeIterator it = sentence.firstPhrase().firstMorpheme();
-    if (!it.isValid()) return;
-    do {
-        const Morpheme& m = *it;
-        const ElementRange range = it.range();
-        if (range.position < sentence.offset()) continue;
-        RuleMatchMorpheme& rm = out.emplace_back();
-        rm.start = range.position - sentence.offset();
-        rm.length = range.length;
-        rm.pos = static_cast<uint16_t>(m.posCode());
-        if (withNumerals && (rm.pos == 57 || rm.pos == 59)) {
-            AddInfoNumeralDetail detail;
-            if (m.getAddInfo(detail) && !detail.getText().empty()) {
-                rm.hasNumeral = true;
-                rm.numeralText = detail.getText();
-                rm.numeralBlock = analysisBlock(detail.getAttributes());
+    PhraseIterator phrase = sentence.firstPhrase();
+    if (!phrase.firstMorpheme().isValid()) return;
+    // Every morpheme of every phrase in order (phrases without morphemes add none), as the sentence walk
+    // visits them, read straight from the phrases.
+    const uint32_t offset = sentence.offset();
+    for (; phrase.isValid(); phrase.forward(1)) {
+        const PhraseImpl* impl = phrase.phrase();
+        if (impl == nullptr) continue;
+        const uint32_t count = impl->morphemeCount();
+        for (uint32_t i = 0; i < count; ++i) {
+            const MorphemeImpl* current = impl->morphemeImplAt(i);
+            const Morpheme& m = current != nullptr ? static_cast<const Morpheme&>(*current) : NullMorpheme::instance();
+            const ElementRange range =
+                current != nullptr ? ElementRange{offset + current->start(), current->length()} : ElementRange{};
+            if (range.position < offset) continue;
+            RuleMatchMorpheme& rm = out.emplace_back();
+            rm.start = range.position - offset;
+            rm.length = range.length;
+            rm.pos = static_cast<uint16_t>(m.posCode());
+            if (withNumerals && (rm.pos == 57 || rm.pos == 59)) {
+                AddInfoNumeralDetail detail;
+                if (m.getAddInfo(detail) && !detail.getText().empty()) {
+                    rm.hasNumeral = true;
+                    rm.numeralText = detail.getText();
+                    rm.numeralBlock = analysisBlock(detail.getAttributes());
+                }
             }
         }
-    } while (it.nextInSentence(1));
+    }
 }
 
 }  // namespace

@@ -113,17 +113,12 @@ public:
 
     bool findStepsByNotation(std::vector<R_LOCATION>& out, const char16_t* notation, uint32_t length,
                              uint16_t pos) override {
-        if (mode_ != kRead) return false;
-        const size_t before = out.size();
-        if (notation != nullptr) {
-            if (length == 0) length = static_cast<uint32_t>(std::char_traits<char16_t>::length(notation));
-            if (length != 0) {
-                if (2ull * length > file_->Header()->maxKeyLength()) return false;
-                if (mayBeginKey(notation[0])) addKeySteps(out, notation, length, pos);
-            }
-        }
-        if (pos != 0xFFFF) unspecific_.lookup(out, pos);
-        return out.size() > before;
+        return findSteps(out, notation, length, pos, true);
+    }
+
+    bool findStepsOfNoKey(std::vector<R_LOCATION>& out, const char16_t* notation, uint32_t length,
+                          uint16_t pos) override {
+        return findSteps(out, notation, length, pos, false);
     }
 
     bool findNumeralSteps(std::vector<R_LOCATION>& out, const std::u16string& text,
@@ -442,6 +437,22 @@ private:
     CDicBlock* directBlockAt(int32_t b) {
         if (file_->CurrentBlockNo() == b && file_->CurrentBlock() != nullptr) return file_->CurrentBlock();
         return file_->createDicBlock(b, false, nullptr) == 1 ? file_->CurrentBlock() : nullptr;
+    }
+
+    // findStepsByNotation; withKeys false leaves out the key search (for a notation known to be no key).
+    bool findSteps(std::vector<R_LOCATION>& out, const char16_t* notation, uint32_t length, uint16_t pos,
+                   bool withKeys) {
+        if (mode_ != kRead) return false;
+        const size_t before = out.size();
+        if (notation != nullptr) {
+            if (length == 0) length = static_cast<uint32_t>(std::char_traits<char16_t>::length(notation));
+            if (length != 0) {
+                if (2ull * length > file_->Header()->maxKeyLength()) return false;
+                if (withKeys && mayBeginKey(notation[0])) addKeySteps(out, notation, length, pos);
+            }
+        }
+        if (pos != 0xFFFF) unspecific_.lookup(out, pos);
+        return out.size() > before;
     }
 
     // Appends the steps of the key `notation` (length units) that the part of speech takes.

@@ -60,6 +60,10 @@ public:
     // length 0 means NUL-terminated. Whether `out` grew.
     virtual bool findStepsByNotation(std::vector<R_LOCATION>& out, const char16_t* notation, uint32_t length,
                                      uint16_t pos) = 0;
+    // findStepsByNotation for a notation the caller knows is no key (searchLongest over the text that begins
+    // with it answered less than its length): the same answer, without searching the keys.
+    virtual bool findStepsOfNoKey(std::vector<R_LOCATION>& out, const char16_t* notation, uint32_t length,
+                                  uint16_t pos) = 0;
     // Appends the numeral steps whose condition the numeral meets: its normalised text equals the step's
     // pattern, or its analysis block (32 bytes) has every attribute bit of the step's mask. Whether `out` grew.
     virtual bool findNumeralSteps(std::vector<R_LOCATION>& out, const std::u16string& text,

@@ -1,6 +1,7 @@
 #include "engine/ruledic/rule_matcher.h"
 
 #include <algorithm>
+#include <exception>
 #include <set>
 #include <stdexcept>
 
@@ -26,8 +27,18 @@ void RuleMatcher::open() {
     if (dictionary_->getOpenMode() != RuleDic::kRead) dictionary_->open(path_);
 }
 
+RuleMatcher::State& RuleMatcher::stateOf(uint16_t rule) {
+    if (rule >= states_.size()) states_.resize(static_cast<size_t>(rule) + 1);
+    return states_[rule];
+}
+
+void RuleMatcher::resetStates() {
+    for (const uint16_t rule : live_) states_[rule].clear();
+    live_.clear();
+}
+
 void RuleMatcher::close() {
-    states_.clear();
+    resetStates();
     pending_.clear();
     if (dictionary_->getOpenMode() == RuleDic::kRead) dictionary_->close();
 }
@@ -55,7 +66,7 @@ void RuleMatcher::dropRefusedPrefixes(std::vector<R_LOCATION>& found) {
 
 bool RuleMatcher::match(const std::u16string& text, const std::vector<RuleMatchMorpheme>& morphemes,
                         std::vector<RuleMatchResult>& results) {
-    states_.clear();
+    resetStates();
     pending_.clear();
     if (dictionary_->getOpenMode() != RuleDic::kRead) return !results.empty();
     std::vector<R_LOCATION>& found = found_;
@@ -70,11 +81,25 @@ bool RuleMatcher::match(const std::u16string& text, const std::vector<RuleMatchM
         if (len == 0 || m.start >= text.size() || len > text.size() - m.start) continue;
         pos = m.start;
         const char16_t* at = text.c_str() + pos;
-        dictionary_->findStepsByNotation(found, at, len, m.pos);
+        // The longest key that begins here bounds what any key search at this place can find: the morpheme's
+        // own key is searched only when it is not longer, and its prefixes up to that length. A failure of this
+        // search is raised where it was before, after the morpheme's own steps; a text that begins with NUL
+        // (which the key search refuses) is searched as it was.
+        int32_t maxLen = 0;
+        std::exception_ptr longestFailed;
+        try {
+            maxLen = dictionary_->searchLongest(at);
+        } catch (...) {
+            longestFailed = std::current_exception();
+        }
+        if (longestFailed || at[0] == 0 || static_cast<int64_t>(maxLen) >= static_cast<int64_t>(len))
+            dictionary_->findStepsByNotation(found, at, len, m.pos);
+        else
+            dictionary_->findStepsOfNoKey(found, at, len, m.pos);
         if ((m.pos == 57 || m.pos == 59) && m.hasNumeral)
             dictionary_->findNumeralSteps(found, m.numeralText, m.numeralBlock.data());
         makeRecords(found, pos, pos + len);
-        const int32_t maxLen = dictionary_->searchLongest(at);
+        if (longestFailed) std::rethrow_exception(longestFailed);
         if (maxLen <= 0) {
             // No key begins here: the prefix, run and inner-start searches are not made.
             advance();
@@ -83,7 +108,8 @@ bool RuleMatcher::match(const std::u16string& text, const std::vector<RuleMatchM
         }
         std::vector<uint8_t>& flags = flags_;
         flags.assign(len + 1, 0);
-        for (uint32_t l = 1; l < len; ++l) {
+        const uint32_t prefixEnd = std::min<uint32_t>(len, static_cast<uint32_t>(maxLen) + 1);
+        for (uint32_t l = 1; l < prefixEnd; ++l) {
             if (dictionary_->findStepsByNotation(found, at, l, 0xFFFF)) {
                 dropRefusedPrefixes(found);
                 makeRecords(found, pos, pos + l);
@@ -142,10 +168,11 @@ void RuleMatcher::addRecord(const Record& r) {
     const uint16_t f = value(rule, static_cast<int>(k));
     const Entry own{s, t, s, t - s, 0};
     if (k == 0) {
-        State& state = states_[rule];
-        if (state.empty())
+        State& state = stateOf(rule);
+        if (state.empty()) {
+            live_.push_back(rule);
             state.emplace_back();
-        else if (f & 0x2)
+        } else if (f & 0x2)
             prune(state, 0);
         if (state.empty()) state.emplace_back();
         state[0].push_back(own);
@@ -153,14 +180,13 @@ void RuleMatcher::addRecord(const Record& r) {
         return;
     }
     const uint16_t p = value(rule, static_cast<int>(k) - 1);
-    auto it = states_.find(rule);
-    if (it == states_.end()) {
-        if (k == 1 && (p & 0xc) != 0)
-            it = states_.emplace(rule, State(1)).first;
-        else
-            return;
+    const bool known = rule < states_.size() && !states_[rule].empty();
+    if (!known) {
+        if (!(k == 1 && (p & 0xc) != 0)) return;
+        live_.push_back(rule);
+        stateOf(rule).emplace_back();
     }
-    State& state = it->second;
+    State& state = states_[rule];
     const size_t n = state.size();
     if (k > n + 1) return;
     if (k == n + 1) {
@@ -325,7 +351,9 @@ void RuleMatcher::collect(std::vector<RuleMatchResult>& results) {
         bool marked;
         bool operator==(const Span&) const = default;
     };
-    for (auto& [rule, state] : states_) {
+    std::sort(live_.begin(), live_.end());
+    for (const uint16_t rule : live_) {
+        State& state = states_[rule];
         if (!complete(rule, state)) continue;
         std::vector<Span> spans;
         const size_t n = state.size();

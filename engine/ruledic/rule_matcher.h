@@ -62,7 +62,27 @@ private:
         uint8_t step;
         uint32_t start, end;
     };
-    using State = std::vector<std::vector<Entry>>;
+    // The partial matches of one rule, one list per step reached. The lists keep their storage from sentence
+    // to sentence: only the first size() are in use, and a list taken into use again starts empty.
+    class State {
+    public:
+        size_t size() const { return used_; }
+        bool empty() const { return used_ == 0; }
+        std::vector<Entry>& operator[](size_t i) { return lists_[i]; }
+        const std::vector<Entry>& operator[](size_t i) const { return lists_[i]; }
+        void emplace_back() {
+            if (used_ == lists_.size())
+                lists_.emplace_back();
+            else
+                lists_[used_].clear();
+            ++used_;
+        }
+        void clear() { used_ = 0; }
+
+    private:
+        std::vector<std::vector<Entry>> lists_;
+        size_t used_ = 0;
+    };
 
     uint16_t value(uint16_t rule, int step);
     void makeRecords(std::vector<R_LOCATION>& found, uint32_t start, uint32_t end);
@@ -76,7 +96,13 @@ private:
     std::shared_ptr<RuleDic> dictionary_;
     std::u16string path_;
     uint32_t tag_;
-    std::map<uint16_t, State> states_;
+    // The state of a rule, by rule; a rule has a state in the sentence when its state is not empty (a state
+    // once made always holds a step). live_ lists the rules that have one, for collecting them in rule order
+    // and for emptying them before the next sentence.
+    State& stateOf(uint16_t rule);
+    void resetStates();
+    std::vector<State> states_;
+    std::vector<uint16_t> live_;
     std::vector<Record> pending_;
     // Buffers reused from morpheme to morpheme.
     std::vector<R_LOCATION> found_;

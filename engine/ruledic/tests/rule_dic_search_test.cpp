@@ -127,6 +127,39 @@ TEST_F(RuleDicSearch, TheBuiltInBlocksAndASingleBlockGiveTheContainersAnswers) {
     expectSameAnswers(texts());
 }
 
+// The rule matcher searches a notation's key only when the longest key that begins the text is not shorter, and
+// asks findStepsOfNoKey otherwise: for every place, length and part of speech where it would, both lookups give
+// the same steps, searching directly or through the container, whatever block the text falls in.
+TEST_F(RuleDicSearch, ANotationLongerThanTheLongestKeyFindsNoKey) {
+    for (const std::vector<std::u16string>& blocks :
+         {std::vector<std::u16string>{u"", u"こと", u"ことわ", u"さら", u"な", u"一", u"末"},
+          std::vector<std::u16string>{u""}}) {
+        build(blocks);
+        size_t compared = 0;
+        for (const std::u16string& text : texts()) {
+            for (size_t at = 0; at < text.size(); ++at) {
+                const char16_t* start = text.c_str() + at;
+                for (RuleDic* dic : {direct.get(), plain.get()}) {
+                    const int32_t longest = dic->searchLongest(start);
+                    for (uint32_t length = static_cast<uint32_t>(std::max(longest, 0)) + 1; length <= text.size() - at;
+                         ++length) {
+                        for (uint16_t pos : {uint16_t{0xFFFF}, uint16_t{1}, uint16_t{57}}) {
+                            std::vector<R_LOCATION> searched, bounded;
+                            const bool a = dic->findStepsByNotation(searched, start, length, pos);
+                            const bool b = dic->findStepsOfNoKey(bounded, start, length, pos);
+                            ASSERT_EQ(a, b) << narrow(text) << " at " << at << " length " << length;
+                            ASSERT_EQ(searched, bounded) << narrow(text) << " at " << at << " length " << length;
+                            ++compared;
+                        }
+                    }
+                }
+            }
+        }
+        EXPECT_GT(compared, 1000u);
+        TearDown();
+    }
+}
+
 // A text that begins with NUL makes the container's block search fail; the direct search raises the same error.
 TEST_F(RuleDicSearch, ATextBeginningWithNulRaisesAsTheContainerDoes) {
     build({u"", u"こと", u"さ"});

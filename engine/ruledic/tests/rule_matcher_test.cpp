@@ -115,6 +115,37 @@ TEST_F(RuleMatcherTest, TheSameRangeIsReportedOnce) {
     EXPECT_EQ(results[1].start, 4u);
 }
 
+// The matcher keeps its per-rule storage from sentence to sentence: what one sentence left (partial matches,
+// rules of high numbers, a failed prefix) must not reach the next. A run of sentences through one matcher gives
+// what a fresh matcher gives for each, and the rules come out in rule order.
+TEST_F(RuleMatcherTest, EachSentenceIsMatchedAsByAFreshMatcher) {
+    std::vector<RRuleData> rules = {
+        makeRule({{u"することができる", u"することができ"}}, u"回りくどい"),
+        makeRule({{u"検討"}, {u"する"}}, u"文脈", {}, {0x0000, 0x8100}),
+        makeRule({{u"ご"}, {u"確認"}}, u"省略可", {}, {0x0104, 0x8100}),
+        makeRule({{u"確認"}}, u"確認語"),
+        makeRule({{u"こと"}, {u"が"}}, u"ことが"),
+    };
+    for (int i = 0; i < 40; ++i) rules.push_back(makeRule({{u"語" + std::u16string(1, static_cast<char16_t>(u'a' + i))}}, u"埋め"));
+    rules.push_back(makeRule({{u"確認"}, {u"する"}}, u"末尾の規則"));
+    const std::vector<Sentence> run = {
+        sentence({{u"検討", 1}, {u"する", 2}, {u"こと", 3}, {u"が", 4}, {u"できる", 5}, {u"。", 6}}),
+        sentence({{u"ご", 1}, {u"確認", 1}, {u"する", 2}}),
+        sentence({{u"検討", 1}}),
+        sentence({{u"する", 2}, {u"こと", 3}}),
+        sentence({}),
+        sentence({{u"が", 4}, {u"できる", 5}, {u"確認", 1}}),
+        sentence({{u"ご", 1}, {u"確認", 1}, {u"する", 2}}),
+    };
+    RuleMatcher& shared = build(rules);
+    EXPECT_EQ(spans(shared, run[1]), (std::vector<std::u16string>{u"ご確認|省略可", u"確認|確認語", u"確認する|末尾の規則"}));
+    for (const Sentence& s : run) {
+        RuleMatcher fresh(path, 0);
+        fresh.open();
+        EXPECT_EQ(spans(shared, s), spans(fresh, s)) << narrow(s.text);
+    }
+}
+
 TEST_F(RuleMatcherTest, AClosedDictionaryReportsNothing) {
     RuleMatcher& m = build({makeRule({{u"語"}}, u"r")});
     EXPECT_FALSE(m.usesNumerals());

@@ -96,7 +96,7 @@ bool GojiDatujiFunc::isDoubledCaseParticle(const PhraseIterator& phrase, Morphem
 bool GojiDatujiFunc::isSameMorphemeTwice(const PhraseIterator& phrase, MorphemeIterator& m) const {
     for (m = phrase.firstMorpheme(); m.isValid(); m.forward(1)) {
         if (!has(*m, kClassBase, kBaseSuffix)) continue;
-        const std::u16string text = (*m).text();
+        const std::u16string& text = (*m).text();  // the morpheme's own, which outlives the step
         if (!m.forward(1)) return false;
         if (has(*m, kClassBase, kBaseSuffix) && (*m).text() == text) return true;
     }

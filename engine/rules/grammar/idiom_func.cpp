@@ -1,5 +1,7 @@
 #include "engine/rules/grammar/idiom_func.h"
 
+#include <string_view>
+
 #include "engine/core/event_manager.h"
 #include "engine/core/morph_engine.h"
 #include "engine/core/proof_element.h"
@@ -43,10 +45,13 @@ bool IdiomFunc::checkMorphemes(MorphemeIterator& morpheme, EventManager& events)
     if (table_ == nullptr) return false;
     const Morpheme& m = *morpheme;
     if (!m.testClass(0, 0xCC0A)) return false;
-    // The sentence text from this morpheme on, NUL-terminated for the table's search.
-    const std::u16string rest(morpheme.text(), morpheme.restLength());
+    // The sentence text from this morpheme on, NUL-terminated for the table's search: the sentence's own
+    // string, which ends with a NUL (no copy).
+    const char16_t* restText = morpheme.text();
+    if (restText == nullptr) return false;
+    const std::u16string_view rest(restText, morpheme.restLength());
     CommonReplaceData record;
-    const int32_t len = table_->find(rest.c_str(), record);
+    const int32_t len = table_->find(restText, record);
     if (len <= 0) return false;
 
     // The extent on morpheme boundaries: the wrong form may end inside a morpheme only when that is an

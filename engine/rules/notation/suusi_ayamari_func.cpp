@@ -53,7 +53,7 @@ bool isLargeUnitMorpheme(const MorphemeIterator& morpheme) {
     const std::u16string& text = (*morpheme).text();
     if (text.empty()) return false;
     for (const char16_t c : text) {
-        if (!numeral::inSet(numeral::LargeUnits, c)) return false;
+        if (!numeral::isLargeUnit(c)) return false;
     }
     const MorphemeIterator next = morpheme + 1;
     return next.morpheme() == nullptr || hasNumeralCode(*next);

@@ -12,8 +12,8 @@ namespace {
 
 constexpr std::int32_t kLimitProbe = 8;
 
-bool isAnyDigit(char16_t c) { return inSet(ArabicDigits, c) || inSet(KanjiDigits, c); }
-bool isAnyUnit(char16_t c) { return inSet(SmallUnits, c) || inSet(LargeUnits, c); }
+bool isAnyDigit(char16_t c) { return isArabicDigit(c) || isKanjiDigit(c); }
+bool isAnyUnit(char16_t c) { return isSmallUnit(c) || isLargeUnit(c); }
 
 }  // namespace
 

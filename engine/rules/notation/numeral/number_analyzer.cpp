@@ -23,10 +23,6 @@ NumberAnalizer::NumberAnalizer() : smallUnits_{u"千", u"百", u"十拾"}, large
 
 // ---- cursor helpers ----
 
-bool NumberAnalizer::isDigit(const NumeralCursor& c) const { return inSet(digitSet_, c.current()); }
-
-bool NumberAnalizer::isZero(const NumeralCursor& c) const { return isDigit(c) && inSet(ZeroChars, c.current()); }
-
 std::int32_t NumberAnalizer::skipZeros(NumeralCursor& c) const {
     std::int32_t n = 0;
     while (isZero(c)) {
@@ -101,12 +97,14 @@ bool NumberAnalizer::takeLargeUnit(NumeralCursor& c, std::size_t& index) const {
 
 void NumberAnalizer::selectKanjiDigits() {
     digitSet_ = KanjiDigits;
+    digitKind_ = DigitKind::Kanji;
     decimalSet_ = DecimalPointsWide;
 }
 
 void NumberAnalizer::resetState(const NumeralCursor& from) {
     start_ = integerEnd_ = fractionStart_ = end_ = from;
     digitSet_ = {};
+    digitKind_ = DigitKind::None;
     decimalSet_ = {};
     attributes_ = NumeralAttributes();
     parts_.integerDigits.clear();
@@ -271,8 +269,8 @@ bool NumberAnalizer::readDigitRun(NumeralCursor c, NumeralCursor& out) {
     const NumeralCursor begin = c;
     if (!takeSeparatedRun(c) && !takeRun(c)) return false;
     const char16_t next = c.current();
-    if (inSet(SmallUnits, next) || inSet(LargeUnits, next)) {
-        const bool arabic = digitSet_ == ArabicDigits;
+    if (isSmallUnit(next) || isLargeUnit(next)) {
+        const bool arabic = digitKind_ == DigitKind::Arabic;
         if (lengthBetween(begin, c) >= 2 || arabic) attributes_.unitAfterDigits = next;
         c.forward();
     }
@@ -287,7 +285,7 @@ bool NumberAnalizer::recognise(NumeralCursor from, bool detailed) {
     // A numeral starts with a digit or a small unit (a large unit such as 万 cannot begin one).
     for (;;) {
         const char16_t c = start_.current();
-        if (inSet(ArabicDigits, c) || inSet(KanjiDigits, c) || inSet(SmallUnits, c)) break;
+        if (isArabicDigit(c) || isKanjiDigit(c) || isSmallUnit(c)) break;
         if (!start_.usable()) return false;
         start_.forward();
     }
@@ -295,12 +293,13 @@ bool NumberAnalizer::recognise(NumeralCursor from, bool detailed) {
     selectKanjiDigits();
     for (NumeralCursor look = start_; look.usable(); look.forward()) {
         const char16_t c = look.current();
-        if (inSet(ArabicDigits, c)) {
+        if (isArabicDigit(c)) {
             digitSet_ = ArabicDigits;
+            digitKind_ = DigitKind::Arabic;
             decimalSet_ = detailed ? DecimalPointsWide : DecimalPoints;
             break;
         }
-        if (inSet(KanjiDigits, c)) break;
+        if (isKanjiDigit(c)) break;
     }
 
     NumeralCursor ends[4];

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/dicstore/prf_numeral_detail.h"
+#include "engine/rules/notation/numeral/numeral_chars.h"
 #include "engine/rules/notation/numeral/numeral_cursor.h"
 #include "engine/rules/notation/numeral/numeral_digits.h"
 
@@ -69,8 +70,22 @@ public:
 
 protected:
     // Cursor helpers over the current digit set.
-    bool isDigit(const NumeralCursor& c) const;
-    bool isZero(const NumeralCursor& c) const;
+    bool isDigit(const NumeralCursor& c) const { return isDigitChar(c.current()); }
+    bool isZero(const NumeralCursor& c) const {
+        const char16_t u = c.current();
+        return isDigitChar(u) && numeral::isZeroChar(u);
+    }
+    // In the current digit set (digitSet_, which digitKind_ names).
+    bool isDigitChar(char16_t u) const {
+        switch (digitKind_) {
+            case DigitKind::Arabic:
+                return numeral::isArabicDigit(u);
+            case DigitKind::Kanji:
+                return numeral::isKanjiDigit(u);
+            default:
+                return false;
+        }
+    }
     std::int32_t skipZeros(NumeralCursor& c) const;
     // Exactly n digits (n < 0: no limit); on shortfall the cursor goes back and the answer is false.
     bool takeExactly(NumeralCursor& c, std::int32_t n) const;
@@ -90,6 +105,8 @@ protected:
     std::vector<std::u16string> smallUnits_;
     std::vector<std::u16string> largeUnits_;
     std::u16string_view digitSet_;
+    enum class DigitKind : std::uint8_t { None, Kanji, Arabic };
+    DigitKind digitKind_ = DigitKind::None;  // which set digitSet_ is: set together with it
     std::u16string_view decimalSet_;
     NumeralAttributes attributes_;
     NumeralCursor start_, integerEnd_, fractionStart_, end_;

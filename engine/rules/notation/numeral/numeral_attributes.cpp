@@ -56,11 +56,11 @@ void NumberAnalizer::computeAttributes(bool detailed) {
 
     const std::u16string_view text = spanOf(start_, end_);
     for (const char16_t c : text) {
-        if (!a.hasHalfwidthDigit && inSet(HalfwidthDigits, c)) {
+        if (!a.hasHalfwidthDigit && isHalfwidthDigit(c)) {
             a.hasHalfwidthDigit = 1;
             continue;
         }
-        if (!a.hasFullwidthDigit && inSet(FullwidthDigits, c)) {
+        if (!a.hasFullwidthDigit && isFullwidthDigit(c)) {
             a.hasFullwidthDigit = 1;
             continue;
         }
@@ -82,8 +82,8 @@ void NumberAnalizer::computeAttributes(bool detailed) {
             a.hasHalfwidthMark = 1;
             continue;
         }
-        if (inSet(SmallUnits, c)) a.hasSmallUnit = 1;
-        if (inSet(LargeUnits, c)) a.hasLargeUnit = 1;
+        if (isSmallUnit(c)) a.hasSmallUnit = 1;
+        if (isLargeUnit(c)) a.hasLargeUnit = 1;
     }
 
     if (!a.hasHalfwidthDigit && !a.hasFullwidthDigit) {
@@ -103,15 +103,15 @@ void NumberAnalizer::computeAttributes(bool detailed) {
     if (a.hasSmallUnit) {
         bool afterDigit = false;
         for (const char16_t c : integer) {
-            if (inSet(SmallUnits, c) && !afterDigit) {
+            if (isSmallUnit(c) && !afterDigit) {
                 a.bareUnit = 1;
                 break;
             }
-            afterDigit = inSet(KanjiDigits, c) || inSet(ArabicDigits, c);
+            afterDigit = isKanjiDigit(c) || isArabicDigit(c);
         }
     }
     a.tensPair = integer.size() == 2 && (integer[1] == u'拾' || integer[1] == u'十') ? 1 : 0;
-    a.startsWithUnit = inSet(SmallUnits, start_.current()) ? 1 : 0;
+    a.startsWithUnit = isSmallUnit(start_.current()) ? 1 : 0;
     if (detailed) computeNotationStyle();
 }
 
@@ -195,15 +195,15 @@ void NumberAnalizer::computeNotationStyle() {
 
     a.notationKind = 7;
     for (const char16_t c : spanOf(start_, integerEnd_)) {
-        if (inSet(HalfwidthDigits, c)) {
+        if (isHalfwidthDigit(c)) {
             a.notationKind = 2;
             break;
         }
-        if (inSet(FullwidthDigits, c)) {
+        if (isFullwidthDigit(c)) {
             a.notationKind = 3;
             break;
         }
-        if (inSet(KanjiDigits, c) || inSet(SmallUnits, c)) {
+        if (isKanjiDigit(c) || isSmallUnit(c)) {
             if (inSet(DaijiOnlyChars, c) || inSet(SharedNumeralChars, c)) {
                 a.notationKind = 5;
                 break;

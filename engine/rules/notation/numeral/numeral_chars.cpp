@@ -65,12 +65,8 @@ int numeralUnitExponent(char16_t c) {
     }
 }
 
-bool isNumeralDigitChar(char16_t c) {
-    return numeral::inSet(numeral::ArabicDigits, c) || numeral::inSet(numeral::KanjiDigits, c);
-}
-bool isNumeralUnitChar(char16_t c) {
-    return numeral::inSet(numeral::SmallUnits, c) || numeral::inSet(numeral::LargeUnits, c);
-}
-bool isSmallUnitChar(char16_t c) { return numeral::inSet(numeral::SmallUnits, c); }
+bool isNumeralDigitChar(char16_t c) { return numeral::isArabicDigit(c) || numeral::isKanjiDigit(c); }
+bool isNumeralUnitChar(char16_t c) { return numeral::isSmallUnit(c) || numeral::isLargeUnit(c); }
+bool isSmallUnitChar(char16_t c) { return numeral::isSmallUnit(c); }
 
 }  // namespace zmprf

@@ -29,6 +29,50 @@ inline constexpr std::u16string_view PlainSmallUnits = u"千百十";
 // Whether c is a member of the set (0 never is).
 inline bool inSet(std::u16string_view set, char16_t c) { return c != 0 && set.find(c) != std::u16string_view::npos; }
 
+// Membership in the sets the analyser asks about for every character it looks at, decided without a scan
+// (each answers as inSet with the set named).
+// ArabicDigits.
+inline bool isArabicDigit(char16_t c) {
+    return static_cast<unsigned>(c - u'0') < 10u || static_cast<unsigned>(c - u'０') < 10u;
+}
+// HalfwidthDigits.
+inline bool isHalfwidthDigit(char16_t c) { return static_cast<unsigned>(c - u'0') < 10u; }
+// FullwidthDigits.
+inline bool isFullwidthDigit(char16_t c) { return static_cast<unsigned>(c - u'０') < 10u; }
+// KanjiDigits.
+inline bool isKanjiDigit(char16_t c) {
+    switch (c) {
+        case u'〇':
+        case u'零':
+        case u'一':
+        case u'壱':
+        case u'弌':
+        case u'壹':
+        case u'二':
+        case u'弐':
+        case u'弍':
+        case u'貳':
+        case u'貮':
+        case u'三':
+        case u'参':
+        case u'四':
+        case u'五':
+        case u'六':
+        case u'七':
+        case u'八':
+        case u'九':
+            return true;
+        default:
+            return false;
+    }
+}
+// ZeroChars.
+inline bool isZeroChar(char16_t c) { return c == u'0' || c == u'０' || c == u'〇' || c == u'零'; }
+// SmallUnits.
+inline bool isSmallUnit(char16_t c) { return c == u'千' || c == u'百' || c == u'十' || c == u'拾'; }
+// LargeUnits.
+inline bool isLargeUnit(char16_t c) { return c == u'兆' || c == u'億' || c == u'万' || c == u'萬'; }
+
 // 0-9 for an Arabic, kanji or formal digit, -1 for any other character.
 int digitValue(char16_t c);
 

@@ -151,3 +151,36 @@ TEST(NumeralDigits, CompareAndText) {
 
 }  // namespace
 }  // namespace zmprf::numeraltest
+
+namespace zmprf::numeraltest {
+namespace {
+
+// The analyser tests the characters it walks with predicates that decide without a scan; each must answer as
+// the set it stands for, for every UTF-16 unit.
+TEST(NumeralCharacters, ThePredicatesAnswerAsTheirSets) {
+    using namespace numeral;
+    const struct {
+        const char* name;
+        bool (*predicate)(char16_t);
+        std::u16string_view set;
+    } sets[] = {
+        {"Arabic digits", isArabicDigit, ArabicDigits},       {"half-width digits", isHalfwidthDigit, HalfwidthDigits},
+        {"full-width digits", isFullwidthDigit, FullwidthDigits}, {"kanji digits", isKanjiDigit, KanjiDigits},
+        {"zeros", isZeroChar, ZeroChars},                    {"small units", isSmallUnit, SmallUnits},
+        {"large units", isLargeUnit, LargeUnits},
+    };
+    for (const auto& s : sets) {
+        for (std::uint32_t u = 0; u <= 0xFFFF; ++u) {
+            const char16_t c = static_cast<char16_t>(u);
+            ASSERT_EQ(s.predicate(c), inSet(s.set, c)) << s.name << " U+" << std::hex << u;
+        }
+    }
+    for (std::uint32_t u = 0; u <= 0xFFFF; ++u) {
+        const char16_t c = static_cast<char16_t>(u);
+        ASSERT_EQ(isNumeralDigitChar(c), inSet(ArabicDigits, c) || inSet(KanjiDigits, c)) << std::hex << u;
+        ASSERT_EQ(isNumeralUnitChar(c), inSet(SmallUnits, c) || inSet(LargeUnits, c)) << std::hex << u;
+    }
+}
+
+}  // namespace
+}  // namespace zmprf::numeraltest
