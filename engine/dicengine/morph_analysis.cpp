@@ -39,8 +39,6 @@ constexpr size_t kKeyReadingAt = 9;
 // Descriptions kept at most before the shared attributes are let go (a few hundred kilobytes).
 constexpr size_t kMaxSharedAttributes = 4096;
 
-void appendUInt32(std::string& key, uint32_t value) { key.append(reinterpret_cast<const char*>(&value), 4); }
-
 uint32_t readUInt32(const std::string& key, size_t at) {
     uint32_t value = 0;
     std::memcpy(&value, key.data() + at, 4);
@@ -206,13 +204,15 @@ void MorphDicEngineImpl::describeAttribute(const CMorphMorph& morph, const std::
     if (extra != nullptr) bytes.insert(bytes.end(), extra->begin(), extra->end());
 
     const auto units = static_cast<uint32_t>(std::max(readingLength, 0));
+    const size_t readingBytes = units * sizeof(char16_t);
     std::string& key = attributeKey_;
-    key.clear();
-    appendUInt32(key, posCode);
-    key.push_back(static_cast<char>(origin));
-    appendUInt32(key, units);
-    key.append(reinterpret_cast<const char*>(reading), units * sizeof(char16_t));
-    key.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    key.resize(kKeyReadingAt + readingBytes + bytes.size());  // written whole below
+    char* out = key.data();
+    std::memcpy(out, &posCode, 4);
+    out[4] = static_cast<char>(origin);
+    std::memcpy(out + 5, &units, 4);
+    if (readingBytes > 0) std::memcpy(out + kKeyReadingAt, reading, readingBytes);
+    if (!bytes.empty()) std::memcpy(out + kKeyReadingAt + readingBytes, bytes.data(), bytes.size());
 }
 
 const MorphemeAttributePtr& MorphDicEngineImpl::sharedAttribute() {
