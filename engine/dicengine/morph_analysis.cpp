@@ -2,6 +2,7 @@
 // their readings, codes, dictionary origin and additional information, the conjugation-row carry, the
 // style command's numeral joining and the alternative analyses taken from the dictionaries.
 #include <algorithm>
+#include <cstring>
 
 #include "engine/dicengine/morph_engine_impl.h"
 #include "engine/foundation/byte_archive.h"
@@ -28,6 +29,21 @@ const Morpheme& morphemeAtOrNull(const MorphemeSequence& sequence, int64_t index
 bool inRange(uint32_t v, uint32_t low, uint32_t high) { return v >= low && v <= high; }
 
 bool inVerbSet(uint32_t v) { return inRange(v, 695, 721) || v == 175; }
+
+// The layout of an attribute's description (MorphDicEngineImpl::attributeKey_): the code (4 bytes), the
+// origin (1 byte), the reading's length in units (4 bytes), the reading, then the add-info bytes to the end.
+// Numbers in the host's order: a description never leaves the process.
+constexpr uint8_t kOriginUser = 1;
+constexpr uint8_t kOriginExtension = 2;
+constexpr size_t kKeyReadingAt = 9;
+// Descriptions kept at most before the shared attributes are let go (a few hundred kilobytes).
+constexpr size_t kMaxSharedAttributes = 4096;
+
+uint32_t readUInt32(const std::string& key, size_t at) {
+    uint32_t value = 0;
+    std::memcpy(&value, key.data() + at, 4);
+    return value;
+}
 
 }  // namespace
 
@@ -72,6 +88,9 @@ void MorphDicEngineImpl::analyze(MorphemeSequence& sequence, const std::u16strin
         while (cursor.sentence < cursor.sentenceCount && result.nGetMorphCnt(cursor.sentence, 0) <= 0) {
             ++cursor.sentence;
         }
+        int32_t morphs = 0;
+        for (int32_t s = cursor.sentence; s < cursor.sentenceCount; ++s) morphs += std::max(result.nGetMorphCnt(s, 0), 0);
+        sequence.reserve(static_cast<uint32_t>(morphs));  // joined numerals make it at most this many
         uint16_t pendingRow = 0;
         while (!cursor.atEnd()) {
             MorphemeImplPtr morpheme = createMorpheme(cursor, text);
@@ -80,10 +99,15 @@ void MorphDicEngineImpl::analyze(MorphemeSequence& sequence, const std::u16strin
                 pendingRow = morpheme->conjugationRow();
             } else if (pendingRow != 0 && (morpheme->conjugationType() & 0x8000) != 0 &&
                        (morpheme->baseClass() & 0x1004) != 0) {
+                if (morpheme->part(0).attribute().use_count() > 1) {
+                    // Shared with equal morphs: this one gets its own, made from the same description (the
+                    // one just built, as only a morph that was not joined shares its attribute).
+                    morpheme->resetParts(attributeFromKey(attributeKey_));
+                }
                 morpheme->part(0).attribute()->conjugationRow = pendingRow;
                 pendingRow = 0;
             }
-            sequence.append(morpheme);
+            sequence.append(std::move(morpheme));
             cursor.advance();
         }
         for (uint32_t i = 0; i < sequence.count(); ++i) postProcessAttributes(sequence, i);
@@ -151,44 +175,73 @@ MorphemeImplPtr MorphDicEngineImpl::buildMorpheme(const CMorphMorph& morph, cons
         throw MorphException(kCreateMorpheme, 24, u"形態素情報の取得失敗");
     }
     MorphemeImplPtr morpheme = make_counted<MorphemeImpl>();
-    MorphemeAttributePtr attribute = make_counted<MorphemeAttribute>();
     const size_t length = std::max(morph.nGetLength(), 0);
-    morpheme->set(static_cast<uint32_t>(start), text.substr(static_cast<size_t>(start), length));
-    completeAttribute(*attribute, morph, extra);
-    morpheme->appendPart(attribute);
+    morpheme->set(static_cast<uint32_t>(start), std::u16string_view(text).substr(static_cast<size_t>(start), length));
+    describeAttribute(morph, extra);
+    morpheme->appendPart(sharedAttribute());
     return morpheme;
 }
 
-void MorphDicEngineImpl::completeAttribute(MorphemeAttribute& attribute, const CMorphMorph& morph,
-                                           const std::vector<uint8_t>* extra) {
+void MorphDicEngineImpl::describeAttribute(const CMorphMorph& morph, const std::vector<uint8_t>* extra) {
     char16_t reading[256];  // filled up to the length answered
     int readingLength = analyser_.nGetNumberString(morph, reading, 256);
     if (readingLength == 0) readingLength = analyser_.nGetYomi(morph, reading, 256);
-    attribute.posCode = static_cast<uint32_t>(std::clamp(morph.nGetHinCode(), 0, 836));
-    if (readingLength > 0) attribute.reading.assign(reading, static_cast<size_t>(readingLength));
+    const auto posCode = static_cast<uint32_t>(std::clamp(morph.nGetHinCode(), 0, 836));
 
     int32_t index = -1;
     morph.lFuncExtra(3, &index);
+    uint8_t origin = 0;
     if (index >= 0 && index != systemDictionaryIndex) {
-        if (index == userDictionaryIndex) {
-            attribute.fromUserDictionary = 1;
-        } else {
-            attribute.fromExtensionDictionary = 1;
-        }
+        origin = index == userDictionaryIndex ? kOriginUser : kOriginExtension;
     }
 
-    std::vector<uint8_t> bytes;
+    std::vector<uint8_t>& bytes = addInfoBytes_;
+    bytes.clear();
     if (morph.bCanGetAddInfo()) {
         if (collectMorphAddInfo(morph, 4, bytes)) mergeYureFlags(extensionBits(index), bytes);
         collectMorphAddInfo(morph, 3, bytes);
     }
     if (extra != nullptr) bytes.insert(bytes.end(), extra->begin(), extra->end());
-    if (!bytes.empty()) {
-        ByteArchive archive(bytes, true);
-        attribute.addInfo.read(archive);
-        attribute.addInfo.getAddInfo(attribute.wordIds, 0);
+
+    const auto units = static_cast<uint32_t>(std::max(readingLength, 0));
+    const size_t readingBytes = units * sizeof(char16_t);
+    std::string& key = attributeKey_;
+    key.resize(kKeyReadingAt + readingBytes + bytes.size());  // written whole below
+    char* out = key.data();
+    std::memcpy(out, &posCode, 4);
+    out[4] = static_cast<char>(origin);
+    std::memcpy(out + 5, &units, 4);
+    if (readingBytes > 0) std::memcpy(out + kKeyReadingAt, reading, readingBytes);
+    if (!bytes.empty()) std::memcpy(out + kKeyReadingAt + readingBytes, bytes.data(), bytes.size());
+}
+
+const MorphemeAttributePtr& MorphDicEngineImpl::sharedAttribute() {
+    auto it = sharedAttributes_.find(attributeKey_);
+    if (it != sharedAttributes_.end()) return it->second;
+    if (sharedAttributes_.size() >= kMaxSharedAttributes) sharedAttributes_.clear();
+    return sharedAttributes_.emplace(attributeKey_, attributeFromKey(attributeKey_)).first->second;
+}
+
+MorphemeAttributePtr MorphDicEngineImpl::attributeFromKey(const std::string& key) {
+    MorphemeAttributePtr attribute = make_counted<MorphemeAttribute>();
+    attribute->posCode = readUInt32(key, 0);
+    const auto origin = static_cast<uint8_t>(key[4]);
+    const uint32_t units = readUInt32(key, 5);
+    const size_t readingBytes = units * sizeof(char16_t);
+    if (units > 0) {
+        attribute->reading.resize(units);
+        std::memcpy(attribute->reading.data(), key.data() + kKeyReadingAt, readingBytes);
     }
-    attribute.updateFeatureMask();
+    if (origin == kOriginUser) attribute->fromUserDictionary = 1;
+    if (origin == kOriginExtension) attribute->fromExtensionDictionary = 1;
+    const size_t bytesAt = kKeyReadingAt + readingBytes;
+    if (key.size() > bytesAt) {
+        ByteArchive archive(key.data() + bytesAt, key.size() - bytesAt);
+        attribute->addInfo.read(archive);
+        attribute->addInfo.getAddInfo(attribute->wordIds, 0);
+    }
+    attribute->updateFeatureMask();
+    return attribute;
 }
 
 void MorphDicEngineImpl::postProcessAttributes(MorphemeSequence& sequence, uint32_t index) {

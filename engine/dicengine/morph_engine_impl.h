@@ -97,8 +97,13 @@ private:
     MorphemeImplPtr createMorpheme(MorphCursor& cursor, const std::u16string& text);
     MorphemeImplPtr buildMorpheme(const CMorphMorph& morph, const std::u16string& text,
                                   const std::vector<uint8_t>* extra);
-    // The reading, part-of-speech code, dictionary flags and add-info of one morph into its attribute.
-    void completeAttribute(MorphemeAttribute& attribute, const CMorphMorph& morph, const std::vector<uint8_t>* extra);
+    // Everything the attribute of one morph is made of (its part-of-speech code, dictionary flags, reading and
+    // add-info bytes, extra appended) written into attributeKey_, the key of sharedAttributes_.
+    void describeAttribute(const CMorphMorph& morph, const std::vector<uint8_t>* extra);
+    // The attribute that attributeKey_ describes: the one made before for an equal description, else a new one.
+    const MorphemeAttributePtr& sharedAttribute();
+    // A new attribute made from a description alone (the only way analysed attributes are made).
+    static MorphemeAttributePtr attributeFromKey(const std::string& key);
     MorphemeImplPtr joinNumeral(MorphCursor& cursor, const std::u16string& text, const CMorphMorph& morph);
     void postProcessAttributes(MorphemeSequence& sequence, uint32_t index);
     bool isAttributeCompatible(const MorphemeSequence& sequence, uint32_t index,
@@ -113,6 +118,13 @@ private:
         int32_t systemIndex = -1;
         std::unordered_map<std::u16string, std::vector<MorphemeAttributePtr>> bySurface;
     } attributeCache_;
+    // Attributes of the morphs analysed so far by their description: equal morphs (the particles, the common
+    // words) share one attribute instead of each decoding its add-info again. An attribute depends on its
+    // description alone, so the cache needs no emptying when the dictionaries change; it is bounded because
+    // texts bring ever new words. Shared attributes are never changed: analyze copies one before it would.
+    std::unordered_map<std::string, MorphemeAttributePtr> sharedAttributes_;
+    std::string attributeKey_;         // the description of the morph being built
+    std::vector<uint8_t> addInfoBytes_;  // scratch for its add-info bytes
     std::map<std::u16string, PrfTablePtr> tables_;
     std::unique_ptr<NumeralReader> numeralReader_;
 };

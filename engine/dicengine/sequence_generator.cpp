@@ -25,7 +25,7 @@ void MorphemeSequenceGenerator::analyze(std::vector<counted_ptr<Construction>>& 
     if (!holder_) return;
     for (const auto& sentence : sentences) {
         ConstructionImpl& impl = asConstruction(sentence, "zmprf::MorphemeSequenceGenerator::analyze");
-        MorphemeSequencePtr sequence(new MorphemeSequence);
+        MorphemeSequencePtr sequence = make_counted<MorphemeSequence>();
         holder_.get()->analyze(sequence, impl.text(), 0);
         impl.setMorphemes(sequence);
     }
@@ -40,14 +40,14 @@ void PhraseSequenceGenerator::setOptions(const OptionMap& options) {
 void PhraseSequenceGenerator::analyze(std::vector<counted_ptr<Construction>>& sentences) {
     for (const auto& sentence : sentences) {
         ConstructionImpl& impl = asConstruction(sentence, "zmprf::PhraseSequenceGenerator::analyze");
-        PhraseSequencePtr phrases(new PhraseSequence);
+        PhraseSequencePtr phrases = make_counted<PhraseSequence>();
         const MorphemeSequencePtr& morphemes = impl.morphemes();
         const uint32_t n = morphemes ? morphemes->count() : 0;
         phrases->reserve(n);
         PhraseImplPtr current;
         for (uint32_t i = 0; i < n; ++i) {
             if (!current) {
-                current = PhraseImplPtr(new PhraseImpl);
+                current = make_counted<PhraseImpl>();
                 current->reserveMorphemes(std::min<uint32_t>(n - i, 4));  // most phrases are 1 to 4 long
                 phrases->append(current);
             }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/foundation/counted_ptr.h"
@@ -23,6 +24,9 @@ public:
     const MorphemeImplPtr& at(std::uint32_t i) const { return morphemes_.at(i); }
     const MorphemeImplPtr& operator[](std::uint32_t i) const { return morphemes_[i]; }
     void append(const MorphemeImplPtr& morpheme) { morphemes_.push_back(morpheme); }
+    void append(MorphemeImplPtr&& morpheme) { morphemes_.push_back(std::move(morpheme)); }
+    // Room for n morphemes before they are appended.
+    void reserve(std::uint32_t n) { morphemes_.reserve(n); }
     void clear() { morphemes_.clear(); }
     const std::vector<MorphemeImplPtr>& items() const { return morphemes_; }
 

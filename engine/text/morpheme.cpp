@@ -173,25 +173,33 @@ const Morpheme& MorphemeImpl::MonoImpl::elementAt(std::int32_t i) const {
 
 // ---- MorphemeImpl ----
 
-void MorphemeImpl::set(std::uint32_t start, const std::u16string& text) {
+void MorphemeImpl::set(std::uint32_t start, std::u16string_view text) {
     start_ = start;
-    text_ = text;
+    text_.assign(text);
 }
 
 bool MorphemeImpl::appendPart(const MorphemeAttributePtr& attribute) {
-    for (const auto& part : parts_) {
-        const MorphemeAttribute& held = *part->attribute();
-        if (held.posCode == attribute->posCode && held.reading == attribute->reading) {
-            return false;
-        }
+    if (!first_.attribute_) {
+        first_.start_ = start_;
+        first_.attribute_ = attribute;
+        return true;
     }
-    parts_.push_back(make_counted<MonoImpl>(start_, &text_, attribute));
+    auto same = [&](const MonoImpl& part) {
+        const MorphemeAttribute& held = *part.attribute_;
+        return held.posCode == attribute->posCode && held.reading == attribute->reading;
+    };
+    if (same(first_)) return false;
+    for (const auto& part : more_) {
+        if (same(*part)) return false;
+    }
+    more_.push_back(make_counted<MonoImpl>(start_, &text_, attribute));
     return true;
 }
 
 void MorphemeImpl::resetParts(const MorphemeAttributePtr& attribute) {
-    parts_.clear();
-    parts_.push_back(make_counted<MonoImpl>(start_, &text_, attribute));
+    more_.clear();
+    first_.start_ = start_;
+    first_.attribute_ = attribute;
 }
 
 const Morpheme& MorphemeImpl::elementAt(std::int32_t i) const {
@@ -199,7 +207,7 @@ const Morpheme& MorphemeImpl::elementAt(std::int32_t i) const {
         throw Exception("zmprf::MorphemeImpl::elementAt", 2,
                         formatString(u"MorphemeImpl::elementAt(%ld)", static_cast<long>(i)));
     }
-    return *parts_[static_cast<std::size_t>(i)];
+    return part(static_cast<std::size_t>(i));
 }
 
 // ---- MORPHINFO ----

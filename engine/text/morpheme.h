@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/dicstore/prf_add_info.h"
@@ -158,6 +159,8 @@ public:
         const MorphemeAttributePtr& attribute() const { return attribute_; }
 
     private:
+        friend class MorphemeImpl;  // fills its inline first part in place
+
         std::uint32_t start_;
         const std::u16string* text_;
         MorphemeAttributePtr attribute_;
@@ -168,7 +171,7 @@ public:
     MorphemeImpl& operator=(const MorphemeImpl&) = delete;
 
     // Sets the offset in the sentence and the surface; call before the first part is added.
-    void set(std::uint32_t start, const std::u16string& text);
+    void set(std::uint32_t start, std::u16string_view text);
     // Adds an analysis unless one with the same code and reading is there; answers whether it was added.
     bool appendPart(const MorphemeAttributePtr& attribute);
     // Replaces all analyses by one.
@@ -176,7 +179,7 @@ public:
 
     std::uint32_t start() const { return start_; }
     std::uint32_t length() const { return static_cast<std::uint32_t>(text_.size()); }
-    const MonoImpl& part(std::size_t i) const { return *parts_[i]; }
+    const MonoImpl& part(std::size_t i) const { return i == 0 ? first_ : *more_[i - 1]; }
 
     const std::u16string& text() const override { return text_; }
     const std::u16string& reading() const override { return first().reading(); }
@@ -196,16 +199,22 @@ public:
     bool hasWordId(std::uint32_t id) const override { return first().hasWordId(id); }
     bool getAddInfo(PrfAddInfoBase& record) const override { return first().getAddInfo(record); }
     std::u16string baseText() const override { return first().baseText(); }
-    std::int32_t elementCount() const override { return static_cast<std::int32_t>(parts_.size()); }
+    std::int32_t elementCount() const override {
+        return first_.attribute_ ? static_cast<std::int32_t>(more_.size()) + 1 : 0;
+    }
     // Part i; an index outside the parts throws zmprf::Exception code 2.
     const Morpheme& elementAt(std::int32_t i) const override;
 
 private:
-    const MonoImpl& first() const { return *parts_.front(); }
+    const MonoImpl& first() const { return first_; }
 
     std::uint32_t start_ = 0;
     std::u16string text_;
-    std::vector<counted_ptr<MonoImpl>> parts_;
+    // The preferred analysis is held here (most morphemes have no other, and need no further allocation);
+    // the alternatives follow it each in its own block, so that a reference to a part stays valid while
+    // parts are added. No part yet while first_ has no attribute.
+    MonoImpl first_{0, &text_, MorphemeAttributePtr()};
+    std::vector<counted_ptr<MonoImpl>> more_;
 };
 
 using MorphemeImplPtr = counted_ptr<MorphemeImpl>;

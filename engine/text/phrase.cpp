@@ -302,11 +302,11 @@ void PhraseImpl::insertEmptyEndings() {
                 continue;
             }
         }
-        MorphemeAttributePtr attribute(new MorphemeAttribute);
+        MorphemeAttributePtr attribute = make_counted<MorphemeAttribute>();
         attribute->base = 0x1000;
         attribute->conjugationType = 0x4000;
         attribute->conjugationForm = form;
-        MorphemeImplPtr empty(new MorphemeImpl);
+        MorphemeImplPtr empty = make_counted<MorphemeImpl>();
         empty->set(m.start() + m.length(), std::u16string());
         empty->appendPart(attribute);
         morphemes_.insert(morphemes_.begin() + static_cast<std::ptrdiff_t>(i) + 1, empty);

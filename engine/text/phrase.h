@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <boost/container/small_vector.hpp>
+
 #include "engine/foundation/counted_ptr.h"
 #include "engine/text/morpheme.h"
 
@@ -77,7 +79,8 @@ private:
     template <class Field>
     std::u16string joinPart(std::uint32_t kind, Field field) const;
 
-    std::vector<MorphemeImplPtr> morphemes_;
+    // Most phrases are 1 to 4 morphemes long: those need no block of their own.
+    boost::container::small_vector<MorphemeImplPtr, 4> morphemes_;
     std::uint32_t parts_[6];
     std::u16string surface_;
     std::uint32_t typeCode_ = 0;

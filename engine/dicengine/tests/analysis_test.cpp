@@ -101,6 +101,27 @@ TEST_F(Analysis, ReadingsComeFromTheAnalyser) {
     EXPECT_EQ(m[5]->conjugationRow(), m[4]->conjugationRow());
 }
 
+TEST_F(Analysis, EqualMorphsShareOneAnalysisButEachEndingKeepsTheRowOfItsStem) {
+    // The same ending after stems of different rows, in one paragraph and again in a later one: the row an
+    // ending takes from its stem stays with that ending alone.
+    for (int round = 0; round < 2; ++round) {
+        auto sentences = analyse("行きます。書きます。行きます。");
+        ASSERT_EQ(sentences.size(), 3u);
+        std::vector<const MorphemeSequence*> m;
+        for (const auto& sentence : sentences) m.push_back(impl(sentence).morphemes().get());
+        for (const MorphemeSequence* s : m) {
+            ASSERT_GE(s->count(), 3u);
+            EXPECT_EQ(u8((*s)[1]->text()), "き");
+            EXPECT_NE((*s)[0]->conjugationRow(), 0u);
+            EXPECT_EQ((*s)[1]->conjugationRow(), (*s)[0]->conjugationRow()) << u8((*s)[0]->text());
+        }
+        EXPECT_NE((*m[0])[1]->conjugationRow(), (*m[1])[1]->conjugationRow());  // 行く and 書く differ
+        // An analysis nothing changes is one object for every equal morph.
+        EXPECT_EQ((*m[0])[2]->part(0).attribute().get(), (*m[1])[2]->part(0).attribute().get());
+        EXPECT_EQ(morphemeDump(*m[0]), morphemeDump(*m[2]));
+    }
+}
+
 TEST_F(Analysis, PositionsAreUtf16UnitsAlsoOutsideTheBasicPlane) {
     for (const char* text : {"𠮟る人", "𩸽を焼いた。", "私は𩸽と𠮟るを書いた。"}) {
         auto sentences = analyse(text);

@@ -142,12 +142,20 @@ TEST(Morpheme, MorphinfoAssignUsesTheLookup) {
 }
 
 TEST(Morpheme, AlternativeAnalyses) {
+    EXPECT_EQ(MorphemeImpl().elementCount(), 0);  // no analysis before the first is added
     MorphemeImplPtr m = makeMorpheme(4, {u"日", 1, u"ヒ"});
     EXPECT_FALSE(m->appendPart(attributeOf(1, u"ヒ")));
     EXPECT_EQ(m->elementCount(), 1);
+    const Morpheme* preferred = &m->elementAt(0);
     EXPECT_TRUE(m->appendPart(attributeOf(1, u"ニチ")));
+    const Morpheme* second = &m->elementAt(1);
     EXPECT_TRUE(m->appendPart(attributeOf(131, u"ヒ")));
+    EXPECT_FALSE(m->appendPart(attributeOf(1, u"ニチ")));  // a duplicate of an alternative as well
     ASSERT_EQ(m->elementCount(), 3);
+    // Parts already handed out stay where they are while more are added.
+    EXPECT_EQ(&m->elementAt(0), preferred);
+    EXPECT_EQ(&m->elementAt(1), second);
+    EXPECT_EQ(&m->part(1), second);
     EXPECT_EQ(m->elementAt(1).reading(), u"ニチ");
     EXPECT_EQ(m->elementAt(2).posCode(), 131u);
     EXPECT_EQ(&m->elementAt(1).text(), &m->text());  // parts read the owner's surface
