@@ -22,6 +22,15 @@ inline bool isSjisLead(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9
 //   16 dash (run of two or more hyphens), 17 ellipsis (run of three or more periods), 20 cut lead byte,
 //   50 anything else (kana, kanji, control characters).
 int classifySjisChar(std::string_view text, std::size_t pos);
+// The same for the double-byte characters from 0x829B on (kana, kanji: most of a Japanese text), which are
+// all of class 50, without a call; the rest as classifySjisChar says.
+inline int classifySjisCharQuickly(std::string_view text, std::size_t pos) {
+    if (pos + 1 < text.size()) {
+        const unsigned code = static_cast<unsigned char>(text[pos]) * 256u + static_cast<unsigned char>(text[pos + 1]);
+        if (code >= 0x829B && isSjisLead(static_cast<unsigned char>(text[pos])) && (code & 0xFF) != 0) return 50;
+    }
+    return classifySjisChar(text, pos);
+}
 inline int sjisKind(int charClass) { return charClass < 0 ? -charClass : charClass; }
 
 // Half-width form of the full-width character `code` (lead * 256 + trail), or 0 when it has none.
