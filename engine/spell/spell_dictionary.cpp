@@ -52,6 +52,14 @@ int errnoToCode(int error) {
 // hold no NUL, so the numbers compare as the keys do when both are read as strings of at most eight bytes
 // that end at their first NUL.
 uint64_t packedIndexKey(std::string_view key) {
+    static_assert(kKeyIndexWidth == sizeof(uint64_t));
+    if (key.size() >= kKeyIndexWidth) {
+        // Eight bytes without a NUL among them (the usual case) are the number as they stand.
+        uint64_t word = 0;
+        std::memcpy(&word, key.data(), sizeof word);
+        const bool hasZeroByte = ((word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull) != 0;
+        if (!hasZeroByte) return std::endian::native == std::endian::little ? __builtin_bswap64(word) : word;
+    }
     unsigned char bytes[kKeyIndexWidth] = {};
     const std::size_t n = std::min(key.size(), kKeyIndexWidth);
     for (std::size_t i = 0; i < n && key[i] != '\0'; ++i) bytes[i] = static_cast<unsigned char>(key[i]);
@@ -311,6 +319,7 @@ int SpellDictionary::findRecordInFilledBlock(std::string_view key, SpellRecord& 
         const int block = findBlock(key);
         trail.haveBlock = indexAscending_;
         trail.walked = 0;
+        trail.dead = false;
         trail.block = block;
         const std::size_t count = packedIndexKeys_.size();
         const std::size_t next = static_cast<std::size_t>(block + 1);
@@ -345,26 +354,36 @@ int SpellDictionary::findRecordInFilledBlock(std::string_view key, SpellRecord& 
     auto keyByte = [&](std::size_t i) { return i < keyLength ? static_cast<unsigned char>(key[i]) : kKeyEnd; };
     std::size_t i = 0;
     while (i < trail.walked && static_cast<unsigned char>(trail.key[i]) == keyByte(i)) ++i;
+    // The step that ended the previous walk, taken again: it ends the same way (it depends on the node and
+    // the byte only).
+    if (trail.dead && i == trail.walked && static_cast<unsigned char>(trail.key[i]) == keyByte(i))
+        return trail.deadCode;
+    trail.dead = false;
     trail.walked = i;
     std::size_t s = trail.nodes[i];
+    // Ends the walk at a step with no way on; remembered when the trail holds every node before it.
+    auto deadEnd = [&](int code) {
+        if (i == trail.walked && i < LookupTrail::kDepth) {
+            trail.key[i] = static_cast<char>(keyByte(i));
+            trail.dead = true;
+            trail.deadCode = code;
+        }
+        return code;
+    };
     while (true) {
         const long t = static_cast<long>(base(s)) + codes_[keyByte(i)];
-        if (t < 1) return kCodeReadWrite;
-        if (static_cast<std::size_t>(t) > n || static_cast<std::size_t>(t) > slots) return -1;
-        if (check(static_cast<std::size_t>(t)) != s || base(static_cast<std::size_t>(t)) == 0) return -1;
+        if (t < 1) return deadEnd(kCodeReadWrite);
+        if (static_cast<std::size_t>(t) > n || static_cast<std::size_t>(t) > slots) return deadEnd(-1);
+        if (check(static_cast<std::size_t>(t)) != s || base(static_cast<std::size_t>(t)) == 0) return deadEnd(-1);
         const int16_t bt = base(static_cast<std::size_t>(t));
         if (bt < 0) {
             const bool keyEnded = keyByte(i) == kKeyEnd;
             const std::size_t recordOffset = static_cast<std::size_t>(-static_cast<long>(bt));
             if (recordOffset > heapBytes) return kCodeReadWrite;
             if (keyEnded && i < keyLength) return -1;
-            const int code = decodeRecord(heap, heapBytes, recordOffset, keyEnded, key, record,
-                                          keyEnded ? std::string_view() : key.substr(i + 1));
-            if (code == -1) {
-                record = SpellRecord();
-                return -1;
-            }
-            return code;
+            // The record was emptied above and another key's record leaves it so.
+            return decodeRecord(heap, heapBytes, recordOffset, keyEnded, key, record,
+                                keyEnded ? std::string_view() : key.substr(i + 1));
         }
         // A node on the way: kept for the next key while there is room.
         if (i < LookupTrail::kDepth) {
@@ -482,18 +501,23 @@ int SpellDictionary::decodeRecord(const unsigned char* heap, std::size_t heapLen
     std::size_t pos = p + 3;
     const std::size_t end = p + 2 + r;  // one past the final 0xFD
     if (pos + extra > end) return kCodeReadWrite;
-    record.flags = flags;
-    record.extra.assign(reinterpret_cast<const char*>(heap + pos), extra);
+    const std::size_t extraAt = pos;
     pos += extra;
+    // Another key's record is told by its tail before anything is copied out of it: the record stays as
+    // the caller gave it.
+    std::string_view tail;
     if (!keyEnded) {
         if ((flags & kFlagTail) == 0) return kCodeReadWrite;
         std::size_t tailEnd = pos;
         while (tailEnd < end && heap[tailEnd] != kKeyEnd) ++tailEnd;
         if (tailEnd >= end || tailEnd - pos > kMaxTailBytes) return kCodeReadWrite;
-        record.tail.assign(reinterpret_cast<const char*>(heap + pos), tailEnd - pos);
-        if (record.tail != expectedTail) return -1;
+        tail = std::string_view(reinterpret_cast<const char*>(heap + pos), tailEnd - pos);
+        if (tail != expectedTail) return -1;
         pos = tailEnd + 1;
     }
+    record.flags = flags;
+    record.extra.assign(reinterpret_cast<const char*>(heap + extraAt), extra);
+    record.tail.assign(tail);
     if (pos >= end) return kCodeReadWrite;
     const std::string_view area(reinterpret_cast<const char*>(heap + pos), end - 1 - pos);
     return decodeEntries(area, key, record.entries) == kCodeOk ? kCodeOk : kCodeReadWrite;

@@ -61,6 +61,10 @@ struct LookupTrail {
     std::array<char, kDepth> key{};  // the bytes of the previous key walked (its terminator as 0x7F)
     std::array<uint16_t, kDepth + 1> nodes{};  // nodes[i]: the node after i bytes
     std::size_t walked = 0;                    // nodes[0..walked] hold
+    // The previous walk ended with no way on at byte `walked` (as key[walked]): with `deadCode`. A key that
+    // shares those bytes ends the same way.
+    bool dead = false;
+    int deadCode = -1;
 };
 
 class SpellDictionary {
