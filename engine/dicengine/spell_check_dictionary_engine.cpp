@@ -408,9 +408,18 @@ std::u16string SpellCheckDictionaryEngine::reasonString(int resultCode) const {
 
 bool SpellCheckDictionaryEngine::analyze(const std::u16string& text, EventManager* events) {
     static const char* const kFunction = "zmprf::SpellCheckDictionaryEngine::analyze";
-    std::string bytes;
-    std::vector<int64_t> charAt;
+    std::string& bytes = bytes_;
+    std::vector<int64_t>& charAt = charAt_;
     toMultibyteWithOffsets(text, bytes, charAt);
+    struct Release {
+        std::string& bytes;
+        std::vector<int64_t>& charAt;
+        ~Release() {
+            constexpr std::size_t kKeptBytes = std::size_t(64) << 10;
+            if (bytes.capacity() > kKeptBytes) std::string().swap(bytes);
+            if (charAt.capacity() * sizeof(int64_t) > kKeptBytes) std::vector<int64_t>().swap(charAt);
+        }
+    } release{bytes, charAt};
     text_ = SplText();
     text_.text = bytes.c_str();
     text_.newText = 1;
