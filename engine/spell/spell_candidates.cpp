@@ -101,6 +101,8 @@ private:
     }
     bool forDictionary(std::size_t slot);
     bool tryString(std::size_t slot, std::string_view candidate);
+    // The offers of a record found for a candidate (kept out of the lookup of the many that find none).
+    [[gnu::noinline]] void offerRecord(std::size_t slot, std::string_view candidate);
     void offer(std::size_t slot, const std::string& spelling);
     void dropInvalidated(const std::string& spelling);
     bool splitWords();
@@ -157,9 +159,15 @@ bool CandidateSearch::tryString(std::size_t slot, std::string_view candidate) {
     const int code = d.findRecordInFilledBlock(key, record, trail_);
     if (code == -1) return true;
     if (code != 0) return false;
+    offerRecord(slot, candidate);
+    return true;
+}
+
+void CandidateSearch::offerRecord(std::size_t slot, std::string_view candidate) {
+    const SpellRecord& record = record_;
     const int mask = state_.option(kOptUnifySpelling) ? (state_.option(kOptSpellingKind) & 3) : 3;
     for (const SpellEntry& e : record.entries) {
-        if (e.kind == kEntryUserInvalid) return true;
+        if (e.kind == kEntryUserInvalid) return;
     }
     for (const SpellEntry& e : record.entries) {
         if (!equalsIgnoringCase(e.spelling, candidate) && e.kind != kEntryMisspelling) continue;
@@ -168,7 +176,7 @@ bool CandidateSearch::tryString(std::size_t slot, std::string_view candidate) {
             case kEntryValidWithItems:
             case kEntryUserValid:
                 offer(slot, e.spelling);
-                return true;
+                return;
             case kEntryAmerican:
             case kEntryBritish:
                 if (mask & e.kind) {
@@ -176,16 +184,15 @@ bool CandidateSearch::tryString(std::size_t slot, std::string_view candidate) {
                 } else {
                     for (const std::string& other : e.others) offer(slot, other);
                 }
-                return true;
+                return;
             case kEntryMisspelling:
                 if (e.spelling == candidate)
                     for (const std::string& other : e.others) offer(slot, other);
-                return true;
+                return;
             default:
                 break;
         }
     }
-    return true;
 }
 
 bool CandidateSearch::forDictionary(std::size_t slot) {

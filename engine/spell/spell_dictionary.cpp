@@ -301,6 +301,32 @@ int SpellDictionary::findRecordInFilledBlock(std::string_view key, SpellRecord& 
     return findRecordIn(offset, trieBytes, heapBytes, key, record);
 }
 
+void SpellDictionary::enterBlock(std::string_view key, LookupTrail& trail) const {
+    const int block = findBlock(key);
+    trail.haveBlock = indexAscending_;
+    trail.walked = 0;
+    trail.dead = false;
+    trail.block = block;
+    const std::size_t count = packedIndexKeys_.size();
+    const std::size_t next = static_cast<std::size_t>(block + 1);
+    trail.low = block < 0 ? 0 : packedIndexKeys_[static_cast<std::size_t>(block)];
+    trail.bounded = next < count;
+    trail.high = trail.bounded ? packedIndexKeys_[next] : 0;
+    trail.offset = trail.trieBytes = trail.heapBytes = 0;
+    if (block < 0 || !blockBounds(static_cast<std::size_t>(block), trail.offset, trail.trieBytes, trail.heapBytes) ||
+        (trail.trieBytes <= 8 && trail.heapBytes <= 1)) {
+        trail.blockCode = -1;
+    } else {
+        const unsigned char* trie = bytesOf(image_) + trail.offset;
+        const std::size_t n = readU16(trie);
+        const int16_t heapLength = static_cast<int16_t>(readU16(trie + 2));
+        const bool damaged = trail.trieBytes > 4 * n + 4 || heapLength < 0 ||
+                             trail.heapBytes > static_cast<std::size_t>(heapLength) || trail.trieBytes / 4 - 1 < 1;
+        trail.blockCode = damaged ? kCodeReadWrite : 0;
+    }
+    trail.nodes[0] = 1;
+}
+
 int SpellDictionary::findRecordInFilledBlock(std::string_view key, SpellRecord& record, LookupTrail& trail) const {
     record.flags = 0;
     record.extra.clear();
@@ -315,31 +341,7 @@ int SpellDictionary::findRecordInFilledBlock(std::string_view key, SpellRecord& 
     // The block: kept while the key stays in the previous block's range (ascending index keys only).
     const uint64_t packed = packedIndexKey(key);
     const bool sameBlock = indexAscending_ && trail.haveBlock && packed >= trail.low && (!trail.bounded || packed < trail.high);
-    if (!sameBlock) {
-        const int block = findBlock(key);
-        trail.haveBlock = indexAscending_;
-        trail.walked = 0;
-        trail.dead = false;
-        trail.block = block;
-        const std::size_t count = packedIndexKeys_.size();
-        const std::size_t next = static_cast<std::size_t>(block + 1);
-        trail.low = block < 0 ? 0 : packedIndexKeys_[static_cast<std::size_t>(block)];
-        trail.bounded = next < count;
-        trail.high = trail.bounded ? packedIndexKeys_[next] : 0;
-        trail.offset = trail.trieBytes = trail.heapBytes = 0;
-        if (block < 0 || !blockBounds(static_cast<std::size_t>(block), trail.offset, trail.trieBytes, trail.heapBytes) ||
-            (trail.trieBytes <= 8 && trail.heapBytes <= 1)) {
-            trail.blockCode = -1;
-        } else {
-            const unsigned char* trie = bytesOf(image_) + trail.offset;
-            const std::size_t n = readU16(trie);
-            const int16_t heapLength = static_cast<int16_t>(readU16(trie + 2));
-            const bool damaged = trail.trieBytes > 4 * n + 4 || heapLength < 0 ||
-                                 trail.heapBytes > static_cast<std::size_t>(heapLength) || trail.trieBytes / 4 - 1 < 1;
-            trail.blockCode = damaged ? kCodeReadWrite : 0;
-        }
-        trail.nodes[0] = 1;
-    }
+    if (!sameBlock) enterBlock(key, trail);
     if (trail.blockCode != 0) return trail.blockCode;
 
     // The walk of findRecordIn, from the deepest node the two keys share.
@@ -352,8 +354,13 @@ int SpellDictionary::findRecordInFilledBlock(std::string_view key, SpellRecord& 
     auto check = [&](std::size_t s) { return readU16(trie + 4 * s + 2); };
     const std::size_t keyLength = key.size();
     auto keyByte = [&](std::size_t i) { return i < keyLength ? static_cast<unsigned char>(key[i]) : kKeyEnd; };
+    // The bytes the key shares with the trail: its own bytes, then its terminator.
+    const std::size_t common = std::min(trail.walked, keyLength);
     std::size_t i = 0;
-    while (i < trail.walked && static_cast<unsigned char>(trail.key[i]) == keyByte(i)) ++i;
+    while (i < common && trail.key[i] == key[i]) ++i;
+    if (i == keyLength && i < trail.walked && static_cast<unsigned char>(trail.key[i]) == kKeyEnd) ++i;
+    // The terminator led to a node of the way, not to a record: the plain walk ends there with a miss.
+    if (i > keyLength) return -1;
     // The step that ended the previous walk, taken again: it ends the same way (it depends on the node and
     // the byte only).
     if (trail.dead && i == trail.walked && static_cast<unsigned char>(trail.key[i]) == keyByte(i))

@@ -121,6 +121,8 @@ public:
 
 private:
     int load();
+    // Points the trail at the block of a key (packed as findBlock packs it) and checks the block's sizes.
+    void enterBlock(std::string_view key, LookupTrail& trail) const;
     bool blockBounds(std::size_t block, std::size_t& offset, std::size_t& trieBytes, std::size_t& heapBytes) const;
     // findRecord in a block whose bounds were read and which is not empty.
     int findRecordIn(std::size_t offset, std::size_t trieBytes, std::size_t heapBytes, std::string_view key,
