@@ -100,6 +100,8 @@ private:
         return true;
     }
     bool forDictionary(std::size_t slot);
+    // A candidate's lookup and offers; eight bytes from candidate.data() must be readable (the buffer of
+    // forDictionary). False on a dictionary read error.
     bool tryString(std::size_t slot, std::string_view candidate);
     // The offers of a record found for a candidate (kept out of the lookup of the many that find none).
     [[gnu::noinline]] void offerRecord(std::size_t slot, std::string_view candidate);
@@ -156,7 +158,8 @@ bool CandidateSearch::tryString(std::size_t slot, std::string_view candidate) {
     else if (key.size() >= 3 && key.ends_with("'s"))
         key.remove_suffix(2);
     SpellRecord& record = record_;
-    const int code = d.findRecordInFilledBlock(key, record, trail_);
+    // Candidates are written into the search's buffer, which has room past any key.
+    const int code = d.findRecordInFilledBlock(key, record, trail_, true);
     if (code == -1) return true;
     if (code != 0) return false;
     offerRecord(slot, candidate);

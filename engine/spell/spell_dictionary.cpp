@@ -69,6 +69,22 @@ uint64_t packedIndexKey(std::string_view key) {
     return packed;
 }
 
+// packedIndexKey of a key with eight readable bytes from its start, whatever its length.
+uint64_t packedPaddedIndexKey(std::string_view key) {
+    uint64_t word = 0;
+    std::memcpy(&word, key.data(), sizeof word);
+    if constexpr (std::endian::native == std::endian::little) {
+        // The key's bytes are the low ones; those past its end are cleared, and a NUL among its own bytes
+        // (with the cleared ones filled in to hide them) leaves the work to the byte-by-byte packing.
+        const uint64_t own = key.size() >= kKeyIndexWidth ? ~0ull : (1ull << (8 * key.size())) - 1;
+        const uint64_t filled = word | ~own;
+        if (((filled - 0x0101010101010101ull) & ~filled & 0x8080808080808080ull) != 0) return packedIndexKey(key);
+        return __builtin_bswap64(word & own);
+    } else {
+        return packedIndexKey(key);
+    }
+}
+
 }  // namespace
 
 int checkSpellFileName(std::string_view path) {
@@ -327,7 +343,8 @@ void SpellDictionary::enterBlock(std::string_view key, LookupTrail& trail) const
     trail.nodes[0] = 1;
 }
 
-int SpellDictionary::findRecordInFilledBlock(std::string_view key, SpellRecord& record, LookupTrail& trail) const {
+int SpellDictionary::findRecordInFilledBlock(std::string_view key, SpellRecord& record, LookupTrail& trail,
+                                             bool keyPadded) const {
     record.flags = 0;
     record.extra.clear();
     record.tail.clear();
@@ -339,7 +356,7 @@ int SpellDictionary::findRecordInFilledBlock(std::string_view key, SpellRecord& 
         trail.generation = generation_;
     }
     // The block: kept while the key stays in the previous block's range (ascending index keys only).
-    const uint64_t packed = packedIndexKey(key);
+    const uint64_t packed = keyPadded ? packedPaddedIndexKey(key) : packedIndexKey(key);
     const bool sameBlock = indexAscending_ && trail.haveBlock && packed >= trail.low && (!trail.bounded || packed < trail.high);
     if (!sameBlock) enterBlock(key, trail);
     if (trail.blockCode != 0) return trail.blockCode;

@@ -111,8 +111,10 @@ public:
     // A candidate's lookup: -1 when the key's block is missing, unreadable or empty (as keyBlockIsEmpty
     // says), else what findRecord answers; the block is found once.
     int findRecordInFilledBlock(std::string_view key, SpellRecord& record) const;
-    // The same, walking on from the trail of the previous key of a run.
-    int findRecordInFilledBlock(std::string_view key, SpellRecord& record, LookupTrail& trail) const;
+    // The same, walking on from the trail of the previous key of a run. `keyPadded`: eight bytes from
+    // key.data() may be read even when the key is shorter (they are read in one load).
+    int findRecordInFilledBlock(std::string_view key, SpellRecord& record, LookupTrail& trail,
+                                bool keyPadded = false) const;
 
     // Loads the two stored word lists (user and extension dictionaries): 0 or 2.
     int loadWordLists(StoredWordLists& lists) const;
