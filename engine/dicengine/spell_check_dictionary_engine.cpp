@@ -1,5 +1,6 @@
 #include "engine/dicengine/spell_check_dictionary_engine.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <limits>
@@ -58,27 +59,39 @@ struct RecentForm {
     char bytes[2] = {};
 };
 
-// The text in Shift-JIS with the character index at every character boundary (-1 elsewhere).
+// The text in Shift-JIS with the character index at every character boundary (-1 elsewhere). Both are
+// written in place into storage sized for two bytes a unit (what code page 932 and the unmapped pair take)
+// and cut to their length at the end.
 void toMultibyteWithOffsets(const std::u16string& text, std::string& bytes, std::vector<int64_t>& charAt) {
     static thread_local std::array<RecentForm, 1024> recent{};
-    bytes.clear();
-    bytes.reserve(text.size() * 2);
-    charAt.clear();
-    charAt.reserve(text.size() * 2 + 1);
-    charAt.push_back(0);
+    std::size_t capacity = text.size() * 2;
+    bytes.resize(capacity);
+    charAt.assign(capacity + 1, -1);
+    charAt[0] = 0;
+    std::size_t end = 0;
+    auto put = [&](const char* data, std::size_t length) {
+        if (length > capacity - end) {  // a longer form than two bytes a unit: room made as it comes
+            capacity = std::max(capacity * 2, end + length);
+            bytes.resize(capacity);
+            charAt.resize(capacity + 1, -1);
+        }
+        std::memcpy(bytes.data() + end, data, length);
+        end += length;
+    };
     for (std::size_t i = 0; i < text.size();) {
         const char16_t c = text[i];
         std::size_t units = 1;
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
             units = 2;
         if (c < 0x80 && c >= 0x20) {
-            bytes += static_cast<char>(c);
+            const char ascii = static_cast<char>(c);
+            put(&ascii, 1);
         } else if (units == 1) {
             RecentForm& form = recent[c & (recent.size() - 1)];
             if (form.length == 0 || form.character != c) {
                 const std::string& found = multibyteOf(std::u16string_view(text).substr(i, 1));
                 if (found.empty() || found.size() > sizeof form.bytes) {
-                    bytes += found;
+                    put(found.data(), found.size());
                     form.length = 0;
                 } else {
                     form.character = c;
@@ -86,19 +99,17 @@ void toMultibyteWithOffsets(const std::u16string& text, std::string& bytes, std:
                     std::memcpy(form.bytes, found.data(), found.size());
                 }
             }
-            bytes.append(form.bytes, form.length);
+            put(form.bytes, form.length);
         } else {
-            bytes += multibyteOf(std::u16string_view(text).substr(i, units));
+            const std::string& found = multibyteOf(std::u16string_view(text).substr(i, units));
+            put(found.data(), found.size());
         }
         i += units;
         // Every byte after the previous boundary is inside the character; the last one's end is a boundary.
-        const std::size_t end = bytes.size();
-        while (charAt.size() < end) charAt.push_back(-1);
-        if (charAt.size() == end)
-            charAt.push_back(static_cast<int64_t>(i));
-        else
-            charAt[end] = static_cast<int64_t>(i);
+        charAt[end] = static_cast<int64_t>(i);
     }
+    bytes.resize(end);
+    charAt.resize(end + 1);
 }
 
 int32_t optionValue(const OptionMap& options, const char16_t* name) {
@@ -408,9 +419,18 @@ std::u16string SpellCheckDictionaryEngine::reasonString(int resultCode) const {
 
 bool SpellCheckDictionaryEngine::analyze(const std::u16string& text, EventManager* events) {
     static const char* const kFunction = "zmprf::SpellCheckDictionaryEngine::analyze";
-    std::string bytes;
-    std::vector<int64_t> charAt;
+    std::string& bytes = bytes_;
+    std::vector<int64_t>& charAt = charAt_;
     toMultibyteWithOffsets(text, bytes, charAt);
+    struct Release {
+        std::string& bytes;
+        std::vector<int64_t>& charAt;
+        ~Release() {
+            constexpr std::size_t kKeptBytes = std::size_t(64) << 10;
+            if (bytes.capacity() > kKeptBytes) std::string().swap(bytes);
+            if (charAt.capacity() * sizeof(int64_t) > kKeptBytes) std::vector<int64_t>().swap(charAt);
+        }
+    } release{bytes, charAt};
     text_ = SplText();
     text_.text = bytes.c_str();
     text_.newText = 1;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/spell_checker.h"
 #include "engine/dicengine/dictionary_engine_impl.h"
@@ -63,6 +64,10 @@ private:
     bool initialized_ = false;
     bool opened_ = false;
     uint32_t findingLimit_ = 0;
+    // The Shift-JIS text of the current analysis and its character offsets, kept from one text to the next
+    // so that their storage is reused (given back after an unusually long text).
+    std::string bytes_;
+    std::vector<int64_t> charAt_;
 };
 
 // Error code of a SpellCheckException for an engine status.

@@ -100,7 +100,11 @@ private:
         return true;
     }
     bool forDictionary(std::size_t slot);
+    // A candidate's lookup and offers; eight bytes from candidate.data() must be readable (the buffer of
+    // forDictionary). False on a dictionary read error.
     bool tryString(std::size_t slot, std::string_view candidate);
+    // The offers of a record found for a candidate (kept out of the lookup of the many that find none).
+    [[gnu::noinline]] void offerRecord(std::size_t slot, std::string_view candidate);
     void offer(std::size_t slot, const std::string& spelling);
     void dropInvalidated(const std::string& spelling);
     bool splitWords();
@@ -154,12 +158,19 @@ bool CandidateSearch::tryString(std::size_t slot, std::string_view candidate) {
     else if (key.size() >= 3 && key.ends_with("'s"))
         key.remove_suffix(2);
     SpellRecord& record = record_;
-    const int code = d.findRecordInFilledBlock(key, record, trail_);
+    // Candidates are written into the search's buffer, which has room past any key.
+    const int code = d.findRecordInFilledBlock(key, record, trail_, true);
     if (code == -1) return true;
     if (code != 0) return false;
+    offerRecord(slot, candidate);
+    return true;
+}
+
+void CandidateSearch::offerRecord(std::size_t slot, std::string_view candidate) {
+    const SpellRecord& record = record_;
     const int mask = state_.option(kOptUnifySpelling) ? (state_.option(kOptSpellingKind) & 3) : 3;
     for (const SpellEntry& e : record.entries) {
-        if (e.kind == kEntryUserInvalid) return true;
+        if (e.kind == kEntryUserInvalid) return;
     }
     for (const SpellEntry& e : record.entries) {
         if (!equalsIgnoringCase(e.spelling, candidate) && e.kind != kEntryMisspelling) continue;
@@ -168,7 +179,7 @@ bool CandidateSearch::tryString(std::size_t slot, std::string_view candidate) {
             case kEntryValidWithItems:
             case kEntryUserValid:
                 offer(slot, e.spelling);
-                return true;
+                return;
             case kEntryAmerican:
             case kEntryBritish:
                 if (mask & e.kind) {
@@ -176,16 +187,15 @@ bool CandidateSearch::tryString(std::size_t slot, std::string_view candidate) {
                 } else {
                     for (const std::string& other : e.others) offer(slot, other);
                 }
-                return true;
+                return;
             case kEntryMisspelling:
                 if (e.spelling == candidate)
                     for (const std::string& other : e.others) offer(slot, other);
-                return true;
+                return;
             default:
                 break;
         }
     }
-    return true;
 }
 
 bool CandidateSearch::forDictionary(std::size_t slot) {
@@ -230,6 +240,22 @@ bool CandidateSearch::forDictionary(std::size_t slot) {
         }
         if (!tryString(slot, std::string_view(buffer, length))) failed_ = true;
     };
+    // The edits that put one character at one place (inserted when `insert`, else in place of the one there):
+    // the rest of the buffer is written once and only that character changes from one edit to the next.
+    // Null when the edit is longer than a candidate can be.
+    auto layout = [&](std::size_t at, bool insert) -> std::string_view {
+        const std::size_t length = n + (insert ? 1 : 0) + suffix.size();
+        if (length == 0 || length > kMaxWordBytes) return {};
+        std::memcpy(buffer, base.data(), at);
+        std::memcpy(buffer + at + (insert ? 1 : 0), base.data() + at, n - at);
+        std::memcpy(buffer + n + (insert ? 1 : 0), suffix.data(), suffix.size());
+        buffer[at] = insert ? '\0' : base[at];
+        return std::string_view(buffer, length);
+    };
+    auto attemptAt = [&](std::string_view edit, std::size_t at, char c) {
+        buffer[at] = c;
+        if (!tryString(slot, edit)) failed_ = true;
+    };
     const std::string_view w(base);
     // Transpositions and deletions up to one past the mismatch point.
     for (std::size_t i = 0; i + 1 < n && i <= limit; ++i) {
@@ -241,16 +267,20 @@ bool CandidateSearch::forDictionary(std::size_t slot) {
         for (std::size_t i = 0; i < n && i <= limit; ++i) attempt(w.substr(0, i), w.substr(i + 1));
     // Insertions and substitutions from one past the mismatch point down to the second character.
     for (std::size_t p = std::min(limit + 1, n); p >= 1; --p) {
+        const std::string_view edit = layout(p, true);
+        if (edit.empty()) continue;
         for (char c : kCharSet) {
             if (english && p == 1 && (!isAsciiLower(c) || !pairOccurs(base[0], c))) continue;
-            attempt(w.substr(0, p), std::string_view(&c, 1), w.substr(p));
+            attemptAt(edit, p, c);
         }
     }
     for (std::size_t p = std::min(limit + 1, n - 1); p >= 1 && n >= 2; --p) {
+        const std::string_view edit = layout(p, false);
+        if (edit.empty()) continue;
         for (char c : kCharSet) {
             if (c == base[p]) continue;
             if (english && p == 1 && (!isAsciiLower(c) || !pairOccurs(base[0], c))) continue;
-            attempt(w.substr(0, p), std::string_view(&c, 1), w.substr(p + 1));
+            attemptAt(edit, p, c);
         }
     }
     // A doubled letter after a vowel: both replaced by a keyboard neighbour.
@@ -264,16 +294,22 @@ bool CandidateSearch::forDictionary(std::size_t slot) {
     }
     // The first character of longer words.
     if (n > 3) {
-        const std::string alphabet = list_.items.size() < 3 ? std::string(kCharSet) : keyboardNeighbours(base[0]);
-        for (char c : alphabet) {
-            if (english && list_.items.size() < 3 && (!isAsciiLower(c) || !pairOccurs(c, base[1]))) continue;
-            if (c != base[0]) attempt(std::string_view(&c, 1), w.substr(1));
-        }
-        const std::string before = list_.items.size() < 3 ? std::string(kCharSet) : keyboardNeighbours(base[0]);
-        for (char c : before) {
-            if (english && list_.items.size() < 3 && (!isAsciiLower(c) || !pairOccurs(c, base[0]))) continue;
-            attempt(std::string_view(&c, 1), w);
-        }
+        const std::string_view alphabet =
+            list_.items.size() < 3 ? kCharSet : std::string_view(keyboardNeighbours(base[0]));
+        std::string_view edit = layout(0, false);
+        if (!edit.empty())
+            for (char c : alphabet) {
+                if (english && list_.items.size() < 3 && (!isAsciiLower(c) || !pairOccurs(c, base[1]))) continue;
+                if (c != base[0]) attemptAt(edit, 0, c);
+            }
+        const std::string_view before =
+            list_.items.size() < 3 ? kCharSet : std::string_view(keyboardNeighbours(base[0]));
+        edit = layout(0, true);
+        if (!edit.empty())
+            for (char c : before) {
+                if (english && list_.items.size() < 3 && (!isAsciiLower(c) || !pairOccurs(c, base[0]))) continue;
+                attemptAt(edit, 0, c);
+            }
     }
     return !failed_;
 }

@@ -52,6 +52,14 @@ int errnoToCode(int error) {
 // hold no NUL, so the numbers compare as the keys do when both are read as strings of at most eight bytes
 // that end at their first NUL.
 uint64_t packedIndexKey(std::string_view key) {
+    static_assert(kKeyIndexWidth == sizeof(uint64_t));
+    if (key.size() >= kKeyIndexWidth) {
+        // Eight bytes without a NUL among them (the usual case) are the number as they stand.
+        uint64_t word = 0;
+        std::memcpy(&word, key.data(), sizeof word);
+        const bool hasZeroByte = ((word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull) != 0;
+        if (!hasZeroByte) return std::endian::native == std::endian::little ? __builtin_bswap64(word) : word;
+    }
     unsigned char bytes[kKeyIndexWidth] = {};
     const std::size_t n = std::min(key.size(), kKeyIndexWidth);
     for (std::size_t i = 0; i < n && key[i] != '\0'; ++i) bytes[i] = static_cast<unsigned char>(key[i]);
@@ -59,6 +67,22 @@ uint64_t packedIndexKey(std::string_view key) {
     std::memcpy(&packed, bytes, sizeof packed);
     if constexpr (std::endian::native == std::endian::little) packed = __builtin_bswap64(packed);
     return packed;
+}
+
+// packedIndexKey of a key with eight readable bytes from its start, whatever its length.
+uint64_t packedPaddedIndexKey(std::string_view key) {
+    uint64_t word = 0;
+    std::memcpy(&word, key.data(), sizeof word);
+    if constexpr (std::endian::native == std::endian::little) {
+        // The key's bytes are the low ones; those past its end are cleared, and a NUL among its own bytes
+        // (with the cleared ones filled in to hide them) leaves the work to the byte-by-byte packing.
+        const uint64_t own = key.size() >= kKeyIndexWidth ? ~0ull : (1ull << (8 * key.size())) - 1;
+        const uint64_t filled = word | ~own;
+        if (((filled - 0x0101010101010101ull) & ~filled & 0x8080808080808080ull) != 0) return packedIndexKey(key);
+        return __builtin_bswap64(word & own);
+    } else {
+        return packedIndexKey(key);
+    }
 }
 
 }  // namespace
@@ -293,7 +317,34 @@ int SpellDictionary::findRecordInFilledBlock(std::string_view key, SpellRecord& 
     return findRecordIn(offset, trieBytes, heapBytes, key, record);
 }
 
-int SpellDictionary::findRecordInFilledBlock(std::string_view key, SpellRecord& record, LookupTrail& trail) const {
+void SpellDictionary::enterBlock(std::string_view key, LookupTrail& trail) const {
+    const int block = findBlock(key);
+    trail.haveBlock = indexAscending_;
+    trail.walked = 0;
+    trail.dead = false;
+    trail.block = block;
+    const std::size_t count = packedIndexKeys_.size();
+    const std::size_t next = static_cast<std::size_t>(block + 1);
+    trail.low = block < 0 ? 0 : packedIndexKeys_[static_cast<std::size_t>(block)];
+    trail.bounded = next < count;
+    trail.high = trail.bounded ? packedIndexKeys_[next] : 0;
+    trail.offset = trail.trieBytes = trail.heapBytes = 0;
+    if (block < 0 || !blockBounds(static_cast<std::size_t>(block), trail.offset, trail.trieBytes, trail.heapBytes) ||
+        (trail.trieBytes <= 8 && trail.heapBytes <= 1)) {
+        trail.blockCode = -1;
+    } else {
+        const unsigned char* trie = bytesOf(image_) + trail.offset;
+        const std::size_t n = readU16(trie);
+        const int16_t heapLength = static_cast<int16_t>(readU16(trie + 2));
+        const bool damaged = trail.trieBytes > 4 * n + 4 || heapLength < 0 ||
+                             trail.heapBytes > static_cast<std::size_t>(heapLength) || trail.trieBytes / 4 - 1 < 1;
+        trail.blockCode = damaged ? kCodeReadWrite : 0;
+    }
+    trail.nodes[0] = 1;
+}
+
+int SpellDictionary::findRecordInFilledBlock(std::string_view key, SpellRecord& record, LookupTrail& trail,
+                                             bool keyPadded) const {
     record.flags = 0;
     record.extra.clear();
     record.tail.clear();
@@ -305,32 +356,9 @@ int SpellDictionary::findRecordInFilledBlock(std::string_view key, SpellRecord& 
         trail.generation = generation_;
     }
     // The block: kept while the key stays in the previous block's range (ascending index keys only).
-    const uint64_t packed = packedIndexKey(key);
+    const uint64_t packed = keyPadded ? packedPaddedIndexKey(key) : packedIndexKey(key);
     const bool sameBlock = indexAscending_ && trail.haveBlock && packed >= trail.low && (!trail.bounded || packed < trail.high);
-    if (!sameBlock) {
-        const int block = findBlock(key);
-        trail.haveBlock = indexAscending_;
-        trail.walked = 0;
-        trail.block = block;
-        const std::size_t count = packedIndexKeys_.size();
-        const std::size_t next = static_cast<std::size_t>(block + 1);
-        trail.low = block < 0 ? 0 : packedIndexKeys_[static_cast<std::size_t>(block)];
-        trail.bounded = next < count;
-        trail.high = trail.bounded ? packedIndexKeys_[next] : 0;
-        trail.offset = trail.trieBytes = trail.heapBytes = 0;
-        if (block < 0 || !blockBounds(static_cast<std::size_t>(block), trail.offset, trail.trieBytes, trail.heapBytes) ||
-            (trail.trieBytes <= 8 && trail.heapBytes <= 1)) {
-            trail.blockCode = -1;
-        } else {
-            const unsigned char* trie = bytesOf(image_) + trail.offset;
-            const std::size_t n = readU16(trie);
-            const int16_t heapLength = static_cast<int16_t>(readU16(trie + 2));
-            const bool damaged = trail.trieBytes > 4 * n + 4 || heapLength < 0 ||
-                                 trail.heapBytes > static_cast<std::size_t>(heapLength) || trail.trieBytes / 4 - 1 < 1;
-            trail.blockCode = damaged ? kCodeReadWrite : 0;
-        }
-        trail.nodes[0] = 1;
-    }
+    if (!sameBlock) enterBlock(key, trail);
     if (trail.blockCode != 0) return trail.blockCode;
 
     // The walk of findRecordIn, from the deepest node the two keys share.
@@ -343,28 +371,43 @@ int SpellDictionary::findRecordInFilledBlock(std::string_view key, SpellRecord& 
     auto check = [&](std::size_t s) { return readU16(trie + 4 * s + 2); };
     const std::size_t keyLength = key.size();
     auto keyByte = [&](std::size_t i) { return i < keyLength ? static_cast<unsigned char>(key[i]) : kKeyEnd; };
+    // The bytes the key shares with the trail: its own bytes, then its terminator.
+    const std::size_t common = std::min(trail.walked, keyLength);
     std::size_t i = 0;
-    while (i < trail.walked && static_cast<unsigned char>(trail.key[i]) == keyByte(i)) ++i;
+    while (i < common && trail.key[i] == key[i]) ++i;
+    if (i == keyLength && i < trail.walked && static_cast<unsigned char>(trail.key[i]) == kKeyEnd) ++i;
+    // The terminator led to a node of the way, not to a record: the plain walk ends there with a miss.
+    if (i > keyLength) return -1;
+    // The step that ended the previous walk, taken again: it ends the same way (it depends on the node and
+    // the byte only).
+    if (trail.dead && i == trail.walked && static_cast<unsigned char>(trail.key[i]) == keyByte(i))
+        return trail.deadCode;
+    trail.dead = false;
     trail.walked = i;
     std::size_t s = trail.nodes[i];
+    // Ends the walk at a step with no way on; remembered when the trail holds every node before it.
+    auto deadEnd = [&](int code) {
+        if (i == trail.walked && i < LookupTrail::kDepth) {
+            trail.key[i] = static_cast<char>(keyByte(i));
+            trail.dead = true;
+            trail.deadCode = code;
+        }
+        return code;
+    };
     while (true) {
         const long t = static_cast<long>(base(s)) + codes_[keyByte(i)];
-        if (t < 1) return kCodeReadWrite;
-        if (static_cast<std::size_t>(t) > n || static_cast<std::size_t>(t) > slots) return -1;
-        if (check(static_cast<std::size_t>(t)) != s || base(static_cast<std::size_t>(t)) == 0) return -1;
+        if (t < 1) return deadEnd(kCodeReadWrite);
+        if (static_cast<std::size_t>(t) > n || static_cast<std::size_t>(t) > slots) return deadEnd(-1);
+        if (check(static_cast<std::size_t>(t)) != s || base(static_cast<std::size_t>(t)) == 0) return deadEnd(-1);
         const int16_t bt = base(static_cast<std::size_t>(t));
         if (bt < 0) {
             const bool keyEnded = keyByte(i) == kKeyEnd;
             const std::size_t recordOffset = static_cast<std::size_t>(-static_cast<long>(bt));
             if (recordOffset > heapBytes) return kCodeReadWrite;
             if (keyEnded && i < keyLength) return -1;
-            const int code = decodeRecord(heap, heapBytes, recordOffset, keyEnded, key, record,
-                                          keyEnded ? std::string_view() : key.substr(i + 1));
-            if (code == -1) {
-                record = SpellRecord();
-                return -1;
-            }
-            return code;
+            // The record was emptied above and another key's record leaves it so.
+            return decodeRecord(heap, heapBytes, recordOffset, keyEnded, key, record,
+                                keyEnded ? std::string_view() : key.substr(i + 1));
         }
         // A node on the way: kept for the next key while there is room.
         if (i < LookupTrail::kDepth) {
@@ -482,18 +525,23 @@ int SpellDictionary::decodeRecord(const unsigned char* heap, std::size_t heapLen
     std::size_t pos = p + 3;
     const std::size_t end = p + 2 + r;  // one past the final 0xFD
     if (pos + extra > end) return kCodeReadWrite;
-    record.flags = flags;
-    record.extra.assign(reinterpret_cast<const char*>(heap + pos), extra);
+    const std::size_t extraAt = pos;
     pos += extra;
+    // Another key's record is told by its tail before anything is copied out of it: the record stays as
+    // the caller gave it.
+    std::string_view tail;
     if (!keyEnded) {
         if ((flags & kFlagTail) == 0) return kCodeReadWrite;
         std::size_t tailEnd = pos;
         while (tailEnd < end && heap[tailEnd] != kKeyEnd) ++tailEnd;
         if (tailEnd >= end || tailEnd - pos > kMaxTailBytes) return kCodeReadWrite;
-        record.tail.assign(reinterpret_cast<const char*>(heap + pos), tailEnd - pos);
-        if (record.tail != expectedTail) return -1;
+        tail = std::string_view(reinterpret_cast<const char*>(heap + pos), tailEnd - pos);
+        if (tail != expectedTail) return -1;
         pos = tailEnd + 1;
     }
+    record.flags = flags;
+    record.extra.assign(reinterpret_cast<const char*>(heap + extraAt), extra);
+    record.tail.assign(tail);
     if (pos >= end) return kCodeReadWrite;
     const std::string_view area(reinterpret_cast<const char*>(heap + pos), end - 1 - pos);
     return decodeEntries(area, key, record.entries) == kCodeOk ? kCodeOk : kCodeReadWrite;

@@ -61,6 +61,10 @@ struct LookupTrail {
     std::array<char, kDepth> key{};  // the bytes of the previous key walked (its terminator as 0x7F)
     std::array<uint16_t, kDepth + 1> nodes{};  // nodes[i]: the node after i bytes
     std::size_t walked = 0;                    // nodes[0..walked] hold
+    // The previous walk ended with no way on at byte `walked` (as key[walked]): with `deadCode`. A key that
+    // shares those bytes ends the same way.
+    bool dead = false;
+    int deadCode = -1;
 };
 
 class SpellDictionary {
@@ -107,8 +111,10 @@ public:
     // A candidate's lookup: -1 when the key's block is missing, unreadable or empty (as keyBlockIsEmpty
     // says), else what findRecord answers; the block is found once.
     int findRecordInFilledBlock(std::string_view key, SpellRecord& record) const;
-    // The same, walking on from the trail of the previous key of a run.
-    int findRecordInFilledBlock(std::string_view key, SpellRecord& record, LookupTrail& trail) const;
+    // The same, walking on from the trail of the previous key of a run. `keyPadded`: eight bytes from
+    // key.data() may be read even when the key is shorter (they are read in one load).
+    int findRecordInFilledBlock(std::string_view key, SpellRecord& record, LookupTrail& trail,
+                                bool keyPadded = false) const;
 
     // Loads the two stored word lists (user and extension dictionaries): 0 or 2.
     int loadWordLists(StoredWordLists& lists) const;
@@ -117,6 +123,8 @@ public:
 
 private:
     int load();
+    // Points the trail at the block of a key (packed as findBlock packs it) and checks the block's sizes.
+    void enterBlock(std::string_view key, LookupTrail& trail) const;
     bool blockBounds(std::size_t block, std::size_t& offset, std::size_t& trieBytes, std::size_t& heapBytes) const;
     // findRecord in a block whose bounds were read and which is not empty.
     int findRecordIn(std::size_t offset, std::size_t trieBytes, std::size_t heapBytes, std::string_view key,

@@ -22,6 +22,27 @@ inline bool isSjisLead(unsigned char byte) { return (byte >= 0x81 && byte <= 0x9
 //   16 dash (run of two or more hyphens), 17 ellipsis (run of three or more periods), 20 cut lead byte,
 //   50 anything else (kana, kanji, control characters).
 int classifySjisChar(std::string_view text, std::size_t pos);
+// The same without a call for the characters most of a text is made of: the double-byte ones from 0x829B
+// on (kana, kanji) and the Japanese commas, periods, middle dot, long vowel mark and corner brackets (all of
+// class 50), and ASCII letters, digits and the space; the rest as classifySjisChar says.
+inline int classifySjisCharQuickly(std::string_view text, std::size_t pos) {
+    if (pos < text.size()) {
+        const unsigned char b = static_cast<unsigned char>(text[pos]);
+        if (b < 0x80) {
+            if ((b | 0x20) >= 'a' && (b | 0x20) <= 'z') return -2;
+            if (b >= '0' && b <= '9') return -1;
+            if (b == ' ') return -6;
+        } else if (pos + 1 < text.size() && isSjisLead(b) && text[pos + 1] != '\0') {
+            const unsigned char trail = static_cast<unsigned char>(text[pos + 1]);
+            const unsigned code = b * 256u + trail;
+            if (code >= 0x829B) return 50;
+            if (b == 0x81 && (trail == 0x41 || trail == 0x42 || trail == 0x45 || trail == 0x5B ||
+                              (trail >= 0x75 && trail <= 0x7A)))
+                return 50;
+        }
+    }
+    return classifySjisChar(text, pos);
+}
 inline int sjisKind(int charClass) { return charClass < 0 ? -charClass : charClass; }
 
 // Half-width form of the full-width character `code` (lead * 256 + trail), or 0 when it has none.

@@ -24,7 +24,7 @@ std::size_t charLength(std::string_view text, std::size_t pos) {
     return isSjisLead(b) && pos + 1 < text.size() ? 2 : 1;
 }
 
-int kindAt(std::string_view text, std::size_t pos) { return sjisKind(classifySjisChar(text, pos)); }
+int kindAt(std::string_view text, std::size_t pos) { return sjisKind(classifySjisCharQuickly(text, pos)); }
 bool isWordCore(int kind) { return kind == 1 || kind == 2 || kind == 3; }
 bool isSpaceAt(std::string_view text, std::size_t pos) { return kindAt(text, pos) == 6; }
 
@@ -48,19 +48,27 @@ struct ScannedWord {
 };
 
 bool startsInternetAddress(std::string_view text, std::size_t pos) {
-    static const char* const kPrefixes[] = {"http://", "https://", "ftp://", "news://", "gopher://", "file://"};
-    for (const char* prefix : kPrefixes) {
-        const std::size_t want = std::strlen(prefix);
-        std::string half;
-        std::size_t i = pos;
-        while (half.size() < want && i < text.size()) {
-            const std::size_t len = charLength(text, i);
-            std::string h;
-            toHalfWidthWord(text.substr(i, len), h);
-            half += h;
-            i += len;
-        }
-        if (half.size() != want || !equalsIgnoringCase(half, prefix)) continue;
+    static constexpr std::string_view kPrefixes[] = {"http://", "https://", "ftp://", "news://", "gopher://", "file://"};
+    constexpr std::size_t kLongest = 9;
+    // The half-width form of the first characters, as long as each gives one byte: a character without a
+    // half-width form keeps its two bytes, which no prefix holds, so the prefixes can only match up to it.
+    char head[kLongest];
+    std::size_t have = 0;
+    for (std::size_t i = pos; have < kLongest && i < text.size();) {
+        const std::size_t len = charLength(text, i);
+        const char half = len == 1 ? text[i]
+                                   : halfWidthOf(static_cast<unsigned char>(text[i]) * 256u +
+                                                 static_cast<unsigned char>(text[i + 1]));
+        if (half == 0) break;
+        // Every prefix starts with one of these letters: most words end the test at their first character.
+        if (have == 0 && std::strchr("hHfFnNgG", half) == nullptr) return false;
+        head[have++] = half;
+        i += len;
+    }
+    for (std::string_view prefix : kPrefixes) {
+        if (have < prefix.size()) continue;
+        const std::string_view half(head, prefix.size());
+        if (!equalsIgnoringCase(half, prefix)) continue;
         std::string letters;
         for (char c : half)
             if (isAsciiLetter(c)) letters += c;
@@ -76,7 +84,7 @@ ScannedWord extractWord(std::string_view text, std::size_t pos, const SplState& 
     std::size_t i = pos, lastCore = pos;
     bool previousFullLetter = false;
     while (i < text.size()) {
-        const int cls = classifySjisChar(text, i);
+        const int cls = classifySjisCharQuickly(text, i);
         const int kind = sjisKind(cls);
         const bool full = cls > 0;
         const std::size_t len = charLength(text, i);

@@ -83,6 +83,11 @@ TEST_F(SpellCheckEngineTest, FindingsWithReasonsRangesAndCandidates) {
     EXPECT_EQ(run(u"一刀é筒ｒｅｃｉｅｖｅ一刀筒", plain),
               "32768:ｒｅｃｉｅｖｅ[4,7]表記を誤っている可能性があります>ｒｅｃｅｉｖｅ");
     EXPECT_EQ(run(u"刀一筒 wierd ｒ筒", plain), "32768:wierd[4,5]表記を誤っている可能性があります>weird");
+    // A text after a longer one (the text's storage is reused) and after one of more than 64 KB (given back).
+    EXPECT_EQ(run(u"wierd", plain), "32768:wierd[0,5]表記を誤っている可能性があります>weird");
+    EXPECT_EQ(run(std::u16string(40000, u'あ') + u" wierd", plain),
+              "32768:wierd[40001,5]表記を誤っている可能性があります>weird");
+    EXPECT_EQ(run(u"筒 wierd", plain), "32768:wierd[2,5]表記を誤っている可能性があります>weird");
     // The findings limit.
     EXPECT_EQ(run(u"helo helo helo helo helo", options({{u"文体コマンド指摘数上限", 3}})).size(),
               run(u"helo helo helo", plain).size());

@@ -246,11 +246,11 @@ TEST(SpellDictionary, LookupsAlongATrailAnswerAsThePlainLookup) {
     std::string image;
     ASSERT_TRUE(writer.build(image, error)) << error;
     std::mt19937 random(11);
-    const std::string letters = "abcdefghijklmnopqrstuvwxyz'-\x7f";
+    const std::string letters = std::string("abcdefghijklmnopqrstuvwxyz'-\x7f") + '\0';
     for (int round = 0; round < 4; ++round) {
         SpellDictionary dictionary;
         if (dictionary.openImage(image, SpellDictionary::Mode::read) != kCodeOk) continue;
-        LookupTrail trail;
+        LookupTrail trail, paddedTrail;
         std::size_t found = 0, damaged = 0;
         for (int i = 0; i < 400; ++i) {
             const std::string& word = words[random() % words.size()];
@@ -265,6 +265,13 @@ TEST(SpellDictionary, LookupsAlongATrailAnswerAsThePlainLookup) {
                 SpellRecord plain, walked;
                 const int expected = dictionary.findRecordInFilledBlock(key, plain);
                 ASSERT_EQ(dictionary.findRecordInFilledBlock(key, walked, trail), expected) << key << " round " << round;
+                // The same key with readable bytes after it (read in one load, whatever they are).
+                const std::string padded = key + std::string("\xAA\0\x7F\xAA\xAA\xAA\xAA\xAA", 8);
+                SpellRecord paddedRecord;
+                ASSERT_EQ(dictionary.findRecordInFilledBlock(std::string_view(padded.data(), key.size()), paddedRecord,
+                                                             paddedTrail, true),
+                          expected)
+                    << key << " round " << round;
                 found += expected == 0;
                 damaged += expected > 0;
                 if (expected != 0) continue;
@@ -276,8 +283,28 @@ TEST(SpellDictionary, LookupsAlongATrailAnswerAsThePlainLookup) {
                 }
             }
         }
-        if (round == 0) EXPECT_GT(found, 400u);
-        if (round > 0) EXPECT_GT(damaged, 0u) << round;
+        if (round == 0) {
+            EXPECT_GT(found, 400u);
+            // Each block's first index key, then its beginnings with bytes above every letter after them: a
+            // beginning that belongs to the block before must not be taken for one of this block.
+            std::string index = image.substr(kKeyIndexOffset, kKeyIndexSize);
+            unscrambleUnits(reinterpret_cast<unsigned char*>(index.data()), index.size());
+            for (std::size_t b = 0; b < dictionary.blockCount(); ++b) {
+                std::string first = index.substr(b * kKeyIndexWidth, kKeyIndexWidth);
+                first.resize(first.find('\0') == std::string::npos ? first.size() : first.find('\0'));
+                SpellRecord plain, walked;
+                dictionary.findRecordInFilledBlock(first, walked, paddedTrail);
+                for (std::size_t length = 1; length < first.size(); ++length) {
+                    const std::string beginning = first.substr(0, length) + std::string(8, '\xFF');
+                    const std::string_view key(beginning.data(), length);
+                    const int expected = dictionary.findRecordInFilledBlock(key, plain);
+                    ASSERT_EQ(dictionary.findRecordInFilledBlock(key, walked, paddedTrail, true), expected) << key;
+                }
+            }
+        }
+        if (round > 0) {
+            EXPECT_GT(damaged, 0u) << round;
+        }
         // Damage more bytes of the data area (tries and records) for the next round.
         for (int k = 0; k < 300 * (round + 1); ++k)
             image[kDataStart + random() % (image.size() - kDataStart)] = static_cast<char>(random());

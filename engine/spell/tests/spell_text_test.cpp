@@ -129,4 +129,17 @@ TEST(WordForm, CandidatesTakeTheShapeOfTheWord) {
 }
 
 }  // namespace
+// The inline classing of common characters answers as the full one for every pair of bytes, alone, before
+// a NUL, cut at the end of the text and in runs (hyphens, periods).
+TEST(SjisClasses, QuickClassesAreTheFullOnes) {
+    for (unsigned first = 1; first < 256; ++first) {
+        for (unsigned second = 0; second < 256; ++second) {
+            const std::string pair{static_cast<char>(first), static_cast<char>(second)};
+            for (const std::string& text : {pair + pair + pair, pair, pair.substr(0, 1)})
+                for (std::size_t pos = 0; pos <= text.size(); ++pos)
+                    ASSERT_EQ(classifySjisCharQuickly(text, pos), classifySjisChar(text, pos)) << first << " " << second;
+        }
+    }
+}
+
 }  // namespace zmprf::spell
