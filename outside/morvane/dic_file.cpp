@@ -617,17 +617,10 @@ long DicFile::findIn(std::pair<size_t, size_t> range, int code, std::u16string_v
     return -1;
 }
 
-std::vector<AddInfoBlock> DicFile::addInfo(size_t index) const {
-    std::vector<AddInfoBlock> blocks;
-    if (index >= offsets_.size()) return blocks;
-    Reader r(bytes_, entryBase_ + offsets_[index], entryEnd_);
-    for (int text = 0; text < 2; ++text) {  // the notation and the reading, passed over
-        const uint16_t length = r.u16();
-        if (!r.take(size_t{length} * 2)) return blocks;
-        r.at += size_t{length} * 2;
-    }
-    r.u16();  // code
-    r.u16();  // cost
+namespace {
+
+// The additional-information blocks of an entry, read at r (none when any of them is cut short).
+void readAddInfo(Reader& r, std::vector<AddInfoBlock>& blocks) {
     const uint16_t count = r.u16();
     for (uint16_t k = 0; k < count && !r.failed; ++k) {
         AddInfoBlock block;
@@ -640,6 +633,22 @@ std::vector<AddInfoBlock> DicFile::addInfo(size_t index) const {
         blocks.push_back(std::move(block));
     }
     if (r.failed) blocks.clear();
+}
+
+}  // namespace
+
+std::vector<AddInfoBlock> DicFile::addInfo(size_t index) const {
+    std::vector<AddInfoBlock> blocks;
+    if (index >= offsets_.size()) return blocks;
+    Reader r(bytes_, entryBase_ + offsets_[index], entryEnd_);
+    for (int text = 0; text < 2; ++text) {  // the notation and the reading, passed over
+        const uint16_t length = r.u16();
+        if (!r.take(size_t{length} * 2)) return blocks;
+        r.at += size_t{length} * 2;
+    }
+    r.u16();  // code
+    r.u16();  // cost
+    readAddInfo(r, blocks);
     return blocks;
 }
 
@@ -651,18 +660,7 @@ WordRecord DicFile::entry(size_t index) const {
     e.yomi = r.str16();
     e.code = r.u16();
     e.cost = r.u16();
-    const uint16_t blocks = r.u16();
-    for (uint16_t k = 0; k < blocks && !r.failed; ++k) {
-        AddInfoBlock block;
-        block.number = static_cast<int>(r.u32());
-        const uint16_t items = r.u16();
-        for (uint16_t j = 0; j < items && !r.failed; ++j) {
-            const uint32_t size = r.u32();
-            block.items.push_back(r.bytes(size));
-        }
-        e.addInfo.push_back(std::move(block));
-    }
-    if (r.failed) e.addInfo.clear();
+    readAddInfo(r, e.addInfo);
     return e;
 }
 

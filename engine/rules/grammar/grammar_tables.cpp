@@ -14,12 +14,14 @@ extern const char16_t* const kParticleOmissionPairs;
 
 namespace {
 
-// The data lines of an embedded table (the header line dropped), each cut at tabs.
-std::vector<std::vector<std::u16string>> tableRows(std::u16string_view text) {
-    std::vector<std::vector<std::u16string>> rows;
+// Calls row(cells) for each data line of an embedded table (the header line dropped, empty lines passed over),
+// the line cut at tabs into views of the text.
+template <typename Row>
+void forEachTableRow(std::u16string_view text, Row row) {
+    std::vector<std::u16string_view> cells;
     bool header = true;
     while (!text.empty()) {
-        std::size_t end = text.find(u'\n');
+        const std::size_t end = text.find(u'\n');
         std::u16string_view line = text.substr(0, end);
         text.remove_prefix(end == std::u16string_view::npos ? text.size() : end + 1);
         if (!line.empty() && line.back() == u'\r') line.remove_suffix(1);
@@ -28,18 +30,17 @@ std::vector<std::vector<std::u16string>> tableRows(std::u16string_view text) {
             continue;
         }
         if (line.empty()) continue;
-        std::vector<std::u16string> cells;
+        cells.clear();
         std::size_t start = 0;
         while (true) {
             const std::size_t tab = line.find(u'\t', start);
-            cells.emplace_back(
+            cells.push_back(
                 line.substr(start, tab == std::u16string_view::npos ? std::u16string_view::npos : tab - start));
             if (tab == std::u16string_view::npos) break;
             start = tab + 1;
         }
-        rows.push_back(std::move(cells));
+        row(cells);
     }
-    return rows;
 }
 
 uint32_t toNumber(std::u16string_view cell) {
@@ -57,7 +58,9 @@ uint32_t toNumber(std::u16string_view cell) {
 const std::vector<std::u16string>& builtinOnomatopoeiaPatterns() {
     static const std::vector<std::u16string> patterns = [] {
         std::vector<std::u16string> out;
-        for (auto& row : tableRows(grammar::embedded::kOnomatopoeiaPatterns)) out.push_back(std::move(row.at(0)));
+        forEachTableRow(grammar::embedded::kOnomatopoeiaPatterns, [&out](const std::vector<std::u16string_view>& cells) {
+            out.emplace_back(cells.front());
+        });
         return out;
     }();
     return patterns;
@@ -74,31 +77,10 @@ const std::vector<ParticleOmissionPair>& particleOmissionTable() {
         std::vector<ParticleOmissionPair> out;
         std::u16string_view text = grammar::embedded::kParticleOmissionPairs;
         out.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), u'\n')));
-        bool header = true;
-        while (!text.empty()) {
-            const std::size_t end = text.find(u'\n');
-            std::u16string_view line = text.substr(0, end);
-            text.remove_prefix(end == std::u16string_view::npos ? text.size() : end + 1);
-            if (!line.empty() && line.back() == u'\r') line.remove_suffix(1);
-            if (header) {
-                header = false;
-                continue;
-            }
-            if (line.empty()) continue;
-            std::u16string_view cells[4];
-            std::size_t count = 0, start = 0;
-            while (true) {
-                const std::size_t tab = line.find(u'\t', start);
-                const std::u16string_view cell =
-                    line.substr(start, tab == std::u16string_view::npos ? std::u16string_view::npos : tab - start);
-                if (count < 4) cells[count] = cell;
-                ++count;
-                if (tab == std::u16string_view::npos) break;
-                start = tab + 1;
-            }
-            if (count != 4) throw std::logic_error("particle-omission pair table: a row without 4 columns");
+        forEachTableRow(text, [&out](const std::vector<std::u16string_view>& cells) {
+            if (cells.size() != 4) throw std::logic_error("particle-omission pair table: a row without 4 columns");
             out.push_back({cells[0], {}, toNumber(cells[1]), cells[2], {}, toNumber(cells[3])});
-        }
+        });
         return out;
     }();
     return table;
