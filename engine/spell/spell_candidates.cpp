@@ -302,6 +302,7 @@ bool CandidateSearch::forDictionary(std::size_t slot) {
                 if (english && list_.items.size() < 3 && (!isAsciiLower(c) || !pairOccurs(c, base[1]))) continue;
                 if (c != base[0]) attemptAt(edit, 0, c);
             }
+        // Chosen again: the replacements above may have brought the list to three candidates.
         const std::string_view before =
             list_.items.size() < 3 ? kCharSet : std::string_view(keyboardNeighbours(base[0]));
         edit = layout(0, true);
