@@ -6,8 +6,12 @@
 
 #include <fcntl.h>
 #include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <new>
 
@@ -53,6 +57,23 @@ void TuneHeapForAnswers() {
   mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
 }
 
+void PrepareHeapForRequest(std::uint32_t requestBytes) {
+  constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
+  // What a run needs at most, measured: about 3 MiB to open the dictionaries and 45 bytes per byte of text
+  // (a margin costs nothing: pages never touched are never backed).
+  const std::size_t expected = (std::size_t{4} << 20) + std::size_t{64} * requestBytes;
+  void* const before = ::sbrk(0);
+  void* block = std::malloc(expected);
+  if (block == nullptr) return;
+  std::free(block);  // stays in the process (TuneHeapForAnswers): the heap's top now spans the whole run
+  void* const after = ::sbrk(0);
+  if (before == reinterpret_cast<void*>(-1) || after == reinterpret_cast<void*>(-1)) return;
+  const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(before) + kLargePage - 1) & ~(kLargePage - 1);
+  const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(after) & ~(kLargePage - 1);
+  // Best effort: without large pages (or under an allocator that does not grow the heap) nothing changes.
+  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
+
 int SetBinaryUnbuffered(std::FILE* stream) {
   // Streams on this platform never translate line ends: binary mode needs no step.
   if (std::setvbuf(stream, nullptr, _IONBF, 0) != 0) {
@@ -86,6 +107,7 @@ int runHost(int inFd, int outFd, const CommandFactory& factory) {
     return kExitFailure;
   }
 
+  PrepareHeapForRequest(length);
   std::unique_ptr<char[]> body(new (std::nothrow) char[length + 1]());
   if (!body) return kExitFailure;
 

@@ -4,6 +4,7 @@
 
 #include "host/command_factory.h"
 
+#include <cstdint>
 #include <cstdio>
 
 namespace ferro::host {
@@ -24,6 +25,10 @@ int runHost(int inFd, int outFd, const CommandFactory& factory = defaultCommandF
 // entry at a time and every step allocates, copies and releases the whole answer; with the default settings
 // each step also maps and unmaps its pages, which makes a long answer many times slower.
 void TuneHeapForAnswers();
+// Grows the heap at once to what a request of requestBytes will use and asks the system to back it with large
+// pages where it can: a long text otherwise touches thousands of fresh 4 KiB pages one fault at a time (a fifth of
+// the host's time at 100 KB). Costs at most one partly used large page of resident memory.
+void PrepareHeapForRequest(std::uint32_t requestBytes);
 
 // Puts a C stream into binary, unbuffered mode: 0 on success, nonzero when it cannot be made unbuffered.
 // Prints "Cannot set mode" / "Cannot set zero buffer" through perror when a step fails.
