@@ -100,6 +100,11 @@ void BuntaiCommand::processParagraph(const std::u16string& paragraph, EventManag
     spellChecker_->check(paragraph, events);
 }
 
+void BuntaiCommand::beforeRun(const std::u16string& text, const uint32_t* separators, uint32_t separatorCount,
+                              const OptionMap& options) {
+    spellChecker_->checkAhead(text, separators, separatorCount, options, getAnalysisTextLength(options));
+}
+
 void BuntaiCommand::release() {
     ProofCommandImpl::release();
     spellChecker_->release();

@@ -71,6 +71,7 @@ public:
         events.addListener(createCollector());
         configure(options);
         events.start();
+        beforeRun(text, separators, separatorCount, options);
         const uint32_t status = runner_.run(text, separators, separatorCount, options, events);
         finish(events);
         scope.end(status);
@@ -112,6 +113,11 @@ public:
     }
 
     void finish(EventManager& events) override { function_->notify(events); }
+    // Once the command is configured, before its runner walks the text.
+    virtual void beforeRun(const std::u16string& text, const uint32_t* separators, uint32_t separatorCount,
+                           const OptionMap& options) {
+        (void)text, (void)separators, (void)separatorCount, (void)options;
+    }
 
     void release() override {
         function_->release();
@@ -222,6 +228,9 @@ public:
     void configure(const OptionMap& options) override;
     // The template's step, then the spelling check of the same paragraph.
     void processParagraph(const std::u16string& paragraph, EventManager& events) override;
+    // Starts the spelling check of the text's paragraphs ahead of the rules (on a long text).
+    void beforeRun(const std::u16string& text, const uint32_t* separators, uint32_t separatorCount,
+                   const OptionMap& options) override;
     void release() override;
     // Once a finding was dropped for the limit.
     bool isStopRequested() override { return findings_->limitReached; }

@@ -418,6 +418,25 @@ std::u16string SpellCheckDictionaryEngine::reasonString(int resultCode) const {
 }
 
 bool SpellCheckDictionaryEngine::analyze(const std::u16string& text, EventManager* events) {
+    return check(text, [events](const counted_ptr<ProofElementImpl>* finding) {
+        if (events == nullptr) return true;
+        if (finding != nullptr) events->notifyElement(*finding);
+        return !events->checkCancel();
+    });
+}
+
+bool SpellCheckDictionaryEngine::collectRounds(const std::u16string& text,
+                                               std::vector<counted_ptr<ProofElementImpl>>& rounds,
+                                               const std::atomic<bool>& stop) {
+    check(text, [&](const counted_ptr<ProofElementImpl>* finding) {
+        rounds.push_back(finding != nullptr ? *finding : counted_ptr<ProofElementImpl>());
+        return !stop.load(std::memory_order_relaxed);
+    });
+    return true;
+}
+
+template <class Round>
+bool SpellCheckDictionaryEngine::check(const std::u16string& text, Round&& round) {
     static const char* const kFunction = "zmprf::SpellCheckDictionaryEngine::analyze";
     std::string& bytes = bytes_;
     std::vector<int64_t>& charAt = charAt_;
@@ -474,12 +493,14 @@ bool SpellCheckDictionaryEngine::analyze(const std::u16string& text, EventManage
                     if (candidate >= candidates_ + kSplCandidateBuffer) break;
                 }
                 if (param_.resultFlags & 4) mapString(lcmapflag::kHalfWidth, finding->text, finding->key.textKey);
-                if (events != nullptr) events->notifyElement(finding);
                 ++count;
                 reported = true;
+                if (!round(&finding)) break;
+                if (count >= findingLimit_) break;
+                continue;
             }
         }
-        if (events != nullptr && events->checkCancel()) break;
+        if (!round(nullptr)) break;
         if (count >= findingLimit_) break;
     }
     return reported;

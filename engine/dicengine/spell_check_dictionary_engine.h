@@ -28,6 +28,8 @@ public:
     // SpellCheckEngine.
     void analyzeStart(const OptionMap& options) override;
     bool analyze(const std::u16string& text, EventManager* events) override;
+    bool collectRounds(const std::u16string& text, std::vector<counted_ptr<ProofElementImpl>>& rounds,
+                       const std::atomic<bool>& stop) override;
 
     // DictionaryEngineImpl hooks.
     DictionaryEngine* clone() const override;
@@ -47,6 +49,10 @@ public:
 
 private:
     SpellCheckDictionaryEngine(const SpellCheckDictionaryEngine& other);
+    // The check of one text: round is called after each round of the engine with its finding (nullptr for a
+    // round without one) and ends the check when it returns false. True when a finding was made.
+    template <class Round>
+    bool check(const std::u16string& text, Round&& round);
     void pointBuffers();
     void setDictionarySlot(const PathTable& paths, const std::u16string& key, unsigned slot);
     // The spelling exception of a failed engine call (its code and key from the block's status and

@@ -1,5 +1,6 @@
 // The engine's reference-counted owning pointer. Counts are plain integers, not atomic: a pointer and
-// its copies are used on one thread.
+// its copies are used on one thread at a time (the spelling check ahead hands its findings over under a lock,
+// and keeps no copy).
 #pragma once
 
 #include <cstddef>

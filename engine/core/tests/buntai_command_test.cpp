@@ -2,7 +2,9 @@
 // and positions of findings, the findings limit, the result view, failing runs, the rule roster.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
+#include <thread>
 
 #include "engine/core/commands.h"
 #include "engine/core/proofreader.h"
@@ -274,6 +276,160 @@ TEST(SpellingCheck, ChecksEnglishWordsOfEachParagraph) {
     EXPECT_EQ(service->spell.starts, 1);
     EXPECT_EQ(service->spell.repeated, 1u);
     EXPECT_EQ(service->spell.released, service->spellLoans);
+}
+
+// A spelling engine double that checks in rounds, one round per space-separated word: a finding for each
+// "teh", a failure at "FAIL". It checks ahead (on the checker's thread) when `ahead` is set.
+class RoundSpellEngine : public SpellCheckEngine, public DictionaryEngine {
+public:
+    void analyzeStart(const OptionMap&) override {}
+    bool analyze(const std::u16string& text, EventManager* events) override {
+        bool reported = false;
+        rounds(text, [&](const counted_ptr<ProofElementImpl>* finding) {
+            if (finding != nullptr) {
+                events->notifyElement(*finding);
+                reported = true;
+            }
+            return !events->checkCancel();
+        });
+        return reported;
+    }
+    bool collectRounds(const std::u16string& text, std::vector<counted_ptr<ProofElementImpl>>& found,
+                       const std::atomic<bool>& stop) override {
+        if (!ahead) return false;
+        threads.insert(std::this_thread::get_id());
+        rounds(text, [&](const counted_ptr<ProofElementImpl>* finding) {
+            found.push_back(finding != nullptr ? *finding : counted_ptr<ProofElementImpl>());
+            return !stop.load();
+        });
+        return true;
+    }
+    bool release() override { return true; }
+
+    bool ahead = false;
+    std::set<std::thread::id> threads;
+
+private:
+    template <class Round>
+    void rounds(const std::u16string& text, Round&& round) {
+        for (size_t at = 0; at < text.size();) {
+            size_t end = text.find(u' ', at);
+            if (end == std::u16string::npos) end = text.size();
+            const std::u16string word = text.substr(at, end - at);
+            if (word == u"FAIL") throw Exception("RoundSpellEngine::rounds", 7, u"壊れた段落");
+            counted_ptr<ProofElementImpl> finding;
+            if (word == u"teh") {
+                finding = counted_ptr<ProofElementImpl>(new ProofElementImpl(0x8000, u""));
+                finding->range = TextRange{static_cast<uint32_t>(at), 3};
+                finding->text = word;
+            }
+            if (!round(finding ? &finding : nullptr)) return;
+            at = end + 1;
+        }
+    }
+};
+
+class RoundSpellingService : public FakeDictionaryService {
+public:
+    DictionaryEngine* getDictionary(const std::u16string& engineName, const std::u16string& command) override {
+        if (engineName == u"スペルチェック辞書エンジン") return &spell;
+        return FakeDictionaryService::getDictionary(engineName, command);
+    }
+    RoundSpellEngine spell;
+};
+
+// The same run with the spelling check in line and ahead: the findings, the status calls (progress and every
+// cancellation poll) and the outcome must not tell them apart.
+class SpellingAhead : public ::testing::Test, public StatusCallBack {
+protected:
+    struct Run {
+        bool succeeded = false;
+        uint32_t errorCode = 0;
+        std::vector<std::pair<uint32_t, uint32_t>> findings;
+        std::vector<std::pair<uint32_t, int32_t>> calls;
+        bool operator==(const Run&) const = default;
+    };
+
+    uint32_t notifyStatus(uint32_t kind, int32_t value) override {
+        calls_.emplace_back(kind, value);
+        if (kind == StatusCancelPoll && ++polls_ == cancelAtPoll_) engine_->cancel();
+        return 0;
+    }
+
+    Run run(const std::u16string& text, bool ahead, int cancelAtPoll = 0) {
+        counted_ptr<RoundSpellingService> service(new RoundSpellingService);
+        service->spell.ahead = ahead;
+        ProofreaderImpl engine{counted_ptr<DictionaryService>(service), testsupport::characterNounServices()};
+        engine_ = &engine;
+        calls_.clear();
+        polls_ = 0;
+        cancelAtPoll_ = cancelAtPoll;
+        engine.addStatusCallBack(this);
+        engine.setIntegerOption(u"スペルチェック（マスター）", 1);
+        Run run;
+        run.succeeded = engine.execute(text, kBuntaiCommandName);
+        run.errorCode = engine.getErrorCode();
+        if (auto* result = dynamic_cast<ProofreadResult*>(engine.getResult(kBuntaiCommandName))) {
+            for (uint32_t i = 0; i < result->count(); ++i) {
+                const TextRange range = result->at(i)->getRange();
+                run.findings.emplace_back(range.start, range.length);
+            }
+        }
+        run.calls = calls_;
+        threads_ = service->spell.threads;
+        engine_ = nullptr;
+        return run;
+    }
+
+    // Paragraphs of words, some misspelt, long enough to be checked ahead.
+    static std::u16string longText(const std::u16string& lastParagraph = u"") {
+        std::u16string text;
+        for (int i = 0; text.size() < SpellCheckerImpl::kAheadMinUnits + 200; ++i)
+            text += i % 3 == 0 ? u"段落 teh word teh\n" : u"段落 a fine word\n";
+        return text + lastParagraph;
+    }
+
+    std::set<std::thread::id> threads_;
+
+private:
+    ProofreaderImpl* engine_ = nullptr;
+    std::vector<std::pair<uint32_t, int32_t>> calls_;
+    int polls_ = 0;
+    int cancelAtPoll_ = 0;
+};
+
+TEST_F(SpellingAhead, FindsWhatTheCheckInLineFinds) {
+    const std::u16string text = longText();
+    const Run inLine = run(text, false);
+    const Run ahead = run(text, true);
+    ASSERT_EQ(threads_.size(), 1u);
+    EXPECT_NE(*threads_.begin(), std::this_thread::get_id());
+    EXPECT_TRUE(ahead.succeeded);
+    EXPECT_GT(ahead.findings.size(), 50u);
+    EXPECT_EQ(ahead, inLine);
+    // A short text is checked in line.
+    run(u"段落 teh", true);
+    EXPECT_TRUE(threads_.empty());
+}
+
+TEST_F(SpellingAhead, CancellationPollsComeAsInLine) {
+    const std::u16string text = longText();
+    for (int poll : {1, 2, 3, 40, 401}) {
+        SCOPED_TRACE(poll);
+        const Run inLine = run(text, false, poll);
+        const Run ahead = run(text, true, poll);
+        EXPECT_FALSE(ahead.findings.empty() && poll > 3);
+        EXPECT_EQ(ahead, inLine);
+    }
+}
+
+TEST_F(SpellingAhead, AFailureComesAfterTheFindingsBeforeIt) {
+    const std::u16string text = longText(u"段落 teh FAIL teh\n段落 teh\n");
+    const Run inLine = run(text, false);
+    const Run ahead = run(text, true);
+    EXPECT_FALSE(ahead.succeeded);
+    EXPECT_NE(ahead.errorCode, 0u);
+    EXPECT_EQ(ahead, inLine);
 }
 
 TEST(SpellingCheck, AnEngineOfAnotherKindIsRefused) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 
 #include "engine/core/proof_element.h"
@@ -23,7 +24,9 @@ std::u16string dataFile(const char* name) {
 class Recorder : public EventListener {
 public:
     void onProofElement(const counted_ptr<ProofElementImpl>& element) override { findings.push_back(element); }
+    void poll() override { ++polls; }
     std::vector<counted_ptr<ProofElementImpl>> findings;
+    int polls = 0;
 };
 
 // Each finding as "id:text[start,length]reason>candidates".
@@ -106,6 +109,36 @@ TEST_F(SpellCheckEngineTest, CandidatesAndPunctuationFindings) {
     EXPECT_EQ(run(u"Hello , world", options({{u"句読点の用法チェック", 1}})),
               "32772: ,[5,2]余分なスペースがあります>,");
     EXPECT_EQ(run(u"Hello,world", plain), "32768:Hello,world[0,11]スペースもれの可能性があります>Hello, world");
+    engine.close();
+}
+
+// The check ahead keeps, round by round, what analyze reports and where analyze polls for cancellation.
+TEST_F(SpellCheckEngineTest, CollectedRoundsAreWhatAnalyzeReports) {
+    ASSERT_EQ(engine.open(u"文体"), 1);
+    const std::u16string text =
+        u"We had alot of fun in teh park , and the the dog was happpy.Then wrold news came: colour, "
+        u"recieve, Hello,world. 東京のTokyo支店は ｒｅｃｉｅｖｅ を調べた。";
+    const OptionMap checks = options({{u"繰り返し単語チェック", 1}, {u"句読点の用法チェック", 1},
+                                      {u"統一するスペル種別", 1}, {u"文頭小文字単語チェック", 1}});
+    OptionMap limited = checks;
+    setIntegerOption(limited, u"文体コマンド指摘数上限", 3);
+    for (const OptionMap* map : {&checks, static_cast<const OptionMap*>(&limited)}) {
+        engine.analyzeStart(*map);
+        EventManager events;
+        counted_ptr<Recorder> recorder(new Recorder);
+        events.addListener(recorder);
+        const bool reported = engine.analyze(text, &events);
+        std::vector<counted_ptr<ProofElementImpl>> rounds;
+        const std::atomic<bool> stop{false};
+        ASSERT_TRUE(engine.collectRounds(text, rounds, stop));
+        std::vector<counted_ptr<ProofElementImpl>> findings;
+        for (const auto& round : rounds)
+            if (round) findings.push_back(round);
+        EXPECT_EQ(dump(findings), dump(recorder->findings));
+        EXPECT_EQ(static_cast<int>(rounds.size()), recorder->polls);
+        EXPECT_EQ(reported, !findings.empty());
+        EXPECT_GE(findings.size(), map == &checks ? 8u : 3u);
+    }
     engine.close();
 }
 
