@@ -61,7 +61,7 @@ void PrepareHeapForRequest(std::uint32_t requestBytes) {
   constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
   // What a run needs at most, measured: about 3 MiB to open the dictionaries and 45 bytes per byte of text
   // (a margin costs nothing: pages never touched are never backed).
-  const std::size_t expected = (std::size_t{4} << 20) + std::size_t{64} * requestBytes;
+  const std::size_t expected = (std::size_t{8} << 20) + std::size_t{96} * requestBytes;
   void* const before = ::sbrk(0);
   void* block = std::malloc(expected);
   if (block == nullptr) return;

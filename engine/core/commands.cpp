@@ -1,5 +1,11 @@
 #include "engine/core/commands.h"
 
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+
 #include "engine/core/command_manager.h"
 #include "engine/core/rule_roster.h"
 #include "engine/core/variation_func.h"
@@ -9,8 +15,115 @@ namespace zmprf {
 
 // ---- NormalCommandRunner ----
 
+// The analysis ahead: threads (lanes) walk the text's paragraphs as the runner will (each its own paragraph
+// manager over a copy of the text, set up alike) and analyse, with an analyzer and a morphological engine of
+// their own, every lanes-th paragraph of those the runner analyses, lane k those numbered k, k + lanes, ...; the
+// runner takes the sentences in order, lane by lane. At most kAheadMaxQueued paragraphs wait in a lane, so that
+// a long text is not held analysed all at once.
+class NormalCommandRunner::Ahead {
+public:
+    struct Analysed {
+        std::u16string paragraph;
+        std::vector<counted_ptr<Construction>> sentences;
+        std::exception_ptr error;
+    };
+
+    // Configures the analyzer on the calling thread (it borrows from the command); false when its generators
+    // cannot have an engine of their own, and then no thread is started.
+    bool start(ProofCommand& owner, const std::u16string& text, const uint32_t* separators, uint32_t separatorCount,
+               const OptionMap& options, int limit, std::size_t lane, std::size_t lanes) {
+        if (!analyzer_.configureOwn(owner, options)) return false;
+        lane_ = lane;
+        lanes_ = lanes;
+        text_ = text;
+        separators_.assign(separators, separators + separatorCount);
+        options_ = options;
+        limit_ = limit;
+        thread_ = std::thread([this] { walk(); });
+        return true;
+    }
+
+    ~Ahead() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        room_.notify_one();
+        if (thread_.joinable()) thread_.join();
+        queue_.clear();
+        try {
+            analyzer_.terminate();
+        } catch (...) {}
+    }
+
+    // The next paragraph's sentences, waiting while the thread analyses it; false when the thread ended without
+    // one more (the text's end or a failure of the paragraph split).
+    bool take(Analysed& analysed) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        ready_.wait(lock, [this] { return !queue_.empty() || ended_; });
+        if (queue_.empty()) return false;
+        analysed = std::move(queue_.front());
+        queue_.pop_front();
+        if (queue_.size() + 1 == kAheadMaxQueued) room_.notify_one();
+        return true;
+    }
+
+private:
+    void walk() {
+        try {
+            LogicalParagraphManager paragraphs;
+            paragraphs.setOptions(options_);
+            paragraphs.setText(text_, static_cast<uint32_t>(limit_));
+            paragraphs.setSeparators(separators_.data(), static_cast<uint32_t>(separators_.size()));
+            for (std::size_t number = 0;;) {
+                Analysed analysed;
+                bool atSeparator = false;
+                if (paragraphs.nextParagraph(analysed.paragraph, atSeparator) != ParagraphManager::kDelivered) break;
+                if (analysed.paragraph.empty()) continue;  // the runner is not asked for an empty paragraph
+                if (number++ % lanes_ != lane_) continue;
+                try {
+                    analyzer_.analyze(analysed.paragraph, 2);
+                    analysed.sentences.swap(analyzer_.constructions());
+                } catch (...) {
+                    analysed.error = std::current_exception();
+                }
+                const bool failed = analysed.error != nullptr;
+                std::unique_lock<std::mutex> lock(mutex_);
+                room_.wait(lock, [this] { return queue_.size() < kAheadMaxQueued || stop_; });
+                if (stop_) break;
+                queue_.push_back(std::move(analysed));
+                ready_.notify_one();
+                if (failed) break;
+            }
+        } catch (...) {
+            // The split failed here: the runner's own split meets the same, and the paragraphs left are
+            // analysed as it reaches them.
+        }
+        std::lock_guard<std::mutex> lock(mutex_);
+        ended_ = true;
+        ready_.notify_one();
+    }
+
+    ConstructionAnalyzer analyzer_;
+    std::size_t lane_ = 0;
+    std::size_t lanes_ = 1;
+    std::u16string text_;
+    std::vector<uint32_t> separators_;
+    OptionMap options_;
+    int limit_ = -1;
+    std::mutex mutex_;
+    std::condition_variable ready_;  // a paragraph was queued, or the thread ended
+    std::condition_variable room_;   // the queue has room again, or the thread must stop
+    std::deque<Analysed> queue_;
+    bool stop_ = false;
+    bool ended_ = false;
+    std::thread thread_;
+};
+
 NormalCommandRunner::NormalCommandRunner()
     : paragraphs_(new LogicalParagraphManager), analyzer_(new ConstructionAnalyzer) {}
+
+NormalCommandRunner::~NormalCommandRunner() = default;
 
 counted_ptr<EventListener> NormalCommandRunner::createProgressListener(const StatusCallBacks& callbacks,
                                                                        int32_t scale) {
@@ -29,6 +142,7 @@ uint32_t NormalCommandRunner::run(const std::u16string& text, const uint32_t* se
     const int limit = owner->getAnalysisTextLength(options);
     paragraphs_->setText(text, static_cast<uint32_t>(limit));
     paragraphs_->setSeparators(separators, separatorCount);
+    startAhead(text, separators, separatorCount, options, limit);  // ends with reset, as the analyzer's engine
     std::u16string paragraph;
     for (;;) {
         bool atSeparator = false;
@@ -43,15 +157,67 @@ uint32_t NormalCommandRunner::run(const std::u16string& text, const uint32_t* se
     }
 }
 
+void NormalCommandRunner::startAhead(const std::u16string& text, const uint32_t* separators, uint32_t separatorCount,
+                                     const OptionMap& options, int limit) {
+    stopAhead();
+    lanesOfLastRun_ = 0;
+    if (!analyseAhead || analysisMode_ != 2 || !owner->isEnabled() || text.size() < kAheadMinUnits) return;
+    // Two lanes where the machine has the cores for them beside the rules and the spelling check: the analysis
+    // of a paragraph takes about as long as its rules, and longer when both run at once.
+    const std::size_t lanes = std::thread::hardware_concurrency() >= 4 ? 2 : 1;
+    std::vector<std::unique_ptr<Ahead>> started;
+    for (std::size_t lane = 0; lane < lanes; ++lane) {
+        auto ahead = std::make_unique<Ahead>();
+        try {
+            if (!ahead->start(*owner, text, separators, separatorCount, options, limit, lane, lanes)) return;
+        } catch (...) {
+            // No thread or no second engine to be had (the command's own opened): the paragraphs are analysed
+            // as the runner reaches them.
+            return;
+        }
+        started.push_back(std::move(ahead));
+    }
+    ahead_ = std::move(started);
+    nextLane_ = 0;
+    lanesOfLastRun_ = ahead_.size();
+}
+
+void NormalCommandRunner::stopAhead() {
+    taken_.clear();  // before the engines that made them go
+    ahead_.clear();
+}
+
 void NormalCommandRunner::processParagraph(const std::u16string& paragraph, EventManager& events) {
-    analyzer_->analyze(paragraph, analysisMode_);
-    for (auto& sentence : analyzer_->constructions()) {
+    std::vector<counted_ptr<Construction>>* sentences = nullptr;
+    if (!ahead_.empty()) {
+        Ahead::Analysed analysed;
+        Ahead& lane = *ahead_[nextLane_];
+        nextLane_ = (nextLane_ + 1) % ahead_.size();
+        if (lane.take(analysed) && analysed.paragraph == paragraph) {
+            if (analysed.error) {
+                stopAhead();
+                std::rethrow_exception(analysed.error);
+            }
+            // Kept until the next paragraph's, as the analyzer keeps its own.
+            taken_ = std::move(analysed.sentences);
+            sentences = &taken_;
+        } else {
+            stopAhead();  // not the paragraph analysed ahead: this one and the rest as the runner reaches them
+            lanesOfLastRun_ = 0;
+        }
+    }
+    if (sentences == nullptr) {
+        analyzer_->analyze(paragraph, analysisMode_);
+        sentences = &analyzer_->constructions();
+    }
+    for (auto& sentence : *sentences) {
         owner->checkConstruction(sentence.get(), events);
         if (events.checkCancel()) break;
     }
 }
 
 void NormalCommandRunner::reset() {
+    stopAhead();
     analyzer_->terminate();
     analysisMode_ = 0;
 }
@@ -64,6 +230,7 @@ BuntaiCommand::BuntaiCommand()
       findings_(new ProofElementManager),
       learning_(new LearningManager),
       result_(findings_.get()) {
+    runner().analyseAhead = true;
     install();
 }
 

@@ -6,6 +6,8 @@
 // releases what it borrowed and reports how it ended.
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,7 +35,7 @@ namespace zmprf {
 class NormalCommandRunner {
 public:
     NormalCommandRunner();
-    virtual ~NormalCommandRunner() = default;
+    virtual ~NormalCommandRunner();
     NormalCommandRunner(const NormalCommandRunner&) = delete;
     NormalCommandRunner& operator=(const NormalCommandRunner&) = delete;
 
@@ -47,6 +49,17 @@ public:
     // Gives back the morphological engine the analyzer holds; the analysis mode becomes 0.
     void reset();
 
+    // Whether a long text's paragraphs are analysed ahead, on threads of their own with engines of their own,
+    // while the rules check the paragraphs before (set by the command that owns the runner).
+    bool analyseAhead = false;
+    // Texts shorter than this are analysed as the runner reaches them (a thread and a second engine cost
+    // more than they save).
+    static constexpr std::size_t kAheadMinUnits = 4096;
+    // Paragraphs analysed ahead and not yet taken, at most.
+    static constexpr std::size_t kAheadMaxQueued = 8;
+    // The lanes of threads the last run analysed ahead with until it took every paragraph (0: in line).
+    std::size_t aheadLanesOfLastRun() const { return lanesOfLastRun_; }
+
     counted_ptr<ParagraphManager> getParagraphManager() const { return paragraphs_; }
     ConstructionAnalyzer& analyzer() { return *analyzer_; }
     // 0 idle, 1 sentences only, 2 sentences, morphemes and phrases.
@@ -55,9 +68,18 @@ public:
     ProofCommand* owner = nullptr;
 
 private:
+    class Ahead;
+    void startAhead(const std::u16string& text, const uint32_t* separators, uint32_t separatorCount,
+                    const OptionMap& options, int limit);
+    void stopAhead();
+
     counted_ptr<ParagraphManager> paragraphs_;
     counted_ptr<ConstructionAnalyzer> analyzer_;
     uint32_t analysisMode_ = 0;
+    std::vector<std::unique_ptr<Ahead>> ahead_;  // the lanes; none when the paragraphs are analysed in line
+    std::size_t nextLane_ = 0;                   // the lane of the next paragraph
+    std::size_t lanesOfLastRun_ = 0;
+    std::vector<counted_ptr<Construction>> taken_;  // the sentences of the paragraph analysed ahead last taken
 };
 
 template <class Runner>

@@ -23,6 +23,14 @@ void ConstructionAnalyzer::configure(ProofCommand& owner, const OptionMap& optio
     generator_->initialize(owner, options);
 }
 
+bool ConstructionAnalyzer::configureOwn(ProofCommand& owner, const OptionMap& options) {
+    splitter_.setRules(textOptionOr(options, u"文区切りルールファイル"));
+    const EngineServices* services = owner.services();
+    if (services == nullptr || !services->createSequenceGenerator) return false;
+    if (!generator_) generator_ = counted_ptr<SequenceGenerator>(services->createSequenceGenerator());
+    return generator_->initializeOwn(owner, options);
+}
+
 void ConstructionAnalyzer::analyze(const std::u16string& paragraph, uint32_t mode) {
     splitter_.split(paragraph);
     splitter_.createConstructions(constructions_);

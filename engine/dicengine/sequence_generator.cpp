@@ -21,17 +21,43 @@ void MorphemeSequenceGenerator::initialize(ProofCommand& command, const OptionMa
     holder_.set(command, kMorphEngineName, kMorphEngineHolderFunction, kMorphEngineTypeName);
 }
 
+bool MorphemeSequenceGenerator::initializeOwn(ProofCommand& command) {
+    terminate();
+    MorphEngineHolder borrowed;
+    borrowed.set(command, kMorphEngineName, kMorphEngineHolderFunction, kMorphEngineTypeName);
+    std::unique_ptr<DictionaryEngine> copy(static_cast<const DictionaryEngine*>(borrowed.engine())->clone());
+    auto* typed = dynamic_cast<MorphDictionaryEngine*>(copy.get());
+    if (typed == nullptr) return false;
+    copy.release();
+    own_.reset(typed);
+    own_->setManager(nullptr);  // never handed to a container: terminate closes and destroys it
+    try {
+        own_->open(command.getName());
+    } catch (...) {
+        own_.reset();
+        throw;
+    }
+    return true;
+}
+
 void MorphemeSequenceGenerator::analyze(std::vector<counted_ptr<Construction>>& sentences) {
-    if (!holder_) return;
+    MorphEngine* engine = this->engine();
+    if (engine == nullptr) return;
     for (const auto& sentence : sentences) {
         ConstructionImpl& impl = asConstruction(sentence, "zmprf::MorphemeSequenceGenerator::analyze");
         MorphemeSequencePtr sequence = make_counted<MorphemeSequence>();
-        holder_.get()->analyze(sequence, impl.text(), 0);
+        engine->analyze(sequence, impl.text(), 0);
         impl.setMorphemes(sequence);
     }
 }
 
-void MorphemeSequenceGenerator::terminate() { holder_.release(); }
+void MorphemeSequenceGenerator::terminate() {
+    holder_.release();
+    if (own_) {
+        own_->close();
+        own_.reset();
+    }
+}
 
 void PhraseSequenceGenerator::setOptions(const OptionMap& options) {
     keepSpaces = integerOptionOr(options, u"文中空白を保持する") != 0;
@@ -89,6 +115,12 @@ bool PhraseSequenceGenerator::continuesPhrase(const PhraseImpl& phrase, const Mo
 void SentenceSequenceGenerators::initialize(ProofCommand& command, const OptionMap& options) {
     morphemes.initialize(command, options);
     phrases.setOptions(options);
+}
+
+bool SentenceSequenceGenerators::initializeOwn(ProofCommand& command, const OptionMap& options) {
+    if (!morphemes.initializeOwn(command)) return false;
+    phrases.setOptions(options);
+    return true;
 }
 
 void SentenceSequenceGenerators::analyze(std::vector<counted_ptr<Construction>>& sentences) {

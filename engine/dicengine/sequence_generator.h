@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/construction_analyzer.h"
@@ -58,16 +59,20 @@ class MorphemeSequenceGenerator {
 public:
     // Borrows "形態素解析辞書エンジン" from the command (giving back one held before).
     void initialize(ProofCommand& command, const OptionMap& options);
+    // Makes a copy of the command's "形態素解析辞書エンジン", opened for the command and used by this generator
+    // alone (closed and destroyed by terminate); false when the engine is not one that can be copied.
+    bool initializeOwn(ProofCommand& command);
     // Fills each sentence's morpheme sequence; nothing without an engine. A sentence that is not a
     // ConstructionImpl: zmprf::Exception code 1 "文構造実装クラスへのキャスト失敗".
     void analyze(std::vector<counted_ptr<Construction>>& sentences);
     // Gives the engine back.
     void terminate();
 
-    MorphEngine* engine() const { return holder_.get(); }
+    MorphEngine* engine() const { return own_ ? own_.get() : holder_.get(); }
 
 private:
     MorphEngineHolder holder_;
+    std::unique_ptr<MorphDictionaryEngine> own_;
 };
 
 class PhraseSequenceGenerator {
@@ -86,6 +91,7 @@ public:
 class SentenceSequenceGenerators : public SequenceGenerator {
 public:
     void initialize(ProofCommand& command, const OptionMap& options) override;
+    bool initializeOwn(ProofCommand& command, const OptionMap& options) override;
     void analyze(std::vector<counted_ptr<Construction>>& sentences) override;
     void terminate() override { morphemes.terminate(); }
 

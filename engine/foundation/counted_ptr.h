@@ -1,8 +1,9 @@
-// The engine's reference-counted owning pointer. Counts are plain integers, not atomic: a pointer and
-// its copies are used on one thread at a time (the spelling check ahead hands its findings over under a lock,
-// and keeps no copy).
+// The engine's reference-counted owning pointer. Counts are atomic: the analysis ahead builds sentences on a
+// thread of its own whose morphemes share attributes with that thread's caches while the rules read them (the
+// objects themselves are not changed once shared; only their counts move on both threads).
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -24,7 +25,7 @@ struct counter_base {
     virtual ~counter_base() = default;
     virtual void dispose() = 0;
     virtual void destroy() = 0;
-    int32_t count = 1;
+    std::atomic<int32_t> count{1};
 };
 
 template <class T, class D>
@@ -105,7 +106,7 @@ public:
     void release() {
         detail::counter_base* block = std::exchange(block_, nullptr);
         ptr_ = nullptr;
-        if (block != nullptr && --block->count == 0) {
+        if (block != nullptr && block->count.fetch_sub(1, std::memory_order_acq_rel) == 1) {
             block->dispose();
             block->destroy();
         }
@@ -116,7 +117,7 @@ public:
     T* operator->() const { return ptr_; }
     T& operator*() const { return *ptr_; }
     explicit operator bool() const { return ptr_ != nullptr; }
-    int32_t use_count() const { return block_ != nullptr ? block_->count : 0; }
+    int32_t use_count() const { return block_ != nullptr ? block_->count.load(std::memory_order_relaxed) : 0; }
 
     // A pointer of another type sharing this one's count (static_cast of the object pointer).
     template <class U>
@@ -153,7 +154,7 @@ private:
     friend counted_ptr<U> make_counted(Args&&... args);
 
     void addRef() {
-        if (block_ != nullptr) ++block_->count;
+        if (block_ != nullptr) block_->count.fetch_add(1, std::memory_order_relaxed);
     }
 
     T* ptr_ = nullptr;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -36,6 +37,12 @@ public:
         }
         return reported;
     }
+};
+
+// MistakeRule on analysed sentences (the run fills morphemes and phrases).
+class AnalysedMistakeRule : public MistakeRule {
+public:
+    uint32_t needsMorphAnalysis() override { return 1; }
 };
 
 // Throws on a sentence holding "壊".
@@ -430,6 +437,116 @@ TEST_F(SpellingAhead, AFailureComesAfterTheFindingsBeforeIt) {
     EXPECT_FALSE(ahead.succeeded);
     EXPECT_NE(ahead.errorCode, 0u);
     EXPECT_EQ(ahead, inLine);
+}
+
+// A generator double that can analyse ahead: one noun per character, a failure at a sentence holding 析; it
+// notes the threads it analysed on.
+class AheadGenerator : public testsupport::CharacterNounGenerator {
+public:
+    bool initializeOwn(ProofCommand& command, const OptionMap& options) override {
+        initialize(command, options);
+        return true;
+    }
+    void analyze(std::vector<counted_ptr<Construction>>& sentences) override {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            threads.insert(std::this_thread::get_id());
+        }
+        for (auto& sentence : sentences)
+            if (sentence->text().find(u'析') != std::u16string::npos) throw Exception("AheadGenerator", 9, u"解析失敗");
+        CharacterNounGenerator::analyze(sentences);
+    }
+    static inline std::mutex mutex;
+    static inline std::set<std::thread::id> threads;
+};
+
+// The same run with the paragraphs analysed in line and ahead: the findings, the status calls (progress and
+// every cancellation poll) and the outcome must not tell them apart.
+class AnalysisAhead : public ::testing::Test, public StatusCallBack {
+protected:
+    struct Run {
+        bool succeeded = false;
+        uint32_t errorCode = 0;
+        std::vector<std::pair<uint32_t, uint32_t>> findings;
+        std::vector<std::pair<uint32_t, int32_t>> calls;
+        bool operator==(const Run&) const = default;
+    };
+
+    uint32_t notifyStatus(uint32_t kind, int32_t value) override {
+        calls_.emplace_back(kind, value);
+        if (kind == StatusCancelPoll && ++polls_ == cancelAtPoll_) engine_->cancel();
+        return 0;
+    }
+
+    Run run(const std::u16string& text, bool ahead, int cancelAtPoll = 0) {
+        EngineServices services;
+        services.createSequenceGenerator = [] { return static_cast<SequenceGenerator*>(new AheadGenerator); };
+        ProofreaderImpl engine{counted_ptr<DictionaryService>(new FakeDictionaryService), services};
+        engine.addFunction(new AnalysedMistakeRule, kBuntaiCommandName);
+        auto* command = dynamic_cast<BuntaiCommand*>(engine.commandManager().getCommand(kBuntaiCommandName));
+        command->runner().analyseAhead = ahead;
+        engine_ = &engine;
+        calls_.clear();
+        polls_ = 0;
+        cancelAtPoll_ = cancelAtPoll;
+        AheadGenerator::threads.clear();
+        engine.addStatusCallBack(this);
+        Run run;
+        run.succeeded = engine.execute(text, kBuntaiCommandName);
+        run.errorCode = engine.getErrorCode();
+        if (auto* result = dynamic_cast<ProofreadResult*>(engine.getResult(kBuntaiCommandName))) {
+            for (uint32_t i = 0; i < result->count(); ++i) {
+                const TextRange range = result->at(i)->getRange();
+                run.findings.emplace_back(range.start, range.length);
+            }
+        }
+        run.calls = calls_;
+        engine_ = nullptr;
+        return run;
+    }
+
+    // Paragraphs of sentences, some with a mistake, some empty lines, long enough to be analysed ahead.
+    static std::u16string longText(const std::u16string& lastParagraph = u"") {
+        std::u16string text;
+        for (int i = 0; text.size() < NormalCommandRunner::kAheadMinUnits + 300; ++i) {
+            text += i % 3 == 0 ? u"一文目に誤りがある。二文目も誤。\n" : u"正しい文だけの段落である。\n";
+            if (i % 7 == 0) text += u"\n";
+        }
+        return text + lastParagraph;
+    }
+
+private:
+    ProofreaderImpl* engine_ = nullptr;
+    std::vector<std::pair<uint32_t, int32_t>> calls_;
+    int polls_ = 0;
+    int cancelAtPoll_ = 0;
+};
+
+TEST_F(AnalysisAhead, FindsWhatTheAnalysisInLineFinds) {
+    const std::u16string text = longText();
+    const Run inLine = run(text, false);
+    EXPECT_EQ(AheadGenerator::threads, std::set<std::thread::id>{std::this_thread::get_id()});
+    const Run ahead = run(text, true);
+    EXPECT_EQ(AheadGenerator::threads.count(std::this_thread::get_id()), 0u);
+    EXPECT_TRUE(ahead.succeeded);
+    EXPECT_GT(ahead.findings.size(), 100u);
+    EXPECT_EQ(ahead, inLine);
+    // A short text is analysed in line.
+    run(u"誤りの文。", true);
+    EXPECT_EQ(AheadGenerator::threads, std::set<std::thread::id>{std::this_thread::get_id()});
+}
+
+TEST_F(AnalysisAhead, CancellationAndFailuresComeAsInLine) {
+    const std::u16string text = longText();
+    for (int poll : {1, 2, 57, 400}) {
+        SCOPED_TRACE(poll);
+        EXPECT_EQ(run(text, true, poll), run(text, false, poll));
+    }
+    // A paragraph whose analysis fails ends the run there, after the findings before it.
+    const std::u16string failing = longText(u"誤。解析できない。\n誤。\n");
+    const Run ahead = run(failing, true);
+    EXPECT_FALSE(ahead.succeeded);
+    EXPECT_EQ(ahead, run(failing, false));
 }
 
 TEST(SpellingCheck, AnEngineOfAnotherKindIsRefused) {

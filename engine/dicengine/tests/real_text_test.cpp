@@ -7,6 +7,7 @@
 #include "engine/dicengine/analysis_services.h"
 #include "engine/dicengine/tests/engine_fixture.h"
 #include "engine/text/iterator.h"
+#include "platform/codec.h"
 
 namespace zmprf {
 namespace {
@@ -45,6 +46,22 @@ public:
         if (sentence->text().find(u'壊') != std::u16string::npos) throw Exception("zmprf::BreakingRule", 2, u"壊れた");
         return false;
     }
+};
+
+// Notes every morpheme of the run as "surface/code/reading", sentence by sentence.
+class MorphemeRecorder : public ProofFunctionImpl {
+public:
+    explicit MorphemeRecorder(std::vector<std::u16string>& seen)
+        : ProofFunctionImpl(312, u"形態素の記録", 1, CheckMorphemes), seen_(seen) {}
+    void configure(ProofCommand&, const OptionMap&) override { setEnabled(true); }
+    bool checkMorphemes(MorphemeIterator& m, EventManager&) override {
+        seen_.push_back((*m).text() + u"/" + ferro::platform::fromUtf8(std::to_string((*m).posCode())) + u"/" +
+                        (*m).reading());
+        return false;
+    }
+
+private:
+    std::vector<std::u16string>& seen_;
 };
 
 class Callback : public StatusCallBack {
@@ -91,6 +108,54 @@ TEST_F(RealTextTest, FindingsInParagraphOrderAtWholeTextPositions) {
     const Found found = findings();
     EXPECT_EQ(found, (Found{{0, u"猫"}, {8, u"猫"}, {26, u"猫"}}));
     for (const auto& [start, word] : found) EXPECT_EQ(text.substr(start, 1), u"猫");
+}
+
+// A long text's paragraphs are analysed ahead, on threads with engines of their own: the rules see the
+// morphemes the analysis in line gives them.
+TEST_F(RealTextTest, ALongTextAnalysedAheadAsInLine) {
+    const std::u16string paragraphs[] = {
+        u"吾輩は猫である。名前はまだ無い。",
+        u"どこで生れたかとんと見当がつかぬ。何でも薄暗いじめじめした所でニャーニャー泣いていた事だけは記憶している。",
+        u"パッケージ管理システムは 2024 年に 3.5 倍の速さになった。",
+        u"",
+        u"ＡＢＣ社の佐藤さんが、東京都千代田区で「猫の日」について話した。",
+    };
+    std::u16string text;
+    for (int i = 0; text.size() < NormalCommandRunner::kAheadMinUnits * 2; ++i) text += paragraphs[i % 5] + u"\n";
+    std::vector<std::u16string> seen;
+    engine.addFunction(new MorphemeRecorder(seen), kBuntaiCommandName);
+    auto* command = dynamic_cast<BuntaiCommand*>(engine.commandManager().getCommand(kBuntaiCommandName));
+    ASSERT_NE(command, nullptr);
+
+    ASSERT_TRUE(engine.execute(text, kBuntaiCommandName)) << engine.getErrorCode();
+    EXPECT_GE(command->runner().aheadLanesOfLastRun(), 1u);
+    const Found aheadFound = findings();
+    const std::vector<std::u16string> aheadSeen = seen;
+    seen.clear();
+    command->runner().analyseAhead = false;
+    ASSERT_TRUE(engine.execute(text, kBuntaiCommandName)) << engine.getErrorCode();
+    EXPECT_EQ(command->runner().aheadLanesOfLastRun(), 0u);
+    EXPECT_GT(aheadFound.size(), 100u);
+    EXPECT_EQ(aheadFound, findings());
+    EXPECT_GT(aheadSeen.size(), 2000u);
+    EXPECT_EQ(aheadSeen, seen);
+
+    // With a user dictionary: its word is analysed on the threads as in line.
+    TempFolder folder;
+    test::DictionaryPlan user;
+    user.entries = {test::word("薄暗いじめじめ", "ウスグライジメジメ", 1, {})};
+    ASSERT_TRUE(engine.setDictionaryPath(2, test::writeDictionary(folder.file("user.dic"), user)))
+        << engine.getErrorCode();
+    command->runner().analyseAhead = true;
+    seen.clear();
+    ASSERT_TRUE(engine.execute(text, kBuntaiCommandName)) << engine.getErrorCode();
+    EXPECT_GE(command->runner().aheadLanesOfLastRun(), 1u);
+    const std::vector<std::u16string> userAhead = seen;
+    seen.clear();
+    command->runner().analyseAhead = false;
+    ASSERT_TRUE(engine.execute(text, kBuntaiCommandName)) << engine.getErrorCode();
+    EXPECT_EQ(userAhead, seen);
+    EXPECT_NE(userAhead, aheadSeen);
 }
 
 TEST_F(RealTextTest, TheFindingsLimitStopsTheRun) {
