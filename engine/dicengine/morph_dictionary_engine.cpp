@@ -32,6 +32,8 @@ void MorphDictionaryEngine::setNumeralReaderCreator(NumeralReaderCreator creator
     impl_->setNumeralReader(std::unique_ptr<NumeralReader>(numerals_ ? numerals_() : nullptr));
 }
 
+void MorphDictionaryEngine::setAnalysisOnly() { impl_->analysisOnly = true; }
+
 DictionaryEngine* MorphDictionaryEngine::clone() const { return new MorphDictionaryEngine(*this); }
 
 void MorphDictionaryEngine::analyze(const MorphemeSequencePtr& sequence, const std::u16string& text, int32_t length) {

@@ -61,6 +61,10 @@ public:
     MorphDicEngineImpl& impl() const { return *impl_; }
     // The maker of the numeral reader; copies made by clone keep it.
     void setNumeralReaderCreator(NumeralReaderCreator creator);
+    // Makes the engine one that only analyses (a copy for the analysis ahead): opening it no longer reads the
+    // system dictionary's information tables nor checks the dictionary again (the engine it was copied from did
+    // both); getDictionaryTable then gives empty tables.
+    void setAnalysisOnly();
 
 private:
     MorphDictionaryEngine(const MorphDictionaryEngine& other);

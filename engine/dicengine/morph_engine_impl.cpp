@@ -74,7 +74,7 @@ void MorphDicEngineImpl::terminate() {
 
 void MorphDicEngineImpl::openDictionary(const PathTable& paths) {
     try {
-        readDictionaryTable(paths);
+        if (!analysisOnly) readDictionaryTable(paths);
         applyDictionarySetting(paths);
         analyser_.AnalyzeExecStart();
     } catch (const CMorphException& e) {

@@ -75,6 +75,7 @@ public:
     int32_t systemDictionaryIndex = -1;
     bool analysisReady = false;
     bool executing = false;
+    bool analysisOnly = false;  // openDictionary skips readDictionaryTable (MorphDictionaryEngine::setAnalysisOnly)
 
     void setNumeralReader(std::unique_ptr<NumeralReader> reader) { numeralReader_ = std::move(reader); }
     CMorph& analyser() { return analyser_; }

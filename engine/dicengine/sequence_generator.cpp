@@ -31,6 +31,7 @@ bool MorphemeSequenceGenerator::initializeOwn(ProofCommand& command) {
     copy.release();
     own_.reset(typed);
     own_->setManager(nullptr);  // never handed to a container: terminate closes and destroys it
+    own_->setAnalysisOnly();    // the command's engine has read the tables and checked the dictionaries
     try {
         own_->open(command.getName());
     } catch (...) {
