@@ -51,6 +51,7 @@ public:
         room_.notify_one();
         if (thread_.joinable()) thread_.join();
         queue_.clear();
+        graveyard_.clear();
         try {
             analyzer_.terminate();
         } catch (...) {}
@@ -68,9 +69,20 @@ public:
         return true;
     }
 
+    // Hands sentences this lane made, and the runner is done with, back to be destroyed on the lane's thread
+    // (their memory goes back where it came from, and the runner's thread is spared the work).
+    void bury(std::vector<counted_ptr<Construction>>&& sentences) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (ended_) return;  // destroyed by the caller as it goes out of scope
+        graveyard_.push_back(std::move(sentences));
+    }
+
 private:
     void walk() {
         try {
+            // A copy that cannot be opened ends the lane before its first paragraph: the runner then analyses
+            // every paragraph in line, as it would have without the lanes.
+            analyzer_.openOwn();
             LogicalParagraphManager paragraphs;
             paragraphs.setOptions(options_);
             paragraphs.setText(text_, static_cast<uint32_t>(limit_));
@@ -81,6 +93,12 @@ private:
                 if (paragraphs.nextParagraph(analysed.paragraph, atSeparator) != ParagraphManager::kDelivered) break;
                 if (analysed.paragraph.empty()) continue;  // the runner is not asked for an empty paragraph
                 if (number++ % lanes_ != lane_) continue;
+                std::vector<std::vector<counted_ptr<Construction>>> done;
+                {
+                    std::lock_guard<std::mutex> lock(mutex_);
+                    done.swap(graveyard_);
+                }
+                done.clear();
                 try {
                     analyzer_.analyze(analysed.paragraph, 2);
                     analysed.sentences.swap(analyzer_.constructions());
@@ -96,11 +114,13 @@ private:
                 if (failed) break;
             }
         } catch (...) {
-            // The split failed here: the runner's own split meets the same, and the paragraphs left are
-            // analysed as it reaches them.
+            // The copy could not be opened or the split failed here (the runner's own split meets the same):
+            // the paragraphs left are analysed as the runner reaches them.
         }
+        std::vector<std::vector<counted_ptr<Construction>>> done;
         std::lock_guard<std::mutex> lock(mutex_);
         ended_ = true;
+        done.swap(graveyard_);  // destroyed after the lock is let go
         ready_.notify_one();
     }
 
@@ -115,6 +135,7 @@ private:
     std::condition_variable ready_;  // a paragraph was queued, or the thread ended
     std::condition_variable room_;   // the queue has room again, or the thread must stop
     std::deque<Analysed> queue_;
+    std::vector<std::vector<counted_ptr<Construction>>> graveyard_;  // taken sentences to destroy
     bool stop_ = false;
     bool ended_ = false;
     std::thread thread_;
@@ -191,15 +212,18 @@ void NormalCommandRunner::processParagraph(const std::u16string& paragraph, Even
     std::vector<counted_ptr<Construction>>* sentences = nullptr;
     if (!ahead_.empty()) {
         Ahead::Analysed analysed;
-        Ahead& lane = *ahead_[nextLane_];
+        const std::size_t laneNumber = nextLane_;
+        Ahead& lane = *ahead_[laneNumber];
         nextLane_ = (nextLane_ + 1) % ahead_.size();
         if (lane.take(analysed) && analysed.paragraph == paragraph) {
             if (analysed.error) {
                 stopAhead();
                 std::rethrow_exception(analysed.error);
             }
-            // Kept until the next paragraph's, as the analyzer keeps its own.
+            // Kept until the next paragraph's, as the analyzer keeps its own; then given back to their lane.
+            if (!taken_.empty()) ahead_[takenLane_]->bury(std::move(taken_));
             taken_ = std::move(analysed.sentences);
+            takenLane_ = laneNumber;
             sentences = &taken_;
         } else {
             stopAhead();  // not the paragraph analysed ahead: this one and the rest as the runner reaches them

@@ -80,6 +80,7 @@ private:
     std::size_t nextLane_ = 0;                   // the lane of the next paragraph
     std::size_t lanesOfLastRun_ = 0;
     std::vector<counted_ptr<Construction>> taken_;  // the sentences of the paragraph analysed ahead last taken
+    std::size_t takenLane_ = 0;                     // and their lane
 };
 
 template <class Runner>

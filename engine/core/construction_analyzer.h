@@ -22,13 +22,16 @@ public:
     virtual ~SequenceGenerator() = default;
     // Takes the command's morphological engine for the run and reads the generators' options.
     virtual void initialize(ProofCommand& command, const OptionMap& options) = 0;
-    // As initialize, with a morphological engine of the generator's own: a copy of the command's, opened for
-    // the command, so that the generator can analyse on another thread while the command's rules use the
-    // command's engine. False, with nothing taken, when the engine cannot be copied (the default).
+    // As initialize, with a morphological engine of the generator's own: a copy of the command's, to be opened
+    // for the command by openOwn on the thread that analyses, so that the generator can analyse there while the
+    // command's rules use the command's engine. False, with nothing taken, when the engine cannot be copied (the
+    // default).
     virtual bool initializeOwn(ProofCommand& command, const OptionMap& options) {
         (void)command, (void)options;
         return false;
     }
+    // Opens the copy initializeOwn made (nothing when there is none or it is open); may throw as opening does.
+    virtual void openOwn() {}
     // Fills the morpheme sequence of every sentence, then builds its phrases from them.
     virtual void analyze(std::vector<counted_ptr<Construction>>& sentences) = 0;
     // Gives the engine back; nothing when none is held.
@@ -49,6 +52,10 @@ public:
     // configure for analysis with a morphological engine of the analyzer's own (SequenceGenerator::
     // initializeOwn); false when the generators cannot have one.
     bool configureOwn(ProofCommand& owner, const OptionMap& options);
+    // Opens the engine configureOwn copied, on the thread that will analyse with it.
+    void openOwn() {
+        if (generator_) generator_->openOwn();
+    }
     // Replaces the constructions with those of the paragraph; mode 2 also fills morphemes and phrases.
     void analyze(const std::u16string& paragraph, uint32_t mode);
     // Gives the morphological engine back.

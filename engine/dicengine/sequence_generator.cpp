@@ -32,16 +32,18 @@ bool MorphemeSequenceGenerator::initializeOwn(ProofCommand& command) {
     own_.reset(typed);
     own_->setManager(nullptr);  // never handed to a container: terminate closes and destroys it
     own_->setAnalysisOnly();    // the command's engine has read the tables and checked the dictionaries
-    try {
-        own_->open(command.getName());
-    } catch (...) {
-        own_.reset();
-        throw;
-    }
+    ownCommand_ = command.getName();
     return true;
 }
 
+void MorphemeSequenceGenerator::openOwn() {
+    if (!own_ || ownOpen_) return;
+    own_->open(ownCommand_);
+    ownOpen_ = true;
+}
+
 void MorphemeSequenceGenerator::analyze(std::vector<counted_ptr<Construction>>& sentences) {
+    openOwn();
     MorphEngine* engine = this->engine();
     if (engine == nullptr) return;
     for (const auto& sentence : sentences) {
@@ -55,7 +57,8 @@ void MorphemeSequenceGenerator::analyze(std::vector<counted_ptr<Construction>>& 
 void MorphemeSequenceGenerator::terminate() {
     holder_.release();
     if (own_) {
-        own_->close();
+        if (ownOpen_) own_->close();
+        ownOpen_ = false;
         own_.reset();
     }
 }

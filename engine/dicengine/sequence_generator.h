@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/construction_analyzer.h"
@@ -59,9 +60,10 @@ class MorphemeSequenceGenerator {
 public:
     // Borrows "形態素解析辞書エンジン" from the command (giving back one held before).
     void initialize(ProofCommand& command, const OptionMap& options);
-    // Makes a copy of the command's "形態素解析辞書エンジン", opened for the command and used by this generator
-    // alone (closed and destroyed by terminate); false when the engine is not one that can be copied.
+    // Makes a copy of the command's "形態素解析辞書エンジン" for this generator alone (opened for the command by
+    // openOwn, closed and destroyed by terminate); false when the engine is not one that can be copied.
     bool initializeOwn(ProofCommand& command);
+    void openOwn();
     // Fills each sentence's morpheme sequence; nothing without an engine. A sentence that is not a
     // ConstructionImpl: zmprf::Exception code 1 "文構造実装クラスへのキャスト失敗".
     void analyze(std::vector<counted_ptr<Construction>>& sentences);
@@ -73,6 +75,8 @@ public:
 private:
     MorphEngineHolder holder_;
     std::unique_ptr<MorphDictionaryEngine> own_;
+    std::u16string ownCommand_;  // the command own_ is opened for
+    bool ownOpen_ = false;
 };
 
 class PhraseSequenceGenerator {
@@ -92,6 +96,7 @@ class SentenceSequenceGenerators : public SequenceGenerator {
 public:
     void initialize(ProofCommand& command, const OptionMap& options) override;
     bool initializeOwn(ProofCommand& command, const OptionMap& options) override;
+    void openOwn() override { morphemes.openOwn(); }
     void analyze(std::vector<counted_ptr<Construction>>& sentences) override;
     void terminate() override { morphemes.terminate(); }
 

@@ -447,6 +447,10 @@ public:
         initialize(command, options);
         return true;
     }
+    void openOwn() override {
+        if (failOpen) throw Exception("AheadGenerator::openOwn", 24, u"開けない");
+    }
+    static inline bool failOpen = false;
     void analyze(std::vector<counted_ptr<Construction>>& sentences) override {
         {
             std::lock_guard<std::mutex> lock(mutex);
@@ -542,6 +546,12 @@ TEST_F(AnalysisAhead, CancellationAndFailuresComeAsInLine) {
         SCOPED_TRACE(poll);
         EXPECT_EQ(run(text, true, poll), run(text, false, poll));
     }
+    // A lane whose engine cannot be opened leaves every paragraph to the analysis in line.
+    AheadGenerator::failOpen = true;
+    const Run unopened = run(text, true);
+    AheadGenerator::failOpen = false;
+    EXPECT_EQ(AheadGenerator::threads, std::set<std::thread::id>{std::this_thread::get_id()});
+    EXPECT_EQ(unopened, run(text, false));
     // A paragraph whose analysis fails ends the run there, after the findings before it.
     const std::u16string failing = longText(u"誤。解析できない。\n誤。\n");
     const Run ahead = run(failing, true);
