@@ -345,9 +345,9 @@ public:
     RoundSpellEngine spell;
 };
 
-// The same run with the spelling check in line and ahead: the findings, the status calls (progress and every
-// cancellation poll) and the outcome must not tell them apart.
-class SpellingAhead : public ::testing::Test, public StatusCallBack {
+// A run of the normal command as its caller sees it: the outcome, the findings and every status call
+// (progress and each cancellation poll), with a cancel at a chosen poll.
+class RecordedRuns : public ::testing::Test, public StatusCallBack {
 protected:
     struct Run {
         bool succeeded = false;
@@ -363,16 +363,13 @@ protected:
         return 0;
     }
 
-    Run run(const std::u16string& text, bool ahead, int cancelAtPoll = 0) {
-        counted_ptr<RoundSpellingService> service(new RoundSpellingService);
-        service->spell.ahead = ahead;
-        ProofreaderImpl engine{counted_ptr<DictionaryService>(service), testsupport::characterNounServices()};
+    // Runs the normal command over text; cancelAtPoll 0 never cancels.
+    Run record(ProofreaderImpl& engine, const std::u16string& text, int cancelAtPoll) {
         engine_ = &engine;
         calls_.clear();
         polls_ = 0;
         cancelAtPoll_ = cancelAtPoll;
         engine.addStatusCallBack(this);
-        engine.setIntegerOption(u"スペルチェック（マスター）", 1);
         Run run;
         run.succeeded = engine.execute(text, kBuntaiCommandName);
         run.errorCode = engine.getErrorCode();
@@ -383,8 +380,27 @@ protected:
             }
         }
         run.calls = calls_;
-        threads_ = service->spell.threads;
         engine_ = nullptr;
+        return run;
+    }
+
+private:
+    ProofreaderImpl* engine_ = nullptr;
+    std::vector<std::pair<uint32_t, int32_t>> calls_;
+    int polls_ = 0;
+    int cancelAtPoll_ = 0;
+};
+
+// The same run with the spelling check in line and ahead must not tell them apart.
+class SpellingAhead : public RecordedRuns {
+protected:
+    Run run(const std::u16string& text, bool ahead, int cancelAtPoll = 0) {
+        counted_ptr<RoundSpellingService> service(new RoundSpellingService);
+        service->spell.ahead = ahead;
+        ProofreaderImpl engine{counted_ptr<DictionaryService>(service), testsupport::characterNounServices()};
+        engine.setIntegerOption(u"スペルチェック（マスター）", 1);
+        const Run run = record(engine, text, cancelAtPoll);
+        threads_ = service->spell.threads;
         return run;
     }
 
@@ -397,12 +413,6 @@ protected:
     }
 
     std::set<std::thread::id> threads_;
-
-private:
-    ProofreaderImpl* engine_ = nullptr;
-    std::vector<std::pair<uint32_t, int32_t>> calls_;
-    int polls_ = 0;
-    int cancelAtPoll_ = 0;
 };
 
 TEST_F(SpellingAhead, FindsWhatTheCheckInLineFinds) {
@@ -464,24 +474,9 @@ public:
     static inline std::set<std::thread::id> threads;
 };
 
-// The same run with the paragraphs analysed in line and ahead: the findings, the status calls (progress and
-// every cancellation poll) and the outcome must not tell them apart.
-class AnalysisAhead : public ::testing::Test, public StatusCallBack {
+// The same run with the paragraphs analysed in line and ahead must not tell them apart.
+class AnalysisAhead : public RecordedRuns {
 protected:
-    struct Run {
-        bool succeeded = false;
-        uint32_t errorCode = 0;
-        std::vector<std::pair<uint32_t, uint32_t>> findings;
-        std::vector<std::pair<uint32_t, int32_t>> calls;
-        bool operator==(const Run&) const = default;
-    };
-
-    uint32_t notifyStatus(uint32_t kind, int32_t value) override {
-        calls_.emplace_back(kind, value);
-        if (kind == StatusCancelPoll && ++polls_ == cancelAtPoll_) engine_->cancel();
-        return 0;
-    }
-
     Run run(const std::u16string& text, bool ahead, int cancelAtPoll = 0) {
         EngineServices services;
         services.createSequenceGenerator = [] { return static_cast<SequenceGenerator*>(new AheadGenerator); };
@@ -489,24 +484,8 @@ protected:
         engine.addFunction(new AnalysedMistakeRule, kBuntaiCommandName);
         auto* command = dynamic_cast<BuntaiCommand*>(engine.commandManager().getCommand(kBuntaiCommandName));
         command->runner().analyseAhead = ahead;
-        engine_ = &engine;
-        calls_.clear();
-        polls_ = 0;
-        cancelAtPoll_ = cancelAtPoll;
         AheadGenerator::threads.clear();
-        engine.addStatusCallBack(this);
-        Run run;
-        run.succeeded = engine.execute(text, kBuntaiCommandName);
-        run.errorCode = engine.getErrorCode();
-        if (auto* result = dynamic_cast<ProofreadResult*>(engine.getResult(kBuntaiCommandName))) {
-            for (uint32_t i = 0; i < result->count(); ++i) {
-                const TextRange range = result->at(i)->getRange();
-                run.findings.emplace_back(range.start, range.length);
-            }
-        }
-        run.calls = calls_;
-        engine_ = nullptr;
-        return run;
+        return record(engine, text, cancelAtPoll);
     }
 
     // Paragraphs of sentences, some with a mistake, some empty lines, long enough to be analysed ahead.
@@ -518,12 +497,6 @@ protected:
         }
         return text + lastParagraph;
     }
-
-private:
-    ProofreaderImpl* engine_ = nullptr;
-    std::vector<std::pair<uint32_t, int32_t>> calls_;
-    int polls_ = 0;
-    int cancelAtPoll_ = 0;
 };
 
 TEST_F(AnalysisAhead, FindsWhatTheAnalysisInLineFinds) {
