@@ -59,8 +59,9 @@ void TuneHeapForAnswers() {
 
 void PrepareHeapForRequest(std::uint32_t requestBytes) {
   constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
-  // What a run needs at most, measured: about 3 MiB to open the dictionaries and 45 bytes per byte of text
-  // (a margin costs nothing: pages never touched are never backed).
+  // What a run needs at most, measured: about 3 MiB to open the dictionaries, 45 bytes per byte of text for the
+  // analysis in line, and room for the analysis lanes' engine copies and queued paragraphs (a margin costs
+  // nothing: pages never touched are never backed).
   const std::size_t expected = (std::size_t{8} << 20) + std::size_t{96} * requestBytes;
   void* const before = ::sbrk(0);
   void* block = std::malloc(expected);

@@ -27,7 +27,7 @@ int runHost(int inFd, int outFd, const CommandFactory& factory = defaultCommandF
 void TuneHeapForAnswers();
 // Grows the heap at once to what a request of requestBytes will use and asks the system to back it with large
 // pages where it can: a long text otherwise touches thousands of fresh 4 KiB pages one fault at a time (a fifth of
-// the host's time at 100 KB). Costs at most one partly used large page of resident memory.
+// the host's time at 100 KB). Costs about 2 MB of resident memory (partly used large pages).
 void PrepareHeapForRequest(std::uint32_t requestBytes);
 
 // Puts a C stream into binary, unbuffered mode: 0 on success, nonzero when it cannot be made unbuffered.
