@@ -1,36 +1,39 @@
 #include "platform/md5.h"
 
-#include <openssl/evp.h>
-
 #include <new>
 #include <stdexcept>
+
+#include "platform/crypto.h"
 
 namespace ferro::platform {
 
 struct Md5::Impl {
+  const LibCrypto& crypto = libCrypto();
   EVP_MD_CTX* context = nullptr;
   void start() {
-    if (EVP_DigestInit_ex(context, EVP_md5(), nullptr) != 1) throw std::runtime_error("MD5 initialisation failed");
+    if (crypto.EVP_DigestInit_ex(context, crypto.EVP_md5(), nullptr) != 1) {
+      throw std::runtime_error("MD5 initialisation failed");
+    }
   }
 };
 
 Md5::Md5() : impl_(std::make_unique<Impl>()) {
-  impl_->context = EVP_MD_CTX_new();
+  impl_->context = impl_->crypto.EVP_MD_CTX_new();
   if (!impl_->context) throw std::bad_alloc();
   impl_->start();
 }
 
-Md5::~Md5() { EVP_MD_CTX_free(impl_->context); }
+Md5::~Md5() { impl_->crypto.EVP_MD_CTX_free(impl_->context); }
 
 void Md5::update(const void* data, std::size_t size) {
   if (size == 0) return;
-  if (EVP_DigestUpdate(impl_->context, data, size) != 1) throw std::runtime_error("MD5 update failed");
+  if (impl_->crypto.EVP_DigestUpdate(impl_->context, data, size) != 1) throw std::runtime_error("MD5 update failed");
 }
 
 Md5Digest Md5::finish() {
   Md5Digest digest{};
   unsigned int length = 0;
-  if (EVP_DigestFinal_ex(impl_->context, digest.data(), &length) != 1 || length != digest.size())
+  if (impl_->crypto.EVP_DigestFinal_ex(impl_->context, digest.data(), &length) != 1 || length != digest.size())
     throw std::runtime_error("MD5 final step failed");
   impl_->start();
   return digest;

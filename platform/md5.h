@@ -1,4 +1,5 @@
-// MD5 digests (OpenSSL libcrypto underneath). Used for data-file signatures and keyword digests, not for
+// MD5 digests (OpenSSL libcrypto underneath, loaded on first use: platform/crypto.h; a digest throws
+// std::runtime_error when it cannot be loaded). Used for data-file signatures and keyword digests, not for
 // security.
 #pragma once
 

@@ -1,8 +1,12 @@
 #include "engine/core/ignore_key_archive.h"
 
-#include <openssl/evp.h>
+#include <boost/archive/iterators/base64_from_binary.hpp>
+#include <boost/archive/iterators/transform_width.hpp>
+
+#include <stdexcept>
 
 #include "engine/foundation/byte_archive.h"
+#include "platform/crypto.h"
 
 namespace zmprf {
 
@@ -37,12 +41,18 @@ bool readIgnoreKey(const std::vector<uint8_t>& bytes, ProofElementKeyImpl& key) 
     return false;
 }
 
+std::string encodeBase64(const std::vector<uint8_t>& bytes) {
+    // Six bits at a time from the bytes (the last group filled with zero bits), each made a Base64 character;
+    // '=' pads the text to whole groups of four.
+    using Encoder = boost::archive::iterators::base64_from_binary<
+        boost::archive::iterators::transform_width<std::vector<uint8_t>::const_iterator, 6, 8>>;
+    std::string encoded(Encoder(bytes.begin()), Encoder(bytes.end()));
+    encoded.append((4 - encoded.size() % 4) % 4, '=');
+    return encoded;
+}
+
 std::u16string recordInfo(const ProofElementKeyImpl& key) {
-    std::vector<uint8_t> bytes = archiveIgnoreKey(key);
-    std::string encoded(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-    int n =
-        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(encoded.data()), bytes.data(), static_cast<int>(bytes.size()));
-    encoded.resize(n < 0 ? 0 : static_cast<size_t>(n));
+    const std::string encoded = encodeBase64(archiveIgnoreKey(key));
     return std::u16string(encoded.begin(), encoded.end());
 }
 
@@ -57,9 +67,17 @@ bool decodeRecordInfo(std::u16string_view text, std::vector<uint8_t>& bytes) {
         narrow.push_back(static_cast<char>(c));
     }
     bytes.resize(narrow.size() / 4 * 3);
-    int n = EVP_DecodeBlock(bytes.data(), reinterpret_cast<const unsigned char*>(narrow.data()),
-                            static_cast<int>(narrow.size()));
-    if (n < 0) return false;
+    int n = -1;
+    try {
+        n = ferro::platform::libCrypto().EVP_DecodeBlock(
+            bytes.data(), reinterpret_cast<const unsigned char*>(narrow.data()), static_cast<int>(narrow.size()));
+    } catch (const std::runtime_error&) {
+        // the decoder could not be loaded: the text is not read
+    }
+    if (n < 0) {
+        bytes.clear();
+        return false;
+    }
     size_t padding = 0;
     if (!narrow.empty() && narrow.back() == '=') ++padding;
     if (narrow.size() > 1 && narrow[narrow.size() - 2] == '=') ++padding;
@@ -81,8 +99,13 @@ std::vector<uint8_t> decodeBase64Leniently(std::string_view text) {
     if (rest == 2) kept += "==";
     if (rest == 3) kept += "=";
     std::vector<uint8_t> bytes(kept.size() / 4 * 3);
-    int n = EVP_DecodeBlock(bytes.data(), reinterpret_cast<const unsigned char*>(kept.data()),
-                            static_cast<int>(kept.size()));
+    int n = -1;
+    try {
+        n = ferro::platform::libCrypto().EVP_DecodeBlock(bytes.data(), reinterpret_cast<const unsigned char*>(kept.data()),
+                                                         static_cast<int>(kept.size()));
+    } catch (const std::runtime_error&) {
+        // the decoder could not be loaded: nothing is read
+    }
     if (n < 0) return {};
     bytes.resize(whole / 4 * 3 + tailBytes);
     return bytes;

@@ -21,6 +21,8 @@ std::vector<uint8_t> archiveIgnoreKey(const ProofElementKeyImpl& key);
 bool readIgnoreKey(const std::vector<uint8_t>& bytes, ProofElementKeyImpl& key);
 
 std::u16string recordInfo(const ProofElementKeyImpl& key);
+// Standard Base64 of `bytes` (RFC 4648, padded, no line breaks), as the record information is written.
+std::string encodeBase64(const std::vector<uint8_t>& bytes);
 // The bytes of a record information text; false for text that is not Base64.
 bool decodeRecordInfo(std::u16string_view text, std::vector<uint8_t>& bytes);
 // The bytes of Base64 text read leniently, as word lists are read: characters outside the standard alphabet

@@ -2,12 +2,12 @@
 // creation, reorganisation and the password field.
 #include "engine/userdic/user_dic_engine.h"
 
-#include <openssl/evp.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <stdexcept>
 
 #include "engine/dicstore/apl_headers.h"
 #include "engine/foundation/byte_archive.h"
@@ -15,6 +15,7 @@
 #include "engine/foundation/log.h"
 #include "engine/foundation/path_utils.h"
 #include "platform/codec.h"
+#include "platform/crypto.h"
 #include "platform/system.h"
 
 namespace zmprf {
@@ -420,9 +421,15 @@ bool ZmProofDicUT::makeProtectDigest(const std::u16string& path, const std::u16s
         secret.push_back(static_cast<char>(c >> 8));
     }
     unsigned char out[7];
-    if (PKCS5_PBKDF2_HMAC(secret.data(), static_cast<int>(secret.size()), salt.data(), static_cast<int>(salt.size()),
-                          kDigestIterations, EVP_sha256(), sizeof out, out) != 1) {
-        return false;
+    try {
+        const ferro::platform::LibCrypto& crypto = ferro::platform::libCrypto();
+        if (crypto.PKCS5_PBKDF2_HMAC(secret.data(), static_cast<int>(secret.size()), salt.data(),
+                                     static_cast<int>(salt.size()), kDigestIterations, crypto.EVP_sha256(),
+                                     sizeof out, out) != 1) {
+            return false;
+        }
+    } catch (const std::runtime_error&) {
+        return false;  // as a failed digest: the library could not be loaded
     }
     std::memcpy(digest, out, sizeof out);
     return true;

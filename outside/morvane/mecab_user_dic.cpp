@@ -1,17 +1,18 @@
 #include "outside/morvane/mecab_user_dic.h"
 
 #include <mecab.h>
-#include <openssl/evp.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <map>
 #include <mutex>
 #include <set>
+#include <stdexcept>
 
 #include "outside/morvane/dic_file.h"
 #include "outside/morvane/mecab_model.h"
 #include "outside/morvane/text_util.h"
+#include "platform/crypto.h"
 #include "platform/fs.h"
 #include "platform/system.h"
 
@@ -128,7 +129,12 @@ constexpr int kUserCostMargin = 3000;
 std::string hexDigest(const std::string& text) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int size = 0;
-    if (!EVP_Digest(text.data(), text.size(), digest, &size, EVP_sha256(), nullptr)) return {};
+    try {
+        const ferro::platform::LibCrypto& crypto = ferro::platform::libCrypto();
+        if (!crypto.EVP_Digest(text.data(), text.size(), digest, &size, crypto.EVP_sha256(), nullptr)) return {};
+    } catch (const std::runtime_error&) {
+        return {};  // as a failed digest: the library could not be loaded
+    }
     static const char* const kHex = "0123456789abcdef";
     std::string hex;
     for (unsigned int i = 0; i < size; ++i) {

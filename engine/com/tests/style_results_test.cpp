@@ -7,6 +7,8 @@
 #include "engine/com/style_results.h"
 #include "engine/core/finding_list.h"
 #include "platform/com/enumerator.h"
+#include "platform/crypto.h"
+#include "platform/library.h"
 
 namespace zmprf::com::testing {
 namespace {
@@ -210,6 +212,28 @@ TEST(IgnoreKeyArchive, BytesRecordInfoAndDamage) {
     // A count longer than five bytes, or a fifth byte above 15.
     EXPECT_FALSE(readIgnoreKey({0x80, 0x80, 0x80, 0x80, 0x10}, damaged));
     EXPECT_FALSE(decodeRecordInfo(u"not base64!", bytes));
+}
+
+// libcrypto is loaded only when something needs it: writing record information (every finding's ignore key)
+// does not, reading it back does. Run in a process of its own (this test binary does not link the library).
+TEST(IgnoreKeyArchive, WritingRecordInformationLoadsNoCryptoLibrary) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            auto loaded = [] {
+                std::filesystem::path path;
+                return ferro::platform::loadedModulePath(ferro::platform::libCryptoName(), path);
+            };
+            ProofElementKeyImpl key;
+            key.functionName = u"誤用";
+            key.textKey = u"鍵";
+            const std::u16string info = recordInfo(key);
+            const bool afterWriting = loaded();
+            std::vector<uint8_t> bytes;
+            const bool read = decodeRecordInfo(info, bytes);
+            std::exit(!afterWriting && read && loaded() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(Collections, EnumeratorsAreSnapshots) {
