@@ -1,6 +1,7 @@
 // Regular expressions over UTF-16 text: the one helper every regex user shares.
 //
-// Patterns use Perl/ECMAScript syntax (Boost.Regex with its ICU integration). Matching works on Unicode code
+// Patterns use Perl/ECMAScript syntax (Boost.Regex with its ICU integration, loaded with the first pattern
+// compiled). Matching works on Unicode code
 // points, so characters outside the BMP are single characters for '.', classes and quantifiers, while every
 // position and length handed back is in UTF-16 code units of the searched text.
 //
@@ -110,9 +111,11 @@ class Regex {
   RegexStatus findAll(std::u16string_view text, std::vector<RegexMatch>& matches,
                       std::string* errorText = nullptr) const;
 
- private:
+  // The compiled form (platform/regex_impl.h: the platform layer's own).
   struct Impl;
-  std::shared_ptr<const Impl> impl_;  // compiled form is immutable and shared between copies
+
+ private:
+  std::shared_ptr<const Impl> impl_;  // compiled form is immutable and shared between copies; null when empty
 };
 
 }  // namespace ferro::platform

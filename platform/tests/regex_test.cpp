@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/codec.h"
+#include "platform/library.h"
 
 namespace ferro::platform {
 namespace {
@@ -130,6 +131,30 @@ TEST(Regex, BadPatternIsReportedNotThrown) {
 
 // Boost gives up on a repeated group over a long text (its backtracking stack runs out); the same path
 // reports its complexity limit, which takes about a second to reach and is not exercised here.
+// The regex library (and ICU's i18n library under Boost.Regex) is loaded with the first pattern compiled, not
+// before: an empty regex answers without it. Run in a process of its own.
+TEST(Regex, TheEngineIsLoadedWithTheFirstPattern) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        auto loaded = [](const char* name) {
+          std::filesystem::path path;
+          return loadedModulePath(name, path);
+        };
+        const bool before = loaded("libferro_regex.so");
+        Regex empty;
+        RegexMatch match;
+        const bool emptyAnswers = !empty.valid() && empty.error().empty() && empty.pattern().empty() &&
+                                  empty.groupCount() == 0 && empty.search(u"a", match) == RegexStatus::noMatch;
+        const bool stillUnloaded = !loaded("libferro_regex.so");
+        Regex compiled(u"(a)b");
+        const bool works = compiled.valid() && compiled.groupCount() == 1 &&
+                           compiled.search(u"xab", match) == RegexStatus::matched && match.position() == 1;
+        std::exit(!before && emptyAnswers && stillUnloaded && works && loaded("libferro_regex.so") ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 TEST(Regex, BoostGivingUpBecomesAnError) {
   Regex regex(u"(a|b)*c");
   ASSERT_TRUE(regex.valid());
