@@ -1,6 +1,5 @@
 #include "platform/regex.h"
 
-
 #include "platform/library.h"
 #include "platform/regex_impl.h"
 #include "platform/system.h"
@@ -8,33 +7,6 @@
 namespace ferro::platform {
 
 namespace {
-
-// What a pattern compiles to when the regex library cannot be loaded: invalid, with the loader's message.
-struct Unavailable final : Regex::Impl {
-  Unavailable(std::u16string_view source, const std::string& why) {
-    pattern.assign(source);
-    error = why;
-  }
-  std::size_t groupCount() const override { return 0; }
-  RegexStatus search(std::u16string_view, RegexMatch&, std::size_t, std::string*) const override {
-    return RegexStatus::noMatch;
-  }
-  RegexStatus matchAt(std::u16string_view, RegexMatch&, std::size_t, std::string*) const override {
-    return RegexStatus::noMatch;
-  }
-  RegexStatus matchWhole(std::u16string_view, RegexMatch&, std::string*) const override {
-    return RegexStatus::noMatch;
-  }
-  RegexStatus forEach(std::u16string_view, const std::function<bool(const RegexMatch&)>&,
-                      std::string*) const override {
-    return RegexStatus::noMatch;
-  }
-  RegexStatus forEachNonEmpty(std::u16string_view, const std::vector<std::u16string>&,
-                              const std::function<bool(const RegexMatch&, const std::vector<std::u16string>&)>&,
-                              std::string*) const override {
-    return RegexStatus::noMatch;
-  }
-};
 
 const std::string kEmptyText;
 const std::u16string kEmptyPattern;
@@ -76,8 +48,11 @@ Regex::Regex() = default;
 
 Regex::Regex(std::u16string_view pattern, RegexOptions options) {
   const Engine& e = engine();
-  if (e.compile == nullptr) {
-    impl_ = std::make_shared<Unavailable>(pattern, e.error);
+  if (e.compile == nullptr) {  // invalid, with the loader's message
+    auto unavailable = std::make_shared<Impl>();
+    unavailable->pattern.assign(pattern);
+    unavailable->error = e.error;
+    impl_ = std::move(unavailable);
     return;
   }
   impl_.reset(e.compile(pattern.data(), pattern.size(), static_cast<std::uint32_t>(options)));

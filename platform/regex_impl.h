@@ -17,19 +17,28 @@ struct Regex::Impl {
   std::string error;
   bool valid = false;
 
-  // Called only when valid (Regex checks); the meanings are those of Regex's methods of the same names.
-  virtual std::size_t groupCount() const = 0;
-  virtual RegexStatus search(std::u16string_view text, RegexMatch& match, std::size_t start,
-                             std::string* errorText) const = 0;
-  virtual RegexStatus matchAt(std::u16string_view text, RegexMatch& match, std::size_t start,
-                              std::string* errorText) const = 0;
-  virtual RegexStatus matchWhole(std::u16string_view text, RegexMatch& match, std::string* errorText) const = 0;
-  virtual RegexStatus forEach(std::u16string_view text, const std::function<bool(const RegexMatch&)>& onMatch,
-                              std::string* errorText) const = 0;
+  // The meanings are those of Regex's methods of the same names; Regex calls them only when valid. As they
+  // stand here they are those of a pattern that did not compile (what the platform gives when the regex
+  // library cannot be loaded); the library overrides every one.
+  virtual std::size_t groupCount() const { return 0; }
+  virtual RegexStatus search(std::u16string_view, RegexMatch&, std::size_t, std::string*) const {
+    return RegexStatus::noMatch;
+  }
+  virtual RegexStatus matchAt(std::u16string_view, RegexMatch&, std::size_t, std::string*) const {
+    return RegexStatus::noMatch;
+  }
+  virtual RegexStatus matchWhole(std::u16string_view, RegexMatch&, std::string*) const {
+    return RegexStatus::noMatch;
+  }
+  virtual RegexStatus forEach(std::u16string_view, const std::function<bool(const RegexMatch&)>&,
+                              std::string*) const {
+    return RegexStatus::noMatch;
+  }
   virtual RegexStatus forEachNonEmpty(
-      std::u16string_view text, const std::vector<std::u16string>& formats,
-      const std::function<bool(const RegexMatch&, const std::vector<std::u16string>&)>& onMatch,
-      std::string* errorText) const = 0;
+      std::u16string_view, const std::vector<std::u16string>&,
+      const std::function<bool(const RegexMatch&, const std::vector<std::u16string>&)>&, std::string*) const {
+    return RegexStatus::noMatch;
+  }
 };
 
 // The one function the regex library exports: compiles a pattern (never null; a bad pattern gives an Impl
