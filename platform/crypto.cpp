@@ -64,4 +64,9 @@ const LibCrypto& libCrypto() {
   return loaded.functions;
 }
 
+const LibCrypto* libCryptoOrNull() {
+  const Loaded& loaded = load();
+  return loaded.error.empty() ? &loaded.functions : nullptr;
+}
+
 }  // namespace ferro::platform

@@ -25,6 +25,8 @@ struct LibCrypto {
 // and the loader's message when it cannot be loaded or lacks one of the functions; every later call throws
 // the same.
 const LibCrypto& libCrypto();
+// The same, or null when the library cannot be loaded (for callers that treat that as a failed digest).
+const LibCrypto* libCryptoOrNull();
 // The library's file name, as the system loader is asked for it.
 const char* libCryptoName();
 

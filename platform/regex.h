@@ -1,9 +1,9 @@
 // Regular expressions over UTF-16 text: the one helper every regex user shares.
 //
 // Patterns use Perl/ECMAScript syntax (Boost.Regex with its ICU integration, loaded with the first pattern
-// compiled). Matching works on Unicode code
-// points, so characters outside the BMP are single characters for '.', classes and quantifiers, while every
-// position and length handed back is in UTF-16 code units of the searched text.
+// compiled). Matching works on Unicode code points, so characters outside the BMP are single characters for
+// '.', classes and quantifiers, while every position and length handed back is in UTF-16 code units of the
+// searched text.
 //
 // As in Boost's default Perl mode, '^' and '$' also match at embedded line breaks unless
 // RegexOptions::singleLine is given, and '.' matches any character, line breaks included, unless

@@ -3,8 +3,6 @@
 #include <boost/archive/iterators/base64_from_binary.hpp>
 #include <boost/archive/iterators/transform_width.hpp>
 
-#include <stdexcept>
-
 #include "engine/foundation/byte_archive.h"
 #include "platform/crypto.h"
 
@@ -23,6 +21,14 @@ bool readText(ByteArchive& in, std::u16string& out) {
         unit = static_cast<char16_t>(value);
     }
     return true;
+}
+
+// libcrypto's block decoder (loaded on first use); -1 when the text is refused or the library cannot be loaded.
+int decodeBlock(std::vector<uint8_t>& out, const std::string& text) {
+    const ferro::platform::LibCrypto* crypto = ferro::platform::libCryptoOrNull();
+    if (crypto == nullptr) return -1;
+    return crypto->EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(text.data()),
+                                   static_cast<int>(text.size()));
 }
 
 }  // namespace
@@ -67,13 +73,7 @@ bool decodeRecordInfo(std::u16string_view text, std::vector<uint8_t>& bytes) {
         narrow.push_back(static_cast<char>(c));
     }
     bytes.resize(narrow.size() / 4 * 3);
-    int n = -1;
-    try {
-        n = ferro::platform::libCrypto().EVP_DecodeBlock(
-            bytes.data(), reinterpret_cast<const unsigned char*>(narrow.data()), static_cast<int>(narrow.size()));
-    } catch (const std::runtime_error&) {
-        // the decoder could not be loaded: the text is not read
-    }
+    const int n = decodeBlock(bytes, narrow);
     if (n < 0) {
         bytes.clear();
         return false;
@@ -99,14 +99,7 @@ std::vector<uint8_t> decodeBase64Leniently(std::string_view text) {
     if (rest == 2) kept += "==";
     if (rest == 3) kept += "=";
     std::vector<uint8_t> bytes(kept.size() / 4 * 3);
-    int n = -1;
-    try {
-        n = ferro::platform::libCrypto().EVP_DecodeBlock(bytes.data(), reinterpret_cast<const unsigned char*>(kept.data()),
-                                                         static_cast<int>(kept.size()));
-    } catch (const std::runtime_error&) {
-        // the decoder could not be loaded: nothing is read
-    }
-    if (n < 0) return {};
+    if (decodeBlock(bytes, kept) < 0) return {};
     bytes.resize(whole / 4 * 3 + tailBytes);
     return bytes;
 }

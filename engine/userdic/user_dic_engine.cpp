@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <stdexcept>
 
 #include "engine/dicstore/apl_headers.h"
 #include "engine/foundation/byte_archive.h"
@@ -421,15 +420,12 @@ bool ZmProofDicUT::makeProtectDigest(const std::u16string& path, const std::u16s
         secret.push_back(static_cast<char>(c >> 8));
     }
     unsigned char out[7];
-    try {
-        const ferro::platform::LibCrypto& crypto = ferro::platform::libCrypto();
-        if (crypto.PKCS5_PBKDF2_HMAC(secret.data(), static_cast<int>(secret.size()), salt.data(),
-                                     static_cast<int>(salt.size()), kDigestIterations, crypto.EVP_sha256(),
-                                     sizeof out, out) != 1) {
-            return false;
-        }
-    } catch (const std::runtime_error&) {
-        return false;  // as a failed digest: the library could not be loaded
+    const ferro::platform::LibCrypto* crypto = ferro::platform::libCryptoOrNull();
+    if (crypto == nullptr ||
+        crypto->PKCS5_PBKDF2_HMAC(secret.data(), static_cast<int>(secret.size()), salt.data(),
+                                  static_cast<int>(salt.size()), kDigestIterations, crypto->EVP_sha256(), sizeof out,
+                                  out) != 1) {
+        return false;
     }
     std::memcpy(digest, out, sizeof out);
     return true;

@@ -7,7 +7,6 @@
 #include <map>
 #include <mutex>
 #include <set>
-#include <stdexcept>
 
 #include "outside/morvane/dic_file.h"
 #include "outside/morvane/mecab_model.h"
@@ -129,12 +128,9 @@ constexpr int kUserCostMargin = 3000;
 std::string hexDigest(const std::string& text) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int size = 0;
-    try {
-        const ferro::platform::LibCrypto& crypto = ferro::platform::libCrypto();
-        if (!crypto.EVP_Digest(text.data(), text.size(), digest, &size, crypto.EVP_sha256(), nullptr)) return {};
-    } catch (const std::runtime_error&) {
-        return {};  // as a failed digest: the library could not be loaded
-    }
+    const ferro::platform::LibCrypto* crypto = ferro::platform::libCryptoOrNull();
+    if (crypto == nullptr || !crypto->EVP_Digest(text.data(), text.size(), digest, &size, crypto->EVP_sha256(), nullptr))
+        return {};
     static const char* const kHex = "0123456789abcdef";
     std::string hex;
     for (unsigned int i = 0; i < size; ++i) {

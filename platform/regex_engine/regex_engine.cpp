@@ -51,10 +51,6 @@ boost::regex_constants::syntax_option_type syntaxOf(RegexOptions options) {
   return syntax;
 }
 
-}  // namespace
-
-namespace {
-
 enum class Mode { search, at, whole };
 
 // One matching step over the whole text, which must be well formed UTF-16; positions in `match` are
