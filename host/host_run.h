@@ -27,7 +27,9 @@ int runHost(int inFd, int outFd, const CommandFactory& factory = defaultCommandF
 void TuneHeapForAnswers();
 // Grows the heap at once to what a request of requestBytes will use and asks the system to back it with large
 // pages where it can: a long text otherwise touches thousands of fresh 4 KiB pages one fault at a time (a fifth of
-// the host's time at 100 KB). Costs about 2 MB of resident memory (partly used large pages).
+// the host's time at 100 KB). The run's allocations then start on the first large page (the heap below it,
+// wherever the system started the heap, is left as address space). Costs about 2 MB of resident memory (partly
+// used large pages).
 void PrepareHeapForRequest(std::uint32_t requestBytes);
 
 // Puts a C stream into binary, unbuffered mode: 0 on success, nonzero when it cannot be made unbuffered.
