@@ -1,5 +1,6 @@
 #include "engine/core/commands.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -10,6 +11,7 @@
 #include "engine/core/rule_roster.h"
 #include "engine/core/variation_func.h"
 #include "engine/foundation/char_class.h"
+#include "platform/thread_heap.h"
 
 namespace zmprf {
 
@@ -21,6 +23,13 @@ namespace zmprf {
 // runner takes the sentences in order, lane by lane. At most kAheadMaxQueued paragraphs wait in a lane, so that
 // a long text is not held analysed all at once.
 class NormalCommandRunner::Ahead {
+    // What a lane's heap holds at most, measured: about 0.4 MiB and 48 bytes per unit of text, up to 4 MiB (the
+    // queue bounds it). Below 1 MiB the heap stays in small pages (a large one would be mostly unused).
+    static constexpr std::size_t kLaneHeapBase = std::size_t{400} << 10;
+    static constexpr std::size_t kLaneHeapPerUnit = 48;
+    static constexpr std::size_t kLaneHeapLeast = std::size_t{1} << 20;
+    static constexpr std::size_t kLaneHeapMost = std::size_t{4} << 20;
+
 public:
     struct Analysed {
         std::u16string paragraph;
@@ -79,6 +88,11 @@ public:
 
 private:
     void walk() {
+        // A lane builds megabytes of small objects on a long text: from large pages, their faults are few.
+        const std::size_t heapBytes = kLaneHeapBase + kLaneHeapPerUnit * text_.size();
+        if (heapBytes >= kLaneHeapLeast) {
+            ferro::platform::useLargePagesForThreadHeap(std::min(heapBytes, kLaneHeapMost));
+        }
         try {
             // A copy that cannot be opened ends the lane before its first paragraph: the runner then analyses
             // every paragraph in line, as it would have without the lanes.
