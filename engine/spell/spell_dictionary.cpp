@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <bit>
 #include <cstring>
 #include <filesystem>
@@ -25,7 +26,7 @@ uint64_t nextGeneration() {
     return ++counter;
 }
 
-const unsigned char* bytesOf(const std::string& s) { return reinterpret_cast<const unsigned char*>(s.data()); }
+const unsigned char* bytesOf(std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); }
 
 int errnoToCode(int error) {
     switch (error) {
@@ -174,21 +175,47 @@ bool SpellDictionary::imageIsProtected(std::string_view image) {
 int SpellDictionary::open(const std::string& path, Mode mode) {
     close();
     if (checkSpellFileName(path) != kCodeOk) return kCodeBadFileName;
-    std::string image;
-    ferro::platform::FileResult read = ferro::platform::readFile(path, image, kMaxFileBytes);
-    if (!read) return read.errorCode == 0 ? kCodeReadWrite : errnoToCode(read.errorCode);
-    if (mode == Mode::update && !ferro::platform::isWritableFile(path)) return kCodeReadOnly;
-    int code = openImage(std::move(image), mode);
+    ferro::platform::FileResult read;
+    if (mode == Mode::read) read = ferro::platform::mapFile(path, mapped_, kMaxFileBytes);
+    if (mode == Mode::read && read) {
+        bytes_ = std::string_view(reinterpret_cast<const char*>(mapped_->data()), mapped_->size());
+    } else {
+        // An update edits its own copy; a file that cannot be mapped (a pipe, a device) is read.
+        if (mode == Mode::read && read.errorCode != ENODEV) {
+            close();
+            return read.errorCode == 0 ? kCodeReadWrite : errnoToCode(read.errorCode);
+        }
+        mapped_.reset();
+        read = ferro::platform::readFile(path, image_, kMaxFileBytes);
+        if (!read) {
+            close();
+            return read.errorCode == 0 ? kCodeReadWrite : errnoToCode(read.errorCode);
+        }
+        bytes_ = image_;
+    }
+    if (mode == Mode::update && !ferro::platform::isWritableFile(path)) {
+        close();
+        return kCodeReadOnly;
+    }
+    int code = openBytes(mode);
     if (code == kCodeOk) path_ = path;
     return code;
 }
 
 int SpellDictionary::openImage(std::string image, Mode mode) {
     close();
-    int format = 0;
-    int code = checkHeaderForOpen(image, mode, format);
-    if (code != kCodeOk) return code;
     image_ = std::move(image);
+    bytes_ = image_;
+    return openBytes(mode);
+}
+
+int SpellDictionary::openBytes(Mode mode) {
+    int format = 0;
+    int code = checkHeaderForOpen(bytes_, mode, format);
+    if (code != kCodeOk) {
+        close();
+        return code;
+    }
     mode_ = mode;
     format_ = format;
     code = load();
@@ -203,6 +230,8 @@ int SpellDictionary::openImage(std::string image, Mode mode) {
 
 void SpellDictionary::close() {
     open_ = false;
+    bytes_ = std::string_view();
+    mapped_.reset();
     image_.clear();
     image_.shrink_to_fit();
     path_.clear();
@@ -221,8 +250,8 @@ int SpellDictionary::load() {
         blockCount_ = 0;
         return kCodeOk;
     }
-    const unsigned char* b = bytesOf(image_);
-    const std::size_t size = image_.size();
+    const unsigned char* b = bytesOf(bytes_);
+    const std::size_t size = bytes_.size();
     if (size < kLayoutOffset + kLayoutSize) return kCodeReadWrite;
     const unsigned char* layout = b + kLayoutOffset;
     listDirectoryOffset_ = readU32(layout + 4);
@@ -241,7 +270,7 @@ int SpellDictionary::load() {
     if (directorySize != kBlockDirectorySize || !within(directoryOffset_, directorySize)) return kCodeReadWrite;
     if (blockCount_ > kMaxBlocks) return kCodeReadWrite;
     for (std::size_t i = 0; i < 256; ++i) codes_[i] = readU16(b + codeOffset + 2 * i);
-    std::string index(image_, indexOffset, indexSize);
+    std::string index(bytes_.substr(indexOffset, indexSize));
     unscrambleUnits(reinterpret_cast<unsigned char*>(index.data()), index.size());
     indexKeys_.clear();
     packedIndexKeys_.clear();
@@ -284,12 +313,12 @@ int SpellDictionary::findBlock(std::string_view key) const {
 bool SpellDictionary::blockBounds(std::size_t block, std::size_t& offset, std::size_t& trieBytes,
                                   std::size_t& heapBytes) const {
     if (block >= blockCount_) return false;
-    const unsigned char* entry = bytesOf(image_) + directoryOffset_ + block * kDirectoryWidth;
+    const unsigned char* entry = bytesOf(bytes_) + directoryOffset_ + block * kDirectoryWidth;
     offset = readU32(entry);
     trieBytes = readU16(entry + 4);
     heapBytes = readU16(entry + 6);
     if (trieBytes < 8 || trieBytes > kTrieAreaCapacity || heapBytes > kHeapCapacity) return false;
-    return offset <= image_.size() && trieBytes + heapBytes <= image_.size() - offset;
+    return offset <= bytes_.size() && trieBytes + heapBytes <= bytes_.size() - offset;
 }
 
 int SpellDictionary::findRecord(std::string_view key, SpellRecord& record) const {
@@ -333,7 +362,7 @@ void SpellDictionary::enterBlock(std::string_view key, LookupTrail& trail) const
         (trail.trieBytes <= 8 && trail.heapBytes <= 1)) {
         trail.blockCode = -1;
     } else {
-        const unsigned char* trie = bytesOf(image_) + trail.offset;
+        const unsigned char* trie = bytesOf(bytes_) + trail.offset;
         const std::size_t n = readU16(trie);
         const int16_t heapLength = static_cast<int16_t>(readU16(trie + 2));
         const bool damaged = trail.trieBytes > 4 * n + 4 || heapLength < 0 ||
@@ -362,7 +391,7 @@ int SpellDictionary::findRecordInFilledBlock(std::string_view key, SpellRecord& 
     if (trail.blockCode != 0) return trail.blockCode;
 
     // The walk of findRecordIn, from the deepest node the two keys share.
-    const unsigned char* trie = bytesOf(image_) + trail.offset;
+    const unsigned char* trie = bytesOf(bytes_) + trail.offset;
     const unsigned char* heap = trie + trail.trieBytes;
     const std::size_t heapBytes = trail.heapBytes;
     const std::size_t n = readU16(trie);
@@ -422,7 +451,7 @@ int SpellDictionary::findRecordInFilledBlock(std::string_view key, SpellRecord& 
 
 int SpellDictionary::findRecordIn(std::size_t offset, std::size_t trieBytes, std::size_t heapBytes,
                                   std::string_view key, SpellRecord& record) const {
-    const unsigned char* trie = bytesOf(image_) + offset;
+    const unsigned char* trie = bytesOf(bytes_) + offset;
     const unsigned char* heap = trie + trieBytes;
     const std::size_t n = readU16(trie);
     const int16_t heapLength = static_cast<int16_t>(readU16(trie + 2));
@@ -482,7 +511,7 @@ int SpellDictionary::mismatchDepth(std::string_view key) const {
     std::size_t offset = 0, trieBytes = 0, heapBytes = 0;
     if (!blockBounds(static_cast<std::size_t>(block), offset, trieBytes, heapBytes)) return -1;
     if (trieBytes <= 8 && heapBytes <= 1) return 0;
-    const unsigned char* trie = bytesOf(image_) + offset;
+    const unsigned char* trie = bytesOf(bytes_) + offset;
     const unsigned char* heap = trie + trieBytes;
     const std::size_t n = std::min<std::size_t>(readU16(trie), trieBytes / 4 - 1);
     auto base = [&](std::size_t s) { return static_cast<int16_t>(readU16(trie + 4 * s)); };
@@ -744,9 +773,9 @@ int decodeEntries(std::string_view area, std::string_view key, std::vector<Spell
 int SpellDictionary::loadWordLists(StoredWordLists& lists) const {
     lists = StoredWordLists();
     if (!open_ || format_ != 2) return kCodeOk;
-    const std::size_t size = image_.size();
+    const std::size_t size = bytes_.size();
     if (listDirectoryOffset_ > size || kListDirectorySize > size - listDirectoryOffset_) return kCodeReadWrite;
-    const unsigned char* dir = bytesOf(image_) + listDirectoryOffset_;
+    const unsigned char* dir = bytesOf(bytes_) + listDirectoryOffset_;
     const std::size_t offsetA = readU32(dir), offsetB = readU32(dir + 8);
     const std::size_t sizeA = readU32(dir + 16), sizeB = readU32(dir + 24);
     const std::size_t countA = readU32(dir + 32), countB = readU16(dir + 36);
@@ -754,7 +783,7 @@ int SpellDictionary::loadWordLists(StoredWordLists& lists) const {
                         std::string& out) -> bool {
         if (count == 0) return true;
         if (listSize != capacity || offset > size || listSize > size - offset) return false;
-        std::string raw(image_, offset, listSize);
+        std::string raw(bytes_.substr(offset, listSize));
         unscrambleUnits(reinterpret_cast<unsigned char*>(raw.data()), raw.size());
         // Keep exactly `count` whole entries; a list that does not hold them is damaged.
         std::size_t pos = 0;
@@ -775,9 +804,9 @@ int SpellDictionary::loadWordLists(StoredWordLists& lists) const {
 int SpellDictionary::writeWordLists(const StoredWordLists& lists) {
     if (!open_ || format_ != 2 || mode_ != Mode::update) return kCodeNotUpdatable;
     if (lists.replacements.size() > kListASize || lists.ignores.size() > kListBSize) return kCodeReadWrite;
-    const std::size_t size = image_.size();
+    const std::size_t size = bytes_.size();
     if (listDirectoryOffset_ > size || kListDirectorySize > size - listDirectoryOffset_) return kCodeReadWrite;
-    std::string image = image_;
+    std::string image(bytes_);
     unsigned char* b = reinterpret_cast<unsigned char*>(image.data());
     unsigned char* dir = b + listDirectoryOffset_;
     const std::size_t offsetA = readU32(dir), offsetB = readU32(dir + 8);
@@ -796,12 +825,14 @@ int SpellDictionary::writeWordLists(const StoredWordLists& lists) {
     writeU16(dir + 36, static_cast<uint16_t>(std::count(lists.ignores.begin(), lists.ignores.end(), '\0')));
     if (path_.empty()) {
         image_ = std::move(image);
+        bytes_ = image_;
         generation_ = nextGeneration();
         return kCodeOk;
     }
     ferro::platform::FileResult written = ferro::platform::writeFileAtomic(path_, image);
     if (!written) return written.errorCode == ENOSPC ? kCodeDiskFull : kCodeReadWrite;
     image_ = std::move(image);
+    bytes_ = image_;
     generation_ = nextGeneration();
     return kCodeOk;
 }

@@ -5,9 +5,14 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace ferro::platform {
+class MappedFile;
+}
 
 namespace zmprf::spell {
 
@@ -75,7 +80,8 @@ public:
     SpellDictionary(const SpellDictionary&) = delete;
     SpellDictionary& operator=(const SpellDictionary&) = delete;
 
-    // Checks the path and the header for the mode, then loads the file. An internal code (0 success).
+    // Checks the path and the header for the mode, then loads the file. An internal code (0 success). For
+    // reading, a regular file is mapped (only the parts looked up are read in); for updating it is copied.
     int open(const std::string& path, Mode mode);
     // Opens an image already in memory (tests and the fuzz target).
     int openImage(std::string image, Mode mode);
@@ -93,7 +99,7 @@ public:
     int format() const { return format_; }
     std::size_t blockCount() const { return blockCount_; }
     const std::string& path() const { return path_; }
-    const std::string& image() const { return image_; }
+    std::string_view image() const { return bytes_; }
     // A number that changes whenever the dictionary is opened, closed or rewritten (unique across all
     // dictionaries of the process): what was derived from its contents holds while it stays the same.
     uint64_t generation() const { return generation_; }
@@ -133,8 +139,13 @@ private:
     int decodeRecord(const unsigned char* heap, std::size_t heapLength, std::size_t offset, bool keyEnded,
                      std::string_view key, SpellRecord& record, std::string_view expectedTail) const;
 
+    // Finishes an open: the header check, then the load of bytes_.
+    int openBytes(Mode mode);
+
     std::string path_;
-    std::string image_;
+    std::string image_;  // the dictionary's bytes when they are held here (updates, images given in memory)
+    std::shared_ptr<const ferro::platform::MappedFile> mapped_;  // or the mapping that holds them (reading)
+    std::string_view bytes_;  // the bytes looked up: image_'s or the mapping's
     bool open_ = false;
     Mode mode_ = Mode::read;
     int format_ = 0;

@@ -428,6 +428,38 @@ TEST(SpellDictionary, WordListsWrittenBackAtomically) {
     EXPECT_EQ(loaded.replacements, lists.replacements);
 }
 
+// Reading maps the file: the dictionary answers from the version it opened when the file is replaced (as
+// writers replace files), and a dictionary opened after the replacement reads the new version.
+TEST(SpellDictionary, ReadingStaysWithTheVersionItOpened) {
+    ferro::platform::testing::TempFolder folder;
+    const std::string path = folder.write("user.dss", newUserDictionaryImage("u"));
+    StoredWordLists first;
+    first.ignores = std::string("first\0", 6);
+    {
+        SpellDictionary writer;
+        ASSERT_EQ(writer.open(path, SpellDictionary::Mode::update), kCodeOk);
+        ASSERT_EQ(writer.writeWordLists(first), kCodeOk);
+    }
+    SpellDictionary reader;
+    ASSERT_EQ(reader.open(path, SpellDictionary::Mode::read), kCodeOk);
+    StoredWordLists second;
+    second.ignores = std::string("second\0", 7);
+    {
+        SpellDictionary writer;
+        ASSERT_EQ(writer.open(path, SpellDictionary::Mode::update), kCodeOk);
+        ASSERT_EQ(writer.writeWordLists(second), kCodeOk);
+    }
+    StoredWordLists loaded;
+    ASSERT_EQ(reader.loadWordLists(loaded), kCodeOk);
+    EXPECT_EQ(loaded.ignores, first.ignores);
+    SpellDictionary later;
+    ASSERT_EQ(later.open(path, SpellDictionary::Mode::read), kCodeOk);
+    ASSERT_EQ(later.loadWordLists(loaded), kCodeOk);
+    EXPECT_EQ(loaded.ignores, second.ignores);
+    // A read-only dictionary is not written through.
+    EXPECT_EQ(later.writeWordLists(first), kCodeNotUpdatable);
+}
+
 TEST(SpellFiles, PathChecks) {
     ferro::platform::testing::TempFolder folder;
     EXPECT_EQ(checkSpellFileName(folder.file("USER.DSS")), kCodeOk);
