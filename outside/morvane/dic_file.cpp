@@ -88,6 +88,12 @@ public:
         at += n;
         return s;
     }
+    std::span<const uint8_t> span(size_t n) {
+        if (!take(n)) return {};
+        std::span<const uint8_t> s = data.subspan(at, n);
+        at += n;
+        return s;
+    }
     std::vector<uint8_t> bytes(size_t n) {
         if (!take(n)) return {};
         std::vector<uint8_t> v(data.begin() + static_cast<std::ptrdiff_t>(at),
@@ -422,7 +428,7 @@ std::shared_ptr<const DicFile> DicFile::fromImage(std::shared_ptr<const void> ow
     dic->protectionOffset_ = r.at;
     for (uint8_t& p : dic->protection_) p = r.u8();
     const uint32_t appSize = r.u32();
-    dic->appData_ = r.bytes(appSize);
+    dic->appData_ = r.span(appSize);
     const uint32_t count = r.u32();
     if (!r.take(size_t{count} * 4)) {
         throw CMorphException(kErrorNotDictionary, -1, 0, what + ": truncated entry index");
@@ -534,7 +540,7 @@ DicContents DicFile::contents() const {
     c.comment = comment_;
     std::copy(std::begin(protection_), std::end(protection_), std::begin(c.protection));
     c.kind = kind_;
-    c.appData = appData_;
+    c.appData.assign(appData_.begin(), appData_.end());
     c.entries.reserve(entryCount());
     for (size_t i = 0; i < entryCount(); ++i) c.entries.push_back(entry(i));
     c.forced.assign(forced_.begin(), forced_.end());

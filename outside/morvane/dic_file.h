@@ -81,7 +81,8 @@ public:
     uint8_t aplVersion() const { return aplVersion_; }
     const uint8_t* protection() const { return protection_; }
     uint8_t kind() const { return kind_; }
-    const std::vector<uint8_t>& appData() const { return appData_; }
+    // The application block, in the file's own bytes.
+    std::span<const uint8_t> appData() const { return appData_; }
     size_t entryCount() const { return offsets_.size(); }
 
     // Entries whose notation equals hyoki, decoded.
@@ -156,7 +157,7 @@ private:
     uint8_t protection_[8] = {};
     size_t protectionOffset_ = 0;
     uint8_t kind_ = 0;
-    std::vector<uint8_t> appData_;
+    std::span<const uint8_t> appData_;
     // A table of little-endian 32-bit numbers read in place from the image.
     class LeU32Table {
     public:

@@ -103,7 +103,7 @@ TEST_F(UserEdit, WordsAreStoredByStemInKeyOrderAndWrittenAtTheEndOfTheEdit) {
     EXPECT_EQ(dic->entry(1).hyoki, u"完壁");
     EXPECT_EQ(dic->entry(1).cost, 5);  // the cost is stored as given
     EXPECT_EQ(dic->comment(), u"テスト辞書");
-    EXPECT_EQ(dic->appData(), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_EQ(std::vector<uint8_t>(dic->appData().begin(), dic->appData().end()), (std::vector<uint8_t>{1, 2, 3}));
 }
 
 TEST_F(UserEdit, AnEditEndedWithoutItsEndLeavesTheFileAsItWas) {
