@@ -3,11 +3,10 @@
 #include "host/frame_io.h"
 #include "host/log_dump.h"
 #include "host/request_dispatcher.h"
+#include "platform/large_page_heap.h"
 
 #include <fcntl.h>
 #include <malloc.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -57,51 +56,12 @@ void TuneHeapForAnswers() {
   mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
 }
 
-namespace {
-
-// A block reaching from the heap's top chunk up to the first large-page boundary above it, taken once and kept
-// (its address in a static, so that leak checkers see it held). Only its first page is ever touched.
-void* g_belowLargePage = nullptr;
-
-// The start of the main heap's top chunk: it ends at the program break (glibc's main heap grows by moving the
-// break); 0 when the allocator does not say.
-std::uintptr_t topChunkStart(std::uintptr_t breakAt) {
-  const struct mallinfo2 info = mallinfo2();
-  if (info.keepcost == 0 || info.keepcost > breakAt) return 0;
-  return breakAt - info.keepcost;
-}
-
-}  // namespace
-
 void PrepareHeapForRequest(std::uint32_t requestBytes) {
-  constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
   // What a run needs at most, measured: about 3 MiB to open the dictionaries, 45 bytes per byte of text for the
   // analysis in line, and room for the analysis lanes' engine copies and queued paragraphs (a margin costs
-  // nothing: pages never touched are never backed).
+  // nothing: pages never touched are never backed). It stays in the process (TuneHeapForAnswers).
   const std::size_t expected = (std::size_t{8} << 20) + std::size_t{96} * requestBytes;
-  void* const before = ::sbrk(0);
-  void* block = std::malloc(expected);
-  if (block == nullptr) return;
-  std::free(block);  // stays in the process (TuneHeapForAnswers): the heap's top now spans the whole run
-  void* const after = ::sbrk(0);
-  if (before == reinterpret_cast<void*>(-1) || after == reinterpret_cast<void*>(-1)) return;
-  const auto breakAt = reinterpret_cast<std::uintptr_t>(after);
-  const std::uintptr_t top = topChunkStart(breakAt);
-  // Large pages from the first boundary above the top chunk's start (or, when that is unknown, above the old
-  // break) to the last one below the new break.
-  const std::uintptr_t from =
-      ((top != 0 ? top : reinterpret_cast<std::uintptr_t>(before)) + kLargePage - 1) & ~(kLargePage - 1);
-  const std::uintptr_t to = breakAt & ~(kLargePage - 1);
-  // Best effort: without large pages (or under an allocator that does not grow the heap) nothing changes.
-  if (to <= from || ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE) != 0) return;
-  // Below the first boundary every page would be faulted in on its own (up to 2 MiB of them, wherever the
-  // system happened to start the heap), and the set-up of a run takes them first. A block from the top chunk's
-  // start to the boundary, taken after the advice (its end marks the first large page), makes the run's
-  // allocations start on the boundary. Where little lies below it, that little is left to the free lists.
-  constexpr std::uintptr_t kChunkHeader = sizeof(std::size_t);
-  if (top != 0 && g_belowLargePage == nullptr && from - top >= 64 * 1024) {
-    g_belowLargePage = std::malloc(from - top - kChunkHeader);
-  }
+  ferro::platform::useLargePagesForMainHeap(expected);
 }
 
 int SetBinaryUnbuffered(std::FILE* stream) {

@@ -11,7 +11,7 @@
 #include "engine/core/rule_roster.h"
 #include "engine/core/variation_func.h"
 #include "engine/foundation/char_class.h"
-#include "platform/thread_heap.h"
+#include "platform/large_page_heap.h"
 
 namespace zmprf {
 
