@@ -433,31 +433,27 @@ TEST(SpellDictionary, WordListsWrittenBackAtomically) {
 TEST(SpellDictionary, ReadingStaysWithTheVersionItOpened) {
     ferro::platform::testing::TempFolder folder;
     const std::string path = folder.write("user.dss", newUserDictionaryImage("u"));
-    StoredWordLists first;
-    first.ignores = std::string("first\0", 6);
-    {
+    auto writeIgnores = [&](const std::string& ignores) {
+        StoredWordLists lists;
+        lists.ignores = ignores;
         SpellDictionary writer;
         ASSERT_EQ(writer.open(path, SpellDictionary::Mode::update), kCodeOk);
-        ASSERT_EQ(writer.writeWordLists(first), kCodeOk);
-    }
+        ASSERT_EQ(writer.writeWordLists(lists), kCodeOk);
+    };
+    const std::string first("first\0", 6), second("second\0", 7);
+    writeIgnores(first);
     SpellDictionary reader;
     ASSERT_EQ(reader.open(path, SpellDictionary::Mode::read), kCodeOk);
-    StoredWordLists second;
-    second.ignores = std::string("second\0", 7);
-    {
-        SpellDictionary writer;
-        ASSERT_EQ(writer.open(path, SpellDictionary::Mode::update), kCodeOk);
-        ASSERT_EQ(writer.writeWordLists(second), kCodeOk);
-    }
+    writeIgnores(second);
     StoredWordLists loaded;
     ASSERT_EQ(reader.loadWordLists(loaded), kCodeOk);
-    EXPECT_EQ(loaded.ignores, first.ignores);
+    EXPECT_EQ(loaded.ignores, first);
     SpellDictionary later;
     ASSERT_EQ(later.open(path, SpellDictionary::Mode::read), kCodeOk);
     ASSERT_EQ(later.loadWordLists(loaded), kCodeOk);
-    EXPECT_EQ(loaded.ignores, second.ignores);
+    EXPECT_EQ(loaded.ignores, second);
     // A read-only dictionary is not written through.
-    EXPECT_EQ(later.writeWordLists(first), kCodeNotUpdatable);
+    EXPECT_EQ(later.writeWordLists(loaded), kCodeNotUpdatable);
 }
 
 TEST(SpellFiles, PathChecks) {
