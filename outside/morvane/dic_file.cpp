@@ -95,11 +95,8 @@ public:
         return s;
     }
     std::vector<uint8_t> bytes(size_t n) {
-        if (!take(n)) return {};
-        std::vector<uint8_t> v(data.begin() + static_cast<std::ptrdiff_t>(at),
-                               data.begin() + static_cast<std::ptrdiff_t>(at + n));
-        at += n;
-        return v;
+        const std::span<const uint8_t> s = span(n);
+        return std::vector<uint8_t>(s.begin(), s.end());
     }
     std::span<const uint8_t> data;
     size_t at;
