@@ -5,6 +5,8 @@
 #include <unicode/utf16.h>
 
 #include <array>
+#include <cstdint>
+#include <type_traits>
 #include <stdexcept>
 
 namespace ferro::platform {
@@ -30,6 +32,20 @@ const char* icuName(Encoding encoding) {
 
 bool isUnicodeEncoding(Encoding encoding) {
   return encoding == Encoding::utf8 || encoding == Encoding::utf16le || encoding == Encoding::utf16be;
+}
+
+// True when every unit is below 0x80 and stands for itself as one byte in the encoding, so that converting
+// is copying (paths, keys and most settings): no converter is opened for them. The Windows code page swaps
+// three control characters with each other (0x1A, 0x1C and 0x7F), which therefore go through the converter.
+template <typename Unit>
+bool isPlainAscii(const Unit* units, std::size_t count, Encoding encoding) {
+  if (encoding == Encoding::utf16le || encoding == Encoding::utf16be) return false;
+  const bool codePage = encoding == Encoding::cp932;
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto u = static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<Unit>>(units[i]));
+    if (u >= 0x7F || (codePage && (u == 0x1A || u == 0x1C))) return false;
+  }
+  return true;
 }
 
 // ICU converters are not thread-safe; each thread opens its own on first use.
@@ -113,6 +129,10 @@ const char* encodingName(Encoding encoding) {
 DecodeResult decode(std::string_view bytes, Encoding encoding) {
   DecodeResult result;
   if (bytes.empty()) return result;
+  if (isPlainAscii(bytes.data(), bytes.size(), encoding)) {
+    result.text.assign(bytes.begin(), bytes.end());
+    return result;
+  }
   UConverter* converter = converterFor(encoding);
   CallbackState state;
   UErrorCode status = U_ZERO_ERROR;
@@ -145,6 +165,10 @@ DecodeResult decode(std::string_view bytes, Encoding encoding) {
 EncodeResult encode(std::u16string_view text, Encoding encoding) {
   EncodeResult result;
   if (text.empty()) return result;
+  if (isPlainAscii(text.data(), text.size(), encoding)) {
+    result.bytes.assign(text.begin(), text.end());
+    return result;
+  }
   UConverter* converter = converterFor(encoding);
   CallbackState state;
   state.unicodeTarget = isUnicodeEncoding(encoding);

@@ -117,6 +117,33 @@ TEST(Codec, Cp932ByteLengthAndRepresentability) {
   EXPECT_FALSE(isCp932Representable(u"\u00A5"));
 }
 
+// Text below 0x80 is copied without a converter; each such unit must convert as it does beside a character
+// that goes through the converter (the code page swaps 0x1A, 0x1C and 0x7F among themselves).
+TEST(Codec, AsciiConvertsAsTheConverterDoes) {
+  struct Wide {
+    Encoding encoding;
+    std::u16string text;
+    std::string bytes;
+  };
+  const Wide kWide[] = {{Encoding::cp932, u"\u3042", "\x82\xA0"},
+                        {Encoding::eucJp, u"\u3042", "\xA4\xA2"},
+                        {Encoding::utf8, u"\u3042", "\xE3\x81\x82"}};
+  for (const Wide& wide : kWide) {
+    for (char16_t unit = 0; unit < 0x80; ++unit) {
+      SCOPED_TRACE(testing::Message() << encodingName(wide.encoding) << " unit " << static_cast<int>(unit));
+      const std::u16string alone(1, unit);
+      const EncodeResult plain = encode(alone, wide.encoding);
+      const EncodeResult converted = encode(wide.text + alone, wide.encoding);
+      EXPECT_EQ(plain.bytes, converted.bytes.substr(wide.bytes.size()));
+      EXPECT_FALSE(plain.hadErrors);
+      const std::string byte(1, static_cast<char>(unit));
+      EXPECT_EQ(decode(byte, wide.encoding).text, decode(wide.bytes + byte, wide.encoding).text.substr(1));
+    }
+  }
+  EXPECT_EQ(toCp932(u"\x1A"), "\x7F");
+  EXPECT_EQ(cp932ByteLength(u"C:/dic/ZMPRF4ST.DIC"), 19u);
+}
+
 TEST(Codec, StripUtf8Bom) {
   std::string_view with = "\xEF\xBB\xBFx";
   EXPECT_TRUE(stripUtf8Bom(with));
