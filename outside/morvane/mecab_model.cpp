@@ -76,14 +76,17 @@ MecabModel::~MecabModel() { delete model_; }
 
 MecabTokenizer::MecabTokenizer(std::shared_ptr<MecabModel> model) : model_(std::move(model)) {
     tagger_ = model_->model()->createTagger();
-    lattice_ = model_->model()->createLattice();
-    probe_ = model_->model()->createLattice();
-    if (!tagger_ || !lattice_ || !probe_) {
-        delete tagger_;
-        delete lattice_;
-        delete probe_;
-        throw CMorphException(kErrorAnalyserModel, -1, 0, "MeCab cannot create a tagger");
-    }
+    if (!tagger_) throw CMorphException(kErrorAnalyserModel, -1, 0, "MeCab cannot create a tagger");
+}
+
+// MeCab's lattices reserve half a megabyte each for their node lists: they are made when one is first needed
+// (an engine that never analyses, such as the request's own while the analysis lanes work, holds none), both at
+// once, where the analysis begins.
+MeCab::Lattice* MecabTokenizer::madeLattice(MeCab::Lattice*& lattice) const {
+    if (!lattice_) lattice_ = model_->model()->createLattice();
+    if (lattice_ && !probe_) probe_ = model_->model()->createLattice();
+    if (!lattice_ || !probe_) throw CMorphException(kErrorAnalyserModel, -1, 0, "MeCab cannot create a lattice");
+    return lattice;
 }
 
 MecabTokenizer::~MecabTokenizer() {
@@ -143,21 +146,22 @@ void MecabTokenizer::tokenize(std::u16string_view text, const std::vector<Forced
     unitOf.resize(static_cast<size_t>(at) + 1);
 
     if (utf8.empty()) return;
-    lattice_->set_sentence(utf8.c_str(), utf8.size());
+    MeCab::Lattice* const lattice = madeLattice(lattice_);
+    lattice->set_sentence(utf8.c_str(), utf8.size());
     // Forced words: token boundaries around them; their inside is segmented freely and joined below, so
     // that MeCab connects the word's neighbours to real dictionary words (a feature constraint would give
     // the word a node of no context, as if a sentence ended and began around it).
     std::vector<const ForcedWord*> words;
     for (const ForcedWord& w : forced) {
         if (w.begin >= w.end || w.end > text.size() || byteOf[w.begin] >= byteOf[w.end]) continue;
-        lattice_->set_boundary_constraint(byteOf[w.begin], MECAB_TOKEN_BOUNDARY);
-        lattice_->set_boundary_constraint(byteOf[w.end], MECAB_TOKEN_BOUNDARY);
+        lattice->set_boundary_constraint(byteOf[w.begin], MECAB_TOKEN_BOUNDARY);
+        lattice->set_boundary_constraint(byteOf[w.end], MECAB_TOKEN_BOUNDARY);
         words.push_back(&w);
     }
-    if (!tagger_->parse(lattice_)) {
-        throw CMorphException(kErrorUnexpected, -1, 0, std::string("MeCab failed: ") + lattice_->what());
+    if (!tagger_->parse(lattice)) {
+        throw CMorphException(kErrorUnexpected, -1, 0, std::string("MeCab failed: ") + lattice->what());
     }
-    const char* sentence = lattice_->sentence();
+    const char* sentence = lattice->sentence();
     size_t byteEnd = 0;
     auto addBlank = [&](size_t fromByte, size_t toByte) {
         Token blank;
@@ -168,9 +172,9 @@ void MecabTokenizer::tokenize(std::u16string_view text, const std::vector<Forced
         tokens.push_back(std::move(blank));
     };
     size_t nodes = 0;
-    for (const MeCab::Node* node = lattice_->bos_node(); node; node = node->next) ++nodes;
+    for (const MeCab::Node* node = lattice->bos_node(); node; node = node->next) ++nodes;
     tokens.reserve(2 * nodes + 1);  // a blank may come before each token and after the last
-    for (const MeCab::Node* node = lattice_->bos_node(); node; node = node->next) {
+    for (const MeCab::Node* node = lattice->bos_node(); node; node = node->next) {
         if (node->stat == MECAB_BOS_NODE || node->stat == MECAB_EOS_NODE) continue;
         const size_t byteStart = static_cast<size_t>(node->surface - sentence);
         if (byteStart > byteEnd) addBlank(byteEnd, byteStart);
@@ -232,11 +236,12 @@ const MecabTokenizer::VerbInfo& MecabTokenizer::verbInfo(std::u16string_view bas
     if (it != verbTypes_.end()) return it->second;
     VerbInfo info;
     const std::string utf8 = utf16ToUtf8(base);
-    probe_->set_sentence(utf8.c_str(), utf8.size());
-    if (tagger_->parse(probe_)) {
+    MeCab::Lattice* const probe = madeLattice(probe_);
+    probe->set_sentence(utf8.c_str(), utf8.size());
+    if (tagger_->parse(probe)) {
         const MeCab::Node* only = nullptr;
         int count = 0;
-        for (const MeCab::Node* node = probe_->bos_node(); node; node = node->next) {
+        for (const MeCab::Node* node = probe->bos_node(); node; node = node->next) {
             if (node->stat == MECAB_BOS_NODE || node->stat == MECAB_EOS_NODE) continue;
             only = node;
             ++count;
@@ -255,9 +260,11 @@ const MecabTokenizer::VerbInfo& MecabTokenizer::verbInfo(std::u16string_view bas
 
 bool MecabTokenizer::isKnownText(std::u16string_view text) const {
     const std::string utf8 = utf16ToUtf8(text);
-    probe_->set_sentence(utf8.c_str(), utf8.size());
-    if (utf8.empty() || !tagger_->parse(probe_)) return false;
-    for (const MeCab::Node* node = probe_->bos_node(); node; node = node->next) {
+    if (utf8.empty()) return false;
+    MeCab::Lattice* const probe = madeLattice(probe_);
+    probe->set_sentence(utf8.c_str(), utf8.size());
+    if (!tagger_->parse(probe)) return false;
+    for (const MeCab::Node* node = probe->bos_node(); node; node = node->next) {
         if (node->stat == MECAB_UNK_NODE) return false;
     }
     return true;
