@@ -35,8 +35,8 @@ bool isUnicodeEncoding(Encoding encoding) {
 }
 
 // True when every unit is below 0x80 and stands for itself as one byte in the encoding, so that converting
-// is copying (paths, keys and most settings): no converter is opened for them. The Windows code page swaps
-// three control characters with each other (0x1A, 0x1C and 0x7F), which therefore go through the converter.
+// is copying (paths, keys and most settings): no converter is opened for them. CP932, as its converter maps
+// it, swaps three control characters with each other (0x1A, 0x1C and 0x7F): those go through the converter.
 template <typename Unit>
 bool isPlainAscii(const Unit* units, std::size_t count, Encoding encoding) {
   if (encoding == Encoding::utf16le || encoding == Encoding::utf16be) return false;
