@@ -6,8 +6,8 @@
 
 #include <array>
 #include <cstdint>
-#include <type_traits>
 #include <stdexcept>
+#include <type_traits>
 
 namespace ferro::platform {
 namespace {
@@ -34,9 +34,9 @@ bool isUnicodeEncoding(Encoding encoding) {
   return encoding == Encoding::utf8 || encoding == Encoding::utf16le || encoding == Encoding::utf16be;
 }
 
-// True when every unit is below 0x80 and stands for itself as one byte in the encoding, so that converting
-// is copying (paths, keys and most settings): no converter is opened for them. CP932, as its converter maps
-// it, swaps three control characters with each other (0x1A, 0x1C and 0x7F): those go through the converter.
+// True when every unit is an ASCII character below DEL (0x7F) that stands for itself as one byte in the
+// encoding, so that converting is copying (paths, keys and most settings): no converter is opened for them.
+// CP932, as its converter maps it, swaps 0x1A, 0x1C and DEL among themselves: those go through the converter.
 template <typename Unit>
 bool isPlainAscii(const Unit* units, std::size_t count, Encoding encoding) {
   if (encoding == Encoding::utf16le || encoding == Encoding::utf16be) return false;

@@ -79,14 +79,12 @@ MecabTokenizer::MecabTokenizer(std::shared_ptr<MecabModel> model) : model_(std::
     if (!tagger_) throw CMorphException(kErrorAnalyserModel, -1, 0, "MeCab cannot create a tagger");
 }
 
-// MeCab's lattices reserve half a megabyte each for their node lists: they are made when one is first needed
-// (an engine that never analyses, such as the request's own while the analysis lanes work, holds none), both at
-// once, where the analysis begins.
-MeCab::Lattice* MecabTokenizer::madeLattice(MeCab::Lattice*& lattice) const {
+// MeCab's lattices reserve half a megabyte each for their node lists: both are made when the analysis first
+// needs one (an engine that never analyses, such as the request's own while the analysis lanes work, holds none).
+void MecabTokenizer::makeLattices() const {
     if (!lattice_) lattice_ = model_->model()->createLattice();
     if (lattice_ && !probe_) probe_ = model_->model()->createLattice();
     if (!lattice_ || !probe_) throw CMorphException(kErrorAnalyserModel, -1, 0, "MeCab cannot create a lattice");
-    return lattice;
 }
 
 MecabTokenizer::~MecabTokenizer() {
@@ -146,7 +144,8 @@ void MecabTokenizer::tokenize(std::u16string_view text, const std::vector<Forced
     unitOf.resize(static_cast<size_t>(at) + 1);
 
     if (utf8.empty()) return;
-    MeCab::Lattice* const lattice = madeLattice(lattice_);
+    makeLattices();
+    MeCab::Lattice* const lattice = lattice_;
     lattice->set_sentence(utf8.c_str(), utf8.size());
     // Forced words: token boundaries around them; their inside is segmented freely and joined below, so
     // that MeCab connects the word's neighbours to real dictionary words (a feature constraint would give
@@ -236,7 +235,8 @@ const MecabTokenizer::VerbInfo& MecabTokenizer::verbInfo(std::u16string_view bas
     if (it != verbTypes_.end()) return it->second;
     VerbInfo info;
     const std::string utf8 = utf16ToUtf8(base);
-    MeCab::Lattice* const probe = madeLattice(probe_);
+    makeLattices();
+    MeCab::Lattice* const probe = probe_;
     probe->set_sentence(utf8.c_str(), utf8.size());
     if (tagger_->parse(probe)) {
         const MeCab::Node* only = nullptr;
@@ -261,7 +261,8 @@ const MecabTokenizer::VerbInfo& MecabTokenizer::verbInfo(std::u16string_view bas
 bool MecabTokenizer::isKnownText(std::u16string_view text) const {
     const std::string utf8 = utf16ToUtf8(text);
     if (utf8.empty()) return false;
-    MeCab::Lattice* const probe = madeLattice(probe_);
+    makeLattices();
+    MeCab::Lattice* const probe = probe_;
     probe->set_sentence(utf8.c_str(), utf8.size());
     if (!tagger_->parse(probe)) return false;
     for (const MeCab::Node* node = probe->bos_node(); node; node = node->next) {

@@ -68,11 +68,11 @@ private:
         std::u16string reading;  // katakana
     };
     const VerbInfo& verbInfo(std::u16string_view base) const;
-    MeCab::Lattice* madeLattice(MeCab::Lattice*& lattice) const;
+    void makeLattices() const;
 
     std::shared_ptr<MecabModel> model_;
     MeCab::Tagger* tagger_ = nullptr;
-    mutable MeCab::Lattice* lattice_ = nullptr;  // made on first use (madeLattice), as is probe_
+    mutable MeCab::Lattice* lattice_ = nullptr;  // made on first use (makeLattices), as is probe_
     mutable MeCab::Lattice* probe_ = nullptr;
     mutable std::unordered_map<std::u16string, VerbInfo> verbTypes_;
     // Working buffers of tokenize, kept to spare their allocation per sentence.

@@ -117,8 +117,8 @@ TEST(Codec, Cp932ByteLengthAndRepresentability) {
   EXPECT_FALSE(isCp932Representable(u"\u00A5"));
 }
 
-// Text below 0x80 is copied without a converter; each such unit must convert as it does beside a character
-// that goes through the converter (the code page swaps 0x1A, 0x1C and 0x7F among themselves).
+// ASCII text is copied without a converter; each unit below 0x80 must convert as it does beside a character
+// that goes through the converter (CP932 swaps 0x1A, 0x1C and 0x7F among themselves).
 TEST(Codec, AsciiConvertsAsTheConverterDoes) {
   struct Wide {
     Encoding encoding;
