@@ -1,4 +1,5 @@
-// Large pages for a thread's heap (the main heap's are checked through the host). Each case runs in a process of its own: it changes the process's heaps.
+// Large pages for a thread's heap (the main heap's are checked through the host). Each case runs in a process of
+// its own: it changes the process's heaps.
 #include "platform/large_page_heap.h"
 
 #include <gtest/gtest.h>

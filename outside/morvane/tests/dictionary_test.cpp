@@ -389,7 +389,8 @@ TEST(DictionaryOpen, MappedFilesAreCheckedLikeImages) {
     {
         auto dic = DicFile::open(path);
         ASSERT_EQ(dic->lookup(u"猫").size(), 3u);
-        EXPECT_EQ(std::vector<uint8_t>(dic->appData().begin(), dic->appData().end()), (std::vector<uint8_t>{9, 8, 7, 6, 5}));
+        EXPECT_EQ(std::vector<uint8_t>(dic->appData().begin(), dic->appData().end()),
+                  (std::vector<uint8_t>{9, 8, 7, 6, 5}));
     }
     const std::vector<uint8_t> good = DicFile::image(sampleContents());
     {
