@@ -8,6 +8,7 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <map>
 #include <memory>
@@ -27,6 +28,9 @@ using Json = nlohmann::ordered_json;
 
 constexpr const char* kFormat = "ferrolint-registry";
 constexpr int kVersion = 1;
+
+// Set by registryRedirectMachineToUser: the machine scope's calls go to the current user's store.
+std::atomic<bool> gMachineToUser{false};
 
 std::u16string fold(std::u16string_view text) {
   std::u16string out(text);
@@ -480,23 +484,36 @@ RegistryStatus modify(RegistryScope scope, Change change, bool createMissing) {
   if (file.empty()) return RegistryStatus::ioError;
   if (createMissing && !ensureDirectory(file.parent_path())) return RegistryStatus::ioError;
   const std::string lockPath = file.string() + ".lock";
-  int lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (lockFd < 0) {
-    return (errno == ENOENT && !createMissing) ? RegistryStatus::notFound : RegistryStatus::ioError;
-  }
+  int lockFd = -1;
   struct Unlock {
-    int fd;
-    ~Unlock() { ::close(fd); }  // closing drops the flock
+    int& fd;
+    ~Unlock() {
+      if (fd >= 0) ::close(fd);  // closing drops the flock
+    }
   } unlock{lockFd};
-  while (::flock(lockFd, LOCK_EX) != 0) {
-    if (errno != EINTR) return RegistryStatus::ioError;
+  // A store removed while this process waited for its lock took the lock file with it: the lock is only held
+  // when the file locked is still the one under the lock's name.
+  for (;;) {
+    lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (lockFd < 0) {
+      return (errno == ENOENT && !createMissing) ? RegistryStatus::notFound : RegistryStatus::ioError;
+    }
+    while (::flock(lockFd, LOCK_EX) != 0) {
+      if (errno != EINTR) return RegistryStatus::ioError;
+    }
+    struct stat locked {}, named {};
+    if (::fstat(lockFd, &locked) != 0) return RegistryStatus::ioError;
+    if (::lstat(lockPath.c_str(), &named) == 0 && named.st_ino == locked.st_ino && named.st_dev == locked.st_dev) break;
+    ::close(lockFd);
+    lockFd = -1;
   }
   Store store;
   LoadResult loaded = load(file, store);
   if (loaded == LoadResult::ioError || loaded == LoadResult::corrupt) return statusOf(loaded);
   RegistryStatus status = change(store);
   if (status != RegistryStatus::ok) return status;
-  const unsigned mode = scope == RegistryScope::machine ? 0644 : 0600;
+  const bool machineFile = scope == RegistryScope::machine && !gMachineToUser.load();
+  const unsigned mode = machineFile ? 0644 : 0600;
   return writeFileAtomic(file, serialise(store), mode) ? RegistryStatus::ok : RegistryStatus::ioError;
 }
 
@@ -526,7 +543,31 @@ const char* registryStatusText(RegistryStatus status) {
   return "?";
 }
 
+void registryRedirectMachineToUser(bool redirect) { gMachineToUser.store(redirect); }
+
+RegistryStatus registryRemoveIfEmpty(RegistryScope scope, bool& removed) {
+  removed = false;
+  const std::filesystem::path file = registryFile(scope);
+  if (file.empty()) return RegistryStatus::ioError;
+  const std::string lockPath = file.string() + ".lock";
+  RegistryStatus status = modify(
+      scope,
+      [&](Store& store) {
+        for (const Key& key : store.keys)
+          if (!key.values.empty()) return RegistryStatus::notFound;  // values remain: nothing to write
+        // Under the lock: the file first, then the lock (waiters notice it is gone and start over).
+        if (::unlink(file.c_str()) != 0 && errno != ENOENT) return RegistryStatus::ioError;
+        ::unlink(lockPath.c_str());
+        removed = true;
+        return RegistryStatus::notFound;  // nothing to write
+      },
+      false);
+  if (removed || status == RegistryStatus::notFound) return RegistryStatus::ok;
+  return status;
+}
+
 std::filesystem::path registryFile(RegistryScope scope) {
+  if (scope == RegistryScope::machine && gMachineToUser.load()) scope = RegistryScope::currentUser;
   const char* fileName = scope == RegistryScope::machine ? "machine.json" : "user.json";
   std::string configured = environmentVariable("FERROLINT_REGISTRY_DIR");
   if (!configured.empty() && configured[0] == '/') return std::filesystem::path(configured) / fileName;

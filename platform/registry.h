@@ -51,6 +51,14 @@ struct RegistryValueInfo {
 // The file that holds a scope (see above for the environment variables consulted on every call).
 std::filesystem::path registryFile(RegistryScope scope);
 
+// From this call on, every call of this process for the machine scope reads and writes the current user's store
+// instead (a user's own installation registers its component servers there); false ends the redirection.
+void registryRedirectMachineToUser(bool redirect);
+
+// Removes the scope's file, with its lock, when no key of it holds a value; `removed` tells whether it did.
+// ok also when the file does not exist or still holds values.
+RegistryStatus registryRemoveIfEmpty(RegistryScope scope, bool& removed);
+
 // Reads. `out` is changed only on ok.
 RegistryStatus registryRead(RegistryScope scope, std::u16string_view key, std::u16string_view name, RegistryData& out);
 RegistryStatus registryReadString(RegistryScope scope, std::u16string_view key, std::u16string_view name,

@@ -270,5 +270,70 @@ TEST_F(RegistryTest, ConcurrentWritersLoseNothing) {
   EXPECT_EQ(values.size(), static_cast<std::size_t>(kChildren * kWrites));
 }
 
+TEST_F(RegistryTest, MachineCallsCanBeRedirectedToTheUsersStore) {
+  registryRedirectMachineToUser(true);
+  EXPECT_EQ(registryFile(kMachine), folder_.path() / "user.json");
+  const RegistryStatus written = registryWrite(kMachine, u"Software\\Classes\\X", u"", std::u16string(u"y"));
+  registryRedirectMachineToUser(false);
+  ASSERT_EQ(written, RegistryStatus::ok);
+  std::u16string text;
+  EXPECT_EQ(registryReadString(kUser, u"Software\\Classes\\X", u"", text), RegistryStatus::ok);
+  EXPECT_EQ(registryReadString(kMachine, u"Software\\Classes\\X", u"", text), RegistryStatus::notFound);
+  EXPECT_FALSE(std::filesystem::exists(folder_.path() / "machine.json"));
+}
+
+TEST_F(RegistryTest, AStoreWithoutValuesIsRemovedWithItsLock) {
+  bool removed = true;
+  EXPECT_EQ(registryRemoveIfEmpty(kUser, removed), RegistryStatus::ok);  // no file at all
+
+  ASSERT_EQ(registryWrite(kUser, kKey, u"log", std::uint32_t{1}), RegistryStatus::ok);
+  ASSERT_EQ(registryCreateKey(kUser, u"Software\\Empty"), RegistryStatus::ok);
+  EXPECT_EQ(registryRemoveIfEmpty(kUser, removed), RegistryStatus::ok);
+  EXPECT_FALSE(removed);
+  EXPECT_TRUE(std::filesystem::exists(folder_.path() / "user.json"));
+
+  ASSERT_EQ(registryDeleteValue(kUser, kKey, u"log"), RegistryStatus::ok);
+  EXPECT_EQ(registryRemoveIfEmpty(kUser, removed), RegistryStatus::ok);
+  EXPECT_TRUE(removed);
+  EXPECT_FALSE(std::filesystem::exists(folder_.path() / "user.json"));
+  EXPECT_FALSE(std::filesystem::exists(folder_.path() / "user.json.lock"));
+  std::uint32_t number = 0;
+  EXPECT_EQ(registryReadNumber(kUser, kKey, u"log", number), RegistryStatus::notFound);
+}
+
+// Writers that waited for the lock of a store being removed start over on the new lock: a value written is
+// found again by its writer (a write lost with the old file would make the delete fail), and the store ends empty.
+TEST_F(RegistryTest, WritersRacingARemovalLoseNothing) {
+  constexpr int kChildren = 2;
+  constexpr int kRounds = 60;
+  std::vector<pid_t> children;
+  for (int c = 0; c < kChildren; ++c) {
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      bool ok = true;
+      const std::u16string name = u"v" + std::u16string(1, char16_t(u'a' + c));
+      for (int i = 0; i < kRounds && ok; ++i) {
+        ok = registryWrite(kUser, kKey, name, std::uint32_t(i)) == RegistryStatus::ok &&
+             registryDeleteValue(kUser, kKey, name) == RegistryStatus::ok;
+      }
+      ::_exit(ok ? 0 : 1);
+    }
+    children.push_back(pid);
+  }
+  for (int i = 0; i < 300; ++i) {
+    bool removed = false;
+    EXPECT_EQ(registryRemoveIfEmpty(kUser, removed), RegistryStatus::ok);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  std::vector<RegistryValueInfo> values;
+  const RegistryStatus listed = registryListValues(kUser, kKey, values);
+  EXPECT_TRUE(listed == RegistryStatus::notFound || (listed == RegistryStatus::ok && values.empty()));
+}
+
 }  // namespace
 }  // namespace ferro::platform

@@ -1,31 +1,101 @@
-// ferrolint-register [--unregister] LIBRARY: registers (or unregisters) an in-process component server
+// ferrolint-register [--user] [--unregister] LIBRARY: registers (or unregisters) an in-process component server
 // in the settings store, by loading it from its absolute path and calling its registration entry point.
+//
+// A server registers itself for the whole machine; with --user its entries go to the current user's store
+// instead (a user's own installation). Unregistering for the user also takes away the values that the server's
+// registration writes and its unregistration keeps (such as its application entry), so that a user's store holds
+// nothing of an installation that is gone. A store left with no value at all is removed.
+#include <unistd.h>
+
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "platform/library.h"
+#include "platform/registry.h"
+#include "platform/system.h"
 
 namespace {
 
+namespace fs = std::filesystem;
+using ferro::platform::RegistryData;
+using ferro::platform::RegistryScope;
+using ferro::platform::RegistryStatus;
 using RegistrationFunction = std::int32_t (*)();
 
 int usage() {
-    std::cerr << "usage: ferrolint-register [--unregister] LIBRARY\n";
+    std::cerr << "usage: ferrolint-register [--user] [--unregister] LIBRARY\n";
     return 2;
+}
+
+struct StoredValue {
+    std::u16string key;
+    std::u16string name;
+    RegistryData data;
+};
+
+// Every value of the scope's store under `key`, depth first.
+void collectValues(RegistryScope scope, const std::u16string& key, std::vector<StoredValue>& out) {
+    std::vector<ferro::platform::RegistryValueInfo> values;
+    if (!key.empty() && ferro::platform::registryListValues(scope, key, values) == RegistryStatus::ok) {
+        for (const auto& value : values) {
+            RegistryData data;
+            if (ferro::platform::registryRead(scope, key, value.name, data) == RegistryStatus::ok)
+                out.push_back({key, value.name, data});
+        }
+    }
+    std::vector<std::u16string> subkeys;
+    if (ferro::platform::registryListSubkeys(scope, key, subkeys) != RegistryStatus::ok) return;
+    for (const auto& subkey : subkeys) collectValues(scope, key.empty() ? subkey : key + u"\\" + subkey, out);
+}
+
+// The values that `registration` writes, found by running it against a scratch store of its own.
+std::optional<std::vector<StoredValue>> valuesWrittenBy(RegistrationFunction registration) {
+    std::error_code ec;
+    std::string pattern = (fs::temp_directory_path(ec) / "ferrolint-register-XXXXXX").string();
+    if (ec) return std::nullopt;
+    const char* scratch = ::mkdtemp(pattern.data());
+    if (scratch == nullptr) return std::nullopt;
+    const std::string saved = ferro::platform::environmentVariable("FERROLINT_REGISTRY_DIR");
+    const bool hadSaved = std::getenv("FERROLINT_REGISTRY_DIR") != nullptr;
+    ::setenv("FERROLINT_REGISTRY_DIR", scratch, 1);
+    std::optional<std::vector<StoredValue>> written;
+    if (registration() >= 0) {
+        written.emplace();
+        collectValues(RegistryScope::currentUser, u"", *written);
+    }
+    if (hadSaved) {
+        ::setenv("FERROLINT_REGISTRY_DIR", saved.c_str(), 1);
+    } else {
+        ::unsetenv("FERROLINT_REGISTRY_DIR");
+    }
+    fs::remove_all(scratch, ec);
+    return written;
+}
+
+int failed(const fs::path& library, const char* entry, std::int32_t hr) {
+    std::cerr << library.string() << ": " << entry << " failed (0x" << std::hex << static_cast<std::uint32_t>(hr)
+              << ")\n";
+    return 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     bool unregister = false;
+    bool user = false;
     std::string path;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--unregister") {
             unregister = true;
+        } else if (arg == "--user") {
+            user = true;
         } else if (!arg.empty() && arg[0] == '-') {
             return usage();
         } else if (path.empty()) {
@@ -37,7 +107,7 @@ int main(int argc, char** argv) {
     if (path.empty()) return usage();
 
     std::error_code ec;
-    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    const fs::path absolute = fs::absolute(path, ec);
     if (ec) {
         std::cerr << path << ": " << ec.message() << "\n";
         return 1;
@@ -54,10 +124,38 @@ int main(int argc, char** argv) {
         std::cerr << absolute.string() << ": no " << entry << ": " << error << "\n";
         return 1;
     }
+    const RegistryScope scope = user ? RegistryScope::currentUser : RegistryScope::machine;
+    ferro::platform::registryRedirectMachineToUser(user);
+    if (!unregister) {
+        const std::int32_t hr = function();
+        return hr < 0 ? failed(absolute, entry, hr) : 0;
+    }
+
+    std::optional<std::vector<StoredValue>> written;
+    if (user) {
+        const auto registration = library.function<RegistrationFunction>("DllRegisterServer", &error);
+        if (registration) written = valuesWrittenBy(registration);
+        if (!written) {
+            std::cerr << absolute.string() << ": cannot tell what its registration writes\n";
+            return 1;
+        }
+    }
     const std::int32_t hr = function();
-    if (hr < 0) {
-        std::cerr << absolute.string() << ": " << entry << " failed (0x" << std::hex << static_cast<std::uint32_t>(hr)
-                  << ")\n";
+    if (hr < 0) return failed(absolute, entry, hr);
+    if (written) {
+        for (const StoredValue& value : *written) {
+            RegistryData data;
+            if (ferro::platform::registryRead(scope, value.key, value.name, data) == RegistryStatus::ok &&
+                data == value.data) {
+                ferro::platform::registryDeleteValue(scope, value.key, value.name);
+            }
+        }
+    }
+    bool removed = false;
+    const RegistryStatus status = ferro::platform::registryRemoveIfEmpty(scope, removed);
+    if (status != RegistryStatus::ok) {
+        std::cerr << ferro::platform::registryFile(scope).string() << ": "
+                  << ferro::platform::registryStatusText(status) << "\n";
         return 1;
     }
     return 0;
