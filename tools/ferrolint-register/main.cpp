@@ -3,8 +3,8 @@
 //
 // A server registers itself for the whole machine; with --user its entries go to the current user's store
 // instead (a user's own installation). Unregistering for the user also takes away the values that the server's
-// registration writes and its unregistration keeps (such as its application entry), so that a user's store holds
-// nothing of an installation that is gone. A store left with no value at all is removed.
+// registration writes and its unregistration keeps (such as its application entry), and the keys it leaves
+// empty, so that a user's store holds nothing of an installation that is gone. A store left with no value at all is removed.
 #include <unistd.h>
 
 #include <cstdint>
@@ -39,23 +39,29 @@ struct StoredValue {
     RegistryData data;
 };
 
-// Every value of the scope's store under `key`, depth first.
-void collectValues(RegistryScope scope, const std::u16string& key, std::vector<StoredValue>& out) {
+struct StoreContents {
+    std::vector<std::u16string> keys;  // parents before their subkeys
+    std::vector<StoredValue> values;
+};
+
+// Every key and value of the scope's store under `key`, depth first.
+void collect(RegistryScope scope, const std::u16string& key, StoreContents& out) {
+    if (!key.empty()) out.keys.push_back(key);
     std::vector<ferro::platform::RegistryValueInfo> values;
     if (!key.empty() && ferro::platform::registryListValues(scope, key, values) == RegistryStatus::ok) {
         for (const auto& value : values) {
             RegistryData data;
             if (ferro::platform::registryRead(scope, key, value.name, data) == RegistryStatus::ok)
-                out.push_back({key, value.name, data});
+                out.values.push_back({key, value.name, data});
         }
     }
     std::vector<std::u16string> subkeys;
     if (ferro::platform::registryListSubkeys(scope, key, subkeys) != RegistryStatus::ok) return;
-    for (const auto& subkey : subkeys) collectValues(scope, key.empty() ? subkey : key + u"\\" + subkey, out);
+    for (const auto& subkey : subkeys) collect(scope, key.empty() ? subkey : key + u"\\" + subkey, out);
 }
 
-// The values that `registration` writes, found by running it against a scratch store of its own.
-std::optional<std::vector<StoredValue>> valuesWrittenBy(RegistrationFunction registration) {
+// The keys and values that `registration` writes, found by running it against a scratch store of its own.
+std::optional<StoreContents> writtenBy(RegistrationFunction registration) {
     std::error_code ec;
     std::string pattern = (fs::temp_directory_path(ec) / "ferrolint-register-XXXXXX").string();
     if (ec) return std::nullopt;
@@ -64,10 +70,10 @@ std::optional<std::vector<StoredValue>> valuesWrittenBy(RegistrationFunction reg
     const std::string saved = ferro::platform::environmentVariable("FERROLINT_REGISTRY_DIR");
     const bool hadSaved = std::getenv("FERROLINT_REGISTRY_DIR") != nullptr;
     ::setenv("FERROLINT_REGISTRY_DIR", scratch, 1);
-    std::optional<std::vector<StoredValue>> written;
+    std::optional<StoreContents> written;
     if (registration() >= 0) {
         written.emplace();
-        collectValues(RegistryScope::currentUser, u"", *written);
+        collect(RegistryScope::currentUser, u"", *written);
     }
     if (hadSaved) {
         ::setenv("FERROLINT_REGISTRY_DIR", saved.c_str(), 1);
@@ -131,10 +137,10 @@ int main(int argc, char** argv) {
         return hr < 0 ? failed(absolute, entry, hr) : 0;
     }
 
-    std::optional<std::vector<StoredValue>> written;
+    std::optional<StoreContents> written;
     if (user) {
         const auto registration = library.function<RegistrationFunction>("DllRegisterServer", &error);
-        if (registration) written = valuesWrittenBy(registration);
+        if (registration) written = writtenBy(registration);
         if (!written) {
             std::cerr << absolute.string() << ": cannot tell what its registration writes\n";
             return 1;
@@ -143,11 +149,20 @@ int main(int argc, char** argv) {
     const std::int32_t hr = function();
     if (hr < 0) return failed(absolute, entry, hr);
     if (written) {
-        for (const StoredValue& value : *written) {
+        for (const StoredValue& value : written->values) {
             RegistryData data;
             if (ferro::platform::registryRead(scope, value.key, value.name, data) == RegistryStatus::ok &&
                 data == value.data) {
                 ferro::platform::registryDeleteValue(scope, value.key, value.name);
+            }
+        }
+        // Then the keys it made that are left empty, subkeys first.
+        for (auto key = written->keys.rbegin(); key != written->keys.rend(); ++key) {
+            std::vector<ferro::platform::RegistryValueInfo> values;
+            std::vector<std::u16string> subkeys;
+            if (ferro::platform::registryListValues(scope, *key, values) == RegistryStatus::ok && values.empty() &&
+                ferro::platform::registryListSubkeys(scope, *key, subkeys) == RegistryStatus::ok && subkeys.empty()) {
+                ferro::platform::registryDeleteKey(scope, *key);
             }
         }
     }

@@ -1,0 +1,123 @@
+#include "sandbox.h"
+
+#include <fcntl.h>
+#include <openssl/sha.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+namespace ferro::testing {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readAll(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+Sandbox::Sandbox(const std::string& name) {
+  root_ = fs::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
+  fs::remove_all(root_);
+  fs::create_directories(home());
+  fs::create_directories(root_ / "tmp");
+}
+
+Sandbox::~Sandbox() {
+  if (std::getenv("FERROLINT_KEEP_SANDBOX") == nullptr) {
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+}
+
+std::vector<std::string> Sandbox::environment() const {
+  std::vector<std::string> env = {"HOME=" + home().string(), "TMPDIR=" + (root_ / "tmp").string(),
+                                  "PATH=/usr/local/bin:/usr/bin:/bin", "LANG=C.UTF-8",
+                                  "FERROLINT_BUILD_DIR=" FERROLINT_BINARY_DIR};
+  // The shared compiler cache and the sanitizers' settings, should `./ferrolint` build or a program report.
+  for (const char* name : {"CCACHE_DIR", "CCACHE_BASEDIR", "CCACHE_NOHASHDIR", "CCACHE_MAXSIZE", "ASAN_OPTIONS",
+                           "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+    if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
+  }
+  return env;
+}
+
+RunResult Sandbox::run(const std::vector<std::string>& args, int timeoutSeconds, const std::string& until) const {
+  RunResult result;
+  const fs::path outputFile = root_ / "output.txt";
+  std::vector<std::string> env = environment();
+  std::vector<char*> argv, envp;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+
+  const pid_t pid = ::fork();
+  if (pid < 0) return result;
+  if (pid == 0) {
+    ::setpgid(0, 0);
+    const int out = ::open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int in = ::open("/dev/null", O_RDONLY);
+    if (out < 0 || in < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(out, 2) < 0) ::_exit(127);
+    if (::chdir(root_.c_str()) != 0) ::_exit(127);
+    ::execve(argv[0], argv.data(), envp.data());
+    ::_exit(127);
+  }
+  ::setpgid(pid, pid);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+  int status = 0;
+  bool exited = false;
+  for (;;) {
+    if (::waitpid(pid, &status, WNOHANG) == pid) {
+      exited = true;
+      break;
+    }
+    if (std::chrono::steady_clock::now() > deadline) {
+      result.timedOut = true;
+      break;
+    }
+    if (!until.empty() && readAll(outputFile).find(until) != std::string::npos) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ::kill(-pid, SIGKILL);  // the program's helpers too (a browser's renderers, a host still running)
+  if (!exited) ::waitpid(pid, &status, 0);
+  if (exited && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+  result.output = readAll(outputFile);
+  return result;
+}
+
+RunResult Sandbox::ferrolint(const std::vector<std::string>& args) const {
+  std::vector<std::string> command = {"/bin/bash", FERROLINT_SOURCE_ROOT "/ferrolint"};
+  command.insert(command.end(), args.begin(), args.end());
+  return run(command, 600);
+}
+
+std::set<std::string> Sandbox::homeEntries() const {
+  std::set<std::string> entries;
+  for (const auto& entry : fs::recursive_directory_iterator(home()))
+    entries.insert(fs::relative(entry.path(), home()).string());
+  return entries;
+}
+
+std::string unpackedExtensionId(const fs::path& folder) {
+  const std::string path = folder.string();
+  unsigned char digest[SHA256_DIGEST_LENGTH];
+  ::SHA256(reinterpret_cast<const unsigned char*>(path.data()), path.size(), digest);
+  std::string id;
+  for (int i = 0; i < 16; ++i) {
+    id.push_back(static_cast<char>('a' + (digest[i] >> 4)));
+    id.push_back(static_cast<char>('a' + (digest[i] & 0x0F)));
+  }
+  return id;
+}
+
+}  // namespace ferro::testing
