@@ -2,9 +2,10 @@
 // in the settings store, by loading it from its absolute path and calling its registration entry point.
 //
 // A server registers itself for the whole machine; with --user its entries go to the current user's store
-// instead (a user's own installation). Unregistering for the user also takes away the values that the server's
-// registration writes and its unregistration keeps (such as its application entry), and the keys it leaves
-// empty, so that a user's store holds nothing of an installation that is gone. A store left with no value at all is removed.
+// instead (a user's own installation). Unregistering also takes away the values that the server's registration
+// writes and its own unregistration keeps (such as its application entry), and the keys that registration made
+// and that are left empty, so that a store holds nothing of an installation that is gone. A store left with no
+// value at all is removed.
 #include <unistd.h>
 
 #include <cstdint>
@@ -61,7 +62,7 @@ void collect(RegistryScope scope, const std::u16string& key, StoreContents& out)
 }
 
 // The keys and values that `registration` writes, found by running it against a scratch store of its own.
-std::optional<StoreContents> writtenBy(RegistrationFunction registration) {
+std::optional<StoreContents> writtenBy(RegistrationFunction registration, RegistryScope scope) {
     std::error_code ec;
     std::string pattern = (fs::temp_directory_path(ec) / "ferrolint-register-XXXXXX").string();
     if (ec) return std::nullopt;
@@ -73,7 +74,7 @@ std::optional<StoreContents> writtenBy(RegistrationFunction registration) {
     std::optional<StoreContents> written;
     if (registration() >= 0) {
         written.emplace();
-        collect(RegistryScope::currentUser, u"", *written);
+        collect(scope, u"", *written);
     }
     if (hadSaved) {
         ::setenv("FERROLINT_REGISTRY_DIR", saved.c_str(), 1);
@@ -82,6 +83,26 @@ std::optional<StoreContents> writtenBy(RegistrationFunction registration) {
     }
     fs::remove_all(scratch, ec);
     return written;
+}
+
+// Takes away what a registration wrote (`written`) and its unregistration left: values still holding what it
+// wrote, then the keys it made that are empty now, subkeys first.
+void removeLeftovers(RegistryScope scope, const StoreContents& written) {
+    for (const StoredValue& value : written.values) {
+        RegistryData data;
+        if (ferro::platform::registryRead(scope, value.key, value.name, data) == RegistryStatus::ok &&
+            data == value.data) {
+            ferro::platform::registryDeleteValue(scope, value.key, value.name);
+        }
+    }
+    for (auto key = written.keys.rbegin(); key != written.keys.rend(); ++key) {
+        std::vector<ferro::platform::RegistryValueInfo> values;
+        std::vector<std::u16string> subkeys;
+        if (ferro::platform::registryListValues(scope, *key, values) == RegistryStatus::ok && values.empty() &&
+            ferro::platform::registryListSubkeys(scope, *key, subkeys) == RegistryStatus::ok && subkeys.empty()) {
+            ferro::platform::registryDeleteKey(scope, *key);
+        }
+    }
 }
 
 int failed(const fs::path& library, const char* entry, std::int32_t hr) {
@@ -137,35 +158,15 @@ int main(int argc, char** argv) {
         return hr < 0 ? failed(absolute, entry, hr) : 0;
     }
 
-    std::optional<StoreContents> written;
-    if (user) {
-        const auto registration = library.function<RegistrationFunction>("DllRegisterServer", &error);
-        if (registration) written = writtenBy(registration);
-        if (!written) {
-            std::cerr << absolute.string() << ": cannot tell what its registration writes\n";
-            return 1;
-        }
+    const auto registration = library.function<RegistrationFunction>("DllRegisterServer", &error);
+    const std::optional<StoreContents> written = registration ? writtenBy(registration, scope) : std::nullopt;
+    if (!written) {
+        std::cerr << absolute.string() << ": cannot tell what its registration writes\n";
+        return 1;
     }
     const std::int32_t hr = function();
     if (hr < 0) return failed(absolute, entry, hr);
-    if (written) {
-        for (const StoredValue& value : written->values) {
-            RegistryData data;
-            if (ferro::platform::registryRead(scope, value.key, value.name, data) == RegistryStatus::ok &&
-                data == value.data) {
-                ferro::platform::registryDeleteValue(scope, value.key, value.name);
-            }
-        }
-        // Then the keys it made that are left empty, subkeys first.
-        for (auto key = written->keys.rbegin(); key != written->keys.rend(); ++key) {
-            std::vector<ferro::platform::RegistryValueInfo> values;
-            std::vector<std::u16string> subkeys;
-            if (ferro::platform::registryListValues(scope, *key, values) == RegistryStatus::ok && values.empty() &&
-                ferro::platform::registryListSubkeys(scope, *key, subkeys) == RegistryStatus::ok && subkeys.empty()) {
-                ferro::platform::registryDeleteKey(scope, *key);
-            }
-        }
-    }
+    removeLeftovers(scope, *written);
     bool removed = false;
     const RegistryStatus status = ferro::platform::registryRemoveIfEmpty(scope, removed);
     if (status != RegistryStatus::ok) {
