@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
     std::string arg = argv[i];
     const Option* option = nullptr;
     for (const Option& o : kOptions) option = arg == o.name ? &o : option;
-    if (option == nullptr) return usage(stderr), fail("unknown argument " + arg);
+    if (option == nullptr) return fail("unknown argument " + arg + " (see --help)");
     std::string value;
     if (option->value != nullptr) {
       if (i + 1 >= argc) return fail(arg + " needs " + option->value);
@@ -121,8 +121,7 @@ int main(int argc, char** argv) {
     }
   }
   if (requestFile.empty() + function.empty() + textFile.empty() != 2) {
-    usage(stderr);
-    return fail("give exactly one of --request, --function and --text");
+    return fail("give exactly one of --request, --function and --text (see --help)");
   }
 
   std::string body, error;

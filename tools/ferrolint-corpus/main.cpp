@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
             settings.skipTables = true;
             continue;
         }
-        if (i + 1 >= argc) return usage(stderr), fail("unknown argument or missing value: " + arg);
+        if (i + 1 >= argc) return fail("unknown argument or missing value: " + arg + " (see --help)");
         const std::string value = argv[++i];
         if (arg == "--host") {
             settings.host = value;
@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
         } else if (arg == "--max-false-alarms") {
             if (!parsePercent(value, maxFalseAlarms)) return fail("--max-false-alarms needs a percentage");
         } else {
-            return usage(stderr), fail("unknown argument " + arg);
+            return fail("unknown argument " + arg + " (see --help)");
         }
     }
     if (settings.preset.has_value() == !settings.optionsJson.empty()) return fail("give one of --preset and --options");
