@@ -239,14 +239,15 @@ std::string formatListing(const std::vector<FileReport>& files, std::optional<st
 }
 
 std::string formatJson(const std::vector<FileReport>& files, std::optional<std::size_t> suppressed) {
-  json findings = json::array(), warnings = json::array(), read = json::array();
+  using ordered = nlohmann::ordered_json;
+  ordered findings = ordered::array(), warnings = ordered::array(), read = ordered::array();
   for (const FileReport& file : files) {
     read.push_back({{"file", file.label}, {"encoding", file.encoding}});
     for (const std::string& warning : warningsOf(file)) warnings.push_back(warning);
     const std::vector<std::string> lines = linesOf(file.result.text);
     for (const Finding& finding : file.result.findings) {
       const Placed placed = placeIn(lines, finding);
-      json item = json::object();
+      ordered item = ordered::object();
       item["file"] = file.label;
       item["line"] = placed.line;
       item["column"] = placed.column;
@@ -256,7 +257,7 @@ std::string formatJson(const std::vector<FileReport>& files, std::optional<std::
       item["endPos"] = finding.endPos;
       item["text"] = placed.flagged;
       const std::optional<int> id = ruleIdOf(finding.reason, placed.flagged, finding.candidates);
-      item["ruleId"] = id ? json(*id) : json(nullptr);
+      item["ruleId"] = id ? ordered(*id) : ordered(nullptr);
       item["reason"] = finding.reason;
       item["detail"] = finding.detail;
       item["candidates"] = finding.candidates;
@@ -265,9 +266,9 @@ std::string formatJson(const std::vector<FileReport>& files, std::optional<std::
       findings.push_back(std::move(item));
     }
   }
-  json out = {{"files", read}, {"findings", findings}, {"warnings", warnings}};
+  ordered out = {{"files", read}, {"findings", findings}, {"warnings", warnings}};
   if (suppressed) out["suppressed"] = *suppressed;
-  return out.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+  return out.dump(2, ' ', false, ordered::error_handler_t::replace) + "\n";
 }
 
 }  // namespace ferro::check
