@@ -6,9 +6,17 @@
 #include <set>
 #include <tuple>
 
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "host/ignore_records.h"
 #include "platform/codec.h"
+#include "platform/fs.h"
 #include "tools/ferrolint-client/client.h"
 #include "tools/ferrolint-client/text_pieces.h"
+
+extern char** environ;
 
 namespace ferro::check {
 
@@ -77,8 +85,25 @@ bool checkPiece(const CheckSettings& settings, const client::TextPiece& piece, s
                 TextResult& result, std::string& error) {
   std::string body;
   if (!client::proofreadRequest(piece.text, settings.preset, settings.optionsJson, body, error)) return false;
-  const client::HostAnswer answer = client::askHost(settings.host, client::frameRequest(body),
-                                                    settings.environment.empty() ? nullptr : &settings.environment);
+  std::vector<std::string> environment = settings.environment;
+  std::filesystem::path folder;
+  if (settings.gatherIgnoreRecords) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "ferrolint-check-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+      error = "cannot make a temporary folder";
+      return false;
+    }
+    folder = pattern;
+    environment = environmentWith(settings.environment, {"TMPDIR=" + folder.string()});
+  }
+  const client::HostAnswer answer =
+      client::askHost(settings.host, client::frameRequest(body), environment.empty() ? nullptr : &environment);
+  if (!folder.empty()) {
+    std::string records;
+    if (host::readIgnoreRecordFile(folder / "ZMFIDCD.tmp", records)) result.ignoreRecords += records;
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  }
   if (!answer.answered) {
     error = answer.error;
     return false;
@@ -126,6 +151,35 @@ bool checkText(const CheckSettings& settings, const std::string& utf8, TextResul
     if (!checkPiece(settings, piece, budget, result, error)) return false;
   }
   return true;
+}
+
+std::vector<std::string> environmentWith(const std::vector<std::string>& base, const std::vector<std::string>& settings) {
+  std::vector<std::string> from = base;
+  if (from.empty()) {
+    for (char** variable = environ; *variable != nullptr; ++variable) from.emplace_back(*variable);
+  }
+  std::vector<std::string> out;
+  for (const std::string& entry : from) {
+    bool replaced = false;
+    for (const std::string& setting : settings) {
+      const std::size_t name = setting.find('=') + 1;
+      replaced = replaced || entry.compare(0, name, setting, 0, name) == 0;
+    }
+    if (!replaced) out.push_back(entry);
+  }
+  out.insert(out.end(), settings.begin(), settings.end());
+  return out;
+}
+
+bool publishIgnoreRecords(const std::string& records, std::string& error) {
+  const std::filesystem::path path = host::ignoreRecordPath();
+  if (path.empty()) {
+    error = "no private temporary folder for the ignore records";
+    return false;
+  }
+  const platform::FileResult written = platform::writeFileAtomic(path, records, 0600);
+  if (!written) error = written.errorText;
+  return static_cast<bool>(written);
 }
 
 std::size_t countSuppressed(const std::vector<Finding>& checked, const std::vector<Finding>& withoutIgnores) {

@@ -20,6 +20,9 @@ struct CheckSettings {
   std::string optionsJson;               // a JSON option list
   std::size_t pieceBytes = 120000;       // the largest piece of text in one request (JSON-string bytes)
   std::vector<std::string> environment;  // the host's whole environment; empty: this process's
+  // Each request runs with a temporary folder of its own, whose ignore records (what appendIgnoreData looks up)
+  // are gathered in TextResult::ignoreRecords; see publishIgnoreRecords.
+  bool gatherIgnoreRecords = false;
 };
 
 struct Finding {
@@ -44,10 +47,18 @@ struct TextResult {
   std::vector<Finding> findings;
   std::vector<LongLine> longLines;  // lines the engine does not analyse
   bool someOptionsUnknown = false;  // the host answered 400
+  std::string ignoreRecords;        // with gatherIgnoreRecords: the records of every request, in order
 };
 
 // Checks a UTF-8 text. False with `error` when the host cannot be run or answers with a failure.
 bool checkText(const CheckSettings& settings, const std::string& utf8, TextResult& result, std::string& error);
+
+// This process's environment (or `base` when it is not empty) with some "NAME=value" variables set anew.
+std::vector<std::string> environmentWith(const std::vector<std::string>& base, const std::vector<std::string>& settings);
+
+// Puts the gathered ignore records of a check in the place where the host keeps the latest run's records, so
+// that every finding of a check made of several requests (a long text, several files) can be ignored by its id.
+bool publishIgnoreRecords(const std::string& records, std::string& error);
 
 // The findings of `withoutIgnores` (the same text checked with no stored ignores) that `checked` lacks.
 std::size_t countSuppressed(const std::vector<Finding>& checked, const std::vector<Finding>& withoutIgnores);

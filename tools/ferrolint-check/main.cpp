@@ -18,8 +18,6 @@
 #include "tools/ferrolint-check/report.h"
 #include "tools/ferrolint-check/user_ignores.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -49,21 +47,6 @@ std::string defaultHost() {
   return error ? "vantrel" : (self.parent_path() / "vantrel").string();
 }
 
-// This process's environment with some variables set anew.
-std::vector<std::string> environmentWith(const std::vector<std::string>& settings) {
-  std::vector<std::string> out;
-  for (char** variable = environ; *variable != nullptr; ++variable) {
-    const std::string entry = *variable;
-    bool replaced = false;
-    for (const std::string& setting : settings) {
-      replaced = replaced || entry.compare(0, setting.find('=') + 1, setting, 0, setting.find('=') + 1) == 0;
-    }
-    if (!replaced) out.push_back(entry);
-  }
-  out.insert(out.end(), settings.begin(), settings.end());
-  return out;
-}
-
 // How many findings the stored ignores kept out: the texts are checked again with a copy of the user's data
 // in which no finding is ignored. Nothing when no ignore is stored or the count cannot be made.
 std::optional<std::size_t> countSuppressed(const ferro::check::CheckSettings& settings,
@@ -80,8 +63,9 @@ std::optional<std::size_t> countSuppressed(const ferro::check::CheckSettings& se
   if (ignores.copyWithoutIgnores(scratch / "data", error)) {
     fs::create_directories(scratch / "tmp");
     ferro::check::CheckSettings unfiltered = settings;
-    unfiltered.environment =
-        environmentWith({"XDG_DATA_HOME=" + (scratch / "data").string(), "TMPDIR=" + (scratch / "tmp").string()});
+    unfiltered.gatherIgnoreRecords = false;
+    unfiltered.environment = ferro::check::environmentWith(
+        {}, {"XDG_DATA_HOME=" + (scratch / "data").string(), "TMPDIR=" + (scratch / "tmp").string()});
     suppressed = 0;
     for (const ferro::check::FileReport& file : files) {
       ferro::check::TextResult all;
@@ -102,6 +86,7 @@ std::optional<std::size_t> countSuppressed(const ferro::check::CheckSettings& se
 int main(int argc, char** argv) {
   ferro::check::CheckSettings settings;
   settings.host = defaultHost();
+  settings.gatherIgnoreRecords = true;
   bool json = false;
   std::vector<std::string> paths;
   for (int i = 1; i < argc; ++i) {
@@ -157,6 +142,12 @@ int main(int argc, char** argv) {
       continue;
     }
     files.push_back(std::move(file));
+  }
+  // Every finding of this check can be ignored by its id (./ferrolint ignores add ID).
+  std::string records, error;
+  for (const auto& file : files) records += file.result.ignoreRecords;
+  if (!files.empty() && !ferro::check::publishIgnoreRecords(records, error)) {
+    std::fprintf(stderr, "ferrolint: the findings cannot be ignored by id: %s\n", error.c_str());
   }
   const std::optional<std::size_t> suppressed = countSuppressed(settings, files);
   std::size_t findings = 0;

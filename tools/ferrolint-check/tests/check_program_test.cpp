@@ -199,8 +199,17 @@ TEST_F(CheckProgram, TheDebianReferenceIsCheckedWhole) {
   const json answer = json::parse(result.output, nullptr, false);
   ASSERT_TRUE(answer.is_object());
   int last = 0;
-  for (const json& f : answer["findings"]) last = std::max(last, f["line"].get<int>());
+  std::uint32_t firstKey = 0, lastKey = 0;
+  for (const json& f : answer["findings"]) {
+    last = std::max(last, f["line"].get<int>());
+    if (f["ignoreKey"].get<std::uint32_t>() != 0) lastKey = f["ignoreKey"];
+    if (firstKey == 0) firstKey = lastKey;
+  }
   EXPECT_GT(last, linesInLimit + 1000);
+  // A finding of a later request than the first can be ignored by its id, as can one of the first.
+  ASSERT_NE(lastKey, 0u);
+  EXPECT_EQ(run(FERROLINT_IGNORES, {"add", std::to_string(lastKey)}).exitCode, 0);
+  EXPECT_EQ(run(FERROLINT_IGNORES, {"add", std::to_string(firstKey)}).exitCode, 0);
   // Every flagged text is on its line as the file has it.
   std::vector<std::string> lines;
   std::istringstream split(text);
