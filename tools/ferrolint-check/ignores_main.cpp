@@ -51,17 +51,10 @@ bool parseId(const std::string& text, std::uint32_t& id) {
   return true;
 }
 
-std::string defaultHost() {
-  if (const char* host = std::getenv("FERROLINT_HOST"); host && *host) return host;
-  std::error_code error;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? "vantrel" : (self.parent_path() / "vantrel").string();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string host = defaultHost();
+  std::string host = ferro::client::defaultHostPath();
   std::vector<std::string> words;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];

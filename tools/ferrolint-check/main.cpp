@@ -14,6 +14,7 @@
 
 #include "platform/system.h"
 #include "tools/ferrolint-check/check_run.h"
+#include "tools/ferrolint-client/client.h"
 #include "tools/ferrolint-check/input_text.h"
 #include "tools/ferrolint-check/report.h"
 #include "tools/ferrolint-check/user_ignores.h"
@@ -38,13 +39,6 @@ void usage(std::FILE* out) {
 int usageError(const std::string& message) {
   std::fprintf(stderr, "ferrolint-check: %s (see --help)\n", message.c_str());
   return 2;
-}
-
-std::string defaultHost() {
-  if (const char* host = std::getenv("FERROLINT_HOST"); host && *host) return host;
-  std::error_code error;
-  const fs::path self = fs::read_symlink("/proc/self/exe", error);
-  return error ? "vantrel" : (self.parent_path() / "vantrel").string();
 }
 
 // How many findings the stored ignores kept out: the texts are checked again with a copy of the user's data
@@ -85,7 +79,7 @@ std::optional<std::size_t> countSuppressed(const ferro::check::CheckSettings& se
 
 int main(int argc, char** argv) {
   ferro::check::CheckSettings settings;
-  settings.host = defaultHost();
+  settings.host = ferro::client::defaultHostPath();
   settings.gatherIgnoreRecords = true;
   bool json = false;
   std::vector<std::string> paths;

@@ -11,7 +11,6 @@
 #include "platform/com/error_info.h"
 #include "platform/com/hresult.h"
 #include "platform/com/server.h"
-#include "platform/registry.h"
 #include "platform/system.h"
 
 namespace ferro::check {
@@ -39,17 +38,6 @@ std::string describe(HRESULT hr) {
   char code[32];
   std::snprintf(code, sizeof code, "0x%08x", static_cast<unsigned>(hr));
   return text.empty() ? std::string("error ") + code : text + " (" + code + ")";
-}
-
-fs::path registeredServer(const Clsid& clsid) {
-  const std::u16string key = std::u16string(kClassesRoot) + u"\\CLSID\\" + toString(clsid) + u"\\InprocServer32";
-  for (auto scope : {platform::RegistryScope::currentUser, platform::RegistryScope::machine}) {
-    std::u16string path;
-    if (platform::registryReadString(scope, key, u"", path) == platform::RegistryStatus::ok && !path.empty()) {
-      return fs::path(platform::toUtf8(path));
-    }
-  }
-  return {};
 }
 
 }  // namespace
@@ -86,7 +74,7 @@ bool UserIgnores::open(bool needDictionary, std::string& error) {
       return false;
     }
     std::error_code ignored;
-    const fs::path server = registeredServer(clsid);
+    const fs::path server = registeredServerPath(clsid);
     if (!server.empty()) zmprf::setEngineModuleFolder(fs::weakly_canonical(server, ignored).parent_path());
     s.dictionary = platform::toUtf8(s.defaultPath(kUserDictionary));
     if (s.dictionary.empty()) {

@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
+#include <cstdlib>
+#include <filesystem>
 #include <csignal>
 #include <cstring>
 
@@ -56,6 +58,13 @@ std::string frameRequest(const std::string& body) {
   std::string out;
   for (int i = 0; i < 4; ++i) out += static_cast<char>((n >> (8 * i)) & 0xFF);
   return out + body;
+}
+
+std::string defaultHostPath() {
+  if (const char* host = std::getenv("FERROLINT_HOST"); host && *host) return host;
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? "vantrel" : (self.parent_path() / "vantrel").string();
 }
 
 HostAnswer askHost(const std::string& hostPath, const std::string& frame, const std::vector<std::string>* environment) {

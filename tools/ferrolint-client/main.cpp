@@ -78,17 +78,10 @@ bool parseNumber(const std::string& text, long long low, long long high, long lo
   return true;
 }
 
-std::string defaultHost() {
-  if (const char* host = std::getenv("FERROLINT_HOST"); host && *host) return host;
-  std::error_code error;
-  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? "vantrel" : (self.parent_path() / "vantrel").string();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string host = defaultHost(), requestFile, function, textFile, optionsJson;
+  std::string host = ferro::client::defaultHostPath(), requestFile, function, textFile, optionsJson;
   std::optional<int> preset;
   std::optional<std::uint32_t> ignoreKey;
   bool pretty = false, listing = false;
