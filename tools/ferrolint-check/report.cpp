@@ -112,6 +112,7 @@ std::string context(const std::string& lineText, int column, int length, int lin
   constexpr int kAround = 24;
   std::u32string line = codePoints(lineText);
   for (char32_t& c : line) c = c == U'\t' ? U' ' : c;
+  column = std::clamp(column, 0, static_cast<int>(line.size()));  // a finding on the line end marks after it
   int from = std::max(0, column - kAround);
   int to = std::min(static_cast<int>(line.size()), column + std::max(length, 1) + kAround);
   std::u32string before = line.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(column - from));

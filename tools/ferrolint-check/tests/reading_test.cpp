@@ -119,6 +119,12 @@ TEST(Listing, FlaggedWordsAreMarkedAndCountedPerRule) {
             "    candidates: 見られる\n"
             "2 findings: ら抜き表現 1, 別の規則 1; 2 findings not shown because you ignored them earlier "
             "(./ferrolint ignores list)\n");
+  // A finding past the end of its line (on the line end) is marked after the line.
+  file.result.findings.resize(1);
+  file.result.findings[0].startPos = file.result.findings[0].endPos = 9;
+  EXPECT_NE(ferro::check::formatListing({file}, std::nullopt, warnings).find("a.txt:2:7: "), std::string::npos);
+  warnings.clear();
+  ferro::check::formatListing({file}, std::nullopt, warnings);
   EXPECT_EQ(warnings,
             "a.txt:1: warning: the line is 12000 UTF-16 units long, over the 10000 the analyser takes; it was not "
             "checked\n");
