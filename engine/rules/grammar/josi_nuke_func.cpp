@@ -50,26 +50,32 @@ bool isAdverbialNoun(const Morpheme& n) {
     }
     if (has(n, kClassBase, kBaseStem) && has(n, kClassConjugationType, kConjugateNaAdjective)) return true;
     static const std::u16string_view kWords[] = {u"最大", u"最小", u"最低", u"最高", u"最長", u"最短", u"最多",
-                                                 u"最少", u"全部", u"両方", u"皆",   u"みんな", u"全員"};
+                                                 u"最少", u"全部", u"両方", u"皆",   u"みんな", u"全員", u"複数",
+                                                 u"実質", u"いくつ", u"いくら"};
     for (std::u16string_view w : kWords) {
         if (n.text() == w) return true;
     }
     return false;
 }
 
-// A noun and an adjective in its continuative form make one adverb (礼儀正しく, 効率よく, 運悪く).
+// An adjective or na-adjective in its continuative form after a noun is an adverb (礼儀正しく, 効率よく, 運悪く,
+// セキュリティー上非常に).
 bool isCompoundAdverb(const PhraseIterator& next) {
     const MorphemeIterator first = next.firstMorpheme();
-    return has(*first, kClassBase, kBaseStem) && has(*first, kClassConjugationType, kConjugateAdjective) &&
+    return has(*first, kClassBase, kBaseStem) &&
+           has(*first, kClassConjugationType, kConjugateAdjective | kConjugateNaAdjective) &&
            has(first[1], kClassBase, kBaseEnding) && has(first[1], kClassConjugationForm, kConjformContinuative);
 }
 
-// The analyser cut a verb after its first kanji (文字化け → 文字+化 | け+し+て): a next phrase opening with a
-// verb stem of one kana, after a one-kanji suffix.
+// The analyser cut a verb after its first kanji (文字化け → 文字+化 | け+し+て, 行なえる → 行 | なえ+る): a
+// next phrase opening with a verb stem of one or two kana, after a one-kanji noun or suffix.
 bool isCutVerb(const Morpheme& n, const Morpheme& f) {
     const std::u16string& t = f.text();
-    return has(n, kClassBase, kBaseSuffix) && n.text().size() == 1 && has(f, kClassBase, kBaseStem) &&
-           t.size() == 1 && t[0] >= u'ぁ' && t[0] <= u'ゖ';
+    if (n.text().size() != 1 || !has(f, kClassBase, kBaseStem) || t.empty() || t.size() > 2) return false;
+    for (char16_t c : t) {
+        if (c < u'ぁ' || c > u'ゖ') return false;
+    }
+    return true;
 }
 
 }  // namespace

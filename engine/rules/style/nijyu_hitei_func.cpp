@@ -152,7 +152,7 @@ uint32_t NijyuHiteiFunc::firstPhraseNegations(PhraseIterator& p, MorphemeIterato
         m.forward(1);
     }
     keyWord = m;
-    if (hasNegationTangoId(m)) prefix = 1;
+    if (hasNegationTangoId(m) && !isObligationNegation(m)) prefix = 1;  // なければならない: one negation
     while (true) {
         if (!m.forward(1)) {
             if (prefix == 0) break;
