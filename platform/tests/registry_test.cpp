@@ -277,6 +277,10 @@ TEST_F(RegistryTest, ConcurrentWritersLoseNothing) {
 
 TEST_F(RegistryTest, WritersKilledAtRandomMomentsLeaveAWholeFileAndNoTemporaryAfterTheNextWrite) {
   // Each writer reports a value as written (one byte on a pipe) only after registryWrite answered ok.
+  auto name = [](int round, int i) {
+    return u"r" + std::u16string(1, char16_t(u'0' + round % 10)) + std::u16string(1, char16_t(u'a' + round / 10)) +
+           u"-" + std::u16string(1, char16_t(u'a' + i % 26));
+  };
   std::mt19937 random(55);
   std::vector<int> written;
   for (int round = 0; round < 40; ++round) {
@@ -287,10 +291,7 @@ TEST_F(RegistryTest, WritersKilledAtRandomMomentsLeaveAWholeFileAndNoTemporaryAf
     if (pid == 0) {
       ::close(ends[0]);
       for (int i = 0; i < 1000; ++i) {
-        if (registryWrite(kUser, kKey, u"r" + std::u16string(1, char16_t(u'0' + round % 10)) +
-                                           std::u16string(1, char16_t(u'a' + round / 10)) + u"-" +
-                                           std::u16string(1, char16_t(u'a' + i % 26)),
-                          std::uint32_t(i)) != RegistryStatus::ok) {
+        if (registryWrite(kUser, kKey, name(round, i), std::uint32_t(i)) != RegistryStatus::ok) {
           ::_exit(1);
         }
         const char done = 1;
@@ -312,12 +313,7 @@ TEST_F(RegistryTest, WritersKilledAtRandomMomentsLeaveAWholeFileAndNoTemporaryAf
   for (int round = 0; round < 40; ++round) {
     for (int i = 0; i < std::min(written[round], 26); ++i) {
       std::uint32_t value = 0;
-      EXPECT_EQ(registryReadNumber(kUser, kKey,
-                                   u"r" + std::u16string(1, char16_t(u'0' + round % 10)) +
-                                       std::u16string(1, char16_t(u'a' + round / 10)) + u"-" +
-                                       std::u16string(1, char16_t(u'a' + i)),
-                                   value),
-                RegistryStatus::ok);
+      EXPECT_EQ(registryReadNumber(kUser, kKey, name(round, i), value), RegistryStatus::ok);
     }
   }
   ASSERT_EQ(registryWrite(kUser, kKey, u"after", std::uint32_t(1)), RegistryStatus::ok);

@@ -84,6 +84,16 @@ struct Writer {
         ::close(pipeEnds[1]);
         out = pipeEnds[0];
     }
+    // Reads until the writer has said its first line (it is at work) or ended.
+    void awaitFirstLine() {
+        char buffer[256];
+        while (said.find('\n') == std::string::npos) {
+            const ssize_t n = ::read(out, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return;
+            said.append(buffer, static_cast<size_t>(n));
+        }
+    }
     // Reads what the writer said until it ends; its exit status (or -signal).
     int finish() {
         char buffer[4096];
@@ -312,7 +322,9 @@ TEST_F(UserDicSafety, KillsAtRandomMomentsLoseNoReportedChange) {
             prefixes.push_back("k" + std::to_string(batch) + "-" + std::to_string(w) + "-");
             writers.push_back(std::make_unique<Writer>(file(), w % 2 ? "words" : "keys", prefixes.back(), 1000));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(random() % 60));
+        // Killed while at work: after their first change, at a random moment of the next ones.
+        for (auto& w : writers) w->awaitFirstLine();
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 80000));
         for (auto& w : writers) ::kill(w->pid, SIGKILL);
         for (size_t w = 0; w < writers.size(); ++w) {
             writers[w]->finish();

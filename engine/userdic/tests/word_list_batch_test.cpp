@@ -302,7 +302,13 @@ TEST_F(WordListBatch, ExportedListsRegisterIntoAnotherDictionary) {
 }
 
 TEST_F(WordListBatch, AnExportInCp932LeavesOutWhatItCannotHoldAndCountsOnlyWhatItWrote) {
-    append(list("words.txt", u"!!ZMPROOF_WORD1\r\n𠮷野家\tよしのや\t名詞\r\n吉野家\tよしのや\t名詞\r\n"));
+    for (const char16_t* hyoki : {u"𠮷野家", u"吉野家"}) {
+        DicWordRecord word;
+        word.Hyoki = hyoki;
+        word.Yomi = u"よしのや";
+        word.Part = u"名詞";
+        ASSERT_TRUE(engine_.runRequest([&] { return engine_.appendWord(word); }, true));
+    }
     ProofElementKeyImpl key;
     key.functionName = u"Kanadukai";
     key.textKey = u"𠮷田";
