@@ -19,9 +19,6 @@ namespace {
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-// The host refuses requests over 200 KiB; the JSON escapes and the option list need room.
-constexpr std::size_t kPieceBytes = 60000;
-
 std::vector<std::string> splitTabs(const std::string& line) {
     std::vector<std::string> cells;
     std::size_t from = 0;
@@ -120,6 +117,7 @@ bool readFindings(const std::string& answerJson, std::vector<Finding>& findings,
         finding.line = f.value("startLine", 0);
         finding.start = f.value("startPos", 0);
         finding.end = f.value("endPos", 0);
+        finding.endLine = f.value("endLine", -1);
         finding.rule = f.value("reason", "");
         for (const json& c : f.value("candidates", json::array())) {
             if (c.is_string() && !c.get<std::string>().empty()) finding.candidates.push_back(c.get<std::string>());

@@ -33,6 +33,7 @@ struct Finding {
     int end = 0;  // inclusive, in UTF-16 units
     std::string rule;
     std::vector<std::string> candidates;
+    int endLine = -1;  // the line of the last character; -1 when the answer does not say
 };
 
 // The findings of a proofreading answer; false when the answer is not a successful proofreading answer.
@@ -50,6 +51,10 @@ std::string joinWrappedLines(const std::string& text);
 // The text without the rows of drawn tables (lines starting with "|" or a rule "+---+"); the lines keep
 // their places as empty lines.
 std::string dropTableRows(const std::string& text);
+
+// The request pieces a long text is cut into: the host refuses requests over 200 KiB, and the JSON escapes
+// and the option list need room.
+inline constexpr std::size_t kPieceBytes = 60000;
 
 // Pieces of a text, cut after line ends, each at most `maxBytes` long (a longer line is a piece of its own).
 std::vector<std::string> splitAtLines(const std::string& text, std::size_t maxBytes);

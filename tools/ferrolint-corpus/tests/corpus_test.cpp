@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 namespace {
@@ -110,7 +112,7 @@ protected:
         ferro::testing::PipeRunOptions options;
         options.args = std::move(args);
         options.environment = environment();
-        options.timeoutMs = 60000;
+        options.timeoutMs = 300000;  // the judged corpus checks its prose with seven presets
         return ferro::testing::runWithPipes(FERROLINT_CORPUS, "", options);
     }
 
@@ -180,6 +182,24 @@ TEST_F(ThroughTheHost, FoldersGiveFindingsPerRule) {
 
     EXPECT_EQ(corpus({"--folder", (root_ / "texts").string()}).exitCode, 2);
     EXPECT_EQ(corpus({"--preset", "2", "--folder", (root_ / "missing").string()}).exitCode, 1);
+}
+
+// The judged corpus: real prose checked with every preset against the committed verdicts. What it enforces is
+// set at configure time (FERROLINT_CORPUS_ENFORCE); it always has to run and report.
+TEST_F(ThroughTheHost, JudgedProseAgainstItsVerdicts) {
+    const std::string dir = FERROLINT_JUDGED_DIR;
+    std::vector<std::string> args = {"--judge", dir + "/excerpts.tsv", "--verdicts", dir + "/verdicts.tsv"};
+    const char* enforce = std::getenv("FERROLINT_CORPUS_ENFORCE");
+    const std::string mode = enforce ? enforce : "report";
+    if (mode == "targets") args.push_back("--targets");
+    auto run = corpus(args);
+    std::cout << run.output;
+    EXPECT_NE(run.output.find("findings judged false that came back"), std::string::npos) << run.output;
+    if (mode == "report") {
+        EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 3 || run.exitCode == 4) << run.output;
+    } else {
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+    }
 }
 
 }  // namespace
