@@ -10,39 +10,6 @@ namespace ferro::corpus {
 
 namespace {
 
-std::vector<std::string> splitTabs(const std::string& line) {
-    std::vector<std::string> cells;
-    std::stringstream in(line);
-    for (std::string cell; std::getline(in, cell, '\t');) cells.push_back(cell);
-    if (!line.empty() && line.back() == '\t') cells.emplace_back();
-    return cells;
-}
-
-// The lines of a TSV file after its header, with their numbers; false when the header differs.
-bool tsvRows(const std::string& tsv, const std::string& header, std::vector<std::pair<int, std::string>>& rows,
-             std::string& error) {
-    std::istringstream in(tsv);
-    std::string line;
-    int number = 0;
-    bool seenHeader = false;
-    while (std::getline(in, line)) {
-        ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line[0] == '#') continue;
-        if (!seenHeader) {
-            if (line != header) {
-                error = "line " + std::to_string(number) + ": the header must be: " + header;
-                return false;
-            }
-            seenHeader = true;
-            continue;
-        }
-        rows.emplace_back(number, line);
-    }
-    if (!seenHeader) error = "no header line";
-    return seenHeader;
-}
-
 bool readMaybeCompressed(const std::string& path, std::string& out) {
     gzFile file = gzopen(path.c_str(), "rb");  // reads plain files as they are
     if (file == nullptr) return false;
@@ -112,13 +79,6 @@ std::vector<std::string> linesOf(const std::string& text) {
     std::stringstream in(text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
-}
-
-std::string percentText(std::size_t part, std::size_t whole) {
-    if (whole == 0) return "-";
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.1f %%", 100.0 * static_cast<double>(part) / static_cast<double>(whole));
-    return buffer;
 }
 
 }  // namespace
@@ -198,7 +158,8 @@ bool parseVerdicts(const std::string& tsv, std::map<Identity, Verdict>& verdicts
     for (const auto& [number, line] : rows) {
         const auto cells = splitTabs(line);
         if (cells.size() != 8 || (cells[6] != "defensible" && cells[6] != "false") || cells[7].empty()) {
-            error = "line " + std::to_string(number) + ": expected 8 columns, the verdict defensible or false, a reason";
+            error =
+                "line " + std::to_string(number) + ": expected 8 columns, the verdict defensible or false, a reason";
             return false;
         }
         Identity id{cells[0],
@@ -249,10 +210,12 @@ bool meetsTargets(const JudgedReport& report, std::string& why) {
         judged += rule.judged;
         defensible += rule.defensible;
         if (rule.judged >= 10 && rule.defensible * 10 < rule.judged * 9) {
-            why += name + ": " + percentText(rule.defensible, rule.judged) + " defensible, under 90 %\n";
+            why += name + ": " + percent(rule.defensible, rule.judged) + " defensible, under 90 %\n";
         }
     }
-    if (defensible * 20 < judged * 19) why += "all rules: " + percentText(defensible, judged) + " defensible, under 95 %\n";
+    if (defensible * 20 < judged * 19) {
+        why += "all rules: " + percent(defensible, judged) + " defensible, under 95 %\n";
+    }
     return why.empty();
 }
 
@@ -262,13 +225,13 @@ std::string formatJudgedReport(const JudgedReport& report) {
     JudgedRule all;
     for (const auto& [name, rule] : report.perRule) {
         out << "  " << name << "\t" << rule.findings << "\t" << rule.judged << "\t" << rule.defensible << "\t"
-            << percentText(rule.defensible, rule.judged) << "\n";
+            << percent(rule.defensible, rule.judged) << "\n";
         all.findings += rule.findings;
         all.judged += rule.judged;
         all.defensible += rule.defensible;
     }
     out << "  all\t" << all.findings << "\t" << all.judged << "\t" << all.defensible << "\t"
-        << percentText(all.defensible, all.judged) << "\n";
+        << percent(all.defensible, all.judged) << "\n";
     out << "  findings judged false that came back: " << report.falseReturned.size()
         << "; verdicts whose finding no longer comes: " << report.verdictsUnused << "\n";
     return out.str();

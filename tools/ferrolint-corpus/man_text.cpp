@@ -12,10 +12,10 @@ namespace {
 // The text of a special character \(xx or \[xx]; unknown ones are dropped.
 std::string special(const std::string& name) {
     static const std::pair<const char*, const char*> table[] = {
-        {"em", "—"}, {"en", "–"}, {"hy", "-"}, {"bu", "•"}, {"lq", "“"}, {"rq", "”"}, {"oq", "‘"}, {"cq", "’"},
+        {"em", "—"}, {"en", "–"},  {"hy", "-"}, {"bu", "•"}, {"lq", "“"}, {"rq", "”"}, {"oq", "‘"}, {"cq", "’"},
         {"aq", "'"}, {"dq", "\""}, {"co", "©"}, {"rg", "®"}, {"tm", "™"}, {"mi", "-"}, {"pl", "+"}, {"ti", "~"},
         {"ha", "^"}, {"rs", "\\"}, {"sl", "/"}, {"ga", "`"}, {"aa", "´"}, {"de", "°"}, {"mu", "×"}, {"di", "÷"},
-        {"<=", "≤"}, {">=", "≥"}, {"->", "→"}, {"<-", "←"}, {"Fo", "«"}, {"Fc", "»"},
+        {"<=", "≤"}, {">=", "≥"},  {"->", "→"}, {"<-", "←"}, {"Fo", "«"}, {"Fc", "»"},
     };
     for (const auto& [key, text] : table) {
         if (name == key) return text;

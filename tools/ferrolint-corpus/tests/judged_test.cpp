@@ -87,10 +87,9 @@ TEST(Verdicts, LinesReadBackAndErrors) {
     EXPECT_EQ(verdicts[id].line, 3);
 
     const std::string row = ferro::corpus::verdictLine(id, "defensible", "why") + "\n";
-    for (const std::string& bad : {std::string(""), header + row + row,
-                                   header + ferro::corpus::verdictLine(id, "?", "-") + "\n",
-                                   header + ferro::corpus::verdictLine(id, "defensible", "") + "\n",
-                                   header + "a\tb\n"}) {
+    for (const std::string& bad :
+         {std::string(""), header + row + row, header + ferro::corpus::verdictLine(id, "?", "-") + "\n",
+          header + ferro::corpus::verdictLine(id, "defensible", "") + "\n", header + "a\tb\n"}) {
         verdicts.clear();
         EXPECT_FALSE(ferro::corpus::parseVerdicts(bad, verdicts, error)) << bad;
     }
@@ -133,9 +132,10 @@ TEST(Verdicts, FalseFindingsUnjudgedOnesAndTargets) {
 TEST(Excerpts, RowsAndErrors) {
     std::vector<ferro::corpus::Excerpt> excerpts;
     std::string error;
-    ASSERT_TRUE(ferro::corpus::parseExcerpts("name\tpath\tfirst\tcount\tformat\nref\t/a.gz\t600\t400\ttext\n"
-                                             "ls.1\t/b.gz\t1\t0\tman\n",
-                                             excerpts, error))
+    ASSERT_TRUE(
+        ferro::corpus::parseExcerpts("name\tpath\tfirst\tcount\tformat\nref\t/a.gz\t600\t400\ttext\n"
+                                     "ls.1\t/b.gz\t1\t0\tman\n",
+                                     excerpts, error))
         << error;
     ASSERT_EQ(excerpts.size(), 2u);
     EXPECT_EQ(excerpts[0].first, 600);
