@@ -139,6 +139,17 @@ TEST_F(ThroughTheHost, IdiomAndAgreementCasesMeetTheirTargets) {
     EXPECT_EQ(run.exitCode, 0) << run.output;
 }
 
+// The word-list rules on their held-out sentences (docs/QUALITY.md, "Thin word lists").
+TEST_F(ThroughTheHost, WordListCasesMeetTheirTargets) {
+    const std::string cases = FERROLINT_CASES_DIR;
+    auto run = corpus({"--options",
+                       R"([{"id":4,"value":1},{"id":14,"value":1},{"id":16,"value":1},{"id":18,"value":1},)"
+                       R"({"id":21,"value":1}])",
+                       "--cases", cases + "/thin-data-heldout.tsv", "--min-recall", "90", "--max-false-alarms", "0",
+                       "--misses"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
 TEST_F(ThroughTheHost, EveryReplacementRowIsFoundInASentence) {
     std::ifstream in(std::string(std::getenv("FERROLINT_SOURCE_DIR")) + "/data/rules/system-replace.tsv");
     ASSERT_TRUE(in);
