@@ -153,6 +153,8 @@ bool StyleConverter::convertPhrase(bool politeStyle, const PhraseIterator& phras
 bool StyleConverter::runDescriptor(int index) {
     const StyleDescriptor& descriptor = kDescriptors[index];
     if (descriptor.polite != polite_) return false;
+    // Speech quoted before と keeps its speaker's style: 「ありがとうございます」と頭を下げた.
+    if (endsQuotedSpeech()) return false;
     if (descriptor.sentenceEndTest != nullptr && !(this->*descriptor.sentenceEndTest)()) return false;
     if (!element_ && rule_ != nullptr) element_.reset(rule_->createElement());
     element_->reason = ruleMessage("StyleFunc", polite_ ? "reason.polite" : "reason.plain");
@@ -401,7 +403,58 @@ bool StyleConverter::clauseGoesOnAfterComma() const {
     const Morpheme& particle = end_.at(1);
     if (!has(particle, kClassBase, 0x0200)) return false;
     const std::u16string& t = particle.text();
-    return !(t == u"が" || t == u"から" || t == u"けど" || t == u"けれど" || t == u"けれども");
+    return !(t == u"が" || t == u"から");
+}
+
+bool StyleConverter::subordinateClause() const {
+    const Morpheme& particle = end_.at(1);
+    if (!(has(particle, kClassBase, 0x0200) && has(particle, kClassParticle, 0x8000))) return false;
+    const std::u16string& t = particle.text();
+    return t == u"と" || t == u"ので" || t == u"のに" || t == u"けれども" || t == u"けれど" || t == u"けど" ||
+           t == u"ば" || t == u"なら";
+}
+
+StyleConverter::Parenthesis StyleConverter::parenthesisAfter() const {
+    PhraseIterator q = phrase_;
+    auto skipBlanks = [](PhraseIterator& it) {
+        while (!it.isLast() && (*it).firstMorpheme().posCode() == pos::kSpace) it = it + 1;
+    };
+    if (q.isLast()) return Parenthesis::kNone;
+    q = q + 1;
+    skipBlanks(q);
+    const std::u16string& open = (*q).firstMorpheme().text();
+    if (!(open == u"(" || open == u"（" || open == u"[" || open == u"［")) return Parenthesis::kNone;
+    int depth = 0;
+    for (;; q = q + 1) {
+        for (std::uint32_t i = 0; i < (*q).morphemeCount(); ++i) {
+            const std::u16string& t = (*q).morphemeAt(i).text();
+            if (t == u"(" || t == u"（" || t == u"[" || t == u"［") ++depth;
+            if (t == u")" || t == u"）" || t == u"]" || t == u"］") --depth;
+        }
+        if (depth <= 0 || q.isLast()) break;
+    }
+    if (q.isLast()) return Parenthesis::kEndsSentence;
+    q = q + 1;
+    skipBlanks(q);
+    const Morpheme& next = (*q).firstMorpheme();
+    const std::u16string& t = next.text();
+    const bool end = has(next, kClassBase, 0x0040) || next.posCode() == pos::kSymbolPeriod || t == u"?" || t == u"!";
+    return end ? Parenthesis::kEndsSentence : Parenthesis::kGoesOn;
+}
+
+bool StyleConverter::endsQuotedSpeech() const {
+    PhraseIterator q = phrase_;
+    // Punctuation the quotation may close with: 「…ます。」と, 「…か？」と.
+    do {
+        if (q.isLast()) return false;
+        q = q + 1;
+    } while (has((*q).firstMorpheme(), kClassBase, 0x0040));
+    const Morpheme& bracket = (*q).firstMorpheme();
+    if (!(bracket.text() == u"」" || bracket.text() == u"』")) return false;
+    if ((*q).morphemeCount() == 1 && q.isLast()) return false;
+    const Morpheme& quotative = (*q).morphemeCount() > 1 ? (*q).morphemeAt(1) : q[1].firstMorpheme();
+    const std::u16string& t = quotative.text();
+    return has(quotative, kClassBase, 0x0200) && (t == u"と" || t == u"って" || t == u"とか");
 }
 
 bool StyleConverter::plainFormGoesOn() const {
@@ -426,7 +479,11 @@ bool StyleConverter::copulaEndTest() const {
     const Morpheme& e = *end_;
     const Morpheme& e1 = end_.at(1);
     const Morpheme& e2 = end_.at(2);
-    if (clauseGoesOnAfterComma() || plainFormGoesOn() || endsNumberedHeading()) return false;
+    if (clauseGoesOnAfterComma() || subordinateClause() || plainFormGoesOn() ||
+        parenthesisAfter() == Parenthesis::kGoesOn ||
+        endsNumberedHeading()) {
+        return false;
+    }
     if (!phrase_.isLast()) {
         const Morpheme& n = phrase_[1].firstMorpheme();
         if (!has(n, kClassBase, 0x00E8)) return false;
@@ -448,7 +505,7 @@ bool StyleConverter::copulaEndTest() const {
         return true;
     }
     if (!((has(e, kClassConjugationForm, 0x0020) || sou) && isEndLastOfPhrase())) return false;
-    if (phrase_.isLast()) return true;
+    if (phrase_.isLast() || parenthesisAfter() == Parenthesis::kEndsSentence) return true;
     PhraseIterator q = phrase_ + 1;
     bool skipped = false;
     if ((*q).posCode() == 42) {
