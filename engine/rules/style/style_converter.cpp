@@ -561,13 +561,15 @@ std::vector<std::u16string> soundChangeKana(const Morpheme& stem, const Morpheme
           has(ending, kClassConjugationForm, 0x0002))) {
         return kana;
     }
-    if (has(ending, kClassConjugationRow, 0x88E0)) {
+    // The analyser's ending kana (っ, ん) serve every row, so their code carries none: the stem's row stands in.
+    const std::uint16_t row = ending.conjugationRow() != 0 ? ending.conjugationRow() : stem.conjugationRow();
+    if ((row & 0x88E0) != 0) {
         const std::pair<std::uint32_t, const char16_t*> ids[] = {
             {0x4300, u"い"}, {0x4301, u"ち"}, {0x4302, u"り"}, {0x4304, u"い"}, {0x4303, u"き"}};
         for (const auto& [id, k] : ids) {
             if (stem.hasWordId(id)) kana.emplace_back(k);
         }
-    } else if (has(ending, kClassConjugationRow, 0x0300)) {
+    } else if ((row & 0x0300) != 0) {
         if (stem.hasWordId(0x4305)) kana.emplace_back(u"び");
         if (stem.hasWordId(0x4306)) kana.emplace_back(u"み");
     }
