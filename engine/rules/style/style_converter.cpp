@@ -165,7 +165,56 @@ bool StyleConverter::runDescriptor(int index) {
     element_->text =
         text != nullptr ? std::u16string(text, std::min(range.length, phrase_.restLength())) : std::u16string();
     if (matchRows(descriptor.rows())) return true;
+    if (index == 2 && !suppress_ && matchSplitHonorificNoun(descriptor.rows())) return true;
     return !suppress_;
+}
+
+bool StyleConverter::matchSplitHonorificNoun(std::span<const style::ConversionRow> rows) {
+    const Morpheme& noun = end_.at(-2);
+    const std::u16string& text = noun.text();
+    if (!end_.at(-1).hasWordId(0x1301) || !has(noun, kClassBase, 0x8000) || !noun.hasWordId(0x2401) ||
+        text.size() < 3 || text[0] != u'お') {
+        return false;
+    }
+    const char16_t last = text.back();
+    const std::uint32_t kana = kanaClass(last);
+    const int vowel = static_cast<int>(kana & 15);
+    if (kana == 0 || (vowel != 2 && vowel != 4)) return false;
+    MORPHINFO prefix;
+    prefix.assign(pos::kPrefixO, u"お");
+    MORPHINFO stem;
+    MORPHINFO ending;
+    stem.setClass(kClassBase, 0x4000);
+    ending.setClass(kClassBase, 0x1000);
+    ending.setClass(kClassConjugationForm, 0x0040);
+    if (vowel == 2) {  // お待ち: a five-step stem and its continuative kana
+        const std::uint16_t row = kanaGyouBit(last);
+        if (row == 0) return false;
+        stem.setText(text.substr(1, text.size() - 2));
+        ending.setText(std::u16string(1, last));
+        for (MORPHINFO* m : {&stem, &ending}) {
+            m->setClass(kClassConjugationType, 0x8000);
+            m->setClass(kClassConjugationRow, row);
+        }
+    } else {  // お見せ: a one-step stem, its continuative the stem itself
+        stem.setText(text.substr(1));
+        stem.setClass(kClassConjugationType, 0x4000);
+        ending.setClass(kClassConjugationType, 0x4000);
+    }
+    const Morpheme* null = &NullMorpheme::instance();
+    std::vector<const Morpheme*> array{null};
+    std::size_t endIndex = 0;
+    for (MorphemeCursor c = start_; c.isValid(); ++c) {
+        if (&*c == &noun) {
+            array.insert(array.end(), {&prefix, &stem, &ending});
+        } else {
+            array.push_back(&*c);
+        }
+        if (c == end_) endIndex = array.size() - 1;
+    }
+    array.push_back(null);
+    if (endIndex == 0) return false;
+    return runOverArray(array, endIndex, nullptr, rows);
 }
 
 bool StyleConverter::rowMatches(const style::ConversionRow& row) const {

@@ -180,6 +180,9 @@ private:
     bool gozaruCase(const MorphemeCursor& at, std::uint32_t formMask, const char16_t* ending, const SentenceTail& tail,
                     bool& handled);
     bool matchWithAddedU(std::span<const style::ConversionRow> rows);
+    // The analyser gives some honorific requests as one noun (お待ち, お越し + ください) where the request rows
+    // expect お, a verb stem and its continuative: the rows run again over a copy split that way.
+    bool matchSplitHonorificNoun(std::span<const style::ConversionRow> rows);
     bool rowMatches(const style::ConversionRow& row) const;
     // Runs action with start and end in array mode over the given array; restores both afterwards.
     bool runOverArray(const std::vector<const Morpheme*>& array, std::size_t endIndex, style::RowAction action,

@@ -108,8 +108,9 @@ inline const EndToEndCase kEndToEndCases[] = {
     // A verbal noun before ください without して: no row rewrites it.
     {"これを参照下さい。", 2, 0, {"3+5 参照下さい →"}},
     {"水をください。", 2, 0, {"2+4 ください → くれ"}},
-    // A polite request no row rewrites is reported without candidates.
-    {"お待ちください。", 2, 0, {"0+7 お待ちください →"}},
+    // The analyser gives お待ち as one noun: the rows read it as お, 待 and ち.
+    {"お待ちください。", 2, 0, {"0+7 お待ちください → 待ってくれ | 待て"}},
+    {"しばらくお待ちください。", 2, 0, {"4+7 お待ちください → 待ってくれ | 待て"}},
     {"早く書け。", 1, 0, {"2+2 書け → 書きなさい | 書いてください | 書いて下さい"}},
     {"ここに書いてください。", 1, 0, {}},
     {"すみません。", 2, 0, {"0+5 すみません → すまない"}},
