@@ -529,8 +529,7 @@ bool StyleConverter::copulaEndTest() const {
     const Morpheme& e1 = end_.at(1);
     const Morpheme& e2 = end_.at(2);
     if (clauseGoesOnAfterComma() || subordinateClause() || plainFormGoesOn() ||
-        parenthesisAfter() == Parenthesis::kGoesOn ||
-        endsNumberedHeading()) {
+        parenthesisAfter() == Parenthesis::kGoesOn || endsNumberedHeading()) {
         return false;
     }
     if (!phrase_.isLast()) {
