@@ -1,5 +1,6 @@
 // ferrolint-register [--user] [--unregister] LIBRARY: registers (or unregisters) an in-process component server
-// in the settings store, by loading it from its absolute path and calling its registration entry point.
+// in the settings store, by loading it from its absolute path and calling its registration entry point, and
+// says which store it wrote.
 //
 // A server registers itself for the whole machine; with --user its entries go to the current user's store
 // instead (a user's own installation). Unregistering also takes away the values that the server's registration
@@ -29,8 +30,10 @@ using ferro::platform::RegistryScope;
 using ferro::platform::RegistryStatus;
 using RegistrationFunction = std::int32_t (*)();
 
-int usage() {
-    std::cerr << "usage: ferrolint-register [--user] [--unregister] LIBRARY\n";
+constexpr const char* kUsage = "usage: ferrolint-register [--user] [--unregister] LIBRARY";
+
+int usage(const std::string& problem) {
+    std::cerr << "ferrolint-register: " << problem << " (" << kUsage << ")\n";
     return 2;
 }
 
@@ -119,19 +122,27 @@ int main(int argc, char** argv) {
     std::string path;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::cout << kUsage << "\n"
+                      << "Registers the component server LIBRARY (e.g. build/lib/liborvika.so) in the machine's settings\n"
+                         "store ($FERROLINT_REGISTRY_DIR/machine.json, else /etc/ferrolint/registry/machine.json), or\n"
+                         "with --user in the current user's ($FERROLINT_REGISTRY_DIR/user.json, else\n"
+                         "$XDG_CONFIG_HOME/ferrolint/registry/user.json), so that the checking service finds it.\n";
+            return 0;
+        }
         if (arg == "--unregister") {
             unregister = true;
         } else if (arg == "--user") {
             user = true;
         } else if (!arg.empty() && arg[0] == '-') {
-            return usage();
+            return usage("unknown option " + arg);
         } else if (path.empty()) {
             path = arg;
         } else {
-            return usage();
+            return usage("one LIBRARY only");
         }
     }
-    if (path.empty()) return usage();
+    if (path.empty()) return usage("name the LIBRARY");
 
     std::error_code ec;
     const fs::path absolute = fs::absolute(path, ec);
@@ -153,9 +164,12 @@ int main(int argc, char** argv) {
     }
     const RegistryScope scope = user ? RegistryScope::currentUser : RegistryScope::machine;
     ferro::platform::registryRedirectMachineToUser(user);
+    const std::string store = ferro::platform::registryFile(scope).string();
     if (!unregister) {
         const std::int32_t hr = function();
-        return hr < 0 ? failed(absolute, entry, hr) : 0;
+        if (hr < 0) return failed(absolute, entry, hr);
+        std::cout << "registered " << absolute.string() << " in the settings store " << store << "\n";
+        return 0;
     }
 
     const auto registration = library.function<RegistrationFunction>("DllRegisterServer", &error);
@@ -170,9 +184,10 @@ int main(int argc, char** argv) {
     bool removed = false;
     const RegistryStatus status = ferro::platform::registryRemoveIfEmpty(scope, removed);
     if (status != RegistryStatus::ok) {
-        std::cerr << ferro::platform::registryFile(scope).string() << ": "
-                  << ferro::platform::registryStatusText(status) << "\n";
+        std::cerr << store << ": " << ferro::platform::registryStatusText(status) << "\n";
         return 1;
     }
+    std::cout << "unregistered " << absolute.string() << " in the settings store " << store
+              << (removed ? " (removed: nothing was left in it)" : "") << "\n";
     return 0;
 }
