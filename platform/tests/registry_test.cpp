@@ -338,6 +338,7 @@ TEST_F(RegistryTest, WritersRacingARemovalLoseNothing) {
   std::vector<RegistryValueInfo> values;
   const RegistryStatus listed = registryListValues(kUser, kKey, values);
   EXPECT_TRUE(listed == RegistryStatus::notFound || (listed == RegistryStatus::ok && values.empty()));
+}
 
 TEST_F(RegistryTest, WritersKilledAtRandomMomentsLeaveAWholeFileAndNoTemporaryAfterTheNextWrite) {
   // Each writer reports a value as written (one byte on a pipe) only after registryWrite answered ok.
