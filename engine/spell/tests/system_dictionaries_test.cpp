@@ -33,16 +33,19 @@ TEST(SystemSpellingDictionaries, HoldEveryWordOfTheListsWithinTheBlockLimit) {
     SpellDictionary english;
     ASSERT_EQ(english.open(dataFile("ZMENG2.DSS"), SpellDictionary::Mode::read), kCodeOk);
     EXPECT_LE(english.blockCount(), kMaxBlocks);
-    for (const char* list : {"/usr/share/dict/american-english", "/usr/share/dict/british-english"}) {
+    for (const char* list : {"/usr/share/dict/american-english-large", "/usr/share/dict/british-english-large"}) {
         std::string text;
         ASSERT_TRUE(ferro::platform::readFile(list, text)) << list;
         const std::vector<std::string> words = asciiWords(text);
-        EXPECT_GT(words.size(), 90000u);
+        EXPECT_GT(words.size(), 150000u);
         std::size_t missing = 0;
         for (const std::string& word : words)
             if (!holds(english, word)) ++missing;
         EXPECT_EQ(missing, 0u) << list;
     }
+    // The computing vocabulary, names with inner capitals in their own form.
+    for (const char* word : {"fetchmail", "datagram", "systemd", "PostScript", "LaTeX", "perl"})
+        EXPECT_TRUE(holds(english, word)) << word;
     SpellDictionary names;
     ASSERT_EQ(names.open(dataFile("ZMJPNNM.DSS"), SpellDictionary::Mode::read), kCodeOk);
     for (const char* name : {"Tokyo", "Shinjuku", "Osaka", "Kyoto", "Yokohama", "Sapporo", "Tanaka", "Suzuki"})
@@ -112,7 +115,6 @@ TEST(SystemSpellingDictionaries, CheckRealText) {
 TEST(SystemSpellingDictionaries, CandidatesOfCommonMisspellings) {
     static const std::pair<const char*, const char*> kCases[] = {
         {"abberation", "aberration"},
-        {"accidently", "accidentally"},
         {"acquaintence", "acquaintance"},
         {"adresses", "addresses"},
         {"agression", "aggression"},
@@ -143,7 +145,6 @@ TEST(SystemSpellingDictionaries, CandidatesOfCommonMisspellings) {
         {"greatful", "grateful"},
         {"happended", "happened"},
         {"harrassment", "harassment"},
-        {"hight", "height"},
         {"humourous", "humorous"},
         {"ignorence", "ignorance"},
         {"intresting", "interesting"},
