@@ -10,6 +10,7 @@
 #include "engine/spell/spell_dictionary.h"
 #include "engine/spell/spell_engine.h"
 #include "engine/spell/spell_format.h"
+#include "platform/codec.h"
 #include "platform/fs.h"
 #include "platform/system.h"
 
@@ -89,6 +90,7 @@ TEST(SystemSpellingDictionaries, CheckRealText) {
         std::string out;
         while (ExecSpellCheck(kSplModeAll, &t, &param) == 0 && param.resultState != 1) {
             if (param.resultState != 2 || ExecSpellCheck(kSplModeCandidates, &t, &param) != 0) continue;
+            if (param.kind == kKindCorrect) continue;  // as the engine's caller: no finding after all
             out += (out.empty() ? "" : " ") + std::to_string(param.kind) + ":" + param.word;
             if (param.candidateCount) out += std::string(">") + param.candidates;
         }
@@ -106,6 +108,35 @@ TEST(SystemSpellingDictionaries, CheckRealText) {
     EXPECT_EQ(findings("the color"), "4:color>colour");
     EXPECT_EQ(findings("Mr. Smith arrived at 3 p.m. with his dogs' toys, e.g. balls."), "");
     EXPECT_EQ(findings("We could of done it ad hoc."), "10:could of>could have");
+
+    // English words in Japanese technical prose, with the options the host sets (names, capitals, digits,
+    // full-width words and addresses skipped): misspellings found with the right first candidate; program,
+    // format and protocol names, jargon, short commands and identifiers left alone.
+    options[kOptUnifySpelling] = 0;
+    for (int option : {kOptIgnoreInitialCapital, kOptIgnoreAllCapitals, kOptIgnoreDigits, kOptIgnoreFullWidth,
+                       kOptIgnoreInternet})
+        options[option] = 1;
+    const struct {
+        const char16_t* text;
+        const char* expected;
+    } kJapaneseProse[] = {
+        {u"メールをrecieveする。", "8:recieve>receive"},
+        {u"設定をseperateに保存し、エラーがoccuredした。", "8:seperate>separate 9:occured>occurred"},
+        {u"実行enviromentを用意する。", "8:enviroment>environment"},
+        {u"これはteh例です。", "8:teh>the"},
+        {u"ファイルをsaveしてからopenします。", ""},
+        {u"PostScriptとLaTeXで組版し、fetchmailでメールを取る。", ""},
+        {u"datagramをsystemdのsocketで受ける。", ""},
+        {u"IDsとMHzを表示し、cdとpsを実行する。", ""},
+        {u"sourcefileとmirrordirを設定する。", ""},
+        // A slip of the shift key is still reported; the candidate takes the word's capitals as the rebuild
+        // rule gives them.
+        {u"THe値を返す。", "6:THe>THE"},
+    };
+    for (const auto& c : kJapaneseProse) {
+        const std::string text = ferro::platform::toCp932(c.text);
+        EXPECT_EQ(findings(text), c.expected) << ferro::platform::toUtf8(c.text);
+    }
     SplCloseDic(&param);
     SplCheckTerm(&param);
 }
