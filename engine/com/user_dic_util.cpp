@@ -12,6 +12,7 @@
 #include "engine/foundation/path_utils.h"
 #include "engine/foundation/result_codes.h"
 #include "engine/ruledic/rule_dic.h"
+#include "engine/userdic/input_method_settings.h"
 #include "engine/userdic/older_dictionary.h"
 #include "engine/userdic/word_list_file.h"
 #include "platform/codec.h"
@@ -156,8 +157,7 @@ HRESULT CUserDicUtil::Invoke(DISPID id, REFIID, LCID, std::uint16_t flags, DISPP
 }
 
 HRESULT CUserDicUtil::EnumConnectionPoints(IEnumConnectionPoints** out) {
-    if (out) *out = nullptr;
-    return E_NOTIMPL;
+    return enumConnectionPoints({&events_}, out);
 }
 
 HRESULT CUserDicUtil::FindConnectionPoint(REFIID riid, IConnectionPoint** out) {
@@ -281,9 +281,17 @@ bool CUserDicUtil::setPath(const std::u16string& id, const std::u16string& path,
 
 HRESULT CUserDicUtil::SetDicPath(BSTR id, BSTR dicPath, BSTR password) {
     const std::u16string identifier(bstrView(id)), path(bstrView(dicPath));
+    const std::u16string previousPath = isProofDicID(identifier) ? engine_.dicPath(identifier) : std::u16string();
+    const std::u16string previousPassword = engine_.password();
     if (!setPath(identifier, path, std::u16string(bstrView(password)))) return reportLastError();
-    if (owner_ && owner_->engine()) owner_->engine()->setDictionaryPath(dictionaryIdByName(identifier), path);
-    return S_OK;
+    if (!owner_) return S_OK;
+    // The proofreading engine must take the path too; when it refuses, the utility keeps what it had and the
+    // refusal is the answer.
+    const HRESULT hr = owner_->setEngineDicPath(identifier, path);
+    if (succeeded(hr)) return S_OK;
+    engine_.setDicPath(identifier, previousPath);
+    engine_.setPassword(previousPassword);
+    return report(hr);
 }
 
 HRESULT CUserDicUtil::GetDicPath(BSTR id, BSTR* dicPath) {
@@ -805,8 +813,16 @@ HRESULT CUserDicUtil::GetUserDicVer(BSTR dicPath, uint32_t* ver) {
 HRESULT CUserDicUtil::GetNuvikUserDicName(BSTR* nuvikDicPath) {
     if (!nuvikDicPath) return report(E_POINTER);
     *nuvikDicPath = nullptr;
-    // The input-method library keeps no notion of a current user dictionary here: none is configured.
-    return S_OK;
+    std::u16string path;
+    switch (queryNuvikUserDic(path)) {
+        case NuvikUserDicAnswer::unavailable: return E_FAIL;  // no error object: the library is not there
+        case NuvikUserDicAnswer::refused: return S_FALSE;
+        case NuvikUserDicAnswer::none: return S_OK;
+        case NuvikUserDicAnswer::outOfMemory: return report(E_OUTOFMEMORY);
+        case NuvikUserDicAnswer::found: break;
+    }
+    *nuvikDicPath = bstrAlloc(path);
+    return *nuvikDicPath ? S_OK : report(E_OUTOFMEMORY);
 }
 
 HRESULT CUserDicUtil::GetErrorInfo(IUnknown** errorInfo) {

@@ -166,7 +166,7 @@ bool ZmProofDicUT::runWordListBatch(WordListBatch kind, const std::u16string& di
                                      (kind != WordListBatch::append || sourceName.empty());
                     const uint32_t warning = kind == WordListBatch::append &&
                                                      reader.getLastError() == userdic::kWordListCostIgnored
-                                                 ? userdic::kWordListCostIgnored
+                                                 ? static_cast<uint32_t>(userdic::kWordListCostIgnored)
                                                  : 0;
                     handleWord(std::move(record), raw, warning);
                 }

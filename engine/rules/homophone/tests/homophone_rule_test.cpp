@@ -203,7 +203,9 @@ TEST(KyokiEntryParse, EveryLengthAndCountIsBoundedByTheRecord) {
         KyokiEntry entry;
         EXPECT_EQ(entry.parse(nullptr, bytes.data(), &record), c.parses) << c.name;
         EXPECT_EQ(entry.word(), u"意") << c.name;
-        if (c.parses) EXPECT_EQ(entry.list2a().count, c.listCount) << c.name;
+        if (c.parses) {
+            EXPECT_EQ(entry.list2a().count, c.listCount) << c.name;
+        }
     }
     // Synonym ids of the reserved ranges are left out.
     std::vector<uint8_t> bytes(2, 0);
