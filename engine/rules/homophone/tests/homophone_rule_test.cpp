@@ -203,7 +203,9 @@ TEST(KyokiEntryParse, EveryLengthAndCountIsBoundedByTheRecord) {
         KyokiEntry entry;
         EXPECT_EQ(entry.parse(nullptr, bytes.data(), &record), c.parses) << c.name;
         EXPECT_EQ(entry.word(), u"意") << c.name;
-        if (c.parses) EXPECT_EQ(entry.list2a().count, c.listCount) << c.name;
+        if (c.parses) {
+            EXPECT_EQ(entry.list2a().count, c.listCount) << c.name;
+        }
     }
     // Synonym ids of the reserved ranges are left out.
     std::vector<uint8_t> bytes(2, 0);
@@ -233,7 +235,7 @@ TEST(TrailingParticle, TheParticleThatEndsTheTail) {
         {"\xB6\xDE", 0x80000000u},    // ガ
         {"\xA6", 0x40000000u},        // ヲ
         {"\xA6\xA4", 0x40000000u},    // ヲ、
-        {"\xC6\xCA", 0x400000u},      // ニハ: ハ ends it
+        {"\xC6\xCA", 0x20000000u},    // ニハ: ニ comes first in the particle table
         {"\xC3\xDE", 0x4000000u},     // デ
         {"\xCF\xC3\xDE", 0x100000u},  // マデ (before デ)
         {"\xB2", 0u},                 // イ: an ending, no particle
