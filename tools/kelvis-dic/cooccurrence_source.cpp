@@ -336,10 +336,12 @@ bool buildKeys(const std::vector<Example>& examples, const std::vector<CategoryW
     auto entryFor = [&](const SourceWord& word, std::string& key, std::u16string& stem) -> PendingEntry& {
         stemOf(word, stem, key);
         auto& entries = pending[key];
+        // A noun and a verb of one stem (勧め, 勧める) are two entries: the clause's class picks one.
+        const std::array<uint8_t, 19> features = featuresOf(word);
         for (auto& e : entries) {
-            if (e.stem == stem) return e;
+            if (e.stem == stem && (e.features[15] != 0) == (features[15] != 0)) return e;
         }
-        PendingEntry entry{stem, featuresOf(word), {}, 0};
+        PendingEntry entry{stem, features, {}, 0};
         auto c = byWord.find(word.word);
         if (c != byWord.end()) {
             entry.fields.synonyms = c->second->groups;
@@ -356,6 +358,7 @@ bool buildKeys(const std::vector<Example>& examples, const std::vector<CategoryW
         std::u16string stem;
         entryFor(c.word, key, stem);
     }
+    uint16_t ownKey = 0xF001;  // keys of words without a group (above the groups' numbers)
     const std::map<std::u16string, bool> caseParticles = {
         {u"が", true}, {u"を", true}, {u"に", true}, {u"へ", true}, {u"と", true}, {u"で", true},
         {u"から", true}, {u"より", true}, {u"まで", true}, {u"は", true}, {u"も", true}};
@@ -383,7 +386,10 @@ bool buildKeys(const std::vector<Example>& examples, const std::vector<CategoryW
             kind = wb.wordClass == WordClass::suruNoun ? 5 : isPredicate(wb) ? 4 : 0;
         } else if ((side || na) && isPredicate(wa) && isNoun(wb) && (b.category != 0 || a.category != 0)) {
             kind = 5;
-        } else if (na && isNoun(wa) && isNoun(wb) && a.category != 0) {
+        } else if (na && isNoun(wa) && isNoun(wb)) {
+            // What follows a plain noun's clause is only read as a pattern: a な-word without a group gets
+            // a key of its own for it.
+            if (a.category == 0) a.fields.keys[5] = a.fields.keys[5] != 0 ? a.fields.keys[5] : ownKey++;
             kind = 10;
         }
         const int asked = example.relation;
@@ -439,8 +445,8 @@ bool buildKeys(const std::vector<Example>& examples, const std::vector<CategoryW
                 }
                 break;
             case 10:
-                a.fields.keys[5] = a.category;
-                addOnce(b.fields.items[7], patternItem(a.category, "\xC5"));
+                if (a.fields.keys[5] == 0) a.fields.keys[5] = a.category;
+                addOnce(b.fields.items[7], patternItem(a.fields.keys[5], "\xC5"));
                 break;
             default:
                 break;
