@@ -87,7 +87,13 @@ def main():
                 continue
             members.append((key, item["bunya"]))
         names = {m[0] for m in members}
-        if len(names) < 2 or len(names) > MAX_GROUP or not (names & used):
+        if len(names) < 2:
+            # A group of one word says nothing of other words, but its subject fields still do.
+            for word, fields in members:
+                if word in used and fields:
+                    rows.setdefault(word, [[], set()])[1].update(fields)
+            continue
+        if len(names) > MAX_GROUP or not (names & used):
             continue
         readings = [known[m][0] for m in names]
         if len(readings) != len(set(readings)):
@@ -107,7 +113,7 @@ def main():
     for word in sorted(rows):
         reading, cls = known[word]
         gids, fields = rows[word]
-        print("\t".join([word, reading, cls, ",".join(str(g) for g in gids), ",".join(sorted(fields)) or "-"]))
+        print("\t".join([word, reading, cls, ",".join(str(g) for g in gids) or "-", ",".join(sorted(fields)) or "-"]))
     return 0
 
 

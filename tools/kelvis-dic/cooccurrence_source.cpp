@@ -275,7 +275,7 @@ bool readCategories(std::istream& in, const std::string& fileName, std::vector<C
         std::u16string stem;
         std::string key;
         if (!stemOf(entry.word, stem, key)) return fail("the word does not end as its class needs");
-        std::stringstream groups(fields[3]);
+        std::stringstream groups(fields[3] == "-" ? std::string() : fields[3]);
         for (std::string group; std::getline(groups, group, ',');) {
             if (group.empty() || group.find_first_not_of("0123456789") != std::string::npos || group.size() > 5 ||
                 std::stoul(group) == 0 || std::stoul(group) > 0xFFFF) {
@@ -345,7 +345,13 @@ bool buildKeys(const std::vector<Example>& examples, const std::vector<CategoryW
         auto c = byWord.find(word.word);
         if (c != byWord.end()) {
             entry.fields.synonyms = c->second->groups;
-            if (!c->second->groups.empty()) entry.category = c->second->groups.front();
+            if (!c->second->groups.empty()) {
+                // The group is the word's key in every field, so that a relation with one word of the group
+                // holds for the others; a second group is key 1.
+                entry.category = c->second->groups.front();
+                entry.fields.keys.fill(entry.category);
+                entry.fields.keys[1] = c->second->groups.size() > 1 ? c->second->groups[1] : 0;
+            }
             for (const std::string& field : c->second->fields) entry.fields.classCodes.push_back(classCodes.at(field));
         }
         entries.push_back(entry);
@@ -381,7 +387,8 @@ bool buildKeys(const std::vector<Example>& examples, const std::vector<CategoryW
         if ((no || side) && isNoun(wa) && isNoun(wb) && (a.category != 0 || b.category != 0)) {
             kind = 3;
         } else if (caseParticle && isNoun(wa) && a.category != 0) {
-            kind = 6;
+            // A predicate after the noun is also tested on its own ending; a noun is not.
+            kind = wb.wordClass == WordClass::noun ? 5 : 6;
         } else if (caseParticle && isNoun(wa) && b.category != 0) {
             kind = wb.wordClass == WordClass::suruNoun ? 5 : isPredicate(wb) ? 4 : 0;
         } else if ((side || na) && isPredicate(wa) && isNoun(wb) && (b.category != 0 || a.category != 0)) {
@@ -433,9 +440,8 @@ bool buildKeys(const std::vector<Example>& examples, const std::vector<CategoryW
                 addOnce(a.fields.items[4], valueItem(b.category, value));
                 break;
             case 5:
-                if (isNoun(wa)) {
-                    b.fields.keys[2] = b.category;
-                    addOnce(a.fields.items[2], twoValueItem(b.category, 0, value));
+                if (caseParticle && a.category != 0) {
+                    addOnce(b.fields.items[2], twoValueItem(a.category, value, 0));
                 } else if (b.category != 0) {
                     b.fields.keys[2] = b.category;
                     addOnce(a.fields.items[2], twoValueItem(b.category, 0, value));

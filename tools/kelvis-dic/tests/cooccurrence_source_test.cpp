@@ -138,10 +138,12 @@ TEST(KelvisDic, CategoriesBecomeKeysAndItemLists) {
         EXPECT_GE(i, 0) << key;
         return dictionary.keys()[static_cast<std::size_t>(std::max(i, 0))].entries.front();
     };
-    // 距離: key 3 (0x02) and the synonym ids (0x200); 300 = 0x012C.
-    EXPECT_EQ(entry("\xB7\xAE\xD8").part1, std::string("\x02\x02\x01\x2C\x01\x01\x2C", 7));
-    // 道のり: an entry of its own with the group's synonym id, though no example names it.
-    EXPECT_EQ(entry("\xD0\xC1\xC9\xD8").part1, std::string("\x00\x02\x01\x01\x2C", 5));
+    // 距離: its group (300 = 0x012C) as keys 0, 2, 3, 4 and 5 and as its synonym id.
+    const std::string group("\x01\x2C", 2);
+    const std::string keysAndSynonym = std::string("\x8A\x8A") + group + group + group + group + group + "\x01" + group;
+    EXPECT_EQ(entry("\xB7\xAE\xD8").part1, keysAndSynonym);
+    // 道のり: an entry of its own with the same keys, though no example names it.
+    EXPECT_EQ(entry("\xD0\xC1\xC9\xD8").part1, keysAndSynonym);
     // 測: items 3 with 300, を (and は, も) first, the later clause's ending second; and the direct example.
     const kelvis::DictionaryEntry& hakaru = entry("\xCA\xB6");
     EXPECT_EQ(hakaru.part1, std::string("\x01\x00\x01\x01\x2C\x40\x61\x00\x00\x07\x00", 11));
