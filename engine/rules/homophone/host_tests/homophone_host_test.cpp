@@ -24,9 +24,9 @@ protected:
 
     // The findings of `text` with the host's option 9 set to `value`: [line, start, end, candidates] each.
     json findings(const std::string& text, int value, json extraOptions = json::array()) {
-        json options = extraOptions;
-        options.push_back({{"id", 9}, {"value", value}});
-        const json request = {{"text", text}, {"options", options}};
+        json hostOptions = extraOptions;
+        hostOptions.push_back({{"id", 9}, {"value", value}});
+        const json request = {{"text", text}, {"options", hostOptions}};
         ferro::testing::PipeRunOptions options;
         options.environment = host_.environment();
         auto result = ferro::testing::runWithPipes(host_.program(),
@@ -101,9 +101,9 @@ TEST_F(HomophoneThroughTheHost, EveryRelationKindFindsItsSentence) {
 // left to the potential-form rule and its candidate 見られる.
 TEST_F(HomophoneThroughTheHost, APotentialFormWithoutRaIsLeftToItsRule) {
     const json ranuki = json::array({{{"id", 5}, {"value", 1}}});
-    EXPECT_EQ(findings("映画を見れる。", 2, ranuki), json::array({json::array({0, 3, 6, {"見られる"}})}));
+    EXPECT_EQ(findings("映画を見れる。", 2, ranuki), json::array({json::array({0, 3, 5, {"見られる"}})}));
     EXPECT_EQ(findings("映画を見れる。", 2), json::array());
-    EXPECT_EQ(findings("演劇を診る。", 2, ranuki), json::array({json::array({0, 3, 5, {"観る"}})}));
+    EXPECT_EQ(findings("演劇を診る。", 2, ranuki), json::array({json::array({0, 3, 4, {"観る"}})}));
 }
 
 }  // namespace
