@@ -134,6 +134,31 @@ std::string itemFor(uint8_t lead, const std::string& otherKey, const std::u16str
     return item;
 }
 
+// Reads the rows of a tab-separated source: "#" lines and empty lines are passed over; each row goes to
+// onRow(fields, isHeader, fail), where fail(what) records "file:line: what" and answers false.
+template <class OnRow>
+bool readRows(std::istream& in, const std::string& fileName, std::string& error, OnRow onRow) {
+    std::string line;
+    std::size_t number = 0;
+    bool header = false;
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        const auto fail = [&](const std::string& what) {
+            error = fileName + ":" + std::to_string(number) + ": " + what;
+            return false;
+        };
+        if (!onRow(splitTabs(line), !header, fail)) return false;
+        header = true;
+    }
+    if (!header) {
+        error = fileName + ": no header";
+        return false;
+    }
+    return true;
+}
+
 bool isNoun(const SourceWord& w) { return w.wordClass == WordClass::noun || w.wordClass == WordClass::suruNoun; }
 bool isPredicate(const SourceWord& w) { return !isNoun(w); }
 
@@ -190,20 +215,9 @@ uint32_t conditionValue(const Example& example) {
 }
 
 bool readExamples(std::istream& in, const std::string& fileName, std::vector<Example>& examples, std::string& error) {
-    std::string line;
-    std::size_t number = 0;
     std::size_t columns = 0;
-    bool header = false;
-    while (std::getline(in, line)) {
-        ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line[0] == '#') continue;
-        const auto fields = splitTabs(line);
-        auto fail = [&](const std::string& what) {
-            error = fileName + ":" + std::to_string(number) + ": " + what;
-            return false;
-        };
-        if (!header) {
+    return readRows(in, fileName, error, [&](const std::vector<std::string>& fields, bool isHeader, const auto& fail) {
+        if (isHeader) {
             if ((fields.size() != 7 && fields.size() != 8) ||
                 !std::equal(fields.begin(), fields.end(), std::begin(kColumns))) {
                 return fail(
@@ -211,8 +225,7 @@ bool readExamples(std::istream& in, const std::string& fileName, std::vector<Exa
                     "second_reading, second_class (and relation)");
             }
             columns = fields.size();
-            header = true;
-            continue;
+            return true;
         }
         if (fields.size() != columns) return fail(std::to_string(columns) + " columns expected");
         Example example;
@@ -238,34 +251,18 @@ bool readExamples(std::istream& in, const std::string& fileName, std::vector<Exa
             return fail("a word does not end as its class needs, or its key is too long");
         }
         examples.push_back(std::move(example));
-    }
-    if (!header) {
-        error = fileName + ": no header";
-        return false;
-    }
-    return true;
+        return true;
+    });
 }
 
 bool readCategories(std::istream& in, const std::string& fileName, std::vector<CategoryWord>& categories,
                     std::string& error) {
-    std::string line;
-    std::size_t number = 0;
-    bool header = false;
-    while (std::getline(in, line)) {
-        ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line[0] == '#') continue;
-        const auto fields = splitTabs(line);
-        auto fail = [&](const std::string& what) {
-            error = fileName + ":" + std::to_string(number) + ": " + what;
-            return false;
-        };
-        if (!header) {
+    return readRows(in, fileName, error, [&](const std::vector<std::string>& fields, bool isHeader, const auto& fail) {
+        if (isHeader) {
             if (fields.size() != 5 || !std::equal(fields.begin(), fields.end(), std::begin(kCategoryColumns))) {
                 return fail("the header must name the columns word, reading, class, groups, fields");
             }
-            header = true;
-            continue;
+            return true;
         }
         if (fields.size() != 5) return fail("5 columns expected");
         CategoryWord entry;
@@ -291,12 +288,8 @@ bool readCategories(std::istream& in, const std::string& fileName, std::vector<C
         }
         if (entry.groups.empty() && entry.fields.empty()) return fail("a word needs a group or a field");
         categories.push_back(std::move(entry));
-    }
-    if (!header) {
-        error = fileName + ": no header";
-        return false;
-    }
-    return true;
+        return true;
+    });
 }
 
 namespace {

@@ -5,7 +5,7 @@
 // for none). "#" starts a comment line. Each word becomes an example word under the key of its stem's
 // reading. An example becomes a category relation when a word of it has a category (see below), else a
 // direct example of both words; the relation column can ask for one kind (README.md of outside/kelvis).
-// data/cooccurrence/categories.tsv: "word", "reading", "class", "groups", "fields": the synonym groups a
+// data/cooccurrence/categories.tsv: "word", "reading", "class", "groups", "fields" ("-" for none): the synonym groups a
 // word belongs to (their numbers serve as category keys) and its subject fields (they become class codes).
 #pragma once
 

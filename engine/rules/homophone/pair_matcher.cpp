@@ -57,22 +57,19 @@ bool PairMatcher::farPair(const KyokiEntry& a, const KyokiEntry& b) {
 bool PairMatcher::idiomException() const {
     const KyokiEntry& a = *a_;
     const KyokiEntry& b = *b_;
+    // A reading's length without a final character outside the kana (a symbol after the word).
+    const auto kanaLength = [](const std::string& r) {
+        const uint8_t last = r.empty() ? 0xA6 : static_cast<uint8_t>(r.back());
+        return r.size() - (last < 0xA6 || last > 0xE4 ? 1 : 0);
+    };
     const std::string rB = b.query()->reading();
-    std::size_t lenB = rB.size();
-    if (lenB > 0) {
-        const uint8_t last = static_cast<uint8_t>(rB.back());
-        if (last < 0xA6 || last > 0xE4) --lenB;
-    }
+    const std::size_t lenB = kanaLength(rB);
     const std::u16string wB = b.word();
     const std::size_t nB = wB.size();
     const uint32_t kB = b.query()->keyEnd();
     const std::string tail = b.tail();
     const std::string rA = a.query()->reading();
-    std::size_t lenA = rA.size();
-    if (lenA > 0) {
-        const uint8_t last = static_cast<uint8_t>(rA.back());
-        if (last < 0xA6 || last > 0xE4) --lenA;
-    }
+    const std::size_t lenA = kanaLength(rA);
     const std::u16string wA = a.word();
     const std::size_t nA = wA.size();
     const uint32_t kA = a.query()->keyEnd();
