@@ -677,7 +677,7 @@ RegistryStatus registryApply(RegistryScope scope, const std::vector<RegistryChan
           if (found != k.values.end()) {
             found->data = change.data;
           } else {
-            k.values.push_back(Value{change.name, change.data});
+            k.values.push_back(makeValue(change.name, change.data));
           }
         }
         return changed ? RegistryStatus::ok : RegistryStatus::notFound;  // nothing to write

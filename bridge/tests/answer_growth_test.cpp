@@ -18,6 +18,10 @@ std::atomic<std::size_t> g_failFrom{0};
 
 }  // namespace
 
+// The replacements below are the program's allocation functions, so GCC's check that a block from operator new
+// is not given to free() does not apply to them.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
   std::size_t limit = g_failFrom.load();
   if (limit != 0 && size >= limit) throw std::bad_alloc();
@@ -26,6 +30,7 @@ void* operator new(std::size_t size) {
 }
 void operator delete(void* block) noexcept { std::free(block); }
 void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+#pragma GCC diagnostic pop
 
 namespace {
 

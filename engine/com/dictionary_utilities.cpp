@@ -136,8 +136,7 @@ HRESULT CSpellDicUtil::Invoke(DISPID id, REFIID, LCID, std::uint16_t flags, DISP
 }
 
 HRESULT CSpellDicUtil::EnumConnectionPoints(IEnumConnectionPoints** out) {
-    if (out) *out = nullptr;
-    return E_NOTIMPL;
+    return enumConnectionPoints({&events_}, out);
 }
 
 HRESULT CSpellDicUtil::FindConnectionPoint(REFIID riid, IConnectionPoint** out) {
@@ -193,9 +192,18 @@ HRESULT CSpellDicUtil::SetDicPath(BSTR id, BSTR dicPath) { return SetDicPath2(id
 
 HRESULT CSpellDicUtil::SetDicPath2(BSTR id, BSTR dicPath, BSTR password) {
     const std::u16string identifier(bstrView(id)), path(bstrView(dicPath));
+    const int index = slotIndex(identifier);
+    const std::u16string previousPath = index >= 0 ? paths_[index] : std::u16string();
+    const std::u16string previousPassword = password_;
     if (!setPath(identifier, path, std::u16string(bstrView(password)))) return reportLastError();
-    if (owner_ && owner_->engine()) owner_->engine()->setDictionaryPath(dictionaryIdByName(identifier), path);
-    return S_OK;
+    if (!owner_) return S_OK;
+    // The proofreading engine must take the path too; when it refuses, the utility keeps what it had and the
+    // refusal is the answer.
+    const HRESULT hr = owner_->setEngineDicPath(identifier, path);
+    if (succeeded(hr)) return S_OK;
+    paths_[index] = previousPath;
+    password_ = previousPassword;
+    return report(hr);
 }
 
 HRESULT CSpellDicUtil::GetDicPath(BSTR id, BSTR* dicPath) {

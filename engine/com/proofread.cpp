@@ -416,6 +416,15 @@ HRESULT CProofread::SetDicPath(BSTR id, BSTR dicPath) {
     return S_OK;
 }
 
+HRESULT CProofread::setEngineDicPath(const std::u16string& identifier, const std::u16string& path) {
+    if (!engine_) return report(E_UNEXPECTED);
+    return zmprf::setEngineDicPath(
+        [this](const std::u16string& id, const std::u16string& file) {
+            return engine_->setDictionaryPath(dictionaryIdByName(id), file);
+        },
+        [this] { return static_cast<int32_t>(reportLastError()); }, identifier, path);
+}
+
 HRESULT CProofread::GetDicPath(BSTR id, BSTR* dicPath) {
     if (!dicPath) return report(E_POINTER);
     *dicPath = nullptr;
@@ -500,8 +509,7 @@ HRESULT CProofread::GetErrorInfo(IUnknown** errorInfo) {
 // ---- connection points, error support, class information ----
 
 HRESULT CProofread::EnumConnectionPoints(IEnumConnectionPoints** out) {
-    if (out) *out = nullptr;
-    return E_NOTIMPL;
+    return enumConnectionPoints({&events_, &propertyNotify_}, out);
 }
 
 HRESULT CProofread::FindConnectionPoint(REFIID riid, IConnectionPoint** out) {

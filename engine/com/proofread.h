@@ -110,6 +110,9 @@ public:
     void cancelRun();
     // Library-internal: the facade (tests hand rule functions to commands through it).
     Proofreader* engine() const { return engine_; }
+    // Library-internal: hands a dictionary path set on one of the utilities to the facade. S_OK, or the
+    // facade's refusal as the engine's error (with its error object).
+    HRESULT setEngineDicPath(const std::u16string& identifier, const std::u16string& path);
 
 private:
     HRESULT report(HRESULT hr);

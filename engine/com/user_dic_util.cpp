@@ -12,6 +12,7 @@
 #include "engine/foundation/path_utils.h"
 #include "engine/foundation/result_codes.h"
 #include "engine/ruledic/rule_dic.h"
+#include "engine/userdic/input_method_settings.h"
 #include "engine/userdic/older_dictionary.h"
 #include "engine/userdic/word_list_file.h"
 #include "platform/codec.h"
@@ -156,8 +157,7 @@ HRESULT CUserDicUtil::Invoke(DISPID id, REFIID, LCID, std::uint16_t flags, DISPP
 }
 
 HRESULT CUserDicUtil::EnumConnectionPoints(IEnumConnectionPoints** out) {
-    if (out) *out = nullptr;
-    return E_NOTIMPL;
+    return enumConnectionPoints({&events_}, out);
 }
 
 HRESULT CUserDicUtil::FindConnectionPoint(REFIID riid, IConnectionPoint** out) {
@@ -281,9 +281,17 @@ bool CUserDicUtil::setPath(const std::u16string& id, const std::u16string& path,
 
 HRESULT CUserDicUtil::SetDicPath(BSTR id, BSTR dicPath, BSTR password) {
     const std::u16string identifier(bstrView(id)), path(bstrView(dicPath));
+    const std::u16string previousPath = isProofDicID(identifier) ? engine_.dicPath(identifier) : std::u16string();
+    const std::u16string previousPassword = engine_.password();
     if (!setPath(identifier, path, std::u16string(bstrView(password)))) return reportLastError();
-    if (owner_ && owner_->engine()) owner_->engine()->setDictionaryPath(dictionaryIdByName(identifier), path);
-    return S_OK;
+    if (!owner_) return S_OK;
+    // The proofreading engine must take the path too; when it refuses, the utility keeps what it had and the
+    // refusal is the answer.
+    const HRESULT hr = owner_->setEngineDicPath(identifier, path);
+    if (succeeded(hr)) return S_OK;
+    engine_.setDicPath(identifier, previousPath);
+    engine_.setPassword(previousPassword);
+    return report(hr);
 }
 
 HRESULT CUserDicUtil::GetDicPath(BSTR id, BSTR* dicPath) {
@@ -345,10 +353,9 @@ HRESULT CUserDicUtil::CreateDic(BSTR dicPath, BSTR title, BSTR summary, BSTR cop
     }
     bool ok = engine_.initMorph() && engine_.createDic(path, std::u16string(bstrView(title)),
                                                        std::u16string(bstrView(summary)),
-                                                       std::u16string(bstrView(copyright)), u"USER");
+                                                       std::u16string(bstrView(copyright)), u"USER", secret);
     const auto [code, unused] = engine_.getLastError();
     engine_.termEdit();
-    if (ok && !secret.empty()) ok = engine_.updateProtection(path, secret);
     if (!ok) {
         engine_.setError(engine_.getLastError().first ? engine_.getLastError().first : code, kAtSource);
         return reportLastError();
@@ -550,6 +557,16 @@ HRESULT CUserDicUtil::ExportText(uint32_t tag, BSTR filePath, BSTR ignoresPath, 
     return longResult(ok, callback.kept());
 }
 
+namespace {
+// A request that failed wrote nothing (the dictionary is written whole at its end, or not at all): the lines its
+// work counted as done are not in the dictionary, so they are counted as failed.
+void countNothingStored(bool ok, int32_t& succeeded, int32_t& failed) {
+    if (ok) return;
+    failed += succeeded;
+    succeeded = 0;
+}
+}  // namespace
+
 HRESULT CUserDicUtil::ImportText(uint32_t tag, BSTR filePath, uint16_t mode, BSTR logPath, uint16_t logOpenMode,
                                  int32_t* countSucceeded, int32_t* countFailed, int32_t* countIgnoreSucceeded,
                                  int32_t* countIgnoreFailed) {
@@ -605,6 +622,8 @@ HRESULT CUserDicUtil::ImportText(uint32_t tag, BSTR filePath, uint16_t mode, BST
                 }
             },
             true);
+        countNothingStored(ok, succeeded, failedCount);
+        countNothingStored(ok, ignoreSucceeded, ignoreFailed);
     }
     counts();
     return longResult(ok, callback.kept());
@@ -684,6 +703,7 @@ HRESULT CUserDicUtil::ImportDic(uint32_t tag, BSTR dicPath, BSTR password, BSTR 
                                                            failedCount, unusedA, unusedB, &callback, 1);
                     },
                     true);
+                countNothingStored(ok, succeeded, failedCount);
             }
         }
     }
@@ -728,6 +748,8 @@ HRESULT CUserDicUtil::ImportDic(uint32_t tag, BSTR dicPath, BSTR password, BSTR 
                     return true;
                 },
                 true);
+            countNothingStored(ok, succeeded, failedCount);
+            countNothingStored(ok, ignoreSucceeded, ignoreFailed);
         }
     }
     for (const std::u16string& temp : {wordTemp, ignoreTemp})
@@ -782,6 +804,7 @@ HRESULT CUserDicUtil::ImportNuvikDic(uint32_t tag, BSTR nuvikDicPath, BSTR logPa
                                                    unusedA, unusedB, &callback, 1);
             },
             true);
+        countNothingStored(ok, succeeded, failedCount);
     }
     if (!temp.empty()) ferro::platform::removeFile(osPath(temp));
     writeCount(countSucceeded, succeeded);
@@ -805,8 +828,16 @@ HRESULT CUserDicUtil::GetUserDicVer(BSTR dicPath, uint32_t* ver) {
 HRESULT CUserDicUtil::GetNuvikUserDicName(BSTR* nuvikDicPath) {
     if (!nuvikDicPath) return report(E_POINTER);
     *nuvikDicPath = nullptr;
-    // The input-method library keeps no notion of a current user dictionary here: none is configured.
-    return S_OK;
+    std::u16string path;
+    switch (queryNuvikUserDic(path)) {
+        case NuvikUserDicAnswer::unavailable: return E_FAIL;  // no error object: the library is not there
+        case NuvikUserDicAnswer::refused: return S_FALSE;
+        case NuvikUserDicAnswer::none: return S_OK;
+        case NuvikUserDicAnswer::outOfMemory: return report(E_OUTOFMEMORY);
+        case NuvikUserDicAnswer::found: break;
+    }
+    *nuvikDicPath = bstrAlloc(path);
+    return *nuvikDicPath ? S_OK : report(E_OUTOFMEMORY);
 }
 
 HRESULT CUserDicUtil::GetErrorInfo(IUnknown** errorInfo) {

@@ -215,27 +215,6 @@ private:
     EngineServicesPtr services_;
 };
 
-// A function that is never enabled: the function of a command whose checks are not built yet, so that the
-// command runs its frame (progress, cancellation, status) and reports nothing. A function added to it is
-// taken and deleted, as the caller hands over ownership.
-class InactiveFunction : public ProofFunction {
-public:
-    void add(ProofFunction* function) override { delete function; }
-    void configure(ProofCommand& command, const OptionMap& options) override { (void)command, (void)options; }
-    void release() override {}
-    void notify(EventManager& events) override { (void)events; }
-    bool checkSentence(Construction* sentence, EventManager& events) override {
-        (void)sentence, (void)events;
-        return false;
-    }
-    bool setEnabled(bool enabled) override {
-        (void)enabled;
-        return false;
-    }
-    bool isEnabled() override { return false; }
-    uint32_t needsMorphAnalysis() override { return 0; }
-};
-
 // The normal proofreading command: the suite of the rule roster (and of functions added to it), the English
 // spelling check after each paragraph, and the finding list with its limit "文体コマンド指摘数上限".
 class BuntaiCommand : public ProofCommandImpl<NormalCommandRunner> {
@@ -269,16 +248,6 @@ private:
     counted_ptr<ProofElementManager> findings_;
     counted_ptr<LearningManager> learning_;
     ProofreadResultImpl result_;
-};
-
-// A command whose checks are not built yet: its function is never enabled, so it runs its frame (progress,
-// cancellation, status) and reports nothing.
-class InactiveCommand : public ProofCommandImpl<NormalCommandRunner> {
-public:
-    ProofFunction* buildFunction() override { return new InactiveFunction; }
-
-protected:
-    explicit InactiveCommand(const std::u16string& name) : ProofCommandImpl(name) {}
 };
 
 // Reads an analysed length option: 0, absent or not an integer gives -1, the whole text.

@@ -187,7 +187,7 @@ std::u16string groupKey(const VariationEntry& entry) {
             if (k == -2 || k == -4 || k == -6 || k == -10 || k == -14 || k == -15) key += c;
         }
     }
-    if (key.empty()) key = u"ﾝ";
+    if (key.empty()) key = std::u16string(1, u'ﾝ');
     return key;
 }
 

@@ -85,12 +85,12 @@ bool DoubleArrayTrie::load(const std::vector<uint8_t>& bytes) {
     if (!u32(n) || n < 1 || static_cast<uint64_t>(n) * 8 > bytes.size() - pos) return fail();
     std::vector<int32_t> b(n), c(n);
     for (auto& x : b) {
-        uint32_t v;
+        uint32_t v = 0;
         u32(v);
         x = static_cast<int32_t>(v);
     }
     for (auto& x : c) {
-        uint32_t v;
+        uint32_t v = 0;
         u32(v);
         x = static_cast<int32_t>(v);
     }

@@ -66,11 +66,6 @@ fs::path& folderOverride() {
     return folder;
 }
 
-EngineErrorReporter& errorReporter() {
-    static EngineErrorReporter reporter;
-    return reporter;
-}
-
 std::array<ferro::platform::Library, 5>& loadedLibraries() {
     static std::array<ferro::platform::Library, 5> libraries;
     return libraries;
@@ -234,20 +229,11 @@ bool ensureDirectory(const std::string& path) {
     return ferro::platform::ensureDirectory(fs::path(path));
 }
 
-void setEngineErrorReporter(EngineErrorReporter reporter) {
-    std::lock_guard<std::mutex> lock(stateMutex());
-    errorReporter() = std::move(reporter);
-}
-
 int32_t setEngineDicPath(const std::function<bool(const std::u16string&, const std::u16string&)>& setPath,
-                         const std::u16string& identifier, const std::u16string& path) {
+                         const EngineErrorReporter& report, const std::u16string& identifier,
+                         const std::u16string& path) {
     if (setPath && setPath(identifier, path)) return kHrOk;
-    EngineErrorReporter reporter;
-    {
-        std::lock_guard<std::mutex> lock(stateMutex());
-        reporter = errorReporter();
-    }
-    return reporter ? reporter() : kHrFail;
+    return report ? report() : kHrFail;
 }
 
 }  // namespace zmprf

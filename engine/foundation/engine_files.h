@@ -91,12 +91,12 @@ int32_t GetDefaultDicPathByID(const char16_t* identifier, std::u16string* out);
 // Creates a folder with its missing parents; true when it exists afterwards; false for an empty path.
 bool ensureDirectory(const std::string& path);
 
-// The component layer reports the engine's last error through this hook (it returns the component
-// result); until it is set, failures report kHrFail.
+// How the component layer reports the engine's last error (it gives the component result).
 using EngineErrorReporter = std::function<int32_t()>;
-void setEngineErrorReporter(EngineErrorReporter reporter);
-// Passes a dictionary path to the engine: kHrOk when `setPath` succeeds, else the reporter's result.
+// Passes a dictionary path to the engine: kHrOk when `setPath` succeeds, else what `report` gives for the
+// refusal (kHrFail without a reporter). The proofreading object calls it with its own facade and reporter.
 int32_t setEngineDicPath(const std::function<bool(const std::u16string&, const std::u16string&)>& setPath,
-                         const std::u16string& identifier, const std::u16string& path);
+                         const EngineErrorReporter& report, const std::u16string& identifier,
+                         const std::u16string& path);
 
 }  // namespace zmprf

@@ -680,4 +680,6 @@ int SplCreateUserDic(SplParam* param) {
     return -1;
 }
 
+void SplAbandonJob(SplDicParam* job) { freeJob(job); }
+
 }  // namespace zmprf::spell

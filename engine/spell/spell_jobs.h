@@ -75,6 +75,9 @@ int SplGetWordSeek(SplDicParam* job);  // 0 or 1 positioned, 2 nothing to list, 
 int SplGetWordNext(SplDicParam* job);  // 0 a word, 1 call again (next block), 2 end, -1 read error
 int SplGetWordClose(SplDicParam* job);
 
+// Frees the state of a job its caller gives up before the job's end call; a job without state is left as it is.
+void SplAbandonJob(SplDicParam* job);
+
 // Writes a new, empty user dictionary (path, title and protected flag from the block).
 int SplCreateUserDic(SplParam* param);
 

@@ -102,7 +102,7 @@ uint32_t ZmProofDicUTFile::checkPath(const std::u16string& path) {
         std::filesystem::path p = fsPath(path);
         usable = !ferro::platform::isDirectory(p) && ferro::platform::isDirectory(p.parent_path());
     }
-    ownError_ = usable ? 0 : kWordListBadName;
+    ownError_ = usable ? 0 : static_cast<decltype(ownError_)>(kWordListBadName);
     return ownError_;
 }
 

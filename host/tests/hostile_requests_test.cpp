@@ -92,8 +92,12 @@ class HostileRequests : public ::testing::Test {
       EXPECT_TRUE(got == 200 || got == 400 || got == 302) << body.substr(0, 200);
     } else if (code == kAnyFindings) {
       EXPECT_TRUE(got == 200 || got == 305) << body.substr(0, 200);
-      if (got == 200) EXPECT_TRUE(answer["findings"].is_array());
-      if (got == 305) EXPECT_TRUE(answer.value("findings", json::array()).empty());
+      if (got == 200) {
+        EXPECT_TRUE(answer["findings"].is_array());
+      }
+      if (got == 305) {
+        EXPECT_TRUE(answer.value("findings", json::array()).empty());
+      }
     } else {
       EXPECT_EQ(got, code) << body.substr(0, 200);
     }

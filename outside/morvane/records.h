@@ -35,7 +35,7 @@ struct WordRecord {
     int code = 0;
     uint16_t cost = 0;
     int dicIndex = -1;
-    std::vector<AddInfoBlock> addInfo;
+    std::vector<AddInfoBlock> addInfo{};
 };
 
 }  // namespace morvane

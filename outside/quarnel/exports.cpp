@@ -20,7 +20,7 @@ const Result* result(int index) { return Service::instance().result(index); }
 std::string number(long long value) { return std::to_string(value); }
 
 // The text of a length-prefixed argument; empty for null.
-std::u16string_view prefixedText(TmLibPrefixedText text) {
+[[maybe_unused]] std::u16string_view prefixedText(TmLibPrefixedText text) {
   if (text == nullptr) return {};
   std::uint32_t bytes = 0;
   std::memcpy(&bytes, reinterpret_cast<const char*>(text) - sizeof bytes, sizeof bytes);

@@ -5,10 +5,12 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/codec.h"
 #include "platform/fs.h"
+#include "platform/system.h"
 
 namespace {
 
@@ -67,6 +69,30 @@ bool parseNumber(const std::string& text, int32_t& out) {
     return true;
 }
 
+// Walks a text file of our formats: the header "<name><TAB><version>" first, then every line that is neither
+// empty nor a comment ('#'), without its line end. False when the header is missing or malformed, or when
+// `onLine` answers false.
+template <class OnLine>
+bool readLines(const std::string& bytes, std::string_view header, uint32_t& version, OnLine onLine) {
+    bool first = true;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find('\n', start);
+        std::string line = bytes.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        start = end == std::string::npos ? bytes.size() : end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (first) {
+            int32_t number = 0;
+            if (line.rfind(header, 0) != 0 || !parseNumber(line.substr(header.size()), number)) return false;
+            version = static_cast<uint32_t>(number);
+            first = false;
+        } else if (!line.empty() && line[0] != '#' && !onLine(line)) {
+            return false;
+        }
+    }
+    return !first;
+}
+
 Word parseWord(const std::string& line) {
     Word w;
     std::vector<std::string> columns = splitTabs(line);
@@ -103,6 +129,44 @@ constexpr PartName kPartNames[] = {
     {21, u"サ変動詞"},  {22, u"感動詞"},    {23, u"接頭語"},    {24, u"接尾語"},    {25, u"助数詞"},
     {26, u"連体詞"},    {27, u"接続詞"},    {28, u"単漢字"},
 };
+
+// The input-method product's settings (README.md): its user dictionaries and the current one.
+constexpr char kSettingsHeader[] = "!!SARVEL-SETTINGS\t";
+constexpr std::size_t kMaxSettingsBytes = std::size_t(1) << 20;
+
+struct Settings {
+    uint32_t version = 0;
+    std::vector<std::string> paths;  // UTF-8
+    int32_t current = -1;            // -1: no current user dictionary
+};
+
+// The settings file: "sarvel/settings.txt" in the user's configuration folder.
+std::filesystem::path settingsFile() {
+    std::filesystem::path folder = ferro::platform::configDirectory();
+    return folder.empty() ? folder : folder / "sarvel" / "settings.txt";
+}
+
+// False when the file is missing, unreadable or not settings of this format (a bad line, a current entry the
+// list does not have).
+bool readSettings(Settings& out) {
+    const std::filesystem::path path = settingsFile();
+    std::string bytes;
+    if (path.empty() || !ferro::platform::readFile(path, bytes, kMaxSettingsBytes)) return false;
+    Settings settings;
+    const bool read = readLines(bytes, kSettingsHeader, settings.version, [&](const std::string& line) {
+        const std::vector<std::string> columns = splitTabs(line);
+        if (columns.size() != 2) return false;
+        if (columns[0] == "dictionary") {
+            settings.paths.push_back(columns[1]);
+            return true;
+        }
+        return columns[0] == "current" && parseNumber(columns[1], settings.current);
+    });
+    if (!read) return false;
+    if (settings.current >= 0 && static_cast<std::size_t>(settings.current) >= settings.paths.size()) return false;
+    out = std::move(settings);
+    return true;
+}
 
 }  // namespace
 
@@ -163,27 +227,10 @@ __attribute__((visibility("default"))) void* sarvel_getDicHandle(const SarvelDic
         return nullptr;
     }
     auto dictionary = std::make_unique<Dictionary>();
-    std::size_t start = 0;
-    bool header = true;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find('\n', start);
-        std::string line = bytes.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        start = end == std::string::npos ? bytes.size() : end + 1;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (header) {
-            int32_t version = 0;
-            if (line.rfind(kHeader, 0) != 0 || !parseNumber(line.substr(sizeof kHeader - 1), version)) {
-                lastOpenError = kSarvelNotADictionary;
-                return nullptr;
-            }
-            dictionary->version = static_cast<uint32_t>(version);
-            header = false;
-            continue;
-        }
-        if (line.empty() || line[0] == '#') continue;
-        dictionary->words.push_back(parseWord(line));
-    }
-    if (header) {
+    if (!readLines(bytes, kHeader, dictionary->version, [&](const std::string& line) {
+            dictionary->words.push_back(parseWord(line));
+            return true;
+        })) {
         lastOpenError = kSarvelNotADictionary;
         return nullptr;
     }
@@ -267,6 +314,41 @@ __attribute__((visibility("default"))) const char16_t* sarvel_convertHinsiNoToNa
         if (p.number == number) return p.name;
     }
     return nullptr;
+}
+
+__attribute__((visibility("default"))) int sarvel_getUserDicSetting(SarvelUserDicSetting* setting) {
+    Settings settings;
+    if (setting == nullptr || !readSettings(settings)) return 0;
+    *setting = SarvelUserDicSetting{};
+    setting->dictionaryCount = static_cast<uint32_t>(settings.paths.size());
+    setting->inUse = settings.current >= 0 ? 1 : 0;
+    return 1;
+}
+
+__attribute__((visibility("default"))) int sarvel_getDicListInfo(SarvelDicListInfo* info) {
+    Settings settings;
+    if (info == nullptr || !readSettings(settings)) return 0;
+    *info = SarvelDicListInfo{};
+    info->version = settings.version;
+    info->entryCount = static_cast<uint32_t>(settings.paths.size());
+    return 1;
+}
+
+__attribute__((visibility("default"))) int sarvel_getDicList(SarvelDicListRequest* request) {
+    Settings settings;
+    if (request == nullptr || !readSettings(settings)) return 0;
+    // The list may have grown since its size was asked: never more entries than the caller reserved.
+    if (settings.paths.size() > request->capacity || (!settings.paths.empty() && request->entries == nullptr))
+        return 0;
+    for (std::size_t i = 0; i < settings.paths.size(); ++i) {
+        const std::string path = ferro::platform::toCp932(ferro::platform::fromUtf8(settings.paths[i]));
+        if (path.size() >= kSarvelDicPathBytes) return 0;
+        SarvelDicEntry& entry = request->entries[i];
+        entry.kind = 1;
+        std::memcpy(entry.path, path.c_str(), path.size() + 1);
+    }
+    request->current = settings.current >= 0 ? static_cast<uint32_t>(settings.current) : 0;
+    return 1;
 }
 
 }  // extern "C"

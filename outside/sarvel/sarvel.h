@@ -1,6 +1,7 @@
 // The input-method dictionary library (libsarvel.so): the fourteen entry points through which the user
-// dictionary engine lists the words of an input-method user dictionary. The engine loads the library at run
-// time by file name and resolves the entry points by name.
+// dictionary engine lists the words of an input-method user dictionary, and the three through which the
+// user-dictionary utility asks which user dictionary the input-method product uses. The engine loads the
+// library at run time by file name and resolves the entry points by name.
 //
 // The dictionaries this build reads are text files of our own (README.md): a header line with the format's
 // version, then one word per line with its reading, notation, part-of-speech number, comment and candidates.
@@ -88,6 +89,48 @@ enum : uint32_t {
 // The interface version the library speaks.
 inline constexpr uint32_t kSarvelInterfaceVersion = 2;
 
+// The input-method product's own settings: which user dictionaries it knows and which one is current (read
+// from the settings file of README.md at every call). Three entry points, known as ordinals 3, 7 and 6 where
+// the library was first made (ordinal 1 is sarvel_notifyInterfaceVersion). Each answers non-zero on success.
+
+// Ordinal 3: whether a user dictionary is in use.
+struct SarvelUserDicSetting {
+    uint32_t dictionaryCount;  // out: dictionaries the settings name
+    uint32_t inUse;            // out: 1 when one of them is the current user dictionary, else 0
+    uint32_t reserved;
+};
+static_assert(sizeof(SarvelUserDicSetting) == 12);
+
+// Ordinal 7: the size of the dictionary list.
+struct SarvelDicListInfo {
+    uint32_t version;      // out: the settings file's version
+    uint32_t reserved1[4];
+    uint32_t entryCount;   // out (offset 20): entries of the dictionary list
+    uint32_t reserved2[11];
+};
+static_assert(sizeof(SarvelDicListInfo) == 68);
+
+// One entry of the dictionary list: the dictionary's path in CP932, zero-terminated.
+inline constexpr std::size_t kSarvelDicPathBytes = 260;
+struct SarvelDicEntry {
+    uint32_t reserved0;  // the caller sets 0
+    uint32_t kind;       // out: 1 user dictionary
+    uint32_t reserved2;  // the caller sets 0
+    char path[kSarvelDicPathBytes];
+};
+static_assert(sizeof(SarvelDicEntry) == 272);
+
+// Ordinal 6: fills the dictionary list and names the current entry. The first library kept the entries'
+// pointer in the 32-bit word at offset 8 of a 540-byte request; here the pointer has its 8 bytes there, and
+// the caller also says how many entries it reserved (the library never writes more).
+struct SarvelDicListRequest {
+    uint32_t current;          // out: index of the current user dictionary's entry
+    uint32_t capacity;         // entries reserved at `entries`
+    SarvelDicEntry* entries;   // offset 8
+    uint8_t reserved[528];
+};
+static_assert(offsetof(SarvelDicListRequest, entries) == 8);
+
 int sarvel_notifyInterfaceVersion(uint32_t version);
 int sarvel_notifyTermination();
 int sarvel_getAvailableNuvikVersionList(uint32_t* versions, uint32_t* count);
@@ -102,5 +145,9 @@ int sarvel_releaseDicHandle(void* dictionary);
 uint32_t sarvel_getLastErrorCode(void* dictionary);
 int sarvel_getDicAttribute(void* dictionary, SarvelAttributes* attributes);
 const char16_t* sarvel_convertHinsiNoToName(int32_t number);
+
+int sarvel_getUserDicSetting(SarvelUserDicSetting* setting);     // ordinal 3
+int sarvel_getDicListInfo(SarvelDicListInfo* info);              // ordinal 7
+int sarvel_getDicList(SarvelDicListRequest* request);            // ordinal 6
 
 }  // extern "C"

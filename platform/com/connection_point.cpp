@@ -1,6 +1,32 @@
 #include "platform/com/connection_point.h"
 
+#include <new>
+
+#include "platform/com/snapshot_enumerator.h"
+
 namespace ferro::platform::com {
+
+namespace {
+
+// A connection is handed out with a reference to its sink of its own.
+struct ConnectionItemTraits {
+  static HRESULT store(CONNECTDATA& to, const CONNECTDATA& from) {
+    to = from;
+    if (to.pUnk) to.pUnk->AddRef();
+    return S_OK;
+  }
+  static HRESULT deliver(CONNECTDATA& to, const CONNECTDATA& from) { return store(to, from); }
+  static void clear(CONNECTDATA& item) {
+    if (item.pUnk) item.pUnk->Release();
+    item.pUnk = nullptr;
+  }
+};
+
+using EnumConnectionsImpl = SnapshotEnumerator<IEnumConnections, CONNECTDATA, ConnectionItemTraits>;
+using EnumConnectionPointsImpl =
+    SnapshotEnumerator<IEnumConnectionPoints, IConnectionPoint*, InterfaceItemTraits<IConnectionPoint>>;
+
+}  // namespace
 
 HRESULT ConnectionPoint::QueryInterface(REFIID riid, void** out) {
   if (!out) return E_POINTER;
@@ -55,8 +81,16 @@ HRESULT ConnectionPoint::Unadvise(std::uint32_t cookie) {
 }
 
 HRESULT ConnectionPoint::EnumConnections(IEnumConnections** out) {
-  if (out) *out = nullptr;
-  return E_NOTIMPL;
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  std::vector<CONNECTDATA> live;
+  try {
+    for (std::size_t slot = 0; slot < slots_.size(); ++slot)
+      if (slots_[slot]) live.push_back(CONNECTDATA{slots_[slot], static_cast<std::uint32_t>(slot + 1)});
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+  return EnumConnectionsImpl::create(live, 0, out);
 }
 
 std::vector<ComPtr<IUnknown>> ConnectionPoint::sinks() const {
@@ -99,6 +133,19 @@ HRESULT findConnectionPoint(std::initializer_list<ConnectionPoint*> points, REFI
     }
   }
   return CONNECT_E_NOCONNECTION;
+}
+
+HRESULT enumConnectionPoints(std::initializer_list<ConnectionPoint*> points, IEnumConnectionPoints** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  std::vector<IConnectionPoint*> all;
+  try {
+    for (ConnectionPoint* p : points)
+      if (p) all.push_back(p);
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+  return EnumConnectionPointsImpl::create(all, 0, out);
 }
 
 }  // namespace ferro::platform::com

@@ -7,17 +7,41 @@
 #include <vector>
 
 #include "platform/com/dispatch.h"
+#include "platform/com/enumerator.h"
 #include "platform/com/unknown.h"
 
 namespace ferro::platform::com {
 
 class IConnectionPoint;
-class IEnumConnections;
-class IEnumConnectionPoints;
+
+// One connection as IEnumConnections hands it out: the sink (with a reference the receiver releases) and
+// the cookie that names the connection.
+struct CONNECTDATA {
+  IUnknown* pUnk = nullptr;
+  std::uint32_t dwCookie = 0;
+};
+
+// The enumerators of connection points and of connections (each delivered item carries a reference).
+class IEnumConnectionPoints : public IEnumOf<IEnumConnectionPoints, IConnectionPoint*> {
+ public:
+  static constexpr Iid iid = guid("{B196B285-BAB4-101A-B69C-00AA00341D07}");
+
+ protected:
+  ~IEnumConnectionPoints() = default;
+};
+
+class IEnumConnections : public IEnumOf<IEnumConnections, CONNECTDATA> {
+ public:
+  static constexpr Iid iid = guid("{B196B287-BAB4-101A-B69C-00AA00341D07}");
+
+ protected:
+  ~IEnumConnections() = default;
+};
 
 class IConnectionPointContainer : public IUnknown {
  public:
   static constexpr Iid iid = guid("{B196B284-BAB4-101A-B69C-00AA00341D07}");
+  // An enumerator over the object's connection points (a snapshot; each point delivered with a reference).
   virtual HRESULT EnumConnectionPoints(IEnumConnectionPoints** out) = 0;
   // The connection point for the events interface `riid`: S_OK with one reference, else
   // CONNECT_E_NOCONNECTION with null.
@@ -35,6 +59,7 @@ class IConnectionPoint : public IUnknown {
   // Connects a sink, which must answer the events interface; the cookie names the connection.
   virtual HRESULT Advise(IUnknown* sink, std::uint32_t* cookie) = 0;
   virtual HRESULT Unadvise(std::uint32_t cookie) = 0;
+  // An enumerator over the live connections (a snapshot), in cookie order.
   virtual HRESULT EnumConnections(IEnumConnections** out) = 0;
 
  protected:
@@ -74,7 +99,7 @@ class ConnectionPoint final : public IConnectionPoint {
   HRESULT Advise(IUnknown* sink, std::uint32_t* cookie) override;
   // CONNECT_E_NOCONNECTION for a cookie that names no live connection.
   HRESULT Unadvise(std::uint32_t cookie) override;
-  // Not offered: E_NOTIMPL.
+  // E_POINTER for a null out-pointer; E_OUTOFMEMORY when the snapshot cannot be made.
   HRESULT EnumConnections(IEnumConnections** out) override;
 
   const Iid& eventsIid() const { return iid_; }
@@ -95,5 +120,7 @@ class ConnectionPoint final : public IConnectionPoint {
 
 // FindConnectionPoint over an object's connection points.
 HRESULT findConnectionPoint(std::initializer_list<ConnectionPoint*> points, REFIID riid, IConnectionPoint** out);
+// EnumConnectionPoints over an object's connection points, in the order given.
+HRESULT enumConnectionPoints(std::initializer_list<ConnectionPoint*> points, IEnumConnectionPoints** out);
 
 }  // namespace ferro::platform::com

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "tools/ferrolint-client/client.h"
+#include "tools/ferrolint-client/text_pieces.h"
 
 namespace ferro::corpus {
 
@@ -226,24 +227,6 @@ std::string dropTableRows(const std::string& text) {
     return out;
 }
 
-std::vector<std::string> splitAtLines(const std::string& text, std::size_t maxBytes) {
-    std::vector<std::string> pieces;
-    std::string piece;
-    std::size_t from = 0;
-    while (from < text.size()) {
-        std::size_t end = text.find('\n', from);
-        end = end == std::string::npos ? text.size() : end + 1;
-        if (!piece.empty() && piece.size() + (end - from) > maxBytes) {
-            pieces.push_back(std::move(piece));
-            piece.clear();
-        }
-        piece.append(text, from, end - from);
-        from = end;
-    }
-    if (!piece.empty()) pieces.push_back(std::move(piece));
-    return pieces;
-}
-
 bool checkText(const Settings& settings, const std::string& text, std::vector<Finding>& findings, std::string& error) {
     std::string body;
     if (!client::proofreadRequest(text, settings.preset, settings.optionsJson, body, error)) return false;
@@ -276,19 +259,18 @@ bool checkFolder(const Settings& settings, const std::string& folder, FolderRepo
         if (settings.skipTables) text = dropTableRows(text);
         if (settings.joinWrapped) text = joinWrappedLines(text);
         report.characters += countCharacters(text);
-        int firstLine = 0;
-        for (const std::string& piece : splitAtLines(text, kPieceBytes)) {
+        for (const client::TextPiece& piece : client::splitAtParagraphs(text, kPieceBytes)) {
+            const int firstLine = static_cast<int>(piece.firstLine);
             std::vector<Finding> findings;
-            if (!checkText(settings, piece, findings, error)) {
+            if (!checkText(settings, piece.text, findings, error)) {
                 error = file.string() + ": " + error;
                 return false;
             }
             for (const Finding& f : findings) {
                 ++report.perRule[f.rule];
                 report.samples.push_back(file.string() + ":" + std::to_string(firstLine + f.line + 1) + ": " + f.rule +
-                                         ": " + lineOf(piece, f.line) + " → " + joinCandidates(f.candidates));
+                                         ": " + lineOf(piece.text, f.line) + " → " + joinCandidates(f.candidates));
             }
-            firstLine += static_cast<int>(std::count(piece.begin(), piece.end(), '\n'));
         }
     }
     return true;
@@ -363,28 +345,19 @@ bool checkCases(const Settings& settings, const std::string& path, CaseReport& r
         return false;
     }
     // The cases go one per line, in pieces under the host's size limit; findings are moved to the case's index.
+    std::string text;
+    for (const Case& c : cases) text += c.text + "\n";
     std::vector<Finding> all;
-    std::string piece;
-    std::size_t first = 0;
-    auto flush = [&](std::size_t next) {
-        if (piece.empty()) return true;
+    for (const client::TextPiece& piece : client::splitAtParagraphs(text, kPieceBytes)) {
         std::vector<Finding> findings;
-        if (!checkText(settings, piece, findings, error)) return false;
+        if (!checkText(settings, piece.text, findings, error)) {
+            error = path + ": " + error;
+            return false;
+        }
         for (Finding& f : findings) {
-            f.line += static_cast<int>(first);
+            f.line += static_cast<int>(piece.firstLine);
             all.push_back(std::move(f));
         }
-        piece.clear();
-        first = next;
-        return true;
-    };
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        if (piece.size() + cases[i].text.size() + 1 > kPieceBytes && !flush(i)) break;
-        piece += cases[i].text + "\n";
-    }
-    if (!error.empty() || !flush(cases.size())) {
-        error = path + ": " + error;
-        return false;
     }
     scoreCases(cases, all, path, report);
     return true;

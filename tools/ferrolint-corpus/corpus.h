@@ -51,9 +51,6 @@ std::string joinWrappedLines(const std::string& text);
 // their places as empty lines.
 std::string dropTableRows(const std::string& text);
 
-// Pieces of a text, cut after line ends, each at most `maxBytes` long (a longer line is a piece of its own).
-std::vector<std::string> splitAtLines(const std::string& text, std::size_t maxBytes);
-
 // How the texts are checked: the host program and a preset number or a JSON option list.
 struct Settings {
     std::string host;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/ferrolint-client/client.h"
 #include "tools/ferrolint-corpus/corpus.h"
 
 namespace {
@@ -43,13 +44,6 @@ int fail(const std::string& message) {
     return 2;
 }
 
-std::string defaultHost() {
-    if (const char* host = std::getenv("FERROLINT_HOST"); host && *host) return host;
-    std::error_code error;
-    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? "vantrel" : (self.parent_path() / "vantrel").string();
-}
-
 bool parsePercent(const std::string& text, double& out) {
     char* end = nullptr;
     out = std::strtod(text.c_str(), &end);
@@ -60,7 +54,7 @@ bool parsePercent(const std::string& text, double& out) {
 
 int main(int argc, char** argv) {
     ferro::corpus::Settings settings;
-    settings.host = defaultHost();
+    settings.host = ferro::client::defaultHostPath();
     std::vector<std::string> folders, caseFiles;
     bool misses = false, listFindings = false;
     double minRecall = -1, maxFalseAlarms = -1;
@@ -83,7 +77,7 @@ int main(int argc, char** argv) {
             settings.skipTables = true;
             continue;
         }
-        if (i + 1 >= argc) return usage(stderr), fail("unknown argument or missing value: " + arg);
+        if (i + 1 >= argc) return fail("unknown argument or missing value: " + arg + " (see --help)");
         const std::string value = argv[++i];
         if (arg == "--host") {
             settings.host = value;
@@ -103,7 +97,7 @@ int main(int argc, char** argv) {
         } else if (arg == "--max-false-alarms") {
             if (!parsePercent(value, maxFalseAlarms)) return fail("--max-false-alarms needs a percentage");
         } else {
-            return usage(stderr), fail("unknown argument " + arg);
+            return fail("unknown argument " + arg + " (see --help)");
         }
     }
     if (settings.preset.has_value() == !settings.optionsJson.empty()) return fail("give one of --preset and --options");

@@ -496,16 +496,21 @@ int compileMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
             kind = kelvis::kKindUser;
         } else if (arg == "--categories" && i + 1 < argc) {
             categoryPath = argv[++i];
-        } else if (arg == "--help") {
-            out << "usage: kelvis-dic [--user] [--categories FILE] --out FILE SOURCE...\n";
+        } else if (arg == "--help" || arg == "-h") {
+            out << "usage: kelvis-dic [--user] [--categories FILE] --out FILE SOURCE...\n"
+                   "  Compiles co-occurrence example sources, with the word categories of --categories, into a\n"
+                   "  co-occurrence dictionary (--user: a user one).\n";
             return 0;
+        } else if (!arg.empty() && arg[0] == '-') {
+            err << "kelvis-dic: unknown option " << arg << " (see --help)\n";
+            return 2;
         } else {
             sources.push_back(arg);
         }
     }
     if (outPath.empty() || sources.empty()) {
-        err << "usage: kelvis-dic [--user] [--categories FILE] --out FILE SOURCE...\n";
-        return 1;
+        err << "kelvis-dic: give --out FILE and at least one SOURCE (see --help)\n";
+        return 2;
     }
     std::vector<Example> examples;
     for (const std::string& source : sources) {

@@ -6,12 +6,16 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "engine/com/error_report.h"
 #include "engine/com/interfaces.h"
+#include "engine/foundation/file_signature.h"
 #include "error_description.h"
 #include "platform/codec.h"
+#include "platform/fs.h"
 #include "platform/com/connection_point.h"
 #include "platform/com/enumerator.h"
 #include "platform/com/error_info.h"
@@ -29,6 +33,8 @@ using ferro::platform::testing::ScopedEnv;
 using ferro::platform::testing::TempFolder;
 
 constexpr HRESULT kUnknownOption = static_cast<HRESULT>(0x8004100F);
+// The proofreading engine's refusal of a protected dictionary as its user or spelling user dictionary.
+constexpr HRESULT kProtectedDicRefused = static_cast<HRESULT>(0x80041005);
 
 std::u16string u16(const std::filesystem::path& path) { return ferro::platform::fromUtf8(path.string()); }
 
@@ -280,8 +286,139 @@ TEST_F(DictionaryClient, PathsSetOnEitherObjectReachTheOther) {
     const std::u16string locked = newUserDic("locked.dic", u"ひみつ");
     EXPECT_EQ(utility_->SetDicPath(Bstr(u"校正用ユーザー辞書").get(), Bstr(locked).get(), Bstr(u"違う").get()),
               static_cast<HRESULT>(0x80040000 | (0x4000 + 115)));
-    ASSERT_EQ(utility_->SetDicPath(Bstr(u"校正用ユーザー辞書").get(), Bstr(locked).get(), Bstr(u"ひみつ").get()), S_OK);
-    ASSERT_EQ(utility_->SetDicPath(Bstr(u"校正用ユーザー辞書").get(), Bstr(other).get(), nullptr), S_OK);
+}
+
+TEST_F(DictionaryClient, APathTheProofreadingEngineRefusesIsAnsweredWithItsCode) {
+    // The utilities take a protected user dictionary with its password; the proofreading engine never takes
+    // one as its user dictionary. Set through a proofreading object's utility, the refusal is the answer and
+    // neither side changes its path.
+    const std::u16string open = newUserDic("open.dic");
+    ASSERT_EQ(utility_->SetDicPath(Bstr(u"校正用ユーザー辞書").get(), Bstr(open).get(), nullptr), S_OK);
+    const std::u16string locked = newUserDic("locked-user.dic", u"ひみつ");
+    EXPECT_EQ(utility_->SetDicPath(Bstr(u"校正用ユーザー辞書").get(), Bstr(locked).get(), Bstr(u"ひみつ").get()),
+              kProtectedDicRefused);
+    EXPECT_EQ(takeErrorDescription(), errorDescription(kProtectedDicRefused));
+    Bstr path;
+    ASSERT_EQ(utility_->GetDicPath(Bstr(u"校正用ユーザー辞書").get(), path.put()), S_OK);
+    EXPECT_EQ(path.view(), open);
+    ASSERT_EQ(proofread_->GetDicPath(Bstr(u"校正用ユーザー辞書").get(), path.put()), S_OK);
+    EXPECT_EQ(path.view(), open);
+    // A utility of its own has no proofreading engine to refuse.
+    ComPtr<IZmUserDicUtil5T2> standalone;
+    ASSERT_EQ(coCreateInstanceByProgId(u"ZmProofReadCore5T.UserDicUtil.2", nullptr, IZmUserDicUtil5T2::iid,
+                                       standalone.putVoid()),
+              S_OK);
+    EXPECT_EQ(standalone->SetDicPath(Bstr(u"校正用ユーザー辞書").get(), Bstr(locked).get(), Bstr(u"ひみつ").get()), S_OK);
+
+    // The same for the spelling user dictionary.
+    ComPtr<IUnknown> unknown;
+    ASSERT_EQ(proofread_->get_SpellDicUtil(unknown.put()), S_OK);
+    ComPtr<IZmSpellDicUtil5T> spelling = unknown.as<IZmSpellDicUtil5T>();
+    ASSERT_TRUE(spelling);
+    const std::u16string spellOpen = u16(file("OPEN.DSS")), spellLocked = u16(file("LOCKED.DSS"));
+    ASSERT_EQ(spelling->CreateDic2(Bstr(spellOpen).get(), Bstr(u"open").get(), nullptr), S_OK);
+    ASSERT_EQ(spelling->CreateDic2(Bstr(spellLocked).get(), Bstr(u"locked").get(), Bstr(u"ひみつ").get()), S_OK);
+    SignatureLayout layout = kSpellDictionarySignatureLayout;
+    ASSERT_TRUE(writeFileSignature(layout, spellLocked, u"ひみつ"));  // protected: signed with its keyword
+    ASSERT_EQ(spelling->SetDicPath2(Bstr(u"スペルチェックユーザー辞書").get(), Bstr(spellOpen).get(), nullptr), S_OK);
+    EXPECT_EQ(spelling->SetDicPath2(Bstr(u"スペルチェックユーザー辞書").get(), Bstr(spellLocked).get(),
+                                    Bstr(u"ひみつ").get()),
+              kProtectedDicRefused);
+    EXPECT_EQ(takeErrorDescription(), errorDescription(kProtectedDicRefused));
+    ASSERT_EQ(spelling->GetDicPath(Bstr(u"スペルチェックユーザー辞書").get(), path.put()), S_OK);
+    EXPECT_EQ(path.view(), spellOpen);
+    ASSERT_EQ(proofread_->GetDicPath(Bstr(u"スペルチェックユーザー辞書").get(), path.put()), S_OK);
+    EXPECT_EQ(path.view(), spellOpen);
+}
+
+TEST_F(DictionaryClient, TheInputMethodProductsCurrentUserDictionary) {
+    // The input-method library reads its settings from sarvel/settings.txt of the configuration folder.
+    const std::filesystem::path config = file("config");
+    std::filesystem::create_directories(config / "sarvel");
+    ScopedEnv configHome{"XDG_CONFIG_HOME", config.string()};
+    const std::string header = "!!SARVEL-SETTINGS\t1\n";
+    const std::string first = file("ime/ユーザー辞書.txt"), second = file("ime/二番目.txt");
+    struct Case {
+        const char* what;
+        std::string settings;  // none: no settings file
+        HRESULT answer;
+        std::string path;      // empty: a null name
+    };
+    const Case cases[] = {
+        {"no settings: the product is not set up", "", S_FALSE, ""},
+        {"dictionaries but none current", header + "dictionary\t" + first + "\n", S_OK, ""},
+        {"the current one of two",
+         header + "# the product's user dictionaries\ndictionary\t" + first + "\ndictionary\t" + second +
+             "\ncurrent\t1\n",
+         S_OK, second},
+        {"the current entry has no path", header + "dictionary\t\ncurrent\t0\n", S_FALSE, ""},
+        {"the current entry is not in the list", header + "dictionary\t" + first + "\ncurrent\t3\n", S_FALSE, ""},
+        {"a path too long for the list", header + "dictionary\t/" + std::string(300, 'a') + "\ncurrent\t0\n",
+         S_FALSE, ""},
+        {"not the settings format", "dictionary\t" + first + "\ncurrent\t0\n", S_FALSE, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(config / "sarvel" / "settings.txt");
+        if (!c.settings.empty()) std::ofstream(config / "sarvel" / "settings.txt", std::ios::binary) << c.settings;
+        Bstr name;
+        EXPECT_EQ(utility_->GetNuvikUserDicName(name.put()), c.answer);
+        EXPECT_EQ(name.get() == nullptr, c.path.empty());
+        EXPECT_EQ(name.view(), ferro::platform::fromUtf8(c.path));
+    }
+    EXPECT_EQ(utility_->GetNuvikUserDicName(nullptr), E_POINTER);
+}
+
+TEST_F(DictionaryClient, ConnectionPointsAndConnectionsAreEnumerated) {
+    ComPtr<IUnknown> spelling;
+    ASSERT_EQ(proofread_->get_SpellDicUtil(spelling.put()), S_OK);
+    const struct {
+        const char* what;
+        ComPtr<IConnectionPointContainer> container;
+        std::vector<Iid> points;
+    } objects[] = {
+        {"proofreading", proofread_.as<IConnectionPointContainer>(),
+         {IID__IZmProofreadEvents5T, IPropertyNotifySink::iid}},
+        {"user dictionary", utility_.as<IConnectionPointContainer>(), {IID__IZmUserDicUtilEvents5T}},
+        {"spelling dictionary", spelling.as<IConnectionPointContainer>(), {IID__IZmSpellDicUtilEvents5T}},
+    };
+    for (const auto& object : objects) {
+        SCOPED_TRACE(object.what);
+        ASSERT_TRUE(object.container);
+        ComPtr<IEnumConnectionPoints> points;
+        ASSERT_EQ(object.container->EnumConnectionPoints(points.put()), S_OK);
+        std::vector<Iid> found;
+        IConnectionPoint* point = nullptr;
+        while (points->Next(1, &point, nullptr) == S_OK) {
+            Iid iid;
+            EXPECT_EQ(point->GetConnectionInterface(&iid), S_OK);
+            found.push_back(iid);
+            // Every point enumerated is the one FindConnectionPoint gives, and lists the sinks connected to it.
+            ComPtr<IConnectionPoint> same;
+            ASSERT_EQ(object.container->FindConnectionPoint(iid, same.put()), S_OK);
+            EXPECT_EQ(same.get(), point);
+            ComPtr<IEnumConnections> connections;
+            ASSERT_EQ(point->EnumConnections(connections.put()), S_OK);
+            CONNECTDATA data;
+            EXPECT_EQ(connections->Next(1, &data, nullptr), S_FALSE);
+            point->Release();
+        }
+        EXPECT_EQ(found, object.points);
+    }
+
+    // A sink connected for the Progress events is listed with its cookie.
+    ObjectPtr<ProgressSink> sink;
+    ASSERT_EQ(Object<ProgressSink>::create(sink), S_OK);
+    advise(static_cast<IDispatch*>(sink.get()));
+    ComPtr<IEnumConnections> connections;
+    ASSERT_EQ(point()->EnumConnections(connections.put()), S_OK);
+    CONNECTDATA data[2];
+    ULONG fetched = 0;
+    EXPECT_EQ(connections->Next(2, data, &fetched), S_FALSE);
+    ASSERT_EQ(fetched, 1u);
+    EXPECT_EQ(data[0].dwCookie, cookies_.back());
+    EXPECT_TRUE(isSameObject(data[0].pUnk, static_cast<IDispatch*>(sink.get())));
+    data[0].pUnk->Release();
 }
 
 TEST_F(DictionaryClient, WordObjectsAreAddedEditedListedAndDeleted) {
@@ -402,6 +539,29 @@ TEST_F(DictionaryClient, ImportWithProgressAndAStopThenExport) {
     EXPECT_TRUE(exported.starts_with(u"!!ZMPROOF_WORD1\r\n"));
     EXPECT_NE(exported.find(u"花"), std::u16string::npos) << ferro::platform::toUtf8(exported);
     EXPECT_NE(exported.find(u"季語"), std::u16string::npos);
+}
+
+TEST_F(DictionaryClient, AnImportOntoAFullDiskReportsDiskFullAndCountsNothingStored) {
+    const std::u16string user = newUserDic("full.dic");
+    ASSERT_EQ(utility_->SetDicPath(Bstr(u"校正用ユーザー辞書").get(), Bstr(user).get(), nullptr), S_OK);
+    ASSERT_EQ(utility_->AppendWord(newWord(u"雪", u"ゆき").get()), S_OK);
+    std::u16string list = u"!!ZMPROOF_WORD1\r\n";
+    for (int n = 0; n < 50; ++n) list += u"語" + u16(std::to_string(n)) + u"\tご\t名詞\r\n";
+    writeList(file("fifty.txt"), list);
+    std::ifstream before(file("full.dic"), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(before)), {});
+    int32_t ok = -1, failed = -1, ignoreOk = -1, ignoreFailed = -1;
+    ferro::platform::injectWriteFailureForTesting(1024, ENOSPC);
+    const HRESULT hr = utility_->ImportText(1, Bstr(u16(file("fifty.txt"))).get(), 0, nullptr, 0, &ok, &failed,
+                                            &ignoreOk, &ignoreFailed);
+    ferro::platform::injectWriteFailureForTesting(0, 0);
+    EXPECT_EQ(hr, static_cast<HRESULT>(0x80040000 | (0x4000 + 198)));
+    EXPECT_EQ(utilityError().first, 198u);
+    EXPECT_EQ(ok, 0);
+    EXPECT_EQ(failed, 50);
+    std::ifstream after(file("full.dic"), std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), {}), bytes);
+    EXPECT_EQ(listWords(), std::vector<std::u16string>{u"雪"});
 }
 
 // A dictionary of the older product is converted by the converter library and its words registered; another user

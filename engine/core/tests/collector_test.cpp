@@ -74,7 +74,7 @@ TEST(ProofElementCollector, FindingsTheUserIgnoresAreDropped) {
     testsupport::FakeDictionaryService& dictionaries = *service;
     struct Command : ProofCommandImpl<NormalCommandRunner> {
         Command() : ProofCommandImpl(u"試験") { install(); }
-        ProofFunction* buildFunction() override { return new InactiveFunction; }
+        ProofFunction* buildFunction() override { return new testsupport::InactiveFunction; }
     } command;
     command.setDictionaryManager(service);
     counted_ptr<LearningManager> learning(new LearningManager);

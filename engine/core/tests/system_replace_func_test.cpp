@@ -74,7 +74,7 @@ class SystemReplaceFuncTest : public ::testing::Test {
 protected:
     struct Command : ProofCommandImpl<NormalCommandRunner> {
         Command() : ProofCommandImpl(u"文体コマンド") { install(); }
-        ProofFunction* buildFunction() override { return new InactiveFunction; }
+        ProofFunction* buildFunction() override { return new testsupport::InactiveFunction; }
     };
 
     SystemReplaceFuncTest() : service(new FakeDictionaryService) {

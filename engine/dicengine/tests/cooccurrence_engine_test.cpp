@@ -195,7 +195,9 @@ TEST(CoOccurrenceUser, NameIsCopiedOnlyWhenItFits) {
     domain[0] = u'x';
     const bool copied = getCurrentUserName(user, 80, domain, 40);
     EXPECT_EQ(domain[0], 0);
-    if (copied) EXPECT_NE(user[0], 0);
+    if (copied) {
+        EXPECT_NE(user[0], 0);
+    }
     char16_t tiny[1] = {u'x'};
     EXPECT_FALSE(getCurrentUserName(tiny, 1, domain, 40));
     EXPECT_EQ(tiny[0], 0);

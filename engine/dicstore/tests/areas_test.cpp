@@ -81,8 +81,12 @@ TEST(InternalCodeTable, ReverseTableStates) {
         CDicInternalCode table;
         table.Parse(image.data(), c.size);
         EXPECT_EQ(table.State(), c.state) << c.name;
-        if (c.state == 2) EXPECT_EQ(table.Reverse(257), 0u) << c.name;
-        if (c.state == 1) EXPECT_EQ(table.Reverse(5), 0x42u) << c.name;
+        if (c.state == 2) {
+            EXPECT_EQ(table.Reverse(257), 0u) << c.name;
+        }
+        if (c.state == 1) {
+            EXPECT_EQ(table.Reverse(5), 0x42u) << c.name;
+        }
         EXPECT_EQ(table.Reverse(300), 0xFFFFu) << c.name;  // beyond the table
     }
     CDicInternalCode table;

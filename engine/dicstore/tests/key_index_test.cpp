@@ -173,15 +173,21 @@ TYPED_TEST(KeyIndexTest, ManyKeysSurviveReloadAndEnumerateInOrder) {
     for (const auto& [k, v] : keys) ASSERT_EQ(this->index->Insert(k.c_str(), v), 1);
     // Delete every third key, reload, then check and re-add.
     int i = 0;
-    for (const auto& [k, v] : keys)
-        if (i++ % 3 == 0) ASSERT_EQ(this->index->Remove(k.c_str()), 1);
+    for (const auto& [k, v] : keys) {
+        if (i++ % 3 == 0) {
+            ASSERT_EQ(this->index->Remove(k.c_str()), 1);
+        }
+    }
     this->Reload();
     auto& ix = *this->index;
     i = 0;
     for (const auto& [k, v] : keys) EXPECT_EQ(ix.FindKey(k.c_str()), i++ % 3 == 0 ? 0 : v);
     i = 0;
-    for (const auto& [k, v] : keys)
-        if (i++ % 3 == 0) ASSERT_EQ(ix.Insert(k.c_str(), v), 1) << "reinsert after reload";
+    for (const auto& [k, v] : keys) {
+        if (i++ % 3 == 0) {
+            ASSERT_EQ(ix.Insert(k.c_str(), v), 1) << "reinsert after reload";
+        }
+    }
     std::vector<std::u16string> walked;
     for (int32_t v = ix.WalkFrom(u""); v != 0; v = ix.WalkNext(ix.GetWalkKey())) walked.push_back(walkKey(ix));
     std::vector<std::u16string> expected;

@@ -125,11 +125,10 @@ TEST_F(EngineFilesTest, EnsureDirectoryAndDictionaryPathHook) {
 
     auto accept = [](const std::u16string&, const std::u16string&) { return true; };
     auto refuse = [](const std::u16string&, const std::u16string&) { return false; };
-    EXPECT_EQ(setEngineDicPath(accept, u"校正用ユーザー辞書", u"/x.dic"), kHrOk);
-    EXPECT_EQ(setEngineDicPath(refuse, u"校正用ユーザー辞書", u"/x.dic"), kHrFail);
-    setEngineErrorReporter([] { return static_cast<int32_t>(0x80041002u); });
-    EXPECT_EQ(setEngineDicPath(refuse, u"校正用ユーザー辞書", u"/x.dic"), static_cast<int32_t>(0x80041002u));
-    setEngineErrorReporter(nullptr);
+    auto report = [] { return static_cast<int32_t>(0x80041002u); };
+    EXPECT_EQ(setEngineDicPath(accept, report, u"校正用ユーザー辞書", u"/x.dic"), kHrOk);
+    EXPECT_EQ(setEngineDicPath(refuse, nullptr, u"校正用ユーザー辞書", u"/x.dic"), kHrFail);
+    EXPECT_EQ(setEngineDicPath(refuse, report, u"校正用ユーザー辞書", u"/x.dic"), static_cast<int32_t>(0x80041002u));
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ TEST(OptionMap, DefaultsAfterReset) {
     v = 7;
     EXPECT_EQ(getIntegerOption(map, u"ログファイルパス", v), 15);
     EXPECT_EQ(v, 0u);
-    s = u"x";
+    s = std::u16string(u"x");
     EXPECT_EQ(getStringOption(map, u"ログファイルパス", s), 15);
     EXPECT_EQ(s, u"");
 }

@@ -35,6 +35,49 @@ constexpr uint32_t kWordIdQuotativeOther = 0x1201;
 
 bool has(const Morpheme& m, uint16_t field, uint16_t mask) { return m.testClass(field, mask); }
 
+constexpr uint16_t kTaigenAdverbial = 0x0800;
+constexpr uint16_t kConjugateNaAdjective = 0x1000;
+constexpr uint16_t kConjugateAdjective = 0x2000;
+constexpr uint16_t kConjformContinuative = 0x40;
+
+// A noun that stands as an adverb without a particle: one the analyser may also take as an adverbial noun
+// (通常, 間, 今日), a na-adjective stem before a verb (十分使える, 非常に), or a word of limits before a
+// quantity (最大いくつ, 最低3個), and the words for everybody (皆知っている).
+bool isAdverbialNoun(const Morpheme& n) {
+    for (int32_t i = 0; i < n.elementCount(); ++i) {
+        const Morpheme& analysis = n.elementAt(i);
+        if (has(analysis, kClassBase, kBaseNoun) && has(analysis, kClassTaigen, kTaigenAdverbial)) return true;
+    }
+    if (has(n, kClassBase, kBaseStem) && has(n, kClassConjugationType, kConjugateNaAdjective)) return true;
+    static const std::u16string_view kWords[] = {u"最大", u"最小", u"最低", u"最高", u"最長", u"最短", u"最多",
+                                                 u"最少", u"全部", u"両方", u"皆",   u"みんな", u"全員", u"複数",
+                                                 u"実質", u"いくつ", u"いくら"};
+    for (std::u16string_view w : kWords) {
+        if (n.text() == w) return true;
+    }
+    return false;
+}
+
+// An adjective or na-adjective in its continuative form after a noun is an adverb (礼儀正しく, 効率よく, 運悪く,
+// セキュリティー上非常に).
+bool isCompoundAdverb(const PhraseIterator& next) {
+    const MorphemeIterator first = next.firstMorpheme();
+    return has(*first, kClassBase, kBaseStem) &&
+           has(*first, kClassConjugationType, kConjugateAdjective | kConjugateNaAdjective) &&
+           has(first[1], kClassBase, kBaseEnding) && has(first[1], kClassConjugationForm, kConjformContinuative);
+}
+
+// The analyser cut a verb after its first kanji (文字化け → 文字+化 | け+し+て, 行なえる → 行 | なえ+る): a
+// next phrase opening with a verb stem of one or two kana, after a one-kanji noun or suffix.
+bool isCutVerb(const Morpheme& n, const Morpheme& f) {
+    const std::u16string& t = f.text();
+    if (n.text().size() != 1 || !has(f, kClassBase, kBaseStem) || t.empty() || t.size() > 2) return false;
+    for (char16_t c : t) {
+        if (c < u'ぁ' || c > u'ゖ') return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 JosiNukeFunc::JosiNukeFunc() : JosiNukeFunc(rosterEntry("JosiNukeFunc")) {}
@@ -66,6 +109,7 @@ bool JosiNukeFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) {
     const Morpheme& n = *prev.lastMorpheme();
     const Morpheme& f = *next.firstMorpheme();
     if (f.hasWordId(kWordIdNoParticleNeeded)) return false;
+    if (isAdverbialNoun(n) || isCompoundAdverb(next) || isCutVerb(n, f)) return false;
     const ParticleOmissionPairSet& acceptedPairs = particleOmissionPairs();
     if (containsParticleOmissionPair(acceptedPairs, n.text(), n.reading(), n.posCode(), f.text(), f.reading(),
                                      f.posCode()) ||
@@ -103,9 +147,14 @@ bool JosiNukeFunc::isSplitCompound(const PhraseIterator& prev, const PhraseItera
     if (f.text().starts_with(u"下さ")) return true;
     // 過ぎる after a noun (詳細過ぎて) is a suffix.
     if (f.text() == u"過ぎ" || f.text() == u"すぎ") return true;
-    // A counted noun used as a quantity (3種類あります, 2回行く).
-    const Morpheme& before = prev.firstMorpheme().at(-1);
-    return has(before, kClassBase, kBaseNoun) && has(before, kClassTaigen, kTaigenNumeral);
+    // A counted noun used as a quantity (3種類あります, 2回行く, 10 文字送る, 複数回行う).
+    const std::u16string& counter = (*prev).lastMorpheme().text();
+    if (counter == u"回" || counter == u"度") return true;
+    MorphemeIterator before = prev.firstMorpheme();
+    do {
+        if (!before.prevInSentence()) return false;
+    } while ((*before).posCode() == pos::kSpace);
+    return has(*before, kClassBase, kBaseNoun) && has(*before, kClassTaigen, kTaigenNumeral);
 }
 
 bool JosiNukeFunc::hasPredicate(const PhraseIterator& next) {

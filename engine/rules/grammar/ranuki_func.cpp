@@ -99,7 +99,7 @@ bool RanukiFunc::reportPotentialForm(EventManager& events, const MorphemeIterato
     const std::u16string whole = (*phrase).partText(0);
     if ((kind & DroppedRa) != 0) {
         std::u16string candidate = whole;
-        candidate.insert(std::min(edit, candidate.size()), u"ら");
+        candidate.insert(std::min(edit, candidate.size()), 1, u'ら');
         addCandidateWord(CandidateWordImpl(candidate), element->candidates);
     }
     if ((kind & InsertedRe) != 0) {

@@ -45,11 +45,40 @@ bool modifierA(const PhraseIterator& p) {
 
 // Modifier test A limited to adjectives: a pre-noun adjectival (大きな) or an adjective or na-adjective in the
 // attributive form (美しい, 静かな). A chain opens only with one of these.
+// Demonstratives and 同じ point at one thing (このファイル中の引き数, 同じ名前のファイル); a simile's ような has a
+// test of its own. Neither opens a chain.
+bool pointingModifier(const PhraseIterator& p) {
+    static const std::u16string_view kWords[] = {u"この",   u"その",   u"あの",     u"どの",     u"こんな",
+                                                 u"そんな", u"あんな", u"どんな",   u"こういう", u"そういう",
+                                                 u"ああいう", u"どういう", u"同じ", u"おなじ", u"ある"};
+    const std::u16string& first = (*p).firstMorpheme().text();
+    for (std::u16string_view w : kWords) {
+        if (first == w) return true;
+    }
+    for (MorphemeIterator m = p.firstMorpheme(); m.isValid(); m.forward(1)) {
+        if ((*m).hasWordId(0x110D) || (*m).hasWordId(0x110E)) return true;
+    }
+    return false;
+}
+
 bool adjectivalModifier(const PhraseIterator& p) {
-    if (!modifierA(p)) return false;
+    if (!modifierA(p) || pointingModifier(p)) return false;
     const Morpheme& last = (*p).lastMorpheme();
     return (base(last, kBaseNoun) && last.testClass(kClassTaigen, kTaigenModifier)) ||
            last.testClass(kClassConjugationType, 0x3000);
+}
+
+// 以下のように, 次のように, 上記のように: a pointer to the text, no simile.
+bool pointsToText(const MorphemeIterator& simile) {
+    static const std::u16string_view kWords[] = {u"以下", u"次",   u"上記", u"下記", u"前述", u"後述",
+                                                 u"先述", u"前記", u"後記", u"左記", u"右記", u"例"};
+    for (int32_t back = 1; back <= 2; ++back) {
+        const std::u16string& t = simile[-back].text();
+        for (std::u16string_view w : kWords) {
+            if (t == w) return true;
+        }
+    }
+    return false;
 }
 
 bool modifierB(PhraseIterator& p) {
@@ -102,6 +131,7 @@ bool AimaiSyusyokuFunc::similePhrase(PhraseIterator& p) {
     if (!m.isValid()) return false;
     for (; m.isValid(); m.forward(1)) {
         if ((*m).hasWordId(0x110D) || ((*m).hasWordId(0x110E) && m[1].text() == u"に")) {
+            if (pointsToText(m)) return false;
             for (MorphemeIterator k = m; k.isValid(); k.forward(1)) {
                 if ((*k).posCode() == pos::kParticleWa && (*k).text() == u"は") return false;
             }
@@ -171,12 +201,20 @@ bool AimaiSyusyokuFunc::repeatedModifierTest(PhraseIterator& p) {
     isWordAttrMatchC(p);
     if (!adjectivalModifier(p)) return false;
     uint32_t count = 1;
+    // Modifiers side by side before their head (その新しいサーバ, 黒い大きな犬) are no ambiguity: a noun with
+    // の must stand between the first modifier and the head (美しい水車小屋の娘).
+    bool nounBetween = false;
     PhraseIterator q = p + 1;
     if (!q.isValid()) return false;
     while (true) {
         isWordAttrMatchC(q);
         bool advanced = false;
-        if (modifierA(q) || modifierB(q)) {
+        if (modifierA(q)) {
+            ++count;
+            p = q;
+            advanced = true;
+        } else if (modifierB(q)) {
+            nounBetween = true;
             ++count;
             p = q;
             advanced = true;
@@ -199,7 +237,7 @@ bool AimaiSyusyokuFunc::repeatedModifierTest(PhraseIterator& p) {
         }
         if (advanced && !q.forward(1)) break;
     }
-    return count >= 3 && gaFlag;
+    return count >= 3 && gaFlag && nounBetween;
 }
 
 bool AimaiSyusyokuFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) {

@@ -12,6 +12,8 @@ namespace zmprf {
 namespace {
 
 constexpr uint16_t kBaseEnding = 0x1004;
+constexpr uint16_t kBaseEndingOnly = 0x1000;
+constexpr uint16_t kBaseStem = 0x6000;
 constexpr uint16_t kBaseAuxiliary = 0x0100;
 constexpr uint16_t kBaseParticle = 0x0200;
 constexpr uint16_t kBasePrefix = 0x0800;
@@ -41,14 +43,44 @@ bool countsAsNegation(const MorphemeIterator& m) {
     return isNegationWord(m) && !NijyuHiteiFunc::isObligationNegation(m);
 }
 
-// Our analyser gives the adjective ない a phrase of its own (はず+が | な+い, こと+も | な+い): a phrase after a
-// formal noun that opens with a negation word is that noun's negation. count receives its negations.
+// The negations of a phrase that is a negated predicate of its own: one that opens with a negation word (the
+// adjective ない: はず+が | な+い) or with ある followed by a negation (わけ+で+は | あ+り+ませ+ん). 0 otherwise.
+uint32_t negatedPredicateNegations(const PhraseIterator& q) {
+    if (!q.isValid()) return 0;
+    MorphemeIterator first = q.firstMorpheme();
+    while (first.isValid() && base(*first, kBasePrefix)) first.forward(1);
+    if (!first.isValid()) return 0;
+    if (countsAsNegation(first)) return 1 + NijyuHiteiFunc::negationsAfter(first, nullptr);
+    const std::u16string stem = (*first).baseText();
+    if (base(*first, kBaseStem) && (stem == u"ある" || stem == u"有る" || stem == u"ござる")) {
+        return NijyuHiteiFunc::negationsAfter(first, nullptr);
+    }
+    return 0;
+}
+
+// Our analyser gives the adjective ない (and ありません) a phrase of its own: a phrase after a formal noun that is
+// such a negated predicate is that noun's negation. count receives its negations.
 bool negatedByNextPhrase(const PhraseIterator& q, uint32_t& count) {
-    const PhraseIterator next = q + 1;
-    const MorphemeIterator first = next.firstMorpheme();
-    if (!next.isValid() || !first.isValid() || !countsAsNegation(first)) return false;
-    count = 1 + NijyuHiteiFunc::negationsAfter(first, nullptr);
-    return true;
+    count = negatedPredicateNegations(q + 1);
+    return count != 0;
+}
+
+// A phrase that ends in a topic or additive particle after a negation (分からなくも, 行かなくは, 使えないとは).
+bool endsInTopicParticle(const Phrase& p) {
+    const uint32_t code = p.lastMorpheme().posCode();
+    return code == pos::kParticleWa || code == pos::kParticleMo || code == pos::kParticleDemo;
+}
+
+// 〜ないとは言えない, 〜ないとも限らない: a verb of saying or limiting whose negation denies the clause before と.
+bool deniesQuotedClause(const PhraseIterator& p, const PhraseIterator& q) {
+    const MorphemeIterator last = p.lastMorpheme();
+    if (!endsInTopicParticle(*p) || (*(last - 1)).text() != u"と") return false;
+    static const std::u16string_view kVerbs[] = {u"言える", u"いえる", u"限る", u"かぎる", u"言い切れる", u"思える"};
+    const std::u16string verb = (*q.firstMorpheme()).baseText();
+    for (std::u16string_view v : kVerbs) {
+        if (verb == v) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -61,15 +93,21 @@ NijyuHiteiFunc::NijyuHiteiFunc(const RosterEntry& entry)
 
 bool NijyuHiteiFunc::isObligationNegation(const MorphemeIterator& m) {
     if ((*m).reading() == u"ナキャ") return true;  // the contracted なければ
-    const Morpheme& next = m[1];
+    // The adjective ない of 〜でなければ and 〜でなくては comes as a stem and its ending (な+けれ, な+く): the
+    // particle that makes the obligation follows the ending.
+    int32_t at = 1;
+    if (base(*m, kBaseStem)) {
+        while (base(m[at], kBaseEndingOnly)) ++at;
+    }
+    const Morpheme& next = m[at];
     if (next.posCode() == pos::kParticleBa) return true;
     // 〜ないといけない, but not 〜ないとは言えない.
-    if (next.posCode() == pos::kParticleTo || next.posCode() == pos::kParticleToConjunctive) {
-        const uint32_t after = m[2].posCode();
+    if ((next.posCode() == pos::kParticleTo || next.posCode() == pos::kParticleToConjunctive) && next.text() == u"と") {
+        const uint32_t after = m[at + 1].posCode();
         return after != pos::kParticleWa && after != pos::kParticleMo;
     }
     if (next.posCode() == pos::kParticleTe || next.posCode() == pos::kParticleDe) {
-        const uint32_t after = m[2].posCode();
+        const uint32_t after = m[at + 1].posCode();
         return after == pos::kParticleWa || after == pos::kParticleMo;
     }
     return false;
@@ -114,7 +152,7 @@ uint32_t NijyuHiteiFunc::firstPhraseNegations(PhraseIterator& p, MorphemeIterato
         m.forward(1);
     }
     keyWord = m;
-    if (hasNegationTangoId(m)) prefix = 1;
+    if (hasNegationTangoId(m) && !isObligationNegation(m)) prefix = 1;  // なければならない: one negation
     while (true) {
         if (!m.forward(1)) {
             if (prefix == 0) break;
@@ -167,6 +205,15 @@ uint32_t NijyuHiteiFunc::followingNegations(PhraseIterator& p, PhraseIterator& c
                 p = q + 1;
                 q.forward(1);
             }
+        } else if (endsInTopicParticle(*p) &&
+                   (negatedPredicateNegations(q) != 0 || deniesQuotedClause(p, q))) {
+            // 分からなくも | ない, 不可能では | ありません, 使えないとは | 言えない.
+            const uint32_t k = negatedPredicateNegations(q) != 0 ? negatedPredicateNegations(q)
+                                                                 : negationsAfter(m, nullptr);
+            if (k == 0) return added;
+            added += k;
+            c = k <= 1 ? p : q;
+            p = q;
         } else {
             return added;
         }

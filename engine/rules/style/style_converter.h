@@ -96,7 +96,7 @@ struct SentenceTail {
     // collect the texts up to the final particle are carried too.
     SentenceTail(const MorphemeCursor& last, const MorphemeCursor& scan, bool collect);
     // A tail of kind 0 with no text ending at last.
-    explicit SentenceTail(const MorphemeCursor& last) : last(last), scan(last) {}
+    explicit SentenceTail(const MorphemeCursor& last) : scan(last), last(last) {}
 
     std::uint32_t kind = kNone;
     std::u16string text;

@@ -46,7 +46,7 @@ struct Job {
         param.dictionaryPath = dictionary.c_str();
         param.word = word;
     }
-    ~Job() { delete param.job; }
+    ~Job() { SplAbandonJob(&param); }
     void setWord(const std::string& w) { std::snprintf(word, sizeof word, "%s", w.c_str()); }
     void setSource(const std::string& path) {
         source = path;

@@ -20,8 +20,9 @@ TEST(PosNames, NumbersNamesAndCodes) {
     EXPECT_TRUE(name.empty());
     // Every code of the table is its own display code.
     for (size_t row = 1; row < kPartOfSpeechNameCount; ++row) {
-        if (!isPosGroupCode(kPartOfSpeechNames[row].code))
+        if (!isPosGroupCode(kPartOfSpeechNames[row].code)) {
             EXPECT_EQ(posDisplayCode(kPartOfSpeechNames[row].code), kPartOfSpeechNames[row].code) << row;
+        }
     }
     EXPECT_EQ(posDisplayCode(149), 147u);  // the lower one-step stem shows as 一段動詞
 }

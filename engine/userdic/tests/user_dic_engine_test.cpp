@@ -354,7 +354,7 @@ TEST_F(UserDicEngine, APasswordProtectsTheDictionaryAgainstRequestsWithAnother) 
         std::ofstream(test::u8(path_), std::ios::binary | std::ios::trunc)
             .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
     }
-    EXPECT_FALSE(request([](ZmProofDicUT& e) { return true; }, &other));
+    EXPECT_FALSE(request([](ZmProofDicUT&) { return true; }, &other));
     EXPECT_EQ(other.getLastError().first, kWrongPassword);
 }
 

@@ -242,7 +242,9 @@ TEST(MecabUserDictionary, ConjugatingUserWordsAreAnalysedWithTheirEndings) {
     EXPECT_NE(dump(morphs).find("エモ:190 かっ:278"), std::string::npos) << dump(morphs);
     EXPECT_NE(none, dump(morphs));
     for (const auto& m : morphs) {
-        if (m.surface == u"ググ" || m.surface == u"エモ") EXPECT_EQ(m.dicIndex, 0) << utf16ToUtf8(m.surface);
+        if (m.surface == u"ググ" || m.surface == u"エモ") {
+            EXPECT_EQ(m.dicIndex, 0) << utf16ToUtf8(m.surface);
+        }
         if (m.surface == u"ググ") {
             EXPECT_EQ(m.reading, u"ググ");
         }

@@ -67,7 +67,9 @@ TEST(AddressDictionary, LongestMatchAndLookup) {
         tolbrin::AddressMatch match;
         const bool found = dictionary.municipalityAt(c.text, c.prefecture, match);
         EXPECT_EQ(found, c.written != nullptr) << ferro::platform::toUtf8(c.text);
-        if (found && c.written != nullptr) EXPECT_EQ(match.written(), c.written);
+        if (found && c.written != nullptr) {
+            EXPECT_EQ(match.written(), c.written);
+        }
     }
     EXPECT_EQ(dictionary.lookup(u"府中市").size(), 2u);
     EXPECT_EQ(dictionary.lookup(u"東京都府中市").size(), 1u);

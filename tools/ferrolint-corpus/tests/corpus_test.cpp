@@ -75,10 +75,8 @@ TEST(Texts, TableRowsAreLeftOut) {
               "前文。\n\n\n\n  + 項目\n後文。");
 }
 
-TEST(Texts, CharactersPiecesAndWrappedLines) {
+TEST(Texts, CharactersAndWrappedLines) {
     EXPECT_EQ(ferro::corpus::countCharacters("今日は 晴れ。\n\tab\xE3\x80\x80𠮟\r\n"), 9u);
-    const auto pieces = ferro::corpus::splitAtLines("aa\nbb\ncccccc\nd", 5);
-    EXPECT_EQ(pieces, (std::vector<std::string>{"aa\n", "bb\n", "cccccc\n", "d"}));
     EXPECT_EQ(
         ferro::corpus::joinWrappedLines("本書は、読者が理解\n    するのに役立つ。\nIt is\nwrapped.\n\n  * 項目\n  * "
                                         "次の\n    項目\n1. 見出し\n  +--+\n  |表|\n一行\n\xC2\xA0\xC2\xA0 続き\n"),

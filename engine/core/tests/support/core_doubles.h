@@ -15,10 +15,32 @@
 #include "engine/core/engine_services.h"
 #include "engine/core/morph_engine.h"
 #include "engine/core/proof_command.h"
+#include "engine/core/proof_function.h"
 #include "engine/dicstore/info_tables.h"
 #include "engine/text/tests/support/sentence_builder.h"
 
 namespace zmprf::testsupport {
+
+// A function that is never enabled: a test command runs its frame (progress, cancellation, status) with it and
+// reports nothing. A function added to it is taken and deleted, as the caller hands over ownership.
+class InactiveFunction : public ProofFunction {
+public:
+    void add(ProofFunction* function) override { delete function; }
+    void configure(ProofCommand& command, const OptionMap& options) override { (void)command, (void)options; }
+    void release() override {}
+    void notify(EventManager& events) override { (void)events; }
+    bool checkSentence(Construction* sentence, EventManager& events) override {
+        (void)sentence, (void)events;
+        return false;
+    }
+    bool setEnabled(bool enabled) override {
+        (void)enabled;
+        return false;
+    }
+    bool isEnabled() override { return false; }
+    uint32_t needsMorphAnalysis() override { return 0; }
+};
+
 
 class FakeMorphEngine : public MorphEngine, public DictionaryEngine {
 public:

@@ -67,7 +67,9 @@ TEST(PoliteNegativeStem, ByWordIdAndCode) {
     for (const Row& row : rows) {
         std::u16string out;
         EXPECT_EQ(politeNegativeStem(row.stem, out), row.ok) << styletest::u8(row.stem.text());
-        if (row.ok) EXPECT_EQ(styletest::u8(out), styletest::u8(row.expected));
+        if (row.ok) {
+            EXPECT_EQ(styletest::u8(out), styletest::u8(row.expected));
+        }
     }
 }
 
