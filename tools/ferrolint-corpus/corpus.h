@@ -62,6 +62,10 @@ std::string joinWrappedLines(const std::string& text);
 // their places as empty lines.
 std::string dropTableRows(const std::string& text);
 
+// The request pieces a long text is cut into: the host refuses requests over 200 KiB, and the JSON escapes
+// and the option list need room.
+inline constexpr std::size_t kPieceBytes = 60000;
+
 // How the texts are checked: the host program and a preset number or a JSON option list.
 struct Settings {
     std::string host;

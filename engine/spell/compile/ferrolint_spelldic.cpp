@@ -1,6 +1,6 @@
 // ferrolint-spelldic: compiles the spelling dictionaries at build time.
 //   ferrolint-spelldic english OUT.DSS --american F --british F --variant-rules F --misspellings F
-//                              --phrases F --abbreviations F
+//                              --phrases F --abbreviations F [--computing-words F]
 //   ferrolint-spelldic names OUT.DSS --kana F --extra-names F IPADIC.csv...
 //   ferrolint-spelldic user OUT.DSS [TITLE]
 #include <cstdio>
@@ -74,7 +74,8 @@ int run(int argc, char** argv) {
         EnglishSources sources;
         if (!source("--american", sources.americanList) || !source("--british", sources.britishList) ||
             !source("--variant-rules", sources.variantRules) || !source("--misspellings", sources.misspellings) ||
-            !source("--phrases", sources.phrases) || !source("--abbreviations", sources.abbreviations))
+            !source("--phrases", sources.phrases) || !source("--abbreviations", sources.abbreviations) ||
+            (options.count("--computing-words") && !source("--computing-words", sources.computingWords)))
             return fail(error);
         SpellDictionaryWriter writer(DictionaryKind::english, "Ferrolint English words");
         if (!compileEnglish(sources, writer, report, error) || !writer.write(out, error)) return fail(error);
