@@ -1,5 +1,6 @@
 #include "host/frame_io.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -42,6 +43,21 @@ std::size_t readFrameBody(int fd, char* body, std::uint32_t length) {
     received += static_cast<std::size_t>(got);
   }
   return received;
+}
+
+void discardInput(int fd, std::uint64_t count, int idleMs) {
+  char scratch[65536];
+  while (count > 0) {
+    pollfd ready{fd, POLLIN, 0};
+    const int polled = ::poll(&ready, 1, idleMs);
+    if (polled < 0 && errno == EINTR) continue;
+    if (polled <= 0) return;  // failed, or nothing more arrived
+    const std::size_t want = count < sizeof scratch ? static_cast<std::size_t>(count) : sizeof scratch;
+    const ssize_t got = ::read(fd, scratch, want);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return;
+    count -= static_cast<std::uint64_t>(got);
+  }
 }
 
 bool writeAll(int fd, const char* data, std::size_t count) {

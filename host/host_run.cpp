@@ -93,6 +93,9 @@ int runHost(int inFd, int outFd, const CommandFactory& factory) {
       LogDump(answer.buffer);
       if (isOpen(outFd)) writeFrame(outFd, answer.buffer, answer.length);
     }
+    // The body is not read as a request; what the sender is still writing of it is taken and dropped, so that
+    // a browser, which writes the whole message before it reads the answer, gets the answer.
+    discardInput(inFd, length, kDiscardIdleMs);
     ReleaseLogFlag();
     return kExitFailure;
   }

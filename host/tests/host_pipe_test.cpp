@@ -100,6 +100,18 @@ TEST_F(HostRun, RequestOverTheLimitIsRefusedWithoutReadingTheBody) {
   expectCode(answer(result), 300);
 }
 
+TEST_F(HostRun, AnOverLimitBodyStillArrivingIsTakenSoTheSenderGetsTheAnswer) {
+  // As a browser sends it: the whole message in one write, the input kept open while the answer is awaited.
+  PipeRunOptions options;
+  options.closeInput = false;
+  const std::string input = frame(std::string(300000, ' '));
+  PipeRunResult result = run(input, options);
+  EXPECT_FALSE(result.timedOut);
+  EXPECT_EQ(result.inputWritten, input.size());  // no write failed on a closed input
+  EXPECT_EQ(result.exitCode, 255);
+  expectCode(answer(result), 300);
+}
+
 TEST_F(HostRun, BodyArrivingInPiecesIsReadCompletely) {
   struct Case {
     std::size_t bodySize, chunk;

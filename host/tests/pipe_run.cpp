@@ -58,7 +58,9 @@ PipeRunResult runWithPipes(const std::string& program, const std::string& input,
     std::size_t chunk = options.chunk == 0 ? input.size() : options.chunk;
     for (std::size_t at = 0; at < input.size(); at += chunk) {
       std::size_t n = std::min(chunk, input.size() - at);
-      if (write(in[1], input.data() + at, n) != static_cast<ssize_t>(n)) break;
+      ssize_t put = write(in[1], input.data() + at, n);
+      if (put > 0) result.inputWritten += static_cast<std::size_t>(put);
+      if (put != static_cast<ssize_t>(n)) break;
       if (options.pauseMicros > 0) std::this_thread::sleep_for(std::chrono::microseconds(options.pauseMicros));
     }
     if (options.closeInput) close(in[1]);

@@ -19,6 +19,7 @@ struct PipeRunResult {
   int exitCode = -1;  // the exit status (0-255), -1 when the program did not exit normally
   bool timedOut = false;
   std::string output;  // everything the program wrote to standard output
+  std::size_t inputWritten = 0;  // how much of the input the program took before it closed its input
 };
 
 PipeRunResult runWithPipes(const std::string& program, const std::string& input, const PipeRunOptions& options);

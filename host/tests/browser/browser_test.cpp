@@ -47,7 +47,7 @@ std::map<std::string, nlohmann::json> loggedSteps(const std::string& output) {
 }
 
 const nlohmann::json& answerOf(const std::map<std::string, nlohmann::json>& steps, const std::string& step) {
-  static const nlohmann::json none;
+  static const nlohmann::json none = nlohmann::json::object();
   const auto it = steps.find(step);
   if (it == steps.end() || !it->second.is_object() || !it->second.contains("answer")) return none;
   return it->second["answer"];

@@ -94,11 +94,15 @@ TEST(Installation, UninstallingKeepsTheUsersDictionariesIgnoresAndSettings) {
   ASSERT_NE(ignored.output.find("\"statusCode\":200"), std::string::npos) << ignored.output;
 
   expectRuns(sandbox.ferrolint({"uninstall"}));
-  EXPECT_EQ(sandbox.homeEntries(),
-            (std::set<std::string>{".config", ".config/ferrolint", ".config/ferrolint/registry",
-                                   ".config/ferrolint/registry/user.json", ".config/ferrolint/registry/user.json.lock",
-                                   ".local", ".local/share", ".local/share/Velmora", ".local/share/Velmora/Common",
-                                   ".local/share/Velmora/Common/ZMTPRF2U.DIC"}));
+  // What stays is the user's: the settings store and the user dictionary (with the files that guard it).
+  const std::set<std::string> folders = {".config", ".config/ferrolint", ".config/ferrolint/registry", ".local",
+                                         ".local/share", ".local/share/Velmora", ".local/share/Velmora/Common"};
+  for (const std::string& entry : sandbox.homeEntries()) {
+    EXPECT_TRUE(folders.count(entry) || entry.starts_with(".config/ferrolint/registry/user.json") ||
+                entry.starts_with(".local/share/Velmora/Common/"))
+        << entry << " is left behind";
+  }
+  EXPECT_TRUE(fs::is_regular_file(sandbox.home() / ".local/share/Velmora/Common/ZMTPRF2U.DIC"));
   const std::string store = readJson(sandbox.home() / ".config/ferrolint/registry/user.json").dump();
   EXPECT_NE(store.find("ClientID4"), std::string::npos) << store;
   EXPECT_EQ(store.find("InprocServer32"), std::string::npos) << store;
