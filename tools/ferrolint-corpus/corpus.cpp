@@ -59,6 +59,25 @@ std::string lineOf(const std::string& text, int line) {
     return text.substr(from, end == std::string::npos ? std::string::npos : end - from);
 }
 
+// The part of a line between two UTF-16 offsets (the end inclusive); to the line's end when the end lies
+// before the start (a finding that runs on to a later line).
+std::string spanOf(const std::string& line, int start, int end) {
+    std::size_t from = line.size(), to = line.size();
+    int unit = 0;
+    for (std::size_t i = 0; i < line.size();) {
+        const unsigned char lead = static_cast<unsigned char>(line[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        if (unit == start) from = i;
+        unit += length == 4 ? 2 : 1;
+        i += length;
+        if (unit == end + 1 && end >= start) {
+            to = i;
+            break;
+        }
+    }
+    return from < to ? line.substr(from, to - from) : "";
+}
+
 std::string joinCandidates(const std::vector<std::string>& candidates) {
     std::string out;
     for (const std::string& c : candidates) out += (out.empty() ? "" : " / ") + c;
@@ -119,7 +138,7 @@ bool readFindings(const std::string& answerJson, std::vector<Finding>& findings,
         Finding finding;
         finding.line = f.value("startLine", 0);
         finding.start = f.value("startPos", 0);
-        finding.end = f.value("endPos", 0);
+        finding.end = f.value("endLine", finding.line) == finding.line ? f.value("endPos", 0) : -1;
         finding.rule = f.value("reason", "");
         for (const json& c : f.value("candidates", json::array())) {
             if (c.is_string() && !c.get<std::string>().empty()) finding.candidates.push_back(c.get<std::string>());
@@ -286,7 +305,8 @@ bool checkFolder(const Settings& settings, const std::string& folder, FolderRepo
             for (const Finding& f : findings) {
                 ++report.perRule[f.rule];
                 report.samples.push_back(file.string() + ":" + std::to_string(firstLine + f.line + 1) + ": " + f.rule +
-                                         ": " + lineOf(piece, f.line) + " → " + joinCandidates(f.candidates));
+                                         ": " + lineOf(piece, f.line) + " → " + joinCandidates(f.candidates) + " «" +
+                                         spanOf(lineOf(piece, f.line), f.start, f.end) + "»");
             }
             firstLine += static_cast<int>(std::count(piece.begin(), piece.end(), '\n'));
         }

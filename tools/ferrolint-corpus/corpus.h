@@ -30,7 +30,7 @@ bool parseCases(const std::string& tsv, std::vector<Case>& cases, std::string& e
 struct Finding {
     int line = 0;  // the request text's line, from 0
     int start = 0;
-    int end = 0;  // inclusive, in UTF-16 units
+    int end = 0;  // inclusive, in UTF-16 units; -1 when the finding ends on a later line
     std::string rule;
     std::vector<std::string> candidates;
 };

@@ -25,6 +25,8 @@ public:
 private:
     // The analyser leaves some compounds in two phrases: a verbal noun and its する or できる, a noun and
     // ない, a counted noun after its numeral. None of them lacks a particle.
+    // 本 read as a prefix before a verb (この本読みましたか → 本+読み): the noun 本 without its particle.
+    static bool isNounReadAsPrefix(const PhraseIterator& phrase);
     static bool isSplitCompound(const PhraseIterator& prev, const PhraseIterator& next);
     static bool hasPredicate(const PhraseIterator& next);
     static bool isExemptPair(const PhraseIterator& prev, const PhraseIterator& next);
