@@ -74,15 +74,23 @@ bool isCompoundAdverb(const PhraseIterator& next) {
            has(first[1], kClassBase, kBaseEnding) && has(first[1], kClassConjugationForm, kConjformContinuative);
 }
 
+bool isHiragana(const std::u16string& text, bool atEnd) {
+    if (text.empty()) return false;
+    const char16_t c = atEnd ? text.back() : text.front();
+    return c >= u'ぁ' && c <= u'ゖ';
+}
+
+bool isAllHiragana(const std::u16string& text) {
+    for (char16_t c : text) {
+        if (c < u'ぁ' || c > u'ゖ') return false;
+    }
+    return !text.empty();
+}
+
 // The analyser cut a verb after its first kanji (文字化け → 文字+化 | け+し+て, 行なえる → 行 | なえ+る): a
 // next phrase opening with a verb stem of one or two kana, after a one-kanji noun or suffix.
 bool isCutVerb(const Morpheme& n, const Morpheme& f) {
-    const std::u16string& t = f.text();
-    if (n.text().size() != 1 || !has(f, kClassBase, kBaseStem) || t.empty() || t.size() > 2) return false;
-    for (char16_t c : t) {
-        if (c < u'ぁ' || c > u'ゖ') return false;
-    }
-    return true;
+    return n.text().size() == 1 && has(f, kClassBase, kBaseStem) && f.text().size() <= 2 && isAllHiragana(f.text());
 }
 
 // The analyser cut one word in two: a katakana word before its ン (トーク+ン, アイコ+ン), a compound of
@@ -101,27 +109,33 @@ bool isCutWord(const Morpheme& f) {
 // A compound verb or a noun made of a noun and a verb's continuative form, left in two phrases: a verbal
 // noun before a verb (並び+替え, 調べ+繰り返し), the second parts of compound verbs (つなぎ+合わせる, 関係+づける,
 // 番号+付け, 左+揃え, 日本語+訳す), and a continuative form that ends a noun (コマンド+待ち, 桁+折り, 運+任せである,
-// ゴミ+捨て場): the continuative is followed by nothing, a case particle, a suffix or a copula.
+// ゴミ+捨て場): the continuative is followed by a case particle, a suffix, a copula or nothing but not a comma.
 bool isCompoundWithVerb(const Morpheme& n, const PhraseIterator& next) {
     const Morpheme& f = *next.firstMorpheme();
     if (!has(f, kClassBase, kBaseStem) || has(f, kClassConjugationType, kConjugateNaAdjective | kConjugateAdjective)) {
         return false;
     }
     if (n.posCode() == kPosVerbalNoun) return true;
-    if (isOneOf(f.text(), {u"合わせ", u"合わ", u"合せ", u"替え", u"換え", u"付け", u"付", u"づけ", u"揃え", u"揃", u"込",
-                           u"訳"})) {
+    if (isOneOf(f.text(), {u"合わせ", u"合わ", u"合せ", u"替え", u"換え", u"付け", u"付", u"づけ", u"揃え", u"揃",
+                           u"込", u"訳"})) {
         return true;
     }
     MorphemeIterator m = next.firstMorpheme() + 1;
-    if (!m.isValid() || !has(*m, kClassBase, kBaseEnding) ||
-        !has(*m, kClassConjugationForm, kConjformContinuative)) {
+    if (!m.isValid() || !has(*m, kClassBase, kBaseEnding) || !has(*m, kClassConjugationForm, kConjformContinuative)) {
         return false;
+    }
+    // Before a comma it continues a clause (新聞読み、) and is a predicate, unless it is one of the
+    // continuatives that make nouns of state after a noun (コマンド待ち、, 期限切れ、).
+    if (m.isLast()) {
+        return m.at(1).posCode() != pos::kComma ||
+               isOneOf(f.text() + (*m).text(), {u"待ち", u"付き", u"向け", u"向き", u"切れ", u"漏れ", u"抜け", u"済み",
+                                                u"違い", u"通り", u"入り", u"込み", u"揃え", u"割れ"});
     }
     for (m.forward(1); m.isValid(); m.forward(1)) {
         const Morpheme& x = *m;
-        if (has(x, kClassBase, kBaseParticle) ? x.text() == u"て"
-                                              : !has(x, kClassBase, kBaseSuffix) &&
-                                                    !isOneOf(x.text(), {u"です", u"だ", u"で", u"あ", u"る"})) {
+        if (has(x, kClassBase, kBaseParticle)
+                ? x.text() == u"て"
+                : !has(x, kClassBase, kBaseSuffix) && !isOneOf(x.text(), {u"です", u"だ", u"で", u"あ", u"る"})) {
             return false;
         }
     }
@@ -137,16 +151,40 @@ bool isPoliteRequest(const Morpheme& n, const Morpheme& f) {
     return n.text() == u"ご覧" || n.text() == u"御覧" || has(n, kClassConjugationType, kConjugateSuru);
 }
 
-// A noun in apposition (歴史それ自体, 大文字小文字どちらでも), an interrogative that stands as an adverb
-// (いつ来るか), or a given name read as a name and a pronoun (達+己).
+// A noun in apposition (歴史それ自体, 大文字小文字どちらでも, 変更その他の操作), an interrogative that stands as an
+// adverb (いつ来るか), or a given name read as a name and a pronoun (達+己).
 bool isApposition(const Morpheme& n, const PhraseIterator& next) {
     const Morpheme& f = *next.firstMorpheme();
     if (n.text() == u"いつ" || n.text() == u"何時") return true;
+    if (f.text().starts_with(u"その他") || f.text().starts_with(u"そのほか")) return true;
     if (!has(f, kClassTaigen, kTaigenPronoun)) return false;
     if (isOneOf(f.text(), {u"どちら", u"どっち", u"どれ", u"いずれ", u"己", u"自身", u"自ら"})) return true;
+    // An indefinite of everything (誰でも, 何も): 両方共誰でも書き込める.
+    const Morpheme& particle = next.firstMorpheme()[1];
+    if (particle.text() == u"でも" || particle.text() == u"も") return true;
     if (!isOneOf(f.text(), {u"それ", u"これ", u"あれ"}) || next.isLast()) return false;
     const Morpheme& after = *(next + 1).firstMorpheme();
     return after.text() == u"自体" || after.text() == u"自身";
+}
+
+// Walks from `m` by `step` over hiragana morphemes to a space; true when that space stands between two
+// hiragana.
+bool reachesSpaceInKana(MorphemeIterator m, int32_t step) {
+    for (int32_t i = 0; i < 8 && m.nextInSentence(step); ++i) {
+        const Morpheme& x = *m;
+        if (x.posCode() == pos::kSpace) return isHiragana(m.at(-1).text(), true) && isHiragana(m.at(1).text(), false);
+        if (!isAllHiragana(x.text())) return false;
+    }
+    return false;
+}
+
+// A word that a wrapped line split at a space (す なわち, どこ ろ): the text puts no space between two kana,
+// so a space between hiragana right before the noun or right after the next phrase cuts a word.
+bool isSplitAtSpace(const PhraseIterator& prev, const PhraseIterator& next) {
+    const MorphemeIterator first = prev.firstMorpheme();
+    const MorphemeIterator last = next.lastMorpheme();
+    return (isAllHiragana((*first).text()) && reachesSpaceInKana(first, -1)) ||
+           (isAllHiragana((*last).text()) && reachesSpaceInKana(last, 1));
 }
 
 // A quantity or a span used as an adverb: a counted noun (複数個, 一周, 3 件), a word of duration or
@@ -154,12 +192,27 @@ bool isApposition(const Morpheme& n, const PhraseIterator& next) {
 bool isQuantity(const PhraseIterator& prev) {
     const MorphemeIterator last = prev.lastMorpheme();
     const Morpheme& n = *last;
-    if (n.text() == u"数" && isOneOf(last[-1].text(), {u"秒", u"分", u"時間", u"日", u"週", u"年", u"回"})) return true;
-    static const std::u16string_view kCounters[] = {u"回", u"度", u"個", u"周", u"件", u"枚", u"台", u"倍", u"秒", u"歩", u"箇所", u"ヶ所", u"か所"};
-    for (std::u16string_view c : kCounters) {
-        if (n.text().ends_with(c)) return true;
+    if (n.text().ends_with(u"数")) {
+        const std::u16string_view unit = n.text().size() == 1
+                                             ? std::u16string_view(last[-1].text())
+                                             : std::u16string_view(n.text()).substr(0, n.text().size() - 1);
+        if (isOneOf(unit, {u"秒", u"分", u"時間", u"日", u"週", u"年", u"回", u"文字", u"行", u"個", u"桁", u"件",
+                           u"バイト"})) {
+            return true;
+        }
     }
-    return isOneOf(n.text(), {u"期間", u"程度", u"時間", u"日間", u"年間", u"週間", u"分間", u"秒間", u"ヶ月", u"か月", u"カ月"});
+    // A counter alone (the numeral is a word of its own: 3 件) or after a word of number (複数個, 一周).
+    for (std::u16string_view c :
+         {u"回", u"度", u"個", u"周", u"件", u"枚", u"台", u"倍", u"秒", u"歩", u"箇所", u"ヶ所", u"か所"}) {
+        if (!n.text().ends_with(c)) continue;
+        const std::u16string_view number = std::u16string_view(n.text()).substr(0, n.text().size() - c.size());
+        if (number.empty() ||
+            isOneOf(number, {u"複数", u"数", u"何", u"半", u"一", u"二", u"三", u"四", u"五", u"十", u"百"})) {
+            return true;
+        }
+    }
+    return isOneOf(n.text(),
+                   {u"期間", u"程度", u"時間", u"日間", u"年間", u"週間", u"分間", u"秒間", u"ヶ月", u"か月", u"カ月"});
 }
 
 }  // namespace
@@ -198,7 +251,7 @@ bool JosiNukeFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) {
     const Morpheme& f = *next.firstMorpheme();
     if (f.hasWordId(kWordIdNoParticleNeeded)) return false;
     if (isAdverbialNoun(n) || isCompoundAdverb(next) || isCutVerb(n, f) || isCutWord(f) || isQuantity(prev) ||
-        isCompoundWithVerb(n, next) || isPoliteRequest(n, f) || isApposition(n, next)) {
+        isCompoundWithVerb(n, next) || isPoliteRequest(n, f) || isApposition(n, next) || isSplitAtSpace(prev, next)) {
         return false;
     }
     // Nouns that do without a particle before ある: 問題ありません, 関係ある, 依存有り.
