@@ -1,11 +1,17 @@
 #include "platform/fs.h"
 
 #include <fcntl.h>
+#include <dirent.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -249,7 +255,8 @@ int commitFile(const std::filesystem::path& path, const std::filesystem::path& t
 FileResult statFile(const std::filesystem::path& path, FileStamp& out) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return failure("cannot open", path, errno);
-  out = FileStamp{S_ISREG(st.st_mode), static_cast<std::uint64_t>(st.st_size),
+  out = FileStamp{S_ISREG(st.st_mode), static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                  static_cast<std::uint64_t>(st.st_size),
                   static_cast<std::int64_t>(st.st_mtim.tv_sec), st.st_mtim.tv_nsec};
   return success();
 }
@@ -278,42 +285,186 @@ FileResult mapFile(const std::filesystem::path& path, std::shared_ptr<const Mapp
   return success();
 }
 
-FileResult writeFileAtomic(const std::filesystem::path& path, std::string_view bytes, unsigned mode) {
-  if (path.empty() || !path.has_filename()) return failure("cannot write", path, EINVAL);
-  std::filesystem::path folder = path.parent_path();
-  if (folder.empty()) folder = ".";
-  std::string pattern = (folder / ("." + path.filename().string() + ".tmp.XXXXXX")).string();
-  Fd fd(::mkostemp(pattern.data(), O_CLOEXEC));
-  if (fd.get() < 0) return failure("cannot create a temporary file for", path, errno);
-  const std::filesystem::path temp(pattern);
-  auto abandon = [&](const char* operation, int code) {
-    ::close(fd.release());
-    ::unlink(temp.c_str());
-    return failure(operation, path, code);
-  };
-  if (::fchmod(fd.get(), static_cast<mode_t>(mode) & ~currentUmask()) != 0) return abandon("cannot set mode of", errno);
+namespace {
+
+std::atomic<std::uint64_t> injectedAllowance{0};
+std::atomic<int> injectedError{0};
+
+// Writes all of `bytes`, honouring an injected failure.
+int writeAll(int fd, std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
+    std::size_t chunk = bytes.size() - done;
+    if (const int injected = injectedError.load()) {
+      std::uint64_t allowance = injectedAllowance.load();
+      if (allowance == 0) return injected;
+      chunk = static_cast<std::size_t>(std::min<std::uint64_t>(chunk, allowance));
+      injectedAllowance.store(allowance - chunk);
+    }
+    ssize_t n = ::write(fd, bytes.data() + done, chunk);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return abandon("cannot write", errno);
+      return errno;
     }
     done += static_cast<std::size_t>(n);
   }
+  return 0;
+}
+
+// Removes ".<name>.tmp.XXXXXX" files in `folder` that no living writer holds: a writer locks its temporary from
+// its creation to its rename, so a temporary whose lock can be taken was left by a writer that died.
+void removeAbandonedTemporaries(const std::filesystem::path& folder, const std::string& name) {
+  const std::string prefix = "." + name + ".tmp.";
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view entryName(entry->d_name);
+    if (entryName.size() != prefix.size() + 6 || entryName.substr(0, prefix.size()) != prefix) continue;
+    const std::filesystem::path candidate = folder / std::string(entryName);
+    Fd fd(::open(candidate.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (fd.get() < 0) continue;
+    struct stat held {}, named {};
+    if (::fstat(fd.get(), &held) != 0 || !S_ISREG(held.st_mode) || held.st_uid != ::geteuid()) continue;
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;  // its writer is at work
+    // Still the same file under that name (not renamed into place meanwhile): it is abandoned.
+    if (::lstat(candidate.c_str(), &named) == 0 && named.st_ino == held.st_ino && named.st_dev == held.st_dev) {
+      ::unlink(candidate.c_str());
+    }
+  }
+  ::closedir(dir);
+}
+
+// Makes the temporary for `target` and takes its lock; retried when a cleaner removed it before the lock held.
+int makeLockedTemporary(const std::filesystem::path& folder, const std::string& name, std::string& made, int& out) {
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    std::string pattern = (folder / ("." + name + ".tmp.XXXXXX")).string();
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) return errno;
+    struct stat held {}, named {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && ::lstat(pattern.c_str(), &named) == 0 &&
+        held.st_ino == named.st_ino && held.st_dev == named.st_dev) {
+      made = pattern;
+      out = fd;
+      return 0;
+    }
+    ::close(fd);
+  }
+  return EAGAIN;
+}
+
+}  // namespace
+
+int resolveLinks(const std::filesystem::path& path, std::filesystem::path& out) {
+  std::filesystem::path current = path;
+  for (int hops = 0; hops <= 40; ++hops) {
+    struct stat st {};
+    if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+      out = current;
+      return 0;
+    }
+    std::vector<char> buffer(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 2);
+    const ssize_t n = ::readlink(current.c_str(), buffer.data(), buffer.size() - 1);
+    if (n < 0) return errno;
+    const std::filesystem::path target(std::string(buffer.data(), static_cast<std::size_t>(n)));
+    current = target.is_absolute() ? target : current.parent_path() / target;
+  }
+  return ELOOP;
+}
+
+void injectWriteFailureForTesting(std::uint64_t bytesAllowed, int errorCode) {
+  injectedAllowance.store(bytesAllowed);
+  injectedError.store(errorCode);
+}
+
+FileResult writeFileAtomic(const std::filesystem::path& given, std::string_view bytes, unsigned mode) {
+  if (given.empty() || !given.has_filename()) return failure("cannot write", given, EINVAL);
+  std::filesystem::path path;
+  if (const int code = resolveLinks(given, path); code != 0) return failure("cannot follow the link", given, code);
+  if (!path.has_filename()) return failure("cannot write", given, EINVAL);
+  std::filesystem::path folder = path.parent_path();
+  if (folder.empty()) folder = ".";
+  const std::string name = path.filename().string();
+  struct stat old {};
+  const bool exists = ::stat(path.c_str(), &old) == 0;
+  if (exists && S_ISDIR(old.st_mode)) return failure("cannot write", given, EISDIR);
+  mode_t bits = exists ? (old.st_mode & 0777) : (static_cast<mode_t>(mode) & 0777 & ~currentUmask());
+  if ((mode & 077) == 0) bits &= static_cast<mode_t>(mode);
+  removeAbandonedTemporaries(folder, name);
+  std::string pattern;
+  int made = -1;
+  if (const int code = makeLockedTemporary(folder, name, pattern, made); code != 0) {
+    return failure("cannot create a temporary file for", given, code);
+  }
+  Fd fd(made);
+  const std::filesystem::path temp(pattern);
+  auto abandon = [&](const char* operation, int code) {
+    ::unlink(temp.c_str());
+    ::close(fd.release());
+    return failure(operation, given, code);
+  };
+  if (::fchmod(fd.get(), bits) != 0) return abandon("cannot set mode of", errno);
+  if (const int code = writeAll(fd.get(), bytes); code != 0) return abandon("cannot write", code);
   if (::fsync(fd.get()) != 0) return abandon("cannot flush", errno);
-  if (::close(fd.release()) != 0) {
-    int code = errno;
-    ::unlink(temp.c_str());
-    return failure("cannot close", path, code);
-  }
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    int code = errno;
-    ::unlink(temp.c_str());
-    return failure("cannot replace", path, code);
-  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) return abandon("cannot replace", errno);
+  // Closed after the rename: the lock on the temporary is held until it has its final name.
+  if (::close(fd.release()) != 0 && errno != EINTR) return failure("cannot close", given, errno);
   syncFolder(folder);
   return success();
+}
+
+FileLock::~FileLock() { unlock(); }
+
+void FileLock::unlock() {
+  if (fd_ >= 0) ::close(fd_);  // closing the only descriptor releases the flock
+  fd_ = -1;
+}
+
+namespace {
+
+// Opens (making it when missing) a companion file for flock: no link, no waiting on a FIFO, a regular file.
+int openLockFile(const std::filesystem::path& path, int& out) {
+  Fd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+  if (fd.get() < 0) return errno;
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) return errno;
+  if (!S_ISREG(st.st_mode)) return EINVAL;
+  out = fd.release();
+  return 0;
+}
+
+}  // namespace
+
+int FileLock::lock(const std::filesystem::path& given, std::uint32_t timeoutMs) {
+  unlock();
+  std::filesystem::path path;
+  if (const int code = resolveLinks(given, path); code != 0) return code;
+  std::filesystem::path folder = path.parent_path();
+  if (folder.empty()) folder = ".";
+  const std::string base = "." + path.filename().string() + ".lock";
+  int lockFd = -1, waitFd = -1;
+  if (const int code = openLockFile(folder / base, lockFd); code != 0) return code;
+  Fd lockFile(lockFd);
+  // Fairness: a process that finds others waiting (each holds a shared lock of the ".wait" file while it waits)
+  // queues behind them instead of taking the lock the moment it is free, so a writer making change after change
+  // cannot keep the others out for their whole wait.
+  if (const int code = openLockFile(folder / (base + ".wait"), waitFd); code != 0) return code;
+  Fd waitFile(waitFd);
+  const bool othersWaiting = ::flock(waitFile.get(), LOCK_EX | LOCK_NB) != 0;
+  if (!othersWaiting) ::flock(waitFile.get(), LOCK_UN);
+  if (!othersWaiting && ::flock(lockFile.get(), LOCK_EX | LOCK_NB) == 0) {
+    fd_ = lockFile.release();
+    return 0;
+  }
+  ::flock(waitFile.get(), LOCK_SH);  // counted among the waiters until the lock is had or the wait is over
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    if (::flock(lockFile.get(), LOCK_EX | LOCK_NB) == 0) break;
+    if (errno != EWOULDBLOCK && errno != EINTR) return errno;
+    if (std::chrono::steady_clock::now() >= deadline) return EWOULDBLOCK;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  fd_ = lockFile.release();
+  return 0;  // waitFile closes here, which ends this process's wait
 }
 
 }  // namespace ferro::platform

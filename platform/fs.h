@@ -21,13 +21,48 @@ struct FileResult {
 // Reads a whole file into `out` (binary). Refuses files larger than `maxBytes`.
 FileResult readFile(const std::filesystem::path& path, std::string& out, std::size_t maxBytes = std::size_t(1) << 30);
 
-// Writes `bytes` to a temporary file in the same folder, flushes it to disk and renames it over `path`, so
-// readers see either the old or the new file, never a part. The new file gets mode `mode` (before umask).
+// Writes `bytes` to a temporary file (".<name>.tmp.XXXXXX") in the same folder, flushes it to disk and renames
+// it over `path`, so readers see either the old or the new file, never a part.
+// - A symbolic link is followed: the file it names (through any chain of links) is replaced, the link stays.
+// - A file that exists keeps its permission bits; a new one gets `mode` (before umask). A private `mode` (no
+//   bits for group and others) is never widened by the old file's bits.
+// - Temporaries of this kind left beside the file by a writer that died are removed first (each writer holds
+//   a lock on its temporary while it works, so another's temporary in the making is never taken).
+// - On failure the old file is left as it was and the temporary removed; errorCode tells why (ENOSPC: full).
 FileResult writeFileAtomic(const std::filesystem::path& path, std::string_view bytes, unsigned mode = 0644);
+
+// The file a path names once symbolic links are followed (the path itself when it is no link, or when the
+// last link names a file that does not exist yet: then the name it gives). ELOOP after 40 links.
+int resolveLinks(const std::filesystem::path& path, std::filesystem::path& out);
+
+// For tests: makes writes of writeFileAtomic fail with `errorCode` once `bytesAllowed` bytes of them were written
+// in this process (errorCode 0 turns it off). Stands in for a full disk where no small file system can be made.
+void injectWriteFailureForTesting(std::uint64_t bytesAllowed, int errorCode);
+
+// An exclusive lock of one file among processes, held on a companion file beside it (".<name>.lock", mode
+// 0600, links followed first so that every name of the file shares it). flock: the kernel releases it when
+// its holder dies, so a killed writer never leaves it taken. Waiters take turns (".<name>.lock.wait" counts
+// them): one that arrives while others wait queues behind them rather than taking the lock first.
+class FileLock {
+ public:
+  FileLock() = default;
+  ~FileLock();
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+  // Waits at most timeoutMs for the lock of `path`. 0 when held; EWOULDBLOCK when another holder kept it for the
+  // whole wait; the errno value of a lock file that cannot be made or opened (never a FIFO or a link).
+  int lock(const std::filesystem::path& path, std::uint32_t timeoutMs);
+  void unlock();
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
 
 // What tells one version of a file from another: kind, size and modification time (links followed).
 struct FileStamp {
   bool regular = false;
+  std::uint64_t device = 0, inode = 0;  // a file replaced within one clock tick, at the same size, differs here
   std::uint64_t size = 0;
   std::int64_t modifiedSeconds = 0;
   long modifiedNanoseconds = 0;

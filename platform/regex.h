@@ -12,8 +12,8 @@
 // A lone surrogate in the text or pattern is treated as U+FFFD (positions stay the same).
 //
 // Matching never throws: when Boost gives up (pattern too complex for the text, backtracking stack
-// exhausted) the call returns RegexStatus::error with a message, and the caller decides what to log. Note
-// that Boost only gives up on runaway backtracking after about a second of work.
+// exhausted) the call returns RegexStatus::error with a message, and the caller decides what to log. One
+// search gives up on runaway backtracking after 5,000,000 steps (about a tenth of a second).
 #pragma once
 
 #include <cstddef>

@@ -159,6 +159,7 @@ private:
     uint32_t end_ = 0;
     uint32_t insertPosition_ = 0;
     std::u16string insertText_;
+    std::u16string insertBefore_, insertAfter_;  // the finding's document text on either side of the break
     ProofElementKeyImpl key_;
     uint32_t level_ = 0;
 };
@@ -171,8 +172,10 @@ public:
 };
 
 // The candidate composed for replacement: the first min(length, position) units of the candidate, the
-// insert text, then the rest of the candidate.
+// insert text, then the rest of the candidate. Given the document text before and after the break, a
+// candidate that starts with the text before (or else ends with the text after) takes the break beside it.
 std::u16string composeReplacement(std::u16string_view candidate, uint32_t insertPosition,
-                                  std::u16string_view insertText);
+                                  std::u16string_view insertText, std::u16string_view before = {},
+                                  std::u16string_view after = {});
 
 }  // namespace zmprf::com

@@ -353,10 +353,9 @@ HRESULT CUserDicUtil::CreateDic(BSTR dicPath, BSTR title, BSTR summary, BSTR cop
     }
     bool ok = engine_.initMorph() && engine_.createDic(path, std::u16string(bstrView(title)),
                                                        std::u16string(bstrView(summary)),
-                                                       std::u16string(bstrView(copyright)), u"USER");
+                                                       std::u16string(bstrView(copyright)), u"USER", secret);
     const auto [code, unused] = engine_.getLastError();
     engine_.termEdit();
-    if (ok && !secret.empty()) ok = engine_.updateProtection(path, secret);
     if (!ok) {
         engine_.setError(engine_.getLastError().first ? engine_.getLastError().first : code, kAtSource);
         return reportLastError();
@@ -558,6 +557,16 @@ HRESULT CUserDicUtil::ExportText(uint32_t tag, BSTR filePath, BSTR ignoresPath, 
     return longResult(ok, callback.kept());
 }
 
+namespace {
+// A request that failed wrote nothing (the dictionary is written whole at its end, or not at all): the lines its
+// work counted as done are not in the dictionary, so they are counted as failed.
+void countNothingStored(bool ok, int32_t& succeeded, int32_t& failed) {
+    if (ok) return;
+    failed += succeeded;
+    succeeded = 0;
+}
+}  // namespace
+
 HRESULT CUserDicUtil::ImportText(uint32_t tag, BSTR filePath, uint16_t mode, BSTR logPath, uint16_t logOpenMode,
                                  int32_t* countSucceeded, int32_t* countFailed, int32_t* countIgnoreSucceeded,
                                  int32_t* countIgnoreFailed) {
@@ -613,6 +622,8 @@ HRESULT CUserDicUtil::ImportText(uint32_t tag, BSTR filePath, uint16_t mode, BST
                 }
             },
             true);
+        countNothingStored(ok, succeeded, failedCount);
+        countNothingStored(ok, ignoreSucceeded, ignoreFailed);
     }
     counts();
     return longResult(ok, callback.kept());
@@ -692,6 +703,7 @@ HRESULT CUserDicUtil::ImportDic(uint32_t tag, BSTR dicPath, BSTR password, BSTR 
                                                            failedCount, unusedA, unusedB, &callback, 1);
                     },
                     true);
+                countNothingStored(ok, succeeded, failedCount);
             }
         }
     }
@@ -736,6 +748,8 @@ HRESULT CUserDicUtil::ImportDic(uint32_t tag, BSTR dicPath, BSTR password, BSTR 
                     return true;
                 },
                 true);
+            countNothingStored(ok, succeeded, failedCount);
+            countNothingStored(ok, ignoreSucceeded, ignoreFailed);
         }
     }
     for (const std::u16string& temp : {wordTemp, ignoreTemp})
@@ -790,6 +804,7 @@ HRESULT CUserDicUtil::ImportNuvikDic(uint32_t tag, BSTR nuvikDicPath, BSTR logPa
                                                    unusedA, unusedB, &callback, 1);
             },
             true);
+        countNothingStored(ok, succeeded, failedCount);
     }
     if (!temp.empty()) ferro::platform::removeFile(osPath(temp));
     writeCount(countSucceeded, succeeded);

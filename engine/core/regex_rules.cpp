@@ -1,6 +1,7 @@
 #include "engine/core/regex_rules.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/core/event_manager.h"
 #include "engine/core/proof_element.h"
@@ -55,6 +56,7 @@ struct RegexRuleManager::Impl {
     std::vector<std::u16string> lines;
     size_t current = 0;
     RegexRule rule;
+    std::chrono::steady_clock::duration spent{};  // matching time of this source's rules since it was opened
 
     void close() {
         opened = false;
@@ -112,6 +114,7 @@ bool RegexRuleManager::open(const std::u16string& path) {
     }
     impl.lines = std::move(lines);
     impl.current = 0;
+    impl.spent = {};
     impl.opened = true;
     return true;
 }
@@ -174,7 +177,14 @@ bool RegexRuleManager::nextRule() {
 }
 
 bool RegexRuleManager::evaluate(const std::u16string& text, ProofFunctionImpl& function, EventManager& events) {
+    using Clock = std::chrono::steady_clock;
     const RegexRule& rule = impl_->rule;
+    if (impl_->spent >= std::chrono::milliseconds(kRegexRunBudgetMs)) {
+        logWarning(u"正規表現ルールの照合時間が上限を超えたため、このルールを省きました: " + rule.regex.pattern());
+        return false;
+    }
+    const Clock::time_point started = Clock::now();
+    bool overTime = false;
     std::vector<std::u16string> formats;
     for (const RegexCandidate& c : rule.candidates) formats.push_back(c.format);
     bool found = false;
@@ -183,6 +193,10 @@ bool RegexRuleManager::evaluate(const std::u16string& text, ProofFunctionImpl& f
         text, formats,
         [&](const ferro::platform::RegexMatch& match, const std::vector<std::u16string>& expanded) {
             if (events.checkCancel()) return false;
+            if (Clock::now() - started >= std::chrono::milliseconds(kRegexRuleBudgetMs)) {
+                overTime = true;
+                return false;
+            }
             counted_ptr<ProofElementImpl> element(function.createElement());
             const auto start = static_cast<uint32_t>(match.position());
             const auto length = static_cast<uint32_t>(match.length());
@@ -201,9 +215,12 @@ bool RegexRuleManager::evaluate(const std::u16string& text, ProofFunctionImpl& f
             return true;
         },
         &error);
+    impl_->spent += Clock::now() - started;
     if (status == ferro::platform::RegexStatus::error) {
         logWarning(u"正規表現ルールの照合を中止しました(" + ferro::platform::fromUtf8(error) + u"): " +
                    rule.regex.pattern());
+    } else if (overTime) {
+        logWarning(u"正規表現ルールの照合時間が上限を超えたため、照合を打ち切りました: " + rule.regex.pattern());
     }
     return found;
 }

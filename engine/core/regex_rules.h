@@ -6,8 +6,10 @@
 //
 // The source is outside input: it is read only up to kMaxRegexSourceBytes and kMaxRegexSourceLines lines, a
 // pattern that does not compile or a template that is empty makes its line no rule, and a rule whose matching
-// fails (the library gives up on a runaway pattern) is left with a log line while the run goes on with the
-// next rule.
+// fails (the library gives up on a runaway pattern after a bounded number of steps of one search) is left
+// with a log line while the run goes on with the next rule. Time is bounded too: a rule that has matched for
+// kRegexRuleBudgetMs over a text stops there, and once the rules of one source have used kRegexRunBudgetMs the
+// remaining rules are skipped, each with a log line.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +27,8 @@ namespace zmprf {
 inline constexpr char16_t kRegexSourceHeader[] = u"!!ZMPRF_REGEX_HEADER_1";
 inline constexpr uint64_t kMaxRegexSourceBytes = 1u << 20;
 inline constexpr size_t kMaxRegexSourceLines = 5000;
+inline constexpr int64_t kRegexRuleBudgetMs = 1000;
+inline constexpr int64_t kRegexRunBudgetMs = 10000;
 
 struct RegexCandidate {
     std::u16string format;  // never empty

@@ -450,6 +450,7 @@ bool SpellCheckDictionaryEngine::check(const std::u16string& text, Round&& round
             if (charAt.capacity() * sizeof(int64_t) > kKeptBytes) std::vector<int64_t>().swap(charAt);
         }
     } release{bytes, charAt};
+    reportedUnknown_.clear();
     text_ = SplText();
     text_.text = bytes.c_str();
     text_.newText = 1;
@@ -471,6 +472,14 @@ bool SpellCheckDictionaryEngine::check(const std::u16string& text, Round&& round
             // A result code without a reason is passed over: the check of the text goes on.
             const int kind = param_.kind;
             const bool known = (kind >= 0 && kind <= 14) || (kind >= 50 && kind <= 55);
+            // A word no dictionary knows, and the missing space guessed for one, are reported where the word
+            // first stands; a known misspelling is reported wherever it stands.
+            if (!skip && known && (kind == kKindUnknownWord || kind == kKindMissingSpace)) {
+                std::string word(word_, strnlen(word_, kSplWordBuffer));
+                for (char& c : word)
+                    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+                skip = !reportedUnknown_.insert(std::move(word)).second;
+            }
             if (!skip && known) {
                 const std::size_t start = text_.position;
                 const std::size_t end = start + strnlen(word_, kSplWordBuffer);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/spell_checker.h"
@@ -74,6 +75,9 @@ private:
     // so that their storage is reused (given back after an unusually long text).
     std::string bytes_;
     std::vector<int64_t> charAt_;
+    // Words (lower case) that no dictionary knows, already reported in the current text: a word the text
+    // uses again and again (a program's name) is reported once, not at every occurrence.
+    std::unordered_set<std::string> reportedUnknown_;
 };
 
 // Error code of a SpellCheckException for an engine status.

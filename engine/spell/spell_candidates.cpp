@@ -482,6 +482,16 @@ bool makeCandidates(SplState& state, SpellFinding& finding) {
             finding.candidates.clear();
             return true;
         }
+        // Two words of three letters or more run together in small letters, with nothing else to offer, name
+        // a file, command or setting (sourcefile, mirrordir, killall) far more often than they miss a space:
+        // with the option that skips names they are not reported.
+        const bool identifier = space >= 3 && first.size() - space - 1 >= 3 && letterShape(half) == 1 &&
+                                std::all_of(half.begin(), half.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+        if (identifier && state.option(kOptIgnoreInitialCapital)) {
+            finding.kind = kKindCorrect;
+            finding.candidates.clear();
+            return true;
+        }
         finding.kind = kKindMissingSpace;
     }
     return true;

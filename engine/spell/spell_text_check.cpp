@@ -1,6 +1,7 @@
 // ExecSpellCheck: walks a Shift-JIS text one finding per call. Mode 2 finds the next finding, mode 5 hands
 // out the candidates of that finding.
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "engine/spell/spell_codes.h"
@@ -198,6 +199,9 @@ private:
     int repetitionOf(const std::string& half, int kind, bool repeatedActive);
     int lookupGeneral(const std::string& half, const std::string& next, WordQuery& query, CandidateList& candidates,
                       const std::string& raw);
+    // Whether an unknown word is a name written with inner capitals (PostScript, IDs, MHz) or a short
+    // command (cd, arp) that the option to skip capitalised words leaves alone; -1 on a read error.
+    int isUnknownName(const std::string& half);
     void remember(const std::string& half);
     void publish(int mode);
     int endOfText();
@@ -312,7 +316,29 @@ int TextCheck::lookupGeneral(const std::string& half, const std::string& next, W
         for (const std::string& c : query.candidates) candidates.add(rebuildCandidate(c, raw));
         return kindOfErrorClass(query.tag);
     }
-    return kKindUnknownWord;
+    const int name = isUnknownName(half);
+    if (name < 0) return -1;
+    return name == 1 ? kKindCorrect : kKindUnknownWord;
+}
+
+// A word whose capitals are not only its first letter nor all of its letters is a name (LaTeX, PostScript,
+// IDs, MHz) far more often than a slip, and so is an unknown word of up to three small letters in Japanese prose
+// (the commands cd, ps, arp; the abbreviations arg, dst): with the option that skips capitalised words neither is reported, unless it is two
+// capitals and small letters that read as a dictionary word with one capital (THe, WHen). Known misspellings
+// are found before this.
+int TextCheck::isUnknownName(const std::string& half) {
+    if (!state_.option(kOptIgnoreInitialCapital)) return 0;
+    if (half.size() <= 3 && letterShape(half) == 1) return 1;
+    if (letterShape(half) != 0) return 0;
+    const bool twoCapitals = half.size() >= 3 && std::isupper(static_cast<unsigned char>(half[0])) &&
+                             std::isupper(static_cast<unsigned char>(half[1])) && half.substr(2) != "s" &&
+                             std::all_of(half.begin() + 2, half.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+    if (!twoCapitals) return 1;
+    std::string slip = half;
+    slip[1] = static_cast<char>(std::tolower(static_cast<unsigned char>(slip[1])));
+    const WordQuery query = checkWordInSlots(state_, slip, std::string());
+    if (query.result == 2) return -1;
+    return query.result == 1 ? 0 : 1;
 }
 
 // The word under check: its text as it stands (with and without a marked period), its half-width form and
@@ -341,6 +367,11 @@ int TextCheck::checkHyphenated(const Word& w, SpellFinding& finding) {
             const WordQuery partQuery = checkWordInSlots(state_, part, std::string());
             if (partQuery.result == 2) return -1;
             ok = partQuery.result == 1;
+        }
+        if (!ok) {
+            const int name = isUnknownName(part);
+            if (name < 0) return -1;
+            ok = name == 1;
         }
         if (!ok) failed.emplace_back(from, dash - from);
         from = dash + 1;

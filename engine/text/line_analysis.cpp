@@ -250,7 +250,12 @@ void CPhysicalPrgrph::load(const LineRecord& record) {
             case 6:
             case 7:
             case 8:
-                if (pendingClose == 0) pendingClose = closingPartner(u);
+                // A mark that is its own partner (") opens when nothing is open and closes what it opened.
+                if (pendingClose == 0) {
+                    pendingClose = closingPartner(u);
+                } else if (pendingClose == u) {
+                    pendingClose = 0;
+                }
                 break;
             case 9:
             case 10:

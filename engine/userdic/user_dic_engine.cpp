@@ -15,6 +15,7 @@
 #include "engine/foundation/path_utils.h"
 #include "platform/codec.h"
 #include "platform/crypto.h"
+#include "platform/fs.h"
 #include "platform/system.h"
 
 namespace zmprf {
@@ -32,6 +33,30 @@ constexpr char kDigestLabel[] = "ferrolint user dictionary password";
 
 }  // namespace
 
+uint32_t userdic_error::fileErrorCode(int errnoValue) {
+    switch (errnoValue) {
+        case EWOULDBLOCK:
+            return kBusy;
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+            return kDiskFull;
+        case EROFS:
+        case EACCES:
+        case EPERM:
+            return kFileReadOnly;
+        default:
+            return kFileAccess;
+    }
+}
+
+struct ZmProofDicUT::FieldMaker final : morvane::ProtectionMaker {
+    std::u16string password;
+    bool make(uint32_t contentCheck, uint8_t (&field)[8]) const override {
+        return makeProtectField(contentCheck, password, field);
+    }
+};
+
 bool isProofDicID(const std::u16string& id) { return id == kSystemDicId || id == kUserDicId; }
 
 ZmProofDicUT::ZmProofDicUT() = default;
@@ -41,6 +66,7 @@ uint32_t ZmProofDicUT::mapMorphError(int e) {
     static const uint32_t kTable[36] = {0,  236, 1,   192, 195, 194, 200, 199, 201, 2,  168, 3,
                                         4,  196, 197, 198, 5,   6,   7,   8,   9,   10, 11,  12,
                                         13, 14,  15,  16,  17,  18,  19,  20,  21,  22, 18,  20};
+    if (e == morvane::kErrorDiskFull) return kDiskFull;
     if (e >= 1 && e <= 35) return kTable[e];
     return static_cast<uint32_t>(e);
 }
@@ -148,12 +174,32 @@ bool ZmProofDicUT::termEdit() {
     return guarded([&] { return morph_.bUTTerm(); }, u"bUtTerm() error.", kTermEdit);
 }
 
+bool ZmProofDicUT::stageProtection(const std::u16string& password) {
+    auto maker = std::make_shared<FieldMaker>();
+    maker->password = password;
+    fieldMaker_ = maker;
+    return guarded([&] { return morph_.lFuncExtra(morvane::kFuncStageProtection, fieldMaker_.get()) == 0; },
+                   u"lFuncExtra() error.", kFieldNotWritten);
+}
+
 bool ZmProofDicUT::runRequest(const std::function<bool()>& work, bool changes, bool withSystem) {
     errorCode_ = 0;
     errorPosition_ = 0;
+    const std::u16string user = dicPath(kUserDicId);
+    // A change reads and writes the dictionary while holding its lock: writers in other processes take turns.
+    ferro::platform::FileLock lock;
+    if (changes && !user.empty()) {
+        if (const int code = lock.lock(std::filesystem::path(ferro::platform::toUtf8(user)), lockWaitMs_); code != 0) {
+            Logger::instance().error(0, kLogMaskEngine).printLine(u"user dictionary lock: %s",
+                                                                   ferro::platform::fromUtf8(
+                                                                       ferro::platform::errnoText(code)));
+            errorCode_ = fileErrorCode(code);
+            errorPosition_ = 2;
+            return false;
+        }
+    }
     if (!initMorph()) return false;
     bool ok = true;
-    const std::u16string user = dicPath(kUserDicId);
     if (!user.empty()) {
         ok = attachDic(kUserDicId, user, password_, true);
         if (!ok) errorPosition_ = 2;
@@ -163,7 +209,11 @@ bool ZmProofDicUT::runRequest(const std::function<bool()>& work, bool changes, b
         ok = attachDic(kSystemDicId, system, {}, false);
         if (!ok) errorPosition_ = 1;
     }
-    ok = ok && beginEdit() && work() && endEdit();
+    ok = ok && beginEdit();
+    // The password field is written with the contents: the one the dictionary was made with, none when it
+    // was made without one.
+    if (ok && changes && !user.empty()) ok = stageProtection(usesPassword(user) ? password_ : std::u16string());
+    ok = ok && work() && endEdit();
     const uint32_t code = errorCode_, position = errorPosition_;
     const bool termed = termEdit();
     if (!ok) {
@@ -171,12 +221,7 @@ bool ZmProofDicUT::runRequest(const std::function<bool()>& work, bool changes, b
         errorPosition_ = position;
         return false;
     }
-    if (!termed) return false;
-    if (changes && !user.empty() && !updateProtection(user, password_)) {
-        errorPosition_ = 2;
-        return false;
-    }
-    return true;
+    return termed;
 }
 
 // --- Attaching and checking ---
@@ -305,7 +350,8 @@ bool makeTempFileName(std::u16string& path, int* errnoValue) {
 // --- Creation and reorganisation ---
 
 bool ZmProofDicUT::createDic(const std::u16string& path, const std::u16string& title, const std::u16string& summary,
-                             const std::u16string& copyright, const std::u16string& kind) {
+                             const std::u16string& copyright, const std::u16string& kind,
+                             const std::u16string& password) {
     if (DualString(title).narrow().size() > 60) {
         errorCode_ = kTitleTooLong;
         return false;
@@ -330,6 +376,7 @@ bool ZmProofDicUT::createDic(const std::u16string& path, const std::u16string& t
     const std::vector<uint8_t> block = archive.bytes();
     morvane::AppDataBlock staged{block.data(), block.size()};
     if (!guarded([&] { return morph_.bUTInit(1); }, u"bUTInit() error.", kInitEdit)) return false;
+    if (!password.empty() && !stageProtection(password)) return false;
     // The header's file name tells the proofreading engine a notation-variant dictionary.
     const char* fileName = kind == u"YURE" ? "ZMPRFYR" : "ZMPRFUSR";
     if (!guarded(
@@ -409,7 +456,13 @@ uint32_t ZmProofDicUT::calcDicCrc(const std::u16string& path) {
 }
 
 bool ZmProofDicUT::makeProtectDigest(const std::u16string& path, const std::u16string& password, uint8_t (&digest)[7]) {
-    const uint32_t crc = calcDicCrc(path);
+    uint8_t field[8];
+    if (!makeProtectField(calcDicCrc(path), password, field)) return false;
+    std::memcpy(digest, field, 7);
+    return true;
+}
+
+bool ZmProofDicUT::makeProtectField(uint32_t crc, const std::u16string& password, uint8_t (&field)[8]) {
     if (crc == 0) return false;
     std::vector<unsigned char> salt(kDigestLabel, kDigestLabel + sizeof kDigestLabel);
     const uint32_t complement = ~crc;
@@ -427,7 +480,8 @@ bool ZmProofDicUT::makeProtectDigest(const std::u16string& path, const std::u16s
                                   out) != 1) {
         return false;
     }
-    std::memcpy(digest, out, sizeof out);
+    std::memcpy(field, out, sizeof out);
+    field[7] = password.empty() ? 0 : 1;
     return true;
 }
 
@@ -454,6 +508,14 @@ bool ZmProofDicUT::verifyProtectKeyword(const std::u16string& path, const std::u
         return false;
     }
     if (std::memcmp(field, digest, 7) != 0) {
+        if (!(field[7] & 1)) {
+            // Made without a password: the field only labels the contents, and a mismatch means contents written
+            // without their field (a writer of an older version stopped between the two). Refusing would lock
+            // the user out of their own words for good; the next change writes the field anew.
+            Logger::instance().error(0, kLogMaskEngine).printLine(
+                u"user dictionary: password field out of date, repaired at the next change");
+            return true;
+        }
         errorCode_ = kWrongPassword;
         return false;
     }
@@ -471,14 +533,11 @@ bool ZmProofDicUT::usesPassword(const std::u16string& path) {
 
 bool ZmProofDicUT::updateProtection(const std::u16string& path, const std::u16string& password) {
     const std::u16string chosen = usesPassword(path) ? password : std::u16string();
-    uint8_t digest[7];
-    if (!makeProtectDigest(path, chosen, digest)) {
+    uint8_t field[8];
+    if (!makeProtectField(calcDicCrc(path), chosen, field)) {
         errorCode_ = kNoDigest;
         return false;
     }
-    uint8_t field[8];
-    std::memcpy(field, digest, 7);
-    field[7] = chosen.empty() ? 0 : 1;
     if (!guarded([&] { return morph_.bUTSetProtection(path.c_str(), lengthOf(path), field); })) {
         errorCode_ = kFieldNotWritten;
         return false;

@@ -4,10 +4,12 @@
 // information and back, lists words and ignore keys and stores and removes ignore keys. Failures are reported as
 // false with an error code and an error position (getLastError); nothing throws out of the engine.
 //
-// One request runs: initMorph, attachDic (user dictionary first), beginEdit, the work, endEdit, termEdit, and
-// for requests that changed the user dictionary updateProtection (runRequest does exactly that). Edits are
-// made on the analyser's copy of the dictionary and written whole at endEdit, so a request that fails before
-// leaves the file as it was.
+// One request runs: initMorph, attachDic (user dictionary first), beginEdit, the work, endEdit, termEdit
+// (runRequest does exactly that). A request that changes the user dictionary holds the dictionary's lock file
+// (".<name>.lock" beside it) from before it reads the file to after it wrote it, so writers in other processes
+// take turns and none loses another's change; a lock not had within kLockWaitMs answers kBusy. Edits are
+// made on the analyser's copy of the dictionary and written whole at endEdit together with the password field
+// (one atomic replacement), so a request that fails or is killed before leaves the file as it was.
 //
 // The password field is a label, not access control: it tells whether the dictionary was last written with a
 // password and lets this engine refuse a request made with another one, but anyone who can write the file can
@@ -55,7 +57,14 @@ inline constexpr uint32_t kHyokiLong = 170, kYomiLong = 171, kReasonLong = 172, 
 inline constexpr uint32_t kEmptyTextKey = 184, kPosName = 185, kPosCode = 186, kCandidatePos = 187;
 inline constexpr uint32_t kHyokiEmpty = 221, kReasonRefused = 224, kCommentRefused = 225;
 inline constexpr uint32_t kUnexpected = 236;
+// File errors: read-only, busy (another writer held the dictionary for the whole wait), disk full.
+inline constexpr uint32_t kFileAccess = 192, kFileReadOnly = 194, kBusy = 196, kDiskFull = 198;
+// The code of a file error's errno value.
+uint32_t fileErrorCode(int errnoValue);
 }  // namespace userdic_error
+
+// How long a change waits for another process's change of the same dictionary before answering kBusy.
+inline constexpr uint32_t kLockWaitMs = 10000;
 
 class ZmProofDicUT {
 public:
@@ -95,9 +104,11 @@ public:
     bool endEdit();
     bool termEdit();
     // The whole frame around work over the set paths: the user dictionary attached with its password check
-    // (when set), then the system dictionary (when set and withSystem); updateProtection when changes is true
-    // and everything succeeded.
+    // (when set), then the system dictionary (when set and withSystem); when changes is true, under the user
+    // dictionary's lock and with the password field written with the contents.
     bool runRequest(const std::function<bool()>& work, bool changes, bool withSystem = false);
+    // How long a change waits for the dictionary's lock (kLockWaitMs unless set).
+    void setLockWait(uint32_t milliseconds) { lockWaitMs_ = milliseconds; }
 
     // --- Attaching and checking ---
     bool attachDic(const std::u16string& id, const std::u16string& path, const std::u16string& password,
@@ -111,13 +122,16 @@ public:
     bool getDicComment(const std::u16string& path, std::u16string& comment);
 
     // --- Creation, reorganisation, protection ---
+    // password (when not empty) is written into the new file's field with its first bytes.
     bool createDic(const std::u16string& path, const std::u16string& title, const std::u16string& summary,
-                   const std::u16string& copyright, const std::u16string& kind);
+                   const std::u16string& copyright, const std::u16string& kind, const std::u16string& password = {});
     bool collectGarbage(const std::u16string& path, ZmProofDicUTStatusCallBack* callback);
     bool verifyProtectKeyword(const std::u16string& path, const std::u16string& password);
     bool updateProtection(const std::u16string& path, const std::u16string& password);
     bool usesPassword(const std::u16string& path);
     bool makeProtectDigest(const std::u16string& path, const std::u16string& password, uint8_t (&digest)[7]);
+    // The field of a dictionary whose content check value is contentCheck, for the password (empty: none).
+    static bool makeProtectField(uint32_t contentCheck, const std::u16string& password, uint8_t (&field)[8]);
     uint32_t calcDicCrc(const std::u16string& path);
 
     // --- Words ---
@@ -164,7 +178,9 @@ public:
                            int32_t& failed, ZmProofDicUTStatusCallBack* callback);
 
     // Writes the dictionary's words (kind 0), ignore keys (1) or both (2) from start to end (empty: open) to
-    // word-list files; openMode 0 creates them anew, other values append; codeMode as the writer's.
+    // word-list files; openMode 0 creates them anew, other values append; codeMode as the writer's. A word or
+    // key that CP932 (code modes 1 and 2) cannot hold is left out with a log line and not counted as written,
+    // never written with '?' in place of its characters.
     bool exportText(const std::u16string& dictionaryPath, const std::u16string& wordFilePath,
                     const std::u16string& ignoreFilePath, uint16_t kind, uint16_t openMode, uint16_t codeMode,
                     const std::u16string& start, const std::u16string& end, int32_t& wordsWritten,
@@ -202,6 +218,10 @@ private:
     bool walkEntries(const std::u16string& start, ZmProofDicUTStatusCallBack* callback,
                      const std::function<bool(const CMorphWord&, bool& counted)>& handle);
     bool report(ZmProofDicUTStatusCallBack* callback, int status, int own);
+    // Stages the maker of the password field the analyser's next writes carry (after bUTInit).
+    bool stageProtection(const std::u16string& password);
+    struct FieldMaker;
+    std::shared_ptr<FieldMaker> fieldMaker_;
 
     bool cancelled_ = false;
     uint32_t phase_ = 0;
@@ -211,6 +231,7 @@ private:
     uint32_t errorPosition_ = 0;
     std::vector<std::pair<std::u16string, std::u16string>> paths_;
     std::u16string password_;
+    uint32_t lockWaitMs_ = kLockWaitMs;
 };
 
 // The summary (256 units) and copyright (128 units) texts of a dictionary's application block.

@@ -297,6 +297,12 @@ bool ZmProofDicUT::exportText(const std::u16string& dictionaryPath, const std::u
     // Entries come in the walk's order from start; the first key above end ends the range (entries sharing the
     // previous key are not tested again). The rest of the walk only counts.
     bool pastEnd = false;
+    int32_t leftOut = 0;  // words and keys the chosen code cannot hold: not written, not counted
+    auto unwritable = [&](const std::u16string& what) {
+        Logger::instance().warning(0, kLogMaskEngine).printLine(u"export: not representable in CP932, left out: %s",
+                                                                what);
+        ++leftOut;
+    };
     std::u16string previousKey;
     bool first = true;
     bool ok = walkEntries(start, callback, [&](const CMorphWord& entry, bool&) {
@@ -314,8 +320,13 @@ bool ZmProofDicUT::exportText(const std::u16string& dictionaryPath, const std::u
             std::vector<ProofElementKeyImpl> read;
             if (!readIgnoreKeys(entry, read)) return true;
             for (const ProofElementKeyImpl& k : read) {
-                if (!ignoreFile.writeIgnoreKeyLine(k)) break;
-                ++ignoreKeysWritten;
+                if (ignoreFile.writeIgnoreKeyLine(k)) {
+                    ++ignoreKeysWritten;
+                } else if (ignoreFile.unrepresentable()) {
+                    unwritable(k.textKey);
+                } else {
+                    break;
+                }
             }
             return true;
         }
@@ -326,11 +337,18 @@ bool ZmProofDicUT::exportText(const std::u16string& dictionaryPath, const std::u
             userdic::posDisplayCode(static_cast<uint32_t>(code)) != static_cast<uint32_t>(code)) {
             return true;
         }
-        if (wordFile.writeWordLine(record)) ++wordsWritten;
+        if (wordFile.writeWordLine(record)) {
+            ++wordsWritten;
+        } else if (wordFile.unrepresentable()) {
+            unwritable(record.Hyoki);
+        }
         return true;
     });
     wordFile.close();
     ignoreFile.close();
+    if (leftOut > 0) {
+        Logger::instance().warning(0, kLogMaskEngine).printLine(u"export: %d entries left out", leftOut);
+    }
     return ok;
 }
 

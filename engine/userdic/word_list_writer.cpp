@@ -201,7 +201,12 @@ bool ZmProofDicUTFileTesmoV2Writer::writeWordLine(const DicWordRecord& record) {
     for (size_t i = 0; i < kMaxCandidates; ++i) column(i < n ? record.candidates[i].Hyoki : kEmpty);
     for (size_t i = 0; i < kMaxCandidates; ++i) column(i < n ? record.candidates[i].Comment : kEmpty);
     for (size_t i = 0; i < kMaxCandidates; ++i) column(i < n ? record.candidates[i].Part : kEmpty);
-    return writeLine(std::move(line), true);
+    return writeEntryLine(std::move(line), true);
+}
+
+bool ZmProofDicUTFileTesmoV2Writer::writeEntryLine(std::u16string line, bool trim) {
+    unrepresentable_ = codeMode_ != 0 && !ferro::platform::isCp932Representable(line);
+    return !unrepresentable_ && writeLine(std::move(line), trim);
 }
 
 bool ZmProofDicUTFileTesmoV2Writer::writeIgnoreKeyLine(const ProofElementKey& key) {
@@ -212,7 +217,7 @@ bool ZmProofDicUTFileTesmoV2Writer::writeIgnoreKeyLine(const ProofElementKey& ke
         copy.functionName = key.getFunctionName();
         copy.textKey = key.getTextKey();
     }
-    return writeLine(copy.textKey + u'\t' + copy.functionName + u'\t' + recordInfo(copy));
+    return writeEntryLine(copy.textKey + u'\t' + copy.functionName + u'\t' + recordInfo(copy), false);
 }
 
 bool ZmProofDicUTFileTesmoV2Writer::writeRawLine(const ZmProofDicUTFileTesmoV2Reader& reader) {

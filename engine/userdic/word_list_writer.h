@@ -46,8 +46,11 @@ public:
     bool writeMergeReportHeader(const std::u16string& inputMethodDictionary, const std::u16string& dictionary);
 
     // Body lines.
+    // A word or key whose line the file's code (CP932, code modes 1 and 2) cannot hold is not written: false
+    // with unrepresentable() true, the file unchanged (never a '?' in place of a character).
     bool writeWordLine(const DicWordRecord& record);
     bool writeIgnoreKeyLine(const ProofElementKey& key);
+    bool unrepresentable() const { return unrepresentable_; }
     bool writeRawLine(const ZmProofDicUTFileTesmoV2Reader& reader);
     bool writeMessageLine(uint32_t code);
 
@@ -68,6 +71,8 @@ private:
     bool writeTrailer(const char16_t* none, const char16_t* some, uint32_t failed);
 
     uint16_t codeMode_ = 0;
+    bool unrepresentable_ = false;
+    bool writeEntryLine(std::u16string line, bool trim);
 };
 
 // The report text of a user-dictionary code (codes 1-22 and 100-236); empty for a code without a text.

@@ -4,9 +4,20 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
-int main() {
+int main(int argc, char** argv) {
+  // Browsers start the host with their own arguments (the extension's origin, a manifest path), which it
+  // ignores; only a lone --help is answered, for a person at a terminal.
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::printf(
+        "usage: vantrel < FRAMED-REQUEST\n"
+        "The native-messaging host: reads one request (a 4-byte little-endian length and UTF-8 JSON) on standard\n"
+        "input and writes one answer the same way on standard output (docs/PROTOCOL.md). Try it with\n"
+        "ferrolint-client, or ./ferrolint check FILE.\n");
+    return 0;
+  }
   // A reader that went away makes the answer's write fail instead of ending the process.
   std::signal(SIGPIPE, SIG_IGN);
   ferro::host::TuneHeapForAnswers();

@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -30,6 +31,13 @@ void signalHost() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The host always passes an absolute path: a lone --help is a person asking.
+  if (argc == 2 && std::string(argv[1]) == "--help") {
+    std::printf(
+        "usage: dravik REQUEST-FILE\n"
+        "The analytics agent that the host starts: stores a client identifier for it and signals it.\n");
+    return 0;
+  }
   if (argc != 2) {
     std::fprintf(stderr, "usage: dravik REQUEST-FILE\n");
     signalHost();

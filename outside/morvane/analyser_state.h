@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -13,6 +14,7 @@
 #include "outside/morvane/converter.h"
 #include "outside/morvane/dic_file.h"
 #include "outside/morvane/mecab_model.h"
+#include "outside/morvane/morvane.h"
 
 namespace morvane {
 
@@ -28,10 +30,13 @@ public:
         bool initialised = false;  // bUTInit
         bool active = false;       // between bUTEditStart and bUTEditEnd / bUTTerm
         size_t dic = 0;            // index into dics of the edited dictionary
-        DicContents contents;      // the edited copy, entries sorted by notation, code, reading
+        DicContents contents;      // the edited copy's header and blocks (its entries are in words)
+        // The edited copy's entries by notation, code and reading: a batch of many additions stays n log n.
+        std::map<std::tuple<std::u16string, int, std::u16string>, WordRecord> words;
         bool changed = false;
         std::vector<uint8_t> staged;  // application block for bUTCreateDic
         std::string stagedFileName = "ZMPRFUSR";
+        const ProtectionMaker* protection = nullptr;  // kFuncStageProtection (morvane.h)
         // Walk: the keys of the entries at its start, and the next position.
         std::vector<std::tuple<std::u16string, int, std::u16string>> walk;
         size_t walkNext = 0;

@@ -206,7 +206,7 @@ bool forcibleWord(int code, std::u16string_view notation) {
     return !notation.empty();
 }
 
-std::vector<uint8_t> DicFile::image(DicContents c) {
+std::vector<uint8_t> DicFile::image(DicContents c, size_t* protectionAt) {
     // Entries in key order; forced words follow their entries to their new numbers.
     std::vector<size_t> order(c.entries.size());
     std::iota(order.begin(), order.end(), size_t{0});
@@ -239,6 +239,7 @@ std::vector<uint8_t> DicFile::image(DicContents c) {
     w.str8(c.fileName);
     w.str16(c.extName);
     w.str16(c.comment);
+    if (protectionAt) *protectionAt = w.out.size();
     for (uint8_t b : c.protection) w.u8(b);
     w.u32(static_cast<uint32_t>(c.appData.size()));
     w.bytes(c.appData);
@@ -278,12 +279,21 @@ void DicFile::seal(std::vector<uint8_t>& image) {
     for (size_t k = 0; k < 4; ++k) image[image.size() - 4 + k] = static_cast<uint8_t>(crc >> (8 * k));
 }
 
-void DicFile::write(const std::string& path, DicContents contents) {
-    const std::vector<uint8_t> bytes = image(std::move(contents));
+uint32_t DicFile::contentCheck(std::span<const uint8_t> image, size_t protectionAt) {
+    const size_t from = protectionAt + 8;
+    if (image.size() < from + 4 + 1) return 0;
+    return checksum(image.data() + from, image.size() - 4 - from);
+}
+
+void DicFile::writeImage(const std::string& path, const std::vector<uint8_t>& bytes) {
     const ferro::platform::FileResult written = ferro::platform::writeFileAtomic(
         path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    if (!written) throw CMorphException(kErrorFileWrite, -1, 0, written.errorText);
+    if (written) return;
+    const bool full = written.errorCode == ENOSPC || written.errorCode == EDQUOT || written.errorCode == EFBIG;
+    throw CMorphException(full ? kErrorDiskFull : kErrorFileWrite, -1, 0, written.errorText);
 }
+
+void DicFile::write(const std::string& path, DicContents contents) { writeImage(path, image(std::move(contents))); }
 
 std::shared_ptr<const DicFile> DicFile::fromBytes(std::vector<uint8_t> bytes, const std::string& what) {
     auto owner = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));

@@ -65,10 +65,15 @@ public:
     // Parses an image (tests and open()).
     static std::shared_ptr<const DicFile> fromBytes(std::vector<uint8_t> bytes, const std::string& what);
     // Writes a dictionary through a temporary file of its own, flushed to disk and renamed into place (a file
-    // being read stays whole). Throws CMorphException
-    // (kErrorFileWrite) on failure.
+    // being read stays whole). Throws CMorphException (kErrorDiskFull when its disk is full, else
+    // kErrorFileWrite) on failure.
     static void write(const std::string& path, DicContents contents);
-    static std::vector<uint8_t> image(DicContents contents);
+    static void writeImage(const std::string& path, const std::vector<uint8_t>& image);
+    // The file image; protectionAt (when given) receives the offset of the 8 protection bytes in it.
+    static std::vector<uint8_t> image(DicContents contents, size_t* protectionAt = nullptr);
+    // The content check value of an image: the checksum of every byte after the protection bytes up to the
+    // image's own checksum (0 for an image too short to hold them).
+    static uint32_t contentCheck(std::span<const uint8_t> image, size_t protectionAt);
     // The checksum of a byte range, and an image's checksum made anew over its bytes (for tools and tests that
     // change an image on purpose).
     static uint32_t checksum(const uint8_t* bytes, size_t size);

@@ -592,6 +592,9 @@ long CMorph::lFuncExtra(long func, void* arg) {
             state_->edit.stagedFileName = name;
             return 0;
         }
+        case morvane::kFuncStageProtection:
+            state_->edit.protection = static_cast<const morvane::ProtectionMaker*>(arg);
+            return 0;
         case morvane::kFuncCheckAppData: {
             const auto* block = static_cast<const morvane::AppDataBlock*>(arg);
             if (!block || state_->dics.empty()) return 0;
@@ -605,7 +608,7 @@ long CMorph::lFuncExtra(long func, void* arg) {
         case morvane::kFuncEntryCount: {
             if (state_->dics.empty() || !arg) return -1;
             const auto& e = state_->edit;
-            const size_t count = e.active ? e.contents.entries.size() : state_->dics.back()->entryCount();
+            const size_t count = e.active ? e.words.size() : state_->dics.back()->entryCount();
             *static_cast<int32_t*>(arg) = static_cast<int32_t>(count);
             return 0;
         }

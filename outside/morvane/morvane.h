@@ -36,6 +36,7 @@ enum ErrorCode : int {
     kErrorYomiLength = 30,       // reading longer than 255 units
     kErrorYomiText = 31,         // reading holds characters other than kana
     kErrorPosCode = 32,          // part-of-speech code outside 1-836
+    kErrorDiskFull = 36,         // a dictionary file cannot be written: no room left on its disk (or quota)
 };
 
 // Longest reading handed out, in UTF-16 units (the engine's buffers hold 256 units with the NUL).
@@ -47,6 +48,7 @@ inline constexpr long kFuncAppData = 3;        // CMorph: application data of th
 inline constexpr long kFuncCheckAppData = 4;   // CMorph: whether the last appended dictionary holds a block
 inline constexpr long kFuncStageAppData = 5;   // CMorph: the block the next bUTCreateDic writes
 inline constexpr long kFuncStageFileName = 8;  // CMorph: the header file name the next bUTCreateDic writes
+inline constexpr long kFuncStageProtection = 9;  // CMorph: the ProtectionMaker of the next writes (null: none)
 inline constexpr long kFuncCheckDic = 6;       // CMorph: 0 system, 1 user type, -1 unreadable
 inline constexpr long kFuncEntryCount = 4099;  // CMorph: entry count of the edited, else the last appended dictionary
 inline constexpr long kFuncSetCost = 1;        // CMorphWord: set the 16-bit cost (value passed as the pointer)
@@ -57,6 +59,15 @@ inline constexpr long kFuncDicIndex = 3;       // CMorphMorph/CMorphWord: dictio
 struct AppDataBlock {
     const void* data = nullptr;
     size_t size = 0;
+};
+
+// Makes the 8 protection bytes of a user-type dictionary from its content check value (bUTGetContentCheck's
+// value of the image about to be written). Staged by lFuncExtra(kFuncStageProtection) after bUTInit, it is
+// asked by every write of the editing calls (bUTEditEnd, bUTCreateDic, bUTGabbageCollectionEnd), so contents
+// and protection bytes reach the file in one replacement. The maker must outlive the edit.
+struct ProtectionMaker {
+    virtual ~ProtectionMaker() = default;
+    virtual bool make(uint32_t contentCheck, uint8_t (&protection)[8]) const = 0;
 };
 
 struct MorphRecord;   // one analysed morpheme (converter.h)

@@ -2,6 +2,8 @@
 // bUTEditStart and written back whole at bUTEditEnd through a temporary file renamed into place, so that a
 // request that fails half-way (bUTTerm without bUTEditEnd) leaves the file exactly as it was.
 #include <algorithm>
+#include <limits>
+#include <map>
 #include <cstring>
 #include <tuple>
 
@@ -56,12 +58,33 @@ using Key = std::tuple<std::u16string, int, std::u16string>;
 
 Key keyOf(const WordRecord& w) { return {w.hyoki, w.code, w.yomi}; }
 
-bool keyLess(const WordRecord& a, const WordRecord& b) { return keyOf(a) < keyOf(b); }
+using Words = std::map<Key, WordRecord>;
 
-std::vector<WordRecord>::iterator findEntry(DicContents& c, const Key& key) {
-    auto it = std::lower_bound(c.entries.begin(), c.entries.end(), key,
-                               [](const WordRecord& e, const Key& k) { return keyOf(e) < k; });
-    return it != c.entries.end() && keyOf(*it) == key ? it : c.entries.end();
+// The first entry whose notation is `notation` or after it.
+Words::iterator firstOf(Words& words, const std::u16string& notation) {
+    return words.lower_bound(Key{notation, std::numeric_limits<int>::min(), std::u16string()});
+}
+
+// The image of a dictionary's contents, with the protection bytes made from its content check when a maker is
+// staged: contents and protection bytes are written in one replacement, never apart.
+std::vector<uint8_t> protectedImage(const AnalyserState::Edit& e, DicContents contents) {
+    size_t protectionAt = 0;
+    std::vector<uint8_t> image = morvane::DicFile::image(std::move(contents), &protectionAt);
+    if (!e.protection) return image;
+    uint8_t field[8] = {};
+    const uint32_t check = morvane::DicFile::contentCheck(image, protectionAt);
+    if (check == 0 || !e.protection->make(check, field)) fail(morvane::kErrorUnexpected, "protection bytes");
+    std::memcpy(image.data() + protectionAt, field, sizeof field);
+    morvane::DicFile::seal(image);
+    return image;
+}
+
+DicContents withEntries(const DicContents& header, const Words& words) {
+    DicContents c = header;
+    c.entries.clear();
+    c.entries.reserve(words.size());
+    for (const auto& [key, word] : words) c.entries.push_back(word);
+    return c;
 }
 
 AnalyserState::Edit& activeEdit(AnalyserState& s) {
@@ -119,7 +142,12 @@ bool CMorph::bUTEditStart() {
         e.dic = d;
         e.contents = state_->dics[d]->contents();
         e.contents.forced.clear();
-        std::sort(e.contents.entries.begin(), e.contents.entries.end(), keyLess);
+        e.words.clear();
+        for (auto& w : e.contents.entries) {
+            Key key = keyOf(w);
+            e.words.emplace(std::move(key), std::move(w));
+        }
+        e.contents.entries.clear();
         e.active = true;
         e.changed = false;
         e.walk.clear();
@@ -138,10 +166,8 @@ bool CMorph::bUTEditEnd() {
         return true;
     }
     const std::string path = state_->dicPaths[e.dic];
-    std::vector<uint8_t> image = morvane::DicFile::image(e.contents);
-    const ferro::platform::FileResult written = ferro::platform::writeFileAtomic(
-        path, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
-    if (!written) fail(morvane::kErrorFileWrite, written.errorText);
+    std::vector<uint8_t> image = protectedImage(e, withEntries(e.contents, e.words));
+    morvane::DicFile::writeImage(path, image);
     state_->dics[e.dic] = morvane::DicFile::fromBytes(std::move(image), path);
     state_->dictionariesChanged();
     e.active = false;
@@ -164,7 +190,7 @@ bool CMorph::bUTCreateDic(const char16_t* path, int length, const char16_t* titl
     c.kind = morvane::kDicKindUser;
     c.comment = keyText(title, titleLength);
     c.appData = e.staged;
-    morvane::DicFile::write(morvane::utf16ToUtf8(p), std::move(c));
+    morvane::DicFile::writeImage(morvane::utf16ToUtf8(p), protectedImage(e, std::move(c)));
     return true;
 }
 
@@ -176,17 +202,15 @@ bool CMorph::bUTAppendWord(const CMorphWord& key, CMorphWordSet& set, int reg, i
     }
     auto& e = activeEdit(*state_);
     WordRecord w = storedKey(key.record());
-    auto it = findEntry(e.contents, keyOf(w));
-    if (it == e.contents.entries.end()) {
-        it = e.contents.entries.insert(
-            std::upper_bound(e.contents.entries.begin(), e.contents.entries.end(), w, keyLess), w);
+    auto [it, added] = e.words.try_emplace(keyOf(w), w);
+    if (added) {
         e.changed = true;
-    } else if (w.cost != 0 && it->cost != w.cost) {
-        it->cost = w.cost;
+    } else if (w.cost != 0 && it->second.cost != w.cost) {
+        it->second.cost = w.cost;
         e.changed = true;
     }
     CMorphWord stored;
-    stored.record() = *it;
+    stored.record() = it->second;
     stored.record().dicIndex = static_cast<int>(e.dic);
     set.words().push_back(std::move(stored));
     return true;
@@ -196,12 +220,12 @@ bool CMorph::bUTDeleteWord(const CMorphWord& key, CMorphWordSet& set, int, int) 
     set.Clear();
     auto& e = activeEdit(*state_);
     const WordRecord w = storedKey(key.record());
-    auto it = findEntry(e.contents, keyOf(w));
-    if (it == e.contents.entries.end()) return false;
+    auto it = e.words.find(keyOf(w));
+    if (it == e.words.end()) return false;
     CMorphWord removed;
-    removed.record() = *it;
+    removed.record() = it->second;
     set.words().push_back(std::move(removed));
-    e.contents.entries.erase(it);
+    e.words.erase(it);
     e.changed = true;
     return true;
 }
@@ -210,7 +234,7 @@ bool CMorph::bUTGetWord(const CMorphWord& key, CMorphWordSet& set) {
     set.Clear();
     const WordRecord& k = key.record();
     if (k.hyoki.empty()) return false;
-    const auto& e = state_->edit;
+    auto& e = state_->edit;
     const bool byCode = k.code >= 1 && k.code <= 836;
     // The notation as given and, for a word that conjugates, its stem.
     int storedCode = k.code;
@@ -228,9 +252,9 @@ bool CMorph::bUTGetWord(const CMorphWord& key, CMorphWordSet& set) {
         for (const auto& notation : notations) {
             std::vector<WordRecord> found;
             if (e.active && d == e.dic) {
-                auto it = std::lower_bound(e.contents.entries.begin(), e.contents.entries.end(), notation,
-                                           [](const WordRecord& w, const std::u16string& n) { return w.hyoki < n; });
-                for (; it != e.contents.entries.end() && it->hyoki == notation; ++it) found.push_back(*it);
+                for (auto it = firstOf(e.words, notation); it != e.words.end() && it->second.hyoki == notation; ++it) {
+                    found.push_back(it->second);
+                }
             } else {
                 found = state_->dics[d]->lookup(notation);
             }
@@ -257,9 +281,9 @@ bool CMorph::bUTGetStart(const char16_t* text, int length, CMorphWord& word, int
     const std::u16string from = keyText(text, length);
     e.walk.clear();
     e.walkNext = 0;
-    auto it = std::lower_bound(e.contents.entries.begin(), e.contents.entries.end(), from,
-                               [](const WordRecord& w, const std::u16string& n) { return w.hyoki < n; });
-    for (; it != e.contents.entries.end() && (mode != 3 || it->hyoki == from); ++it) e.walk.push_back(keyOf(*it));
+    for (auto it = firstOf(e.words, from); it != e.words.end() && (mode != 3 || it->second.hyoki == from); ++it) {
+        e.walk.push_back(it->first);
+    }
     return bUTGetNext(word);
 }
 
@@ -267,9 +291,9 @@ bool CMorph::bUTGetNext(CMorphWord& word) {
     auto& e = activeEdit(*state_);
     while (e.walkNext < e.walk.size()) {
         const Key& key = e.walk[e.walkNext++];
-        auto it = findEntry(e.contents, key);
-        if (it == e.contents.entries.end()) continue;  // deleted during the walk
-        word.record() = *it;
+        auto it = e.words.find(key);
+        if (it == e.words.end()) continue;  // deleted during the walk
+        word.record() = it->second;
         word.record().dicIndex = static_cast<int>(e.dic);
         return true;
     }
@@ -278,19 +302,19 @@ bool CMorph::bUTGetNext(CMorphWord& word) {
 
 bool CMorph::bUTAppendAddInfo(const CMorphWord& word, const CMorphAddInfo& info) {
     auto& e = activeEdit(*state_);
-    auto it = findEntry(e.contents, keyOf(word.record()));
-    if (it == e.contents.entries.end()) return false;
-    it->addInfo.push_back({info.nGetInfoNo(), info.items()});
+    auto it = e.words.find(keyOf(word.record()));
+    if (it == e.words.end()) return false;
+    it->second.addInfo.push_back({info.nGetInfoNo(), info.items()});
     e.changed = true;
     return true;
 }
 
 bool CMorph::bUTDeleteAddInfo(const CMorphWord& word, const CMorphAddInfo& info) {
     auto& e = activeEdit(*state_);
-    auto it = findEntry(e.contents, keyOf(word.record()));
-    if (it == e.contents.entries.end()) return false;
+    auto it = e.words.find(keyOf(word.record()));
+    if (it == e.words.end()) return false;
     const int number = info.nGetInfoNo();
-    std::erase_if(it->addInfo, [number](const auto& block) { return block.number == number; });
+    std::erase_if(it->second.addInfo, [number](const auto& block) { return block.number == number; });
     e.changed = true;
     return true;
 }
@@ -302,7 +326,7 @@ bool CMorph::bUTGabbageCollectionStart(const char16_t* path, int length) {
     if (p.empty()) return false;
     e.collectInEdit = e.active && state_->dicPaths[e.dic] == p;
     if (e.collectInEdit) {
-        e.collected = e.contents;
+        e.collected = withEntries(e.contents, e.words);
     } else {
         auto dic = morvane::DicFile::open(p);
         if (dic->kind() != morvane::kDicKindUser) return false;
@@ -331,11 +355,16 @@ bool CMorph::bUTGabbageCollectionEnd() {
     e.collecting = false;
     if (e.collectNext < e.collected.entries.size()) return true;  // stopped early: nothing changes
     if (e.collectInEdit) {
-        e.contents = std::move(e.collected);
+        e.words.clear();
+        for (auto& w : e.collected.entries) {
+            Key key = keyOf(w);
+            e.words.insert_or_assign(std::move(key), std::move(w));
+        }
+        e.collected = DicContents();
         e.changed = true;
         return true;
     }
-    morvane::DicFile::write(e.collectPath, std::move(e.collected));
+    morvane::DicFile::writeImage(e.collectPath, protectedImage(e, std::move(e.collected)));
     state_->dictionariesChanged();
     return true;
 }
@@ -347,9 +376,7 @@ bool CMorph::bUTSetProtection(const char16_t* path, int length, const uint8_t (&
     std::vector<uint8_t> image(dic->bytes().begin(), dic->bytes().end());
     std::memcpy(image.data() + dic->protectionOffset(), protection, 8);
     morvane::DicFile::seal(image);
-    const ferro::platform::FileResult written = ferro::platform::writeFileAtomic(
-        p, std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
-    if (!written) fail(morvane::kErrorFileWrite, written.errorText);
+    morvane::DicFile::writeImage(p, image);
     for (size_t d = 0; d < state_->dics.size(); ++d) {
         if (state_->dicPaths[d] == p) {
             state_->dics[d] = morvane::DicFile::fromBytes(image, p);
@@ -363,9 +390,6 @@ bool CMorph::bUTGetContentCheck(const char16_t* path, int length, uint32_t* valu
     const std::string p = morvane::utf16ToUtf8(keyText(path, length));
     if (p.empty() || !value) return false;
     auto dic = morvane::DicFile::open(p);
-    const auto bytes = dic->bytes();
-    const size_t from = dic->protectionOffset() + 8;
-    if (bytes.size() < from + 4 + 1) return false;
-    *value = morvane::DicFile::checksum(bytes.data() + from, bytes.size() - 4 - from);
-    return true;
+    *value = morvane::DicFile::contentCheck(dic->bytes(), dic->protectionOffset());
+    return *value != 0;
 }

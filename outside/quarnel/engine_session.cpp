@@ -44,19 +44,6 @@ constexpr std::u16string_view kOptionalDictionaries[] = {
 
 constexpr std::int32_t kEngineFailureBase = static_cast<std::int32_t>(0x80041000u);
 
-// The library path under which a class is registered (the user's registration first, then the machine's).
-std::filesystem::path registeredServerPath(const Clsid& clsid) {
-  const std::u16string key = std::u16string(kClassesRoot) + u"\\CLSID\\" + toString(clsid) + u"\\InprocServer32";
-  for (auto scope : {ferro::platform::RegistryScope::currentUser, ferro::platform::RegistryScope::machine}) {
-    std::u16string path;
-    if (ferro::platform::registryReadString(scope, key, u"", path) == ferro::platform::RegistryStatus::ok &&
-        !path.empty()) {
-      return std::filesystem::path(ferro::platform::toUtf8(path));
-    }
-  }
-  return {};
-}
-
 // Calls a method of a dispatch object by name; `args` in the caller's order.
 HRESULT invokeByName(IDispatch* object, std::u16string name, Variant* args, std::uint32_t count) {
   if (object == nullptr) return E_POINTER;

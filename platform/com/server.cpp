@@ -112,6 +112,12 @@ HRESULT clsidFromProgId(std::u16string_view progId, Clsid* out) {
   return S_OK;
 }
 
+std::filesystem::path registeredServerPath(REFCLSID clsid) {
+  std::u16string path;
+  if (!readClassString(u"CLSID\\" + toString(clsid) + u"\\InprocServer32", u"", path) || path.empty()) return {};
+  return std::filesystem::path(toUtf8(path));
+}
+
 HRESULT coGetClassObject(REFCLSID clsid, REFIID riid, void** out) {
   if (!out) return E_POINTER;
   *out = nullptr;

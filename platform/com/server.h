@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,6 +63,9 @@ HRESULT clsidFromProgId(std::u16string_view progId, Clsid* out);
 // registered, CO_E_DLLNOTFOUND when the path is not absolute or the library does not load,
 // CO_E_ERRORINDLL when it lacks DllGetClassObject; otherwise what DllGetClassObject answers.
 HRESULT coGetClassObject(REFCLSID clsid, REFIID riid, void** out);
+// The library under which a class is registered (InprocServer32, the user's registration before the machine's);
+// empty when it is not registered.
+std::filesystem::path registeredServerPath(REFCLSID clsid);
 // Creates an object of a registered class through its class factory.
 HRESULT coCreateInstance(REFCLSID clsid, IUnknown* outer, REFIID riid, void** out);
 HRESULT coCreateInstanceByProgId(std::u16string_view progId, IUnknown* outer, REFIID riid, void** out);

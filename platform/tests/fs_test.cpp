@@ -1,6 +1,7 @@
 #include "platform/fs.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,63 @@ TEST(Fs, WriteAtomicThenReadBack) {
   int entries = 0;
   for (const auto& e : std::filesystem::directory_iterator(folder.path())) entries += e.is_regular_file();
   EXPECT_EQ(entries, 1);
+}
+
+TEST(Fs, WriteAtomicKeepsTheModeAndWritesThroughLinks) {
+  TempFolder folder;
+  const auto file = folder.path() / "data.bin";
+  ASSERT_TRUE(writeFileAtomic(file, "one"));
+  ::chmod(file.c_str(), 0640);
+  ASSERT_TRUE(writeFileAtomic(file, "two"));
+  struct stat st {};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  ASSERT_TRUE(writeFileAtomic(file, "three", 0600));  // a private mode is never widened
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  // A chain of links, relative and absolute, and a link to a file not made yet.
+  std::filesystem::create_symlink("data.bin", folder.path() / "first");
+  std::filesystem::create_symlink(folder.path() / "first", folder.path() / "second");
+  std::filesystem::create_symlink("later.bin", folder.path() / "dangling");
+  ASSERT_TRUE(writeFileAtomic(folder.path() / "second", "four"));
+  ASSERT_TRUE(writeFileAtomic(folder.path() / "dangling", "five"));
+  EXPECT_TRUE(std::filesystem::is_symlink(folder.path() / "second"));
+  EXPECT_TRUE(std::filesystem::is_symlink(folder.path() / "dangling"));
+  std::string back;
+  ASSERT_TRUE(readFile(file, back));
+  EXPECT_EQ(back, "four");
+  ASSERT_TRUE(readFile(folder.path() / "later.bin", back));
+  EXPECT_EQ(back, "five");
+  std::filesystem::create_symlink("loop", folder.path() / "loop");
+  EXPECT_EQ(writeFileAtomic(folder.path() / "loop", "x").errorCode, ELOOP);
+
+  // An injected failure (a full disk) leaves the old file and no temporary.
+  injectWriteFailureForTesting(2, ENOSPC);
+  const FileResult full = writeFileAtomic(file, "a longer text");
+  injectWriteFailureForTesting(0, 0);
+  EXPECT_EQ(full.errorCode, ENOSPC);
+  ASSERT_TRUE(readFile(file, back));
+  EXPECT_EQ(back, "four");
+  for (const auto& e : std::filesystem::directory_iterator(folder.path())) {
+    EXPECT_EQ(e.path().filename().string().find(".tmp."), std::string::npos) << e.path();
+  }
+}
+
+TEST(Fs, FileLockIsExclusiveBoundedAndRefusesAFifo) {
+  TempFolder folder;
+  const auto file = folder.path() / "dic";
+  FileLock first, second;
+  ASSERT_EQ(first.lock(file, 0), 0);
+  EXPECT_EQ(second.lock(file, 50), EWOULDBLOCK);
+  first.unlock();
+  EXPECT_EQ(second.lock(file, 0), 0);
+  // Another name of the same file (a link) shares the lock.
+  std::filesystem::create_symlink("dic", folder.path() / "other");
+  EXPECT_EQ(first.lock(folder.path() / "other", 0), EWOULDBLOCK);
+  second.unlock();
+  ASSERT_EQ(::mkfifo((folder.path() / ".fifo.lock").c_str(), 0600), 0);
+  EXPECT_EQ(first.lock(folder.path() / "fifo", 0), EINVAL);
 }
 
 TEST(Fs, FailuresNameTheFileAndTheCause) {

@@ -1,9 +1,14 @@
 #include "platform/registry.h"
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <random>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -268,6 +273,53 @@ TEST_F(RegistryTest, ConcurrentWritersLoseNothing) {
   std::vector<RegistryValueInfo> values;
   ASSERT_EQ(registryListValues(kUser, kKey, values), RegistryStatus::ok);
   EXPECT_EQ(values.size(), static_cast<std::size_t>(kChildren * kWrites));
+}
+
+TEST_F(RegistryTest, WritersKilledAtRandomMomentsLeaveAWholeFileAndNoTemporaryAfterTheNextWrite) {
+  // Each writer reports a value as written (one byte on a pipe) only after registryWrite answered ok.
+  auto name = [](int round, int i) {
+    return u"r" + std::u16string(1, char16_t(u'0' + round % 10)) + std::u16string(1, char16_t(u'a' + round / 10)) +
+           u"-" + std::u16string(1, char16_t(u'a' + i % 26));
+  };
+  std::mt19937 random(55);
+  std::vector<int> written;
+  for (int round = 0; round < 40; ++round) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(ends[0]);
+      for (int i = 0; i < 1000; ++i) {
+        if (registryWrite(kUser, kKey, name(round, i), std::uint32_t(i)) != RegistryStatus::ok) {
+          ::_exit(1);
+        }
+        const char done = 1;
+        if (::write(ends[1], &done, 1) != 1) ::_exit(1);
+      }
+      ::_exit(0);
+    }
+    ::close(ends[1]);
+    std::this_thread::sleep_for(std::chrono::milliseconds(random() % 20));
+    ::kill(pid, SIGKILL);
+    int count = 0;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(ends[0], buffer, sizeof buffer)) > 0;) count += static_cast<int>(n);
+    ::close(ends[0]);
+    ::waitpid(pid, nullptr, 0);
+    written.push_back(count);
+  }
+  // The file reads whole, holds what each writer reported, and the next write sweeps the temporaries.
+  for (int round = 0; round < 40; ++round) {
+    for (int i = 0; i < std::min(written[round], 26); ++i) {
+      std::uint32_t value = 0;
+      EXPECT_EQ(registryReadNumber(kUser, kKey, name(round, i), value), RegistryStatus::ok);
+    }
+  }
+  ASSERT_EQ(registryWrite(kUser, kKey, u"after", std::uint32_t(1)), RegistryStatus::ok);
+  for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
+    EXPECT_EQ(entry.path().filename().string().find(".tmp."), std::string::npos) << entry.path();
+  }
 }
 
 }  // namespace

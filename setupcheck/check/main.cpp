@@ -13,6 +13,16 @@
 
 int main(int argc, char** argv) {
   using namespace ferro::setupcheck;
+  // Installers pass "/L <file>" and the tool ignores every other argument; a lone --help, which no installer
+  // passes, shows how it is used instead of running the check.
+  if (argc == 2 && std::string(argv[1]) == "--help") {
+    std::printf(
+        "usage: check [/L RESULT-FILE]\n"
+        "Run by an installer before an update: asks running applications of the product family to close, waits\n"
+        "for them and looks for product files in use. Writes the result message to RESULT-FILE and exits with 1\n"
+        "when something still runs or is in use, else 0 (docs/SETUP-CHECK.md).\n");
+    return 0;
+  }
   try {
     std::vector<std::u16string> arguments;
     for (int i = 1; i < argc; ++i) arguments.push_back(ferro::platform::fromUtf8(argv[i]));

@@ -3,6 +3,9 @@
 // MASK, window N) over a UTF-8 text file, its hard-wrapped lines joined, through the engine and prints one line per
 // group: the group's forms with their counts (variants) or its base text with its occurrences (frequent words), then
 // totals.
+#include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -21,19 +24,42 @@ int main(int argc, char** argv) {
     using namespace zmprf;
     uint32_t variation = 0, frequent = 0, window = 0;
     std::string file;
+    const char* kUsage = "usage: ferrolint-document-quality [--variation 1|2] [--frequent MASK] [--window N] FILE";
+    auto number = [](const char* text, int base, uint32_t& out) {
+        char* end = nullptr;
+        errno = 0;
+        const unsigned long value = std::strtoul(text, &end, base);
+        if (*text == '\0' || *end != '\0' || errno != 0 || value > UINT32_MAX) return false;
+        out = static_cast<uint32_t>(value);
+        return true;
+    };
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--variation" && i + 1 < argc)
-            variation = static_cast<uint32_t>(std::stoul(argv[++i]));
-        else if (a == "--frequent" && i + 1 < argc)
-            frequent = static_cast<uint32_t>(std::stoul(argv[++i], nullptr, 0));
-        else if (a == "--window" && i + 1 < argc)
-            window = static_cast<uint32_t>(std::stoul(argv[++i]));
-        else
+        bool ok = true;
+        if (a == "--help" || a == "-h") {
+            std::cout << kUsage << "\n"
+                      << "  Runs the notation-variant (--variation) or frequent-word (--frequent) detector over FILE\n"
+                         "  and prints what it finds.\n";
+            return 0;
+        } else if (a == "--variation" && i + 1 < argc) {
+            ok = number(argv[++i], 10, variation);
+        } else if (a == "--frequent" && i + 1 < argc) {
+            ok = number(argv[++i], 0, frequent);
+        } else if (a == "--window" && i + 1 < argc) {
+            ok = number(argv[++i], 10, window);
+        } else if (a.size() > 1 && a[0] == '-') {
+            std::cerr << "ferrolint-document-quality: unknown option or missing value: " << a << " (see --help)\n";
+            return 2;
+        } else {
             file = a;
+        }
+        if (!ok) {
+            std::cerr << "ferrolint-document-quality: " << a << " needs a number (see --help)\n";
+            return 2;
+        }
     }
     if (file.empty() || (variation == 0 && frequent == 0)) {
-        std::cerr << "usage: ferrolint-document-quality [--variation 1|2] [--frequent MASK] [--window N] FILE\n";
+        std::cerr << "ferrolint-document-quality: give FILE and --variation or --frequent (see --help)\n";
         return 2;
     }
     std::ifstream in(file, std::ios::binary);

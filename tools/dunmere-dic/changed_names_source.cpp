@@ -97,13 +97,13 @@ int compileMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
         } else if (source.empty() && !arg.empty() && arg[0] != '-') {
             source = arg;
         } else {
-            err << "dunmere-dic: unexpected argument \"" << arg << "\"\n";
-            return 1;
+            err << "dunmere-dic: unexpected argument \"" << arg << "\" (see --help)\n";
+            return 2;
         }
     }
     if (output.empty() || source.empty()) {
-        err << "usage: dunmere-dic --out DICTIONARY SOURCE.tsv\n";
-        return 1;
+        err << "dunmere-dic: give --out DICTIONARY and SOURCE.tsv (see --help)\n";
+        return 2;
     }
     std::ifstream in(source, std::ios::binary);
     if (!in) {

@@ -295,6 +295,9 @@ int analyzeMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
                    "Lines: start, length, surface, code, code name, reading, ids=word ids, alt=further analyses;\n"
                    "phrases: =, start, length, morphemes (∅ an inserted empty ending), phrase type.\n";
             return 0;
+        } else if (a.size() > 1 && a[0] == '-') {
+            err << "ferrolint-analyze: unknown option " << a << " (see --help)\n";
+            return 2;
         } else if (file.empty()) {
             file = a;
         } else {

@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
+#include <cstdlib>
+#include <filesystem>
 #include <csignal>
 #include <cstring>
 
@@ -58,7 +60,14 @@ std::string frameRequest(const std::string& body) {
   return out + body;
 }
 
-HostAnswer askHost(const std::string& hostPath, const std::string& frame) {
+std::string defaultHostPath() {
+  if (const char* host = std::getenv("FERROLINT_HOST"); host && *host) return host;
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? "vantrel" : (self.parent_path() / "vantrel").string();
+}
+
+HostAnswer askHost(const std::string& hostPath, const std::string& frame, const std::vector<std::string>* environment) {
   HostAnswer result;
   std::signal(SIGPIPE, SIG_IGN);  // a host that stops reading early makes our write fail, not end us
   int in[2], out[2];
@@ -73,8 +82,12 @@ HostAnswer askHost(const std::string& hostPath, const std::string& frame) {
   for (int fd : {in[0], in[1], out[0], out[1]}) posix_spawn_file_actions_addclose(&actions, fd);
   std::string program = hostPath;
   char* argv[] = {program.data(), nullptr};
+  std::vector<std::string> variables = environment ? *environment : std::vector<std::string>();
+  std::vector<char*> envp;
+  for (std::string& variable : variables) envp.push_back(variable.data());
+  envp.push_back(nullptr);
   pid_t pid = 0;
-  int spawned = posix_spawn(&pid, hostPath.c_str(), &actions, nullptr, argv, environ);
+  int spawned = posix_spawn(&pid, hostPath.c_str(), &actions, nullptr, argv, environment ? envp.data() : environ);
   posix_spawn_file_actions_destroy(&actions);
   close(in[0]);
   close(out[1]);
@@ -126,10 +139,12 @@ HostAnswer askHost(const std::string& hostPath, const std::string& frame) {
   return result;
 }
 
-namespace {
-
-std::string codeMeaning(int code) {
+std::string answerCodeMeaning(int code) {
   switch (code) {
+    case 300:
+      return "the request is over the host's 204,800-byte limit";
+    case 301:
+      return "the answer would be over the host's 1 MiB limit";
     case 302:
       return "the request was refused (unknown preset or options)";
     case 305:
@@ -137,13 +152,13 @@ std::string codeMeaning(int code) {
     case 309:
       return "the checking service could not be loaded or could not check";
     case 331:
-      return "the proofreading engine is not available yet";
+      return "the proofreading engine is not registered or cannot be created (run ferrolint-register on liborvika.so)";
+    case 332:
+      return "a dictionary could not be opened (is the system dictionary built and installed?)";
     default:
       return code >= 309 && code <= 334 ? "the checking service failed" : "the host answered an error";
   }
 }
-
-}  // namespace
 
 Listing listFindings(const std::string& answerJson, const std::string& fileLabel) {
   Listing listing;
@@ -156,7 +171,7 @@ Listing listFindings(const std::string& answerJson, const std::string& fileLabel
   listing.statusCode = answer["statusCode"].get<int>();
   if (listing.statusCode != 200 && listing.statusCode != 400) {
     listing.summary =
-        "the check failed with code " + std::to_string(listing.statusCode) + ": " + codeMeaning(listing.statusCode);
+        "the check failed with code " + std::to_string(listing.statusCode) + ": " + answerCodeMeaning(listing.statusCode);
     return listing;
   }
   const json findings = answer.value("findings", json::array());

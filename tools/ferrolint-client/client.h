@@ -39,7 +39,15 @@ struct Listing {
 };
 Listing listFindings(const std::string& answerJson, const std::string& fileLabel);
 
+// A failing answer code in words.
+std::string answerCodeMeaning(int code);
+
+// The host program: $FERROLINT_HOST, else vantrel beside the running program.
+std::string defaultHostPath();
+
 // Runs the host, writes the frame to its standard input, closes it and reads its standard output to the end.
-HostAnswer askHost(const std::string& hostPath, const std::string& frame);
+// `environment` ("NAME=value" entries) replaces this process's environment for the host when it is given.
+HostAnswer askHost(const std::string& hostPath, const std::string& frame,
+                   const std::vector<std::string>* environment = nullptr);
 
 }  // namespace ferro::client

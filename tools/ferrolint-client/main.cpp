@@ -78,17 +78,10 @@ bool parseNumber(const std::string& text, long long low, long long high, long lo
   return true;
 }
 
-std::string defaultHost() {
-  if (const char* host = std::getenv("FERROLINT_HOST"); host && *host) return host;
-  std::error_code error;
-  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  return error ? "vantrel" : (self.parent_path() / "vantrel").string();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string host = defaultHost(), requestFile, function, textFile, optionsJson;
+  std::string host = ferro::client::defaultHostPath(), requestFile, function, textFile, optionsJson;
   std::optional<int> preset;
   std::optional<std::uint32_t> ignoreKey;
   bool pretty = false, listing = false;
@@ -96,7 +89,7 @@ int main(int argc, char** argv) {
     std::string arg = argv[i];
     const Option* option = nullptr;
     for (const Option& o : kOptions) option = arg == o.name ? &o : option;
-    if (option == nullptr) return usage(stderr), fail("unknown argument " + arg);
+    if (option == nullptr) return fail("unknown argument " + arg + " (see --help)");
     std::string value;
     if (option->value != nullptr) {
       if (i + 1 >= argc) return fail(arg + " needs " + option->value);
@@ -121,8 +114,7 @@ int main(int argc, char** argv) {
     }
   }
   if (requestFile.empty() + function.empty() + textFile.empty() != 2) {
-    usage(stderr);
-    return fail("give exactly one of --request, --function and --text");
+    return fail("give exactly one of --request, --function and --text (see --help)");
   }
 
   std::string body, error;

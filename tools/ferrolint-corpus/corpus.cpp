@@ -11,6 +11,8 @@
 #include <sstream>
 
 #include "tools/ferrolint-client/client.h"
+#include "tools/ferrolint-client/text_pieces.h"
+#include "tools/ferrolint-corpus/judged.h"
 
 namespace ferro::corpus {
 
@@ -19,32 +21,11 @@ namespace {
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-// The host refuses requests over 200 KiB; the JSON escapes and the option list need room.
-constexpr std::size_t kPieceBytes = 60000;
-
-std::vector<std::string> splitTabs(const std::string& line) {
-    std::vector<std::string> cells;
-    std::size_t from = 0;
-    while (true) {
-        const std::size_t tab = line.find('\t', from);
-        cells.push_back(line.substr(from, tab == std::string::npos ? std::string::npos : tab - from));
-        if (tab == std::string::npos) return cells;
-        from = tab + 1;
-    }
-}
-
 bool readFile(const std::string& path, std::string& out) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
-}
-
-std::string percent(std::size_t part, std::size_t whole) {
-    if (whole == 0) return "-";
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.1f %%", 100.0 * static_cast<double>(part) / static_cast<double>(whole));
-    return buffer;
 }
 
 // The request line (from 0) of each case whose text is kept on one line.
@@ -59,25 +40,6 @@ std::string lineOf(const std::string& text, int line) {
     return text.substr(from, end == std::string::npos ? std::string::npos : end - from);
 }
 
-// The part of a line between two UTF-16 offsets (the end inclusive); to the line's end when the end lies
-// before the start (a finding that runs on to a later line).
-std::string spanOf(const std::string& line, int start, int end) {
-    std::size_t from = line.size(), to = line.size();
-    int unit = 0;
-    for (std::size_t i = 0; i < line.size();) {
-        const unsigned char lead = static_cast<unsigned char>(line[i]);
-        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        if (unit == start) from = i;
-        unit += length == 4 ? 2 : 1;
-        i += length;
-        if (unit == end + 1 && end >= start) {
-            to = i;
-            break;
-        }
-    }
-    return from < to ? line.substr(from, to - from) : "";
-}
-
 std::string joinCandidates(const std::vector<std::string>& candidates) {
     std::string out;
     for (const std::string& c : candidates) out += (out.empty() ? "" : " / ") + c;
@@ -86,23 +48,54 @@ std::string joinCandidates(const std::vector<std::string>& candidates) {
 
 }  // namespace
 
-bool parseCases(const std::string& tsv, std::vector<Case>& cases, std::string& error) {
+std::vector<std::string> splitTabs(const std::string& line) {
+    std::vector<std::string> cells;
+    std::size_t from = 0;
+    while (true) {
+        const std::size_t tab = line.find('\t', from);
+        cells.push_back(line.substr(from, tab == std::string::npos ? std::string::npos : tab - from));
+        if (tab == std::string::npos) return cells;
+        from = tab + 1;
+    }
+}
+
+bool tsvRows(const std::string& tsv, const std::string& header, std::vector<std::pair<int, std::string>>& rows,
+             std::string& error) {
     std::istringstream in(tsv);
     std::string line;
     int number = 0;
-    bool header = false;
+    bool seenHeader = false;
     while (std::getline(in, line)) {
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line[0] == '#') continue;
-        if (!header) {
-            if (line != "text\texpected\tcandidate\tnote") {
-                error = "line " + std::to_string(number) + ": the header must be: text, expected, candidate, note";
+        if (!seenHeader) {
+            if (line != header) {
+                std::string names = header;
+                for (std::size_t tab; (tab = names.find('\t')) != std::string::npos;) names.replace(tab, 1, ", ");
+                error = "line " + std::to_string(number) + ": the header must be: " + names;
                 return false;
             }
-            header = true;
+            seenHeader = true;
             continue;
         }
+        rows.emplace_back(number, line);
+    }
+    if (!seenHeader) error = "no header line";
+    return seenHeader;
+}
+
+std::string percent(std::size_t part, std::size_t whole) {
+    if (whole == 0) return "-";
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.1f %%", 100.0 * static_cast<double>(part) / static_cast<double>(whole));
+    return buffer;
+}
+
+bool parseCases(const std::string& tsv, std::vector<Case>& cases, std::string& error) {
+    std::vector<std::pair<int, std::string>> rows;
+    if (!tsvRows(tsv, "text\texpected\tcandidate\tnote", rows, error)) return false;
+    for (const auto& [number, line] : rows) {
         const auto cells = splitTabs(line);
         if (cells.size() < 2 || cells.size() > 4 || cells[0].empty() || cells[1].empty()) {
             error = "line " + std::to_string(number) + ": expected text, expected rule (or -), candidate, note";
@@ -115,10 +108,6 @@ bool parseCases(const std::string& tsv, std::vector<Case>& cases, std::string& e
         c.note = cells.size() > 3 ? cells[3] : "";
         c.line = number;
         cases.push_back(std::move(c));
-    }
-    if (!header) {
-        error = "no header line";
-        return false;
     }
     return true;
 }
@@ -138,7 +127,8 @@ bool readFindings(const std::string& answerJson, std::vector<Finding>& findings,
         Finding finding;
         finding.line = f.value("startLine", 0);
         finding.start = f.value("startPos", 0);
-        finding.end = f.value("endLine", finding.line) == finding.line ? f.value("endPos", 0) : -1;
+        finding.end = f.value("endPos", 0);
+        finding.endLine = f.value("endLine", -1);
         finding.rule = f.value("reason", "");
         for (const json& c : f.value("candidates", json::array())) {
             if (c.is_string() && !c.get<std::string>().empty()) finding.candidates.push_back(c.get<std::string>());
@@ -245,24 +235,6 @@ std::string dropTableRows(const std::string& text) {
     return out;
 }
 
-std::vector<std::string> splitAtLines(const std::string& text, std::size_t maxBytes) {
-    std::vector<std::string> pieces;
-    std::string piece;
-    std::size_t from = 0;
-    while (from < text.size()) {
-        std::size_t end = text.find('\n', from);
-        end = end == std::string::npos ? text.size() : end + 1;
-        if (!piece.empty() && piece.size() + (end - from) > maxBytes) {
-            pieces.push_back(std::move(piece));
-            piece.clear();
-        }
-        piece.append(text, from, end - from);
-        from = end;
-    }
-    if (!piece.empty()) pieces.push_back(std::move(piece));
-    return pieces;
-}
-
 bool checkText(const Settings& settings, const std::string& text, std::vector<Finding>& findings, std::string& error) {
     std::string body;
     if (!client::proofreadRequest(text, settings.preset, settings.optionsJson, body, error)) return false;
@@ -295,20 +267,19 @@ bool checkFolder(const Settings& settings, const std::string& folder, FolderRepo
         if (settings.skipTables) text = dropTableRows(text);
         if (settings.joinWrapped) text = joinWrappedLines(text);
         report.characters += countCharacters(text);
-        int firstLine = 0;
-        for (const std::string& piece : splitAtLines(text, kPieceBytes)) {
+        for (const client::TextPiece& piece : client::splitAtParagraphs(text, kPieceBytes)) {
+            const int firstLine = static_cast<int>(piece.firstLine);
             std::vector<Finding> findings;
-            if (!checkText(settings, piece, findings, error)) {
+            if (!checkText(settings, piece.text, findings, error)) {
                 error = file.string() + ": " + error;
                 return false;
             }
             for (const Finding& f : findings) {
                 ++report.perRule[f.rule];
                 report.samples.push_back(file.string() + ":" + std::to_string(firstLine + f.line + 1) + ": " + f.rule +
-                                         ": " + lineOf(piece, f.line) + " → " + joinCandidates(f.candidates) + " «" +
-                                         spanOf(lineOf(piece, f.line), f.start, f.end) + "»");
+                                         ": " + lineOf(piece.text, f.line) + " → " + joinCandidates(f.candidates) +
+                                         " «" + identityOf("", piece.text, f).flagged + "»");
             }
-            firstLine += static_cast<int>(std::count(piece.begin(), piece.end(), '\n'));
         }
     }
     return true;
@@ -383,28 +354,19 @@ bool checkCases(const Settings& settings, const std::string& path, CaseReport& r
         return false;
     }
     // The cases go one per line, in pieces under the host's size limit; findings are moved to the case's index.
+    std::string text;
+    for (const Case& c : cases) text += c.text + "\n";
     std::vector<Finding> all;
-    std::string piece;
-    std::size_t first = 0;
-    auto flush = [&](std::size_t next) {
-        if (piece.empty()) return true;
+    for (const client::TextPiece& piece : client::splitAtParagraphs(text, kPieceBytes)) {
         std::vector<Finding> findings;
-        if (!checkText(settings, piece, findings, error)) return false;
+        if (!checkText(settings, piece.text, findings, error)) {
+            error = path + ": " + error;
+            return false;
+        }
         for (Finding& f : findings) {
-            f.line += static_cast<int>(first);
+            f.line += static_cast<int>(piece.firstLine);
             all.push_back(std::move(f));
         }
-        piece.clear();
-        first = next;
-        return true;
-    };
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        if (piece.size() + cases[i].text.size() + 1 > kPieceBytes && !flush(i)) break;
-        piece += cases[i].text + "\n";
-    }
-    if (!error.empty() || !flush(cases.size())) {
-        error = path + ": " + error;
-        return false;
     }
     scoreCases(cases, all, path, report);
     return true;

@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ferro::corpus {
@@ -23,6 +24,15 @@ struct Case {
     int line = 0;  // in the case file, from 1
 };
 
+// The cells of a TSV line.
+std::vector<std::string> splitTabs(const std::string& line);
+// The rows of a TSV text after its header line, with their line numbers (from 1); lines starting with "#" and
+// blank lines are skipped. False (with `error`) when the first other line is not `header`.
+bool tsvRows(const std::string& tsv, const std::string& header, std::vector<std::pair<int, std::string>>& rows,
+             std::string& error);
+// "12.5 %" of part in whole, "-" when whole is 0.
+std::string percent(std::size_t part, std::size_t whole);
+
 // False (with `error` naming the line) when the header or a row is malformed.
 bool parseCases(const std::string& tsv, std::vector<Case>& cases, std::string& error);
 
@@ -30,9 +40,10 @@ bool parseCases(const std::string& tsv, std::vector<Case>& cases, std::string& e
 struct Finding {
     int line = 0;  // the request text's line, from 0
     int start = 0;
-    int end = 0;  // inclusive, in UTF-16 units; -1 when the finding ends on a later line
+    int end = 0;  // inclusive, in UTF-16 units, on endLine
     std::string rule;
     std::vector<std::string> candidates;
+    int endLine = -1;  // the line of the last character; -1 when the answer does not say
 };
 
 // The findings of a proofreading answer; false when the answer is not a successful proofreading answer.
@@ -51,8 +62,9 @@ std::string joinWrappedLines(const std::string& text);
 // their places as empty lines.
 std::string dropTableRows(const std::string& text);
 
-// Pieces of a text, cut after line ends, each at most `maxBytes` long (a longer line is a piece of its own).
-std::vector<std::string> splitAtLines(const std::string& text, std::size_t maxBytes);
+// The request pieces a long text is cut into: the host refuses requests over 200 KiB, and the JSON escapes
+// and the option list need room.
+inline constexpr std::size_t kPieceBytes = 60000;
 
 // How the texts are checked: the host program and a preset number or a JSON option list.
 struct Settings {

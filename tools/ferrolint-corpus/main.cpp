@@ -3,20 +3,28 @@
 //   ferrolint-corpus --preset 2 --folder texts/              findings per rule and per 10,000 characters
 //   ferrolint-corpus --preset 2 --cases errors.tsv           recall and false alarms per rule
 //   ferrolint-corpus --options '[{"id":5,"value":1}]' --cases errors.tsv --misses
+//   ferrolint-corpus --judge excerpts.tsv --verdicts verdicts.tsv     the judged corpus, presets 0 to 6
 //
 // Exit status: 0 measured; 1 a text could not be checked; 2 bad arguments; 3 with --min-recall or
-// --max-false-alarms, a case file missed its target.
+// --max-false-alarms, a case file missed its target, or with --targets the judged corpus missed its targets;
+// 4 a finding judged false came back.
 #include <unistd.h>
 
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <iterator>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tools/ferrolint-client/client.h"
 #include "tools/ferrolint-corpus/corpus.h"
+#include "tools/ferrolint-corpus/judged.h"
 
 namespace {
 
@@ -24,6 +32,7 @@ void usage(std::FILE* out) {
     std::fprintf(
         out,
         "usage: ferrolint-corpus (--preset N | --options JSON) (--folder DIR | --cases FILE)... [options]\n"
+        "       ferrolint-corpus --judge EXCERPTS --verdicts FILE [--presets LIST] [--targets] [--unjudged]\n"
         "  --host PATH            the host program (default: $FERROLINT_HOST, else vantrel beside this one)\n"
         "  --preset N             check with preset N\n"
         "  --options JSON         check with an option list: a JSON array of {\"id\": n, \"value\": v}\n"
@@ -35,7 +44,13 @@ void usage(std::FILE* out) {
         "  --join-wrapped         folders: join the lines of hard-wrapped paragraphs before checking\n"
         "  --skip-tables          folders: leave out the rows of drawn tables (|…, +---+)\n"
         "  --min-recall P         exit 3 when a case file's recall is below P percent\n"
-        "  --max-false-alarms P   exit 3 when more than P percent of a case file's correct sentences are flagged\n");
+        "  --max-false-alarms P   exit 3 when more than P percent of a case file's correct sentences are flagged\n"
+        "  --judge EXCERPTS       check the excerpts of real prose with each preset and judge the findings\n"
+        "  --verdicts FILE        the verdicts on the findings (exit 4 when a finding judged false comes back)\n"
+        "  --presets LIST         the presets of --judge, comma-separated (default 0,1,2,3,4,5,6)\n"
+        "  --targets              exit 3 when a rule with 10 judged findings is under 90 %% defensible or all\n"
+        "                         rules together are under 95 %%\n"
+        "  --unjudged             list the findings without a verdict as verdict lines (verdict ?)\n");
 }
 
 int fail(const std::string& message) {
@@ -43,11 +58,57 @@ int fail(const std::string& message) {
     return 2;
 }
 
-std::string defaultHost() {
-    if (const char* host = std::getenv("FERROLINT_HOST"); host && *host) return host;
-    std::error_code error;
-    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? "vantrel" : (self.parent_path() / "vantrel").string();
+std::string readText(const std::string& path, bool& ok) {
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ok = static_cast<bool>(in) || in.eof();
+    return text;
+}
+
+bool parsePresets(const std::string& text, std::vector<int>& out) {
+    out.clear();
+    std::stringstream in(text);
+    for (std::string item; std::getline(in, item, ',');) {
+        if (item.size() != 1 || item[0] < '0' || item[0] > '9') return false;
+        out.push_back(item[0] - '0');
+    }
+    return !out.empty();
+}
+
+int judge(const ferro::corpus::Settings& settings, const std::string& excerptsPath, const std::string& verdictsPath,
+          const std::vector<int>& presets, bool targets, bool unjudged) {
+    bool ok = false;
+    std::vector<ferro::corpus::Excerpt> excerpts;
+    std::map<ferro::corpus::Identity, ferro::corpus::Verdict> verdicts;
+    std::string error;
+    const std::string excerptsText = readText(excerptsPath, ok);
+    if (!ok || !ferro::corpus::parseExcerpts(excerptsText, excerpts, error)) {
+        std::fprintf(stderr, "ferrolint-corpus: %s: %s\n", excerptsPath.c_str(), ok ? error.c_str() : "cannot read");
+        return 2;
+    }
+    const std::string verdictsText = readText(verdictsPath, ok);
+    if (!ok || !ferro::corpus::parseVerdicts(verdictsText, verdicts, error)) {
+        std::fprintf(stderr, "ferrolint-corpus: %s: %s\n", verdictsPath.c_str(), ok ? error.c_str() : "cannot read");
+        return 2;
+    }
+    ferro::corpus::JudgedReport report;
+    if (!ferro::corpus::runJudged(settings, excerpts, presets, verdicts, report, error)) {
+        std::fprintf(stderr, "ferrolint-corpus: %s\n", error.c_str());
+        return 1;
+    }
+    std::cout << "judged " << excerptsPath << " against " << verdictsPath << "\n"
+              << ferro::corpus::formatJudgedReport(report);
+    for (const std::string& line : report.falseReturned) std::cout << "    judged false, came back: " << line << "\n";
+    if (unjudged) {
+        for (const std::string& line : report.unjudged) std::cout << line << "\n";
+    }
+    if (!report.falseReturned.empty()) return 4;
+    std::string why;
+    if (targets && !ferro::corpus::meetsTargets(report, why)) {
+        std::cout << "  targets missed:\n" << why;
+        return 3;
+    }
+    return 0;
 }
 
 bool parsePercent(const std::string& text, double& out) {
@@ -60,15 +121,21 @@ bool parsePercent(const std::string& text, double& out) {
 
 int main(int argc, char** argv) {
     ferro::corpus::Settings settings;
-    settings.host = defaultHost();
+    settings.host = ferro::client::defaultHostPath();
     std::vector<std::string> folders, caseFiles;
-    bool misses = false, listFindings = false;
+    bool misses = false, listFindings = false, targets = false, unjudged = false;
+    std::string excerpts, verdicts;
+    std::vector<int> presets = {0, 1, 2, 3, 4, 5, 6};
     double minRecall = -1, maxFalseAlarms = -1;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help") return usage(stdout), 0;
         if (arg == "--misses") {
             misses = true;
+            continue;
+        }
+        if (arg == "--targets" || arg == "--unjudged") {
+            (arg == "--targets" ? targets : unjudged) = true;
             continue;
         }
         if (arg == "--findings") {
@@ -83,7 +150,7 @@ int main(int argc, char** argv) {
             settings.skipTables = true;
             continue;
         }
-        if (i + 1 >= argc) return usage(stderr), fail("unknown argument or missing value: " + arg);
+        if (i + 1 >= argc) return fail("unknown argument or missing value: " + arg + " (see --help)");
         const std::string value = argv[++i];
         if (arg == "--host") {
             settings.host = value;
@@ -94,6 +161,12 @@ int main(int argc, char** argv) {
             settings.preset = static_cast<int>(n);
         } else if (arg == "--options") {
             settings.optionsJson = value;
+        } else if (arg == "--judge") {
+            excerpts = value;
+        } else if (arg == "--verdicts") {
+            verdicts = value;
+        } else if (arg == "--presets") {
+            if (!parsePresets(value, presets)) return fail("--presets needs a comma-separated list of presets 0 to 9");
         } else if (arg == "--folder") {
             folders.push_back(value);
         } else if (arg == "--cases") {
@@ -103,8 +176,14 @@ int main(int argc, char** argv) {
         } else if (arg == "--max-false-alarms") {
             if (!parsePercent(value, maxFalseAlarms)) return fail("--max-false-alarms needs a percentage");
         } else {
-            return usage(stderr), fail("unknown argument " + arg);
+            return fail("unknown argument " + arg + " (see --help)");
         }
+    }
+    if (!excerpts.empty() || !verdicts.empty()) {
+        if (excerpts.empty() || verdicts.empty()) return fail("--judge and --verdicts go together");
+        if (settings.preset.has_value() || !settings.optionsJson.empty() || !folders.empty() || !caseFiles.empty())
+            return fail("--judge takes its presets from --presets");
+        return judge(settings, excerpts, verdicts, presets, targets, unjudged);
     }
     if (settings.preset.has_value() == !settings.optionsJson.empty()) return fail("give one of --preset and --options");
     if (folders.empty() && caseFiles.empty()) return fail("give --folder or --cases");

@@ -230,8 +230,12 @@ int runTool(const std::vector<std::string>& args, std::string& out, std::string&
         "usage: ferrolint-dic build <listing> <dictionary> [--index short|long|cb] [--keys-per-block N]\n"
         "                            [--name NAME] [--app-id N] [--app-version N]\n"
         "       ferrolint-dic dump <dictionary> [<listing>]\n";
+    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+        out = usage;
+        return 0;
+    }
     if (args.size() < 2) {
-        err = usage;
+        err = "ferrolint-dic: say build or dump, with their files (see --help)\n";
         return 2;
     }
     try {
@@ -240,7 +244,7 @@ int runTool(const std::vector<std::string>& args, std::string& out, std::string&
             for (size_t i = 3; i < args.size(); ++i) {
                 const std::string& opt = args[i];
                 if (i + 1 >= args.size()) {
-                    err = "missing value for " + opt + "\n" + usage;
+                    err = "ferrolint-dic: missing value for " + opt + " (see --help)\n";
                     return 2;
                 }
                 const std::string& value = args[++i];
@@ -264,7 +268,7 @@ int runTool(const std::vector<std::string>& args, std::string& out, std::string&
                 } else if (opt == "--app-version") {
                     options.appVersion = static_cast<uint8_t>(std::stoul(value, nullptr, 0));
                 } else {
-                    err = "unknown option " + opt + "\n" + usage;
+                    err = "ferrolint-dic: unknown option " + opt + " (see --help)\n";
                     return 2;
                 }
             }
@@ -303,7 +307,7 @@ int runTool(const std::vector<std::string>& args, std::string& out, std::string&
         err = std::string("error: ") + e.what() + "\n";
         return 1;
     }
-    err = usage;
+    err = "ferrolint-dic: say build LISTING DICTIONARY or dump DICTIONARY (see --help)\n";
     return 2;
 }
 

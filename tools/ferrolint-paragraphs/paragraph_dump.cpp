@@ -113,7 +113,7 @@ int runParagraphDump(const std::vector<std::string>& args, std::ostream& out, st
             char* end = nullptr;
             const unsigned long n = std::strtoul(v, &end, 10);
             if (*v == '\0' || *end != '\0') {
-                err << "bad --max-length: " << v << "\n" << kUsage;
+                err << "ferrolint-paragraphs: bad --max-length: " << v << " (see --help)\n";
                 return 2;
             }
             options.maxLength = static_cast<std::uint32_t>(n);
@@ -121,17 +121,17 @@ int runParagraphDump(const std::vector<std::string>& args, std::ostream& out, st
             out << kUsage;
             return 0;
         } else if (!arg.empty() && arg[0] == '-') {
-            err << "unknown option: " << arg << "\n" << kUsage;
+            err << "ferrolint-paragraphs: unknown option " << arg << " (see --help)\n";
             return 2;
         } else if (file.empty()) {
             file = arg;
         } else {
-            err << "only one file may be given\n" << kUsage;
+            err << "ferrolint-paragraphs: only one file may be given (see --help)\n";
             return 2;
         }
     }
     if (file.empty()) {
-        err << kUsage;
+        err << "ferrolint-paragraphs: name a FILE (see --help)\n";
         return 2;
     }
     std::u16string text;

@@ -1,5 +1,6 @@
 // ferrolint-register [--unregister] LIBRARY: registers (or unregisters) an in-process component server
-// in the settings store, by loading it from its absolute path and calling its registration entry point.
+// in the settings store, by loading it from its absolute path and calling its registration entry point, and
+// says which store it wrote.
 #include <cstdint>
 #include <filesystem>
 #include <iostream>
@@ -7,13 +8,16 @@
 #include <system_error>
 
 #include "platform/library.h"
+#include "platform/registry.h"
 
 namespace {
 
 using RegistrationFunction = std::int32_t (*)();
 
-int usage() {
-    std::cerr << "usage: ferrolint-register [--unregister] LIBRARY\n";
+constexpr const char* kUsage = "usage: ferrolint-register [--unregister] LIBRARY";
+
+int usage(const std::string& problem) {
+    std::cerr << "ferrolint-register: " << problem << " (" << kUsage << ")\n";
     return 2;
 }
 
@@ -24,17 +28,24 @@ int main(int argc, char** argv) {
     std::string path;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::cout << kUsage << "\n"
+                      << "Registers the component server LIBRARY (e.g. build/lib/liborvika.so) in the current user's\n"
+                         "settings store ($FERROLINT_REGISTRY_DIR/user.json, else\n"
+                         "$XDG_CONFIG_HOME/ferrolint/registry/user.json), so that the checking service finds it.\n";
+            return 0;
+        }
         if (arg == "--unregister") {
             unregister = true;
         } else if (!arg.empty() && arg[0] == '-') {
-            return usage();
+            return usage("unknown option " + arg);
         } else if (path.empty()) {
             path = arg;
         } else {
-            return usage();
+            return usage("one LIBRARY only");
         }
     }
-    if (path.empty()) return usage();
+    if (path.empty()) return usage("name the LIBRARY");
 
     std::error_code ec;
     const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
@@ -60,5 +71,7 @@ int main(int argc, char** argv) {
                   << ")\n";
         return 1;
     }
+    std::cout << (unregister ? "unregistered " : "registered ") << absolute.string() << " in the settings store "
+              << ferro::platform::registryFile(ferro::platform::RegistryScope::currentUser).string() << "\n";
     return 0;
 }

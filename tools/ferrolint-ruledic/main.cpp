@@ -16,15 +16,19 @@ int main(int argc, char** argv) {
             out = argv[++i];
         } else if (std::strcmp(argv[i], "--title") == 0 && i + 1 < argc) {
             title = argv[++i];
+        } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::cout << "usage: ferrolint-ruledic --out FILE --title TITLE SOURCE.tsv\n"
+                         "  Compiles a rule-dictionary source into a rule dictionary.\n";
+            return 0;
         } else if (source.empty() && argv[i][0] != '-') {
             source = argv[i];
         } else {
-            std::cerr << "usage: ferrolint-ruledic --out FILE --title TITLE SOURCE.tsv\n";
+            std::cerr << "ferrolint-ruledic: unexpected argument " << argv[i] << " (see --help)\n";
             return 2;
         }
     }
     if (out.empty() || source.empty()) {
-        std::cerr << "usage: ferrolint-ruledic --out FILE --title TITLE SOURCE.tsv\n";
+        std::cerr << "ferrolint-ruledic: give --out FILE and SOURCE.tsv (see --help)\n";
         return 2;
     }
     std::ifstream in(source, std::ios::binary);

@@ -297,13 +297,20 @@ int compileMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
             outPath = argv[++i];
         } else if (arg == "--user") {
             kind = kelvis::kKindUser;
+        } else if (arg == "--help" || arg == "-h") {
+            out << "usage: kelvis-dic [--user] --out FILE SOURCE...\n"
+                   "  Compiles co-occurrence example sources into a co-occurrence dictionary (--user: a user one).\n";
+            return 0;
+        } else if (!arg.empty() && arg[0] == '-') {
+            err << "kelvis-dic: unknown option " << arg << " (see --help)\n";
+            return 2;
         } else {
             sources.push_back(arg);
         }
     }
     if (outPath.empty() || sources.empty()) {
-        err << "usage: kelvis-dic [--user] --out FILE SOURCE...\n";
-        return 1;
+        err << "kelvis-dic: give --out FILE and at least one SOURCE (see --help)\n";
+        return 2;
     }
     std::vector<Example> examples;
     for (const std::string& source : sources) {

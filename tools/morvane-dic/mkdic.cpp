@@ -99,7 +99,7 @@ int mkdicMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
                 out << kUsage;
                 return 0;
             } else {
-                err << "ferrolint-mkdic: unknown option " << a << "\n" << kUsage;
+                err << "ferrolint-mkdic: unknown option " << a << " (see --help)\n";
                 return 2;
             }
         } catch (const std::exception& e) {
@@ -111,7 +111,8 @@ int mkdicMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
         ((!lexicons.empty() || !replacements.empty() || !wordRecords.empty() || !doubledWords.empty()) &&
          wordIds.empty()) ||
         ((!kanjidic.empty() || !oldForms.empty()) && unihan.empty())) {
-        err << kUsage;
+        err << "ferrolint-mkdic: give --out FILE; --word-ids with word sources; --unihan with kanji sources (see "
+               "--help)\n";
         return 2;
     }
     try {

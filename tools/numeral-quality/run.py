@@ -6,7 +6,15 @@ Usage (from the worktree, after ./ferrolint build and registering the engine as 
 """
 import json, os, subprocess, sys, tempfile
 
+if len(sys.argv) > 1 and sys.argv[1] in ('-h', '--help'):
+    print(__doc__.strip())
+    sys.exit(0)
+if len(sys.argv) > 2 or (len(sys.argv) == 2 and sys.argv[1].startswith('-')):
+    print('run.py: usage: run.py [BUILD_DIR] (see --help)', file=sys.stderr)
+    sys.exit(2)
 build = sys.argv[1] if len(sys.argv) > 1 else 'build'
+if not os.access(os.path.join(build, 'bin', 'ferrolint-client'), os.X_OK):
+    sys.exit(f'run.py: {build}/bin/ferrolint-client is missing: build first (./ferrolint test, or ./ferrolint check FILE)')
 rows = []
 for line in open(os.path.join(os.path.dirname(__file__), 'sentences.tsv'), encoding='utf-8'):
     if line.startswith('#') or line.startswith('options\t') or not line.strip():

@@ -3,7 +3,15 @@
 host: python3 tools/quality/rule_dictionary_quality.py BUILD_DIR REGISTRY_DIR (the engine registered there)."""
 import collections, json, os, subprocess, sys, tempfile
 
+if len(sys.argv) > 1 and sys.argv[1] in ('-h', '--help'):
+    print(__doc__.strip())
+    sys.exit(0)
+if len(sys.argv) != 3 or sys.argv[1].startswith('-'):
+    print('rule_dictionary_quality.py: usage: rule_dictionary_quality.py BUILD_DIR REGISTRY_DIR (see --help)', file=sys.stderr)
+    sys.exit(2)
 build, registry = sys.argv[1], sys.argv[2]
+if not os.access(os.path.join(build, 'bin', 'ferrolint-client'), os.X_OK):
+    sys.exit(f'rule_dictionary_quality.py: {build}/bin/ferrolint-client is missing: build first (./ferrolint test)')
 here = os.path.dirname(os.path.abspath(__file__))
 rows = []
 with open(os.path.join(here, 'rule-dictionary-sentences.tsv'), encoding='utf-8') as f:

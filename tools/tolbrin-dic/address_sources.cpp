@@ -137,13 +137,13 @@ int compileMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
         } else if (!arg.empty() && arg[0] != '-') {
             sources.push_back(arg);
         } else {
-            err << "tolbrin-dic: unexpected argument \"" << arg << "\"\n";
-            return 1;
+            err << "tolbrin-dic: unexpected argument \"" << arg << "\" (see --help)\n";
+            return 2;
         }
     }
     if (output.empty() || sources.size() != 2) {
-        err << "usage: tolbrin-dic --out DICTIONARY PREFECTURES.tsv MUNICIPALITIES.tsv\n";
-        return 1;
+        err << "tolbrin-dic: give --out DICTIONARY, PREFECTURES.tsv and MUNICIPALITIES.tsv (see --help)\n";
+        return 2;
     }
     std::ifstream prefectureIn(sources[0], std::ios::binary);
     std::ifstream municipalityIn(sources[1], std::ios::binary);

@@ -69,6 +69,20 @@ def ipadic_words():
 
 
 def main():
+    if len(sys.argv) > 1 and sys.argv[1] in ("-h", "--help"):
+        print(__doc__.strip())
+        return 0
+    if len(sys.argv) > 1:
+        print("derive_variant_groups.py: takes no arguments (see --help)", file=sys.stderr)
+        sys.exit(2)
+    if not glob.glob(IPADIC + "/*.csv"):
+        sys.exit(f"derive_variant_groups.py: {IPADIC}/*.csv is missing: install the Debian package mecab-ipadic")
+    try:
+        open(UNIDIC, encoding="utf-8").close()
+    except OSError:
+        sys.exit(f"derive_variant_groups.py: {UNIDIC} is missing: install the Debian package unidic-mecab "
+                 "(version 3.1.1, about 5 GB installed; not in tools/debian-packages.txt because only this "
+                 "hand-run script needs it)")
     known = ipadic_words()
     groups = {}
     # Every lemma of any part of speech that writes a word in kana: そこ is 底 and also the pronoun 其処.

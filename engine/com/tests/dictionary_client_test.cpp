@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "engine/foundation/file_signature.h"
 #include "error_description.h"
 #include "platform/codec.h"
+#include "platform/fs.h"
 #include "platform/com/connection_point.h"
 #include "platform/com/enumerator.h"
 #include "platform/com/error_info.h"
@@ -537,6 +539,29 @@ TEST_F(DictionaryClient, ImportWithProgressAndAStopThenExport) {
     EXPECT_TRUE(exported.starts_with(u"!!ZMPROOF_WORD1\r\n"));
     EXPECT_NE(exported.find(u"花"), std::u16string::npos) << ferro::platform::toUtf8(exported);
     EXPECT_NE(exported.find(u"季語"), std::u16string::npos);
+}
+
+TEST_F(DictionaryClient, AnImportOntoAFullDiskReportsDiskFullAndCountsNothingStored) {
+    const std::u16string user = newUserDic("full.dic");
+    ASSERT_EQ(utility_->SetDicPath(Bstr(u"校正用ユーザー辞書").get(), Bstr(user).get(), nullptr), S_OK);
+    ASSERT_EQ(utility_->AppendWord(newWord(u"雪", u"ゆき").get()), S_OK);
+    std::u16string list = u"!!ZMPROOF_WORD1\r\n";
+    for (int n = 0; n < 50; ++n) list += u"語" + u16(std::to_string(n)) + u"\tご\t名詞\r\n";
+    writeList(file("fifty.txt"), list);
+    std::ifstream before(file("full.dic"), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(before)), {});
+    int32_t ok = -1, failed = -1, ignoreOk = -1, ignoreFailed = -1;
+    ferro::platform::injectWriteFailureForTesting(1024, ENOSPC);
+    const HRESULT hr = utility_->ImportText(1, Bstr(u16(file("fifty.txt"))).get(), 0, nullptr, 0, &ok, &failed,
+                                            &ignoreOk, &ignoreFailed);
+    ferro::platform::injectWriteFailureForTesting(0, 0);
+    EXPECT_EQ(hr, static_cast<HRESULT>(0x80040000 | (0x4000 + 198)));
+    EXPECT_EQ(utilityError().first, 198u);
+    EXPECT_EQ(ok, 0);
+    EXPECT_EQ(failed, 50);
+    std::ifstream after(file("full.dic"), std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), {}), bytes);
+    EXPECT_EQ(listWords(), std::vector<std::u16string>{u"雪"});
 }
 
 // A dictionary of the older product is converted by the converter library and its words registered; another user

@@ -169,6 +169,22 @@ TEST(StyleResults, MakeTextForReplace) {
     EXPECT_EQ(composeReplacement(u"だ", 0, u"\n"), u"\nだ");
     EXPECT_EQ(composeReplacement(u"である", 1, u"\r\n"), u"で\r\nある");
     EXPECT_EQ(composeReplacement(u"だ", 1, u""), u"だ");
+    // The break goes beside the text the candidate keeps on either side of it.
+    const struct {
+        std::u16string_view document, candidate, expected;
+    } aligned[] = {
+        {u"見れ\nると", u"見られると", u"見られ\nると"},   // the text after the break kept
+        {u"見\nれると", u"見られると", u"見\nられると"},   // the text before kept
+        {u"思い\nます", u"考えます", u"考え\nます"},
+        {u"思い\nます", u"思う", u"思う\n"},               // neither kept: by position
+        {u"来れ\nる", u"来られる", u"来られ\nる"},
+    };
+    for (const auto& c : aligned) {
+        const size_t at = c.document.find(u'\n');
+        EXPECT_EQ(composeReplacement(c.candidate, static_cast<uint32_t>(at), u"\n", c.document.substr(0, at),
+                                     c.document.substr(at + 1)),
+                  c.expected);
+    }
 
     // A finding that spans a line break puts it back into the candidate where it stood.
     auto e = finding(0, u"思い\nます", u"思います");

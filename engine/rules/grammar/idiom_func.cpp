@@ -16,7 +16,6 @@ namespace zmprf {
 namespace {
 
 constexpr char16_t kIdiomTableName[] = u"慣用表現テーブル";
-constexpr char16_t kCandidateMark[] = u"※";
 
 }  // namespace
 
@@ -88,16 +87,18 @@ bool IdiomFunc::checkMorphemes(MorphemeIterator& morpheme, EventManager& events)
     const std::u16string tail = element->text.size() > static_cast<std::size_t>(len)
                                     ? element->text.substr(static_cast<std::size_t>(len))
                                     : u"";
-    const bool mark = candidateMarkEnabled();
+    // The mark the host asks for ("※マークを付与する") goes into each candidate's comment, never into its
+    // text: a candidate is inserted as written.
+    const std::u16string note = candidateMarkEnabled() ? ruleMessage("IdiomFunc", "candidate.note") : u"";
     ReplaceData candidate;
     for (uint32_t i = 0; record.getReplaceData(i, candidate); ++i) {
         const std::u16string& notation = candidate.getWord();
         if (notation.size() >= static_cast<std::size_t>(len) && rest.compare(0, notation.size(), notation) == 0) {
             return false;  // the correct form is what is written
         }
-        std::u16string word = notation + tail;
-        if (mark) word += kCandidateMark;
-        addCandidateWord(CandidateWordImpl(word, candidate.getComment()), element->candidates);
+        CandidateWordImpl word(notation + tail, candidate.getComment());
+        word.addComment(note);
+        addCandidateWord(word, element->candidates);
     }
     element->reason = ruleMessage("IdiomFunc", "reason");
     element->detail = ruleMessage("IdiomFunc", "detail");

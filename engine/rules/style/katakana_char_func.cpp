@@ -40,6 +40,38 @@ int memberWidth(char16_t c) {
     }
 }
 
+bool isSmallKana(char16_t c) {
+    switch (c) {
+        case u'ァ': case u'ィ': case u'ゥ': case u'ェ': case u'ォ': case u'ャ': case u'ュ': case u'ョ':
+        case u'ッ': case u'ヮ': case u'ｧ': case u'ｨ': case u'ｩ': case u'ｪ': case u'ｫ': case u'ｬ':
+        case u'ｭ': case u'ｮ': case u'ｯ':
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Syllables of the katakana run that ends before (direction -1) or starts after (+1) the character at `at`:
+// its letters and long-vowel marks, small kana and sound marks counted with the letter they follow.
+int syllablesBeside(const CharIterator& at, int direction) {
+    int count = 0;
+    for (std::int32_t step = direction;; step += direction) {
+        const char16_t c = *at.charAt(step);
+        if (c == 0 || c == u'-' || c == u'~' || memberWidth(c) == 0) break;
+        const std::int32_t cls = classifyChar(c, 0);
+        if (!isSmallKana(c) && cls != charclass::kVoicedMark && cls != -charclass::kVoicedMark &&
+            cls != charclass::kSemiVoicedMark && cls != -charclass::kSemiVoicedMark)
+            ++count;
+    }
+    return count;
+}
+
+// An ASCII hyphen between two katakana words of two syllables or more joins them (リンク-ローカル,
+// ピア-ツー-ピア); a long-vowel mark typed as a hyphen stands after or before a shorter run (デ-タ, コンピュ-タ).
+bool joinsWords(const CharIterator& hyphen) {
+    return *hyphen.text() == u'-' && syllablesBeside(hyphen, -1) >= 2 && syllablesBeside(hyphen, 1) >= 2;
+}
+
 }  // namespace
 
 KatakanaCharFunc::KatakanaCharFunc() : KatakanaCharFunc(rosterEntry("KatakanaCharFunc")) {}
@@ -112,6 +144,7 @@ bool KatakanaCharFunc::checkChars(CharIterator& chars, EventManager& events) {
         // An ASCII hyphen or tilde joins katakana only between letters: before anything else (バージョン-debian)
         // it is a hyphen, not a long-vowel mark.
         if ((*it.text() == u'-' || *it.text() == u'~') && memberWidth(*it.charAt(1)) == 0) break;
+        if (joinsWords(it)) break;
         if ((mode_ == 1 && width > 0) || (mode_ != 1 && width < 0)) mismatch = true;
         last = it;
     }

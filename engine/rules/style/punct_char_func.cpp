@@ -33,6 +33,27 @@ constexpr MarkStyle kStyles[4] = {
 
 std::u16string mark(int number) { return std::u16string(1, kMarks[number]); }
 
+// Whether the character at `at` stands between a half-width "(" and its ")" in the sentence: a notation such
+// as (月/日 時:分, 年), whose ASCII commas and periods are its own and not the sentence's punctuation.
+bool insideHalfWidthParentheses(const CharIterator& at) {
+    bool opened = false;
+    for (std::int32_t step = -1;; --step) {
+        const char16_t c = *at.charAt(step);
+        if (c == 0 || c == u')') break;
+        if (c == u'(') {
+            opened = true;
+            break;
+        }
+        if (at.index() < static_cast<std::uint32_t>(-step)) break;
+    }
+    if (!opened) return false;
+    for (std::int32_t step = 1;; ++step) {
+        const char16_t c = *at.charAt(step);
+        if (c == 0 || c == u'(') return false;
+        if (c == u')') return true;
+    }
+}
+
 }  // namespace
 
 bool punctuationMessages(std::uint32_t mode, std::u16string& title, std::u16string& explanation) {
@@ -89,7 +110,10 @@ void PunctCharFunc::configure(ProofCommand& command, const OptionMap& options) {
 
 bool PunctCharFunc::acceptMorpheme(MorphemeIterator& morpheme) {
     const std::uint32_t code = (*morpheme).posCode();
-    return code == pos::kFullStop || code == pos::kComma;
+    if (code != pos::kFullStop && code != pos::kComma) return false;
+    const CharIterator sentence = morpheme.charIterator(true);
+    const char16_t c = *sentence.text();
+    return !((c == u',' || c == u'.') && insideHalfWidthParentheses(sentence));
 }
 
 bool PunctCharFunc::findPunctuationCandidates(int character, PunctuationCandidates& out) const {

@@ -53,38 +53,41 @@ ImperativeTarget imperativeTarget(const C& c) {
 
 // ---- descriptor 2: polite imperatives ----
 
-// A polite request (〜てください, お〜ください, ご〜ください) has the neutral plain form 〜てほしい; the blunt
-// くれ and the imperative are no rewrite of a request in plain prose and are not offered.
+// A polite request: the くれ form, then the imperative (お読みください → 読んでくれ | 読め).
 bool rowFA(C& c) {
     c.dropPrefix();
     const SentenceTail t(c.at(0));
-    return c.conjugateToTail(c.at(-2), 0x4000000, u"てほしい", t);
+    return c.conjugateToTail(c.at(-2), 0x4000000, u"てくれ", t) && c.conjugateToTail(c.at(-2), 4, u"", t);
 }
 
+// ご確認してください → 確認してくれ | 確認せよ | 確認しろ; せ before a final よ.
 bool rowFB(C& c) {
     c.dropPrefix();
-    return c.replaceRange(c.at(-1), c.at(0), u"ほしい");
+    const char16_t* imperative = isFinalParticleYo(c.morphemeAt(1)) ? u"せ" : u"せよ";
+    return c.replaceRange(c.at(-1), c.at(0), u"くれ") && c.replaceRange(c.at(-3), c.at(0), imperative) &&
+           c.replaceRange(c.at(-3), c.at(0), u"しろ");
 }
 
+// ご確認ください → 確認してくれ | 確認せよ | 確認しろ.
 bool rowFC(C& c) {
     c.dropPrefix();
-    return c.replaceRange(c.at(-1), c.at(0), u"してほしい");
+    const char16_t* imperative = isFinalParticleYo(c.morphemeAt(1)) ? u"せ" : u"せよ";
+    return c.replaceRange(c.at(-1), c.at(0), u"してくれ") && c.replaceRange(c.at(-1), c.at(0), imperative) &&
+           c.replaceRange(c.at(-1), c.at(0), u"しろ");
 }
 
-// A verbal noun before ください without ご (参照ください, 参照下さい): 〜してほしい. Not a word that holds
-// its prefix (お待ちください: お待ちして is humble).
-bool isNotPrefix(const MorphemeCursor& c) { return !c.isValid() || !isCode95Group(*c); }
-bool isPlainVerbalNoun(const Morpheme& m) { return isBase8000And4000Conj440(m) && !m.hasWordId(0xE003); }
-bool rowFD(C& c) { return c.replaceRange(c.at(-1), c.at(0), u"してほしい"); }
-
+// 行かないでください → 行かないでくれ | 行くな; a ね after ください goes into the rewrite.
 bool rowF3(C& c) {
     const int p = isNe(c.morphemeAt(1)) ? 1 : 0;
-    return c.replaceRange(c.at(-1), c.at(p), u"ほしい");
+    const SentenceTail t(c.at(p));
+    return c.replaceRange(c.at(-1), c.at(p), u"くれ") && c.conjugateToTail(c.at(-4), 0x20, u"な", t);
 }
 
+// 読んでください → 読んでくれ | 読め.
 bool rowF0(C& c) {
     const ImperativeTarget target = imperativeTarget(c);
-    return c.replaceRange(c.at(-1), c.at(target.last), u"ほしい");
+    const SentenceTail t(c.at(target.last));
+    return c.replaceRange(c.at(-1), c.at(target.last), u"くれ") && c.conjugateToTail(c.at(-3), target.form, u"", t);
 }
 
 bool rowF1(C& c) {
@@ -307,7 +310,6 @@ constexpr ConversionRow kImperativeRows[] = {
              {-2, isHinCodeIn591Set},
              {-1, isBase2000Id1301}}),
     makeRow(0xFC, rowFC, {{-3, isCode95Group}, {-2, isBase8000And4000Conj440}, {-1, isBase2000Id1301}}),
-    makeRow(0xFD, rowFD, {{-3, nullptr, 0, isNotPrefix}, {-2, isPlainVerbalNoun}, {-1, isBase2000Id1301}}),
     makeRow(0xF3, rowF3, {{-3, isCode348Group}, {-2, isHinCodeIn591Set}, {-1, isBase2000Id1301}}),
     makeRow(0xF0, rowF0, {{-3, isConjTypeOther}, {-2, isHinCodeIn591Set}, {-1, isBase2000Id1301}}),
     makeRow(0xF1, rowF1, {{-2, isConjTypeOther}, {-1, isBase2000Id1302}}),

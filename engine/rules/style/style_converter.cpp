@@ -153,6 +153,8 @@ bool StyleConverter::convertPhrase(bool politeStyle, const PhraseIterator& phras
 bool StyleConverter::runDescriptor(int index) {
     const StyleDescriptor& descriptor = kDescriptors[index];
     if (descriptor.polite != polite_) return false;
+    // Speech quoted before と keeps its speaker's style: 「ありがとうございます」と頭を下げた.
+    if (endsQuotedSpeech()) return false;
     if (descriptor.sentenceEndTest != nullptr && !(this->*descriptor.sentenceEndTest)()) return false;
     if (!element_ && rule_ != nullptr) element_.reset(rule_->createElement());
     element_->reason = ruleMessage("StyleFunc", polite_ ? "reason.polite" : "reason.plain");
@@ -163,7 +165,56 @@ bool StyleConverter::runDescriptor(int index) {
     element_->text =
         text != nullptr ? std::u16string(text, std::min(range.length, phrase_.restLength())) : std::u16string();
     if (matchRows(descriptor.rows())) return true;
+    if (index == 2 && !suppress_ && matchSplitHonorificNoun(descriptor.rows())) return true;
     return !suppress_;
+}
+
+bool StyleConverter::matchSplitHonorificNoun(std::span<const style::ConversionRow> rows) {
+    const Morpheme& noun = end_.at(-2);
+    const std::u16string& text = noun.text();
+    if (!end_.at(-1).hasWordId(0x1301) || !has(noun, kClassBase, 0x8000) || !noun.hasWordId(0x2401) ||
+        text.size() < 3 || text[0] != u'お') {
+        return false;
+    }
+    const char16_t last = text.back();
+    const std::uint32_t kana = kanaClass(last);
+    const int vowel = static_cast<int>(kana & 15);
+    if (kana == 0 || (vowel != 2 && vowel != 4)) return false;
+    MORPHINFO prefix;
+    prefix.assign(pos::kPrefixO, u"お");
+    MORPHINFO stem;
+    MORPHINFO ending;
+    stem.setClass(kClassBase, 0x4000);
+    ending.setClass(kClassBase, 0x1000);
+    ending.setClass(kClassConjugationForm, 0x0040);
+    if (vowel == 2) {  // お待ち: a five-step stem and its continuative kana
+        const std::uint16_t row = kanaGyouBit(last);
+        if (row == 0) return false;
+        stem.setText(text.substr(1, text.size() - 2));
+        ending.setText(std::u16string(1, last));
+        for (MORPHINFO* m : {&stem, &ending}) {
+            m->setClass(kClassConjugationType, 0x8000);
+            m->setClass(kClassConjugationRow, row);
+        }
+    } else {  // お見せ: a one-step stem, its continuative the stem itself
+        stem.setText(text.substr(1));
+        stem.setClass(kClassConjugationType, 0x4000);
+        ending.setClass(kClassConjugationType, 0x4000);
+    }
+    const Morpheme* null = &NullMorpheme::instance();
+    std::vector<const Morpheme*> array{null};
+    std::size_t endIndex = 0;
+    for (MorphemeCursor c = start_; c.isValid(); ++c) {
+        if (&*c == &noun) {
+            array.insert(array.end(), {&prefix, &stem, &ending});
+        } else {
+            array.push_back(&*c);
+        }
+        if (c == end_) endIndex = array.size() - 1;
+    }
+    array.push_back(null);
+    if (endIndex == 0) return false;
+    return runOverArray(array, endIndex, nullptr, rows);
 }
 
 bool StyleConverter::rowMatches(const style::ConversionRow& row) const {
@@ -401,7 +452,58 @@ bool StyleConverter::clauseGoesOnAfterComma() const {
     const Morpheme& particle = end_.at(1);
     if (!has(particle, kClassBase, 0x0200)) return false;
     const std::u16string& t = particle.text();
-    return !(t == u"が" || t == u"から" || t == u"けど" || t == u"けれど" || t == u"けれども");
+    return !(t == u"が" || t == u"から");
+}
+
+bool StyleConverter::subordinateClause() const {
+    const Morpheme& particle = end_.at(1);
+    if (!(has(particle, kClassBase, 0x0200) && has(particle, kClassParticle, 0x8000))) return false;
+    const std::u16string& t = particle.text();
+    return t == u"と" || t == u"ので" || t == u"のに" || t == u"けれども" || t == u"けれど" || t == u"けど" ||
+           t == u"ば" || t == u"なら";
+}
+
+StyleConverter::Parenthesis StyleConverter::parenthesisAfter() const {
+    PhraseIterator q = phrase_;
+    auto skipBlanks = [](PhraseIterator& it) {
+        while (!it.isLast() && (*it).firstMorpheme().posCode() == pos::kSpace) it = it + 1;
+    };
+    if (q.isLast()) return Parenthesis::kNone;
+    q = q + 1;
+    skipBlanks(q);
+    const std::u16string& open = (*q).firstMorpheme().text();
+    if (!(open == u"(" || open == u"（" || open == u"[" || open == u"［")) return Parenthesis::kNone;
+    int depth = 0;
+    for (;; q = q + 1) {
+        for (std::uint32_t i = 0; i < (*q).morphemeCount(); ++i) {
+            const std::u16string& t = (*q).morphemeAt(i).text();
+            if (t == u"(" || t == u"（" || t == u"[" || t == u"［") ++depth;
+            if (t == u")" || t == u"）" || t == u"]" || t == u"］") --depth;
+        }
+        if (depth <= 0 || q.isLast()) break;
+    }
+    if (q.isLast()) return Parenthesis::kEndsSentence;
+    q = q + 1;
+    skipBlanks(q);
+    const Morpheme& next = (*q).firstMorpheme();
+    const std::u16string& t = next.text();
+    const bool end = has(next, kClassBase, 0x0040) || next.posCode() == pos::kSymbolPeriod || t == u"?" || t == u"!";
+    return end ? Parenthesis::kEndsSentence : Parenthesis::kGoesOn;
+}
+
+bool StyleConverter::endsQuotedSpeech() const {
+    PhraseIterator q = phrase_;
+    // Punctuation the quotation may close with: 「…ます。」と, 「…か？」と.
+    do {
+        if (q.isLast()) return false;
+        q = q + 1;
+    } while (has((*q).firstMorpheme(), kClassBase, 0x0040));
+    const Morpheme& bracket = (*q).firstMorpheme();
+    if (!(bracket.text() == u"」" || bracket.text() == u"』")) return false;
+    if ((*q).morphemeCount() == 1 && q.isLast()) return false;
+    const Morpheme& quotative = (*q).morphemeCount() > 1 ? (*q).morphemeAt(1) : q[1].firstMorpheme();
+    const std::u16string& t = quotative.text();
+    return has(quotative, kClassBase, 0x0200) && (t == u"と" || t == u"って" || t == u"とか");
 }
 
 bool StyleConverter::plainFormGoesOn() const {
@@ -426,7 +528,10 @@ bool StyleConverter::copulaEndTest() const {
     const Morpheme& e = *end_;
     const Morpheme& e1 = end_.at(1);
     const Morpheme& e2 = end_.at(2);
-    if (clauseGoesOnAfterComma() || plainFormGoesOn() || endsNumberedHeading()) return false;
+    if (clauseGoesOnAfterComma() || subordinateClause() || plainFormGoesOn() ||
+        parenthesisAfter() == Parenthesis::kGoesOn || endsNumberedHeading()) {
+        return false;
+    }
     if (!phrase_.isLast()) {
         const Morpheme& n = phrase_[1].firstMorpheme();
         if (!has(n, kClassBase, 0x00E8)) return false;
@@ -448,7 +553,7 @@ bool StyleConverter::copulaEndTest() const {
         return true;
     }
     if (!((has(e, kClassConjugationForm, 0x0020) || sou) && isEndLastOfPhrase())) return false;
-    if (phrase_.isLast()) return true;
+    if (phrase_.isLast() || parenthesisAfter() == Parenthesis::kEndsSentence) return true;
     PhraseIterator q = phrase_ + 1;
     bool skipped = false;
     if ((*q).posCode() == 42) {
@@ -504,13 +609,15 @@ std::vector<std::u16string> soundChangeKana(const Morpheme& stem, const Morpheme
           has(ending, kClassConjugationForm, 0x0002))) {
         return kana;
     }
-    if (has(ending, kClassConjugationRow, 0x88E0)) {
+    // The analyser's ending kana (っ, ん) serve every row, so their code carries none: the stem's row stands in.
+    const std::uint16_t row = ending.conjugationRow() != 0 ? ending.conjugationRow() : stem.conjugationRow();
+    if ((row & 0x88E0) != 0) {
         const std::pair<std::uint32_t, const char16_t*> ids[] = {
             {0x4300, u"い"}, {0x4301, u"ち"}, {0x4302, u"り"}, {0x4304, u"い"}, {0x4303, u"き"}};
         for (const auto& [id, k] : ids) {
             if (stem.hasWordId(id)) kana.emplace_back(k);
         }
-    } else if (has(ending, kClassConjugationRow, 0x0300)) {
+    } else if ((row & 0x0300) != 0) {
         if (stem.hasWordId(0x4305)) kana.emplace_back(u"び");
         if (stem.hasWordId(0x4306)) kana.emplace_back(u"み");
     }

@@ -155,8 +155,19 @@ public:
     // The analyser gives a comma as a phrase of its own after the phrase it closes: a plain clause ending in
     // a conjunctive particle, or a continuative, before it goes on into the sentence (押すと、 / なので、 /
     // 行くか、 / 安いし、 / 設定でき、)
-    // and is no sentence end; が, から and けれど (だが、 / 行くから、) take the polite form in polite prose.
+    // and is no sentence end; が and から (だが、 / 行くから、) take the polite form in polite prose.
     bool clauseGoesOnAfterComma() const;
+    // A plain form before a conditional or subordinating particle, comma or not, is no sentence end:
+    // 実行すると表示されます, 古いので削除します, 新しいけれども使えます.
+    bool subordinateClause() const;
+    // The phrase closes speech quoted in 「」 or 『』 before a quotative と, って or とか: the quotation keeps
+    // its speaker's style in either setting.
+    bool endsQuotedSpeech() const;
+    // A parenthesis after the phrase (over blanks): none, one after which the sentence goes on (新しい
+    // (>1.2.1-2) パッケージ, 確立した (…参照下さい) あとで: no sentence end), or a note before the sentence's
+    // end (本だ (注1)。: a sentence end).
+    enum class Parenthesis { kNone, kGoesOn, kEndsSentence };
+    Parenthesis parenthesisAfter() const;
     // A plain form before a Latin word or an ASCII quotation mark (over blanks) is no sentence end: the
     // sentence goes on (インストールすると debsums(1) を, 記載された "/usr/share/doc" を).
     bool plainFormGoesOn() const;
@@ -169,6 +180,9 @@ private:
     bool gozaruCase(const MorphemeCursor& at, std::uint32_t formMask, const char16_t* ending, const SentenceTail& tail,
                     bool& handled);
     bool matchWithAddedU(std::span<const style::ConversionRow> rows);
+    // The analyser gives some honorific requests as one noun (お待ち, お越し + ください) where the request rows
+    // expect お, a verb stem and its continuative: the rows run again over a copy split that way.
+    bool matchSplitHonorificNoun(std::span<const style::ConversionRow> rows);
     bool rowMatches(const style::ConversionRow& row) const;
     // Runs action with start and end in array mode over the given array; restores both afterwards.
     bool runOverArray(const std::vector<const Morpheme*>& array, std::size_t endIndex, style::RowAction action,

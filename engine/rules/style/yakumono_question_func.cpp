@@ -1,5 +1,7 @@
 #include "engine/rules/style/yakumono_question_func.h"
 
+#include <string_view>
+
 #include "engine/core/proof_element.h"
 #include "engine/core/rule_messages.h"
 #include "engine/foundation/char_class.h"
@@ -30,6 +32,17 @@ bool isSpace(char16_t c) { return c == u' ' || c == u'\u3000'; }
 bool isClosingBracket(char16_t c) {
     const std::int32_t cls = classifySymbolChar(c, 0);
     return cls == charclass::kCloseBracket || cls == -charclass::kCloseBracket;
+}
+
+// Particles that quote what the marks end (本当？という, 何？って, 嘘！なんて): they follow the marks without a
+// space, as a closing bracket does. ところ starts a new sentence (本当？ところで…), not a quotation.
+bool startsQuotative(const CharIterator& at) {
+    static constexpr std::u16string_view kQuotatives[] = {u"と", u"って", u"なんて", u"など"};
+    const std::u16string_view rest(at.text(), at.restLength());
+    if (rest.substr(0, 3) == u"ところ") return false;
+    for (std::u16string_view particle : kQuotatives)
+        if (rest.substr(0, particle.size()) == particle) return true;
+    return false;
 }
 
 }  // namespace
@@ -78,7 +91,7 @@ bool YakumonoQuestionFunc::checkChars(CharIterator& chars, EventManager& events)
             return false;
         }
     }
-    const bool closing = isClosingBracket(*it.text());
+    const bool closing = isClosingBracket(*it.text()) || (!spaced && startsQuotative(it));
     if (closing != spaced) {
         chars = spaced ? lastSpace : last;
         return false;

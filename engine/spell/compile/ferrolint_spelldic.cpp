@@ -1,6 +1,6 @@
 // ferrolint-spelldic: compiles the spelling dictionaries at build time.
 //   ferrolint-spelldic english OUT.DSS --american F --british F --variant-rules F --misspellings F
-//                              --phrases F --abbreviations F
+//                              --phrases F --abbreviations F [--computing-words F]
 //   ferrolint-spelldic names OUT.DSS --kana F --extra-names F IPADIC.csv...
 //   ferrolint-spelldic user OUT.DSS [TITLE]
 #include <cstdio>
@@ -27,8 +27,24 @@ bool readAll(const std::string& path, std::string& out, std::string& error) {
     return static_cast<bool>(result);
 }
 
+int usageError(const std::string& message) {
+    std::fprintf(stderr, "ferrolint-spelldic: %s (see --help)\n", message.c_str());
+    return 2;
+}
+
 int run(int argc, char** argv) {
-    if (argc < 3) return fail("usage: ferrolint-spelldic english|names|user OUT [options]");
+    if (argc >= 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::printf(
+            "usage: ferrolint-spelldic english|names|user OUT [options]\n"
+            "  english OUT --american F --british F --variant-rules F --misspellings F --phrases F --abbreviations F\n"
+            "  names OUT --kana F --extra-names F IPADIC-CSV...\n"
+            "  user OUT [TITLE]\n"
+            "Compiles the English spelling dictionaries.\n");
+        return 0;
+    }
+    if (argc < 3) return usageError("give a kind (english, names or user) and OUT");
+    const std::string kind = argv[1];
+    if (kind != "english" && kind != "names" && kind != "user") return usageError("unknown kind " + kind);
     const std::string command = argv[1], out = argv[2];
     std::map<std::string, std::string> options;
     std::vector<std::string> files;
@@ -58,7 +74,8 @@ int run(int argc, char** argv) {
         EnglishSources sources;
         if (!source("--american", sources.americanList) || !source("--british", sources.britishList) ||
             !source("--variant-rules", sources.variantRules) || !source("--misspellings", sources.misspellings) ||
-            !source("--phrases", sources.phrases) || !source("--abbreviations", sources.abbreviations))
+            !source("--phrases", sources.phrases) || !source("--abbreviations", sources.abbreviations) ||
+            (options.count("--computing-words") && !source("--computing-words", sources.computingWords)))
             return fail(error);
         SpellDictionaryWriter writer(DictionaryKind::english, "Ferrolint English words");
         if (!compileEnglish(sources, writer, report, error) || !writer.write(out, error)) return fail(error);

@@ -1,6 +1,7 @@
 #include "engine/spell/compile/spelling_sources.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <set>
 #include <sstream>
@@ -131,6 +132,22 @@ bool compileEnglish(const EnglishSources& sources, SpellDictionaryWriter& writer
             entries.emplace(word, entry);
         }
     }
+    // The computing vocabulary: valid in both spellings, never a variant of the other one.
+    std::set<std::string> computingWords;
+    if (!sources.computingWords.empty()) {
+        std::vector<std::vector<std::string>> computing;
+        if (!readTsv("computing-words.tsv", sources.computingWords, "word\tpackages", 2, computing, error))
+            return false;
+        for (std::size_t i = 0; i < computing.size(); ++i) {
+            const std::string& word = computing[i][0];
+            if (asciiWords(word).empty()) {
+                error = "computing-words.tsv:" + std::to_string(i + 2) + ": \"" + word + "\" is no ASCII word";
+                return false;
+            }
+            entries.emplace(word, NewEntry{word, kEntryValid, 0, {}, {}});
+            computingWords.insert(word);
+        }
+    }
     std::vector<std::vector<std::string>> abbreviations;
     if (!readTsv("abbreviations.tsv", sources.abbreviations, "word", 1, abbreviations, error)) return false;
     for (const auto& row : abbreviations) entries.emplace(row[0], NewEntry{row[0], kEntryValid, 0, {}, {}});
@@ -141,10 +158,15 @@ bool compileEnglish(const EnglishSources& sources, SpellDictionaryWriter& writer
     for (std::size_t i = 0; i < misspellings.size(); ++i) {
         const auto& row = misspellings[i];
         const std::string where = "misspellings.tsv:" + std::to_string(i + 2);
-        if (entries.count(row[0])) {
+        // The reviewed table wins over the large word lists, which hold archaic and rare forms that are
+        // nearly always misspellings in current prose (belive, calender, wether); a word of the computing
+        // vocabulary or an abbreviation is refused.
+        const bool listed = american.count(row[0]) || british.count(row[0]);
+        if (entries.count(row[0]) && (!listed || computingWords.count(row[0]))) {
             error = where + ": \"" + row[0] + "\" is a valid word";
             return false;
         }
+        entries.erase(row[0]);
         const int errorClass = std::atoi(row[2].c_str());
         if (errorClass < 1 || errorClass > 10) {
             error = where + ": class must be 1 to 10";
@@ -166,8 +188,11 @@ bool compileEnglish(const EnglishSources& sources, SpellDictionaryWriter& writer
         auto it = entries.find(row[0]);
         if (it == entries.end()) {
             it = entries.emplace(row[0], NewEntry{row[0], kEntryPhraseOnly, 0, {}, {}}).first;
-        } else if (it->second.kind == kEntryValid) {
+        } else if (it->second.kind == kEntryValid || it->second.kind == kEntryAmerican ||
+                   it->second.kind == kEntryBritish) {
+            // A word that starts a phrase is valid in both spellings (et of et al).
             it->second.kind = kEntryValidWithItems;
+            it->second.others.clear();
         } else if (it->second.kind != kEntryValidWithItems && it->second.kind != kEntryPhraseOnly) {
             error = "phrases.tsv:" + std::to_string(i + 2) + ": \"" + row[0] + "\" cannot start a phrase";
             return false;
@@ -176,8 +201,18 @@ bool compileEnglish(const EnglishSources& sources, SpellDictionaryWriter& writer
     }
     report.phrases = phrases.size();
 
-    for (const auto& [spelling, entry] : entries)
-        if (!addEntry(writer, entry, "word " + spelling, error)) return false;
+    // Entries sharing a key in the order lower case first (world before World), so that a lower-case word's
+    // candidates offer the common word before the name.
+    std::vector<const NewEntry*> ordered;
+    for (const auto& entry : entries) ordered.push_back(&entry.second);
+    auto capitals = [](const std::string& word) { return std::count_if(word.begin(), word.end(), ::isupper); };
+    std::stable_sort(ordered.begin(), ordered.end(), [&](const NewEntry* a, const NewEntry* b) {
+        const std::string keyA = spellKeyOf(a->spelling), keyB = spellKeyOf(b->spelling);
+        if (keyA != keyB) return keyA < keyB;
+        return capitals(a->spelling) < capitals(b->spelling);
+    });
+    for (const NewEntry* entry : ordered)
+        if (!addEntry(writer, *entry, "word " + entry->spelling, error)) return false;
     report.words = entries.size();
     return true;
 }

@@ -11,8 +11,9 @@
 namespace zmprf::spell {
 
 struct EnglishSources {
-    std::string americanList;   // one word a line (Debian wamerican)
-    std::string britishList;    // one word a line (Debian wbritish)
+    std::string americanList;   // one word a line (Debian wamerican-large)
+    std::string britishList;    // one word a line (Debian wbritish-large)
+    std::string computingWords;  // TSV: word, packages (the computing vocabulary; may be empty)
     std::string variantRules;   // TSV: american, british
     std::string misspellings;   // TSV: misspelling, corrections ("|" between), class
     std::string phrases;        // TSV: first, second, class, correction

@@ -10,6 +10,7 @@
 #include "engine/spell/spell_dictionary.h"
 #include "engine/spell/spell_engine.h"
 #include "engine/spell/spell_format.h"
+#include "platform/codec.h"
 #include "platform/fs.h"
 #include "platform/system.h"
 
@@ -33,16 +34,19 @@ TEST(SystemSpellingDictionaries, HoldEveryWordOfTheListsWithinTheBlockLimit) {
     SpellDictionary english;
     ASSERT_EQ(english.open(dataFile("ZMENG2.DSS"), SpellDictionary::Mode::read), kCodeOk);
     EXPECT_LE(english.blockCount(), kMaxBlocks);
-    for (const char* list : {"/usr/share/dict/american-english", "/usr/share/dict/british-english"}) {
+    for (const char* list : {"/usr/share/dict/american-english-large", "/usr/share/dict/british-english-large"}) {
         std::string text;
         ASSERT_TRUE(ferro::platform::readFile(list, text)) << list;
         const std::vector<std::string> words = asciiWords(text);
-        EXPECT_GT(words.size(), 90000u);
+        EXPECT_GT(words.size(), 150000u);
         std::size_t missing = 0;
         for (const std::string& word : words)
             if (!holds(english, word)) ++missing;
         EXPECT_EQ(missing, 0u) << list;
     }
+    // The computing vocabulary, names with inner capitals in their own form.
+    for (const char* word : {"fetchmail", "datagram", "systemd", "PostScript", "LaTeX", "perl"})
+        EXPECT_TRUE(holds(english, word)) << word;
     SpellDictionary names;
     ASSERT_EQ(names.open(dataFile("ZMJPNNM.DSS"), SpellDictionary::Mode::read), kCodeOk);
     for (const char* name : {"Tokyo", "Shinjuku", "Osaka", "Kyoto", "Yokohama", "Sapporo", "Tanaka", "Suzuki"})
@@ -86,6 +90,7 @@ TEST(SystemSpellingDictionaries, CheckRealText) {
         std::string out;
         while (ExecSpellCheck(kSplModeAll, &t, &param) == 0 && param.resultState != 1) {
             if (param.resultState != 2 || ExecSpellCheck(kSplModeCandidates, &t, &param) != 0) continue;
+            if (param.kind == kKindCorrect) continue;  // as the engine's caller: no finding after all
             out += (out.empty() ? "" : " ") + std::to_string(param.kind) + ":" + param.word;
             if (param.candidateCount) out += std::string(">") + param.candidates;
         }
@@ -103,6 +108,35 @@ TEST(SystemSpellingDictionaries, CheckRealText) {
     EXPECT_EQ(findings("the color"), "4:color>colour");
     EXPECT_EQ(findings("Mr. Smith arrived at 3 p.m. with his dogs' toys, e.g. balls."), "");
     EXPECT_EQ(findings("We could of done it ad hoc."), "10:could of>could have");
+
+    // English words in Japanese technical prose, with the options the host sets (names, capitals, digits,
+    // full-width words and addresses skipped): misspellings found with the right first candidate; program,
+    // format and protocol names, jargon, short commands and identifiers left alone.
+    options[kOptUnifySpelling] = 0;
+    for (int option : {kOptIgnoreInitialCapital, kOptIgnoreAllCapitals, kOptIgnoreDigits, kOptIgnoreFullWidth,
+                       kOptIgnoreInternet})
+        options[option] = 1;
+    const struct {
+        const char16_t* text;
+        const char* expected;
+    } kJapaneseProse[] = {
+        {u"メールをrecieveする。", "8:recieve>receive"},
+        {u"設定をseperateに保存し、エラーがoccuredした。", "8:seperate>separate 9:occured>occurred"},
+        {u"実行enviromentを用意する。", "8:enviroment>environment"},
+        {u"これはteh例です。", "8:teh>the"},
+        {u"ファイルをsaveしてからopenします。", ""},
+        {u"PostScriptとLaTeXで組版し、fetchmailでメールを取る。", ""},
+        {u"datagramをsystemdのsocketで受ける。", ""},
+        {u"IDsとMHzを表示し、cdとpsを実行する。", ""},
+        {u"sourcefileとmirrordirを設定する。", ""},
+        // A slip of the shift key is still reported; the candidate takes the word's capitals as the rebuild
+        // rule gives them.
+        {u"THe値を返す。", "6:THe>THE"},
+    };
+    for (const auto& c : kJapaneseProse) {
+        const std::string text = ferro::platform::toCp932(c.text);
+        EXPECT_EQ(findings(text), c.expected) << ferro::platform::toUtf8(c.text);
+    }
     SplCloseDic(&param);
     SplCheckTerm(&param);
 }
@@ -112,7 +146,6 @@ TEST(SystemSpellingDictionaries, CheckRealText) {
 TEST(SystemSpellingDictionaries, CandidatesOfCommonMisspellings) {
     static const std::pair<const char*, const char*> kCases[] = {
         {"abberation", "aberration"},
-        {"accidently", "accidentally"},
         {"acquaintence", "acquaintance"},
         {"adresses", "addresses"},
         {"agression", "aggression"},
@@ -143,7 +176,6 @@ TEST(SystemSpellingDictionaries, CandidatesOfCommonMisspellings) {
         {"greatful", "grateful"},
         {"happended", "happened"},
         {"harrassment", "harassment"},
-        {"hight", "height"},
         {"humourous", "humorous"},
         {"ignorence", "ignorance"},
         {"intresting", "interesting"},

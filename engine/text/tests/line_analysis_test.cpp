@@ -93,6 +93,8 @@ TEST(LineAnalysis, IndentWidthAndPendingBracket) {
     EXPECT_EQ(loaded(u"「引用", false).pendingClose, u'」');
     EXPECT_EQ(loaded(u"「引用」", false).pendingClose, 0);
     EXPECT_EQ(loaded(u"彼は\"と", false).pendingClose, u'"');
+    EXPECT_EQ(loaded(u"以前の \"第1版\" は", false).pendingClose, 0);
+    EXPECT_EQ(loaded(u"\"a\" と \"b", false).pendingClose, u'"');
     EXPECT_EQ(loaded(u"（注「引用", false).pendingClose, u'）');
     EXPECT_EQ(loaded(u"half ab cd", false).width, 8);
 }

@@ -99,6 +99,27 @@ TEST(ParagraphManager, OpenBracketKeepsJoiningUntilItCloses) {
     EXPECT_EQ(got[0].substr(0, (lines[0] + lines[1] + lines[2]).size()), lines[0] + lines[1] + lines[2]);
 }
 
+// Lines after a line whose quotation marks are all closed stand on their own; an unclosed mark still joins
+// the lines up to the one that closes it.
+TEST(ParagraphManager, ClosedQuotationMarksJoinNothing) {
+    const std::u16string list = u"\n* 原稿の作成者\n* 翻訳の担当者\n* 校正と査読の担当者\n* 組版の担当者";
+    const struct {
+        std::u16string first;
+        std::size_t paragraphs;
+    } cases[] = {
+        {u"以前の \"第1版\" は次の人々によって作られました。", 5},
+        {u"以前の「第1版」は次の人々によって作られました。", 5},
+        {u"以前の \"第1版\" と \"第2版\" は次の人々によって作られました。", 5},
+        {u"以前の 'First Edition' は次の人々によって作られました。", 5},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(paragraphsOf(c.first + list).size(), c.paragraphs) << &c - cases;
+    }
+    const Paragraphs open = paragraphsOf(u"以前の \"第1版 は次の人々によって作られました\n述べる内容\" について\n別の行");
+    ASSERT_FALSE(open.empty());
+    EXPECT_NE(open[0].find(u"述べる内容"), std::u16string::npos);
+}
+
 TEST(ParagraphManager, WideLinesAndColumns) {
     // A line wider than 256 never joins its neighbours.
     const std::u16string wide = repeat(u"あ", 129) + u"、";

@@ -301,6 +301,35 @@ TEST_F(WordListBatch, ExportedListsRegisterIntoAnotherDictionary) {
     EXPECT_EQ(engine_.getLastError().first, 0u);
 }
 
+TEST_F(WordListBatch, AnExportInCp932LeavesOutWhatItCannotHoldAndCountsOnlyWhatItWrote) {
+    for (const char16_t* hyoki : {u"𠮷野家", u"吉野家"}) {
+        DicWordRecord word;
+        word.Hyoki = hyoki;
+        word.Yomi = u"よしのや";
+        word.Part = u"名詞";
+        ASSERT_TRUE(engine_.runRequest([&] { return engine_.appendWord(word); }, true));
+    }
+    ProofElementKeyImpl key;
+    key.functionName = u"Kanadukai";
+    key.textKey = u"𠮷田";
+    ASSERT_TRUE(engine_.runRequest([&] { return engine_.appendIgnoreKey(key); }, true));
+    for (const uint16_t codeMode : {uint16_t{1}, uint16_t{2}}) {
+        int32_t words = -1, keys = -1;
+        ASSERT_TRUE(engine_.runRequest(
+            [&] {
+                return engine_.exportText(path_, folder_.file("cp932-words.txt"), folder_.file("cp932-keys.txt"), 2,
+                                          0, codeMode, u"", u"", words, keys, nullptr);
+            },
+            false));
+        EXPECT_EQ(words, 1);
+        EXPECT_EQ(keys, 0);
+        std::ifstream in(test::u8(folder_.file("cp932-words.txt")), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_EQ(bytes.find("?"), std::string::npos);
+        EXPECT_NE(bytes.find(ferro::platform::toCp932(u"吉野家")), std::string::npos);
+    }
+}
+
 TEST_F(WordListBatch, InputMethodDictionaryMergedThenRegistered) {
     const std::u16string dictionary = folder_.file("ime.txt");
     auto writeDictionary = [&](const std::string& text) { std::ofstream(test::u8(dictionary), std::ios::binary) << text; };

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 namespace {
@@ -75,10 +77,8 @@ TEST(Texts, TableRowsAreLeftOut) {
               "前文。\n\n\n\n  + 項目\n後文。");
 }
 
-TEST(Texts, CharactersPiecesAndWrappedLines) {
+TEST(Texts, CharactersAndWrappedLines) {
     EXPECT_EQ(ferro::corpus::countCharacters("今日は 晴れ。\n\tab\xE3\x80\x80𠮟\r\n"), 9u);
-    const auto pieces = ferro::corpus::splitAtLines("aa\nbb\ncccccc\nd", 5);
-    EXPECT_EQ(pieces, (std::vector<std::string>{"aa\n", "bb\n", "cccccc\n", "d"}));
     EXPECT_EQ(
         ferro::corpus::joinWrappedLines("本書は、読者が理解\n    するのに役立つ。\nIt is\nwrapped.\n\n  * 項目\n  * "
                                         "次の\n    項目\n1. 見出し\n  +--+\n  |表|\n一行\n\xC2\xA0\xC2\xA0 続き\n"),
@@ -110,7 +110,7 @@ protected:
         ferro::testing::PipeRunOptions options;
         options.args = std::move(args);
         options.environment = environment();
-        options.timeoutMs = 60000;
+        options.timeoutMs = 300000;  // the judged corpus checks its prose with seven presets
         return ferro::testing::runWithPipes(FERROLINT_CORPUS, "", options);
     }
 
@@ -142,6 +142,17 @@ TEST_F(ThroughTheHost, MissingParticleCasesMeetTheirTargets) {
     const std::string cases = FERROLINT_CASES_DIR;
     auto run = corpus({"--options", R"([{"id":0,"value":1}])", "--cases", cases + "/missing-particles.tsv",
                        "--min-recall", "90", "--max-false-alarms", "5", "--misses"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
+// The word-list rules on their held-out sentences (docs/QUALITY.md, "Thin word lists").
+TEST_F(ThroughTheHost, WordListCasesMeetTheirTargets) {
+    const std::string cases = FERROLINT_CASES_DIR;
+    auto run = corpus({"--options",
+                       R"([{"id":4,"value":1},{"id":14,"value":1},{"id":16,"value":1},{"id":18,"value":1},)"
+                       R"({"id":21,"value":1}])",
+                       "--cases", cases + "/thin-data-heldout.tsv", "--min-recall", "90", "--max-false-alarms", "0",
+                       "--misses"});
     EXPECT_EQ(run.exitCode, 0) << run.output;
 }
 
@@ -188,6 +199,24 @@ TEST_F(ThroughTheHost, FoldersGiveFindingsPerRule) {
 
     EXPECT_EQ(corpus({"--folder", (root_ / "texts").string()}).exitCode, 2);
     EXPECT_EQ(corpus({"--preset", "2", "--folder", (root_ / "missing").string()}).exitCode, 1);
+}
+
+// The judged corpus: real prose checked with every preset against the committed verdicts. What it enforces is
+// set at configure time (FERROLINT_CORPUS_ENFORCE); it always has to run and report.
+TEST_F(ThroughTheHost, JudgedProseAgainstItsVerdicts) {
+    const std::string dir = FERROLINT_JUDGED_DIR;
+    std::vector<std::string> args = {"--judge", dir + "/excerpts.tsv", "--verdicts", dir + "/verdicts.tsv"};
+    const char* enforce = std::getenv("FERROLINT_CORPUS_ENFORCE");
+    const std::string mode = enforce ? enforce : "report";
+    if (mode == "targets") args.push_back("--targets");
+    auto run = corpus(args);
+    std::cout << run.output;
+    EXPECT_NE(run.output.find("findings judged false that came back"), std::string::npos) << run.output;
+    if (mode == "report") {
+        EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 3 || run.exitCode == 4) << run.output;
+    } else {
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+    }
 }
 
 }  // namespace

@@ -82,7 +82,9 @@ TEST(DicTool, BuildAndDumpRoundTripAcrossBlocks) {
 TEST(DicTool, MessagesAndExitCodes) {
     std::string out, err;
     EXPECT_EQ(runTool({}, out, err), 2);
-    EXPECT_NE(err.find("usage"), std::string::npos);
+    EXPECT_NE(err.find("build or dump"), std::string::npos) << err;
+    EXPECT_EQ(runTool({"--help"}, out, err), 0);
+    EXPECT_EQ(out.rfind("usage: ", 0), 0u) << out;
     std::string listing = tempPath("bad.txt");
     {
         std::ofstream f(listing);

@@ -57,7 +57,7 @@ TEST_F(GrammarThroughTheHost, ParticlesTyposAndPunctuation) {
 }
 
 // Misused idioms (host option 3) and agreement of expressions (host option 4): a candidate with the text's own
-// ending and the ※ mark the host asks for, and an adverb without the ending it calls for.
+// ending, insertable as written (no ※ mark in it), and an adverb without the ending it calls for.
 TEST_F(GrammarThroughTheHost, IdiomsAndAgreement) {
     const char* lines[] = {"汚名挽回する。", "彼の意見は的を得た。", "決して行く。", "決して行かない。", "的を射た意見だ。"};
     std::string text;
@@ -71,8 +71,8 @@ TEST_F(GrammarThroughTheHost, IdiomsAndAgreement) {
     }
     // [rule, line, first, last (inclusive), candidates]
     const json expected = json::parse(R"([
-        ["慣用表現", 0, 0, 3, ["汚名返上※", "名誉挽回※"]],
-        ["慣用表現", 1, 5, 8, ["的を射た※"]],
+        ["慣用表現", 0, 0, 3, ["汚名返上", "名誉挽回"]],
+        ["慣用表現", 1, 5, 8, ["的を射た"]],
         ["呼応表現", 2, 0, 2, []]
     ])");
     EXPECT_EQ(actual, expected) << answer.dump();

@@ -277,12 +277,12 @@ struct MarkCase {
 };
 
 const MarkCase kIdiomAgreementHomonymCases[] = {
-    // Misused idioms: the candidates carry the ending the text has (的を得た → 的を射た), and the ※ mark when the
-    // option asks for it.
+    // Misused idioms: the candidates carry the ending the text has (的を得た → 的を射た); the ※ mark the option
+    // asks for never enters the candidate's text.
     {"汚名挽回する", u"慣用表現", false, "0+4 汚名挽回 | 慣用表現の誤りです | 汚名返上 名誉挽回 | 汚名挽回"},
-    {"汚名挽回する", u"慣用表現", true, "0+4 汚名挽回 | 慣用表現の誤りです | 汚名返上※ 名誉挽回※ | 汚名挽回"},
+    {"汚名挽回する", u"慣用表現", true, "0+4 汚名挽回 | 慣用表現の誤りです | 汚名返上 名誉挽回 | 汚名挽回"},
     {"彼の意見は的を得た。", u"慣用表現", false, "5+4 的を得た | 慣用表現の誤りです | 的を射た | 的を得る"},
-    {"彼の意見は的を得た。", u"慣用表現", true, "5+4 的を得た | 慣用表現の誤りです | 的を射た※ | 的を得る"},
+    {"彼の意見は的を得た。", u"慣用表現", true, "5+4 的を得た | 慣用表現の誤りです | 的を射た | 的を得る"},
     {"取り付く暇もない。", u"慣用表現", false,
      "0+8 取り付く暇もない | 慣用表現の誤りです | 取り付く島もない | 取り付く暇もない"},
     {"上には上がいる。", u"慣用表現", false, "0+7 上には上がいる | 慣用表現の誤りです | 上には上がある | 上には上がいる"},

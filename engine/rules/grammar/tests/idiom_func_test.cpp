@@ -69,13 +69,26 @@ TEST(IdiomFuncTest, SentencesFlaggedAndNot) {
     }
 }
 
-TEST(IdiomFuncTest, CandidateMarkFollowsEveryCandidateWord) {
+// The ※ mark the host asks for is a note in each candidate's comment; the candidate's text stays insertable.
+TEST(IdiomFuncTest, CandidateMarkIsANoteNotPartOfTheWord) {
     const TblInfoKanyouAyamari table = makeTable();
     IdiomFunc rule;
     rule.setTable(&table);
     setCandidateMarkEnabled(true);
-    EXPECT_EQ(runRule(rule, u"的:1 を:494 / 得:149[エ] た:400"),
-              "0+4 的を得た | 慣用表現の誤りです | 的を射た※ | 的を得る");
+    EventManager events;
+    auto* collector = new grammartest::Collector;
+    events.addListener(counted_ptr<EventListener>(collector));
+    rule.setEnabled(true);
+    rule.checkSentence(testsupport::SentenceBuilder(u"汚名:1 挽回:29 / する:169").build(0).get(), events);
+    ASSERT_EQ(collector->elements.size(), 1u);
+    const CandidateList& candidates = collector->elements[0]->candidates;
+    ASSERT_EQ(candidates.size(), 2u);
+    const char16_t* words[] = {u"汚名返上", u"名誉挽回"};
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(candidates[i].getHyoki(), words[i]);
+        ASSERT_EQ(candidates[i].comments().size(), 1u);
+        EXPECT_EQ(candidates[i].comments()[0].substr(0, 1), u"※");
+    }
     // The comparison with the text uses the plain candidate.
     EXPECT_EQ(runRule(rule, u"一目:1 置:697[オ] く:831"), "");
     setCandidateMarkEnabled(false);

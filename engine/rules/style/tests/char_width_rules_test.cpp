@@ -44,9 +44,13 @@ TEST(KatakanaCharFunc, WordsOfTheOtherWidth) {
         {1, "ーカナ", {"1+2 カナ → ｶﾅ"}},
         {1, "３ヶ月", {}},
         {2, "3ヶ月", {}},
-        // An ASCII hyphen after a word is a hyphen; between katakana it is read as a long-vowel mark.
+        // An ASCII hyphen after a word is a hyphen, and so is one joining two katakana words; after or before a
+        // run of one syllable it is read as a long-vowel mark.
         {2, "バージョン-debian", {}},
-        {2, "リンク-ローカル", {"0+8 リンク-ローカル → リンク－ローカル"}},
+        {2, "リンク-ローカル", {}},
+        {2, "ピア-ツー-ピア", {}},
+        {2, "デ-タを送る", {"0+3 デ-タ → デ－タ"}},
+        {2, "コンピュ-タ", {"0+6 コンピュ-タ → コンピュ－タ"}},
     };
     for (const WidthCase& c : cases) {
         KatakanaCharFunc rule;

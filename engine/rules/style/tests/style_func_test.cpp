@@ -96,8 +96,11 @@ const Case kEdgeCases[] = {
     {"ImperativeBeforeVerb", 1, u"書:697 け:781 / 言:695 っ:834 た:400 / 。:668", {"2+3 言った → 言いました"}},
     {"ImperativeBeforeBracket",
      1,
-     u"書:697 け:781 / 」:677 / と:504",
-     {"0+2 書け → 書きなさい | 書いてください | 書いて下さい"}},
+     u"書:697 け:781 / ）:677 / 言:695 っ:834 た:400 / 。:668",
+     {"0+2 書け → 書きなさい | 書いてください | 書いて下さい", "3+3 言った → 言いました"}},
+    // Speech quoted before と keeps its speaker's style in either setting.
+    {"QuotedImperative", 1, u"書:697 け:781 / 」:677 / と:504", {}},
+    {"QuotedPolite", 2, u"行:720 き:777 ます:392{0x1108} / 」:677 / と:504", {}},
     {"ImperativeBeforeComma", 1, u"書:697 け:781 / 、:669 / 言:695", {}},
     // The final particle changes with the style: な → ね, ぞ → よ.
     {"TailNa", 1, u"静か:204 だ:386{0x1001} な:586 / 。:668", {"0+4 静かだな → 静かですね"}},

@@ -1,0 +1,45 @@
+// A writer of one user dictionary for the tests that run many processes at once and kill them: stores COUNT
+// words ("words") or ignore keys ("keys") named after PREFIX, one request each, and prints "ok N" on its standard
+// output (unbuffered) after each request the engine reported done, "fail N CODE" after each it refused.
+//   userdic_writer DICTIONARY words|keys PREFIX COUNT
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "engine/userdic/user_dic_engine.h"
+#include "platform/codec.h"
+
+int main(int argc, char** argv) {
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: userdic_writer DICTIONARY words|keys PREFIX COUNT\n");
+        return 2;
+    }
+    const std::string kind = argv[2];
+    const std::u16string prefix = ferro::platform::fromUtf8(argv[3]);
+    const int count = std::atoi(argv[4]);
+    zmprf::ZmProofDicUT engine;
+    engine.setDicPath(zmprf::kUserDicId, ferro::platform::fromUtf8(argv[1]));
+    for (int n = 0; n < count; ++n) {
+        const std::u16string name = prefix + ferro::platform::fromUtf8(std::to_string(n));
+        bool ok = false;
+        if (kind == "words") {
+            zmprf::DicWordRecord word;
+            word.Hyoki = u"語" + name;
+            word.Yomi = u"ご";
+            word.Part = u"名詞";
+            ok = engine.runRequest([&] { return engine.appendWord(word); }, true);
+        } else {
+            zmprf::ProofElementKeyImpl key;
+            key.functionName = u"UserDicWriter";
+            key.textKey = name;
+            ok = engine.runRequest([&] { return engine.appendIgnoreKey(key); }, true);
+        }
+        char line[64];
+        const int length = ok ? std::snprintf(line, sizeof line, "ok %d\n", n)
+                              : std::snprintf(line, sizeof line, "fail %d %u\n", n, engine.getLastError().first);
+        if (::write(STDOUT_FILENO, line, static_cast<size_t>(length)) != length) return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,66 @@
+// Checking one text through the host: lines the engine would skip are set aside and reported, the text goes in
+// pieces under the request limit (cut at paragraph ends), an answer too large is asked again in smaller pieces,
+// and every finding is placed on the text's own lines.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ferro::check {
+
+// Lines longer than this many UTF-16 units are not analysed by the engine.
+inline constexpr std::size_t kMaxAnalysedLineUnits = 10000;
+
+struct CheckSettings {
+  std::string host;                      // the host program
+  std::optional<int> preset;             // a preset number, or
+  std::string optionsJson;               // a JSON option list
+  std::size_t pieceBytes = 120000;       // the largest piece of text in one request (JSON-string bytes)
+  std::vector<std::string> environment;  // the host's whole environment; empty: this process's
+  // Each request runs with a temporary folder of its own, whose ignore records (what appendIgnoreData looks up)
+  // are gathered in TextResult::ignoreRecords; see publishIgnoreRecords.
+  bool gatherIgnoreRecords = false;
+};
+
+struct Finding {
+  int line = 0;  // the text's line, from 0 (lines end at line feeds)
+  int startPos = 0;  // in UTF-16 units, from 0, as the host counts
+  int endLine = 0;
+  int endPos = 0;  // the last unit of the finding
+  std::string reason;
+  std::string detail;
+  std::vector<std::string> candidates;
+  int level = 0;
+  std::uint32_t ignoreKey = 0;
+};
+
+struct LongLine {
+  int line = 0;  // from 0
+  std::size_t units = 0;
+};
+
+struct TextResult {
+  std::string text;  // the text as checked: lone carriage returns made line feeds
+  std::vector<Finding> findings;
+  std::vector<LongLine> longLines;  // lines the engine does not analyse
+  bool someOptionsUnknown = false;  // the host answered 400
+  std::string ignoreRecords;        // with gatherIgnoreRecords: the records of every request, in order
+};
+
+// Checks a UTF-8 text. False with `error` when the host cannot be run or answers with a failure.
+bool checkText(const CheckSettings& settings, const std::string& utf8, TextResult& result, std::string& error);
+
+// This process's environment (or `base` when it is not empty) with some "NAME=value" variables set anew.
+std::vector<std::string> environmentWith(const std::vector<std::string>& base, const std::vector<std::string>& settings);
+
+// Puts the gathered ignore records of a check in the place where the host keeps the latest run's records, so
+// that every finding of a check made of several requests (a long text, several files) can be ignored by its id.
+bool publishIgnoreRecords(const std::string& records, std::string& error);
+
+// The findings of `withoutIgnores` (the same text checked with no stored ignores) that `checked` lacks.
+std::size_t countSuppressed(const std::vector<Finding>& checked, const std::vector<Finding>& withoutIgnores);
+
+}  // namespace ferro::check

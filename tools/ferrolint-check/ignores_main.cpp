@@ -1,0 +1,112 @@
+// ferrolint-ignores: the findings the user chose to ignore, kept in the user dictionary.
+//
+//   ferrolint-ignores list            the stored ignores: id, rule, text
+//   ferrolint-ignores add ID          ignore the finding with this id from the latest check
+//   ferrolint-ignores remove ID       its finding is reported again
+//   ferrolint-ignores clear           every finding is reported again
+//
+// Exit status: 0 done; 1 the engine, the host or the dictionary failed, or no ignore has the id; 2 a usage error.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include "tools/ferrolint-check/user_ignores.h"
+#include "tools/ferrolint-client/client.h"
+
+namespace {
+
+void usage(std::FILE* out) {
+  std::fprintf(out,
+               "usage: ferrolint-ignores list | add ID | remove ID | clear\n"
+               "The findings you ignored, kept in your user dictionary (under $XDG_DATA_HOME, by default\n"
+               "~/.local/share). An ignored finding is left out of every later check.\n"
+               "  list        the stored ignores: id, rule, text\n"
+               "  add ID      ignore the finding with this id (the ignoreKey of `ferrolint-check --json`)\n"
+               "              from the latest check\n"
+               "  remove ID   report that finding again\n"
+               "  clear       report every ignored finding again\n"
+               "  --host PATH the host program for add (default: $FERROLINT_HOST, else vantrel beside this one)\n"
+               "  --help      show this help\n");
+}
+
+int usageError(const std::string& message) {
+  std::fprintf(stderr, "ferrolint-ignores: %s (see --help)\n", message.c_str());
+  return 2;
+}
+
+int failure(const std::string& message) {
+  std::fprintf(stderr, "ferrolint-ignores: %s\n", message.c_str());
+  return 1;
+}
+
+bool parseId(const std::string& text, std::uint32_t& id) {
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long long value = std::strtoull(text.c_str(), &end, 10);
+  if (text.empty() || text[0] == '-' || *end != '\0' || errno != 0 || value == 0 || value > UINT32_MAX) return false;
+  id = static_cast<std::uint32_t>(value);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string host = ferro::client::defaultHostPath();
+  std::vector<std::string> words;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") return usage(stdout), 0;
+    if (arg == "--host") {
+      if (i + 1 >= argc) return usageError("--host needs a path");
+      host = argv[++i];
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return usageError("unknown option " + arg);
+    } else {
+      words.push_back(arg);
+    }
+  }
+  if (words.empty()) return usageError("say list, add ID, remove ID or clear");
+  const std::string& command = words[0];
+  const bool takesId = command == "add" || command == "remove";
+  if (command != "list" && command != "clear" && !takesId) return usageError("unknown command " + command);
+  if (words.size() != (takesId ? 2u : 1u)) {
+    return usageError(takesId ? command + " needs one ID" : command + " takes no argument");
+  }
+  std::uint32_t id = 0;
+  if (takesId && !parseId(words[1], id)) return usageError("an ID is a number from 1 to 4294967295");
+
+  if (command == "add") {
+    const auto answer = ferro::client::askHost(
+        host, ferro::client::frameRequest(ferro::client::functionRequest("appendIgnoreData", std::nullopt, id)));
+    if (!answer.answered) return failure(answer.error);
+    const auto listing = ferro::client::listFindings(answer.answer, "");
+    if (listing.statusCode == 303) return failure("no finding of the latest check has the id " + words[1]);
+    if (listing.statusCode != 200) return failure("the host answered " + std::to_string(listing.statusCode));
+    std::printf("ignored %u: the finding is left out of later checks\n", id);
+    return 0;
+  }
+
+  ferro::check::UserIgnores ignores;
+  std::string error;
+  if (command == "list") {
+    std::vector<ferro::check::StoredIgnore> stored;
+    if (!ignores.list(stored, error)) return failure(error);
+    for (const auto& ignore : stored) std::printf("%u\t%s\t%s\n", ignore.id, ignore.rule.c_str(), ignore.text.c_str());
+    std::fprintf(stderr, "%zu stored %s in %s\n", stored.size(), stored.size() == 1 ? "ignore" : "ignores",
+                 ignores.dictionaryPath(error).c_str());
+    return 0;
+  }
+  std::size_t removed = 0;
+  if (command == "remove") {
+    if (!ignores.remove(id, removed, error)) return failure(error);
+    if (removed == 0) return failure("no stored ignore has the id " + words[1] + " (see: list)");
+    std::printf("removed %u: the finding is reported again\n", id);
+    return 0;
+  }
+  if (!ignores.clear(removed, error)) return failure(error);
+  std::printf("removed %zu %s\n", removed, removed == 1 ? "ignore" : "ignores");
+  return 0;
+}

@@ -1,0 +1,24 @@
+// Reading a text to check: a file or standard input in UTF-8 (with or without a byte-order mark), UTF-16 (with a
+// byte-order mark, or recognised by its zero bytes), Shift_JIS (CP932) or EUC-JP, turned into UTF-8 without a
+// byte-order mark so that the host's positions are positions in the text the user sees.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace ferro::check {
+
+struct InputText {
+  std::string utf8;      // the text, without a byte-order mark
+  std::string encoding;  // "UTF-8", "UTF-8 with BOM", "UTF-16LE", "UTF-16BE", "CP932", "EUC-JP"
+};
+
+// Recognises the encoding of `bytes` and converts them. False with `error` when no encoding reads the bytes
+// without a fault or the text holds a zero character.
+bool decodeText(std::string_view bytes, InputText& out, std::string& error);
+
+// Reads a file ("-": standard input) and decodes it. The error names what is wrong: a missing file, a folder,
+// a file that cannot be read, or bytes in no known encoding.
+bool readText(const std::string& path, InputText& out, std::string& error);
+
+}  // namespace ferro::check

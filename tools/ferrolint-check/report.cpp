@@ -1,0 +1,275 @@
+#include "tools/ferrolint-check/report.h"
+
+#include <unicode/uchar.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <map>
+#include <sstream>
+
+#include "platform/codec.h"
+
+namespace ferro::check {
+
+extern const char kRulesTsv[];  // data/rules.tsv, built in
+
+namespace {
+
+using nlohmann::json;
+
+// Display name -> the identifiers of the rules that carry it.
+const std::multimap<std::string, int>& ruleIds() {
+  static const std::multimap<std::string, int> table = [] {
+    std::multimap<std::string, int> rows;
+    std::istringstream in(kRulesTsv);
+    bool header = false;
+    for (std::string line; std::getline(in, line);) {
+      if (line.empty() || line[0] == '#') continue;
+      std::vector<std::string> cells;
+      std::istringstream cellsIn(line);
+      for (std::string cell; std::getline(cellsIn, cell, '\t');) cells.push_back(cell);
+      if (!header) {
+        header = true;  // row, class, id, name, ...
+        continue;
+      }
+      if (cells.size() < 4) continue;
+      const int id = std::atoi(cells[2].c_str());
+      // Findings carry the display name, or for some rules the name the host shows (字種［カタカナ］).
+      for (std::size_t column : {std::size_t{3}, std::size_t{7}}) {
+        if (column >= cells.size() || cells[column] == "-") continue;
+        bool known = false;
+        for (auto [it, end] = rows.equal_range(cells[column]); it != end; ++it) known = known || it->second == id;
+        if (!known) rows.emplace(cells[column], id);
+      }
+    }
+    return rows;
+  }();
+  return table;
+}
+
+Placed placeIn(const std::vector<std::string>& lines, const Finding& finding);
+
+// The code points of a UTF-8 text.
+std::u32string codePoints(const std::string& utf8) {
+  std::u32string out;
+  const std::u16string units = platform::fromUtf8(utf8);
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    char32_t c = units[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
+    }
+    out += c;
+  }
+  return out;
+}
+
+std::string utf8Of(const std::u32string& text) {
+  std::u16string units;
+  for (char32_t c : text) {
+    if (c >= 0x10000) {
+      units += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+      units += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+      units += static_cast<char16_t>(c);
+    }
+  }
+  return platform::toUtf8(units);
+}
+
+std::size_t widthOf(char32_t c) {
+  const auto category = u_charType(static_cast<UChar32>(c));
+  if (category == U_NON_SPACING_MARK || category == U_ENCLOSING_MARK || c == 0x200B || c == 0x200D) return 0;
+  const int ea = u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_EAST_ASIAN_WIDTH);
+  return ea == U_EA_WIDE || ea == U_EA_FULLWIDTH ? 2 : 1;
+}
+
+// The text's lines (at line feeds), each without its line end.
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  while (true) {
+    std::size_t end = text.find('\n', from);
+    std::string line = text.substr(from, end == std::string::npos ? std::string::npos : end - from);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+    if (end == std::string::npos) break;
+    from = end + 1;
+  }
+  return lines;
+}
+
+// Code points before the UTF-16 position `units` of a line.
+int columnOf(const std::u16string& line, int units) {
+  int column = 0;
+  for (int i = 0; i < units && i < static_cast<int>(line.size()); ++i) {
+    if (!(line[static_cast<std::size_t>(i)] >= 0xDC00 && line[static_cast<std::size_t>(i)] < 0xE000)) ++column;
+  }
+  return column;
+}
+
+// The flagged words in their line with a marker under them; a long line shows a window around them.
+std::string context(const std::string& lineText, int column, int length, int lineNumber) {
+  constexpr int kAround = 24;
+  std::u32string line = codePoints(lineText);
+  for (char32_t& c : line) c = c == U'\t' ? U' ' : c;
+  column = std::clamp(column, 0, static_cast<int>(line.size()));  // a finding on the line end marks after it
+  int from = std::max(0, column - kAround);
+  int to = std::min(static_cast<int>(line.size()), column + std::max(length, 1) + kAround);
+  std::u32string before = line.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(column - from));
+  std::u32string marked = line.substr(static_cast<std::size_t>(column),
+                                      static_cast<std::size_t>(std::max(0, std::min(length, to - column))));
+  std::u32string after = line.substr(static_cast<std::size_t>(column) + marked.size(),
+                                     static_cast<std::size_t>(to) - column - marked.size());
+  const std::string prefix = from > 0 ? "…" : "";
+  const std::string suffix = to < static_cast<int>(line.size()) ? "…" : "";
+  const std::string number = std::to_string(lineNumber);
+  std::string out = "  " + number + " | " + prefix + utf8Of(before) + utf8Of(marked) + utf8Of(after) + suffix + "\n";
+  out += "  " + std::string(number.size(), ' ') + " | " + std::string(displayWidth(prefix + utf8Of(before)), ' ') +
+         std::string(std::max<std::size_t>(1, displayWidth(utf8Of(marked))), '^') + "\n";
+  return out;
+}
+
+std::string indentLines(const std::string& text, const std::string& indent) {
+  std::string out;
+  for (char c : text) {
+    out += c;
+    if (c == '\n') out += indent;
+  }
+  return out;
+}
+
+std::string summary(std::size_t count, const std::map<std::string, std::size_t>& perRule,
+                    std::optional<std::size_t> suppressed) {
+  std::string out = std::to_string(count) + (count == 1 ? " finding" : " findings");
+  std::vector<std::pair<std::string, std::size_t>> rules(perRule.begin(), perRule.end());
+  std::stable_sort(rules.begin(), rules.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+  for (std::size_t i = 0; i < rules.size(); ++i) {
+    out += (i == 0 ? ": " : ", ") + rules[i].first + " " + std::to_string(rules[i].second);
+  }
+  if (suppressed && *suppressed > 0) {
+    out += "; " + std::to_string(*suppressed) + (*suppressed == 1 ? " finding" : " findings") +
+           " not shown because you ignored " + (*suppressed == 1 ? "it" : "them") +
+           " earlier (./ferrolint ignores list)";
+  }
+  return out + "\n";
+}
+
+}  // namespace
+
+std::optional<int> ruleIdOf(const std::string& reason, const std::string& flagged,
+                            const std::vector<std::string>& candidates) {
+  auto [it, end] = ruleIds().equal_range(reason);
+  if (it == end) return std::nullopt;
+  std::vector<int> ids;
+  for (; it != end; ++it) ids.push_back(it->second);
+  std::sort(ids.begin(), ids.end());
+  // 約物（空白） is the name of both the rule that inserts a space (2067) and the one that deletes it (2068).
+  if (ids.size() == 2 && ids[0] == 2067 && ids[1] == 2068) {
+    const bool inserts = !candidates.empty() && candidates.front().size() > flagged.size();
+    return inserts ? 2067 : 2068;
+  }
+  return ids.front();
+}
+
+std::size_t displayWidth(const std::string& utf8) {
+  std::size_t width = 0;
+  for (char32_t c : codePoints(utf8)) width += widthOf(c);
+  return width;
+}
+
+Placed place(const std::string& text, const Finding& finding) { return placeIn(linesOf(text), finding); }
+
+namespace {
+
+Placed placeIn(const std::vector<std::string>& lines, const Finding& finding) {
+  Placed placed;
+  placed.line = finding.line + 1;
+  if (finding.line < 0 || finding.line >= static_cast<int>(lines.size())) return placed;
+  const std::u16string line = platform::fromUtf8(lines[static_cast<std::size_t>(finding.line)]);
+  placed.column = columnOf(line, finding.startPos) + 1;
+  // The flagged text, to the finding's last unit (a whole character) or the end of its first line.
+  std::size_t start = std::min<std::size_t>(static_cast<std::size_t>(std::max(finding.startPos, 0)), line.size());
+  std::size_t end = line.size();
+  if (finding.endLine == finding.line && finding.endPos >= finding.startPos) {
+    end = std::min<std::size_t>(static_cast<std::size_t>(finding.endPos) + 1, line.size());
+    if (end < line.size() && line[end - 1] >= 0xD800 && line[end - 1] < 0xDC00) ++end;
+  }
+  placed.flagged = platform::toUtf8(line.substr(start, end - start));
+  return placed;
+}
+
+}  // namespace
+
+std::vector<std::string> warningsOf(const FileReport& file) {
+  std::vector<std::string> warnings;
+  for (const LongLine& longLine : file.result.longLines) {
+    warnings.push_back(file.label + ":" + std::to_string(longLine.line + 1) + ": warning: the line is " +
+                       std::to_string(longLine.units) + " UTF-16 units long, over the " +
+                       std::to_string(kMaxAnalysedLineUnits) + " the analyser takes; it was not checked");
+  }
+  if (file.result.someOptionsUnknown) {
+    warnings.push_back(file.label + ": warning: some options were not recognised; the check ran with the others");
+  }
+  return warnings;
+}
+
+std::string formatListing(const std::vector<FileReport>& files, std::optional<std::size_t> suppressed,
+                          std::string& warnings) {
+  std::string out;
+  std::map<std::string, std::size_t> perRule;
+  std::size_t count = 0;
+  for (const FileReport& file : files) {
+    for (const std::string& warning : warningsOf(file)) warnings += warning + "\n";
+    const std::vector<std::string> lines = linesOf(file.result.text);
+    for (const Finding& finding : file.result.findings) {
+      const Placed placed = placeIn(lines, finding);
+      out += file.label + ":" + std::to_string(placed.line) + ":" + std::to_string(placed.column) + ": " +
+             finding.reason + ": " + indentLines(finding.detail, "    ") + "\n";
+      if (finding.line >= 0 && finding.line < static_cast<int>(lines.size())) {
+        out += context(lines[static_cast<std::size_t>(finding.line)], placed.column - 1,
+                       static_cast<int>(codePoints(placed.flagged).size()), placed.line);
+      }
+      std::string candidates;
+      for (const std::string& candidate : finding.candidates) candidates += (candidates.empty() ? "" : " / ") + candidate;
+      if (!candidates.empty()) out += "    candidates: " + candidates + "\n";
+      ++perRule[finding.reason];
+      ++count;
+    }
+  }
+  return out + summary(count, perRule, suppressed);
+}
+
+std::string formatJson(const std::vector<FileReport>& files, std::optional<std::size_t> suppressed) {
+  using ordered = nlohmann::ordered_json;
+  ordered findings = ordered::array(), warnings = ordered::array(), read = ordered::array();
+  for (const FileReport& file : files) {
+    read.push_back({{"file", file.label}, {"encoding", file.encoding}});
+    for (const std::string& warning : warningsOf(file)) warnings.push_back(warning);
+    const std::vector<std::string> lines = linesOf(file.result.text);
+    for (const Finding& finding : file.result.findings) {
+      const Placed placed = placeIn(lines, finding);
+      ordered item = ordered::object();
+      item["file"] = file.label;
+      item["line"] = placed.line;
+      item["column"] = placed.column;
+      item["startLine"] = finding.line;
+      item["startPos"] = finding.startPos;
+      item["endLine"] = finding.endLine;
+      item["endPos"] = finding.endPos;
+      item["text"] = placed.flagged;
+      const std::optional<int> id = ruleIdOf(finding.reason, placed.flagged, finding.candidates);
+      item["ruleId"] = id ? ordered(*id) : ordered(nullptr);
+      item["reason"] = finding.reason;
+      item["detail"] = finding.detail;
+      item["candidates"] = finding.candidates;
+      item["level"] = finding.level;
+      item["ignoreKey"] = finding.ignoreKey;
+      findings.push_back(std::move(item));
+    }
+  }
+  ordered out = {{"files", read}, {"findings", findings}, {"warnings", warnings}};
+  if (suppressed) out["suppressed"] = *suppressed;
+  return out.dump(2, ' ', false, ordered::error_handler_t::replace) + "\n";
+}
+
+}  // namespace ferro::check

@@ -1,0 +1,45 @@
+// What a check prints: each finding as "FILE:LINE:COLUMN: rule: detail" with the flagged words in their line and a
+// marker under them, the candidates, and a count per rule; or the same as JSON.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/ferrolint-check/check_run.h"
+
+namespace ferro::check {
+
+struct FileReport {
+  std::string label;     // the file as the user named it ("-": standard input)
+  std::string encoding;  // as it was read
+  TextResult result;
+};
+
+// The rule identifier of a finding's display name (data/rules.tsv); a name two rules share is told apart by
+// what the finding offers. Empty when the name is no rule's.
+std::optional<int> ruleIdOf(const std::string& reason, const std::string& flagged,
+                            const std::vector<std::string>& candidates);
+
+// Where a finding lies in characters (code points): line and column from 1, and the flagged text.
+struct Placed {
+  int line = 0;
+  int column = 0;
+  std::string flagged;
+};
+Placed place(const std::string& text, const Finding& finding);
+
+// Columns a text takes on a terminal (wide and full-width characters two, combining marks none).
+std::size_t displayWidth(const std::string& utf8);
+
+// The listing of every file, closed by the count per rule (and the findings stored ignores suppressed, when
+// known). Warnings go to `warnings`, one line each.
+std::string formatListing(const std::vector<FileReport>& files, std::optional<std::size_t> suppressed,
+                          std::string& warnings);
+std::string formatJson(const std::vector<FileReport>& files, std::optional<std::size_t> suppressed);
+
+// Warnings of one file: lines too long to check, options the host did not know.
+std::vector<std::string> warningsOf(const FileReport& file);
+
+}  // namespace ferro::check

@@ -1,0 +1,133 @@
+// Reading texts in their encodings, and placing findings in characters.
+#include <gtest/gtest.h>
+
+#include "platform/codec.h"
+#include "tools/ferrolint-check/input_text.h"
+#include "tools/ferrolint-check/report.h"
+
+namespace {
+
+using ferro::check::decodeText;
+using ferro::check::InputText;
+using ferro::platform::Encoding;
+
+const std::string kText = "今日は、晴れ。\r\nＡＢＣ 𠮟る\n";
+
+std::string encoded(Encoding encoding) {
+  return ferro::platform::encode(ferro::platform::fromUtf8(kText), encoding).bytes;
+}
+
+TEST(Reading, EveryEncodingGivesTheSameText) {
+  struct Case {
+    std::string bytes;
+    const char* encoding;
+  };
+  const std::string sjisText = "今日は、晴れ。\n";
+  const Case cases[] = {
+      {kText, "UTF-8"},
+      {"\xEF\xBB\xBF" + kText, "UTF-8 with BOM"},
+      {"\xFF\xFE" + encoded(Encoding::utf16le), "UTF-16LE"},
+      {"\xFE\xFF" + encoded(Encoding::utf16be), "UTF-16BE"},
+      {encoded(Encoding::utf16le), "UTF-16LE"},  // no mark: told by its zero bytes
+  };
+  for (const Case& c : cases) {
+    InputText input;
+    std::string error;
+    ASSERT_TRUE(decodeText(c.bytes, input, error)) << c.encoding << ": " << error;
+    EXPECT_EQ(input.utf8, kText) << c.encoding;
+    EXPECT_EQ(input.encoding, c.encoding);
+  }
+  // Shift_JIS and EUC-JP (without the character outside JIS).
+  for (Encoding encoding : {Encoding::cp932, Encoding::eucJp}) {
+    InputText input;
+    std::string error;
+    const std::string bytes = ferro::platform::encode(ferro::platform::fromUtf8(sjisText), encoding).bytes;
+    ASSERT_TRUE(decodeText(bytes, input, error)) << error;
+    EXPECT_EQ(input.utf8, sjisText);
+    EXPECT_EQ(input.encoding, ferro::platform::encodingName(encoding));
+  }
+}
+
+TEST(Reading, WhatCannotBeReadSaysWhy) {
+  InputText input;
+  std::string error;
+  EXPECT_FALSE(decodeText("\xFF\xFF\xFF\x80", input, error));
+  EXPECT_NE(error.find("Shift_JIS"), std::string::npos) << error;
+  EXPECT_FALSE(decodeText("\xEF\xBB\xBF\xFF", input, error));
+  EXPECT_FALSE(decodeText(std::string("ab\0cd", 5), input, error));
+  EXPECT_NE(error.find("zero"), std::string::npos) << error;
+
+  EXPECT_FALSE(ferro::check::readText("/nonexistent/file.txt", input, error));
+  EXPECT_EQ(error, "no such file");
+  EXPECT_FALSE(ferro::check::readText("/", input, error));
+  EXPECT_EQ(error, "is a folder, not a file");
+}
+
+TEST(Placing, ColumnsCountCharactersNotUtf16Units) {
+  // 𠮟 is two UTF-16 units: る is unit 6 of line 2 but its sixth character.
+  ferro::check::Finding finding;
+  finding.line = finding.endLine = 1;
+  finding.startPos = 6;
+  finding.endPos = 6;
+  auto placed = ferro::check::place(kText, finding);
+  EXPECT_EQ(placed.line, 2);
+  EXPECT_EQ(placed.column, 6);
+  EXPECT_EQ(placed.flagged, "る");
+  finding.startPos = 4;  // a finding that ends on the first unit of 𠮟 still flags it whole
+  finding.endPos = 4;
+  placed = ferro::check::place(kText, finding);
+  EXPECT_EQ(placed.column, 5);
+  EXPECT_EQ(placed.flagged, "𠮟");
+
+  EXPECT_EQ(ferro::check::displayWidth("ＡＢＣ a𠮟る"), 6u + 1 + 1 + 2 + 2);
+}
+
+TEST(Placing, RuleIdentifiers) {
+  EXPECT_EQ(ferro::check::ruleIdOf("ら抜き表現", "見れる", {"見られる"}), 265);
+  EXPECT_EQ(ferro::check::ruleIdOf("常用漢字", "x", {}), 512);
+  EXPECT_EQ(ferro::check::ruleIdOf("字種［カタカナ］", "ｶﾀｶﾅ", {"カタカナ"}), 2050);
+  // One display name, two rules: the one that inserts a space and the one that deletes it.
+  EXPECT_EQ(ferro::check::ruleIdOf("約物（空白）", "a。", {"a。 "}), 2067);
+  EXPECT_EQ(ferro::check::ruleIdOf("約物（空白）", "a。 ", {"a。"}), 2068);
+  EXPECT_EQ(ferro::check::ruleIdOf("no such rule", "", {}), std::nullopt);
+}
+
+TEST(Listing, FlaggedWordsAreMarkedAndCountedPerRule) {
+  ferro::check::FileReport file;
+  file.label = "a.txt";
+  file.result.text = "前の行\nＡＢ見れる。\n";
+  ferro::check::Finding f;
+  f.line = f.endLine = 1;
+  f.startPos = 2;
+  f.endPos = 4;
+  f.reason = "ら抜き表現";
+  f.detail = "ら抜き表現です。";
+  f.candidates = {"見られる"};
+  file.result.findings = {f, f};
+  file.result.findings[1].reason = "別の規則";
+  file.result.longLines = {{0, 12000}};
+  std::string warnings;
+  const std::string listing = ferro::check::formatListing({file}, 2, warnings);
+  EXPECT_EQ(listing,
+            "a.txt:2:3: ら抜き表現: ら抜き表現です。\n"
+            "  2 | ＡＢ見れる。\n"
+            "    |     ^^^^^^\n"
+            "    candidates: 見られる\n"
+            "a.txt:2:3: 別の規則: ら抜き表現です。\n"
+            "  2 | ＡＢ見れる。\n"
+            "    |     ^^^^^^\n"
+            "    candidates: 見られる\n"
+            "2 findings: ら抜き表現 1, 別の規則 1; 2 findings not shown because you ignored them earlier "
+            "(./ferrolint ignores list)\n");
+  // A finding past the end of its line (on the line end) is marked after the line.
+  file.result.findings.resize(1);
+  file.result.findings[0].startPos = file.result.findings[0].endPos = 9;
+  EXPECT_NE(ferro::check::formatListing({file}, std::nullopt, warnings).find("a.txt:2:7: "), std::string::npos);
+  warnings.clear();
+  ferro::check::formatListing({file}, std::nullopt, warnings);
+  EXPECT_EQ(warnings,
+            "a.txt:1: warning: the line is 12000 UTF-16 units long, over the 10000 the analyser takes; it was not "
+            "checked\n");
+}
+
+}  // namespace

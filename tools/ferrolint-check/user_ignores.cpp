@@ -1,0 +1,214 @@
+#include "tools/ferrolint-check/user_ignores.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/com/interfaces.h"
+#include "engine/foundation/engine_files.h"
+#include "host/ignore_records.h"
+#include "platform/codec.h"
+#include "platform/com/bstr.h"
+#include "platform/com/error_info.h"
+#include "platform/com/hresult.h"
+#include "platform/com/server.h"
+#include "platform/system.h"
+
+namespace ferro::check {
+
+namespace fs = std::filesystem;
+using namespace ferro::platform::com;
+using zmprf::com::IZmIgnoreKey5T;
+using zmprf::com::IZmIgnoreKeys5T;
+using zmprf::com::IZmProofread5T3;
+using zmprf::com::IZmUserDicUtil5T2;
+
+namespace {
+
+constexpr std::u16string_view kProofreadProgId = u"ZmProofReadCore5T.Proofread.3";
+constexpr std::u16string_view kSystemDictionary = u"校正用システム辞書";
+constexpr std::u16string_view kUserDictionary = u"校正用ユーザー辞書";
+
+std::string describe(HRESULT hr) {
+  std::string text;
+  ComPtr<IErrorInfo> info;
+  if (getErrorInfo(info.put()) == S_OK && info) {
+    Bstr description;
+    if (succeeded(info->GetDescription(description.put()))) text = platform::toUtf8(description.str());
+  }
+  char code[32];
+  std::snprintf(code, sizeof code, "0x%08x", static_cast<unsigned>(hr));
+  return text.empty() ? std::string("error ") + code : text + " (" + code + ")";
+}
+
+}  // namespace
+
+struct UserIgnores::State {
+  ComPtr<IZmProofread5T3> proofread;
+  ComPtr<IZmUserDicUtil5T2> utility;
+  fs::path dictionary;
+  bool created = false;
+  bool attached = false;
+
+  std::u16string defaultPath(std::u16string_view id) {
+    Bstr path;
+    if (succeeded(proofread->GetDefaultDicPath(Bstr(id).get(), path.put()))) return path.str();
+    setErrorInfo(nullptr);
+    std::u16string own;
+    const std::u16string key(id);
+    return zmprf::GetDefaultDicPathByID(key.c_str(), &own) == zmprf::kHrOk ? own : std::u16string();
+  }
+};
+
+UserIgnores::UserIgnores() : m_state(new State) {}
+UserIgnores::~UserIgnores() { delete m_state; }
+
+bool UserIgnores::open(bool needDictionary, std::string& error) {
+  State& s = *m_state;
+  if (!s.created) {
+    Clsid clsid;
+    HRESULT hr = clsidFromProgId(kProofreadProgId, &clsid);
+    if (succeeded(hr)) hr = coCreateInstance(clsid, nullptr, IZmProofread5T3::iid, s.proofread.putVoid());
+    if (failed(hr) || !s.proofread) {
+      error = "the proofreading engine is not registered or cannot be created (" + describe(hr) +
+              "); register it with ferrolint-register liborvika.so";
+      return false;
+    }
+    std::error_code ignored;
+    const fs::path server = registeredServerPath(clsid);
+    if (!server.empty()) zmprf::setEngineModuleFolder(fs::weakly_canonical(server, ignored).parent_path());
+    s.dictionary = platform::toUtf8(s.defaultPath(kUserDictionary));
+    if (s.dictionary.empty()) {
+      error = "the engine names no user dictionary (no data folder: is HOME or XDG_DATA_HOME set?)";
+      return false;
+    }
+    s.created = true;
+  }
+  if (!needDictionary || s.attached) return true;
+  const std::u16string system = s.defaultPath(kSystemDictionary);
+  HRESULT hr = system.empty() ? E_FAIL : s.proofread->SetDicPath(Bstr(kSystemDictionary).get(), Bstr(system).get());
+  if (succeeded(hr)) {
+    hr = s.proofread->SetDicPath(Bstr(kUserDictionary).get(), Bstr(platform::fromUtf8(s.dictionary.string())).get());
+  }
+  ComPtr<IUnknown> unknown;
+  if (succeeded(hr)) hr = s.proofread->get_UserDicUtil(unknown.put());
+  if (succeeded(hr)) s.utility = unknown.as<IZmUserDicUtil5T2>();
+  if (failed(hr) || !s.utility) {
+    error = s.dictionary.string() + ": the user dictionary cannot be opened: " + describe(failed(hr) ? hr : E_NOINTERFACE);
+    return false;
+  }
+  s.attached = true;
+  return true;
+}
+
+fs::path UserIgnores::dictionaryPath(std::string& error) {
+  return open(false, error) ? m_state->dictionary : fs::path();
+}
+
+bool UserIgnores::list(std::vector<StoredIgnore>& ignores, std::string& error) {
+  ignores.clear();
+  if (!open(false, error)) return false;
+  if (!platform::isRegularFile(m_state->dictionary.string())) return true;
+  if (!open(true, error)) return false;
+  ComPtr<IUnknown> unknown;
+  HRESULT hr = m_state->utility->GetIgnoreKeys(0, unknown.put());
+  ComPtr<IZmIgnoreKeys5T> keys = succeeded(hr) && unknown ? unknown.as<IZmIgnoreKeys5T>() : ComPtr<IZmIgnoreKeys5T>();
+  std::int32_t count = 0;
+  if (succeeded(hr) && keys) hr = keys->get_Count(&count);
+  if (failed(hr) || !keys) {
+    error = m_state->dictionary.string() + ": the ignores cannot be listed: " + describe(failed(hr) ? hr : E_NOINTERFACE);
+    return false;
+  }
+  for (std::int32_t i = 0; i < count; ++i) {
+    ComPtr<IUnknown> item;
+    ComPtr<IZmIgnoreKey5T> key;
+    Bstr function, text;
+    if (succeeded(hr = keys->get_Item(i, item.put()))) key = item.as<IZmIgnoreKey5T>();
+    if (succeeded(hr) && key) hr = key->get_FunctionName(function.put());
+    if (succeeded(hr) && key) hr = key->get_TextKey(text.put());
+    if (failed(hr) || !key) {
+      error = m_state->dictionary.string() + ": an ignore cannot be read: " + describe(failed(hr) ? hr : E_NOINTERFACE);
+      return false;
+    }
+    ignores.push_back({host::ignoreId(text.str(), function.str()), platform::toUtf8(function.str()),
+                       platform::toUtf8(text.str())});
+  }
+  return true;
+}
+
+bool UserIgnores::remove(std::uint32_t id, std::size_t& removed, std::string& error) {
+  removed = 0;
+  std::vector<StoredIgnore> ignores;
+  if (!list(ignores, error)) return false;
+  // Deleting changes the collection: look the key up afresh each time.
+  for (bool again = true; again;) {
+    again = false;
+    ComPtr<IUnknown> unknown;
+    HRESULT hr = m_state->utility->GetIgnoreKeys(0, unknown.put());
+    ComPtr<IZmIgnoreKeys5T> keys = succeeded(hr) && unknown ? unknown.as<IZmIgnoreKeys5T>() : ComPtr<IZmIgnoreKeys5T>();
+    std::int32_t count = 0;
+    if (keys) hr = keys->get_Count(&count);
+    for (std::int32_t i = 0; keys && succeeded(hr) && i < count; ++i) {
+      ComPtr<IUnknown> item;
+      if (failed(hr = keys->get_Item(i, item.put()))) break;
+      ComPtr<IZmIgnoreKey5T> key = item.as<IZmIgnoreKey5T>();
+      Bstr function, text;
+      if (!key || failed(key->get_FunctionName(function.put())) || failed(key->get_TextKey(text.put()))) continue;
+      if (host::ignoreId(text.str(), function.str()) != id) continue;
+      if (failed(hr = m_state->utility->DeleteIgnoreKey(item.get()))) break;
+      ++removed;
+      again = true;
+      break;
+    }
+    if (failed(hr) || !keys) {
+      error = m_state->dictionary.string() + ": the ignore cannot be removed: " + describe(failed(hr) ? hr : E_NOINTERFACE);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool UserIgnores::clear(std::size_t& removed, std::string& error) {
+  std::vector<StoredIgnore> ignores;
+  if (!list(ignores, error)) return false;
+  removed = ignores.size();
+  if (ignores.empty()) return true;
+  const HRESULT hr = m_state->utility->ClearIgnoreKeys(0);
+  if (failed(hr)) {
+    error = m_state->dictionary.string() + ": the ignores cannot be cleared: " + describe(hr);
+    return false;
+  }
+  return true;
+}
+
+bool UserIgnores::copyWithoutIgnores(const fs::path& scratch, std::string& error) {
+  if (!open(true, error)) return false;
+  State& st = *m_state;
+  const fs::path data = platform::appDataDirectory(false);
+  std::error_code ec;
+  const fs::path relative = fs::relative(st.dictionary, data, ec);
+  if (ec || relative.empty() || *relative.begin() == "..") {
+    error = st.dictionary.string() + " is not under the data folder " + data.string();
+    return false;
+  }
+  const fs::path copy = scratch / relative;
+  fs::create_directories(copy.parent_path(), ec);
+  for (fs::directory_iterator it(st.dictionary.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->is_regular_file()) fs::copy_file(it->path(), copy.parent_path() / it->path().filename(), ec);
+    if (ec) break;
+  }
+  if (ec) {
+    error = "cannot copy " + st.dictionary.parent_path().string() + ": " + ec.message();
+    return false;
+  }
+  // The copy's ignores are cleared through this engine; the user's dictionary is attached again when needed.
+  st.attached = false;
+  HRESULT hr = st.proofread->SetDicPath(Bstr(kUserDictionary).get(), Bstr(platform::fromUtf8(copy.string())).get());
+  if (succeeded(hr)) hr = st.utility->ClearIgnoreKeys(0);
+  if (failed(hr)) {
+    error = copy.string() + ": the copy's ignores cannot be cleared: " + describe(hr);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace ferro::check

@@ -1,0 +1,44 @@
+// The ignore keys stored in the user's proofreading dictionary, through the engine's user-dictionary utility
+// (the engine is found by its registration, as the checking service finds it).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace ferro::check {
+
+struct StoredIgnore {
+  std::uint32_t id = 0;  // the finding's ignore key as the host answers it (and as a check's --json shows it)
+  std::string rule;      // the rule's function name
+  std::string text;      // the text the key silences
+};
+
+class UserIgnores {
+ public:
+  UserIgnores();
+  ~UserIgnores();
+  UserIgnores(const UserIgnores&) = delete;
+  UserIgnores& operator=(const UserIgnores&) = delete;
+
+  // The user dictionary (it need not exist). Empty with `error` when the engine cannot be created.
+  std::filesystem::path dictionaryPath(std::string& error);
+
+  // False with `error` when the engine or the dictionary fails. No dictionary: an empty list.
+  bool list(std::vector<StoredIgnore>& ignores, std::string& error);
+  // Removes every key with this id; `removed` counts them (0: none had it).
+  bool remove(std::uint32_t id, std::size_t& removed, std::string& error);
+  bool clear(std::size_t& removed, std::string& error);
+
+  // Copies the folder of the user dictionary to the same place under `scratch` and clears the copy's ignores:
+  // a host run with XDG_DATA_HOME=`scratch` checks as if no finding had been ignored.
+  bool copyWithoutIgnores(const std::filesystem::path& scratch, std::string& error);
+
+ private:
+  struct State;
+  bool open(bool needDictionary, std::string& error);
+  State* m_state;
+};
+
+}  // namespace ferro::check
