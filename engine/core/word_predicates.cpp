@@ -407,4 +407,28 @@ bool isWordAttrMatchC(PhraseIterator& phrase) {
     return true;
 }
 
+bool isFollowedByPotential(const MorphemeIterator& at) {
+    MorphemeIterator it = at;
+    if (!it.forward(1)) return false;
+    if ((*it).posCode() == 0 && !it.forward(1)) return false;
+    const uint32_t code = (*it).posCode();
+    return code >= pos::kAuxReruFirst && code <= pos::kAuxReruLast;
+}
+
+bool isDroppedRaPotential(const MorphemeIterator& at) {
+    if (!at.isValid()) return false;
+    const Morpheme& m = *at;
+    const uint32_t code = m.posCode();
+    bool form = false;
+    if (m.testClass(kClassBase, 0x6000) && m.testClass(kClassConjugationType, 0xC000)) {
+        form = m.testClass(kClassConjugationType, 0x4000);  // one-step
+    } else if ((code >= pos::kAuxSaseruFirst && code <= pos::kAuxSaseruLast) ||
+               (code >= pos::kAuxSeruFirst && code <= pos::kAuxSeruLast && m.text() != u"さ")) {
+        form = true;
+    } else {
+        form = m.testClass(kClassBase, 0x1004) && m.testClass(kClassConjugationType, 0x200);  // irregular
+    }
+    return form && isFollowedByPotential(at);
+}
+
 }  // namespace zmprf

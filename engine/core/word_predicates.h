@@ -69,6 +69,11 @@ MorphemeIterator seekMorpheme(const MorphemeIterator& start, uint32_t n);
 std::u16string matchProperNounReading(MorphemeIterator it);
 bool isNegationWord(const MorphemeIterator& it);
 bool walkClauseMorphemes(const PhraseIterator& phrase);
+// Whether the potential auxiliary れる (336-341) follows the morpheme, over at most one empty-coded morpheme.
+bool isFollowedByPotential(const MorphemeIterator& at);
+// Whether the morpheme starts a potential form without its ら (見れる, 来れる, させれる): a one-step verb stem,
+// a せる or させる auxiliary or the irregular ending, followed by the potential れる.
+bool isDroppedRaPotential(const MorphemeIterator& at);
 bool isSingleKanjiNounPair(const MorphemeIterator& it, MorphemeIterator& end);
 // Walks from it (forward or backward, across phrases) over nouns and the like; it moves to the last one
 // accepted. True when that lies in another phrase than the start.

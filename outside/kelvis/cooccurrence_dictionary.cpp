@@ -59,6 +59,34 @@ void putU32(std::string& out, uint32_t v) {
     putU16(out, v >> 16);
 }
 
+// A count of the part-1 lists: one byte below 0x80, else two.
+bool readCount(std::string_view part, std::size_t& pos, std::size_t& count) {
+    if (pos >= part.size()) return false;
+    const uint8_t b = static_cast<uint8_t>(part[pos++]);
+    if (b < 0x80) {
+        count = b;
+        return true;
+    }
+    if (pos >= part.size()) return false;
+    count = (b & 0x7Fu) + 128u * static_cast<uint8_t>(part[pos++]);
+    return true;
+}
+
+// A direct-example list of part 2: a count byte, then items of reading length + word length + 10 bytes.
+bool walkExamples(std::string_view part, std::size_t& pos) {
+    if (pos >= part.size()) return false;
+    const std::size_t count = static_cast<uint8_t>(part[pos++]);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (part.size() - pos < 3) return false;
+        const std::size_t reading = static_cast<uint8_t>(part[pos + 1]);
+        if (part.size() - pos < reading + 3) return false;
+        const std::size_t word = static_cast<uint8_t>(part[pos + 2 + reading]);
+        if (part.size() - pos < reading + word + 10) return false;
+        pos += reading + word + 10;
+    }
+    return true;
+}
+
 bool readEntry(Reader& reader, DictionaryEntry& entry) {
     uint8_t wordLength = 0;
     if (!reader.u32(entry.identifier) || !reader.u8(wordLength)) return false;
@@ -75,10 +103,50 @@ bool readEntry(Reader& reader, DictionaryEntry& entry) {
     uint16_t length = 0;
     if (!reader.u16(length) || length > kMaxPartBytes || !reader.take(length, entry.part1)) return false;
     if (!reader.u16(length) || length > kMaxPartBytes || !reader.take(length, entry.part2)) return false;
-    return true;
+    return entryPartsSound(entry);
 }
 
 }  // namespace
+
+bool entryPartsSound(const DictionaryEntry& entry) {
+    // Part 1: the directory (low byte first) and its fields in directory order: keys of two bytes, lists of
+    // a count and items of the list's size, the synonym ids (two bytes each), the rest.
+    static constexpr struct {
+        uint16_t bit;
+        int size;  // 0 a key; -1 the rest
+    } kFields[] = {{0x80, 0},   {0x40, 3},   {0x20, 0},   {0x10, 3},   {0x08, 0},  {0x04, 8},
+                   {0x02, 0},   {0x01, 8},   {0x8000, 0}, {0x4000, 5}, {0x2000, 8}, {0x1000, 5},
+                   {0x800, 0},  {0x400, 8},  {0x200, 2},  {0x100, -1}};
+    const std::string_view part1 = entry.part1;
+    if (!part1.empty()) {
+        if (part1.size() < 2) return false;
+        const uint16_t directory =
+            static_cast<uint16_t>(static_cast<uint8_t>(part1[0]) | static_cast<uint8_t>(part1[1]) << 8);
+        std::size_t pos = 2;
+        for (const auto& field : kFields) {
+            if ((directory & field.bit) == 0) continue;
+            if (field.size < 0) {
+                pos = part1.size();
+            } else if (field.size == 0) {
+                if (part1.size() - pos < 2) return false;
+                pos += 2;
+            } else {
+                std::size_t count = 0;
+                if (!readCount(part1, pos, count)) return false;
+                if (count > (part1.size() - pos) / static_cast<std::size_t>(field.size)) return false;
+                pos += count * static_cast<std::size_t>(field.size);
+            }
+        }
+    }
+    // Part 2: a flag byte, list 2a (0x80) and list 2b (0x40), then the class codes (two bytes each).
+    const std::string_view part2 = entry.part2;
+    if (part2.empty()) return true;
+    std::size_t pos = 1;
+    const uint8_t flags = static_cast<uint8_t>(part2[0]);
+    if ((flags & 0x80) != 0 && !walkExamples(part2, pos)) return false;
+    if ((flags & 0x40) != 0 && !walkExamples(part2, pos)) return false;
+    return (part2.size() - pos) % 2 == 0;
+}
 
 uint32_t dictionaryChecksum(std::string_view bytes) {
     uint32_t hash = 2166136261u;
@@ -156,6 +224,7 @@ std::string buildDictionary(std::vector<DictionaryKey> keys, uint32_t kind, uint
             if (entry.part1.size() > kMaxPartBytes || entry.part2.size() > kMaxPartBytes) {
                 throw std::invalid_argument("part length of an entry of " + key.key);
             }
+            if (!entryPartsSound(entry)) throw std::invalid_argument("the parts of an entry of " + key.key);
             putU32(body, entry.identifier);
             body.push_back(static_cast<char>(entry.word.size()));
             for (char16_t c : entry.word) putU16(body, c);

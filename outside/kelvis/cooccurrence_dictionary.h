@@ -63,6 +63,10 @@ private:
     std::vector<DictionaryKey> keys_;
 };
 
+// Whether the entry's two parts are laid out as the format says (every field, list and item inside its
+// part); the reader refuses a dictionary with an entry that is not.
+bool entryPartsSound(const DictionaryEntry& entry);
+
 // The FNV-1a digest the header keeps over the bytes after it.
 uint32_t dictionaryChecksum(std::string_view bytes);
 

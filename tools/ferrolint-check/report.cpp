@@ -191,9 +191,10 @@ Placed placeIn(const std::vector<std::string>& lines, const Finding& finding) {
   std::size_t start = std::min<std::size_t>(static_cast<std::size_t>(std::max(finding.startPos, 0)), line.size());
   std::size_t end = line.size();
   if (finding.endLine == finding.line && finding.endPos >= finding.startPos) {
-    end = std::min<std::size_t>(static_cast<std::size_t>(finding.endPos) + 1, line.size());
-    if (end < line.size() && line[end - 1] >= 0xD800 && line[end - 1] < 0xDC00) ++end;
+    end = std::min<std::size_t>(static_cast<std::size_t>(std::max(finding.endPos, -1) + 1), line.size());
+    if (end > 0 && end < line.size() && line[end - 1] >= 0xD800 && line[end - 1] < 0xDC00) ++end;
   }
+  end = std::max(end, start);
   placed.flagged = platform::toUtf8(line.substr(start, end - start));
   return placed;
 }

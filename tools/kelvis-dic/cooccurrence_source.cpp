@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "outside/kelvis/kelvis.h"
+#include "tools/kelvis-dic/entry_fields.h"
 #include "platform/codec.h"
 #include "platform/fs.h"
 #include "platform/string_map.h"
@@ -16,9 +17,15 @@ namespace ferro::tools::kelvisdic {
 namespace {
 
 using ferro::platform::fromUtf8;
+using ferro::platform::toUtf8;
 
 const char* const kColumns[] = {"first",  "first_reading",  "first_class", "particle",
-                                "second", "second_reading", "second_class"};
+                                "second", "second_reading", "second_class", "relation"};
+const char* const kCategoryColumns[] = {"word", "reading", "class", "groups", "fields"};
+constexpr uint32_t kPending = 0x10000;      // the relation counts in the strict mode too
+constexpr uint32_t kModifier = 0x40000;     // the earlier word modifies the later (強い意志)
+constexpr uint32_t kSideBySide = 0x80000;   // two nouns with nothing between them (人事異動)
+constexpr uint32_t kTopics = 0x400000 | 0x200000;  // は and も standing for が or を
 
 bool parseClass(const std::string& text, WordClass& out) {
     static const std::map<std::string, WordClass> classes = {{"n", WordClass::noun},
@@ -105,18 +112,12 @@ uint8_t codeOf(const SourceWord& word) {
     return 1;
 }
 
-struct PendingEntry {
-    std::u16string stem;
-    std::array<uint8_t, 19> features{};
-    std::vector<std::string> items;
-};
-
 // One direct-example item naming `other`: lead, reading (key bytes), word (UTF-16BE), code, side-1 and side-2
 // values (three bytes each, the value's top three bytes).
-std::string itemFor(const std::string& otherKey, const std::u16string& otherStem, uint8_t code, uint32_t side1,
-                    uint32_t side2) {
+std::string itemFor(uint8_t lead, const std::string& otherKey, const std::u16string& otherStem, uint8_t code,
+                    uint32_t side1, uint32_t side2) {
     std::string item;
-    item.push_back(0);
+    item.push_back(static_cast<char>(lead));
     item.push_back(static_cast<char>(otherKey.size()));
     item += otherKey;
     item.push_back(static_cast<char>(otherStem.size() * 2));
@@ -132,6 +133,34 @@ std::string itemFor(const std::string& otherKey, const std::u16string& otherStem
     }
     return item;
 }
+
+// Reads the rows of a tab-separated source: "#" lines and empty lines are passed over; each row goes to
+// onRow(fields, isHeader, fail), where fail(what) records "file:line: what" and answers false.
+template <class OnRow>
+bool readRows(std::istream& in, const std::string& fileName, std::string& error, OnRow onRow) {
+    std::string line;
+    std::size_t number = 0;
+    bool header = false;
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        const auto fail = [&](const std::string& what) {
+            error = fileName + ":" + std::to_string(number) + ": " + what;
+            return false;
+        };
+        if (!onRow(splitTabs(line), !header, fail)) return false;
+        header = true;
+    }
+    if (!header) {
+        error = fileName + ": no header";
+        return false;
+    }
+    return true;
+}
+
+bool isNoun(const SourceWord& w) { return w.wordClass == WordClass::noun || w.wordClass == WordClass::suruNoun; }
+bool isPredicate(const SourceWord& w) { return !isNoun(w); }
 
 }  // namespace
 
@@ -175,38 +204,30 @@ bool stemOf(const SourceWord& word, std::u16string& stem, std::string& key) {
 
 uint32_t conditionValue(const Example& example) {
     static const std::map<std::u16string, uint32_t> particles = {
-        {u"が", 0x80000000u}, {u"を", 0x40000000u}, {u"に", 0x20000000u},   {u"へ", 0x10000000u},
-        {u"と", 0x08000000u}, {u"で", 0x04000000u}, {u"より", 0x02000000u}, {u"から", 0x01000000u},
-        {u"の", 0x00800000u}, {u"は", 0x00400000u}, {u"も", 0x00200000u},   {u"まで", 0x00100000u}};
+        {u"が", 0x80000000u | kTopics}, {u"を", 0x40000000u | kTopics}, {u"に", 0x20000000u},
+        {u"へ", 0x10000000u},          {u"と", 0x08000000u},          {u"で", 0x04000000u},
+        {u"より", 0x02000000u},        {u"から", 0x01000000u},        {u"の", 0x00800000u},
+        {u"は", 0x00400000u},          {u"も", 0x00200000u},          {u"まで", 0x00100000u}};
     auto it = particles.find(example.particle);
-    if (it != particles.end()) return it->second;
-    if (example.particle.empty() && example.first.wordClass == WordClass::noun) return 0x80000;
-    return 0x800;  // な, or a verb or adjective before its word
+    if (it != particles.end()) return it->second | kPending;
+    if (example.particle.empty() && isNoun(example.first) && isNoun(example.second)) return kSideBySide | kPending;
+    return kModifier | kPending;  // な, or a verb or adjective before its word
 }
 
 bool readExamples(std::istream& in, const std::string& fileName, std::vector<Example>& examples, std::string& error) {
-    std::string line;
-    std::size_t number = 0;
-    bool header = false;
-    while (std::getline(in, line)) {
-        ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line[0] == '#') continue;
-        const auto fields = splitTabs(line);
-        auto fail = [&](const std::string& what) {
-            error = fileName + ":" + std::to_string(number) + ": " + what;
-            return false;
-        };
-        if (!header) {
-            if (fields.size() != 7 || !std::equal(fields.begin(), fields.end(), std::begin(kColumns))) {
+    std::size_t columns = 0;
+    return readRows(in, fileName, error, [&](const std::vector<std::string>& fields, bool isHeader, const auto& fail) {
+        if (isHeader) {
+            if ((fields.size() != 7 && fields.size() != 8) ||
+                !std::equal(fields.begin(), fields.end(), std::begin(kColumns))) {
                 return fail(
                     "the header must name the columns first, first_reading, first_class, particle, second, "
-                    "second_reading, second_class");
+                    "second_reading, second_class (and relation)");
             }
-            header = true;
-            continue;
+            columns = fields.size();
+            return true;
         }
-        if (fields.size() != 7) return fail("7 columns expected");
+        if (fields.size() != columns) return fail(std::to_string(columns) + " columns expected");
         Example example;
         example.first = {fromUtf8(fields[0]), fromUtf8(fields[1]), WordClass::noun};
         example.second = {fromUtf8(fields[4]), fromUtf8(fields[5]), WordClass::noun};
@@ -217,45 +238,229 @@ bool readExamples(std::istream& in, const std::string& fileName, std::vector<Exa
             return fail("readings are written in katakana");
         }
         example.particle = fields[3] == "-" ? std::u16string() : fromUtf8(fields[3]);
+        if (columns == 8 && !fields[7].empty() && fields[7] != "-") {
+            static const std::string kinds[] = {"1", "2", "3", "4", "5", "6", "7", "8", "10"};
+            if (std::find(std::begin(kinds), std::end(kinds), fields[7]) == std::end(kinds)) {
+                return fail("relation must be 1-8, 10 or empty");
+            }
+            example.relation = std::stoi(fields[7]);
+        }
         std::u16string stem;
         std::string key;
         if (!stemOf(example.first, stem, key) || !stemOf(example.second, stem, key)) {
             return fail("a word does not end as its class needs, or its key is too long");
         }
         examples.push_back(std::move(example));
-    }
-    if (!header) {
-        error = fileName + ": no header";
-        return false;
-    }
-    return true;
+        return true;
+    });
 }
 
-std::vector<kelvis::DictionaryKey> buildKeys(const std::vector<Example>& examples, std::vector<std::string>& warnings) {
-    // key -> stem -> entry, in first-seen order of the stems. A deque, so that the entry of an example's first word
-    // stays where it is when the second word's entry is added under the same key.
+bool readCategories(std::istream& in, const std::string& fileName, std::vector<CategoryWord>& categories,
+                    std::string& error) {
+    return readRows(in, fileName, error, [&](const std::vector<std::string>& fields, bool isHeader, const auto& fail) {
+        if (isHeader) {
+            if (fields.size() != 5 || !std::equal(fields.begin(), fields.end(), std::begin(kCategoryColumns))) {
+                return fail("the header must name the columns word, reading, class, groups, fields");
+            }
+            return true;
+        }
+        if (fields.size() != 5) return fail("5 columns expected");
+        CategoryWord entry;
+        entry.word = {fromUtf8(fields[0]), fromUtf8(fields[1]), WordClass::noun};
+        if (!parseClass(fields[2], entry.word.wordClass)) return fail("unknown word class (n, vs, v1, v5 or a)");
+        if (!isKatakana(entry.word.reading)) return fail("readings are written in katakana");
+        std::u16string stem;
+        std::string key;
+        if (!stemOf(entry.word, stem, key)) return fail("the word does not end as its class needs");
+        std::stringstream groups(fields[3] == "-" ? std::string() : fields[3]);
+        for (std::string group; std::getline(groups, group, ',');) {
+            if (group.empty() || group.find_first_not_of("0123456789") != std::string::npos || group.size() > 5 ||
+                std::stoul(group) == 0 || std::stoul(group) > 0xFFFF) {
+                return fail("a group is a number from 1 to 65535");
+            }
+            entry.groups.push_back(static_cast<uint16_t>(std::stoul(group)));
+        }
+        if (fields[4] != "-") {
+            std::stringstream list(fields[4]);
+            for (std::string field; std::getline(list, field, ',');) {
+                if (!field.empty()) entry.fields.push_back(field);
+            }
+        }
+        if (entry.groups.empty() && entry.fields.empty()) return fail("a word needs a group or a field");
+        categories.push_back(std::move(entry));
+        return true;
+    });
+}
+
+namespace {
+
+struct PendingEntry {
+    std::u16string stem;
+    std::array<uint8_t, 19> features{};
+    EntryFields fields;
+    uint16_t category = 0;  // the word's first group: its category key
+};
+
+void addOnce(std::vector<std::string>& list, const std::string& item) {
+    if (std::find(list.begin(), list.end(), item) == list.end()) list.push_back(item);
+}
+
+// Field names as class codes: 0x2001, 0x2002 … in the order of their names.
+std::map<std::string, uint16_t> classCodesOf(const std::vector<CategoryWord>& categories) {
+    std::map<std::string, uint16_t> codes;
+    for (const CategoryWord& c : categories) {
+        for (const std::string& field : c.fields) codes.emplace(field, 0);
+    }
+    uint16_t next = 0x2001;
+    for (auto& [name, code] : codes) code = next++;
+    return codes;
+}
+
+}  // namespace
+
+bool buildKeys(const std::vector<Example>& examples, const std::vector<CategoryWord>& categories,
+               std::vector<kelvis::DictionaryKey>& keys, std::vector<std::string>& warnings, std::string& error) {
+    // key -> stem -> entry, in first-seen order of the stems. A deque, so that the entry of an example's first
+    // word stays where it is when the second word's entry is added under the same key.
     std::map<std::string, std::deque<PendingEntry>> pending;
+    std::map<std::u16string, const CategoryWord*> byWord;
+    for (const CategoryWord& c : categories) byWord.emplace(c.word.word, &c);
+    const std::map<std::string, uint16_t> classCodes = classCodesOf(categories);
     auto entryFor = [&](const SourceWord& word, std::string& key, std::u16string& stem) -> PendingEntry& {
         stemOf(word, stem, key);
         auto& entries = pending[key];
+        // A noun and a verb of one stem (勧め, 勧める) are two entries: the clause's class picks one.
+        const std::array<uint8_t, 19> features = featuresOf(word);
         for (auto& e : entries) {
-            if (e.stem == stem) return e;
+            if (e.stem == stem && (e.features[15] != 0) == (features[15] != 0)) return e;
         }
-        entries.push_back({stem, featuresOf(word), {}});
+        PendingEntry entry{stem, features, {}, 0};
+        auto c = byWord.find(word.word);
+        if (c != byWord.end()) {
+            entry.fields.synonyms = c->second->groups;
+            if (!c->second->groups.empty()) {
+                // The group is the word's key in every field, so that a relation with one word of the group
+                // holds for the others; a second group is key 1.
+                entry.category = c->second->groups.front();
+                entry.fields.keys.fill(entry.category);
+                entry.fields.keys[1] = c->second->groups.size() > 1 ? c->second->groups[1] : 0;
+            }
+            for (const std::string& field : c->second->fields) entry.fields.classCodes.push_back(classCodes.at(field));
+        }
+        entries.push_back(entry);
         return entries.back();
     };
+    // Every word of a category becomes an entry of its own, so that a relation with one word of a group
+    // covers the others.
+    for (const CategoryWord& c : categories) {
+        std::string key;
+        std::u16string stem;
+        entryFor(c.word, key, stem);
+    }
+    uint16_t ownKey = 0xF001;  // keys of words without a group (above the groups' numbers)
+    const std::map<std::u16string, bool> caseParticles = {
+        {u"が", true}, {u"を", true}, {u"に", true}, {u"へ", true}, {u"と", true}, {u"で", true},
+        {u"から", true}, {u"より", true}, {u"まで", true}, {u"は", true}, {u"も", true}};
     for (const Example& example : examples) {
         std::string firstKey, secondKey;
         std::u16string firstStem, secondStem;
-        PendingEntry& first = entryFor(example.first, firstKey, firstStem);
-        PendingEntry& second = entryFor(example.second, secondKey, secondStem);
+        PendingEntry& a = entryFor(example.first, firstKey, firstStem);
+        PendingEntry& b = entryFor(example.second, secondKey, secondStem);
         const uint32_t value = conditionValue(example);
-        std::string a = itemFor(secondKey, secondStem, codeOf(example.second), value, 0);
-        std::string b = itemFor(firstKey, firstStem, codeOf(example.first), 0, value);
-        if (std::find(first.items.begin(), first.items.end(), a) == first.items.end()) first.items.push_back(a);
-        if (std::find(second.items.begin(), second.items.end(), b) == second.items.end()) second.items.push_back(b);
+        const SourceWord& wa = example.first;
+        const SourceWord& wb = example.second;
+        const bool caseParticle = caseParticles.count(example.particle) != 0;
+        const bool no = example.particle == u"の";
+        const bool side = example.particle.empty();
+        const bool na = example.particle == u"な";
+        // A な-adjective stem takes the feature of a nominal with a predicate use, as its clause does.
+        if (na && isNoun(wa)) a.features[14] |= 0x02;
+        // The kind the words allow, by what stands between them and which of them has a category.
+        int kind = 0;
+        if ((no || side) && isNoun(wa) && isNoun(wb) && (a.category != 0 || b.category != 0)) {
+            kind = 3;
+        } else if (caseParticle && isNoun(wa) && a.category != 0) {
+            // A predicate after the noun is also tested on its own ending; a noun is not.
+            kind = wb.wordClass == WordClass::noun ? 5 : 6;
+        } else if (caseParticle && isNoun(wa) && b.category != 0) {
+            kind = wb.wordClass == WordClass::suruNoun ? 5 : isPredicate(wb) ? 4 : 0;
+        } else if ((side || na) && isPredicate(wa) && isNoun(wb) && (b.category != 0 || a.category != 0)) {
+            kind = 5;
+        } else if (na && isNoun(wa) && isNoun(wb)) {
+            // What follows a plain noun's clause is only read as a pattern: a な-word without a group gets
+            // a key of its own for it.
+            if (a.category == 0) a.fields.keys[5] = a.fields.keys[5] != 0 ? a.fields.keys[5] : ownKey++;
+            kind = 10;
+        }
+        const int asked = example.relation;
+        if (asked == 7 || asked == 8) {
+            if (a.fields.classCodes.empty() || !caseParticle || (asked == 8 && !isPredicate(wb))) {
+                error = "relation " + std::to_string(asked) + " of " + toUtf8(wa.word) + "-" + toUtf8(wb.word) +
+                        ": the first word needs a field and a case particle must link the words";
+                return false;
+            }
+            for (uint16_t code : a.fields.classCodes) {
+                if (asked == 7)
+                    addOnce(b.fields.items[5], twoValueItem(code, 0, value));
+                else
+                    addOnce(b.fields.items[6], valueItem(code, value));
+            }
+            continue;
+        }
+        if (asked >= 3 && asked != kind) {
+            error = "relation " + std::to_string(asked) + " of " + toUtf8(wa.word) + "-" + toUtf8(wb.word) +
+                    ": the words can carry " + (kind == 0 ? std::string("no category relation") : "relation " +
+                    std::to_string(kind));
+            return false;
+        }
+        if (asked == 1 || asked == 2) kind = 0;
+        switch (kind) {
+            case 3:
+                if (a.category != 0) {
+                    a.fields.keys[0] = a.category;
+                    addOnce(b.fields.items[0], codeItem(a.category, side ? 0x90 : 0x70));
+                } else {
+                    b.fields.keys[0] = b.category;
+                    addOnce(a.fields.items[0], codeItem(b.category, side ? 0x09 : 0x07));
+                }
+                break;
+            case 6:
+                a.fields.keys[3] = a.category;
+                addOnce(b.fields.items[3], twoValueItem(a.category, value, kModifier | 0x20000 | kPending));
+                break;
+            case 4:
+                b.fields.keys[4] = b.category;
+                addOnce(a.fields.items[4], valueItem(b.category, value));
+                break;
+            case 5:
+                if (caseParticle && a.category != 0) {
+                    addOnce(b.fields.items[2], twoValueItem(a.category, value, 0));
+                } else if (b.category != 0) {
+                    b.fields.keys[2] = b.category;
+                    addOnce(a.fields.items[2], twoValueItem(b.category, 0, value));
+                } else {
+                    a.fields.keys[2] = a.category;
+                    addOnce(b.fields.items[2], twoValueItem(a.category, value, 0));
+                }
+                break;
+            case 10:
+                if (a.fields.keys[5] == 0) a.fields.keys[5] = a.category;
+                addOnce(b.fields.items[7], patternItem(a.fields.keys[5], "\xC5"));
+                break;
+            default:
+                break;
+        }
+        // A category relation asked for stands alone; one chosen by the words also keeps the example as a
+        // direct example, which counts in the strict mode too.
+        if (asked >= 3) continue;
+        // A direct example of both words: list 2a, or list 2b (with the lead mark) when asked.
+        const uint8_t lead = asked == 1 ? 0x80 : 0;
+        auto& listA = asked == 1 ? a.fields.list2b : a.fields.list2a;
+        auto& listB = asked == 1 ? b.fields.list2b : b.fields.list2a;
+        addOnce(listA, itemFor(lead, secondKey, secondStem, codeOf(wb), value, 0));
+        addOnce(listB, itemFor(lead, firstKey, firstStem, codeOf(wa), 0, value));
     }
-    std::vector<kelvis::DictionaryKey> keys;
+    keys.clear();
     uint32_t identifier = 0;
     for (auto& [key, entries] : pending) {
         kelvis::DictionaryKey out;
@@ -265,30 +470,22 @@ std::vector<kelvis::DictionaryKey> buildKeys(const std::vector<Example>& example
             e.identifier = ++identifier;
             e.word = entry.stem;
             e.features = entry.features;
-            // Part 2: the flag byte 0x80 (list 2a) and the list, as many items as fit.
-            std::string list;
-            std::size_t count = 0;
-            for (const std::string& item : entry.items) {
-                if (count == 255 || 2 + list.size() + item.size() > kelvis::kMaxPartBytes) {
-                    warnings.push_back("entry " + ferro::platform::toUtf8(entry.stem) + ": " +
-                                       std::to_string(entry.items.size() - count) + " examples left out");
-                    break;
-                }
-                list += item;
-                ++count;
+            std::size_t dropped = 0;
+            encodeFields(entry.fields, kelvis::kMaxPartBytes, e.part1, e.part2, dropped);
+            if (dropped > 0) {
+                warnings.push_back("entry " + toUtf8(entry.stem) + ": " + std::to_string(dropped) +
+                                   " items left out");
             }
-            e.part2.push_back(static_cast<char>(0x80));
-            e.part2.push_back(static_cast<char>(count));
-            e.part2 += list;
             out.entries.push_back(std::move(e));
         }
         keys.push_back(std::move(out));
     }
-    return keys;
+    return true;
 }
 
 int compileMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
     std::string outPath;
+    std::string categoryPath;
     std::vector<std::string> sources;
     uint32_t kind = kelvis::kKindSystem;
     for (int i = 1; i < argc; ++i) {
@@ -297,9 +494,12 @@ int compileMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
             outPath = argv[++i];
         } else if (arg == "--user") {
             kind = kelvis::kKindUser;
+        } else if (arg == "--categories" && i + 1 < argc) {
+            categoryPath = argv[++i];
         } else if (arg == "--help" || arg == "-h") {
-            out << "usage: kelvis-dic [--user] --out FILE SOURCE...\n"
-                   "  Compiles co-occurrence example sources into a co-occurrence dictionary (--user: a user one).\n";
+            out << "usage: kelvis-dic [--user] [--categories FILE] --out FILE SOURCE...\n"
+                   "  Compiles co-occurrence example sources, with the word categories of --categories, into a\n"
+                   "  co-occurrence dictionary (--user: a user one).\n";
             return 0;
         } else if (!arg.empty() && arg[0] == '-') {
             err << "kelvis-dic: unknown option " << arg << " (see --help)\n";
@@ -325,8 +525,26 @@ int compileMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
             return 1;
         }
     }
+    std::vector<CategoryWord> categories;
+    if (!categoryPath.empty()) {
+        std::ifstream in(categoryPath, std::ios::binary);
+        std::string error;
+        if (!in) {
+            err << categoryPath << ": cannot be read\n";
+            return 1;
+        }
+        if (!readCategories(in, categoryPath, categories, error)) {
+            err << error << '\n';
+            return 1;
+        }
+    }
     std::vector<std::string> warnings;
-    const auto keys = buildKeys(examples, warnings);
+    std::vector<kelvis::DictionaryKey> keys;
+    std::string buildError;
+    if (!buildKeys(examples, categories, keys, warnings, buildError)) {
+        err << buildError << '\n';
+        return 1;
+    }
     for (const std::string& warning : warnings) err << "warning: " << warning << '\n';
     std::string image;
     try {

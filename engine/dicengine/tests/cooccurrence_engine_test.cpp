@@ -118,7 +118,8 @@ TEST(CoOccurrenceEngine, OpensTheSetAndAnswersQueries) {
     EXPECT_FALSE(engine.findWord(&request)) << "nothing is open yet";
     ASSERT_EQ(engine.open(kCommand), 1);
     const auto words = exampleWords(engine, "\xB2\xBC");  // ｲｼ
-    EXPECT_EQ(words, (std::vector<std::u16string>{u"意志", u"意思", u"医師"}));
+    // The words of a synonym group come first, then the others in the order the examples name them.
+    EXPECT_EQ(words, (std::vector<std::u16string>{u"医師", u"意志", u"意思", u"石", u"遺志"}));
     EXPECT_TRUE(exampleWords(engine, "\xDD\xDD\xDD").empty());
     EXPECT_FALSE(engine.findWord(nullptr));
     EXPECT_FALSE(engine.findWord(&request)) << "a request without its search";
@@ -184,7 +185,7 @@ TEST(CoOccurrenceEngine, CopiesAreLentThroughTheManager) {
     DictionaryEngine* lent = manager.getDictionary(kCoOccurrenceEngineName, kCommand);
     auto* getter = dynamic_cast<CoOccurrenceGetter*>(lent);
     ASSERT_NE(getter, nullptr);
-    EXPECT_EQ(exampleWords(*getter, "\xB2\xBC").size(), 3u);
+    EXPECT_EQ(exampleWords(*getter, "\xB2\xBC").size(), 5u);
     EXPECT_TRUE(lent->release());
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/core/event_manager.h"
 #include "engine/core/proof_element.h"
+#include "engine/core/word_predicates.h"
 #include "engine/foundation/pos_codes.h"
 #include "engine/text/iterator.h"
 #include "engine/text/phrase.h"
@@ -17,10 +18,7 @@ namespace zmprf {
 namespace {
 
 constexpr uint16_t kBaseConjugableStem = 0x6000;
-constexpr uint16_t kBaseEnding = 0x1004;
 constexpr uint16_t kConjugateVerb = 0xC000;
-constexpr uint16_t kConjugateOneStep = 0x4000;
-constexpr uint16_t kConjugateIrregular = 0x200;
 
 constexpr uint32_t kFirstDecidingId = 0x2000;
 constexpr uint32_t kLastDecidingId = 0x2007;
@@ -29,14 +27,6 @@ constexpr uint32_t kLastDecidingId = 0x2007;
 constexpr const char* kKindKeys[] = {"ranuki", "retasu", "both"};
 
 bool inRange(uint32_t code, uint32_t first, uint32_t last) { return code >= first && code <= last; }
-
-// Whether the potential auxiliary れる (336-341) follows the morpheme, over at most one empty-coded morpheme.
-bool followedByPotential(const MorphemeIterator& at) {
-    MorphemeIterator it = at;
-    if (!it.forward(1)) return false;
-    if ((*it).posCode() == 0 && !it.forward(1)) return false;
-    return inRange((*it).posCode(), pos::kAuxReruFirst, pos::kAuxReruLast);
-}
 
 }  // namespace
 
@@ -57,21 +47,11 @@ void RanukiFunc::configure(ProofCommand& command, const OptionMap& options) {
 bool RanukiFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) {
     for (MorphemeIterator it = phrase.firstMorpheme(); it.isValid(); it.forward(1)) {
         const Morpheme& m = *it;
-        bool generic = false;
-        if (m.testClass(kClassBase, kBaseConjugableStem) && m.testClass(kClassConjugationType, kConjugateVerb)) {
-            if (decideByWordIds(it, events)) return true;
-            generic = m.testClass(kClassConjugationType, kConjugateOneStep);
-        } else {
-            const uint32_t code = m.posCode();
-            if (inRange(code, pos::kAuxSaseruFirst, pos::kAuxSaseruLast) ||
-                (inRange(code, pos::kAuxSeruFirst, pos::kAuxSeruLast) && m.text() != u"さ")) {
-                generic = true;
-            } else {
-                generic =
-                    m.testClass(kClassBase, kBaseEnding) && m.testClass(kClassConjugationType, kConjugateIrregular);
-            }
+        if (m.testClass(kClassBase, kBaseConjugableStem) && m.testClass(kClassConjugationType, kConjugateVerb) &&
+            decideByWordIds(it, events)) {
+            return true;
         }
-        if (generic && followedByPotential(it) && reportPotentialForm(events, it, DroppedRa, true)) return true;
+        if (isDroppedRaPotential(it) && reportPotentialForm(events, it, DroppedRa, true)) return true;
     }
     return false;
 }
@@ -85,7 +65,7 @@ bool RanukiFunc::decideByWordIds(const MorphemeIterator& verb, EventManager& eve
     const auto deciding = std::find_if(ids.begin(), ids.end(),
                                        [](uint32_t id) { return inRange(id, kFirstDecidingId, kLastDecidingId); });
     if (deciding == ids.end()) return false;
-    const bool potential = followedByPotential(verb);
+    const bool potential = isFollowedByPotential(verb);
     switch (*deciding) {
         case 0x2000:
         case 0x2002:

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "engine/core/word_predicates.h"
 #include "engine/foundation/map_string.h"
 #include "engine/foundation/pos_table.h"
 #include "engine/text/construction.h"
@@ -40,13 +41,6 @@ uint32_t partKind(const Phrase& phrase, int mode) {
         default:
             return 4;
     }
-}
-
-// The major class of a morpheme by the first letters of its code name ("#1100": a noun).
-char majorClass(const Morpheme& morpheme) {
-    const char16_t* name = posCodeName(morpheme.posCode(), true);
-    if (name == nullptr || name[0] != u'#') return 0;
-    return static_cast<char>(name[1]);
 }
 
 // The range of units whose readings are kept one by one: hiragana and katakana, of which readings are made.
@@ -105,9 +99,43 @@ bool ConcreteClauseListImpl::hasNominalMorpheme(int index) const {
     return false;
 }
 
+bool ConcreteClauseListImpl::testLeadMorpheme(int index) const {
+    const Phrase* phrase = phraseAt(sentence_, index);
+    return phrase != nullptr && isWordAttrMatchAAt(PhraseIterator(sentence_, static_cast<uint32_t>(index)));
+}
+
+bool ConcreteClauseListImpl::walkMorphemes(int index) const {
+    const Phrase* phrase = phraseAt(sentence_, index);
+    return phrase != nullptr && walkClauseMorphemes(PhraseIterator(sentence_, static_cast<uint32_t>(index)));
+}
+
 bool ConcreteClauseListImpl::prefixLengths(int index, ClausePrefix& out) const {
-    (void)index;
     out = ClausePrefix{};
+    const Phrase* phrase = phraseAt(sentence_, index);
+    if (phrase == nullptr) return false;
+    ClausePrefix walked;
+    for (uint32_t i = 0; i < phrase->morphemeCount(); ++i) {
+        const Morpheme& m = phrase->morphemeAt(i);
+        if (!m.testClass(kClassBase, 0xCC88)) return false;
+        const uint32_t code = m.posCode();
+        if (code >= 131 && code <= 134) {
+            if (walked.textLength == 0) return false;  // nothing stands before the head
+            out = walked;
+            return true;
+        }
+        walked.readingLength += static_cast<uint32_t>(halfWidthKatakanaCp932(m.reading()).size());
+        walked.textLength += static_cast<uint32_t>(m.text().size());
+    }
+    return false;
+}
+
+bool ConcreteClauseListImpl::hasExampleNumber(int index) const {
+    const Phrase* phrase = phraseAt(sentence_, index);
+    if (phrase == nullptr) return false;
+    for (uint32_t i = 0; i < phrase->morphemeCount(); ++i) {
+        if (hasDouonYoureiNo(phrase->morphemeAt(i))) return true;
+        if (i + 1 < phrase->morphemeCount() && !phrase->morphemeAt(i + 1).testClass(kClassBase, 0xCC88)) break;
+    }
     return false;
 }
 
@@ -148,22 +176,7 @@ bool ConcreteClauseListImpl::text(int index, std::u16string& out, int mode) cons
 bool ConcreteClauseListImpl::attributes(int index, ClauseAttributes& out) const {
     out = ClauseAttributes{};
     const Phrase* phrase = phraseAt(sentence_, index);
-    if (phrase == nullptr) return false;
-    switch (majorClass(phrase->firstMorpheme())) {
-        case '1':
-        case '3':
-        case '7':  // na-adjective stems are nominal
-            out.bytes[13] = 0x80;
-            return true;
-        case '5':
-            out.bytes[15] = 0xC0;
-            return true;
-        case '6':
-            out.bytes[15] = 0x02;
-            return true;
-        default:
-            return false;
-    }
+    return phrase != nullptr && clauseAttributes(*phrase, out);
 }
 
 std::u16string ConcreteClauseListImpl::wideReading(int index) const {

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/rules/homophone/clause_attributes.h"
+
 namespace zmprf {
 
 class Construction;
@@ -16,12 +18,6 @@ class Construction;
 // A reading in half-width katakana, encoded in CP932, as the co-occurrence dictionary keys it; empty when the
 // mapping fails.
 std::string halfWidthKatakanaCp932(std::u16string_view reading);
-
-// Bytes 13-16 say what the clause's head word is: 13/0x80 a noun (also adverbs and na-adjective stems),
-// 15/0xC0 a verb, 15/0x02 an adjective (the co-occurrence entries carry the same bits).
-struct ClauseAttributes {
-    uint8_t bytes[20] = {};
-};
 
 struct ClausePrefix {
     uint32_t readingLength = 0;
@@ -36,7 +32,11 @@ public:
     virtual bool hasModifierFlag(int index) const = 0;
     // Some morpheme of the clause is nominal.
     virtual bool hasNominalMorpheme(int index) const = 0;
-    // A prefix before the clause's head word (none here: prefixes form clauses of their own).
+    // Whether the clause's lead morpheme passes the lead test, and whether its morphemes pass the clause walk.
+    virtual bool testLeadMorpheme(int index) const = 0;
+    virtual bool walkMorphemes(int index) const = 0;
+    // The reading and text lengths of the words before a counter-like head (a numeral before 円); false
+    // and zero when the clause has none.
     virtual bool prefixLengths(int index, ClausePrefix& out) const = 0;
     virtual bool isSkippedClause(int index) const { return (void)index, false; }
     virtual bool hasExampleNumber(int index) const { return (void)index, false; }
@@ -61,7 +61,10 @@ public:
     int count() const override;
     bool hasModifierFlag(int index) const override;
     bool hasNominalMorpheme(int index) const override;
+    bool testLeadMorpheme(int index) const override;
+    bool walkMorphemes(int index) const override;
     bool prefixLengths(int index, ClausePrefix& out) const override;
+    bool hasExampleNumber(int index) const override;
     bool isSymbolClause(int index) const override;
     bool reading(int index, std::string& out, int mode) const override;
     bool text(int index, std::u16string& out, int mode) const override;
@@ -109,6 +112,8 @@ public:
     bool hasNominalMorpheme() const { return list_ != nullptr && list_->hasNominalMorpheme(index_); }
     bool hasModifierFlag() const { return list_ != nullptr && list_->hasModifierFlag(index_); }
     bool prefixLengths(ClausePrefix& out) const { return list_ != nullptr && list_->prefixLengths(index_, out); }
+    bool testLeadMorpheme() const { return list_ != nullptr && list_->testLeadMorpheme(index_); }
+    bool walkMorphemes() const { return list_ != nullptr && list_->walkMorphemes(index_); }
     std::u16string wideReading() const { return list_ != nullptr ? list_->wideReading(index_) : std::u16string(); }
 
 private:

@@ -8,13 +8,14 @@ namespace zmprf {
 
 namespace {
 
-// Single-kanji heads that never stand for a homophone: 懐 always, the others as verb stems (起きる, 行く…).
+// Single-kanji heads that never stand for a homophone: 懐 always, the others as verb stems (起きる, 行く…)
+// with the ending byte 19 of their clause matching the mask.
 struct ExcludedWord {
     char16_t word;
-    bool always;
+    uint8_t mask;
 };
-constexpr ExcludedWord kExcludedWords[] = {{u'懐', true},  {u'起', false}, {u'行', false}, {u'降', false},
-                                           {u'振', false}, {u'弾', false}, {u'通', false}};
+constexpr ExcludedWord kExcludedWords[] = {{u'懐', 0xFF}, {u'起', 0x02}, {u'行', 0x02}, {u'降', 0x02},
+                                           {u'振', 0x02}, {u'弾', 0x02}, {u'通', 0x02}};
 
 std::u16string pairText(const KyokiMatch& m) {
     const std::u16string s1 = m.a.displayText();
@@ -72,9 +73,10 @@ bool HomophoneChecker::isExcludedHead(const ClauseCursor& clause, const std::u16
     if (head.size() != 1) return false;
     for (const ExcludedWord& word : kExcludedWords) {
         if (head[0] != word.word) continue;
-        if (word.always) return true;
         ClauseAttributes attributes;
-        return clause.attributes(attributes) && attributes.bytes[15] != 0;
+        if (!clause.attributes(attributes)) return false;
+        const uint8_t* b = attributes.bytes;
+        return (b[15] != 0 || (b[16] & 0xFB) != 0 || (b[14] & 0x02) != 0) && (word.mask & b[19]) != 0;
     }
     return false;
 }
@@ -133,20 +135,31 @@ bool HomophoneChecker::matchNeighbours(const ClauseCursor& a, const ClauseCursor
     const KyokiEntry* eB = qB->firstOwnEntry();
     if (eB == nullptr) return false;
     ownEntryB_ = *eB;
-    return matcher_.matchAll(*qA, *qB, list);
+    if (!matcher_.matchAll(*qA, *qB, list)) return false;
+    normalizeMatches(list, ownEntryA_, MatchSide::a, mergeByClass_);
+    normalizeMatches(list, ownEntryB_, MatchSide::b, mergeByClass_);
+    return !list.matches.empty();
 }
 
 bool HomophoneChecker::scanBackward() {
     backwardMatches_.matches.clear();
     previous_ = current_;
     if (!previous_.prev()) return false;
-    if (!isExcludedClause(previous_) && matchNeighbours(previous_, current_, backwardMatches_)) {
-        return true;
-    }
-    // Across one clause only when it is a blank (or when scanning past clauses is on).
+    if (!isExcludedClause(previous_) && matchNeighbours(previous_, current_, backwardMatches_)) return true;
+    // One clause further back: across a blank, or with scanning past clauses on, where the clause between
+    // can be passed over.
     const bool isSpace = previous_.textOf(0) == u" ";
-    if (!scanPast_ && !isSpace) return false;
+    const bool bit0 = scanPast_ || isSpace;
+    if (current_.hasNominalMorpheme()) {
+        if (!previous_.walkMorphemes() && !bit0) return false;
+    } else if (!bit0) {
+        return false;
+    }
     if (!previous_.prev()) return false;
+    if (!isSpace && !scanPast_) {
+        if (!current_.hasNominalMorpheme() || !previous_.hasModifierFlag() || previous_.readingOf(2) == "\xC9")
+            return false;
+    }
     return !isExcludedClause(previous_) && matchNeighbours(previous_, current_, backwardMatches_);
 }
 
@@ -154,20 +167,34 @@ bool HomophoneChecker::scanForward() {
     forwardMatches_.matches.clear();
     following_ = current_;
     if (!following_.next()) return false;
-    if (!isExcludedClause(following_) && matchNeighbours(current_, following_, forwardMatches_)) {
-        return true;
-    }
+    if (!isExcludedClause(following_) && matchNeighbours(current_, following_, forwardMatches_)) return true;
     const bool isSpace = following_.textOf(0) == u" ";
-    if (!scanPast_ && !isSpace) return false;
+    uint32_t flags = scanPast_ || isSpace ? 0x100 : 0;
+    if (current_.hasModifierFlag() && current_.readingOf(2) != "\xC9" && following_.walkMorphemes()) flags |= 1;
+    if ((flags & 0x101) == 0) return false;
     if (!following_.next()) return false;
+    if (!isSpace && !scanPast_) {
+        if (!current_.hasModifierFlag() || !following_.hasNominalMorpheme()) return false;
+    }
     return !isExcludedClause(following_) && matchNeighbours(current_, following_, forwardMatches_);
 }
 
 bool HomophoneChecker::rejectMatch(const KyokiMatch& match) const {
     if ((match.flags & 2) == 0) return true;
-    // With the strict switch only the strongest evidence counts: an example whose condition holds between
-    // neighbouring clauses exactly as recorded (grades 1 and 2).
-    return matcher_.strict && (match.score & 15) > 2;
+    if (match.kind == 1 || match.kind == 2 || (match.flags & 1) != 0) return false;
+    if (matcher_.strict) return true;
+    const KyokiRecord* ra = match.a.record();
+    const KyokiRecord* rb = match.b.record();
+    if (ra->byte(28) >= 2 || rb->byte(28) >= 2) {
+        if ((ra->byte(28) & 0x10) == 0 || (rb->byte(28) & 0x10) == 0) return true;
+    }
+    for (const KyokiEntry* e : {&match.a, &match.b}) {
+        const ClauseCursor& clause = e->query()->cursor();
+        ClauseAttributes attributes;
+        clause.attributes(attributes);
+        if (e->shortText() != clause.textOf(1) && attributes.bytes[12] >= 2) return true;
+    }
+    return false;
 }
 
 bool HomophoneChecker::addResult(const KyokiMatch* m1, const KyokiMatch* m2) {

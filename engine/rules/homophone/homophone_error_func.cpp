@@ -5,6 +5,7 @@
 #include "engine/core/proof_command.h"
 #include "engine/core/proof_element.h"
 #include "engine/core/rule_messages.h"
+#include "engine/core/word_predicates.h"
 #include "engine/foundation/exception.h"
 #include "engine/foundation/format_string.h"
 #include "engine/options/option_map.h"
@@ -100,6 +101,11 @@ std::u16string HomophoneErrorFunc::homophoneKeyText(const PhraseIterator& phrase
 
 bool HomophoneErrorFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) {
     if (checker_->engine() == nullptr || clauses_->sentence() != phrase.sentence()) return false;
+    // A clause in a potential form without its ら (映画を見れる) would hand that form on to every candidate
+    // (観れる): the potential-form rule reports it with the right candidate, so it is left to that rule.
+    for (MorphemeIterator it = phrase.firstMorpheme(); it.isValid(); it.forward(1)) {
+        if (isDroppedRaPotential(it)) return false;
+    }
     const ClauseCursor clause(clauses_.get(), static_cast<int>(phrase.index()));
     if (!checker_->check(clause)) return false;
     const HomophoneResultManager& results = checker_->results();

@@ -49,15 +49,21 @@ struct KyokiRecord {
     uint16_t area2 = 0;  // start of the second output area
     uint16_t word = 0;   // start of the example word (UTF-16LE)
     uint16_t wordLength = 0;
-    std::array<uint8_t, 19> features{};  // "record byte 16 + i" is features[i]
+    // "record byte 16 + i" is features[i]: the example's feature bytes, 13-18 masked by the clause's.
+    std::array<uint8_t, 19> features{};
+    std::array<uint8_t, 19> unmasked{};  // the example's feature bytes as the engine gave them
     uint8_t attribute19 = 0;
     uint8_t codeCount = 0;
     uint8_t area2Length = 0;
     uint8_t usable = 0;  // 1 when the result has part data
 
     uint8_t byte(int recordByte) const {
+        if (recordByte == 35) return attribute19;
         return recordByte >= 16 && recordByte < 35 ? features[static_cast<std::size_t>(recordByte - 16)] : 0;
     }
+    // Form class: 1 a verb (byte 31 > 3 or byte 32 > 7), 2 an adjective-like word (31 or 32 & 3), 3 a
+    // nominal with a predicate use (30 & 3), else 0.
+    int formClass() const;
     // byte 31 < 4, byte 32 & 0xFB = 0, byte 31 & 3 = 0, byte 30 & 2 = 0.
     bool isPlainForm() const;
 };
@@ -85,10 +91,28 @@ public:
     // The direct-example lists 2a and 2b.
     List list2a() const { return list2a_; }
     List list2b() const { return list2b_; }
+    // Key k (0-5) of the category fields: its two bytes, or null.
+    const uint8_t* key(int k) const;
+    // Items k (0-7) of the category fields, each of itemSize(k) bytes; count 0 when absent.
+    struct Items {
+        const uint8_t* begin = nullptr;
+        uint32_t count = 0;
+        bool present() const { return begin != nullptr; }
+    };
+    Items items(int k) const;
+    static int itemSize(int k);
+    // The part-3 codes (two bytes each) and the case codes (two bytes each) of the result.
+    Items part3Codes() const;
+    Items caseCodes() const;
+    // Whether one of the case codes starts with `first`.
+    bool hasCaseCode(uint8_t first) const;
     const SynonymTable& synonyms() const { return synonyms_; }
 
-    // The key of the entry's clause (its reading up to the key end) and what follows it.
+    // The key of the entry's clause (its reading from its start up to the key end), what follows the key
+    // (the rest) and what follows the key and the conjugating part (the tail; the conjugating part stays
+    // in it when the clause's attribute byte 14 & 3 is set).
     std::string keyReading() const;
+    std::string rest() const;
     std::string tail() const;
     // The prefix text of the clause + the word; empty for an empty word.
     std::u16string shortText() const;
@@ -96,14 +120,18 @@ public:
     std::u16string displayText() const;
     // The word completed to its dictionary form by its features.
     std::u16string baseForm() const;
+    // Loads the notation-variant ids of the word through the morphological engine (once per parse); true
+    // when it has some.
+    bool loadVariantIds(class DictionaryEngine* morphEngine);
     // 1 when both entries share a variant id, 2 when they share a synonym, 0 otherwise.
-    int relationTo(const KyokiEntry& other) const;
+    int relationTo(KyokiEntry& other, class DictionaryEngine* morphEngine);
 
 private:
     const ClauseQuery* query_ = nullptr;
     const uint8_t* bytes_ = nullptr;
     const KyokiRecord* record_ = nullptr;
     std::array<uint16_t, 16> fields_{};
+    std::array<uint16_t, 16> counts_{};
     List list2a_;
     List list2b_;
     uint16_t part3_ = 0;
@@ -112,6 +140,11 @@ private:
     char16_t word_[81] = {};
     std::size_t wordLength_ = 0;
 };
+
+// The case codes: the first six are put in a record for the particle bits of its example, the seventh
+// (0x10, 0xFF) stands for any case.
+inline constexpr uint8_t kCaseCodes[7][2] = {{0x10, 0x01}, {0x10, 0x02}, {0x10, 0x03}, {0x11, 0x01},
+                                             {0x12, 0x01}, {0x13, 0x01}, {0x10, 0xFF}};
 
 class KyokiSearch {
 public:
@@ -124,12 +157,14 @@ public:
     bool search(CoOccurrenceGetter& engine, const std::string& key, const ClauseAttributes& attributes);
     // Whether an example with features `e` fits a clause with the (widened) attributes `f`.
     static bool isCompatible(const uint8_t* f, const uint8_t* e);
+    // F: the clause attributes widened by the key's features k (null: none).
+    static void widenMask(const ClauseAttributes& attributes, const uint8_t* k, uint8_t* f);
 
     const std::vector<KyokiRecord>& records() const { return records_; }
     const uint8_t* buffer() const { return buffer_.data(); }
 
 private:
-    bool appendRecord(const KelvisSearch& result, const ClauseAttributes& attributes);
+    bool appendRecord(const KelvisSearch& result, const uint8_t* f);
 
     std::vector<uint8_t> buffer_;
     uint32_t writePos_ = 2;
@@ -154,9 +189,11 @@ public:
     uint32_t extraLength() const { return extraLength_; }
     uint32_t prefixTextLength() const { return prefixTextLength_; }
     const KyokiSearch& search() const { return search_; }
+    const ClauseAttributes& attributes() const { return attributes_; }
 
 private:
     ClauseCursor cursor_;
+    ClauseAttributes attributes_;
     std::string reading_;
     uint32_t keyEnd_ = 0;
     uint32_t extraLength_ = 0;

@@ -1,70 +1,90 @@
 // The co-occurrence pair matcher: for each pair of example entries of two neighbouring clauses it decides
-// whether the dictionary records a co-occurrence between them (one entry's direct-example list names the
-// other clause's key and word) and grades the example's condition (the particle between the two words, or
-// none) against the sentence. Found relations become KyokiMatch records in a match list.
+// whether the dictionary records a co-occurrence between them, and of which kind:
+//   stage 3: kinds 1 and 2, a direct-example list of one entry names the other clause's key and word;
+//   stage 2: kinds 6, 5 and 10, a key of one entry (keys 3, 2, 5) in an item list of the other (items 3, 2, 7);
+//   stage 1: kind 4 (key 4 in items 4), kinds 7 and 8 (items 5 and 6 against the other entry's class codes)
+//            and kind 3 (keys 0 and 1 in items 0 and 1).
+// Each item carries a condition value (the particle between the words, a modifier, an ending) that the
+// grading checks against the sentence (cooccurrence_grading.cpp). Found relations become KyokiMatch records.
 #pragma once
 
 #include <cstdint>
-#include <list>
 #include <string>
 
-#include "engine/rules/homophone/kyoki_search.h"
+#include "engine/rules/homophone/match_list.h"
 
 namespace zmprf {
 
-class DictionaryEngine;
-
-struct KyokiMatch {
-    uint16_t kind = 0;   // 1 or 2: a direct example of list 2b or 2a
-    uint16_t score = 0;  // bits 0-3: grade 1 (strongest) to 5; 0x10 for direct examples
-    uint16_t flags = 0;  // bit 1: a field of the pair matched
-    KyokiEntry a;        // the earlier clause's entry
-    KyokiEntry b;        // the later clause's entry
-};
-
-// The matches of one neighbour comparison, in the order found.
-class KyokiMatchResultManager {
-public:
-    virtual ~KyokiMatchResultManager() = default;
-    std::list<KyokiMatch> matches;
-    // The morphological engine of the run (not owned; set by the rule's configure, cleared by its release).
-    DictionaryEngine* morphEngine = nullptr;
-};
-
-// Positive when m2 ranks above m1 (a stronger grade; then direct examples before other kinds).
-int compareMatches(const KyokiMatch& m1, const KyokiMatch& m2);
-
-// The class bits of the particle that ends a half-width katakana tail (a final comma dropped); 0 when the
-// tail does not end in a particle.
+// The class bits of the particle ending a half-width katakana tail, as the grading reads them (a final comma
+// dropped); 0 when the tail is not made of particles.
 uint32_t trailingParticleClass(const std::string& tail);
 
 class PairMatcher {
 public:
-    // Relation kinds the matcher tests: 0x1000 kind 1, 0x2000 kind 2 (the other bits name relations of
-    // dictionaries with category fields, which this dictionary format does not carry).
+    // Relation mask bits: 0x01 kind 3, 0x02 kind 4, 0x10 kind 5, 0x20 kind 6, 0x40 kind 10, 0x100 kind 7,
+    // 0x200 kind 8, 0x400 the class-code test, 0x1000 kind 1, 0x2000 kind 2.
     uint32_t relationMask = 0xFFFFFFFF;
     bool strict = false;
 
     // Clears the list, tests every entry pair of the two queries (A the earlier clause) and appends what it
     // records; true when the list is not empty.
     bool matchAll(const ClauseQuery& qA, const ClauseQuery& qB, KyokiMatchResultManager& list);
-    // True when a relation was recorded for the pair (a of the earlier clause).
-    bool matchPair(const KyokiEntry& a, const KyokiEntry& b);
+    // True when a relation was recorded for the pair (either order; the earlier clause's entry is a).
+    bool matchPair(const KyokiEntry& e1, const KyokiEntry& e2);
 
-    // The grade (0: the condition is not met) of the condition value `value` for the pair.
-    static int grade(const KyokiEntry& a, const KyokiEntry& b, uint32_t value);
     // Clauses one apart, or two apart across a blank or a connector (･ - = ﾏﾀﾊ) clause.
     static bool adjacent(const KyokiEntry& a, const KyokiEntry& b);
+    // Two apart with ･ - = or ﾏﾀﾊ between.
+    static bool connectorPair(const KyokiEntry& a, const KyokiEntry& b);
+    // One apart (or two across a blank) and nothing follows a's key.
+    static bool near(const KyokiEntry& a, const KyokiEntry& b);
+    // Whether the pair may be related from further apart than adjacency allows.
+    static bool farPair(const KyokiEntry& a, const KyokiEntry& b);
+    // Word-and-reading pairs that never count as a relation (住む, 行かす, 言い, 始めて, 欠かれ, 会わせ,
+    // 足って, 就いて, 寄ります, 発たな … as the later word).
+    bool idiomException() const;
 
+    // The last recorded relation.
     uint16_t kind = 0, score = 0, flags = 0;
+    uint32_t evidence = 0;
+
+    // Gradings (cooccurrence_grading.cpp), for the pair under test (a_, b_). Each answers 0 or a grade
+    // 1 (strongest) to 5 (132: grade 4 with 0x80) and may change evidence, pendingParticle_ and fieldMatched_.
+    int generalGrade(uint32_t value, int side);
+    int kind3Grade(uint8_t f, int side);
+    int kind48Grade(uint32_t value, int side);
+    int kind5Grade(const uint8_t* six, int side);
+    int kind6Grade(const uint8_t* six);
+    int kind10Grade(const uint8_t* pattern);
+    // Sets the pair under test (for the gradings' own tests).
+    void setPair(const KyokiEntry& a, const KyokiEntry& b) {
+        a_ = &a;
+        b_ = &b;
+    }
+    bool fieldMatched() const { return fieldMatched_; }
+    void setFieldMatched(bool on) { fieldMatched_ = on; }
 
 private:
-    bool relationTest(int kind, const KyokiEntry& a, const KyokiEntry& b);
+    bool preCheckRejects(uint32_t& value, int side);
+    uint32_t particleEvidence(uint32_t value, uint32_t& out);
+    uint32_t trailingClass(const std::string& tail, uint8_t before);
+    bool laterClauseTest(uint32_t value);
+    uint8_t codeMark(const uint8_t* code, int side) const;
+
+    int recordMatch(int kind, int score);
+    bool relationTest(int kind);
     bool itemTest(const KyokiEntry::List& items, const KyokiEntry& other, int side, int kind);
+    bool keyTest(const uint8_t* key, const KyokiEntry::Items& items, int side, int kind);
+    bool listTest(const KyokiEntry::Items& items, const KyokiEntry& owner, int side, int kind);
 
     const KyokiEntry* a_ = nullptr;
     const KyokiEntry* b_ = nullptr;
+    KyokiEntry matchedA_, matchedB_;
+    bool pendingParticle_ = false;
+    bool fieldMatched_ = false;
     uint16_t decidedStage_ = 0;
+    uint16_t stage_ = 0;
+    uint8_t code1_[2] = {};
 };
 
 }  // namespace zmprf

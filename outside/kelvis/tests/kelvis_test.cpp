@@ -88,6 +88,37 @@ TEST(KelvisDictionary, WriterRefusesWhatTheReaderWouldRefuse) {
     EXPECT_THROW(kelvis::buildDictionary({key("a", {u"x"}), key("a", {u"y"})}, 1, 16), std::invalid_argument);
 }
 
+// The parts of an entry: every field, list and item must lie inside its part.
+TEST(KelvisDictionary, EntryPartsAreWalkedWithinTheirBounds) {
+    using B = std::string;
+    struct Case {
+        const char* name;
+        B part1, part2;
+        bool sound;
+    };
+    const Case cases[] = {
+        {"empty parts", "", "", true},
+        {"key 0 and items 0 of one item", B("\xC0\x00\x01\x2C\x01\x01\x2C\x70", 8), "", true},
+        {"a directory without its key", B("\x80\x00\x01", 3), "", false},
+        {"items 3 announcing more than the part holds", B("\x01\x00\x02\x01\x2C\x40\x61\x00\x00\x07\x00", 11), "",
+         false},
+        {"a two-byte count cut short", B("\x01\x00\x81", 3), "", false},
+        {"the rest of part 1", B("\x00\x01\xFF\xFF", 4), "", true},
+        {"a one-byte directory", B("\x80", 1), "", false},
+        {"list 2a and two class codes", "", B("\x80\x01\x00\x01\xB2\x02\x5F\x37\x01\x80\x61\x00\x00\x00\x00"
+                                             "\x20\x01\x20\x02", 19), true},
+        {"list 2a whose item runs past the part", "", B("\x80\x01\x00\x05\xB2", 5), false},
+        {"an odd byte of class codes", "", B("\x00\x20\x01\x20", 4), false},
+    };
+    for (const Case& c : cases) {
+        kelvis::DictionaryEntry entry{1, u"意", {}, c.part1, c.part2};
+        EXPECT_EQ(kelvis::entryPartsSound(entry), c.sound) << c.name;
+        if (!c.sound) {
+            EXPECT_THROW(kelvis::buildDictionary({{"\xB2", {entry}}}, 1, 16), std::invalid_argument) << c.name;
+        }
+    }
+}
+
 class KelvisEngine : public ::testing::Test {
 protected:
     void SetUp() override {

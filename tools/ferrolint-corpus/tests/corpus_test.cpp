@@ -128,6 +128,16 @@ TEST_F(ThroughTheHost, TheProjectsCaseFilesMeetTheirTargets) {
     EXPECT_EQ(run.exitCode, 0) << run.output;
 }
 
+// The homophone sets: at least 90 % of the errors found at 多め, at most 1 % of the correct twins flagged.
+TEST_F(ThroughTheHost, HomophoneCasesMeetTheirTargets) {
+    const std::string cases = FERROLINT_CASES_DIR;
+    for (const char* mode : {R"([{"id":9,"value":2}])", R"([{"id":9,"value":1}])"}) {
+        auto run = corpus({"--options", mode, "--cases", cases + "/homophone-sets.tsv", "--min-recall", "90",
+                           "--max-false-alarms", "1", "--misses"});
+        EXPECT_EQ(run.exitCode, 0) << mode << "\n" << run.output;
+    }
+}
+
 // Every row of the replacement data is reported inside a sentence, where MeCab's segmentation around it
 // differs from the word alone.
 TEST_F(ThroughTheHost, IdiomAndAgreementCasesMeetTheirTargets) {

@@ -23,8 +23,10 @@ protected:
     void TearDown() override { host_.remove(); }
 
     // The findings of `text` with the host's option 9 set to `value`: [line, start, end, candidates] each.
-    json findings(const std::string& text, int value) {
-        const json request = {{"text", text}, {"options", {{{"id", 9}, {"value", value}}}}};
+    json findings(const std::string& text, int value, json extraOptions = json::array()) {
+        json hostOptions = extraOptions;
+        hostOptions.push_back({{"id", 9}, {"value", value}});
+        const json request = {{"text", text}, {"options", hostOptions}};
         ferro::testing::PipeRunOptions options;
         options.environment = host_.environment();
         auto result = ferro::testing::runWithPipes(host_.program(),
@@ -39,7 +41,7 @@ protected:
         EXPECT_EQ(answer["statusCode"], 200) << answer.dump();
         json out = json::array();
         for (const auto& f : answer["findings"]) {
-            EXPECT_EQ(f["reason"], "同音語誤り");
+            if (extraOptions.empty()) EXPECT_EQ(f["reason"], "同音語誤り");
             out.push_back(json::array({f["startLine"], f["startPos"], f["endPos"], f["candidates"]}));
         }
         return out;
@@ -54,8 +56,54 @@ TEST_F(HomophoneThroughTheHost, ReportsHomophonesThatDoNotFitTheirNeighbours) {
     json more = both;
     more.push_back(json::array({4, 0, 2, {"意志は"}}));
     EXPECT_EQ(findings(text, 2), more) << "多め";
-    EXPECT_EQ(findings(text, 1), both) << "少なめ";
+    EXPECT_EQ(findings(text, 1), more) << "少なめ: は stands for が in both modes";
     EXPECT_EQ(findings(text, 0), json::array()) << "off";
+}
+
+// One sentence per relation kind of the co-occurrence dictionary that only that kind can find (the partner
+// word is named by no direct example, or the example is stored as that kind only), each with its correct
+// twin. In 少なめ only direct examples, the noun-predicate and class relations with a particle and
+// relations through の count; the others are reported in 多め only.
+TEST_F(HomophoneThroughTheHost, EveryRelationKindFindsItsSentence) {
+    struct Case {
+        const char* kind;
+        const char* wrong;
+        const char* candidate;
+        const char* right;
+        bool strictToo;
+    };
+    const Case cases[] = {
+        {"1: a direct example of list 2b", "初診を忘れる。", "初心を", "初心を忘れる。", true},
+        {"2: a direct example of list 2a", "初心の患者を診る。", "初診の", "初診の患者を診る。", true},
+        {"3: a group key in items 0, through の", "収益の追及が続く。", "追求が", "収益の追求が続く。", true},
+        {"4: a predicate's group in the noun's items 4", "意志を伺う。", "意思を", "意思を伺う。", true},
+        {"5: a noun with する's group in items 2", "機会を修繕する。", "機械を", "機械を修繕する。", false},
+        {"6: a noun's group in the predicate's items 3", "収益を追及する。", "追求する", "収益を追求する。", false},
+        {"7: a subject field in the predicate's items 5", "演劇を診る。", "観る", "演劇を観る。", false},
+        {"8: a subject field in the predicate's items 6", "上役に合う。", "会う", "上役に会う。", true},
+        {"10: a な-word's key with the pattern ﾅ", "的確な候補者を選ぶ。", "適格な", "適格な候補者を選ぶ。", false},
+    };
+    for (const Case& c : cases) {
+        for (int mode : {2, 1}) {
+            const json found = findings(c.wrong, mode);
+            if (mode == 2 || c.strictToo) {
+                ASSERT_EQ(found.size(), 1u) << c.kind << " " << mode;
+                EXPECT_EQ(found[0][3], json::array({c.candidate})) << c.kind << " " << mode;
+            } else {
+                EXPECT_EQ(found, json::array()) << c.kind << " " << mode;
+            }
+            EXPECT_EQ(findings(c.right, mode), json::array()) << c.kind << " " << mode;
+        }
+    }
+}
+
+// A homophone whose clause is a potential form without its ら would offer that form (観れる): the clause is
+// left to the potential-form rule and its candidate 見られる.
+TEST_F(HomophoneThroughTheHost, APotentialFormWithoutRaIsLeftToItsRule) {
+    const json ranuki = json::array({{{"id", 5}, {"value", 1}}});
+    EXPECT_EQ(findings("映画を見れる。", 2, ranuki), json::array({json::array({0, 3, 5, {"見られる"}})}));
+    EXPECT_EQ(findings("映画を見れる。", 2), json::array());
+    EXPECT_EQ(findings("演劇を診る。", 2, ranuki), json::array({json::array({0, 3, 4, {"観る"}})}));
 }
 
 }  // namespace

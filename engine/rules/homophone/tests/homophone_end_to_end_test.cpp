@@ -49,10 +49,11 @@ const Case kCases[] = {
     {"意思を確認する。", 2, ""},
     {"会議で異議を唱えた。", 2, ""},
     {"強い意志を持つ。", 2, ""},
-    // は for が is weaker evidence: 多め reports it, 少なめ does not.
+    // は stands for が in both modes.
     {"意思は強い。", 2,
      "0+3 意思は | 同音語誤りの可能性があります | 意志は | 意思（意志-強い） | 意志は (「意志は強い」)"},
-    {"意思は強い。", 1, ""},
+    {"意思は強い。", 1,
+     "0+3 意思は | 同音語誤りの可能性があります | 意志は | 意思（意志-強い） | 意志は (「意志は強い」)"},
     // Clauses written in kana only are never examined.
     {"いしが強い。", 2, ""},
     {"イシが強い。", 2, ""},
@@ -63,7 +64,7 @@ const Case kCases[] = {
     {"彼は意思が強い。", 0x100, ""},
     {"彼は意思が強い。", 0x101, kIshi},
     // A word the dictionary does not know is never reported, whatever its neighbours.
-    {"彼は石が強い。", 2, ""},
+    {"彼は腕が強い。", 2, ""},
     {"人事移動で大阪に転勤した。", 2,
      "2+3 移動で | 同音語誤りの可能性があります | 異動で | 移動（人事-異動） | 異動で (「人事異動」)"},
     // A な-adjective stem is examined like a noun.

@@ -235,7 +235,7 @@ TEST(TrailingParticle, TheParticleThatEndsTheTail) {
         {"\xB6\xDE", 0x80000000u},    // ガ
         {"\xA6", 0x40000000u},        // ヲ
         {"\xA6\xA4", 0x40000000u},    // ヲ、
-        {"\xC6\xCA", 0x400000u},      // ニハ: ハ ends it
+        {"\xC6\xCA", 0x20000000u},    // ニハ: ニ comes first in the particle table
         {"\xC3\xDE", 0x4000000u},     // デ
         {"\xCF\xC3\xDE", 0x100000u},  // マデ (before デ)
         {"\xB2", 0u},                 // イ: an ending, no particle
