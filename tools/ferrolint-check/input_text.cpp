@@ -69,6 +69,9 @@ bool decodeText(std::string_view bytes, InputText& out, std::string& error) {
                 : "not valid " + out.encoding;
     return false;
   }
+  // A byte-order mark written again after the first (or in a text whose encoding says none) is no character
+  // of the text either: it would shift the first line's columns.
+  while (out.utf8.rfind("\xEF\xBB\xBF", 0) == 0) out.utf8.erase(0, 3);
   if (out.utf8.find('\0') != std::string::npos) {
     error = "holds a zero character (is it a text file?)";
     return false;

@@ -12,6 +12,7 @@
 
 #include "tools/ferrolint-client/client.h"
 #include "tools/ferrolint-client/text_pieces.h"
+#include "tools/ferrolint-corpus/judged.h"
 
 namespace ferro::corpus {
 
@@ -276,7 +277,8 @@ bool checkFolder(const Settings& settings, const std::string& folder, FolderRepo
             for (const Finding& f : findings) {
                 ++report.perRule[f.rule];
                 report.samples.push_back(file.string() + ":" + std::to_string(firstLine + f.line + 1) + ": " + f.rule +
-                                         ": " + lineOf(piece.text, f.line) + " → " + joinCandidates(f.candidates));
+                                         ": " + lineOf(piece.text, f.line) + " → " + joinCandidates(f.candidates) +
+                                         " «" + identityOf("", piece.text, f).flagged + "»");
             }
         }
     }

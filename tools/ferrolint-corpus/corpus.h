@@ -40,7 +40,7 @@ bool parseCases(const std::string& tsv, std::vector<Case>& cases, std::string& e
 struct Finding {
     int line = 0;  // the request text's line, from 0
     int start = 0;
-    int end = 0;  // inclusive, in UTF-16 units
+    int end = 0;  // inclusive, in UTF-16 units, on endLine
     std::string rule;
     std::vector<std::string> candidates;
     int endLine = -1;  // the line of the last character; -1 when the answer does not say

@@ -29,6 +29,7 @@ installed:
 """
 
 import collections
+import os
 import re
 import subprocess
 import sys
@@ -88,6 +89,19 @@ def case_class(word):
 
 
 def main():
+    if len(sys.argv) > 1 and sys.argv[1] in ("-h", "--help"):
+        print(__doc__.strip())
+        return 0
+    if len(sys.argv) > 1:
+        print("derive_computing_words.py: takes no arguments (see --help)", file=sys.stderr)
+        sys.exit(2)
+    for path, package in (("/usr/share/dict/american-english-large", "wamerican-large"),
+                          ("/usr/share/dict/british-english-large", "wbritish-large"),
+                          ("/usr/share/dict/scowl/english-words.35", "scowl")):
+        if not os.path.exists(path):
+            sys.exit(f"derive_computing_words.py: {path} is missing: install the Debian package {package}")
+    if not os.path.exists("data/spelling/misspellings.tsv"):
+        sys.exit("derive_computing_words.py: run it from the source folder (data/spelling/misspellings.tsv)")
     known = read_words("/usr/share/dict/american-english-large") | read_words("/usr/share/dict/british-english-large")
     known_lower = {w.lower() for w in known}
     common = set()
@@ -149,4 +163,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -28,6 +28,16 @@ constexpr uint16_t kTaigenNumeral = 0x400;
 constexpr uint32_t kAdjectiveNai = 192;
 constexpr uint16_t kConjformAttributive = 0x10;
 
+constexpr uint16_t kTaigenAdverbial = 0x0800;
+constexpr uint16_t kConjugateNaAdjective = 0x1000;
+constexpr uint16_t kConjugateAdjective = 0x2000;
+constexpr uint16_t kConjformContinuative = 0x40;
+constexpr uint16_t kBaseParticle = 0x200;
+constexpr uint16_t kBasePrefix = 0x800;
+constexpr uint16_t kTaigenPronoun = 0x2000;
+constexpr uint32_t kPosVerbalNoun = 6;  // a noun made from a verb's continuative form (並び, 調べ)
+constexpr uint32_t kPosStemAru = 713;   // the stem of ある / 有る / 在る
+
 constexpr uint32_t kWordIdNoParticleNeeded = 0x2200;
 constexpr uint32_t kWordIdNotBeforeNoun = 0x2201;
 constexpr uint32_t kWordIdQuotative = 0x1200;
@@ -35,10 +45,12 @@ constexpr uint32_t kWordIdQuotativeOther = 0x1201;
 
 bool has(const Morpheme& m, uint16_t field, uint16_t mask) { return m.testClass(field, mask); }
 
-constexpr uint16_t kTaigenAdverbial = 0x0800;
-constexpr uint16_t kConjugateNaAdjective = 0x1000;
-constexpr uint16_t kConjugateAdjective = 0x2000;
-constexpr uint16_t kConjformContinuative = 0x40;
+bool isOneOf(std::u16string_view text, std::initializer_list<std::u16string_view> words) {
+    for (std::u16string_view w : words) {
+        if (text == w) return true;
+    }
+    return false;
+}
 
 // A noun that stands as an adverb without a particle: one the analyser may also take as an adverbial noun
 // (通常, 間, 今日), a na-adjective stem before a verb (十分使える, 非常に), or a word of limits before a
@@ -49,13 +61,8 @@ bool isAdverbialNoun(const Morpheme& n) {
         if (has(analysis, kClassBase, kBaseNoun) && has(analysis, kClassTaigen, kTaigenAdverbial)) return true;
     }
     if (has(n, kClassBase, kBaseStem) && has(n, kClassConjugationType, kConjugateNaAdjective)) return true;
-    static const std::u16string_view kWords[] = {u"最大", u"最小", u"最低", u"最高", u"最長", u"最短", u"最多",
-                                                 u"最少", u"全部", u"両方", u"皆",   u"みんな", u"全員", u"複数",
-                                                 u"実質", u"いくつ", u"いくら"};
-    for (std::u16string_view w : kWords) {
-        if (n.text() == w) return true;
-    }
-    return false;
+    return isOneOf(n.text(), {u"最大", u"最小", u"最低", u"最高", u"最長", u"最短", u"最多", u"最少", u"全部", u"両方",
+                              u"皆", u"みんな", u"全員", u"複数", u"実質", u"いくつ", u"いくら"});
 }
 
 // An adjective or na-adjective in its continuative form after a noun is an adverb (礼儀正しく, 効率よく, 運悪く,
@@ -67,15 +74,145 @@ bool isCompoundAdverb(const PhraseIterator& next) {
            has(first[1], kClassBase, kBaseEnding) && has(first[1], kClassConjugationForm, kConjformContinuative);
 }
 
+bool isHiragana(const std::u16string& text, bool atEnd) {
+    if (text.empty()) return false;
+    const char16_t c = atEnd ? text.back() : text.front();
+    return c >= u'ぁ' && c <= u'ゖ';
+}
+
+bool isAllHiragana(const std::u16string& text) {
+    for (char16_t c : text) {
+        if (c < u'ぁ' || c > u'ゖ') return false;
+    }
+    return !text.empty();
+}
+
 // The analyser cut a verb after its first kanji (文字化け → 文字+化 | け+し+て, 行なえる → 行 | なえ+る): a
 // next phrase opening with a verb stem of one or two kana, after a one-kanji noun or suffix.
 bool isCutVerb(const Morpheme& n, const Morpheme& f) {
+    return n.text().size() == 1 && has(f, kClassBase, kBaseStem) && f.text().size() <= 2 && isAllHiragana(f.text());
+}
+
+// The analyser cut one word in two: a katakana word before its ン (トーク+ン, アイコ+ン), a compound of
+// negation (行方+不明, 意味+不明), or the particle の read as a verb stem (同一の+も, of a wrapped line).
+bool isCutWord(const Morpheme& f) {
     const std::u16string& t = f.text();
-    if (n.text().size() != 1 || !has(f, kClassBase, kBaseStem) || t.empty() || t.size() > 2) return false;
-    for (char16_t c : t) {
-        if (c < u'ぁ' || c > u'ゖ') return false;
+    if (t.starts_with(u"ン") || t.starts_with(u"ッ") || t.starts_with(u"ー")) return true;
+    if (!has(f, kClassBase, kBaseStem)) return false;
+    if (has(f, kClassConjugationType, kConjugateNaAdjective) &&
+        (t.starts_with(u"不") || t.starts_with(u"無") || t.starts_with(u"未") || t.starts_with(u"非"))) {
+        return true;
+    }
+    return t == u"の";
+}
+
+// A compound verb or a noun made of a noun and a verb's continuative form, left in two phrases: a verbal
+// noun before a verb (並び+替え, 調べ+繰り返し), the second parts of compound verbs (つなぎ+合わせる, 関係+づける,
+// 番号+付け, 左+揃え, 日本語+訳す), and a continuative form that ends a noun (コマンド+待ち, 桁+折り, 運+任せである,
+// ゴミ+捨て場): the continuative is followed by a case particle, a suffix, a copula or nothing but not a comma.
+bool isCompoundWithVerb(const Morpheme& n, const PhraseIterator& next) {
+    const Morpheme& f = *next.firstMorpheme();
+    if (!has(f, kClassBase, kBaseStem) || has(f, kClassConjugationType, kConjugateNaAdjective | kConjugateAdjective)) {
+        return false;
+    }
+    if (n.posCode() == kPosVerbalNoun) return true;
+    if (isOneOf(f.text(), {u"合わせ", u"合わ", u"合せ", u"替え", u"換え", u"付け", u"付", u"づけ", u"揃え", u"揃",
+                           u"込", u"訳"})) {
+        return true;
+    }
+    MorphemeIterator m = next.firstMorpheme() + 1;
+    if (!m.isValid() || !has(*m, kClassBase, kBaseEnding) || !has(*m, kClassConjugationForm, kConjformContinuative)) {
+        return false;
+    }
+    // Before a comma it continues a clause (新聞読み、) and is a predicate, unless it is one of the
+    // continuatives that make nouns of state after a noun (コマンド待ち、, 期限切れ、).
+    if (m.isLast()) {
+        return m.at(1).posCode() != pos::kComma ||
+               isOneOf(f.text() + (*m).text(), {u"待ち", u"付き", u"向け", u"向き", u"切れ", u"漏れ", u"抜け", u"済み",
+                                                u"違い", u"通り", u"入り", u"込み", u"揃え", u"割れ"});
+    }
+    for (m.forward(1); m.isValid(); m.forward(1)) {
+        const Morpheme& x = *m;
+        if (has(x, kClassBase, kBaseParticle)
+                ? x.text() == u"て"
+                : !has(x, kClassBase, kBaseSuffix) && !isOneOf(x.text(), {u"です", u"だ", u"で", u"あ", u"る"})) {
+            return false;
+        }
     }
     return true;
+}
+
+// Set phrases after a verbal noun: ご覧いただく, 連絡願います, 確認下さい.
+bool isPoliteRequest(const Morpheme& n, const Morpheme& f) {
+    if (!has(f, kClassBase, kBaseStem) ||
+        !isOneOf(f.text(), {u"いただ", u"頂", u"戴", u"願", u"下さ", u"くださ", u"申し上げ", u"申上げ", u"致"})) {
+        return false;
+    }
+    return n.text() == u"ご覧" || n.text() == u"御覧" || has(n, kClassConjugationType, kConjugateSuru);
+}
+
+// A noun in apposition (歴史それ自体, 大文字小文字どちらでも, 変更その他の操作), an interrogative that stands as an
+// adverb (いつ来るか), or a given name read as a name and a pronoun (達+己).
+bool isApposition(const Morpheme& n, const PhraseIterator& next) {
+    const Morpheme& f = *next.firstMorpheme();
+    if (n.text() == u"いつ" || n.text() == u"何時") return true;
+    if (f.text().starts_with(u"その他") || f.text().starts_with(u"そのほか")) return true;
+    if (!has(f, kClassTaigen, kTaigenPronoun)) return false;
+    if (isOneOf(f.text(), {u"どちら", u"どっち", u"どれ", u"いずれ", u"己", u"自身", u"自ら"})) return true;
+    // An indefinite of everything (誰でも, 何も): 両方共誰でも書き込める.
+    const Morpheme& particle = next.firstMorpheme()[1];
+    if (particle.text() == u"でも" || particle.text() == u"も") return true;
+    if (!isOneOf(f.text(), {u"それ", u"これ", u"あれ"}) || next.isLast()) return false;
+    const Morpheme& after = *(next + 1).firstMorpheme();
+    return after.text() == u"自体" || after.text() == u"自身";
+}
+
+// Walks from `m` by `step` over hiragana morphemes to a space; true when that space stands between two
+// hiragana.
+bool reachesSpaceInKana(MorphemeIterator m, int32_t step) {
+    for (int32_t i = 0; i < 8 && m.nextInSentence(step); ++i) {
+        const Morpheme& x = *m;
+        if (x.posCode() == pos::kSpace) return isHiragana(m.at(-1).text(), true) && isHiragana(m.at(1).text(), false);
+        if (!isAllHiragana(x.text())) return false;
+    }
+    return false;
+}
+
+// A word that a wrapped line split at a space (す なわち, どこ ろ): the text puts no space between two kana,
+// so a space between hiragana right before the noun or right after the next phrase cuts a word.
+bool isSplitAtSpace(const PhraseIterator& prev, const PhraseIterator& next) {
+    const MorphemeIterator first = prev.firstMorpheme();
+    const MorphemeIterator last = next.lastMorpheme();
+    return (isAllHiragana((*first).text()) && reachesSpaceInKana(first, -1)) ||
+           (isAllHiragana((*last).text()) && reachesSpaceInKana(last, 1));
+}
+
+// A quantity or a span used as an adverb: a counted noun (複数個, 一周, 3 件), a word of duration or
+// degree (一定期間, どの程度), a number of units (この秒数待つ).
+bool isQuantity(const PhraseIterator& prev) {
+    const MorphemeIterator last = prev.lastMorpheme();
+    const Morpheme& n = *last;
+    if (n.text().ends_with(u"数")) {
+        const std::u16string_view unit = n.text().size() == 1
+                                             ? std::u16string_view(last[-1].text())
+                                             : std::u16string_view(n.text()).substr(0, n.text().size() - 1);
+        if (isOneOf(unit, {u"秒", u"分", u"時間", u"日", u"週", u"年", u"回", u"文字", u"行", u"個", u"桁", u"件",
+                           u"バイト"})) {
+            return true;
+        }
+    }
+    // A counter alone (the numeral is a word of its own: 3 件) or after a word of number (複数個, 一周).
+    for (std::u16string_view c :
+         {u"回", u"度", u"個", u"周", u"件", u"枚", u"台", u"倍", u"秒", u"歩", u"箇所", u"ヶ所", u"か所"}) {
+        if (!n.text().ends_with(c)) continue;
+        const std::u16string_view number = std::u16string_view(n.text()).substr(0, n.text().size() - c.size());
+        if (number.empty() ||
+            isOneOf(number, {u"複数", u"数", u"何", u"半", u"一", u"二", u"三", u"四", u"五", u"十", u"百"})) {
+            return true;
+        }
+    }
+    return isOneOf(n.text(),
+                   {u"期間", u"程度", u"時間", u"日間", u"年間", u"週間", u"分間", u"秒間", u"ヶ月", u"か月", u"カ月"});
 }
 
 }  // namespace
@@ -91,6 +228,10 @@ void JosiNukeFunc::configure(ProofCommand& command, const OptionMap& options) {
 }
 
 bool JosiNukeFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) {
+    if (isNounReadAsPrefix(phrase)) {
+        reportMissingParticle(events, phrase, phrase);
+        return true;
+    }
     if (phrase.isLast()) return false;
     MorphemeIterator noun = phrase.firstMorpheme();
     while (noun.isValid() && !(has(*noun, kClassBase, kBaseNoun) && !has(*noun, kClassTaigen, kTaigenNotBare))) {
@@ -109,7 +250,12 @@ bool JosiNukeFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) {
     const Morpheme& n = *prev.lastMorpheme();
     const Morpheme& f = *next.firstMorpheme();
     if (f.hasWordId(kWordIdNoParticleNeeded)) return false;
-    if (isAdverbialNoun(n) || isCompoundAdverb(next) || isCutVerb(n, f)) return false;
+    if (isAdverbialNoun(n) || isCompoundAdverb(next) || isCutVerb(n, f) || isCutWord(f) || isQuantity(prev) ||
+        isCompoundWithVerb(n, next) || isPoliteRequest(n, f) || isApposition(n, next) || isSplitAtSpace(prev, next)) {
+        return false;
+    }
+    // Nouns that do without a particle before ある: 問題ありません, 関係ある, 依存有り.
+    if (f.posCode() == kPosStemAru) return false;
     const ParticleOmissionPairSet& acceptedPairs = particleOmissionPairs();
     if (containsParticleOmissionPair(acceptedPairs, n.text(), n.reading(), n.posCode(), f.text(), f.reading(),
                                      f.posCode()) ||
@@ -130,6 +276,13 @@ bool JosiNukeFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) {
     return true;
 }
 
+bool JosiNukeFunc::isNounReadAsPrefix(const PhraseIterator& phrase) {
+    const MorphemeIterator first = phrase.firstMorpheme();
+    return (*first).text() == u"本" && has(*first, kClassBase, kBasePrefix) && has(first[1], kClassBase, kBaseStem) &&
+           !has(first[1], kClassBase, kBaseNoun) &&
+           !has(first[1], kClassConjugationType, kConjugateNaAdjective | kConjugateAdjective);
+}
+
 bool JosiNukeFunc::isSplitCompound(const PhraseIterator& prev, const PhraseIterator& next) {
     const Morpheme& f = *next.firstMorpheme();
     // A verbal noun and its する (インストール / します) or できる (利用 / できます).
@@ -148,8 +301,6 @@ bool JosiNukeFunc::isSplitCompound(const PhraseIterator& prev, const PhraseItera
     // 過ぎる after a noun (詳細過ぎて) is a suffix.
     if (f.text() == u"過ぎ" || f.text() == u"すぎ") return true;
     // A counted noun used as a quantity (3種類あります, 2回行く, 10 文字送る, 複数回行う).
-    const std::u16string& counter = (*prev).lastMorpheme().text();
-    if (counter == u"回" || counter == u"度") return true;
     MorphemeIterator before = prev.firstMorpheme();
     do {
         if (!before.prevInSentence()) return false;

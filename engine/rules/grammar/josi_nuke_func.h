@@ -1,7 +1,18 @@
 // The missing-particle rule: a phrase ending in a bare noun followed by a predicate phrase (学校行きます) or
-// by another bare noun. Noun-predicate pairs that do without a particle (時間あれば) are accepted from the
-// built-in pair table
-// (read on the rule's first use, shared by every instance). The finding spans both phrases; no candidates.
+// by another bare noun, and 本 that the analyser reads as a prefix before a verb (この本読みましたか). The
+// finding spans both phrases; no candidates.
+//
+// No finding for pairs that do without a particle or that the analyser made of one word:
+// - the built-in pair table (時間あれば, お腹空いた; read on first use, shared by every instance);
+// - nouns that stand as adverbs (通常, 十分, 最大, 全部), quantities and spans (3種類, 複数個, 一周, 一定期間,
+//   どの程度, この秒数), compound adverbs (礼儀正しく);
+// - compounds cut in two: a verbal noun and する / できる, ない / 過ぎる / 以外 / 可能 after a noun, verbs cut
+//   after one kanji (文字化け), compound verbs (つなぎ合わせる, 関係づける, 並び替え, 日本語訳す), nouns made of a
+//   noun and a continuative (左揃えの, コマンド待ち, 運任せである; before a comma only nouns of state, so
+//   新聞読み、 is still reported), katakana words cut before ン (トークン), compounds of negation (行方不明);
+// - a noun before ある (問題ありません, 依存有り), set requests (ご覧いただく, 連絡願います), apposition (歴史
+//   それ自体, 大文字小文字どちらでも, 変更その他の, 誰でも), いつ, quotations (学校行くって言った);
+// - words that a wrapped line split at a space between two hiragana (す なわち).
 #pragma once
 
 #include "engine/core/rule_roster.h"
@@ -25,6 +36,8 @@ public:
 private:
     // The analyser leaves some compounds in two phrases: a verbal noun and its する or できる, a noun and
     // ない, a counted noun after its numeral. None of them lacks a particle.
+    // 本 read as a prefix before a verb (この本読みましたか → 本+読み): the noun 本 without its particle.
+    static bool isNounReadAsPrefix(const PhraseIterator& phrase);
     static bool isSplitCompound(const PhraseIterator& prev, const PhraseIterator& next);
     static bool hasPredicate(const PhraseIterator& next);
     static bool isExemptPair(const PhraseIterator& prev, const PhraseIterator& next);

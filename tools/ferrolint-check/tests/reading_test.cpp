@@ -29,6 +29,8 @@ TEST(Reading, EveryEncodingGivesTheSameText) {
       {"\xFF\xFE" + encoded(Encoding::utf16le), "UTF-16LE"},
       {"\xFE\xFF" + encoded(Encoding::utf16be), "UTF-16BE"},
       {encoded(Encoding::utf16le), "UTF-16LE"},  // no mark: told by its zero bytes
+      {"\xFF\xFE\xFF\xFE" + encoded(Encoding::utf16le), "UTF-16LE"},  // a mark written twice counts once
+      {"\xEF\xBB\xBF\xEF\xBB\xBF" + kText, "UTF-8 with BOM"},
   };
   for (const Case& c : cases) {
     InputText input;

@@ -147,6 +147,14 @@ TEST_F(ThroughTheHost, IdiomAndAgreementCasesMeetTheirTargets) {
     EXPECT_EQ(run.exitCode, 0) << run.output;
 }
 
+// Dropped particles and their look-alikes: at least 18 of 20 found, at most 1 of 20 correct sentences flagged.
+TEST_F(ThroughTheHost, MissingParticleCasesMeetTheirTargets) {
+    const std::string cases = FERROLINT_CASES_DIR;
+    auto run = corpus({"--options", R"([{"id":0,"value":1}])", "--cases", cases + "/missing-particles.tsv",
+                       "--min-recall", "90", "--max-false-alarms", "5", "--misses"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
 // The word-list rules on their held-out sentences (docs/QUALITY.md, "Thin word lists").
 TEST_F(ThroughTheHost, WordListCasesMeetTheirTargets) {
     const std::string cases = FERROLINT_CASES_DIR;
@@ -197,7 +205,7 @@ TEST_F(ThroughTheHost, FoldersGiveFindingsPerRule) {
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_NE(run.output.find("2 files, 14 characters"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("ら抜き表現\t1\t714.29"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("a.txt:1: ら抜き表現: 見れる。 → 見られる"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("a.txt:1: ら抜き表現: 見れる。 → 見られる «見れる»"), std::string::npos) << run.output;
 
     EXPECT_EQ(corpus({"--folder", (root_ / "texts").string()}).exitCode, 2);
     EXPECT_EQ(corpus({"--preset", "2", "--folder", (root_ / "missing").string()}).exitCode, 1);

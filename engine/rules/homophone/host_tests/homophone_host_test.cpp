@@ -41,7 +41,9 @@ protected:
         EXPECT_EQ(answer["statusCode"], 200) << answer.dump();
         json out = json::array();
         for (const auto& f : answer["findings"]) {
-            if (extraOptions.empty()) EXPECT_EQ(f["reason"], "同音語誤り");
+            if (extraOptions.empty()) {
+                EXPECT_EQ(f["reason"], "同音語誤り");
+            }
             out.push_back(json::array({f["startLine"], f["startPos"], f["endPos"], f["candidates"]}));
         }
         return out;
