@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <thread>
 
@@ -24,6 +25,26 @@ using testing::TempFolder;
 constexpr auto kUser = RegistryScope::currentUser;
 constexpr auto kMachine = RegistryScope::machine;
 const std::u16string kKey = u"Software\\Velmora\\Ferrolint";
+
+// Forks `count` children that each run `body(index)` and exit 0 when it answers true.
+std::vector<pid_t> forkWriters(int count, const std::function<bool(int)>& body) {
+  std::vector<pid_t> children;
+  for (int c = 0; c < count; ++c) {
+    pid_t pid = ::fork();
+    if (pid == 0) ::_exit(body(c) ? 0 : 1);
+    EXPECT_GE(pid, 0);
+    if (pid > 0) children.push_back(pid);
+  }
+  return children;
+}
+
+void expectEverySucceeded(const std::vector<pid_t>& children) {
+  for (pid_t pid : children) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+}
 
 class RegistryTest : public ::testing::Test {
  protected:
@@ -251,25 +272,15 @@ TEST_F(RegistryTest, FileIsReadableJson) {
 TEST_F(RegistryTest, ConcurrentWritersLoseNothing) {
   constexpr int kChildren = 4;
   constexpr int kWrites = 10;
-  std::vector<pid_t> children;
-  for (int c = 0; c < kChildren; ++c) {
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      bool ok = true;
-      for (int i = 0; i < kWrites; ++i) {
-        std::u16string name = u"v" + std::u16string(1, char16_t(u'a' + c)) + std::u16string(1, char16_t(u'a' + i));
-        ok = ok && registryWrite(kUser, kKey, name, std::uint32_t(i)) == RegistryStatus::ok;
-      }
-      ::_exit(ok ? 0 : 1);
+  const auto children = forkWriters(kChildren, [](int c) {
+    bool ok = true;
+    for (int i = 0; i < kWrites; ++i) {
+      std::u16string name = u"v" + std::u16string(1, char16_t(u'a' + c)) + std::u16string(1, char16_t(u'a' + i));
+      ok = ok && registryWrite(kUser, kKey, name, std::uint32_t(i)) == RegistryStatus::ok;
     }
-    children.push_back(pid);
-  }
-  for (pid_t pid : children) {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+    return ok;
+  });
+  expectEverySucceeded(children);
   std::vector<RegistryValueInfo> values;
   ASSERT_EQ(registryListValues(kUser, kKey, values), RegistryStatus::ok);
   EXPECT_EQ(values.size(), static_cast<std::size_t>(kChildren * kWrites));
@@ -309,32 +320,21 @@ TEST_F(RegistryTest, AStoreWithoutValuesIsRemovedWithItsLock) {
 // Writers that waited for the lock of a store being removed start over on the new lock: a value written is
 // found again by its writer (a write lost with the old file would make the delete fail), and the store ends empty.
 TEST_F(RegistryTest, WritersRacingARemovalLoseNothing) {
-  constexpr int kChildren = 2;
   constexpr int kRounds = 60;
-  std::vector<pid_t> children;
-  for (int c = 0; c < kChildren; ++c) {
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      bool ok = true;
-      const std::u16string name = u"v" + std::u16string(1, char16_t(u'a' + c));
-      for (int i = 0; i < kRounds && ok; ++i) {
-        ok = registryWrite(kUser, kKey, name, std::uint32_t(i)) == RegistryStatus::ok &&
-             registryDeleteValue(kUser, kKey, name) == RegistryStatus::ok;
-      }
-      ::_exit(ok ? 0 : 1);
+  const auto children = forkWriters(2, [](int c) {
+    bool ok = true;
+    const std::u16string name = u"v" + std::u16string(1, char16_t(u'a' + c));
+    for (int i = 0; i < kRounds && ok; ++i) {
+      ok = registryWrite(kUser, kKey, name, std::uint32_t(i)) == RegistryStatus::ok &&
+           registryDeleteValue(kUser, kKey, name) == RegistryStatus::ok;
     }
-    children.push_back(pid);
-  }
+    return ok;
+  });
   for (int i = 0; i < 300; ++i) {
     bool removed = false;
     EXPECT_EQ(registryRemoveIfEmpty(kUser, removed), RegistryStatus::ok);
   }
-  for (pid_t pid : children) {
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+  expectEverySucceeded(children);
   std::vector<RegistryValueInfo> values;
   const RegistryStatus listed = registryListValues(kUser, kKey, values);
   EXPECT_TRUE(listed == RegistryStatus::notFound || (listed == RegistryStatus::ok && values.empty()));
