@@ -159,9 +159,18 @@ const ferro::platform::Library& engineLibrary(EngineLibrary which) {
     ferro::platform::Library& slot = loadedLibraries()[static_cast<size_t>(which)];
     if (slot) return slot;
     std::string name = engineLibraryFileName(which);
-    ferro::platform::Library library = which == EngineLibrary::sarvel
-                                           ? ferro::platform::Library::loadSystem(name)
-                                           : loadFromEngineFolders(name, kSetupValueLibraryFolder);
+    // The input-method library is found by the normal search, which for the engine library covers its own
+    // folder through its run path; that folder is named too, for a runtime (a sanitizer's) that calls dlopen in
+    // the engine's stead, so that the engine's run path is not searched.
+    ferro::platform::Library library;
+    if (which == EngineLibrary::sarvel) {
+        library = ferro::platform::Library::loadSystem(name);
+        if (const fs::path own = engineModuleFolder(); !library && !own.empty()) {
+            library = ferro::platform::Library::loadPath(own / name);
+        }
+    } else {
+        library = loadFromEngineFolders(name, kSetupValueLibraryFolder);
+    }
     if (!library) throw DelayLoadException();
     slot = std::move(library);
     return slot;
