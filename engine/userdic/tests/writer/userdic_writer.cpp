@@ -21,6 +21,11 @@ int main(int argc, char** argv) {
     const int count = std::atoi(argv[4]);
     zmprf::ZmProofDicUT engine;
     engine.setDicPath(zmprf::kUserDicId, ferro::platform::fromUtf8(argv[1]));
+#if defined(__SANITIZE_ADDRESS__)
+    // Under the sanitizers each change takes several times longer, so sixteen writers queued for one dictionary
+    // can wait past the product's bound; the tests are about changes lost, not about that bound.
+    engine.setLockWait(120000);
+#endif
     for (int n = 0; n < count; ++n) {
         const std::u16string name = prefix + ferro::platform::fromUtf8(std::to_string(n));
         bool ok = false;
