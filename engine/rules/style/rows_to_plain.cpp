@@ -97,8 +97,19 @@ bool rowF1(C& c) {
     return c.conjugateToTail(c.at(-2), 0x4000000, u"てくれ", t) && c.conjugateToTail(c.at(-2), target.form, u"", t);
 }
 
+// 水をください → くれ. A ください that the analyser puts in a phrase of its own right after a noun reads with that
+// noun: after a verbal noun (以下を参照ください:) it takes して, after another noun (マニュアルをご覧ください)
+// no rewrite of ください alone makes a sentence (ご覧くれ), so there is no candidate.
 bool rowF2(C& c) {
     const int p = isNe(c.morphemeAt(1)) ? 1 : 0;
+    if (c.at(-2).isValid()) return c.replaceRange(c.at(-1), c.at(p), u"くれ");
+    const Morpheme& before = c.lastMorphemeBefore();
+    if (isBase8000And4000Conj440(before)) {
+        const char16_t* imperative = isFinalParticleYo(c.morphemeAt(1)) ? u"せ" : u"せよ";
+        return c.replaceRange(c.at(-1), c.at(p), u"してくれ") && c.replaceRange(c.at(-1), c.at(p), imperative) &&
+               c.replaceRange(c.at(-1), c.at(p), u"しろ");
+    }
+    if (hasBase8000(before)) return c.replaceRange(c.at(-1), c.at(p), nullptr);
     return c.replaceRange(c.at(-1), c.at(p), u"くれ");
 }
 

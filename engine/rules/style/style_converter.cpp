@@ -439,6 +439,11 @@ bool StyleConverter::isNextHead20() const {
     return next.isValid() && has((*next).firstMorpheme(), kClassBase, 0x0020);
 }
 
+const Morpheme& StyleConverter::lastMorphemeBefore() const {
+    if (phrase_.isFirst()) return NullMorpheme::instance();
+    return (*(phrase_ - 1)).lastMorpheme();
+}
+
 bool StyleConverter::verbEndTest() const {
     // であれ is concessive (内容としてであれ値としてであれ), no command: there is no polite rewrite.
     if ((*end_).text() == u"れ" && end_.at(-1).text() == u"あ" && end_.at(-2).text() == u"で") return false;

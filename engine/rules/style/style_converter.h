@@ -149,6 +149,9 @@ public:
     void dropPrefix();
     // The phrase after this one exists and its first morpheme has base-class bit 0x20.
     bool isNextHead20() const;
+    // The last morpheme of the phrase before this one in the sentence (the null morpheme when there is none):
+    // what a ください standing as a phrase of its own follows (水を / 参照 / ご覧).
+    const Morpheme& lastMorphemeBefore() const;
 
     bool verbEndTest() const;
     bool copulaEndTest() const;

@@ -105,6 +105,10 @@ inline const EndToEndCase kEndToEndCases[] = {
     // A verbal noun before ください without して: no row rewrites it.
     {"これを参照下さい。", 2, 0, {"3+5 参照下さい →"}},
     {"水をください。", 2, 0, {"2+4 ください → くれ"}},
+    // ください in a phrase of its own after a noun: して after a verbal noun, no candidate after another noun
+    // (ご覧くれ is no sentence).
+    {"インストールの方法は、以下を参照ください:", 2, 0, {"16+4 ください → してくれ | せよ | しろ"}},
+    {"詳細はマニュアルをご覧ください。", 2, 0, {"11+4 ください →"}},
     // The analyser gives お待ち as one noun: the rows read it as お, 待 and ち.
     {"お待ちください。", 2, 0, {"0+7 お待ちください → 待ってくれ | 待て"}},
     {"しばらくお待ちください。", 2, 0, {"4+7 お待ちください → 待ってくれ | 待て"}},
