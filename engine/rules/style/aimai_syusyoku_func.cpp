@@ -81,6 +81,23 @@ bool pointsToText(const MorphemeIterator& simile) {
     return false;
 }
 
+// A noun of kind with の (色々なタイプの人, 新しい形式のファイル): the modifier before it can only describe the
+// kind, and a kind of the head is the head described the same way, so the two readings say one thing.
+bool kindNounPhrase(const PhraseIterator& p) {
+    static const std::u16string_view kWords[] = {
+        u"タイプ", u"種類", u"種", u"型",   u"形式", u"形態", u"様式", u"方式",   u"分野", u"系統", u"種別",
+        u"立場",   u"役割", u"年齢", u"年代", u"世代", u"国籍", u"業種", u"職種", u"規模", u"サイズ", u"形",
+        u"色",     u"レベル", u"性質", u"性格", u"背景", u"経歴", u"考え方", u"職業", u"用途", u"目的"};
+    const Phrase& phrase = *p;
+    const std::uint32_t n = phrase.morphemeCount();
+    if (n < 2) return false;
+    const std::u16string& noun = phrase.morphemeAt(n - 2).text();
+    for (std::u16string_view w : kWords) {
+        if (noun == w) return true;
+    }
+    return false;
+}
+
 bool modifierB(PhraseIterator& p) {
     if (!contentRun(p, true)) return false;
     const Morpheme& last = (*p).lastMorpheme();
@@ -214,7 +231,7 @@ bool AimaiSyusyokuFunc::repeatedModifierTest(PhraseIterator& p) {
             p = q;
             advanced = true;
         } else if (modifierB(q)) {
-            nounBetween = true;
+            if (!kindNounPhrase(q)) nounBetween = true;
             ++count;
             p = q;
             advanced = true;

@@ -143,6 +143,12 @@ inline const EndToEndCase kEndToEndCases[] = {
     // A numbered heading without a full stop is written in plain form; a numbered sentence is checked.
     {"6.3.6. メールを送信する", 1, 0, {}},
     {"1. これは本だ。", 1, 0, {"6+2 本だ → 本です"}},
+    // An option's description or a list item without a full stop is a fragment in plain form; a copula or a
+    // past form without its full stop is a sentence and is checked.
+    {"パターンにマッチする行を表示する", 1, 0, {}},
+    {"大文字と小文字を区別しない", 1, 0, {}},
+    {"これは本だ", 1, 0, {"3+2 本だ → 本です"}},
+    {"手紙を書いた", 1, 0, {"3+3 書いた → 書きました"}},
     {"本だと思います。", 2, 0, {"3+4 思います → 思う"}},
     // Brackets and quotations: a quoted clause keeps its own style before と.
     {"彼は「明日行きます」と言った。", 1, 0, {"11+3 言った → 言いました"}},
