@@ -64,6 +64,8 @@ bool pointingModifier(const PhraseIterator& p) {
 bool adjectivalModifier(const PhraseIterator& p) {
     if (!modifierA(p) || pointingModifier(p)) return false;
     const Morpheme& last = (*p).lastMorpheme();
+    // ない or たい after a verb (受信したい, アクセスできない) closes a relative clause.
+    if (base(last, kBaseAuxiliary) && (*p).morphemeCount() > 1) return false;
     return (base(last, kBaseNoun) && last.testClass(kClassTaigen, kTaigenModifier)) ||
            last.testClass(kClassConjugationType, 0x3000);
 }
@@ -81,19 +83,22 @@ bool pointsToText(const MorphemeIterator& simile) {
     return false;
 }
 
-// A noun of kind with の (色々なタイプの人, 新しい形式のファイル): the modifier before it can only describe the
-// kind, and a kind of the head is the head described the same way, so the two readings say one thing.
+// A noun of kind or of a measured attribute with の (色々なタイプの人, 新しい形式のファイル, 高い優先度のスレッド):
+// the modifier before it can only describe the kind or the attribute, so one reading is left.
 bool kindNounPhrase(const PhraseIterator& p) {
     static const std::u16string_view kWords[] = {
         u"タイプ", u"種類", u"種", u"型",   u"形式", u"形態", u"様式", u"方式",   u"分野", u"系統", u"種別",
         u"立場",   u"役割", u"年齢", u"年代", u"世代", u"国籍", u"業種", u"職種", u"規模", u"サイズ", u"形",
-        u"色",     u"レベル", u"性質", u"性格", u"背景", u"経歴", u"考え方", u"職業", u"用途", u"目的"};
+        u"色",     u"レベル", u"性質", u"性格", u"背景", u"経歴", u"考え方", u"職業", u"用途", u"目的",
+        u"優先度", u"優先順位", u"番号", u"順位", u"頻度", u"重要度"};
     const Phrase& phrase = *p;
     const std::uint32_t n = phrase.morphemeCount();
     if (n < 2) return false;
-    const std::u16string& noun = phrase.morphemeAt(n - 2).text();
+    // The nominal before の, whole (優先+度 → 優先度); a word of two characters or more may end a compound.
+    std::u16string noun;
+    for (std::uint32_t i = 0; i + 1 < n; ++i) noun += phrase.morphemeAt(i).text();
     for (std::u16string_view w : kWords) {
-        if (noun == w) return true;
+        if (noun == w || (w.size() >= 2 && noun.ends_with(w))) return true;
     }
     return false;
 }
