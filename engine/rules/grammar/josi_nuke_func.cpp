@@ -211,9 +211,9 @@ bool isQuantity(const PhraseIterator& prev) {
             return true;
         }
     }
-    // 一つ, 二つ, いくつ: a count of things (ヌルバイトが一つ置かれる, 二つ返す).
+    // 一つ, 二つ, いくつ, 一言: a count of things (ヌルバイトが一つ置かれる, 二つ返す, 一言添える).
     if (isOneOf(n.text(), {u"一つ", u"二つ", u"三つ", u"四つ", u"五つ", u"六つ", u"七つ", u"八つ", u"九つ", u"ひとつ",
-                           u"ふたつ", u"みっつ", u"よっつ", u"いくつ"})) {
+                           u"ふたつ", u"みっつ", u"よっつ", u"いくつ", u"幾つ", u"一言", u"ひとこと"})) {
         return true;
     }
     return isOneOf(n.text(),

@@ -113,6 +113,17 @@ bool classicalLikenessFollows(MorphemeIterator from) {
     return false;
 }
 
+// A question mark after the word asks the question itself (一体何ですか?: the analyser reads the か before a
+// half-width ? as the indefinite か).
+bool questionMarkFollows(const MorphemeIterator& caller) {
+    const Construction* sentence = caller.phraseIterator().sentence();
+    if (sentence == nullptr) return false;
+    const std::u16string& text = sentence->text();
+    const ElementRange range = caller.range();
+    const std::size_t start = range.position + range.length - sentence->offset();
+    return start <= text.size() && text.find_first_of(u"?？", start) != std::u16string::npos;
+}
+
 }  // namespace
 
 KoouFunc::KoouFunc() : KoouFunc(rosterEntry("KoouFunc")) {}
@@ -151,6 +162,7 @@ bool KoouFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) {
         if (answeredAfter(caller, rule.answers)) return false;
         if (rule.extra != nullptr && rule.extra(caller)) return false;
         if (rule.caller == 0x250C && classicalLikenessFollows(caller)) return false;
+        if ((rule.caller == 0x2502 || rule.caller == 0x2506) && questionMarkFollows(caller)) return false;
         missing = true;
     }
     return missing && reportMissingAgreement(phrase, events);

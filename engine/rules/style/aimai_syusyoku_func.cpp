@@ -90,7 +90,10 @@ bool kindNounPhrase(const PhraseIterator& p) {
         u"タイプ", u"種類", u"種", u"型",   u"形式", u"形態", u"様式", u"方式",   u"分野", u"系統", u"種別",
         u"立場",   u"役割", u"年齢", u"年代", u"世代", u"国籍", u"業種", u"職種", u"規模", u"サイズ", u"形",
         u"色",     u"レベル", u"性質", u"性格", u"背景", u"経歴", u"考え方", u"職業", u"用途", u"目的",
-        u"優先度", u"優先順位", u"番号", u"順位", u"頻度", u"重要度"};
+        u"優先度", u"優先順位", u"番号", u"順位", u"頻度", u"重要度", u"バージョン", u"カテゴリ", u"カテゴリー",
+        u"分類",
+        // Quantities take no adjective either: 必要なたくさんのバグ.
+        u"たくさん", u"沢山", u"多く", u"複数", u"全て", u"すべて", u"多数", u"少数", u"大量", u"一部"};
     const Phrase& phrase = *p;
     const std::uint32_t n = phrase.morphemeCount();
     if (n < 2) return false;
@@ -99,6 +102,18 @@ bool kindNounPhrase(const PhraseIterator& p) {
     for (std::uint32_t i = 0; i + 1 < n; ++i) noun += phrase.morphemeAt(i).text();
     for (std::u16string_view w : kWords) {
         if (noun == w || (w.size() >= 2 && noun.ends_with(w))) return true;
+    }
+    return false;
+}
+
+// 一つ, いずれか, 一部 before が: the head is a part of the noun before it, which the modifier describes.
+bool partitiveHead(const PhraseIterator& p) {
+    static const std::u16string_view kWords[] = {u"一つ", u"ひとつ", u"いずれか", u"どれか", u"一部", u"一人", u"大半"};
+    const std::u16string& first = (*p).firstMorpheme().text();
+    std::u16string joined;
+    for (std::uint32_t i = 0; i + 1 < (*p).morphemeCount(); ++i) joined += (*p).morphemeAt(i).text();
+    for (std::u16string_view w : kWords) {
+        if (first == w || joined == w) return true;
     }
     return false;
 }
@@ -241,7 +256,9 @@ bool AimaiSyusyokuFunc::repeatedModifierTest(PhraseIterator& p) {
             p = q;
             advanced = true;
         } else if (contentRun(q, false) && (*q).lastMorpheme().posCode() == pos::kParticleGaNo) {
-            // The chain ends at its head, the noun before が: phrases after it modify something else.
+            // The chain ends at its head, the noun before が: phrases after it modify something else. A part
+            // of the noun before it (大きな理由の一つが) leaves one reading.
+            if (partitiveHead(q)) return false;
             gaFlag = true;
             ++count;
             p = q;
