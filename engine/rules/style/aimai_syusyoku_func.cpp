@@ -93,7 +93,7 @@ bool kindNounPhrase(const PhraseIterator& p) {
         u"優先度", u"優先順位", u"番号", u"順位", u"頻度", u"重要度", u"バージョン", u"カテゴリ", u"カテゴリー",
         u"分類",
         // Quantities take no adjective either: 必要なたくさんのバグ.
-        u"たくさん", u"沢山", u"多く", u"複数", u"全て", u"すべて", u"多数", u"少数", u"大量", u"一部"};
+        u"たくさん", u"沢山", u"多く", u"複数", u"全て", u"すべて", u"多数", u"少数", u"大量", u"一部", u"種々"};
     const Phrase& phrase = *p;
     const std::uint32_t n = phrase.morphemeCount();
     if (n < 2) return false;
