@@ -2,6 +2,7 @@
 
 #include "engine/core/event_manager.h"
 #include "engine/core/proof_element.h"
+#include "engine/foundation/pos_codes.h"
 #include "engine/text/iterator.h"
 
 namespace zmprf {
@@ -9,14 +10,13 @@ namespace zmprf {
 namespace {
 constexpr char16_t kOption[] = u"旧字体";
 
-// The analyser's person names (人名: general, given name, family name) and the suffix after a name (さん, 氏).
-constexpr std::uint32_t kPersonNameFirst = 21;
-constexpr std::uint32_t kPersonNameLast = 23;
-constexpr std::uint32_t kPersonSuffix = 115;
 // How far after the name an e-mail address may begin (a given name and blanks between).
 constexpr std::uint32_t kAddressReach = 12;
 
-bool isPersonName(const Morpheme& m) { return m.posCode() >= kPersonNameFirst && m.posCode() <= kPersonNameLast; }
+// The analyser's person names (人名: general, given name, family name), the last codes of the proper nouns.
+bool isPersonName(const Morpheme& m) {
+    return m.posCode() >= pos::kPersonNameFirst && m.posCode() <= pos::kProperNounLast;
+}
 
 // Whether an e-mail address in angle brackets (倉澤 望 <name@example.jp>) begins soon after the morpheme.
 bool addressFollows(const MorphemeIterator& it) {
@@ -40,7 +40,7 @@ bool isConfirmedPersonName(const MorphemeIterator& it) {
     if (!isPersonName(*it)) return false;
     MorphemeIterator next = it;
     while (next.nextInSentence() && isPersonName(*next)) {}
-    if (next.isValid() && (*next).posCode() == kPersonSuffix) return true;
+    if (next.isValid() && (*next).posCode() == pos::kPersonSuffix) return true;
     return addressFollows(it);
 }
 }  // namespace
