@@ -268,6 +268,10 @@ const ValueCase kParticleAndWordCases[] = {
     {"今日は、、晴れ。", u"句読点", 1, "3+2 、、 | 句読点がまちがっています | | "},
     {"今日は、晴れ。", u"句読点", 1, ""},
     {"ええ。。。。そうです。", u"句読点", 1, ""},
+    // A full stop that the hard wrap put alone on the next line ends the sentence before it; alone after a
+    // blank line it is still reported.
+    {"ほとんどのカーソールキーは直感的に働きます\n    。\n", u"句読点", 1, ""},
+    {"ほとんどのカーソールキーは直感的に働きます。\n\n    。\n", u"句読点", 1, "28+1 。 | 句読点がまちがっています | | "},
 };
 
 TEST(GrammarEndToEndTest, ParticlesWordsTyposAndPunctuation) {

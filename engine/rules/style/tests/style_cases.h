@@ -197,6 +197,10 @@ inline const EndToEndCase kEndToEndCases[] = {
     {"合計は3.5キロ。", 0, 58, {}},
     // ASCII comma and period written as Japanese punctuation are reported; in a name or file name they stay.
     {"今日は晴れ,明日は雨.", 0, 58, {"5+1 , → ､ (半角) | 、 (全角)", "10+1 . → ｡ (半角) | 。 (全角)"}},
+    // The dot of a file name and a comma between ASCII words are notation; a period ending a clause is not.
+    {"索引は \"Contents-アーキテクチャー.gz\" にあり、Packages.gz も読む。", 0, 42, {}},
+    {"mount -o uid=0,gid=0 で付ける。", 0, 42, {}},
+    {"索引はファイルにある.次に読む。", 0, 42, {"10+1 . → 。 (全角)"}},
     {"設定はconfig.txtです。", 0, 58, {}},
     // Both rules in one run.
     {"これは本だ．", 1, 58, {"3+2 本だ → 本です", "5+1 ． → 。 (全角) | ｡ (半角)"}},
