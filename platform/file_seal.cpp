@@ -1,6 +1,8 @@
 #include "platform/file_seal.h"
 
 #include <xxhash.h>
+// The same hash through the library's dispatcher, which takes the widest vector unit the processor has.
+#include <xxh_x86dispatch.h>
 
 #include <array>
 #include <cerrno>
@@ -51,15 +53,15 @@ void feed(XXH3_state_t* state, const std::uint8_t* chunk, std::uint64_t from, st
   const std::uint64_t to = from + size;
   const std::uint64_t sealEnd = place + kSealBytes;
   if (to <= place || from >= sealEnd) {
-    XXH3_64bits_update(state, chunk, size);
+    XXH3_64bits_update_dispatch(state, chunk, size);
     return;
   }
   const std::uint64_t cut0 = std::max(from, place);
   const std::uint64_t cut1 = std::min(to, sealEnd);
-  if (cut0 > from) XXH3_64bits_update(state, chunk, static_cast<std::size_t>(cut0 - from));
+  if (cut0 > from) XXH3_64bits_update_dispatch(state, chunk, static_cast<std::size_t>(cut0 - from));
   std::memcpy(stored + (cut0 - place), chunk + (cut0 - from), static_cast<std::size_t>(cut1 - cut0));
-  XXH3_64bits_update(state, kZeros.data(), static_cast<std::size_t>(cut1 - cut0));
-  if (to > cut1) XXH3_64bits_update(state, chunk + (cut1 - from), static_cast<std::size_t>(to - cut1));
+  XXH3_64bits_update_dispatch(state, kZeros.data(), static_cast<std::size_t>(cut1 - cut0));
+  if (to > cut1) XXH3_64bits_update_dispatch(state, chunk + (cut1 - from), static_cast<std::size_t>(to - cut1));
 }
 
 // Reads the whole file through the hash: the digest and the stored seal. 0 or the errno value (EILSEQ when
