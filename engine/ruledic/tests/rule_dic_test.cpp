@@ -202,6 +202,17 @@ TEST_F(RuleDicFile, DamagedFilesAreRefusedWithTheirCodes) {
         refused += code != 0;
     }
     EXPECT_GT(refused, 40);
+    // Opened for a change, a damaged file is refused the same way and left byte for byte as it was.
+    const std::vector<uint8_t> flipped = changed(good.size() / 2, static_cast<uint8_t>(good[good.size() / 2] ^ 1));
+    writeAll(bad, flipped);
+    auto dic = RuleDic::create();
+    try {
+        dic->openForUpdate(bad);
+        ADD_FAILURE() << "a damaged file opened for a change";
+    } catch (const RuleDicException& e) {
+        EXPECT_EQ(e.code(), 32);
+    }
+    EXPECT_EQ(readAll(bad), flipped);
     std::remove(narrow(bad).c_str());
 }
 
