@@ -295,7 +295,7 @@ TEST_F(HostsOnOneDictionary, KillsDuringSettingsWritesLeaveAWholeSettingsFile) {
     // whole every time, keep a value written before, and hold the identifier any host answered with; the next
     // write leaves no temporary.
     const unsigned seed = setting("FERROLINT_KILL_SEED", 55),
-                   kills = setting("FERROLINT_SETTINGS_KILLS", 40 / kShare);
+                   kills = setting("FERROLINT_SETTINGS_KILLS", 200 / kShare);
     SCOPED_TRACE("FERROLINT_KILL_SEED=" + std::to_string(seed) + " FERROLINT_SETTINGS_KILLS=" + std::to_string(kills));
     using ferro::platform::RegistryScope;
     using ferro::platform::RegistryStatus;
@@ -309,7 +309,7 @@ TEST_F(HostsOnOneDictionary, KillsDuringSettingsWritesLeaveAWholeSettingsFile) {
     ASSERT_EQ(clientId(), first);
 
     std::mt19937 random(seed);
-    int answered = 0, stored = 0;  // batches with an identifier answered, stored
+    int answered = 0, stored = 0, cut = 0;  // batches with an identifier answered, stored; with a write cut
     for (unsigned batch = 0; batch * 4 < kills; ++batch) {
         // (not found when no agent of the batch before came as far as storing one)
         const RegistryStatus deleted = ferro::platform::registryDeleteValue(
@@ -337,6 +337,7 @@ TEST_F(HostsOnOneDictionary, KillsDuringSettingsWritesLeaveAWholeSettingsFile) {
         EXPECT_LE(answeredIds.size(), 1u);
         answered += answeredIds.empty() ? 0 : 1;
         stored += clientId().empty() ? 0 : 1;
+        cut += leftovers(host_.root() / "registry").empty() ? 0 : 1;  // a write was cut: its temporary stays
         if (!answeredIds.empty()) {
             EXPECT_EQ(clientId(), *answeredIds.begin()) << "batch " << batch;
         }
@@ -351,6 +352,7 @@ TEST_F(HostsOnOneDictionary, KillsDuringSettingsWritesLeaveAWholeSettingsFile) {
     EXPECT_EQ(version.value("clientID", ""), clientId());
     RecordProperty("batches_answered", answered);
     RecordProperty("batches_stored", stored);
+    RecordProperty("batches_with_a_write_cut", cut);
 }
 
 TEST_F(HostsOnOneDictionary, SixteenHostsAndTwoWordWritersAtOnceLoseNothing) {
