@@ -364,6 +364,7 @@ TEST_F(HostsOnOneDictionary, SixteenHostsAndTwoWordWritersAtOnceLoseNothing) {
     ASSERT_GE(keys.size(), kRounds * kHostsAtOnce);
     std::unique_ptr<Process> first, second;
     std::vector<std::string> faults;
+    std::vector<const IgnoreKey*> busy;
     for (unsigned round = 0; round < kRounds; ++round) {
         // The writers start once the first round has made the dictionary (the engine makes none by itself).
         if (round == 1) first = startWords("甲", kWords), second = startWords("乙", kWords);
@@ -371,17 +372,24 @@ TEST_F(HostsOnOneDictionary, SixteenHostsAndTwoWordWritersAtOnceLoseNothing) {
         for (unsigned h = 0; h < kHostsAtOnce; ++h) {
             hosts.push_back(startHost(appendRequest(keys[round * kHostsAtOnce + h].id)));
         }
-        for (auto& host : hosts) {
-            const int exit = host->finish();
-            if (exit != 0 || statusOf(*host) != 200) {
+        for (unsigned h = 0; h < kHostsAtOnce; ++h) {
+            const int exit = hosts[h]->finish(), code = statusOf(*hosts[h]);
+            if (kShare > 1 && exit == 0 && code == 304) {
+                // Under the sanitizers a change takes several times longer, and a host queued behind sixteen
+                // others and the writers can wait past the dictionary's 10-second bound: refused, not lost. The
+                // user asks again (below); what counts here is that nothing reported done goes missing.
+                busy.push_back(&keys[round * kHostsAtOnce + h]);
+            } else if (exit != 0 || code != 200) {
                 faults.push_back("round " + std::to_string(round) + ": exit " + std::to_string(exit) + ", " +
-                                 host->output().substr(std::min<std::size_t>(4, host->output().size())));
+                                 hosts[h]->output().substr(std::min<std::size_t>(4, hosts[h]->output().size())));
             }
         }
     }
     std::vector<std::string> refused;
     EXPECT_EQ(first->finish(), 0);
     EXPECT_EQ(second->finish(), 0);
+    for (const IgnoreKey* key : busy) EXPECT_EQ(host_.ask(appendRequest(key->id)).value("statusCode", -1), 200);
+    RecordProperty("refused_busy_and_asked_again", static_cast<int>(busy.size()));
     EXPECT_EQ(ferro::testing::writerDone(first->output(), &refused).size(), kWords);
     EXPECT_EQ(ferro::testing::writerDone(second->output(), &refused).size(), kWords);
     EXPECT_EQ(refused, std::vector<std::string>{});
