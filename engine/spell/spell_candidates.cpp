@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/spell/spell_format.h"
+#include "engine/spell/spell_prose_words.h"
 #include "engine/spell/spell_state.h"
 #include "engine/spell/spell_text.h"
 
@@ -482,11 +483,14 @@ bool makeCandidates(SplState& state, SpellFinding& finding) {
             finding.candidates.clear();
             return true;
         }
-        // Two words of three letters or more run together in small letters, with nothing else to offer, name
-        // a file, command or setting (sourcefile, mirrordir, killall) far more often than they miss a space:
-        // with the option that skips names they are not reported.
-        const bool identifier = space >= 3 && first.size() - space - 1 >= 3 && letterShape(half) == 1 &&
-                                std::all_of(half.begin(), half.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+        // Two words run together in small letters, with nothing else to offer, name a file, command or
+        // setting (sourcefile, mirrordir, killall, sizeof, nologin, cvsup) far more often than they miss a
+        // space, unless both are function words (inthe, ofthe, thisis): with the option that skips names
+        // they are not reported.
+        const std::string left = first.substr(0, space), right = first.substr(space + 1);
+        const bool identifier = letterShape(half) == 1 &&
+                                std::all_of(half.begin(), half.end(), [](char c) { return c >= 'a' && c <= 'z'; }) &&
+                                !(isFunctionWord(asciiLower(left)) && isFunctionWord(asciiLower(right)));
         if (identifier && state.option(kOptIgnoreInitialCapital)) {
             finding.kind = kKindCorrect;
             finding.candidates.clear();

@@ -4,9 +4,11 @@
 #include <cctype>
 #include <cstring>
 
+#include "engine/spell/spell_code_notation.h"
 #include "engine/spell/spell_codes.h"
 #include "engine/spell/spell_engine.h"
 #include "engine/spell/spell_format.h"
+#include "engine/spell/spell_prose_words.h"
 #include "engine/spell/spell_punctuation.h"
 #include "engine/spell/spell_state.h"
 #include "engine/spell/spell_text.h"
@@ -323,12 +325,21 @@ int TextCheck::lookupGeneral(const std::string& half, const std::string& next, W
 
 // A word whose capitals are not only its first letter nor all of its letters is a name (LaTeX, PostScript,
 // IDs, MHz) far more often than a slip, and so is an unknown word of up to three small letters in Japanese prose
-// (the commands cd, ps, arp; the abbreviations arg, dst): with the option that skips capitalised words neither is reported, unless it is two
-// capitals and small letters that read as a dictionary word with one capital (THe, WHen). Known misspellings
-// are found before this.
+// (the commands cd, ps, arp; the abbreviations arg, dst): with the option that skips capitalised words neither is
+// reported, unless it is two capitals and small letters that read as a dictionary word with one capital (THe,
+// WHen). So is a word in small letters that the dictionaries hold capitalised (eric, helios, joliet: a user,
+// host or product named in lower case), unless English always capitalises it (monday, january). Known
+// misspellings are found before this.
 int TextCheck::isUnknownName(const std::string& half) {
     if (!state_.option(kOptIgnoreInitialCapital)) return 0;
     if (half.size() <= 3 && letterShape(half) == 1) return 1;
+    if (letterShape(half) == 1 && isAsciiLower(half[0])) {
+        std::string capital = half;
+        capital[0] = static_cast<char>(capital[0] - 'a' + 'A');
+        const WordQuery query = checkWordInSlots(state_, capital, std::string());
+        if (query.result == 2) return -1;
+        return query.result == 1 && !isAlwaysCapitalised(capital) ? 1 : 0;
+    }
     if (letterShape(half) != 0) return 0;
     const bool twoCapitals = half.size() >= 3 && std::isupper(static_cast<unsigned char>(half[0])) &&
                              std::isupper(static_cast<unsigned char>(half[1])) && half.substr(2) != "s" &&
@@ -502,6 +513,11 @@ bool TextCheck::checkWord(const ScannedWord& scanned, bool repeatedActive, bool&
         finding.learnt = learntReplacements(state_, w.rawWithPeriod, finding.candidates, finding.learntWord);
         int kind = checkLookups(w, finding, next);
         if (kind < 0) return false;
+        // Code quoted in the prose (an option, a path, an identifier, a command line) is the program's own
+        // spelling: with the option that skips internet addresses its unknown words are left alone.
+        if (kind == kKindUnknownWord && state_.option(kOptIgnoreInternet) &&
+            isCodeNotation(text_, scanned.start, scanned.lookupEnd()))
+            kind = kKindCorrect;
         if (kind == kKindCorrect && state_.option(kOptLowerCaseStart) && atSentenceStart(scanned.start) &&
             isAsciiLower(w.half[0])) {
             kind = kKindLowerCaseStart;

@@ -1,0 +1,133 @@
+// Code notation around an unknown word: the marks that tell a quoted option, path, identifier or command
+// line from an English word of the prose.
+#include "engine/spell/spell_code_notation.h"
+
+#include <cstring>
+
+#include "engine/spell/spell_text.h"
+
+namespace zmprf::spell {
+
+namespace {
+
+constexpr char kStart = '\0';      // the start or the end of the text
+constexpr char kDoubleByte = '\1';  // a double-byte or single-byte kana character
+
+bool isAlnum(char c) { return isAsciiLetter(c) || isAsciiDigit(c); }
+bool isPrintableAscii(char c) { return c >= 0x20 && c <= 0x7E; }
+
+// The ASCII character ending just before `pos`, or kStart / kDoubleByte.
+char asciiBefore(std::string_view text, std::size_t pos) {
+    if (pos == 0) return kStart;
+    const std::size_t p = previousCharStart(text, pos);
+    const unsigned char b = static_cast<unsigned char>(text[p]);
+    return pos - p == 1 && b < 0x80 ? static_cast<char>(b) : kDoubleByte;
+}
+
+// The ASCII character at `pos`, or kStart / kDoubleByte.
+char asciiAt(std::string_view text, std::size_t pos) {
+    if (pos >= text.size()) return kStart;
+    const unsigned char b = static_cast<unsigned char>(text[pos]);
+    return b < 0x80 ? static_cast<char>(b) : kDoubleByte;
+}
+
+std::size_t charLength(std::string_view text, std::size_t pos) {
+    return isSjisLead(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size() ? 2 : 1;
+}
+
+// A mark of code inside the word: signs that English words never hold, a colon or semicolon between
+// letters (user:group), and a period between letters that a small letter or digit follows, with two
+// letters on one side (file.conf, www.example; not e.g or Ph.D).
+bool holdsCodeSign(std::string_view text, std::size_t start, std::size_t end) {
+    std::size_t run = 0;  // letters and digits just before the character
+    for (std::size_t i = start; i < end; i += charLength(text, i)) {
+        const char c = asciiAt(text, i);
+        if (c != kDoubleByte && std::strchr("=_@\\|$%~^#&*+<>", c) != nullptr) return true;
+        const char next = i + 1 < end ? asciiAt(text, i + 1) : kStart;
+        if ((c == ':' || c == ';') && run > 0 && isAlnum(next)) return true;
+        if (c == '.' && run > 0 && (isAsciiLower(next) || isAsciiDigit(next))) {
+            std::size_t after = 0;
+            while (i + 1 + after < end && isAlnum(asciiAt(text, i + 1 + after))) ++after;
+            if (run >= 2 || after >= 2) return true;
+        }
+        run = isAlnum(c) ? run + 1 : 0;
+    }
+    return false;
+}
+
+// An option: one or two hyphens after a space, a bracket, a pipe, a quote, a Japanese character or the
+// start, before the word.
+bool afterOptionHyphens(std::string_view text, std::size_t start) {
+    std::size_t p = start;
+    for (int hyphens = 0; hyphens < 2 && asciiBefore(text, p) == '-'; ++hyphens) p = previousCharStart(text, p);
+    if (p == start) return false;
+    const char before = asciiBefore(text, p);
+    return before == kStart || before == kDoubleByte || std::strchr(" \t([{|\"'`=,", before) != nullptr;
+}
+
+// The marks of a line of code in the ASCII stretch [from, to): an option, a shell prompt, an assignment, a
+// pipe, a variable, a backslash, an identifier with an underscore or a path.
+bool stretchIsCode(std::string_view text, std::size_t from, std::size_t to) {
+    std::size_t first = from;
+    while (first < to && text[first] == ' ') ++first;
+    if (to - first >= 2 && (text[first] == '$' || text[first] == '#') && text[first + 1] == ' ') return true;
+    for (std::size_t i = from; i < to; ++i) {
+        const char c = text[i];
+        const char before = i > from ? text[i - 1] : kStart;
+        const char next = i + 1 < to ? text[i + 1] : kStart;
+        switch (c) {
+            case '-':
+                if ((before == kStart || std::strchr(" ([|", before) != nullptr) &&
+                    (isAsciiLetter(next) || (next == '-' && i + 2 < to && isAsciiLetter(text[i + 2]))))
+                    return true;
+                break;
+            case '=':
+            case '|':
+            case '\\':
+                return true;
+            case '$':
+                if (isAsciiLetter(next) || next == '{' || next == '(') return true;
+                break;
+            case '_':
+                if (isAlnum(before) && isAlnum(next)) return true;
+                break;
+            case '/':
+                if (((before == kStart || std::strchr(" (\"'=:", before) != nullptr) &&
+                     (isAsciiLetter(next) || next == '.')) ||
+                    before == '~' || before == '.')
+                    return true;
+                break;
+            default:
+                break;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::size_t previousCharStart(std::string_view text, std::size_t pos) {
+    if (pos == 0) return 0;
+    // A byte that cannot lead a double-byte character ends a character; from after the last such byte the
+    // lead bytes pair up with what follows them.
+    std::size_t i = pos - 1;
+    while (i > 0 && isSjisLead(static_cast<unsigned char>(text[i - 1]))) --i;
+    return (pos - 1 - i) % 2 == 1 ? pos - 2 : pos - 1;
+}
+
+bool isCodeNotation(std::string_view text, std::size_t start, std::size_t end) {
+    if (start >= end || end > text.size()) return false;
+    if (holdsCodeSign(text, start, end) || afterOptionHyphens(text, start)) return true;
+    const char before = asciiBefore(text, start);
+    if (before == '/' || before == '\\') return true;
+    if (before == '.' && asciiBefore(text, previousCharStart(text, start)) != '.') return true;  // .bashrc
+    const char after = asciiAt(text, end);
+    if (after == '(' || after == '/' || after == '[' || after == '\\') return true;
+    // The ASCII stretch of the line around the word.
+    std::size_t from = start, to = end;
+    while (from > 0 && isPrintableAscii(asciiBefore(text, from))) --from;
+    while (to < text.size() && isPrintableAscii(asciiAt(text, to))) ++to;
+    return stretchIsCode(text, from, to);
+}
+
+}  // namespace zmprf::spell
