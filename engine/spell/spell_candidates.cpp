@@ -470,6 +470,15 @@ bool makeCandidates(SplState& state, SpellFinding& finding) {
     withoutHyphens.erase(std::remove(withoutHyphens.begin(), withoutHyphens.end(), '-'), withoutHyphens.end());
     withoutSpaces.erase(std::remove(withoutSpaces.begin(), withoutSpaces.end(), ' '), withoutSpaces.end());
     if (equalsIgnoringCase(first, half)) {
+        // A word in small letters that the dictionaries hold in capitals (eric, helios, ebcdic, nextstep) names
+        // a user, host, product or setting in lower case: with the option that skips names it is not reported,
+        // unless English always capitalises it (monday, january).
+        const bool small = std::none_of(half.begin(), half.end(), isAsciiUpper);
+        if (small && state.option(kOptIgnoreInitialCapital) && !isAlwaysCapitalised(first)) {
+            finding.kind = kKindCorrect;
+            finding.candidates.clear();
+            return true;
+        }
         finding.kind = kKindCapitals;
     } else if (first.find('-') != std::string::npos && withoutHyphens == half) {
         finding.kind = kKindHyphen;
@@ -487,10 +496,12 @@ bool makeCandidates(SplState& state, SpellFinding& finding) {
         // setting (sourcefile, mirrordir, killall, sizeof, nologin, cvsup) far more often than they miss a
         // space, unless both are function words (inthe, ofthe, thisis): with the option that skips names
         // they are not reported.
+        // A possessive of the name counts as the name (lexgrog's).
         const std::string left = first.substr(0, space), right = first.substr(space + 1);
-        const bool identifier = letterShape(half) == 1 &&
-                                std::all_of(half.begin(), half.end(), [](char c) { return c >= 'a' && c <= 'z'; }) &&
-                                !(isFunctionWord(asciiLower(left)) && isFunctionWord(asciiLower(right)));
+        std::string_view letters = half;
+        if (letters.size() > 2 && letters.substr(letters.size() - 2) == "'s") letters.remove_suffix(2);
+        const bool identifier = std::all_of(letters.begin(), letters.end(), isAsciiLower) &&
+                                !(isFunctionWord(left) && isFunctionWord(right));
         if (identifier && state.option(kOptIgnoreInitialCapital)) {
             finding.kind = kKindCorrect;
             finding.candidates.clear();

@@ -36,7 +36,7 @@ std::size_t charLength(std::string_view text, std::size_t pos) {
 }
 
 // A mark of code inside the word: signs that English words never hold, a colon or semicolon between
-// letters (user:group), and a period between letters that a small letter or digit follows, with two
+// letters (user:group), a comma before a small letter without a space (rw,noatime), and a period between letters that a small letter or digit follows, with two
 // letters on one side (file.conf, www.example; not e.g or Ph.D).
 bool holdsCodeSign(std::string_view text, std::size_t start, std::size_t end) {
     std::size_t run = 0;  // letters and digits just before the character
@@ -45,6 +45,7 @@ bool holdsCodeSign(std::string_view text, std::size_t start, std::size_t end) {
         if (c != kDoubleByte && std::strchr("=_@\\|$%~^#&*+<>", c) != nullptr) return true;
         const char next = i + 1 < end ? asciiAt(text, i + 1) : kStart;
         if ((c == ':' || c == ';') && run > 0 && isAlnum(next)) return true;
+        if (c == ',' && run > 0 && isAsciiLower(next)) return true;  // rw,noatime; comm,args
         if (c == '.' && run > 0 && (isAsciiLower(next) || isAsciiDigit(next))) {
             std::size_t after = 0;
             while (i + 1 + after < end && isAlnum(asciiAt(text, i + 1 + after))) ++after;
@@ -66,11 +67,16 @@ bool afterOptionHyphens(std::string_view text, std::size_t start) {
 }
 
 // The marks of a line of code in the ASCII stretch [from, to): an option, a shell prompt, an assignment, a
-// pipe, a variable, a backslash, an identifier with an underscore or a path.
+// pipe, a redirection, braces, a variable, a backslash, an identifier with an underscore, a path or a
+// program's message.
 bool stretchIsCode(std::string_view text, std::size_t from, std::size_t to) {
     std::size_t first = from;
     while (first < to && text[first] == ' ') ++first;
     if (to - first >= 2 && (text[first] == '$' || text[first] == '#') && text[first + 1] == ' ') return true;
+    // A program's message: its name in small letters, a colon and a space (readcd: I/O error).
+    std::size_t name = first;
+    while (name < to && (isAsciiLower(text[name]) || isAsciiDigit(text[name]))) ++name;
+    if (name > first && to - name >= 2 && text[name] == ':' && text[name + 1] == ' ') return true;
     for (std::size_t i = from; i < to; ++i) {
         const char c = text[i];
         const char before = i > from ? text[i - 1] : kStart;
@@ -84,6 +90,10 @@ bool stretchIsCode(std::string_view text, std::size_t from, std::size_t to) {
             case '=':
             case '|':
             case '\\':
+            case '<':
+            case '>':
+            case '{':
+            case '}':
                 return true;
             case '$':
                 if (isAsciiLetter(next) || next == '{' || next == '(') return true;
@@ -115,11 +125,38 @@ std::size_t previousCharStart(std::string_view text, std::size_t pos) {
     return (pos - 1 - i) % 2 == 1 ? pos - 2 : pos - 1;
 }
 
+bool startsProseSentence(std::string_view text, std::size_t start, std::size_t end) {
+    // A fragment in brackets: the closing bracket comes before any sentence end.
+    std::size_t p = start;
+    while (asciiBefore(text, p) == '"' || asciiBefore(text, p) == '\'') p = previousCharStart(text, p);
+    const bool bracketed = asciiBefore(text, p) == '(' || asciiBefore(text, p) == '[';
+    for (std::size_t i = end; i < text.size(); ++i) {
+        const char c = asciiAt(text, i);
+        if (c == '.' || c == '!' || c == '?' || c == kStart || c == '\n' || c == '\r') return true;
+        if (c == kDoubleByte) return false;  // a name in a Japanese sentence
+        if (bracketed && (c == ')' || c == ']')) return false;
+    }
+    return true;
+}
+
+bool besideCapitalisedWord(std::string_view text, std::size_t start, std::size_t end) {
+    std::size_t p = start;
+    while (p > 0 && asciiBefore(text, p) == ' ') --p;
+    if (p < start) {
+        std::size_t word = p;
+        while (word > 0 && (isAlnum(asciiBefore(text, word)) || asciiBefore(text, word) == '-')) --word;
+        if (word < p && isAsciiUpper(text[word])) return true;
+    }
+    std::size_t n = end;
+    while (asciiAt(text, n) == ' ') ++n;
+    return n > end && isAsciiUpper(asciiAt(text, n));
+}
+
 bool isCodeNotation(std::string_view text, std::size_t start, std::size_t end) {
     if (start >= end || end > text.size()) return false;
     if (holdsCodeSign(text, start, end) || afterOptionHyphens(text, start)) return true;
     const char before = asciiBefore(text, start);
-    if (before == '/' || before == '\\') return true;
+    if (before == '/' || before == '\\' || before == '`') return true;
     if (before == '.' && asciiBefore(text, previousCharStart(text, start)) != '.') return true;  // .bashrc
     const char after = asciiAt(text, end);
     if (after == '(' || after == '/' || after == '[' || after == '\\') return true;
