@@ -66,9 +66,9 @@ bool afterOptionHyphens(std::string_view text, std::size_t start) {
     return before == kStart || before == kDoubleByte || std::strchr(" \t([{|\"'`=,", before) != nullptr;
 }
 
-// The marks of a line of code in the ASCII stretch [from, to): an option, a shell prompt, an assignment, a
-// pipe, a redirection, braces, a variable, a backslash, an identifier with an underscore, a path or a
-// program's message.
+// The marks of a line of code in the ASCII stretch [from, to): an option, a shell prompt, an editor's
+// command, an assignment, a pipe, a redirection, braces, a variable, a backslash, an identifier with an
+// underscore, a path or a program's message.
 bool stretchIsCode(std::string_view text, std::size_t from, std::size_t to) {
     std::size_t first = from;
     while (first < to && text[first] == ' ') ++first;
@@ -97,6 +97,9 @@ bool stretchIsCode(std::string_view text, std::size_t from, std::size_t to) {
                 return true;
             case '$':
                 if (isAsciiLetter(next) || next == '{' || next == '(') return true;
+                break;
+            case ':':  // an editor's command (:packadd, :wq)
+                if ((before == kStart || before == ' ') && isAsciiLetter(next)) return true;
                 break;
             case '_':
                 if (isAlnum(before) && isAlnum(next)) return true;

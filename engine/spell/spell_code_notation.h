@@ -10,10 +10,10 @@ namespace zmprf::spell {
 
 // Whether the word at [start, end) of a Shift-JIS text is written in code notation: an option after "-" or
 // "--", a part of a path or file name (joined to "/" or "." on either side), a word holding "=", "_", "@",
-// "\", "|", "$", "%", "~", ":" or ";" or a lower-case name after a dot, a word quoted with "`", a function or
-// a manual page named with "(" directly after it, or a word on a line of code: the ASCII stretch around it (up
-// to Japanese characters or the end of the line) holds an option, a prompt, an assignment, a redirection, a
-// pipe or a path.
+// "\", "|", "$", "%", "~", ":" or ";", a comma before a small letter or a lower-case name after a dot, a word
+// quoted with "`", a function or a manual page named with "(" directly after it, or a word on a line of code:
+// the ASCII stretch around it (up to Japanese characters or the end of the line) holds an option, a prompt,
+// an editor's command, an assignment, a redirection, braces, a pipe, a path or a program's message.
 bool isCodeNotation(std::string_view text, std::size_t start, std::size_t end);
 
 // Whether the word at [start, end), at the start of a sentence, starts an English sentence rather than a

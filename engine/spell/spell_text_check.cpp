@@ -340,7 +340,8 @@ int TextCheck::isUnknownName(const std::string& half) {
     const bool twoCapitals = half.size() >= 3 && std::isupper(static_cast<unsigned char>(half[0])) &&
                              std::isupper(static_cast<unsigned char>(half[1])) && half.substr(2) != "s" &&
                              std::all_of(half.begin() + 2, half.end(), [](char c) { return c >= 'a' && c <= 'z'; });
-    if (!twoCapitals || besideCapitalisedWord(text_, current_->start, current_->lookupEnd())) return 1;
+    if (!twoCapitals || (current_ != nullptr && besideCapitalisedWord(text_, current_->start, current_->lookupEnd())))
+        return 1;
     std::string slip = half;
     slip[1] = static_cast<char>(std::tolower(static_cast<unsigned char>(slip[1])));
     const WordQuery query = checkWordInSlots(state_, slip, std::string());

@@ -32,6 +32,16 @@ def read_words(path):
 
 
 def main():
+    if len(sys.argv) > 1 and sys.argv[1] in ("-h", "--help"):
+        print(__doc__.strip())
+        return 0
+    if len(sys.argv) > 1:
+        print("derive_capitalised_words.py: takes no arguments (see --help)", file=sys.stderr)
+        sys.exit(2)
+    for path, package in ((LISTS[0], "wamerican-large"), (LISTS[1], "wbritish-large"),
+                          (os.path.join(SCOWL, "english-upper.10"), "scowl")):
+        if not os.path.exists(path):
+            sys.exit(f"derive_capitalised_words.py: {path} is missing: install the Debian package {package}")
     valid = set()
     for path in LISTS:
         valid |= read_words(path)
@@ -50,4 +60,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())
