@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "host/tests/pipe_run.h"
+#include "host/tests/private_home.h"
 #include "platform/codec.h"
 
 namespace {
@@ -28,29 +29,16 @@ const std::string kMistakes =
 class CheckProgram : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("check-program-test-" + std::to_string(::getpid()));
-    fs::remove_all(root_);
-    for (const char* folder : {"registry", "data", "config", "tmp", "texts"}) fs::create_directories(root_ / folder);
-    ferro::testing::PipeRunOptions options;
-    options.args = {FERROLINT_ORVIKA};
-    options.environment = environment();
-    ASSERT_EQ(ferro::testing::runWithPipes(FERROLINT_REGISTER, "", options).exitCode, 0);
+    ASSERT_TRUE(home_.create("check-program-test", FERROLINT_REGISTER, FERROLINT_ORVIKA, FERROLINT_VANTREL));
+    root_ = home_.root();
+    fs::create_directories(root_ / "texts");
   }
-  void TearDown() override { fs::remove_all(root_); }
+  void TearDown() override { home_.remove(); }
 
-  std::vector<std::string> environment() const {
-    return {"FERROLINT_REGISTRY_DIR=" + (root_ / "registry").string(), "HOME=" + root_.string(),
-            "XDG_DATA_HOME=" + (root_ / "data").string(), "XDG_CONFIG_HOME=" + (root_ / "config").string(),
-            "TMPDIR=" + (root_ / "tmp").string(), "PATH=/usr/bin:/bin",
-            std::string("FERROLINT_HOST=") + FERROLINT_VANTREL};
-  }
+  std::vector<std::string> environment() const { return home_.environment(); }
 
   ferro::testing::PipeRunResult run(const char* program, std::vector<std::string> args, const std::string& input = "") {
-    ferro::testing::PipeRunOptions options;
-    options.args = std::move(args);
-    options.environment = environment();
-    options.timeoutMs = 600000;
-    return ferro::testing::runWithPipes(program, input, options);
+    return home_.run(program, std::move(args), input);
   }
   ferro::testing::PipeRunResult check(std::vector<std::string> args, const std::string& input = "") {
     return run(FERROLINT_CHECK, std::move(args), input);
@@ -75,6 +63,7 @@ class CheckProgram : public ::testing::Test {
     return out;
   }
 
+  ferro::testing::PrivateHome home_;
   fs::path root_;
 };
 

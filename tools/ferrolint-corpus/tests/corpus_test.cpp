@@ -2,6 +2,7 @@
 // data measured through the real host.
 #include "tools/ferrolint-corpus/corpus.h"
 #include "host/tests/pipe_run.h"
+#include "host/tests/private_home.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -90,30 +91,17 @@ TEST(Texts, CharactersAndWrappedLines) {
 class ThroughTheHost : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = fs::temp_directory_path() / ("corpus-test-" + std::to_string(::getpid()));
-        fs::remove_all(root_);
-        fs::create_directories(root_ / "registry");
-        ferro::testing::PipeRunOptions options;
-        options.args = {FERROLINT_ORVIKA};
-        options.environment = environment();
-        ASSERT_EQ(ferro::testing::runWithPipes(FERROLINT_REGISTER, "", options).exitCode, 0);
+        ASSERT_TRUE(home_.create("corpus-test", FERROLINT_REGISTER, FERROLINT_ORVIKA, FERROLINT_VANTREL));
+        root_ = home_.root();
     }
-    void TearDown() override { fs::remove_all(root_); }
+    void TearDown() override { home_.remove(); }
 
-    std::vector<std::string> environment() const {
-        return {"FERROLINT_REGISTRY_DIR=" + (root_ / "registry").string(), "HOME=" + root_.string(),
-                "TMPDIR=" + fs::temp_directory_path().string(), "PATH=/usr/bin:/bin",
-                std::string("FERROLINT_HOST=") + FERROLINT_VANTREL};
-    }
-
+    // The judged corpus checks its prose with seven presets.
     ferro::testing::PipeRunResult corpus(std::vector<std::string> args) {
-        ferro::testing::PipeRunOptions options;
-        options.args = std::move(args);
-        options.environment = environment();
-        options.timeoutMs = 300000;  // the judged corpus checks its prose with seven presets
-        return ferro::testing::runWithPipes(FERROLINT_CORPUS, "", options);
+        return home_.run(FERROLINT_CORPUS, std::move(args), "", 300000);
     }
 
+    ferro::testing::PrivateHome home_;
     fs::path root_;
 };
 
