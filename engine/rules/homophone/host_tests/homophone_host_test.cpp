@@ -102,8 +102,8 @@ TEST_F(HomophoneThroughTheHost, EveryRelationKindFindsItsSentence) {
 // Two tests of the pair matcher keep correct sentences unflagged, each shown by a twin that differs only where
 // the test applies and is flagged. The idiom exception: a relation with 欠かれ (the passive of 欠く) never
 // counts, since that reading is 書かれ; without it 常識が書かれている would be read as the passive of 常識を
-// 欠く. The far-pair test: a noun two clauses before a plain noun is no pair; 大学 and 専攻 pair only side by
-// side.
+// 欠く. The far-pair test: a noun two clauses before a plain noun is no pair; 大学 and 専攻 (an example word of
+// the class n) pair only side by side.
 TEST_F(HomophoneThroughTheHost, TheIdiomExceptionAndTheFarPairTestKeepLookAlikesUnflagged) {
     struct Case {
         const char* test;
