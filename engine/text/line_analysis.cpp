@@ -72,6 +72,7 @@ char16_t closingPartner(char16_t open) {
 int displayWidth(char16_t u) { return ((u >= 0x20 && u <= 0x80) || (u >= 0xFF60 && u <= 0xFF9F)) ? 1 : 2; }
 
 bool isBlankClass(int k) { return k == 20 || k == 21 || k == 22; }
+bool isHiraganaClass(int k) { return k == 14 || k == 15; }
 
 bool isJapaneseLike(char16_t u) {
     if (u == u'<' || u == u'>' || u == 0xFF1C || u == 0xFF1E) return false;
@@ -111,6 +112,11 @@ constexpr std::uint32_t kHasLetter = 0x8000;
 
 bool isDigitLike(int k) { return k == 1 || k == 18 || k == 19; }
 bool isLabelEnd(int k) { return k == 4 || k == 10 || k == 11; }
+// A full-width comma, full stop, exclamation or question mark, or closing quote, parenthesis or bracket.
+bool startsWithCarriedMark(char16_t u) {
+    const int k = lineCharClass(u);
+    return u >= 0x80 && (k == 3 || k == 4 || k == 5 || k == 9 || k == 10 || k == 11);
+}
 
 }  // namespace
 
@@ -157,6 +163,16 @@ bool startsWithParticle(std::u16string_view s) {
         if (s.size() > p.text.size() && lineCharClass(s[p.text.size()]) == p.followedBy) return true;
     }
     return false;
+}
+
+bool blankAfterParticle(std::u16string_view line, std::size_t i) {
+    static constexpr std::u16string_view kParticles = u"がをにでとへやもはの";
+    if (i < 2 || kParticles.find(line[i - 1]) == std::u16string_view::npos) return false;
+    if (isBlankClass(lineCharClass(line[i - 2]))) return false;
+    std::size_t f = i + 1;
+    while (f < line.size() && isBlankClass(lineCharClass(line[f]))) ++f;
+    if (f >= line.size() || !isHiraganaClass(lineCharClass(line[f]))) return false;
+    return !isHiraganaClass(lineCharClass(line[i - 2])) || line[f] == line[i - 1];
 }
 
 bool dropSpace(std::u16string_view line, std::size_t i) {
@@ -285,7 +301,7 @@ void CPhysicalPrgrph::load(const LineRecord& record) {
                     if (i + 1 < n) scan &= ~(kAfterLetter | kAfterDigit);
                     if (u == u' ' && !isAlnumPunct(next)) out = u;
                 } else {
-                    out = isAlnumPunct(next) ? placeholderOf(u) : u;
+                    out = isAlnumPunct(next) || blankAfterParticle(r, i) ? placeholderOf(u) : u;
                 }
                 buffer_.push_back(out);
                 continue;
@@ -317,7 +333,10 @@ void CPhysicalPrgrph::load(const LineRecord& record) {
     length = static_cast<std::int32_t>(buffer_.size());
 
     if (flags.has(kStandAlone)) return;
-    if (!(scan & (kHasLetter | kHasKana))) {
+    // A line without letters or kana ends its paragraph, unless it starts with a Japanese mark that cannot
+    // begin a line: a full stop or closing bracket that the hard wrap carried over (…働きます / 。) belongs to
+    // the line before. ASCII marks (a "}" or ")" alone in a program) still end it.
+    if (!(scan & (kHasLetter | kHasKana)) && !startsWithCarriedMark(r[indentIndex])) {
         state = kEnds;
         return;
     }

@@ -23,6 +23,12 @@ inline constexpr char16_t kKeptTab = 0x0018;
 // Whether the blank at index i of line is dropped although blanks are kept: a space between a half-width
 // word and a following particle, or a blank run between two single Japanese characters.
 bool dropSpace(std::u16string_view line, std::size_t i);
+// Whether the blank at index i of line (whose blanks are otherwise dropped) stays: it follows a one-character
+// particle and comes before hiragana, and the particle stands after a word in another script (ファイルや
+// ややこしい) or the hiragana after the blank repeats it (りんごや やさい): dropping the blank would fuse the
+// particle with the next word (やや). A blank that an old formatter put inside a word (区別さ れません, 表しま
+// す) is still dropped.
+bool blankAfterParticle(std::u16string_view line, std::size_t i);
 // Whether text begins with one of the particles that may follow a half-width word after a space.
 bool startsWithParticle(std::u16string_view text);
 // Class 1, 2, 16, 17, 18 or 19, or one of ! " ( ) , . < > ? [ ] { }.

@@ -31,6 +31,7 @@ constexpr BuiltInRule kBuiltInRules[] = {
     {TextSplitter::kExceptional,
      u"[〇零一壱弌壹二弐弍貳貮三参四五六七八九十拾百千万萬億兆][．\\.](?=[〇零一壱弌壹二弐弍貳貮三参四五六七八九])"},
     {TextSplitter::kExceptional, u"[a-zA-Zａ-ｚＡ-Ｚ][．\\.](?![ 　\\t])"},
+    {TextSplitter::kExceptional, u"(?<![。．｡\\.])\\.(?=[0-9０-９a-zA-Zａ-ｚＡ-Ｚ])"},
     {TextSplitter::kBasic, u"[。．｡\\.]+"},
     {TextSplitter::kDetail, u"[、，､,]+"},
 };
@@ -65,7 +66,8 @@ std::set<std::uint32_t> matchEnds(const std::vector<TextSplitter::RuleEntry>& ru
 
 // The built-in rules without expressions. Sentence ends are the ends of runs of 。．｡. ; an end is cancelled
 // when the run is one period (． or .) after a digit, after a kanji numeral with a kanji digit following, or
-// after a Latin letter with no blank following (the exceptional rules). Cut points of a long sentence are the ends of
+// after a Latin letter with no blank following, or is one ASCII period with a Latin letter or a digit right
+// after it (the exceptional rules). Cut points of a long sentence are the ends of
 // runs of 、，､, .
 bool isSentencePeriod(char16_t c) { return c == u'。' || c == u'．' || c == u'｡' || c == u'.'; }
 bool isAbbreviationPeriod(char16_t c) { return c == u'．' || c == u'.'; }
@@ -99,6 +101,9 @@ bool wellFormed(std::u16string_view text) {
 }
 
 bool cancelledEnd(std::u16string_view t, std::size_t end) {
+    // An ASCII period right before a Latin letter or digit is a file name's dot (Packages.gz,
+    // Contents-アーキテクチャー.gz) or a version's, not the end of a sentence.
+    if (end >= 1 && t[end - 1] == u'.' && end < t.size() && (isDigit(t[end]) || isLatinLetter(t[end]))) return true;
     if (end < 2 || !isAbbreviationPeriod(t[end - 1])) return false;
     const char16_t before = t[end - 2];
     if (isDigit(before)) return true;

@@ -211,6 +211,11 @@ bool isQuantity(const PhraseIterator& prev) {
             return true;
         }
     }
+    // 一つ, 二つ, いくつ, 一言: a count of things (ヌルバイトが一つ置かれる, 二つ返す, 一言添える).
+    if (isOneOf(n.text(), {u"一つ", u"二つ", u"三つ", u"四つ", u"五つ", u"六つ", u"七つ", u"八つ", u"九つ", u"ひとつ",
+                           u"ふたつ", u"みっつ", u"よっつ", u"いくつ", u"幾つ", u"一言", u"ひとこと"})) {
+        return true;
+    }
     return isOneOf(n.text(),
                    {u"期間", u"程度", u"時間", u"日間", u"年間", u"週間", u"分間", u"秒間", u"ヶ月", u"か月", u"カ月"});
 }

@@ -1,6 +1,10 @@
 #include "engine/rules/grammar/kanadukai_func.h"
 #include "engine/core/rule_roster.h"
 
+#include <string_view>
+
+#include "engine/core/event_manager.h"
+#include "engine/core/proof_element.h"
 #include "engine/core/word_predicates.h"
 
 namespace zmprf {
@@ -9,6 +13,70 @@ KanadukaiFunc::KanadukaiFunc() : KanadukaiFunc(rosterEntry("KanadukaiFunc")) {}
 
 KanadukaiFunc::KanadukaiFunc(const RosterEntry& entry)
     : SystemReplaceFunc(entry.functionId, entry.displayName, false) {}
+
+namespace {
+
+// The forms of the misspelt suffix, as far as the analyser's morphemes reach (ずらかっ + た, ずらく + て,
+// ずらそ + う): each ends where a morpheme ends.
+constexpr std::u16string_view kZuraiForms[] = {u"ずらい",   u"ずらく",   u"ずらかっ", u"ずらかった", u"ずらかろ", u"ずらけれ",
+                                               u"ずらさ",   u"ずらそう", u"ずらそ",   u"ずらすぎ", u"ずらき"};
+
+bool zuraiPrefix(std::u16string_view text) {
+    for (std::u16string_view form : kZuraiForms) {
+        if (form.starts_with(text)) return true;
+    }
+    return false;
+}
+
+bool zuraiForm(std::u16string_view text) {
+    for (std::u16string_view form : kZuraiForms) {
+        if (form == text) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool KanadukaiFunc::checkMorphemes(MorphemeIterator& morpheme, EventManager& events) {
+    if (checkZurai(morpheme, events)) return true;
+    return SystemReplaceFunc::checkMorphemes(morpheme, events);
+}
+
+bool KanadukaiFunc::checkZurai(MorphemeIterator& morpheme, EventManager& events) {
+    const std::u16string& first = (*morpheme).text();
+    if (first.empty() || first[0] != u'ず') return false;
+    // A verb or an auxiliary right before: its stem, its ending or the auxiliary itself (読み, 見, し, させ).
+    const Morpheme& before = morpheme.at(-1);
+    if (!before.testClass(kClassBase, 0x7104) || before.testClass(kClassBase, 0x8000)) return false;
+    std::u16string text;
+    MorphemeIterator end;
+    for (MorphemeIterator m = morpheme; m.isValid() && text.size() < 7; m = m.offset(1)) {
+        text += (*m).text();
+        if (!zuraiPrefix(text)) break;
+        if (zuraiForm(text)) end = m;
+    }
+    if (!end.isValid()) return false;
+    const auto messages = this->messages().find(67);
+    if (messages == this->messages().end()) return false;
+    std::u16string flagged;
+    for (MorphemeIterator m = morpheme;; m = m.offset(1)) {
+        flagged += (*m).text();
+        if (m == end) break;
+    }
+    counted_ptr<ProofElementImpl> finding(createElement());
+    std::u16string candidate = flagged;
+    candidate[0] = u'づ';
+    addCandidateWord(CandidateWordImpl(candidate, u""), finding->candidates);
+    finding->setRange(morpheme, end);
+    finding->reason = messages->second.reason;
+    finding->detail = messages->second.detail;
+    finding->comment = u"二語の連合「づ」(〜＋辛い)";
+    finding->key.functionName = messages->second.title;
+    finding->key.textKey = u"ずらい";
+    events.notifyElement(finding);
+    morpheme = end;
+    return !finding->rejected;
+}
 
 bool KanadukaiFunc::isTargetMorpheme(const MorphemeIterator& morpheme, bool& contentTest) {
     if (isContentPosCode((*morpheme).posCode())) {

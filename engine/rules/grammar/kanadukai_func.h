@@ -14,10 +14,18 @@ public:
     KanadukaiFunc();
     explicit KanadukaiFunc(const RosterEntry& entry);
 
+    // 〜ずらい after a verb first (see checkZurai), then the dictionary's words.
+    bool checkMorphemes(MorphemeIterator& morpheme, EventManager& events) override;
     // A content word (with the content-word test), or a morpheme with Base 0x2000 (without it).
     bool isTargetMorpheme(const MorphemeIterator& morpheme, bool& contentTest) override;
     // Message 67.
     const SystemReplaceMessages& defaultMessages() const override;
+
+private:
+    // 〜ずらい written for 〜づらい (読みずらい, 見ずらい, しずらくて, 分かりずらかった): the suffix is 辛い, so
+    // modern kana usage writes づ. The analyser has no word ずらい and cuts it apart (読み / ずら / い,
+    // 見 / ず / らい, 分かり / ずらかっ / た), so it is read off the text of the morphemes after a verb.
+    bool checkZurai(MorphemeIterator& morpheme, EventManager& events);
 };
 
 }  // namespace zmprf

@@ -98,6 +98,32 @@ bool opensUnclosedBracket(const PhraseIterator& from) {
     return depth > 0;
 }
 
+// さもないと, さもなくば, さもなければ: the conjunction "otherwise", no さも that calls for a seeming.
+bool otherwiseConjunction(const MorphemeIterator& caller) {
+    const std::u16string& next = caller.at(1).text();
+    return (*caller).text() == u"さも" && !next.empty() && next[0] == u'な';
+}
+
+// The classical likeness 如く, ごとく, 如き, ごとき answers まるで and あたかも as よう does.
+bool classicalLikenessFollows(MorphemeIterator from) {
+    while (from.nextInSentence(1)) {
+        const std::u16string& t = (*from).text();
+        if (t.starts_with(u"如") || t.starts_with(u"ごと")) return true;
+    }
+    return false;
+}
+
+// A question mark after the word asks the question itself (一体何ですか?: the analyser reads the か before a
+// half-width ? as the indefinite か).
+bool questionMarkFollows(const MorphemeIterator& caller) {
+    const Construction* sentence = caller.phraseIterator().sentence();
+    if (sentence == nullptr) return false;
+    const std::u16string& text = sentence->text();
+    const ElementRange range = caller.range();
+    const std::size_t start = range.position + range.length - sentence->offset();
+    return start <= text.size() && text.find_first_of(u"?？", start) != std::u16string::npos;
+}
+
 }  // namespace
 
 KoouFunc::KoouFunc() : KoouFunc(rosterEntry("KoouFunc")) {}
@@ -129,11 +155,14 @@ bool KoouFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) {
     while (caller.isValid() && !(*caller).testClass(0, 0x8000)) caller.forward(1);
     if (!caller.isValid()) return false;
     const Morpheme& word = *caller;
+    if (otherwiseConjunction(caller)) return false;
     bool missing = false;
     for (const AgreementRule& rule : kAgreementRules) {
         if (!word.hasWordId(rule.caller)) continue;
         if (answeredAfter(caller, rule.answers)) return false;
         if (rule.extra != nullptr && rule.extra(caller)) return false;
+        if (rule.caller == 0x250C && classicalLikenessFollows(caller)) return false;
+        if ((rule.caller == 0x2502 || rule.caller == 0x2506) && questionMarkFollows(caller)) return false;
         missing = true;
     }
     return missing && reportMissingAgreement(phrase, events);

@@ -46,6 +46,19 @@ std::u16string textOf(const CharIterator& first, const CharIterator& last) {
     return out;
 }
 
+// Whether the digits joined by commas are a list of numbers, not one grouped number: a thousands-grouped
+// number has 1 to 3 digits before its first comma, while a list of years or of year ranges has 4 or more
+// (2003-2006,2009-2012 is read from 2006 on). 1,2345 is one number whose group is misplaced.
+bool isNumberList(const std::u16string& written) {
+    const std::size_t comma = written.find_first_of(u",，");
+    if (comma == std::u16string::npos) return false;
+    std::size_t digits = 0;
+    for (std::size_t i = 0; i < comma; ++i) {
+        if ((written[i] >= u'0' && written[i] <= u'9') || (written[i] >= u'０' && written[i] <= u'９')) ++digits;
+    }
+    return digits >= 4;
+}
+
 }  // namespace
 
 bool isLargeUnitMorpheme(const MorphemeIterator& morpheme) {
@@ -163,6 +176,7 @@ bool SuusiAyamariFunc::detectGroupingError(const CharIterator& first, const Char
                      [&](char16_t c) { return std::find(allowed.begin(), allowed.end(), c) != allowed.end(); })) {
         return false;
     }
+    if (isNumberList(written)) return false;
     // The standard reading of the transliteration (the analyser's last reading) against the integer part.
     CharIterator f, l;
     analyser_.getNumeralRange(f, l);

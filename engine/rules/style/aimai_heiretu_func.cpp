@@ -12,6 +12,15 @@ namespace {
 
 bool base(const Morpheme& m, uint16_t mask) { return m.testClass(kClassBase, mask); }
 
+bool isSlash(const Morpheme& m) { return m.text() == u"/" || m.text() == u"／"; }
+
+// および/または, 及び/又は: "and/or" says outright that both readings are meant.
+bool andOr(const MorphemeIterator& m) {
+    if ((*m).hasWordId(0x4200)) return isSlash(m.at(1)) && m.at(2).hasWordId(0x4201);
+    if ((*m).hasWordId(0x4201)) return isSlash(m.at(-1)) && m.at(-2).hasWordId(0x4200);
+    return false;
+}
+
 }  // namespace
 
 AimaiHeiretuFunc::AimaiHeiretuFunc() : AimaiHeiretuFunc(rosterEntry("AimaiHeiretuFunc")) {}
@@ -36,6 +45,7 @@ uint32_t AimaiHeiretuFunc::phraseClass(const PhraseIterator& p) {
             verbal = true;
             break;
         }
+        if (andOr(m)) return 0;
         if (mm.hasWordId(0x4200)) return 0x11;
         if (mm.hasWordId(0x4201)) return 0x12;
         if (mm.hasWordId(0x4202)) {

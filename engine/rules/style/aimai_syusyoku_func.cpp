@@ -64,6 +64,8 @@ bool pointingModifier(const PhraseIterator& p) {
 bool adjectivalModifier(const PhraseIterator& p) {
     if (!modifierA(p) || pointingModifier(p)) return false;
     const Morpheme& last = (*p).lastMorpheme();
+    // ない or たい after a verb (受信したい, アクセスできない) closes a relative clause.
+    if (base(last, kBaseAuxiliary) && (*p).morphemeCount() > 1) return false;
     return (base(last, kBaseNoun) && last.testClass(kClassTaigen, kTaigenModifier)) ||
            last.testClass(kClassConjugationType, 0x3000);
 }
@@ -77,6 +79,41 @@ bool pointsToText(const MorphemeIterator& simile) {
         for (std::u16string_view w : kWords) {
             if (t == w) return true;
         }
+    }
+    return false;
+}
+
+// A noun of kind or of a measured attribute with の (色々なタイプの人, 新しい形式のファイル, 高い優先度のスレッド):
+// the modifier before it can only describe the kind or the attribute, so one reading is left.
+bool kindNounPhrase(const PhraseIterator& p) {
+    static const std::u16string_view kWords[] = {
+        u"タイプ", u"種類", u"種", u"型",   u"形式", u"形態", u"様式", u"方式",   u"分野", u"系統", u"種別",
+        u"立場",   u"役割", u"年齢", u"年代", u"世代", u"国籍", u"業種", u"職種", u"規模", u"サイズ", u"形",
+        u"色",     u"レベル", u"性質", u"性格", u"背景", u"経歴", u"考え方", u"職業", u"用途", u"目的",
+        u"優先度", u"優先順位", u"番号", u"順位", u"頻度", u"重要度", u"バージョン", u"カテゴリ", u"カテゴリー",
+        u"分類",
+        // Quantities take no adjective either: 必要なたくさんのバグ.
+        u"たくさん", u"沢山", u"多く", u"複数", u"全て", u"すべて", u"多数", u"少数", u"大量", u"一部", u"種々"};
+    const Phrase& phrase = *p;
+    const std::uint32_t n = phrase.morphemeCount();
+    if (n < 2) return false;
+    // The nominal before の, whole (優先+度 → 優先度); a word of two characters or more may end a compound.
+    std::u16string noun;
+    for (std::uint32_t i = 0; i + 1 < n; ++i) noun += phrase.morphemeAt(i).text();
+    for (std::u16string_view w : kWords) {
+        if (noun == w || (w.size() >= 2 && noun.ends_with(w))) return true;
+    }
+    return false;
+}
+
+// 一つ, いずれか, 一部 before が: the head is a part of the noun before it, which the modifier describes.
+bool partitiveHead(const PhraseIterator& p) {
+    static const std::u16string_view kWords[] = {u"一つ", u"ひとつ", u"いずれか", u"どれか", u"一部", u"一人", u"大半"};
+    const std::u16string& first = (*p).firstMorpheme().text();
+    std::u16string joined;
+    for (std::uint32_t i = 0; i + 1 < (*p).morphemeCount(); ++i) joined += (*p).morphemeAt(i).text();
+    for (std::u16string_view w : kWords) {
+        if (first == w || joined == w) return true;
     }
     return false;
 }
@@ -214,12 +251,14 @@ bool AimaiSyusyokuFunc::repeatedModifierTest(PhraseIterator& p) {
             p = q;
             advanced = true;
         } else if (modifierB(q)) {
-            nounBetween = true;
+            if (!kindNounPhrase(q)) nounBetween = true;
             ++count;
             p = q;
             advanced = true;
         } else if (contentRun(q, false) && (*q).lastMorpheme().posCode() == pos::kParticleGaNo) {
-            // The chain ends at its head, the noun before が: phrases after it modify something else.
+            // The chain ends at its head, the noun before が: phrases after it modify something else. A part
+            // of the noun before it (大きな理由の一つが) leaves one reading.
+            if (partitiveHead(q)) return false;
             gaFlag = true;
             ++count;
             p = q;

@@ -44,6 +44,12 @@ bool isLengthWhiteSpace(char16_t c) {
            (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
+void NotationTally::add(char16_t c) {
+    ++counted_;
+    if (c >= 0x21 && c <= 0x7E) ++ascii_;
+    if (c >= 0x3041 && c <= 0x309F) ++hiragana_;
+}
+
 void setLengthComment(ProofElementImpl& element, std::string_view ruleClass, uint32_t limit, uint32_t count) {
     element.comment = formatString(ruleMessage(ruleClass, "comment"), limit, count);
 }

@@ -40,6 +40,22 @@ private:
 // spaces).
 bool isLengthWhiteSpace(char16_t c);
 
+// Tells notation from prose for the sentence and stretch length rules: a command line, a shell prompt, command
+// output, a command synopsis or a file path is written in ASCII and has no hiragana, which every Japanese
+// sentence of some length has (particles, endings). Such a text is not a sentence whose length a writer wants
+// measured. Feed it every character that is not white space.
+class NotationTally {
+public:
+    void add(char16_t c);
+    // No hiragana, and at least half of the characters are printable ASCII.
+    bool isNotation() const { return hiragana_ == 0 && counted_ != 0 && ascii_ * 2 >= counted_; }
+
+private:
+    uint32_t counted_ = 0;
+    uint32_t ascii_ = 0;
+    uint32_t hiragana_ = 0;
+};
+
 // Fills the finding's comment with the limit and the counted length, by the rule's message key.
 void setLengthComment(ProofElementImpl& element, std::string_view ruleClass, uint32_t limit, uint32_t count);
 

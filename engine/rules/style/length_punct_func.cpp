@@ -66,11 +66,15 @@ bool LengthPunctFunc::checkChars(CharIterator& chars, EventManager& events) {
     if (!chars.isValid()) return false;
     const CharIterator start = chars;
     uint32_t count = 0;
+    NotationTally tally;
     while (chars.isValid() && !isPunctuationMark(chars)) {
-        if (!isLengthWhiteSpace(*chars.text())) ++count;
+        if (!isLengthWhiteSpace(*chars.text())) {
+            ++count;
+            tally.add(*chars.text());
+        }
         chars.forward(1);
     }
-    if (count <= limit_) return false;
+    if (count <= limit_ || tally.isNotation()) return false;
     chars.backward(1);
     counted_ptr<ProofElementImpl> element(createElement());
     element->setRange(start, chars);

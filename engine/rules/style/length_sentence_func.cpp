@@ -31,10 +31,12 @@ bool LengthSentenceFunc::checkChars(CharIterator& chars, EventManager& events) {
     CharIterator last;
     CharIterator runStart;
     bool haveLast = false;
+    NotationTally tally;
     while (chars.isValid()) {
         const char16_t c = *chars.text();
         if (!isLengthWhiteSpace(c)) {
             ++count;
+            tally.add(c);
             if (std::abs(classifyChar(c)) == charclass::kFullStop) {
                 ++run;
                 if (run == 1) runStart = chars.isFirst() || !haveLast ? chars : last;
@@ -51,7 +53,7 @@ bool LengthSentenceFunc::checkChars(CharIterator& chars, EventManager& events) {
         excluded = run;
         last = runStart;
     }
-    if (!haveLast || count - excluded <= limit_) return false;
+    if (!haveLast || count - excluded <= limit_ || tally.isNotation()) return false;
     counted_ptr<ProofElementImpl> element(createElement());
     element->setRange(start, last);
     element->reason = ruleMessage("LengthSentenceFunc", "reason");

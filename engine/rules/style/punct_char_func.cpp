@@ -54,6 +54,21 @@ bool insideHalfWidthParentheses(const CharIterator& at) {
     }
 }
 
+bool isAsciiAlnum(char16_t c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+// Whether the ASCII period or comma at `at` belongs to a notation: the dot of a file name or its extension
+// (Packages.gz, ….gz"), a version or host name, or a comma between ASCII words (uid=0,gid=0): the mark
+// stands right before an ASCII letter or digit, with no blank after it. A sentence's mark is followed by a
+// blank, a line end or Japanese text.
+bool joinsAsciiNotation(const CharIterator& at) {
+    const char16_t c = *at.text();
+    if (c != u'.' && c != u',') return false;
+    if (!isAsciiAlnum(*at.charAt(1))) return false;
+    return c == u'.' || isAsciiAlnum(*at.charAt(-1));
+}
+
 }  // namespace
 
 bool punctuationMessages(std::uint32_t mode, std::u16string& title, std::u16string& explanation) {
@@ -113,7 +128,10 @@ bool PunctCharFunc::acceptMorpheme(MorphemeIterator& morpheme) {
     if (code != pos::kFullStop && code != pos::kComma) return false;
     const CharIterator sentence = morpheme.charIterator(true);
     const char16_t c = *sentence.text();
-    return !((c == u',' || c == u'.') && insideHalfWidthParentheses(sentence));
+    if ((c == u',' || c == u'.') && insideHalfWidthParentheses(sentence)) return false;
+    const auto length = static_cast<std::uint32_t>((*morpheme).text().size());
+    endsInNotation_ = length != 0 && joinsAsciiNotation(sentence + static_cast<std::int32_t>(length - 1));
+    return true;
 }
 
 bool PunctCharFunc::findPunctuationCandidates(int character, PunctuationCandidates& out) const {
@@ -160,6 +178,7 @@ bool PunctCharFunc::checkChars(CharIterator& chars, EventManager& events) {
     if (number == 0) return false;
     // A period inside a morpheme (a run of dots) counts only at its end.
     if ((number == 1 || number == 2) && !chars.isLast()) return false;
+    if (chars.isLast() && endsInNotation_) return false;
     PunctuationCandidates candidates;
     if (!findPunctuationCandidates(number, candidates)) return false;
 

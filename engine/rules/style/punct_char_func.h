@@ -54,6 +54,8 @@ public:
 
 private:
     std::uint32_t punctuationMode_ = 0;
+    // The accepted morpheme ends with a period or comma of an ASCII notation (a file name's dot).
+    bool endsInNotation_ = false;
     std::u16string title_;
     std::u16string explanation_;
 };

@@ -524,12 +524,24 @@ bool StyleConverter::endsNumberedHeading() const {
     return (*first).firstMorpheme().posCode() == pos::kNumeral;
 }
 
+bool StyleConverter::endsFragment() const {
+    if (!fragmentsExempt_ || !phrase_.isLast() || !isEndLastOfPhrase()) return false;
+    const Morpheme& e = *end_;
+    if (!has(e, kClassConjugationForm, 0x0020)) return false;
+    if (!(has(e, kClassBase, 0x1004) || has(e, kClassBase, 0x0100))) return false;
+    const std::u16string& t = e.text();
+    // The copula (だ, である) and the past (た, だ) end a sentence that lacks its full stop.
+    if (t == u"だ" || t == u"た") return false;
+    if (end_.at(-1).text() == u"あ" && end_.at(-2).text() == u"で") return false;
+    return !(t == u"ある" && end_.at(-1).text() == u"で");
+}
+
 bool StyleConverter::copulaEndTest() const {
     const Morpheme& e = *end_;
     const Morpheme& e1 = end_.at(1);
     const Morpheme& e2 = end_.at(2);
     if (clauseGoesOnAfterComma() || subordinateClause() || plainFormGoesOn() ||
-        parenthesisAfter() == Parenthesis::kGoesOn || endsNumberedHeading()) {
+        parenthesisAfter() == Parenthesis::kGoesOn || endsNumberedHeading() || endsFragment()) {
         return false;
     }
     if (!phrase_.isLast()) {

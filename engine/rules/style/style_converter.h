@@ -174,6 +174,14 @@ public:
     // The phrase ends a numbered heading: its sentence starts with a number (6.3.6. メールを送信する) and
     // nothing follows it, no full stop either. Headings are written in plain form in polite documents.
     bool endsNumberedHeading() const;
+    // The phrase ends a fragment: nothing follows it in its paragraph, no full stop either, and it ends in a
+    // verb, an adjective or ない in the plain terminal form (a list item, an option's description or a
+    // caption: マッチする行を表示する). Such fragments are written in plain form in polite documents; a
+    // copula or a past form (みかんだ, 終わった) is a sentence without its full stop and is still checked.
+    bool endsFragment() const;
+    // Whether plain fragments in polite prose are left alone (the default); the rule turns it off right
+    // after a fragment in polite form, where a plain one makes the list mix the styles.
+    void setFragmentsExempt(bool exempt) { fragmentsExempt_ = exempt; }
 
 private:
     bool convertPhrase(bool polite, const PhraseIterator& phrase);
@@ -193,6 +201,7 @@ private:
     MorphemeCursor end_;
     bool polite_ = false;
     bool suppress_ = false;
+    bool fragmentsExempt_ = true;
     int retryDepth_ = 0;
     counted_ptr<ProofElementImpl> element_;
     const ProofFunctionImpl* rule_ = nullptr;  // makes element_ when it is still null

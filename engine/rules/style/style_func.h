@@ -24,11 +24,15 @@ public:
     void configure(ProofCommand& command, const OptionMap& options) override;
     // Reports at most one finding for the phrase; true when one was reported and kept.
     bool checkPhrases(PhraseIterator& phrase, EventManager& events) override;
+    // Checks the sentence's phrases, then notes whether it was a fragment in polite form (a list item such as
+    // ・ファイルを開きます): a plain fragment right after one makes the list mix the styles and is reported.
+    bool checkSentence(Construction* sentence, EventManager& events) override;
 
     std::uint32_t styleMode() const { return styleMode_; }
 
 private:
     std::uint32_t styleMode_ = kOff;
+    bool afterPoliteFragment_ = false;
 };
 
 }  // namespace zmprf

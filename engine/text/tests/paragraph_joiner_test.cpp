@@ -119,6 +119,27 @@ TEST(LineJoining, JoinsAndBreaks) {
     }
 }
 
+// Without kept blanks: a blank that an old formatter put inside a word goes, a blank after a particle that
+// would fuse with the next word stays; a full stop the hard wrap put alone on a line joins the line before.
+TEST(LineJoining, BlanksAndCarriedMarksOfJapaneseText) {
+    const struct {
+        std::vector<std::u16string> lines;
+        Paragraphs paragraphs;
+    } cases[] = {
+        {{u"大文字と小文字は区別さ れません。"}, {u"大文字と小文字は区別されません。"}},
+        {{u"行末で補完したときに空白を付け加える動作を やめるように伝えます。"},
+         {u"行末で補完したときに空白を付け加える動作を やめるように伝えます。"}},
+        {{u"りんごや やさいを買う。"}, {u"りんごや やさいを買う。"}},
+        {{u"設定ファイルや ややこしい手順が要る。"}, {u"設定ファイルや ややこしい手順が要る。"}},
+        {{u"ほとんどのカーソールキーは直感的に働きます", u"。"}, {u"ほとんどのカーソールキーは直感的に働きます。"}},
+        {{u"訳では必ずしもそうとはせず簡潔に訳しています", u"。)"}, {u"訳では必ずしもそうとはせず簡潔に訳しています。)"}},
+        // A full stop alone after a blank line stays alone; an ASCII bracket alone is a program's.
+        {{u"これは一つ目の段落です。", u"", u"。"}, {u"これは一つ目の段落です。", u"", u"。"}},
+        {{u"if test -f file; then echo found; fi {", u"}"}, {u"if test -f file; then echo found; fi {", u"}"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(join(c.lines, false), c.paragraphs) << "case " << &c - cases;
+}
+
 TEST(LineJoining, SecondLineStartsAtOffsetZeroOneLineLater) {
     CParagraph module;
     ASSERT_TRUE(module.init(5, true));

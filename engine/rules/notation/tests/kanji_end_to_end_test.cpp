@@ -139,6 +139,10 @@ const Case kCases[] = {
     {"學校に通う。", u"旧字体", 1, "0+1 學 | 旧字体です。 | 学 | 旧字体 / 學"},
     {"國の體制", u"旧字体", 1, "0+1 國 | 旧字体です。 | 国 | 旧字体 / 國\n2+1 體 | 旧字体です。 | 体 | 旧字体 / 體"},
     {"学校に通う。", u"旧字体", 1, ""},
+    // A person's name is kept as its owner writes it: a name followed by an e-mail address or an honorific.
+    {"翻訳は倉澤 望 <nozomu@example.jp> です。", u"旧字体", 1, ""},
+    {"倉澤さんに聞く。", u"旧字体", 1, ""},
+    {"山の澤に下りる。", u"旧字体", 1, "2+1 澤 | 旧字体です。 | 沢 | 旧字体 / 澤"},
     // Okurigana under the main rule, official documents and the extended setting.
     {"調査を行なう。", u"送り仮名", 1,
      "3+3 行なう | 送り仮名が設定（本則）と異なっています | 行う | 送り仮名（本則） / 行なう"},

@@ -39,6 +39,9 @@ inline const CharCase kCharCases[] = {
     {"（注）を読む。", {{u"字種統一（記号）", 1}}, {"0+1 （ → (", "2+1 ） → )"}},
     {"Ｗｅｂで見る。", {{u"字種統一（英字）", 7}}, {"0+3 Ｗｅｂ → Web"}},
     {"Webで見る。", {{u"字種統一（英字）", 7}}, {}},
+    // A typographic apostrophe inside an English word takes the word's width.
+    {"the administrator’s guide を読む。", {{u"字種統一（英字）", 7}}, {}},
+    {"the ａｄｍｉｎ’s guide を読む。", {{u"字種統一（英字）", 7}}, {"4+7 ａｄｍｉｎ’s → admin's"}},
     // A full stop before a closing bracket; leaders in pairs.
     {"彼は「そうです。」と言った。", {{u"約物チェック（句点）", 1}}, {"7+2 。」 → 」"}},
     {"彼は「そうです」と言った。", {{u"約物チェック（句点）", 1}}, {}},
@@ -79,6 +82,13 @@ inline const CharCase kCharCases[] = {
     {"「本当！\u3000」と言った。", {{u"約物チェック（疑問符・感嘆符）", 1}}, {"3+2 ！\u3000 → ！"}},
     {"（注 ）を読む。", {{u"約物チェック（空白を削除）", 1}}, {"2+2  ） → ）"}},
     {"（注）を読む。", {{u"約物チェック（空白を削除）", 1}}, {}},
+    // The blanks inside ASCII brackets around ASCII notation belong to a synopsis or a shell test.
+    {"crontab [ -u user ] { -l | -r | -e } を使う。", {{u"約物チェック（空白を削除）", 1}}, {}},
+    {"if [ \"$(date +%a)\" = \"Mon\" ] && true; then を書く。", {{u"約物チェック（空白を削除）", 1}}, {}},
+    {"fsck [ -C [ fd ] ] を使う。", {{u"約物チェック（空白を削除）", 1}}, {}},
+    {"fsck [ -C [ fd ] ] [ filesystems ... ] [--] を使う。", {{u"約物チェック（空白を削除）", 1}}, {}},
+    {"書式は (注 ) のとおり。", {{u"約物チェック（空白を削除）", 1}}, {"6+2  ) → )"}},
+    {"値は [ テスト ] です。", {{u"約物チェック（空白を削除）", 1}}, {"8+2  ] → ]"}},
 };
 
 }  // namespace zmprf::styletest

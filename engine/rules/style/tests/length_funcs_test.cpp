@@ -92,7 +92,10 @@ TEST(LengthRules, StretchesBetweenPunctuationMarks) {
         // Numbers do not split a stretch.
         {5, "値は1,000と3.14", {"0+12 値は1,000と3.14 | 設定されている制限値：5/指摘範囲の文字数：12"}},
         // A period after a letter splits only at the sentence's end.
-        {3, "abc.def", {"0+7 abc.def | 設定されている制限値：3/指摘範囲の文字数：7"}},
+        {3, "abc.defの", {"0+8 abc.defの | 設定されている制限値：3/指摘範囲の文字数：8"}},
+        // ASCII notation without hiragana (a file name, a command) is not measured; kanji and katakana are.
+        {3, "abc.def", {}},
+        {3, "設定ファイル", {"0+6 設定ファイル | 設定されている制限値：3/指摘範囲の文字数：6"}},
         {3, "ab.", {}},
         // Marks and spaces between stretches are passed over; a comma at the start is a mark.
         {2, "、。 あい、 、うえ", {}},

@@ -143,6 +143,12 @@ inline const EndToEndCase kEndToEndCases[] = {
     // A numbered heading without a full stop is written in plain form; a numbered sentence is checked.
     {"6.3.6. メールを送信する", 1, 0, {}},
     {"1. これは本だ。", 1, 0, {"6+2 本だ → 本です"}},
+    // An option's description or a list item without a full stop is a fragment in plain form; a copula or a
+    // past form without its full stop is a sentence and is checked.
+    {"パターンにマッチする行を表示する", 1, 0, {}},
+    {"大文字と小文字を区別しない", 1, 0, {}},
+    {"これは本だ", 1, 0, {"3+2 本だ → 本です"}},
+    {"手紙を書いた", 1, 0, {"3+3 書いた → 書きました"}},
     {"本だと思います。", 2, 0, {"3+4 思います → 思う"}},
     // Brackets and quotations: a quoted clause keeps its own style before と.
     {"彼は「明日行きます」と言った。", 1, 0, {"11+3 言った → 言いました"}},
@@ -191,6 +197,10 @@ inline const EndToEndCase kEndToEndCases[] = {
     {"合計は3.5キロ。", 0, 58, {}},
     // ASCII comma and period written as Japanese punctuation are reported; in a name or file name they stay.
     {"今日は晴れ,明日は雨.", 0, 58, {"5+1 , → ､ (半角) | 、 (全角)", "10+1 . → ｡ (半角) | 。 (全角)"}},
+    // The dot of a file name and a comma between ASCII words are notation; a period ending a clause is not.
+    {"索引は \"Contents-アーキテクチャー.gz\" にあり、Packages.gz も読む。", 0, 42, {}},
+    {"mount -o uid=0,gid=0 で付ける。", 0, 42, {}},
+    {"索引はファイルにある.次に読む。", 0, 42, {"10+1 . → 。 (全角)"}},
     {"設定はconfig.txtです。", 0, 58, {}},
     // Both rules in one run.
     {"これは本だ．", 1, 58, {"3+2 本だ → 本です", "5+1 ． → 。 (全角) | ｡ (半角)"}},

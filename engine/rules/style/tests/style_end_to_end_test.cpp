@@ -86,6 +86,11 @@ TEST(StyleEndToEnd, ListItemsOnTheirOwnLines) {
     EXPECT_EQ(engine.run(list, 1), (std::vector<std::string>{"8+4 みかんだ → みかんです"}));
     EXPECT_EQ(engine.run(list, 2), (std::vector<std::string>{"1+5 りんごです → りんごだ | りんごである",
                                                              "14+5 ぶどうです → ぶどうだ | ぶどうである"}));
+    // Items in the plain form alone are fragments; after an item in the polite form one makes the list mix
+    // the styles.
+    EXPECT_EQ(engine.run("・ファイルを閉じる\n・設定を保存する\n", 1), std::vector<std::string>{});
+    EXPECT_EQ(engine.run("・ファイルを開きます\n・ファイルを閉じる\n", 1),
+              (std::vector<std::string>{"17+3 閉じる → 閉じます"}));
 }
 
 // An engine with the wording and length rules in the roster; every run sets their options afresh.
