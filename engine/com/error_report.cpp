@@ -18,6 +18,8 @@ HRESULT userDictionaryHresult(uint32_t code) {
     return makeHresult(0x80040000u | (0x4000u + code));
 }
 
+HRESULT userDictionaryNotice(uint32_t code) { return makeHresult(0x00040000u | (0x4000u + code)); }
+
 HRESULT spellDictionaryHresult(uint32_t code) {
     if (code == 1) return E_OUTOFMEMORY;
     return makeHresult(0x80040000u | (0x5000u + code));

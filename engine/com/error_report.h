@@ -18,10 +18,13 @@ using ferro::platform::com::HRESULT;
 HRESULT engineHresult(uint32_t code);
 // User-dictionary utility failures: codes 1 and 202 are E_OUTOFMEMORY, others 0x80040000 | (0x4000 + code).
 HRESULT userDictionaryHresult(uint32_t code);
+// A user-dictionary utility result that is no failure but tells of something left undone (code 237: an export
+// left out entries its code cannot hold): 0x00040000 | (0x4000 + code), the failure's code with the success bit.
+HRESULT userDictionaryNotice(uint32_t code);
 // Spelling-dictionary utility failures: code 1 is E_OUTOFMEMORY, others 0x80040000 | (0x5000 + code).
 HRESULT spellDictionaryHresult(uint32_t code);
 
-// The library's message table (239 texts keyed by HRESULT), read once from the embedded table.
+// The library's message table (240 texts keyed by HRESULT), read once from the embedded table.
 const ferro::platform::com::MessageTable& messageTable();
 
 // The description of a failure: the library's text for hr, else the runtime's text for a standard code,

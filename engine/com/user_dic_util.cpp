@@ -522,7 +522,7 @@ HRESULT CUserDicUtil::ExportText(uint32_t tag, BSTR filePath, BSTR ignoresPath, 
     engine_.clearCancel();
     engine_.setError(0, 0);
     engine_.setProgressMode(1, 1);
-    int32_t written = 0, ignoresWritten = 0;
+    int32_t written = 0, ignoresWritten = 0, leftOut = 0;
     auto fail = [&](uint32_t code, uint32_t position) {
         engine_.setError(code, position);
         return false;
@@ -548,12 +548,18 @@ HRESULT CUserDicUtil::ExportText(uint32_t tag, BSTR filePath, BSTR ignoresPath, 
         ok = request(
             [&] {
                 return engine_.exportText(user, words, ignores, kind, openMode, encodeMode, from, to, written,
-                                          ignoresWritten, &callback);
+                                          ignoresWritten, leftOut, &callback);
             },
             false);
     }
     writeCount(outCount, written);
     writeCount(outIgnoresCount, ignoresWritten);
+    // Words or keys the chosen code cannot hold were left out: a success of its own, with their number as the
+    // error information's position, so that the caller can tell the user.
+    if (ok && callback.kept() == 0 && leftOut > 0) {
+        engine_.setError(userdic_error::kEntriesLeftOut, static_cast<uint32_t>(leftOut));
+        return userDictionaryNotice(userdic_error::kEntriesLeftOut);
+    }
     return longResult(ok, callback.kept());
 }
 
@@ -716,11 +722,11 @@ HRESULT CUserDicUtil::ImportDic(uint32_t tag, BSTR dicPath, BSTR password, BSTR 
         if (ok && ignoreMode != 0 && !makeTempFileName(ignoreTemp)) ok = fail(kBadPath, 0);
         if (ok) {
             reader.setProgressMode(1, ignoreMode == 2 ? 3 : 2);
-            int32_t words = 0, keys = 0;
+            int32_t words = 0, keys = 0, leftOut = 0;  // UTF-16 lists hold every entry
             const bool exported = reader.runRequest(
                 [&] {
                     return reader.exportText(source, wordTemp, ignoreTemp, ignoreMode, 0, 0, u"", u"", words, keys,
-                                             nullptr);
+                                             leftOut, nullptr);
                 },
                 false);
             if (!exported) {

@@ -19,6 +19,9 @@ constexpr uint32_t kHeaderTextOffset = 128;
 constexpr uint32_t kHeaderTextSize = 64;
 constexpr uint32_t kDicHeaderOffset = 256;
 constexpr uint32_t kDicHeaderSize = 256;
+// The place of a sealed file's seal (platform/file_seal.h): bytes 108-115 of the dictionary header, which the
+// header's fields leave free. Only files whose reader asks for a seal carry one (CDicFile::SetSealAt).
+constexpr uint32_t kDicSealOffset = kDicHeaderOffset + 108;
 constexpr uint32_t kAreasOffset = 512;
 constexpr uint32_t kFormatStamp = 0x19980625;
 

@@ -7,6 +7,7 @@
 
 #include "engine/dicstore/dic_work_copy.h"
 #include "engine/dicstore/le_bytes.h"
+#include "platform/file_seal.h"
 #include "platform/fs.h"
 
 namespace zmprf {
@@ -72,12 +73,12 @@ void CDicFile::Open(const char* path, int32_t mode) {
     if (mode != kOpenRead && mode != kOpenReadWrite) throwDicFileException(kDicErrAccess);
     OpenHandle(path, mode);
     try {
+        if (mode == kOpenRead && (sharing_ == kShareImage || sharing_ == kShareImageOrCache)) ReadWholeFile();
+        CheckSeal();
         if (mode == kOpenRead) {
             if (sharing_ == kShareImage) {
-                ReadWholeFile();
                 if (image_.empty()) throwDicFileException(kDicErrMemory);
             } else if (sharing_ == kShareImageOrCache) {
-                ReadWholeFile();
                 if (image_.empty()) sharing_ = kShareCache;
             } else if (sharing_ == kShareMapped) {
                 if (AttachSharedMapping(path) == 0) sharing_ = kShareNone;
@@ -86,9 +87,23 @@ void CDicFile::Open(const char* path, int32_t mode) {
         translateKPExceptions([&] { LoadStructures(); });
         if (mode == kOpenRead && mmf_) mmf_->ResetBlockSlots(blockCount_, dicHeader_->AreaOffset(kAreaBlockTable));
     } catch (...) {
+        // A file that failed to open is never written back (its private copy is dropped).
+        broken_ = true;
         Close();
         throw;
     }
+}
+
+void CDicFile::CheckSeal() {
+    if (sealAt_ == 0) return;
+    if (!image_.empty()) {
+        if (!ferro::platform::sealHolds(std::span<const uint8_t>(image_), sealAt_)) throwDicFileException(kDicErrAccess);
+        return;
+    }
+    // The file this object reads: the private copy while changes are made.
+    const std::string& file = workPath_.empty() ? path_ : workPath_;
+    if (ferro::platform::checkFileSeal(file, sealAt_) != ferro::platform::SealCheck::intact)
+        throwDicFileException(kDicErrAccess);
 }
 
 int32_t CDicFile::AttachSharedMapping(const char* path, int32_t flag) {
@@ -409,6 +424,14 @@ void CDicFile::Close() {
     workPath_.clear();
     if (!work.empty()) {
         if (writeBack) {
+            if (sealAt_ != 0) {
+                const ferro::platform::FileResult sealed = ferro::platform::sealFile(work, sealAt_);
+                if (!sealed) {
+                    ferro::platform::removeFile(work);
+                    ReleaseAll();
+                    throwDicFileException(sealed.errorCode == ENOSPC ? kDicErrDiskFull : kDicErrAccess);
+                }
+            }
             commitWorkCopy(work, path_);
         } else {
             ferro::platform::removeFile(work);

@@ -41,6 +41,7 @@ struct DicLayout {
     uint32_t maxRecordAreaSize = 0x7FFF;  // bytes of a block's record area (16-bit indexes, word-ID tables)
     bool identityCodes = true;
     std::vector<uint16_t> forwardCodes;             // 256 offsets when identityCodes is false; empty: byte + 2
+    uint32_t sealAt = 0;                            // where the file's seal goes (kDicSealOffset); 0: none
     uint32_t appLeadSize = 0;                       // area 17
     uint32_t appDataSize = 0;                       // area 18
     std::vector<std::u16string> blockKeys = {u""};  // first key of each block, ascending
@@ -92,6 +93,12 @@ public:
     int32_t createDicBlock(int32_t blockNo, bool forWriting, uint8_t* buffer);
     void ReleaseAll();
 
+    // ---- whole-file check ----
+    // Asks for the seal at `offset` (kDicSealOffset; 0: none, the default): Open refuses a file whose seal
+    // does not hold with kDicErrAccess (a damaged image) before it reads anything of it, and a Close that writes
+    // the file back seals it before it replaces the file.
+    void SetSealAt(uint32_t offset) { sealAt_ = offset; }
+
     // ---- shared mappings (sharing mode 5) ----
     // The registry used for sharing mode 5; the engine's own when none is set.
     void SetRegistry(CDicMmfDb* registry) { registry_ = registry; }
@@ -136,6 +143,7 @@ private:
     int32_t TopEntry(uint32_t unit) const;
     CDicBlockInfo& Entry(int32_t blockNo);
     void ReloadTableFromFile();
+    void CheckSeal();
 
     // placement (dic_file_space.cpp)
     void UpdateBlockEntry(int32_t blockNo, const CDicBlockInfo& pending);
@@ -176,6 +184,7 @@ private:
     int32_t openedMode_ = -1;
     bool changed_ = false;
     bool broken_ = false;  // a change failed half-way: nothing is written back at Close
+    uint32_t sealAt_ = 0;
     CDicMmfDb* registry_ = nullptr;
     std::unique_ptr<CDicMmfManager> mmf_;
     std::string mappingName_;

@@ -2,11 +2,13 @@
 // block per first key.
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "engine/dicstore/dic_file.h"
 #include "engine/dicstore/dic_work_copy.h"
 #include "engine/dicstore/le_bytes.h"
+#include "platform/file_seal.h"
 #include "platform/fs.h"
 
 namespace zmprf {
@@ -117,6 +119,9 @@ void CDicFile::Create(const char* path, const DicLayout& layout) {
     std::memcpy(&file[header.AreaOffset(kAreaBlockTable)], tableBytes.data(), tableBytes.size());
     for (uint32_t b = 0; b < count; ++b)
         std::memcpy(&file[table.entries[b].offset], emptyImage.data(), emptyImage.size());
+
+    if (layout.sealAt != 0 && !ferro::platform::sealImage(std::span<uint8_t>(file), layout.sealAt))
+        throwDicFileException(kDicErrAccess);
 
     std::string work = makeWorkFile(path);
     try {

@@ -82,6 +82,7 @@ public:
 
     void checkFile(const std::u16string& path) override {
         CDicFile file(kShareNone);
+        file.SetSealAt(kDicSealOffset);
         acceptanceCheck(file, path);
     }
 
@@ -345,6 +346,7 @@ public:
                   std::u16string& summary) override {
         try {
             CDicFile file(kShareNone);
+            file.SetSealAt(kDicSealOffset);
             acceptanceCheck(file, path);
             mode_ = kInfo;
             openContainer(file, path, kOpenRead);
@@ -363,6 +365,7 @@ public:
 
     void compact(const std::u16string& path) override {
         CDicFile file(kShareBuild);
+        file.SetSealAt(kDicSealOffset);
         try {
             file.Open(pathBytes(path).c_str(), kOpenReadWrite);
             compactOpen(file);
@@ -375,6 +378,7 @@ public:
     // For createFile: writes the header of a file without rules.
     void writeEmpty(const std::u16string& path) {
         CDicFile file(kShareBuild);
+        file.SetSealAt(kDicSealOffset);
         openContainer(file, path, kOpenReadWrite);
         apl_.fill(0);
         put16(kInternalVersion, 1);
@@ -653,9 +657,11 @@ private:
     void load(const std::u16string& path, bool forUpdate) {
         {
             CDicFile check(kShareNone);
+            check.SetSealAt(kDicSealOffset);
             acceptanceCheck(check, path);
         }
         auto file = std::make_unique<CDicFile>(forUpdate ? kShareBuild : kShareImageOrCache);
+        file->SetSealAt(kDicSealOffset);
         openContainer(*file, path, forUpdate ? kOpenReadWrite : kOpenRead);
         readAplArea(*file);
         const uint16_t highestRule = get16(kHighestRule);
@@ -1012,6 +1018,7 @@ void RuleDic::createFile(const std::u16string& path, const std::string& title,
     layout.appDataSize = 0;
     layout.maxKeyLength = 256;
     layout.blockKeys = blockKeys;
+    layout.sealAt = kDicSealOffset;
     try {
         CDicFile::Create(pathBytes(path).c_str(), layout);
     } catch (const CDicFileException& e) {

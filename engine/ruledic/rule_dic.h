@@ -5,9 +5,11 @@
 // The application header area and the rule data area are stored XOR-ed with a fixed keystream. That is
 // obfuscation only: anyone with this source can read and write the file. It protects nothing.
 //
-// Every length read from a file is checked against the bytes that hold it; a file that does not fit is
-// refused with RuleDicException (code 19, or 3 / 14 / 15 / 17 for the header checks, 31-48 for container
-// failures). Changes are written to a private copy of the file that replaces it atomically when the
+// Every file carries the container's seal (bytes 108-115 of its dictionary header, the XXH3-64 digest of the
+// whole file, platform/file_seal.h): a file cut or changed after it was written is refused before anything of
+// it is read (code 32, the container's damaged image), and every write seals the file anew. Every length read
+// from a file is checked against the bytes that hold it; a file that does not fit is refused with
+// RuleDicException (code 19, or 3 / 14 / 15 / 17 for the header checks, 31-48 for container failures). Changes are written to a private copy of the file that replaces it atomically when the
 // dictionary is committed, so a failure never leaves a half-written dictionary.
 #pragma once
 

@@ -10,6 +10,7 @@
 #include "engine/spell/spell_codes.h"
 #include "engine/spell/spell_format.h"
 #include "engine/spell/spell_text.h"
+#include "platform/file_seal.h"
 #include "platform/fs.h"
 #include "platform/system.h"
 
@@ -110,12 +111,14 @@ int SpellDictionary::checkHeaderForOpen(std::string_view image, Mode mode, int& 
     auto kindIs = [&](std::string_view name) {
         return kind.substr(0, name.size()) == name && kind[name.size()] == '\0';
     };
+    bool system = false;
     if (id.substr(0, 7) != kOldSignature) {
         if (!kindIs(kKindDss)) return kCodeNotSpellDic;
         const bool english = id.substr(0, 6) == kEnglishId && id[6] == '\0';
         const bool names = id.substr(0, 7) == kNamesId && id[7] == '\0';
         const bool user = id.substr(0, 7) == kUserId && (id[7] == '\0' || static_cast<unsigned char>(id[7]) == 0x7F);
-        if (english || names) {
+        system = english || names;
+        if (system) {
             if (mode == Mode::update) return kCodeNotUpdatable;
         } else if (!user) {
             return kCodeNotSpellDic;
@@ -135,6 +138,8 @@ int SpellDictionary::checkHeaderForOpen(std::string_view image, Mode mode, int& 
     else
         return kCodeBadKind;
     if (format != 1 && format != 2) return kCodeBadKind;
+    // A system dictionary of this format is read only when it is whole (damaged or cut: an unreadable file).
+    if (system && format == 2 && !ferro::platform::sealHolds(image, kSealOffset)) return kCodeReadWrite;
     return kCodeOk;
 }
 
@@ -160,7 +165,8 @@ int SpellDictionary::checkHeaderForSlot(std::string_view image, unsigned slot) {
             return kCodeReadWrite;
         if (code != kCodeOk) return code;
         const uint16_t version = readU16(reinterpret_cast<const unsigned char*>(image.data()) + 18);
-        return version == kVersionFormat2 ? kCodeOk : kCodeBadKind;
+        if (version != kVersionFormat2) return kCodeBadKind;
+        return (english || names) && !ferro::platform::sealHolds(image, kSealOffset) ? kCodeReadWrite : kCodeOk;
     }
     if (dss) return kCodeBadKind;
     if ((kind.substr(0, 3) == "DSB" || kind.substr(0, 3) == "DSC") && kind[3] == '\0') return kCodeBadKind;

@@ -88,9 +88,10 @@ public:
     void close();
     bool isOpen() const { return open_; }
 
-    // The header check of a slot (0 user, 6 English words, 7 Japanese names) on a file image.
+    // The header check of a slot (0 user, 6 English words, 7 Japanese names) on a file image; a system
+    // dictionary's seal is checked too (kCodeReadWrite when it does not hold).
     static int checkHeaderForSlot(std::string_view image, unsigned slot);
-    // The open-time header check; the format (1 or 2) on success.
+    // The open-time header check, with a system dictionary's seal; the format (1 or 2) on success.
     static int checkHeaderForOpen(std::string_view image, Mode mode, int& format);
     // The protected flag of a format-2 image (layout block +94 bit 0); false when it cannot be read.
     static bool imageIsProtected(std::string_view image);

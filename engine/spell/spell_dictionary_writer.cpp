@@ -5,6 +5,7 @@
 
 #include "engine/spell/spell_format.h"
 #include "engine/spell/spell_text.h"
+#include "platform/file_seal.h"
 #include "platform/fs.h"
 
 namespace zmprf::spell {
@@ -408,6 +409,7 @@ bool SpellDictionaryWriter::build(std::string& image, std::string& error) const 
         offset += block.trie.size() + block.heap.size();
     }
     writeDirectoryEntry(image, blocks.size(), static_cast<uint32_t>(offset), 0, 0, 0, 0xFFFF, 0xFFFF);
+    if (kind_ != DictionaryKind::user) ferro::platform::sealImage(image, kSealOffset);
     return true;
 }
 

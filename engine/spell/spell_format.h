@@ -51,6 +51,11 @@ inline constexpr std::size_t kMaxRecordRest = 2046;
 inline constexpr std::size_t kMaxSpellingBytes = 64;
 inline constexpr std::size_t kMaxCorrectionBytes = 66;
 
+// The seal of the system dictionaries (the English words and the Japanese names): header bytes 40-47 hold the
+// XXH3-64 digest of the whole file with those bytes read as zeros (platform/file_seal.h). Their reader refuses
+// a system dictionary whose seal does not hold. User dictionaries, which are edited in place, carry none.
+inline constexpr std::size_t kSealOffset = 40;
+
 inline constexpr uint16_t kVersionFormat2 = 0x0202;
 inline constexpr uint16_t kProtectedFlag = 0x0001;
 

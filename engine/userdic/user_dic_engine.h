@@ -57,6 +57,9 @@ inline constexpr uint32_t kHyokiLong = 170, kYomiLong = 171, kReasonLong = 172, 
 inline constexpr uint32_t kEmptyTextKey = 184, kPosName = 185, kPosCode = 186, kCandidatePos = 187;
 inline constexpr uint32_t kHyokiEmpty = 221, kReasonRefused = 224, kCommentRefused = 225;
 inline constexpr uint32_t kUnexpected = 236;
+// Not a failure: an export wrote everything but the entries its code could not hold (their number is the
+// error's position).
+inline constexpr uint32_t kEntriesLeftOut = 237;
 // File errors: read-only, busy (another writer held the dictionary for the whole wait), disk full.
 inline constexpr uint32_t kFileAccess = 192, kFileReadOnly = 194, kBusy = 196, kDiskFull = 198;
 // The code of a file error's errno value.
@@ -179,12 +182,12 @@ public:
 
     // Writes the dictionary's words (kind 0), ignore keys (1) or both (2) from start to end (empty: open) to
     // word-list files; openMode 0 creates them anew, other values append; codeMode as the writer's. A word or
-    // key that CP932 (code modes 1 and 2) cannot hold is left out with a log line and not counted as written,
-    // never written with '?' in place of its characters.
+    // key that CP932 (code modes 1 and 2) cannot hold is left out with a log line, never written with '?' in
+    // place of its characters: it is not counted as written but in leftOut.
     bool exportText(const std::u16string& dictionaryPath, const std::u16string& wordFilePath,
                     const std::u16string& ignoreFilePath, uint16_t kind, uint16_t openMode, uint16_t codeMode,
                     const std::u16string& start, const std::u16string& end, int32_t& wordsWritten,
-                    int32_t& ignoreKeysWritten, ZmProofDicUTStatusCallBack* callback);
+                    int32_t& ignoreKeysWritten, int32_t& leftOut, ZmProofDicUTStatusCallBack* callback);
 
     // Lists the words of an input-method user dictionary (through libsarvel.so, loaded once per engine) into a
     // new temporary word list; importComments: the words' comments become their reasons.

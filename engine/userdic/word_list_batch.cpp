@@ -268,11 +268,12 @@ namespace zmprf {
 bool ZmProofDicUT::exportText(const std::u16string& dictionaryPath, const std::u16string& wordFilePath,
                               const std::u16string& ignoreFilePath, uint16_t kind, uint16_t openMode,
                               uint16_t codeMode, const std::u16string& start, const std::u16string& end,
-                              int32_t& wordsWritten, int32_t& ignoreKeysWritten,
+                              int32_t& wordsWritten, int32_t& ignoreKeysWritten, int32_t& leftOut,
                               ZmProofDicUTStatusCallBack* callback) {
     constexpr uint32_t kWordFilePosition = 8, kIgnoreFilePosition = 9;
     wordsWritten = 0;
     ignoreKeysWritten = 0;
+    leftOut = 0;
     if (getWordCount() < 0) return errorCode_ = userdic_error::kEntryCount, false;
     const bool words = kind != 1, keys = kind != 0;
     ZmProofDicUTFileTesmoV2Writer wordFile, ignoreFile;
@@ -297,7 +298,6 @@ bool ZmProofDicUT::exportText(const std::u16string& dictionaryPath, const std::u
     // Entries come in the walk's order from start; the first key above end ends the range (entries sharing the
     // previous key are not tested again). The rest of the walk only counts.
     bool pastEnd = false;
-    int32_t leftOut = 0;  // words and keys the chosen code cannot hold: not written, not counted
     auto unwritable = [&](const std::u16string& what) {
         Logger::instance().warning(0, kLogMaskEngine).printLine(u"export: not representable in CP932, left out: %s",
                                                                 what);

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/file_seal.h"
+
 namespace dunmere {
 
 namespace {
 
 constexpr char kMagic[8] = {'F', 'L', 'N', 'A', 'M', 'E', 'C', 'H'};
-constexpr uint32_t kVersion = 1;
+constexpr uint32_t kVersion = 2;
 constexpr std::size_t kHeaderBytes = 24;
 constexpr std::size_t kEntryBytes = 32;
 constexpr std::size_t kNameBytes = 8;
@@ -47,6 +49,8 @@ const char* statusText(DictionaryStatus status) {
             return "dictionary entry out of bounds";
         case DictionaryStatus::badOrder:
             return "dictionary keys out of order or repeated";
+        case DictionaryStatus::damaged:
+            return "damaged dictionary (its seal does not hold)";
     }
     return "unknown status";
 }
@@ -99,6 +103,8 @@ DictionaryStatus NameChangeDictionary::compile(std::vector<NameChangeEntry> entr
         image.push_back(static_cast<char>(unit & 0xFF));
         image.push_back(static_cast<char>(unit >> 8));
     }
+    image.append(ferro::platform::kSealBytes, '\0');
+    ferro::platform::sealImage(image, ferro::platform::kSealAtEnd);
     return DictionaryStatus::ok;
 }
 
@@ -113,6 +119,9 @@ DictionaryStatus NameChangeDictionary::open(std::string_view image) {
     }
     if (std::memcmp(bytes, kMagic, sizeof kMagic) != 0) return DictionaryStatus::badMagic;
     if (readU32(bytes + 8) != kVersion) return DictionaryStatus::badVersion;
+    // The seal first: no count of a damaged file is trusted. The entries end where the seal begins.
+    if (!ferro::platform::sealHolds(image, ferro::platform::kSealAtEnd)) return DictionaryStatus::damaged;
+    image.remove_suffix(ferro::platform::kSealBytes);
     const uint64_t entryCount = readU32(bytes + 12);
     const uint64_t nameCount = readU32(bytes + 16);
     const uint64_t poolUnits = readU32(bytes + 20);

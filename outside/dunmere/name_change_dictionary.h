@@ -4,12 +4,14 @@
 // longest old name at the start of a text.
 //
 // Image (little-endian):
-//   header   "FLNAMECH", u32 version (1), u32 entry count, u32 name count, u32 pool units
+//   header   "FLNAMECH", u32 version (2), u32 entry count, u32 name count, u32 pool units
 //   entries  per entry: u32 key offset, u32 key length, u32 first name, u32 name count, u32 year, u32 month,
 //            u32 kind, u32 detail (32 bytes), in strictly ascending key order (UTF-16 units compared unsigned)
 //   names    per current name: u32 offset, u32 length (8 bytes)
 //   pool     UTF-16LE units that the offsets (in units) point into
-// The image must end exactly after the pool.
+//   seal     8 bytes: the XXH3-64 digest of the whole image with these bytes read as zeros (platform/file_seal.h)
+// The image must end exactly after the seal; a seal that does not hold refuses the image before anything else
+// of it is read.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +42,7 @@ enum class DictionaryStatus {
     truncated,   // the image is shorter or longer than its header says
     badEntry,    // an entry's offsets, lengths or values lie outside their bounds
     badOrder,    // keys are not in strictly ascending order (also: a key given twice when compiling)
+    damaged,     // the seal does not hold: the file was cut or changed after it was written
 };
 
 // The text of a status, for messages.

@@ -4,12 +4,14 @@
 #include <set>
 #include <utility>
 
+#include "platform/file_seal.h"
+
 namespace tolbrin {
 
 namespace {
 
 constexpr char kMagic[8] = {'F', 'L', 'A', 'D', 'D', 'R', '0', '1'};
-constexpr uint32_t kVersion = 1;
+constexpr uint32_t kVersion = 2;
 constexpr std::size_t kHeaderBytes = 24;
 constexpr std::size_t kPrefectureBytes = 8;
 constexpr std::size_t kMunicipalityBytes = 24;
@@ -46,6 +48,8 @@ const char* statusText(AddressStatus status) {
             return "dictionary size does not match its header";
         case AddressStatus::badEntry:
             return "dictionary entry out of bounds";
+        case AddressStatus::damaged:
+            return "damaged dictionary (its seal does not hold)";
     }
     return "unknown status";
 }
@@ -92,6 +96,8 @@ AddressStatus AddressDictionary::compile(const std::vector<std::u16string>& pref
         image.push_back(static_cast<char>(unit & 0xFF));
         image.push_back(static_cast<char>(unit >> 8));
     }
+    image.append(ferro::platform::kSealBytes, '\0');
+    ferro::platform::sealImage(image, ferro::platform::kSealAtEnd);
     return AddressStatus::ok;
 }
 
@@ -102,6 +108,9 @@ AddressStatus AddressDictionary::open(std::string_view image) {
     if (image.size() >= sizeof kMagic && std::memcmp(bytes, kMagic, sizeof kMagic) != 0) return AddressStatus::badMagic;
     if (image.size() < kHeaderBytes) return AddressStatus::truncated;
     if (readU32(bytes + 8) != kVersion) return AddressStatus::badVersion;
+    // The seal first: no count of a damaged file is trusted. The pool ends where the seal begins.
+    if (!ferro::platform::sealHolds(image, ferro::platform::kSealAtEnd)) return AddressStatus::damaged;
+    image.remove_suffix(ferro::platform::kSealBytes);
     const uint64_t prefectureCount = readU32(bytes + 12);
     const uint64_t municipalityCount = readU32(bytes + 16);
     const uint64_t poolUnits = readU32(bytes + 20);

@@ -5,12 +5,15 @@
 // address a text may mean.
 //
 // Image (little-endian):
-//   header        "FLADDR01", u32 version (1), u32 prefecture count (47), u32 municipality count, u32 pool units
+//   header        "FLADDR01", u32 version (2), u32 prefecture count (47), u32 municipality count, u32 pool units
 //   prefectures   per prefecture: u32 offset, u32 length
 //   municipalities per municipality: u32 prefecture code (1-47), u32 district offset, u32 district length,
 //                 u32 name offset, u32 name length, u32 flags (24 bytes)
 //   pool          UTF-16LE units that the offsets (in units) point into
-// The image must end exactly after the pool.
+//   seal          8 bytes: the XXH3-64 digest of the whole image with these bytes read as zeros
+//                 (platform/file_seal.h)
+// The image must end exactly after the seal; a seal that does not hold refuses the image before anything else
+// of it is read.
 #pragma once
 
 #include <cstdint>
@@ -36,7 +39,8 @@ struct Municipality {
     uint32_t flags = 0;
 };
 
-enum class AddressStatus { ok, badMagic, badVersion, truncated, badEntry };
+// damaged: the seal does not hold (the file was cut or changed after it was written).
+enum class AddressStatus { ok, badMagic, badVersion, truncated, badEntry, damaged };
 const char* statusText(AddressStatus status);
 
 // One address a text matched: the municipality and how the text wrote it (with or without its district).

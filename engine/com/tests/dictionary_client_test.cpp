@@ -541,6 +541,32 @@ TEST_F(DictionaryClient, ImportWithProgressAndAStopThenExport) {
     EXPECT_NE(exported.find(u"季語"), std::u16string::npos);
 }
 
+// A word CP932 cannot hold (𠮷野家) is left out of a CP932 export and told: the result 0x000440ED (written, some
+// entries left out) with their number as the error's position; the word it can hold is written and counted.
+// In UTF-16 both are written and the result is S_OK.
+TEST_F(DictionaryClient, AnExportInCp932TellsHowManyWordsItLeftOut) {
+    const std::u16string user = newUserDic("export.dic");
+    ASSERT_EQ(utility_->SetDicPath(Bstr(u"校正用ユーザー辞書").get(), Bstr(user).get(), nullptr), S_OK);
+    ASSERT_EQ(utility_->AppendWord(newWord(u"𠮷野家", u"よしのや").get()), S_OK);
+    ASSERT_EQ(utility_->AppendWord(newWord(u"吉野家", u"よしのや").get()), S_OK);
+    int32_t out = -1, outIgnores = -1;
+    EXPECT_EQ(utility_->ExportText(1, Bstr(u16(file("cp932.txt"))).get(), nullptr, 0, 1, nullptr, nullptr, &out,
+                                   &outIgnores),
+              static_cast<HRESULT>(0x000440ED));
+    EXPECT_EQ(out, 1);
+    EXPECT_EQ(utilityError(), std::make_pair(237u, 1u));
+    std::ifstream in(file("cp932.txt"), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(bytes.find(ferro::platform::toCp932(u"吉野家")), std::string::npos);
+    EXPECT_EQ(bytes.find('?'), std::string::npos);
+
+    EXPECT_EQ(utility_->ExportText(1, Bstr(u16(file("utf16.txt"))).get(), nullptr, 0, 0, nullptr, nullptr, &out,
+                                   &outIgnores),
+              S_OK);
+    EXPECT_EQ(out, 2);
+    EXPECT_NE(readList(file("utf16.txt")).find(u"𠮷野家"), std::u16string::npos);
+}
+
 TEST_F(DictionaryClient, AnImportOntoAFullDiskReportsDiskFullAndCountsNothingStored) {
     const std::u16string user = newUserDic("full.dic");
     ASSERT_EQ(utility_->SetDicPath(Bstr(u"校正用ユーザー辞書").get(), Bstr(user).get(), nullptr), S_OK);

@@ -19,8 +19,8 @@ TEST(ErrorReport, MessageTableIsTheDataFile) {
     text << in.rdbuf();
     auto parsed = MessageTable::parse(ferro::platform::fromUtf8(text.str()));
     ASSERT_TRUE(parsed);
-    EXPECT_EQ(parsed->size(), 239u);
-    EXPECT_EQ(messageTable().size(), 239u);
+    EXPECT_EQ(parsed->size(), 240u);
+    EXPECT_EQ(messageTable().size(), 240u);
     ASSERT_NE(messageTable().find(0x80044000u + 236), nullptr);
     EXPECT_EQ(*messageTable().find(0x80044000u + 236), u"Corvelエンジンで不明なエラーが発生しました。");
     ASSERT_NE(messageTable().find(0x80045000u + 34), nullptr);

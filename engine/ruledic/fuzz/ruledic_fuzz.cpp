@@ -1,15 +1,20 @@
 // Any bytes as a rule dictionary file: the reader must refuse what does not fit with RuleDicException or a
-// dictionary-file error, never read outside what it holds.
+// dictionary-file error, never read outside what it holds. The bytes are checked as they come (the seal refuses
+// nearly every change) and then read with the seal made to fit, so that the checks behind it are reached.
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
+#include <vector>
 
+#include "engine/dicstore/dic_data.h"
 #include "engine/dicstore/dic_file_exception.h"
 #include "engine/ruledic/rule_dic.h"
 #include "engine/ruledic/rule_matcher.h"
+#include "platform/file_seal.h"
 
 namespace {
 
@@ -51,11 +56,22 @@ void compareSearches(const std::u16string& path) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string path = "/tmp/ruledic_fuzz_" + std::to_string(::getpid()) + ".dic";
-    if (FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(data, 1, size, f);
-        std::fclose(f);
-    }
+    std::vector<uint8_t> bytes(data, data + size);
+    auto store = [&] {
+        if (FILE* f = std::fopen(path.c_str(), "wb")) {
+            std::fwrite(bytes.data(), 1, bytes.size(), f);
+            std::fclose(f);
+        }
+    };
     std::u16string wide(path.begin(), path.end());
+    store();
+    try {
+        zmprf::RuleDic::create()->checkFile(wide);
+    } catch (const zmprf::RuleDicException&) {
+    } catch (const std::exception&) {
+    } catch (const zmprf::CKPException&) {}
+    ferro::platform::sealImage(std::span<uint8_t>(bytes), zmprf::kDicSealOffset);
+    store();
     try {
         auto dic = zmprf::RuleDic::create();
         if (dic->open(wide)) {

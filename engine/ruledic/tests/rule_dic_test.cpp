@@ -4,8 +4,10 @@
 
 #include <filesystem>
 
+#include "engine/dicstore/dic_data.h"
 #include "engine/dicstore/le_bytes.h"
 #include "engine/ruledic/rule_dic.h"
+#include "platform/file_seal.h"
 #include "ruledic_test_util.h"
 
 using namespace zmprf;
@@ -153,7 +155,8 @@ TEST_F(RuleDicFile, AFailedCommitLeavesTheFileAsItWas) {
             << "a work file is left: " << entry.path();
 }
 
-// A file whose lengths do not fit is refused with a code; nothing is read outside it.
+// A damaged file is refused with a code; nothing is read outside it. The seal finds any change or cut (32, the
+// container's damaged image); behind it (the seal made to fit again) a length that does not fit is refused too.
 TEST_F(RuleDicFile, DamagedFilesAreRefusedWithTheirCodes) {
     const std::vector<uint8_t> good = readAll(path);
     const std::u16string bad = tempPath("bad.dic");
@@ -173,21 +176,43 @@ TEST_F(RuleDicFile, DamagedFilesAreRefusedWithTheirCodes) {
         b[at] = value;
         return b;
     };
+    auto resealed = [](std::vector<uint8_t> b) {
+        ferro::platform::sealImage(std::span<uint8_t>(b), zmprf::kDicSealOffset);
+        return b;
+    };
+    EXPECT_EQ(codeOf(good), 0);
     EXPECT_EQ(codeOf(changed(0, 'X')), 3) << "not a dictionary";
     EXPECT_EQ(codeOf(changed(18, 0x14)), 14);
     EXPECT_EQ(codeOf(changed(19, 2)), 15);
-    EXPECT_EQ(codeOf(std::vector<uint8_t>(good.begin(), good.begin() + 300)), 42) << "cut inside the headers";
+    EXPECT_EQ(codeOf(std::vector<uint8_t>(good.begin(), good.begin() + 300)), 32) << "cut inside the headers";
     EXPECT_EQ(codeOf({}), 41);
     EXPECT_EQ(codeOf(std::vector<uint8_t>(good.begin(), good.begin() + good.size() / 2)), 32) << "cut in half";
+    EXPECT_EQ(codeOf(std::vector<uint8_t>(good.begin(), good.end() - 1)), 32) << "the last byte cut";
+    for (size_t at : {size_t{200}, size_t{zmprf::kDicSealOffset}, size_t{zmprf::kDicSealOffset + 7}, good.size() / 2,
+                      good.size() - 1}) {
+        EXPECT_EQ(codeOf(changed(at, static_cast<uint8_t>(good[at] ^ 0x10))), 32) << "a flipped bit at " << at;
+    }
     // The counts and table sizes of the scrambled header: every byte changed in turn makes the file refused
     // (19: a count or size that does not fit, 17: the internal version) or still read, never read outside it.
     int refused = 0;
     for (size_t at = 512 + 1600; at < 512 + 1687; ++at) {
-        const int code = codeOf(changed(at, static_cast<uint8_t>(good[at] ^ 0x5A)));
+        EXPECT_EQ(codeOf(changed(at, static_cast<uint8_t>(good[at] ^ 0x5A))), 32) << at;
+        const int code = codeOf(resealed(changed(at, static_cast<uint8_t>(good[at] ^ 0x5A))));
         EXPECT_TRUE(code == 0 || code == 17 || code == 19) << at << " " << code;
         refused += code != 0;
     }
     EXPECT_GT(refused, 40);
+    // Opened for a change, a damaged file is refused the same way and left byte for byte as it was.
+    const std::vector<uint8_t> flipped = changed(good.size() / 2, static_cast<uint8_t>(good[good.size() / 2] ^ 1));
+    writeAll(bad, flipped);
+    auto dic = RuleDic::create();
+    try {
+        dic->openForUpdate(bad);
+        ADD_FAILURE() << "a damaged file opened for a change";
+    } catch (const RuleDicException& e) {
+        EXPECT_EQ(e.code(), 32);
+    }
+    EXPECT_EQ(readAll(bad), flipped);
     std::remove(narrow(bad).c_str());
 }
 

@@ -12,6 +12,7 @@
 #include "engine/spell/spell_engine.h"
 #include "engine/spell/spell_format.h"
 #include "engine/spell/spell_state.h"
+#include "platform/file_seal.h"
 
 namespace {
 
@@ -46,10 +47,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const std::string input(reinterpret_cast<const char*>(data + 1), size - 1);
     switch (data[0] % 5) {
-        case 0: {  // a whole image
+        case 0: {  // a whole image, as it comes and with a system dictionary's seal made to fit
             SpellDictionary dictionary;
             for (unsigned slot : {0u, 6u, 7u}) SpellDictionary::checkHeaderForSlot(input, slot);
             if (dictionary.openImage(input, SpellDictionary::Mode::read) == 0) exercise(dictionary);
+            std::string sealed = input;
+            if (ferro::platform::sealImage(sealed, kSealOffset) &&
+                dictionary.openImage(sealed, SpellDictionary::Mode::read) == 0) {
+                exercise(dictionary);
+            }
             break;
         }
         case 1: {  // a sound image with patches: (offset u16 big-endian, byte) triples

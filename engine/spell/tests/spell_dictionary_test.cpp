@@ -6,6 +6,7 @@
 #include "engine/spell/spell_dictionary.h"
 #include "engine/spell/spell_dictionary_writer.h"
 #include "engine/spell/spell_format.h"
+#include "platform/file_seal.h"
 #include "platform/tests/temp_folder.h"
 #include "spell_test_support.h"
 
@@ -377,18 +378,27 @@ TEST(SpellDictionary, DamagedImagesNeverCrashAndReportDamage) {
     const std::string image =
         buildImage(DictionaryKind::english, {valid("hello"), valid("help"), misspelling("recieve", 2, {"receive"}),
                                              phrase("could", kEntryValidWithItems, "of", 4, {"could have"})});
-    // Every truncation and many random byte changes: open and look up without crashing.
-    std::mt19937 random(7);
+    // Every truncation and every changed byte is refused by the seal, as an unreadable file.
     for (std::size_t size = 0; size < image.size(); size += 97) {
         SpellDictionary dictionary;
-        if (dictionary.openImage(image.substr(0, size), SpellDictionary::Mode::read) != kCodeOk) continue;
-        SpellRecord record;
-        dictionary.findRecord("hello", record);
+        EXPECT_EQ(dictionary.openImage(image.substr(0, size), SpellDictionary::Mode::read),
+                  size < kHeaderSize ? (size == 0 ? kCodeReadWrite : kCodeNotSpellDic) : kCodeReadWrite)
+            << size;
     }
+    std::mt19937 random(7);
+    for (int round = 0; round < 300; ++round) {
+        std::string damaged = image;
+        const std::size_t at = kHeaderSize + random() % (damaged.size() - kHeaderSize);
+        damaged[at] = static_cast<char>(damaged[at] ^ (1 << (round % 8)));
+        SpellDictionary dictionary;
+        EXPECT_EQ(dictionary.openImage(damaged, SpellDictionary::Mode::read), kCodeReadWrite) << at;
+    }
+    // Behind the seal (made to fit again), many random byte changes: open and look up without crashing.
     for (int round = 0; round < 3000; ++round) {
         std::string damaged = image;
         const std::size_t at = kLayoutOffset + random() % (damaged.size() - kLayoutOffset);
         damaged[at] = static_cast<char>(random());
+        ferro::platform::sealImage(damaged, kSealOffset);
         SpellDictionary dictionary;
         if (dictionary.openImage(damaged, SpellDictionary::Mode::read) != kCodeOk) continue;
         SpellRecord record;
@@ -403,6 +413,7 @@ TEST(SpellDictionary, DamagedImagesNeverCrashAndReportDamage) {
     SpellDictionary dictionary;
     std::string cut = image;
     writeU16(reinterpret_cast<unsigned char*>(cut.data()) + kBlockDirectoryOffset + 6, 3);
+    ferro::platform::sealImage(cut, kSealOffset);
     ASSERT_EQ(dictionary.openImage(cut, SpellDictionary::Mode::read), kCodeOk);
     SpellRecord record;
     EXPECT_EQ(dictionary.findRecord("hello", record), kCodeReadWrite);

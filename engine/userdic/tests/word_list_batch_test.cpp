@@ -245,12 +245,15 @@ TEST_F(WordListBatch, ExportedListsRegisterIntoAnotherDictionary) {
 
     auto exportTo = [&](uint16_t kind, const std::u16string& start, const std::u16string& end, int32_t& words,
                         int32_t& keys, Listener* listener = nullptr) {
-        return engine_.runRequest(
+        int32_t leftOut = -1;
+        const bool ok = engine_.runRequest(
             [&] {
                 return engine_.exportText(path_, folder_.file("out-words.txt"), folder_.file("out-keys.txt"), kind,
-                                          0, 0, start, end, words, keys, listener);
+                                          0, 0, start, end, words, keys, leftOut, listener);
             },
             false);
+        EXPECT_EQ(leftOut, 0);  // UTF-16 holds every entry
+        return ok;
     };
     int32_t words = 0, keys = 0;
     ASSERT_TRUE(exportTo(2, u"", u"", words, keys));
@@ -301,7 +304,7 @@ TEST_F(WordListBatch, ExportedListsRegisterIntoAnotherDictionary) {
     EXPECT_EQ(engine_.getLastError().first, 0u);
 }
 
-TEST_F(WordListBatch, AnExportInCp932LeavesOutWhatItCannotHoldAndCountsOnlyWhatItWrote) {
+TEST_F(WordListBatch, AnExportInCp932LeavesOutWhatItCannotHoldAndCountsIt) {
     for (const char16_t* hyoki : {u"𠮷野家", u"吉野家"}) {
         DicWordRecord word;
         word.Hyoki = hyoki;
@@ -314,15 +317,16 @@ TEST_F(WordListBatch, AnExportInCp932LeavesOutWhatItCannotHoldAndCountsOnlyWhatI
     key.textKey = u"𠮷田";
     ASSERT_TRUE(engine_.runRequest([&] { return engine_.appendIgnoreKey(key); }, true));
     for (const uint16_t codeMode : {uint16_t{1}, uint16_t{2}}) {
-        int32_t words = -1, keys = -1;
+        int32_t words = -1, keys = -1, leftOut = -1;
         ASSERT_TRUE(engine_.runRequest(
             [&] {
                 return engine_.exportText(path_, folder_.file("cp932-words.txt"), folder_.file("cp932-keys.txt"), 2,
-                                          0, codeMode, u"", u"", words, keys, nullptr);
+                                          0, codeMode, u"", u"", words, keys, leftOut, nullptr);
             },
             false));
         EXPECT_EQ(words, 1);
         EXPECT_EQ(keys, 0);
+        EXPECT_EQ(leftOut, 2);  // 𠮷野家 and the key 𠮷田
         std::ifstream in(test::u8(folder_.file("cp932-words.txt")), std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), {});
         EXPECT_EQ(bytes.find("?"), std::string::npos);

@@ -10,6 +10,7 @@
 #include "outside/dunmere/dunmere.h"
 #include "outside/dunmere/name_change_dictionary.h"
 #include "platform/codec.h"
+#include "platform/file_seal.h"
 #include "platform/fs.h"
 #include "platform/tests/temp_folder.h"
 
@@ -31,6 +32,12 @@ std::vector<NameChangeEntry> sampleEntries() {
 std::string sampleImage() {
     std::string image;
     EXPECT_EQ(NameChangeDictionary::compile(sampleEntries(), image), DictionaryStatus::ok);
+    return image;
+}
+
+// The image with its seal made to fit again, so that the checks behind the seal are reached.
+std::string resealed(std::string image) {
+    ferro::platform::sealImage(image, ferro::platform::kSealAtEnd);
     return image;
 }
 
@@ -121,8 +128,9 @@ TEST(NameChangeDictionary, CompileRefusesBadEntries) {
         EXPECT_EQ(NameChangeDictionary::compile(entries, image), DictionaryStatus::badEntry);
 }
 
-// Every truncation and every single-byte change of a header or entry field is refused or read within
-// bounds; a damaged image never opens with entries pointing outside it.
+// Every truncation and every flipped bit is refused by the seal; behind it (the seal made to fit again) every
+// single-byte change of a header or entry field is refused or read within bounds, so a damaged image never
+// opens with entries pointing outside it.
 TEST(NameChangeDictionary, DamagedImagesAreRefused) {
     const std::string image = sampleImage();
     NameChangeDictionary dictionary;
@@ -130,32 +138,37 @@ TEST(NameChangeDictionary, DamagedImagesAreRefused) {
         EXPECT_NE(dictionary.open(std::string_view(image).substr(0, size)), DictionaryStatus::ok) << size;
         EXPECT_EQ(dictionary.size(), 0u);
     }
-    std::string longer = image + std::string(2, '\0');
-    EXPECT_EQ(dictionary.open(longer), DictionaryStatus::truncated);
+    for (std::size_t at = 12; at < image.size(); ++at) {
+        std::string flipped = image;
+        flipped[at] = static_cast<char>(flipped[at] ^ (1 << (at % 8)));
+        EXPECT_EQ(dictionary.open(flipped), DictionaryStatus::damaged) << at;
+    }
+    EXPECT_EQ(dictionary.open(image + std::string(2, '\0')), DictionaryStatus::damaged);
+    EXPECT_EQ(dictionary.open(resealed(image + std::string(8, '\0'))), DictionaryStatus::truncated);
 
     std::string magic = image;
     magic[0] = 'X';
     EXPECT_EQ(dictionary.open(magic), DictionaryStatus::badMagic);
     std::string version = image;
-    version[8] = 2;
+    version[8] = 1;  // the format before the seal
     EXPECT_EQ(dictionary.open(version), DictionaryStatus::badVersion);
     std::string hugeCount = image;
     hugeCount[15] = '\x7f';  // entry count near 2^31: the size check refuses it without overflow
-    EXPECT_EQ(dictionary.open(hugeCount), DictionaryStatus::truncated);
+    EXPECT_EQ(dictionary.open(resealed(hugeCount)), DictionaryStatus::truncated);
 
     // Entry fields: key offset far out, name count out of range, month 13.
     const std::size_t firstEntry = 24;
     for (std::size_t field : {0u, 4u, 8u, 12u, 20u}) {
         std::string damaged = image;
         damaged[firstEntry + field + 3] = '\x40';
-        EXPECT_EQ(dictionary.open(damaged), DictionaryStatus::badEntry) << field;
+        EXPECT_EQ(dictionary.open(resealed(damaged)), DictionaryStatus::badEntry) << field;
     }
     // Keys out of order.
     NameChangeDictionary reference;
     ASSERT_EQ(reference.open(image), DictionaryStatus::ok);
     std::string swapped = image;
     std::swap_ranges(swapped.begin() + firstEntry, swapped.begin() + firstEntry + 8, swapped.begin() + firstEntry + 32);
-    EXPECT_NE(dictionary.open(swapped), DictionaryStatus::ok);
+    EXPECT_NE(dictionary.open(resealed(swapped)), DictionaryStatus::ok);
 }
 
 TEST(DaEngine, OpensSearchesAndReportsFailures) {

@@ -1,15 +1,20 @@
-// libFuzzer target: arbitrary bytes as an address dictionary image; an image that opens is searched with
-// each of its own names and with a prefix of the input read as text.
+// libFuzzer target: arbitrary bytes as an address dictionary image, as they come (the seal refuses nearly every
+// change) and with the seal made to fit (so that the checks behind it are reached); an image that opens is
+// searched with each of its own names.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "outside/tolbrin/address_dictionary.h"
+#include "platform/file_seal.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::string image(reinterpret_cast<const char*>(data), size);
     tolbrin::AddressDictionary dictionary;
-    if (dictionary.open(std::string_view(reinterpret_cast<const char*>(data), size)) != tolbrin::AddressStatus::ok) {
+    (void)dictionary.open(image);
+    ferro::platform::sealImage(image, ferro::platform::kSealAtEnd);
+    if (dictionary.open(image) != tolbrin::AddressStatus::ok) {
         return 0;
     }
     std::size_t length = 0;

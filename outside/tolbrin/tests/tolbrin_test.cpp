@@ -11,12 +11,19 @@
 #include "outside/tolbrin/address_dictionary.h"
 #include "outside/tolbrin/tolbrin.h"
 #include "platform/codec.h"
+#include "platform/file_seal.h"
 
 namespace {
 
 using tolbrin::AddressDictionary;
 using tolbrin::AddressStatus;
 using tolbrin::Municipality;
+
+// The image with its seal made to fit again, so that the checks behind the seal are reached.
+std::string resealed(std::string image) {
+    ferro::platform::sealImage(image, ferro::platform::kSealAtEnd);
+    return image;
+}
 
 std::vector<std::u16string> prefectures() {
     std::vector<std::u16string> names(47, u"県");
@@ -96,6 +103,13 @@ TEST(AddressDictionary, CompileAndOpenRefuseBadData) {
         EXPECT_NE(dictionary.open(std::string_view(good).substr(0, size)), AddressStatus::ok) << size;
         EXPECT_TRUE(dictionary.empty());
     }
+    // A flipped bit anywhere after the magic and the version, the seal included, breaks the seal.
+    for (std::size_t at = 12; at < good.size(); at += 7) {
+        std::string flipped = good;
+        flipped[at] = static_cast<char>(flipped[at] ^ (1 << (at % 8)));
+        EXPECT_EQ(dictionary.open(flipped), AddressStatus::damaged) << at;
+    }
+    EXPECT_EQ(dictionary.open(resealed(good + std::string(8, '\0'))), AddressStatus::truncated);
     std::string magic = good;
     magic[1] = 'X';
     EXPECT_EQ(dictionary.open(magic), AddressStatus::badMagic);
@@ -107,7 +121,7 @@ TEST(AddressDictionary, CompileAndOpenRefuseBadData) {
     for (std::size_t field : {0u, 12u, 16u, 20u}) {
         std::string damaged = good;
         damaged[firstMunicipality + field + 2] = '\x10';
-        EXPECT_EQ(dictionary.open(damaged), AddressStatus::badEntry) << field;
+        EXPECT_EQ(dictionary.open(resealed(damaged)), AddressStatus::badEntry) << field;
     }
 }
 

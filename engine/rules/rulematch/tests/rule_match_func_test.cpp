@@ -5,12 +5,14 @@
 
 #include <cstdio>
 #include <fstream>
+#include <span>
 
 #include "engine/core/event_manager.h"
 #include "engine/core/finding_dump.h"
 #include "engine/core/proof_command.h"
 #include "engine/core/proof_element.h"
 #include "engine/dicengine/rule_match_engine.h"
+#include "engine/dicstore/dic_data.h"
 #include "engine/foundation/exception.h"
 #include "engine/options/option_map.h"
 #include "engine/ruledic/rule_dic.h"
@@ -23,6 +25,7 @@
 #include "engine/rules/rulematch/rule_match_func.h"
 #include "engine/text/tests/support/sentence_builder.h"
 #include "platform/codec.h"
+#include "platform/file_seal.h"
 
 namespace zmprf {
 namespace {
@@ -294,20 +297,27 @@ TEST_F(RuleMatchEngineTest, PathsAndDamagedFilesRaiseTheirCodes) {
     EXPECT_EQ(codeOf(u"ビジネス文ルール辞書", u""), 0);
     EXPECT_EQ(codeOf(u"ビジネス文ルール辞書", tempPath("missing.dic")), 5);
     EXPECT_EQ(codeOf(u"ビジネス文ルール辞書", u"/" + std::u16string(300, u'a')), 2);
-    // A damaged file: not a dictionary (13), a table size that does not fit (range error, 20).
+    // A damaged file: not a dictionary (13), a file whose seal does not hold (the container's damaged image, 4)
+    // and, behind the seal (made to fit again), a table size that does not fit (range error, 20).
     const std::u16string damaged = tempPath("damaged.dic");
     std::ifstream in(toUtf8(first), std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto writeDamaged = [&](size_t at, char value) {
+    auto writeDamaged = [&](size_t at, char value, bool reseal = false) {
         std::vector<char> copy = bytes;
         copy[at] = value;
+        if (reseal)
+            ferro::platform::sealImage(std::span<uint8_t>(reinterpret_cast<uint8_t*>(copy.data()), copy.size()),
+                                       kDicSealOffset);
         std::ofstream(toUtf8(damaged), std::ios::binary | std::ios::trunc).write(copy.data(), copy.size());
     };
     writeDamaged(0, 'X');
     EXPECT_EQ(codeOf(u"前株・後株ルール辞書", damaged), 13);
     writeDamaged(19, 2);
     EXPECT_EQ(codeOf(u"前株・後株ルール辞書", damaged), 13);
-    writeDamaged(512 + 1678, static_cast<char>(bytes[512 + 1678] ^ 0x40));  // the scrambled rule count
+    const char ruleCount = static_cast<char>(bytes[512 + 1678] ^ 0x40);  // the scrambled rule count
+    writeDamaged(512 + 1678, ruleCount);
+    EXPECT_EQ(codeOf(u"前株・後株ルール辞書", damaged), 4);
+    writeDamaged(512 + 1678, ruleCount, true);
     EXPECT_EQ(codeOf(u"前株・後株ルール辞書", damaged), 20);
     std::remove(toUtf8(damaged).c_str());
 
