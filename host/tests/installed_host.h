@@ -45,6 +45,12 @@ public:
         return ::testing::AssertionSuccess();
     }
     void remove() { std::filesystem::remove_all(root_); }
+    // The agent that stores the client identifier, beside the host where the host looks for it.
+    void installAgent(const char* dravik) const {
+        std::filesystem::create_symlink(dravik, root_ / "bin" / "dravik");
+    }
+
+    const std::filesystem::path& root() const { return root_; }
 
     std::string program() const { return (root_ / "bin" / "vantrel").string(); }
     std::vector<std::string> environment() const {

@@ -10,6 +10,7 @@
 #include "platform/com/hresult.h"
 #include "platform/com/server.h"
 #include "platform/com/variant.h"
+#include "platform/fs.h"
 #include "platform/registry.h"
 #include "platform/system.h"
 
@@ -32,6 +33,8 @@ namespace {
 constexpr std::u16string_view kSystemDictionary = u"校正用システム辞書";
 constexpr std::u16string_view kUserDictionary = u"校正用ユーザー辞書";
 constexpr std::u16string_view kSpellingUserDictionary = u"スペルチェックユーザー辞書";
+// How long the making of the user dictionary waits for a change in progress (as long as a change waits).
+constexpr std::uint32_t kCreateLockWaitMs = 10000;
 // The installed dictionaries besides the system dictionary that the engine reads when they are there.
 constexpr std::u16string_view kOptionalDictionaries[] = {
     u"ビジネス文校正用拡張辞書",     u"共起用例システム辞書",
@@ -263,11 +266,18 @@ bool EngineSession::appendIgnoreKey(std::u16string_view keyText, std::u16string_
   std::u16string path = s.defaultPath(kUserDictionary);
   if (!utility || path.empty()) return false;
   HRESULT hr = S_OK;
-  // The user dictionary is made when the first key is stored.
-  if (!ferro::platform::isRegularFile(ferro::platform::toUtf8(path))) {
-    Variant create[] = {Variant::text(path), Variant::text(u"ユーザー辞書"), Variant::text(u""), Variant::text(u""),
-                        Variant::text(u"")};
-    hr = invokeByName(utility.get(), u"CreateDic", create, 5);
+  // The user dictionary is made when the first key is stored: under the dictionary's lock, which every change
+  // holds, and only when it is still missing then. Two hosts storing their first keys at once would otherwise
+  // both make it, and the later making would replace the dictionary holding the other's key.
+  const std::string file = ferro::platform::toUtf8(path);
+  if (!ferro::platform::isRegularFile(file)) {
+    ferro::platform::FileLock lock;
+    if (lock.lock(file, kCreateLockWaitMs) != 0) return false;
+    if (!ferro::platform::isRegularFile(file)) {
+      Variant create[] = {Variant::text(path), Variant::text(u"ユーザー辞書"), Variant::text(u""), Variant::text(u""),
+                          Variant::text(u"")};
+      hr = invokeByName(utility.get(), u"CreateDic", create, 5);
+    }
   }
   if (succeeded(hr) && !s.setPath(kUserDictionary, path)) hr = E_FAIL;
   if (succeeded(hr)) {

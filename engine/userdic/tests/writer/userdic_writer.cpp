@@ -1,19 +1,44 @@
 // A writer of one user dictionary for the tests that run many processes at once and kill them: stores COUNT
 // words ("words") or ignore keys ("keys") named after PREFIX, one request each, and prints "ok N" on its standard
-// output (unbuffered) after each request the engine reported done, "fail N CODE" after each it refused.
+// output (unbuffered) after each request the engine reported done, "fail N CODE" after each it refused. With
+// "list" it prints what the dictionary holds instead: "word NOTATION" and "key TEXT" lines, or "fail CODE".
 //   userdic_writer DICTIONARY words|keys PREFIX COUNT
+//   userdic_writer DICTIONARY list
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "engine/userdic/user_dic_engine.h"
 #include "platform/codec.h"
 
+namespace {
+
+int list(zmprf::ZmProofDicUT& engine) {
+    std::vector<zmprf::DicWordRecord> words;
+    std::vector<zmprf::ProofElementKeyImpl> keys;
+    if (!engine.runRequest([&] { return engine.getWords(u"", words, nullptr, false); }, false) ||
+        !engine.runRequest([&] { return engine.getIgnoreKeys(keys, nullptr); }, false)) {
+        std::printf("fail %u\n", engine.getLastError().first);
+        return 1;
+    }
+    for (const auto& w : words) std::printf("word %s\n", ferro::platform::toUtf8(w.Hyoki).c_str());
+    for (const auto& k : keys) std::printf("key %s\n", ferro::platform::toUtf8(k.textKey).c_str());
+    return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[2]) == "list") {
+        zmprf::ZmProofDicUT engine;
+        engine.setDicPath(zmprf::kUserDicId, ferro::platform::fromUtf8(argv[1]));
+        return list(engine);
+    }
     if (argc != 5) {
-        std::fprintf(stderr, "usage: userdic_writer DICTIONARY words|keys PREFIX COUNT\n");
+        std::fprintf(stderr, "usage: userdic_writer DICTIONARY words|keys PREFIX COUNT | DICTIONARY list\n");
         return 2;
     }
     const std::string kind = argv[2];

@@ -1,0 +1,442 @@
+// The user's dictionary and settings as a browser leaves them: whole hosts (the host program with the checking
+// service, the engine and the system dictionary, each run answering one request) killed at random moments, many
+// at once, and on a full disk, beside processes adding words through the engine (no host request adds a word:
+// tests/userdic_writer does). Each test installs the host into a folder of its own with a private settings
+// store, HOME and temporary folder. The kill tests draw their moments from a seed (FERROLINT_KILL_SEED, default
+// 55) and take their counts from FERROLINT_HOST_KILLS and FERROLINT_SETTINGS_KILLS; a failure names all three.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/ignore_records.h"
+#include "host/tests/installed_host.h"
+#include "platform/codec.h"
+#include "platform/registry.h"
+#include "process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ferro::testing::Process;
+using nlohmann::json;
+using Clock = std::chrono::steady_clock;
+
+// Under the sanitizers (several times slower) the many-process tests run a fifth of their processes.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr unsigned kShare = 5;
+#else
+constexpr unsigned kShare = 1;
+#endif
+
+unsigned setting(const char* name, unsigned fallback) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0' ? static_cast<unsigned>(std::strtoul(value, nullptr, 10)) : fallback;
+}
+
+std::string fileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Files of writes in the making or abandoned in a folder (".NAME.tmp.XXXXXX"; not the ".lock" files).
+std::vector<std::string> leftovers(const fs::path& folder) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find(".tmp.") != std::string::npos) found.push_back(name);
+    }
+    return found;
+}
+
+// One dropped ら in each sentence, every one of another verb: as many findings with ignore keys of their own.
+std::string manyKeysText() {
+    static const char* const stems[] = {
+        "見",   "来",   "着",   "寝",   "出",   "居",   "似",   "煮",   "食べ", "起き", "借り", "決め", "答え",
+        "投げ", "逃げ", "閉め", "止め", "調べ", "考え", "覚え", "教え", "変え", "比べ", "続け", "受け", "見つけ",
+        "育て", "建て", "捨て", "集め", "始め", "認め", "求め", "確かめ", "助け", "避け", "付け", "掛け", "分け",
+        "抜け", "負け", "生き", "落ち", "降り", "浴び", "信じ", "感じ", "閉じ", "延び", "伸び", "試み", "染め",
+        "締め", "攻め", "責め", "褒め", "温め", "冷め", "混ぜ", "載せ", "見せ", "任せ", "寄せ", "乗せ", "伏せ",
+        "痩せ", "慣れ", "忘れ", "入れ", "晴れ", "離れ", "流れ", "触れ", "恐れ", "隠れ", "遅れ", "倒れ", "崩れ",
+        "壊れ", "溢れ", "外れ", "揺れ", "生まれ", "訪れ", "連れ", "植え", "数え", "支え", "迎え", "抑え", "与え",
+        "鍛え", "備え", "唱え", "構え", "蓄え", "整え", "伝え", "加え"};
+    std::string text;
+    for (const char* stem : stems) text += std::string("私は") + stem + "れる。\n";
+    return text;
+}
+
+json appendRequest(std::uint32_t id) { return {{"function", "appendIgnoreData"}, {"ignoreKey", id}}; }
+
+// The answer's status code; -1 when the program wrote no whole answer.
+int statusOf(const Process& run) {
+    std::string body;
+    if (!ferro::testing::unframe(run.output(), body)) return -1;
+    const json answer = json::parse(body, nullptr, false);
+    return answer.is_object() ? answer.value("statusCode", -1) : -1;
+}
+
+struct IgnoreKey {
+    std::uint32_t id;
+    std::string text;
+};
+
+class HostsOnOneDictionary : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        ASSERT_TRUE(host_.install("host-dictionary-" + name, FERROLINT_VANTREL, FERROLINT_LIBRARY_DIR));
+        host_.installAgent(FERROLINT_DRAVIK);
+        folder_ = host_.root() / "home" / ".local" / "share" / "Velmora" / "Common";
+        // The settings store the test reads and changes, as the hosts see it.
+        ::setenv("FERROLINT_REGISTRY_DIR", (host_.root() / "registry").c_str(), 1);
+    }
+    void TearDown() override {
+        ::unsetenv("FERROLINT_REGISTRY_DIR");
+        if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+        host_.remove();
+    }
+
+    fs::path dictionary() const { return folder_ / "ZMTPRF2U.DIC"; }
+
+    std::unique_ptr<Process> startHost(const json& request, const std::vector<std::string>& extra = {}) const {
+        std::vector<std::string> environment = host_.environment();
+        environment.insert(environment.end(), extra.begin(), extra.end());
+        return std::make_unique<Process>(std::vector<std::string>{host_.program()}, environment,
+                                         ferro::testing::frame(request.dump()));
+    }
+    // The engine's writer on the hosts' dictionary, with the hosts' environment.
+    std::unique_ptr<Process> startWriter(const std::vector<std::string>& arguments) const {
+        std::vector<std::string> argv{FERROLINT_USERDIC_WRITER, dictionary().string()};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        std::vector<std::string> environment = host_.environment();
+        for (const char* name : {"FERROLINT_IPADIC_DIR", "FERROLINT_DATA_DIR"}) {
+            if (const char* value = std::getenv(name)) environment.push_back(std::string(name) + "=" + value);
+        }
+        return std::make_unique<Process>(argv, environment, "");
+    }
+    std::unique_ptr<Process> startWords(const std::string& prefix, unsigned count) const {
+        return startWriter({"words", prefix, std::to_string(count)});
+    }
+
+    // Proofreads the text with many keys: each finding's ignore id with its key text.
+    std::vector<IgnoreKey> proofreadKeys() {
+        const json answer = host_.ask({{"text", manyKeysText()}, {"presetID", 1}});
+        EXPECT_EQ(answer.value("statusCode", -1), 200) << answer.dump();
+        std::string records;
+        EXPECT_TRUE(ferro::host::readIgnoreRecordFile(host_.root() / "tmp" / "ZMFIDCD.tmp", records));
+        std::vector<IgnoreKey> keys;
+        for (const json& finding : answer.value("findings", json::array())) {
+            std::u16string keyText, data;
+            const std::uint32_t id = finding["ignoreKey"];
+            if (id != 0 && ferro::host::findIgnoreRecord(records, id, keyText, data)) {
+                keys.push_back({id, ferro::platform::toUtf8(keyText)});
+            }
+        }
+        return keys;
+    }
+    // The ignore ids of the findings that still come on the text with many keys (the answer must be 200).
+    std::set<std::uint32_t> idsStillFound() {
+        const json answer = host_.ask({{"text", manyKeysText()}, {"presetID", 1}});
+        EXPECT_EQ(answer.value("statusCode", -1), 200) << answer.dump();
+        std::set<std::uint32_t> ids;
+        for (const json& finding : answer.value("findings", json::array())) {
+            ids.insert(finding["ignoreKey"].get<std::uint32_t>());
+        }
+        return ids;
+    }
+
+    // What the dictionary holds, read by the engine (a failure when it cannot be read).
+    struct Contents {
+        std::set<std::string> words, keys;
+    };
+    Contents stored() const {
+        auto list = startWriter({"list"});
+        EXPECT_EQ(list->finish(), 0) << list->output();
+        Contents contents;
+        std::istringstream lines(list->output());
+        for (std::string line; std::getline(lines, line);) {
+            if (line.starts_with("word ")) contents.words.insert(line.substr(5));
+            if (line.starts_with("key ")) contents.keys.insert(line.substr(4));
+        }
+        return contents;
+    }
+
+    std::string clientId() const {
+        std::u16string id;
+        ferro::platform::registryReadString(ferro::platform::RegistryScope::currentUser,
+                                            u"Software\\Velmora\\Ferrolint", u"ClientID4", id);
+        return ferro::platform::toUtf8(id);
+    }
+
+    // Stores one key, then another on a full disk (`full` makes it full and gives the environment the host needs
+    // for it, `freed` makes room again): refused, the dictionary as it was and no temporary left; once there is
+    // room, stored.
+    void storeOnAFullDisk(const std::function<std::vector<std::string>()>& full, const std::function<void()>& freed) {
+        const std::vector<IgnoreKey> keys = proofreadKeys();
+        ASSERT_GE(keys.size(), 2u);
+        ASSERT_EQ(host_.ask(appendRequest(keys[0].id)).value("statusCode", -1), 200);
+        const std::string before = fileBytes(dictionary());
+        ASSERT_FALSE(before.empty());
+
+        const std::vector<std::string> environment = full();
+        auto refused = startHost(appendRequest(keys[1].id), environment);
+        EXPECT_EQ(refused->finish(), 0);
+        EXPECT_EQ(statusOf(*refused), 304) << refused->output();  // the service refused the key
+        EXPECT_EQ(fileBytes(dictionary()), before);
+        EXPECT_EQ(leftovers(folder_), std::vector<std::string>{});
+
+        freed();
+        EXPECT_EQ(host_.ask(appendRequest(keys[1].id)).value("statusCode", -1), 200);
+        EXPECT_EQ(stored().keys, (std::set<std::string>{keys[0].text, keys[1].text}));
+        EXPECT_EQ(idsStillFound().count(keys[1].id), 0u);
+    }
+
+    ferro::testing::InstalledHost host_;
+    fs::path folder_;  // the user's dictionary folder
+    bool mounted_ = false;
+};
+
+TEST_F(HostsOnOneDictionary, KillsAtRandomMomentsLoseNoReportedChange) {
+    // Batches of three hosts storing ignore keys and one process adding words, all killed (SIGKILL) at one
+    // random moment of their run; afterwards every key a host answered 200 for and every word the writer
+    // reported is stored, proofreading answers 200 without the stored keys' findings, and the next write leaves
+    // no temporary.
+    const unsigned seed = setting("FERROLINT_KILL_SEED", 55), kills = setting("FERROLINT_HOST_KILLS", 200 / kShare);
+    SCOPED_TRACE("FERROLINT_KILL_SEED=" + std::to_string(seed) + " FERROLINT_HOST_KILLS=" + std::to_string(kills));
+    const std::vector<IgnoreKey> keys = proofreadKeys();
+    ASSERT_GE(keys.size(), 90u);
+
+    ASSERT_EQ(host_.ask(appendRequest(keys[0].id)).value("statusCode", -1), 200);  // makes the dictionary
+
+    std::mt19937 random(seed);
+    std::set<std::uint32_t> reportedIds{keys[0].id};
+    std::set<std::string> reportedKeys{keys[0].text}, reportedWords;
+    int answered = 0, cut = 0, midWrite = 0;
+    constexpr unsigned kHosts = 3;
+    // Starts a batch, kills it after `wait` (none: lets it end) and notes what it reported done.
+    auto batch = [&](unsigned number, std::optional<std::chrono::microseconds> wait) {
+        std::vector<std::unique_ptr<Process>> hosts;
+        std::vector<const IgnoreKey*> picked;
+        for (unsigned h = 0; h < kHosts; ++h) {
+            picked.push_back(&keys[random() % keys.size()]);
+            hosts.push_back(startHost(appendRequest(picked.back()->id)));
+        }
+        const std::string prefix = "b" + std::to_string(number) + "-";
+        auto writer = startWords(prefix, wait ? 1000 : 10);
+        if (wait) {
+            std::this_thread::sleep_for(*wait);
+            for (auto& host : hosts) host->kill();
+            writer->kill();
+        }
+        for (unsigned h = 0; h < kHosts; ++h) {
+            const int exit = hosts[h]->finish();
+            const int code = statusOf(*hosts[h]);
+            EXPECT_TRUE(code == 200 || (wait && code == -1 && exit == -SIGKILL)) << "batch " << number << ": " << code;
+            if (code == 200) {
+                ++answered;
+                reportedIds.insert(picked[h]->id);
+                reportedKeys.insert(picked[h]->text);
+            } else {
+                ++cut;
+            }
+        }
+        writer->finish();
+        std::vector<std::string> refused;
+        for (int n : ferro::testing::writerDone(writer->output(), &refused)) {
+            reportedWords.insert("語" + prefix + std::to_string(n));
+        }
+        EXPECT_EQ(refused, std::vector<std::string>{}) << "batch " << number;
+        if (!leftovers(folder_).empty()) ++midWrite;  // a write was cut: its temporary waits for the next one
+    };
+    // One batch left alone: the time its processes take is the span the moments are drawn from (a fifth more,
+    // so that some runs end before their kill).
+    const auto begun = Clock::now();
+    batch(0, std::nullopt);
+    const auto span = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - begun).count() * 6 / 5;
+    for (unsigned number = 1; number * (kHosts + 1) <= kills; ++number) {
+        batch(number, std::chrono::microseconds(random() % static_cast<unsigned>(span)));
+    }
+
+    const Contents contents = stored();
+    for (const std::string& key : reportedKeys) EXPECT_TRUE(contents.keys.count(key)) << "key " << key;
+    for (const std::string& word : reportedWords) EXPECT_TRUE(contents.words.count(word)) << "word " << word;
+    for (std::uint32_t id : idsStillFound()) EXPECT_FALSE(reportedIds.count(id)) << "the finding of stored key " << id;
+    auto next = startWords("後", 1);  // the next write (every key may be stored by now: a word)
+    EXPECT_EQ(next->finish(), 0);
+    EXPECT_EQ(next->output(), "ok 0\n");
+    EXPECT_EQ(leftovers(folder_), std::vector<std::string>{});
+    RecordProperty("hosts_answered", answered);
+    RecordProperty("hosts_killed_before_answering", cut);
+    RecordProperty("words_reported", static_cast<int>(reportedWords.size()));
+    RecordProperty("batches_with_a_write_cut", midWrite);
+}
+
+TEST_F(HostsOnOneDictionary, KillsDuringSettingsWritesLeaveAWholeSettingsFile) {
+    // Hosts asked for the version with no identifier stored start the agent, which stores one in the user's
+    // settings; batches of four are killed with their agents at a random moment. The settings file must read
+    // whole every time, keep a value written before, and hold the identifier any host answered with; the next
+    // write leaves no temporary.
+    const unsigned seed = setting("FERROLINT_KILL_SEED", 55),
+                   kills = setting("FERROLINT_SETTINGS_KILLS", 200 / kShare);
+    SCOPED_TRACE("FERROLINT_KILL_SEED=" + std::to_string(seed) + " FERROLINT_SETTINGS_KILLS=" + std::to_string(kills));
+    using ferro::platform::RegistryScope;
+    using ferro::platform::RegistryStatus;
+    const std::u16string keptKey = u"Software\\Velmora\\Ferrolint\\Kept";
+    ASSERT_EQ(ferro::platform::registryWrite(RegistryScope::currentUser, keptKey, u"value", u"書いたまま"),
+              RegistryStatus::ok);
+    const auto begun = Clock::now();
+    const std::string first = host_.ask({{"function", "getVersion"}}).value("clientID", "");
+    const auto span = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - begun).count() * 6 / 5;
+    ASSERT_FALSE(first.empty());
+    ASSERT_EQ(clientId(), first);
+
+    std::mt19937 random(seed);
+    int answered = 0, stored = 0, cut = 0;  // batches with an identifier answered, stored; with a write cut
+    for (unsigned batch = 0; batch * 4 < kills; ++batch) {
+        // (not found when no agent of the batch before came as far as storing one)
+        const RegistryStatus deleted = ferro::platform::registryDeleteValue(
+            RegistryScope::currentUser, u"Software\\Velmora\\Ferrolint", u"ClientID4");
+        ASSERT_TRUE(deleted == RegistryStatus::ok || deleted == RegistryStatus::notFound) << "batch " << batch;
+        std::vector<std::unique_ptr<Process>> hosts;
+        for (int h = 0; h < 4; ++h) hosts.push_back(startHost({{"function", "getVersion"}}));
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % static_cast<unsigned>(span)));
+        std::set<std::string> answeredIds;
+        for (auto& host : hosts) host->kill();
+        for (auto& host : hosts) {
+            host->finish();
+            std::string body;
+            if (ferro::testing::unframe(host->output(), body)) {
+                const json answer = json::parse(body);
+                EXPECT_EQ(answer.value("statusCode", -1), 200);
+                if (!answer.value("clientID", "").empty()) answeredIds.insert(answer.value("clientID", ""));
+            }
+        }
+        std::u16string kept;
+        EXPECT_EQ(ferro::platform::registryReadString(RegistryScope::currentUser, keptKey, u"value", kept),
+                  RegistryStatus::ok)
+            << "batch " << batch;
+        EXPECT_EQ(kept, u"書いたまま");
+        EXPECT_LE(answeredIds.size(), 1u);
+        answered += answeredIds.empty() ? 0 : 1;
+        stored += clientId().empty() ? 0 : 1;
+        cut += leftovers(host_.root() / "registry").empty() ? 0 : 1;  // a write was cut: its temporary stays
+        if (!answeredIds.empty()) {
+            EXPECT_EQ(clientId(), *answeredIds.begin()) << "batch " << batch;
+        }
+    }
+    ASSERT_EQ(ferro::platform::registryWrite(RegistryScope::currentUser, keptKey, u"value", u"次の書き込み"),
+              RegistryStatus::ok);
+    EXPECT_EQ(leftovers(host_.root() / "registry"), std::vector<std::string>{});
+    ferro::platform::registryDeleteValue(RegistryScope::currentUser, u"Software\\Velmora\\Ferrolint", u"ClientID4");
+    const json version = host_.ask({{"function", "getVersion"}});
+    EXPECT_EQ(version.value("statusCode", -1), 200);
+    EXPECT_FALSE(version.value("clientID", "").empty());
+    EXPECT_EQ(version.value("clientID", ""), clientId());
+    RecordProperty("batches_answered", answered);
+    RecordProperty("batches_stored", stored);
+    RecordProperty("batches_with_a_write_cut", cut);
+}
+
+TEST_F(HostsOnOneDictionary, SixteenHostsAndTwoWordWritersAtOnceLoseNothing) {
+    // A new user (no dictionary yet): five rounds of sixteen hosts storing different ignore keys at once (the
+    // first round's hosts all find no dictionary and make it), and two processes adding 500 words each to the
+    // same dictionary beside the later rounds.
+    const std::vector<IgnoreKey> keys = proofreadKeys();
+    constexpr unsigned kRounds = 5, kHostsAtOnce = 16, kWords = 500 / kShare;
+    ASSERT_GE(keys.size(), kRounds * kHostsAtOnce);
+    std::unique_ptr<Process> first, second;
+    std::vector<std::string> faults;
+    std::vector<const IgnoreKey*> busy;
+    for (unsigned round = 0; round < kRounds; ++round) {
+        // The writers start once the first round has made the dictionary (the engine makes none by itself).
+        if (round == 1) first = startWords("甲", kWords), second = startWords("乙", kWords);
+        std::vector<std::unique_ptr<Process>> hosts;
+        for (unsigned h = 0; h < kHostsAtOnce; ++h) {
+            hosts.push_back(startHost(appendRequest(keys[round * kHostsAtOnce + h].id)));
+        }
+        for (unsigned h = 0; h < kHostsAtOnce; ++h) {
+            const int exit = hosts[h]->finish(), code = statusOf(*hosts[h]);
+            if (kShare > 1 && exit == 0 && code == 304) {
+                // Under the sanitizers a change takes several times longer, and a host queued behind sixteen
+                // others and the writers can wait past the dictionary's 10-second bound: refused, not lost. The
+                // user asks again (below); what counts here is that nothing reported done goes missing.
+                busy.push_back(&keys[round * kHostsAtOnce + h]);
+            } else if (exit != 0 || code != 200) {
+                faults.push_back("round " + std::to_string(round) + ": exit " + std::to_string(exit) + ", " +
+                                 hosts[h]->output().substr(std::min<std::size_t>(4, hosts[h]->output().size())));
+            }
+        }
+    }
+    std::vector<std::string> refused;
+    EXPECT_EQ(first->finish(), 0);
+    EXPECT_EQ(second->finish(), 0);
+    for (const IgnoreKey* key : busy) EXPECT_EQ(host_.ask(appendRequest(key->id)).value("statusCode", -1), 200);
+    RecordProperty("refused_busy_and_asked_again", static_cast<int>(busy.size()));
+    EXPECT_EQ(ferro::testing::writerDone(first->output(), &refused).size(), kWords);
+    EXPECT_EQ(ferro::testing::writerDone(second->output(), &refused).size(), kWords);
+    EXPECT_EQ(refused, std::vector<std::string>{});
+    EXPECT_EQ(faults, std::vector<std::string>{});
+
+    const Contents contents = stored();
+    EXPECT_EQ(contents.words.size(), 2 * kWords);
+    std::set<std::string> expected;
+    for (unsigned k = 0; k < kRounds * kHostsAtOnce; ++k) expected.insert(keys[k].text);
+    EXPECT_EQ(contents.keys, expected);
+    const std::set<std::uint32_t> still = idsStillFound();
+    for (unsigned k = 0; k < kRounds * kHostsAtOnce; ++k) EXPECT_FALSE(still.count(keys[k].id)) << keys[k].text;
+    EXPECT_EQ(leftovers(folder_), std::vector<std::string>{});
+}
+
+TEST_F(HostsOnOneDictionary, AFullSmallFileSystemRefusesTheKeyAndKeepsTheDictionary) {
+    // A 1 MiB tmpfs as the user's dictionary folder, filled until a new copy of the dictionary no longer fits.
+    fs::create_directories(folder_);
+    if (::mount("ferrolint-test", folder_.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=1m,mode=0755") != 0) {
+        GTEST_SKIP() << "no file system can be mounted here (" << std::strerror(errno)
+                     << "); the injected full disk covers the same through a write failure";
+    }
+    mounted_ = true;
+    const fs::path filler = folder_ / "filler";
+    storeOnAFullDisk(
+        [&] {
+            struct statvfs disk {};
+            EXPECT_EQ(::statvfs(folder_.c_str(), &disk), 0);
+            const std::uintmax_t room = std::uintmax_t{disk.f_bavail} * disk.f_frsize;
+            const std::uintmax_t keep = fs::file_size(dictionary()) / 2;
+            std::ofstream out(filler, std::ios::binary);
+            const std::string block(4096, 'x');
+            for (std::uintmax_t written = 0; written + keep < room && out; written += block.size()) out << block;
+            return std::vector<std::string>{};
+        },
+        [&] { fs::remove(filler); });
+}
+
+TEST_F(HostsOnOneDictionary, AnInjectedFullDiskRefusesTheKeyAndKeepsTheDictionary) {
+    // Every write into the dictionary folder fails with ENOSPC in the refused host's run (full_disk_preload).
+    storeOnAFullDisk(
+        [&] {
+            return std::vector<std::string>{"LD_PRELOAD=" FERROLINT_FULL_DISK_PRELOAD,
+                                            "FERROLINT_FULL_FOLDER=" + fs::canonical(folder_).string(),
+                                            "ASAN_OPTIONS=verify_asan_link_order=0"};
+        },
+        [] {});
+}
+
+}  // namespace
