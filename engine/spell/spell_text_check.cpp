@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "engine/spell/spell_code_notation.h"
 #include "engine/spell/spell_codes.h"
 #include "engine/spell/spell_engine.h"
 #include "engine/spell/spell_format.h"
@@ -214,6 +215,7 @@ private:
     SplText& block_;
     SplParam& param_;
     std::string_view text_;
+    const ScannedWord* current_ = nullptr;  // the word under check
 };
 
 void TextCheck::prepare() {
@@ -283,7 +285,11 @@ void TextCheck::scanSentences() {
             if (wordBefore && periods == 0 && (after >= text_.size() || isSpaceAt(text_, after))) {
                 std::string half;
                 toHalfWidthWord(text_.substr(runStart, i + len - runStart), half);
-                if (checkWordInSlots(state_, half, std::string()).result != 1) addStart(after);
+                // A word with a record of its own (Mr., e.g., the misspelt eg.) ends no sentence.
+                const WordQuery query = checkWordInSlots(state_, half, std::string());
+                const bool record = query.result == 1 || query.result == 4 || query.result == -2 ||
+                                    query.entryKind == kEntryMisspelling;
+                if (!record) addStart(after);
             }
         } else if ((kind == 14 || kind == 15) && wordBefore && (after >= text_.size() || isSpaceAt(text_, after))) {
             addStart(after);
@@ -323,9 +329,10 @@ int TextCheck::lookupGeneral(const std::string& half, const std::string& next, W
 
 // A word whose capitals are not only its first letter nor all of its letters is a name (LaTeX, PostScript,
 // IDs, MHz) far more often than a slip, and so is an unknown word of up to three small letters in Japanese prose
-// (the commands cd, ps, arp; the abbreviations arg, dst): with the option that skips capitalised words neither is reported, unless it is two
-// capitals and small letters that read as a dictionary word with one capital (THe, WHen). Known misspellings
-// are found before this.
+// (the commands cd, ps, arp; the abbreviations arg, dst): with the option that skips capitalised words neither is
+// reported, unless it is two capitals and small letters that read as a dictionary word with one capital (THe,
+// WHen) and stands among words in small letters (GNU Bourne-Again SHell, Universally Unique IDentifier spell
+// out an abbreviation). Known misspellings are found before this.
 int TextCheck::isUnknownName(const std::string& half) {
     if (!state_.option(kOptIgnoreInitialCapital)) return 0;
     if (half.size() <= 3 && letterShape(half) == 1) return 1;
@@ -333,7 +340,8 @@ int TextCheck::isUnknownName(const std::string& half) {
     const bool twoCapitals = half.size() >= 3 && std::isupper(static_cast<unsigned char>(half[0])) &&
                              std::isupper(static_cast<unsigned char>(half[1])) && half.substr(2) != "s" &&
                              std::all_of(half.begin() + 2, half.end(), [](char c) { return c >= 'a' && c <= 'z'; });
-    if (!twoCapitals) return 1;
+    if (!twoCapitals || (current_ != nullptr && besideCapitalisedWord(text_, current_->start, current_->lookupEnd())))
+        return 1;
     std::string slip = half;
     slip[1] = static_cast<char>(std::tolower(static_cast<unsigned char>(slip[1])));
     const WordQuery query = checkWordInSlots(state_, slip, std::string());
@@ -485,6 +493,7 @@ bool TextCheck::checkWord(const ScannedWord& scanned, bool repeatedActive, bool&
            {}};
     finding.text = w.raw;
     std::size_t next = scanned.end;
+    current_ = &scanned;
     WordForm form;
     if (normaliseSpellWord(0, w.rawWithPeriod, form) != kWordOk) {
         finding.kind = kKindUnknownWord;
@@ -502,8 +511,18 @@ bool TextCheck::checkWord(const ScannedWord& scanned, bool repeatedActive, bool&
         finding.learnt = learntReplacements(state_, w.rawWithPeriod, finding.candidates, finding.learntWord);
         int kind = checkLookups(w, finding, next);
         if (kind < 0) return false;
-        if (kind == kKindCorrect && state_.option(kOptLowerCaseStart) && atSentenceStart(scanned.start) &&
-            isAsciiLower(w.half[0])) {
+        const bool lowerCaseStart = kind == kKindCorrect && state_.option(kOptLowerCaseStart) &&
+                                    atSentenceStart(scanned.start) && isAsciiLower(w.half[0]) &&
+                                    (!state_.option(kOptIgnoreInitialCapital) ||
+                                     startsProseSentence(text_, scanned.start, scanned.end));
+        // Code quoted in the prose (an option, a path, an identifier, a command line) is written as the
+        // program spells it: with the option that skips names it is neither a slip nor a sentence.
+        const bool code = (kind != kKindCorrect || lowerCaseStart) && state_.option(kOptIgnoreInitialCapital) &&
+                          isCodeNotation(text_, scanned.start, scanned.lookupEnd());
+        if (code) {
+            kind = kKindCorrect;
+            finding.candidates.clear();
+        } else if (lowerCaseStart) {
             kind = kKindLowerCaseStart;
             finding.candidates.clear();
             std::string capital = w.half;

@@ -132,11 +132,38 @@ TEST(SystemSpellingDictionaries, CheckRealText) {
         // A slip of the shift key is still reported; the candidate takes the word's capitals as the rebuild
         // rule gives them.
         {u"THe値を返す。", "6:THe>THE"},
+        // Code quoted in the prose: options, paths and dot files, identifiers, manual pages, host names and
+        // the words of a command line are the program's own.
+        {u"-noexitを付けるとtar --aclsのように動く。", ""},
+        {u"mount -o root,daemon で指定する。", ""},
+        {u"設定は/etc/foorcと.foorcに書き、max_linezとusermod(8)を見る。", ""},
+        {u"host.examplez.orgとuser:groupzを使う。", ""},
+        {u"$ stty tostop", ""},
+        {u"ps axk comm o comm,args と readcd: I/O error. test unit ready と書く。", ""},
+        // An option or path in one stretch of ASCII leaves the English of another one checked, and the
+        // trail byte of ポ (a "|") or ソ (a "\\") before a word is no sign of code.
+        {u"-vを付けるとfunctoinが動く。", "0:functoin>function"},
+        {u"ポfunctoinとソfunctoin", "0:functoin>function 0:functoin>function"},
+        // Names in lower case (a user, a host, a product) are names; the words English always capitalises
+        // are slips in small letters.
+        {u"ユーザーericがheliosでjolietを使う。", ""},
+        {u"会議はmondayとjanuaryに開く。", "6:monday>Monday 6:january>January"},
+        // Two capitals beside a capitalised word spell out an abbreviation; alone they are a slip.
+        {u"GNU Bourne-Again SHellとUniversally Unique IDentifierを使う。", ""},
+        // Identifiers joined from a word and a short one; two function words run together miss a space.
+        {u"cvsupとswaponとnologinとsizeofを使う。", ""},
+        {u"これはinthe例です。", "5:inthe>in the"},
     };
     for (const auto& c : kJapaneseProse) {
         const std::string text = ferro::platform::toCp932(c.text);
         EXPECT_EQ(findings(text), c.expected) << ferro::platform::toUtf8(c.text);
     }
+    // A sentence in small letters: in English prose, not in a fragment in brackets nor as a name in a
+    // Japanese sentence.
+    options[kOptLowerCaseStart] = 1;
+    EXPECT_EQ(findings("It failed. when DST changes, it moves."), "3:when>When");
+    EXPECT_EQ(findings("It can start. (default: 0)"), "");
+    EXPECT_EQ(findings(ferro::platform::toCp932(u"Use these.  coherent, stable, simple の3つ。")), "");
     SplCloseDic(&param);
     SplCheckTerm(&param);
 }
