@@ -14,9 +14,6 @@ namespace zmprf::spell {
 
 namespace {
 
-constexpr int kKindCapitals = 6;
-constexpr int kKindHyphen = 7;
-
 constexpr std::string_view kCharSet = "abcdefghijklmnopqrstuvwxyz'-./&$:0123456789!\"#%*+,;=?@\\^_`|~";
 
 const char* keyboardNeighbours(char c) {

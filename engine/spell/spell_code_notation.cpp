@@ -170,4 +170,35 @@ bool isCodeNotation(std::string_view text, std::size_t start, std::size_t end) {
     return stretchIsCode(text, from, to);
 }
 
+bool isQuotedLiteral(std::string_view text, std::size_t start, std::size_t end) {
+    if (start >= end || end > text.size()) return false;
+    // The opening quote: only printable ASCII other than quotes between it and the word.
+    std::size_t open = start;
+    while (open > 0) {
+        const char c = asciiBefore(text, open);
+        if (c == '"') break;
+        if (!isPrintableAscii(c)) return false;
+        --open;
+    }
+    if (open == 0) return false;
+    std::size_t close = end;
+    while (close < text.size()) {
+        const char c = asciiAt(text, close);
+        if (c == '"') break;
+        if (!isPrintableAscii(c)) return false;
+        ++close;
+    }
+    if (close >= text.size()) return false;
+    // Japanese beside the quotes, a space apart at most.
+    auto japaneseBefore = [&](std::size_t pos) {
+        if (asciiBefore(text, pos) == ' ') pos = previousCharStart(text, pos);
+        return asciiBefore(text, pos) == kDoubleByte;
+    };
+    auto japaneseAfter = [&](std::size_t pos) {
+        if (asciiAt(text, pos) == ' ') ++pos;
+        return asciiAt(text, pos) == kDoubleByte;
+    };
+    return japaneseBefore(previousCharStart(text, open)) || japaneseAfter(close + 1);
+}
+
 }  // namespace zmprf::spell

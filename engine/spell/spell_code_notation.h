@@ -25,6 +25,11 @@ bool startsProseSentence(std::string_view text, std::size_t start, std::size_t e
 // (a name spelt out with capitals: Restricted SHell, The OPerating System).
 bool besideCapitalisedWord(std::string_view text, std::size_t start, std::size_t end);
 
+// Whether the word at [start, end) stands between ASCII double quotes ("this friday") that a Japanese sentence
+// quotes: Japanese characters just before the opening or just after the closing quote, a space apart at most.
+// Such a quotation gives text as a program reads or prints it, in its own capitals.
+bool isQuotedLiteral(std::string_view text, std::size_t start, std::size_t end);
+
 // Start of the character that ends just before `pos` in a Shift-JIS text (`pos` itself when it is 0).
 std::size_t previousCharStart(std::string_view text, std::size_t pos);
 

@@ -48,6 +48,8 @@ enum SplKind : int16_t {
     kKindLowerCaseStart = 3,
     kKindOtherVariety = 4,
     kKindMissingSpace = 5,
+    kKindCapitals = 6,  // the word in other capitals
+    kKindHyphen = 7,    // the word with hyphens
     kKindMisspelling = 8,
     kKindWrongCombination = 10,
 };

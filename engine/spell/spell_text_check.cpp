@@ -679,6 +679,13 @@ int TextCheck::modeCandidates() {
     if (f.kind == kKindUnknownWord && !f.candidatesMade) {
         f.candidatesMade = true;
         if (!makeCandidates(state_, f)) return readError();
+        // A word English capitalises, quoted in small letters by a Japanese sentence, is text a program reads
+        // or prints ("this friday"): with the option that skips names it is not reported.
+        if (f.kind == kKindCapitals && state_.option(kOptIgnoreInitialCapital) &&
+            isQuotedLiteral(text_, f.start, f.start + f.text.size())) {
+            f.kind = kKindCorrect;
+            f.candidates.clear();
+        }
     }
     publish(kSplModeCandidates);
     return 0;

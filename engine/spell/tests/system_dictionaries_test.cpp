@@ -148,6 +148,13 @@ TEST(SystemSpellingDictionaries, CheckRealText) {
         // are slips in small letters.
         {u"ユーザーericがheliosでjolietを使う。", ""},
         {u"会議はmondayとjanuaryに開く。", "6:monday>Monday 6:january>January"},
+        // Quoted by a Japanese sentence they are text a program reads; an English sentence's quotation and an
+        // unclosed quote are still checked, and a known misspelling in quotes is still one.
+        {u"\"this friday\" ならば、今週の金曜日とマッチする。", ""},
+        {u"「\"next monday\"」と書く。", ""},
+        {u"Say \"see you on friday\" to him.", "6:friday>Friday"},
+        {u"\"on friday と書く。", "6:friday>Friday"},
+        {u"\"recieve\" と書く。", "8:recieve>receive"},
         // Two capitals beside a capitalised word spell out an abbreviation; alone they are a slip.
         {u"GNU Bourne-Again SHellとUniversally Unique IDentifierを使う。", ""},
         // Identifiers joined from a word and a short one; two function words run together miss a space.

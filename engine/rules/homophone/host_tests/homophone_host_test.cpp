@@ -99,6 +99,32 @@ TEST_F(HomophoneThroughTheHost, EveryRelationKindFindsItsSentence) {
     }
 }
 
+// Two tests of the pair matcher keep correct sentences unflagged, each shown by a twin that differs only where
+// the test applies and is flagged. The idiom exception: a relation with 欠かれ (the passive of 欠く) never
+// counts, since that reading is 書かれ; without it 常識が書かれている would be read as the passive of 常識を
+// 欠く. The far-pair test: a noun two clauses before a plain noun is no pair; 大学 and 専攻 (an example word of
+// the class n) pair only side by side.
+TEST_F(HomophoneThroughTheHost, TheIdiomExceptionAndTheFarPairTestKeepLookAlikesUnflagged) {
+    struct Case {
+        const char* test;
+        const char* lookAlike;
+        const char* twin;
+        const char* candidate;
+    };
+    const Case cases[] = {
+        {"idiom exception", "この本には常識が書かれている。", "常識を書いた行動だ。", "欠いた"},
+        {"far-pair test", "この大学で毎年選考される。", "大学で選考した。", "専攻した"},
+    };
+    for (const Case& c : cases) {
+        for (int mode : {2, 1}) {
+            EXPECT_EQ(findings(c.lookAlike, mode), json::array()) << c.test << " " << mode;
+            const json found = findings(c.twin, mode);
+            ASSERT_EQ(found.size(), 1u) << c.test << " " << mode;
+            EXPECT_EQ(found[0][3], json::array({c.candidate})) << c.test << " " << mode;
+        }
+    }
+}
+
 // A homophone whose clause is a potential form without its ら would offer that form (観れる): the clause is
 // left to the potential-form rule and its candidate 見られる.
 TEST_F(HomophoneThroughTheHost, APotentialFormWithoutRaIsLeftToItsRule) {
