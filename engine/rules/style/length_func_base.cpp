@@ -50,6 +50,17 @@ void NotationTally::add(char16_t c) {
     if (c >= 0x3041 && c <= 0x309F) ++hiragana_;
 }
 
+void PathRuns::add(char16_t c) {
+    if (c >= 0x21 && c <= 0x7E) {
+        ++run_;
+        if (c == u'/') slash_ = true;
+        return;
+    }
+    excess_ += runExcess();
+    run_ = 0;
+    slash_ = false;
+}
+
 void setLengthComment(ProofElementImpl& element, std::string_view ruleClass, uint32_t limit, uint32_t count) {
     element.comment = formatString(ruleMessage(ruleClass, "comment"), limit, count);
 }

@@ -56,6 +56,22 @@ private:
     uint32_t hiragana_ = 0;
 };
 
+// A file path or an address in a stretch of prose (/usr/share/doc/debian/bug-reporting.txt, http://…): a run of
+// printable ASCII without blanks that holds a "/" is one thing the reader takes in at once, where no comma could
+// go: the stretch rule counts it as one character. Feed it every character, white space included; `excess` is
+// what to take from the stretch's count.
+class PathRuns {
+public:
+    void add(char16_t c);
+    uint32_t excess() const { return excess_ + runExcess(); }
+
+private:
+    uint32_t runExcess() const { return slash_ && run_ > 1 ? run_ - 1 : 0; }
+    uint32_t run_ = 0;
+    bool slash_ = false;
+    uint32_t excess_ = 0;
+};
+
 // Fills the finding's comment with the limit and the counted length, by the rule's message key.
 void setLengthComment(ProofElementImpl& element, std::string_view ruleClass, uint32_t limit, uint32_t count);
 

@@ -67,13 +67,16 @@ bool LengthPunctFunc::checkChars(CharIterator& chars, EventManager& events) {
     const CharIterator start = chars;
     uint32_t count = 0;
     NotationTally tally;
+    PathRuns paths;
     while (chars.isValid() && !isPunctuationMark(chars)) {
         if (!isLengthWhiteSpace(*chars.text())) {
             ++count;
             tally.add(*chars.text());
         }
+        paths.add(*chars.text());
         chars.forward(1);
     }
+    count -= paths.excess();
     if (count <= limit_ || tally.isNotation()) return false;
     chars.backward(1);
     counted_ptr<ProofElementImpl> element(createElement());

@@ -97,6 +97,13 @@ TEST(LengthRules, StretchesBetweenPunctuationMarks) {
         {3, "abc.def", {}},
         {3, "設定ファイル", {"0+6 設定ファイル | 設定されている制限値：3/指摘範囲の文字数：6"}},
         {3, "ab.", {}},
+        // A path or an address counts as one character; ASCII words without a "/" count in full.
+        {20, "/usr/share/doc/bug.txtやreportbug(1)をご覧", {}},
+        {10, "http://example.org/aをご覧ください", {}},
+        {20,
+         "/usr/share/doc/bug.txtやreportbugコマンドをご覧ください",
+         {"0+43 /usr/share/doc/bug.txtやreportbugコマンドをご覧ください | "
+          "設定されている制限値：20/指摘範囲の文字数：22"}},
         // Marks and spaces between stretches are passed over; a comma at the start is a mark.
         {2, "、。 あい、 、うえ", {}},
         {2, "、あいう", {"1+3 あいう | 設定されている制限値：2/指摘範囲の文字数：3"}},
