@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "engine/dicengine/tests/engine_fixture.h"
+#include "engine/userdic/tests/writer/process.h"
 #include "engine/userdic/user_dic_engine.h"
 #include "platform/codec.h"
 #include "platform/fs.h"
@@ -62,65 +63,15 @@ std::vector<std::string> leftovers(const fs::path& dictionary) {
     return found;
 }
 
-// A writer process with its standard output on a pipe.
-struct Writer {
-    pid_t pid = -1;
-    int out = -1;
-    std::string said;
+// A writer process (tests/writer/userdic_writer.cpp) with its standard output on a pipe.
+std::unique_ptr<ferro::testing::Process> startWriter(const fs::path& dictionary, const char* kind,
+                                                     const std::string& prefix, int count) {
+    return std::make_unique<ferro::testing::Process>(
+        std::vector<std::string>{FERROLINT_USERDIC_WRITER, dictionary.string(), kind, prefix, std::to_string(count)},
+        std::vector<std::string>{}, "");
+}
 
-    Writer(const fs::path& dictionary, const char* kind, const std::string& prefix, int count) {
-        int pipeEnds[2];
-        if (::pipe(pipeEnds) != 0) return;
-        pid = ::fork();
-        if (pid == 0) {
-            ::dup2(pipeEnds[1], STDOUT_FILENO);
-            ::close(pipeEnds[0]);
-            ::close(pipeEnds[1]);
-            const std::string count_ = std::to_string(count);
-            ::execl(FERROLINT_USERDIC_WRITER, "userdic_writer", dictionary.c_str(), kind, prefix.c_str(),
-                    count_.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(pipeEnds[1]);
-        out = pipeEnds[0];
-    }
-    // Reads until the writer has said its first line (it is at work) or ended.
-    void awaitFirstLine() {
-        char buffer[256];
-        while (said.find('\n') == std::string::npos) {
-            const ssize_t n = ::read(out, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return;
-            said.append(buffer, static_cast<size_t>(n));
-        }
-    }
-    // Reads what the writer said until it ends; its exit status (or -signal).
-    int finish() {
-        char buffer[4096];
-        for (ssize_t n; (n = ::read(out, buffer, sizeof buffer)) != 0;) {
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) break;
-            said.append(buffer, static_cast<size_t>(n));
-        }
-        ::close(out);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-    }
-    // The numbers the writer reported done, and the lines of refusals.
-    std::vector<int> done(std::vector<std::string>* refused = nullptr) const {
-        std::vector<int> numbers;
-        std::istringstream lines(said);
-        for (std::string line; std::getline(lines, line);) {
-            if (line.starts_with("ok ")) {
-                numbers.push_back(std::stoi(line.substr(3)));
-            } else if (refused && !line.empty() && lines.good()) {
-                refused->push_back(line);  // a last line cut by a kill is no refusal
-            }
-        }
-        return numbers;
-    }
-};
+using ferro::testing::writerDone;
 
 class UserDicSafety : public ::testing::Test {
 protected:
@@ -281,25 +232,25 @@ TEST_F(UserDicSafety, ProcessesWritingAtOnceLoseNoChange) {
     // Two processes adding 500 words each.
     constexpr int kWords = 500 / kShare, kRounds = 5;
     {
-        Writer a(file(), "words", "甲", kWords), b(file(), "words", "乙", kWords);
-        ASSERT_EQ(a.finish(), 0);
-        ASSERT_EQ(b.finish(), 0);
+        auto a = startWriter(file(), "words", "甲", kWords), b = startWriter(file(), "words", "乙", kWords);
+        ASSERT_EQ(a->finish(), 0);
+        ASSERT_EQ(b->finish(), 0);
         std::vector<std::string> refused;
-        EXPECT_EQ(a.done(&refused).size() + b.done(&refused).size(), 2u * kWords);
+        EXPECT_EQ(writerDone(a->output(), &refused).size() + writerDone(b->output(), &refused).size(), 2u * kWords);
         EXPECT_EQ(refused, std::vector<std::string>{});
         EXPECT_EQ(notations().size(), 2u * kWords);
     }
     // Sixteen processes storing different ignore keys at once, five rounds.
     for (int round = 0; round < kRounds; ++round) {
-        std::vector<std::unique_ptr<Writer>> writers;
+        std::vector<std::unique_ptr<ferro::testing::Process>> writers;
         for (int w = 0; w < 16; ++w) {
-            writers.push_back(std::make_unique<Writer>(file(), "keys", "r" + std::to_string(round) + "w" +
-                                                                           std::to_string(w) + "-", 1));
+            writers.push_back(
+                startWriter(file(), "keys", "r" + std::to_string(round) + "w" + std::to_string(w) + "-", 1));
         }
         std::vector<std::string> refused;
         for (auto& w : writers) {
             ASSERT_EQ(w->finish(), 0);
-            EXPECT_EQ(w->done(&refused).size(), 1u);
+            EXPECT_EQ(writerDone(w->output(), &refused).size(), 1u);
         }
         EXPECT_EQ(refused, std::vector<std::string>{});
     }
@@ -316,19 +267,19 @@ TEST_F(UserDicSafety, KillsAtRandomMomentsLoseNoReportedChange) {
     std::set<std::u16string> words, keys;
     constexpr int kKills = 200 / kShare, kAtOnce = 4;
     for (int batch = 0; batch < kKills / kAtOnce; ++batch) {
-        std::vector<std::unique_ptr<Writer>> writers;
+        std::vector<std::unique_ptr<ferro::testing::Process>> writers;
         std::vector<std::string> prefixes;
         for (int w = 0; w < kAtOnce; ++w) {
             prefixes.push_back("k" + std::to_string(batch) + "-" + std::to_string(w) + "-");
-            writers.push_back(std::make_unique<Writer>(file(), w % 2 ? "words" : "keys", prefixes.back(), 1000));
+            writers.push_back(startWriter(file(), w % 2 ? "words" : "keys", prefixes.back(), 1000));
         }
         // Killed while at work: after their first change, at a random moment of the next ones.
         for (auto& w : writers) w->awaitFirstLine();
         std::this_thread::sleep_for(std::chrono::microseconds(random() % 80000));
-        for (auto& w : writers) ::kill(w->pid, SIGKILL);
+        for (auto& w : writers) w->kill();
         for (size_t w = 0; w < writers.size(); ++w) {
             writers[w]->finish();
-            for (int n : writers[w]->done()) {
+            for (int n : writerDone(writers[w]->output())) {
                 const std::u16string name = ferro::platform::fromUtf8(prefixes[w] + std::to_string(n));
                 (w % 2 ? words.insert(u"語" + name) : keys.insert(name));
             }

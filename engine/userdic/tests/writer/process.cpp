@@ -1,4 +1,4 @@
-#include "process.h"
+#include "engine/userdic/tests/writer/process.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -1,5 +1,6 @@
-// A program started for the whole-host tests, in a process group of its own (so that a kill reaches the agent a
-// host starts as well), with a request on its standard input and its standard output on a pipe.
+// A program started by the tests of the user's dictionary (the writer program beside this file, whole hosts), in a
+// process group of its own (so that a kill reaches the agent a host starts as well), with a request on its
+// standard input and its standard output on a pipe.
 #pragma once
 
 #include <sys/types.h>
