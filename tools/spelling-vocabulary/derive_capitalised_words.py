@@ -16,6 +16,7 @@ Run by hand with scowl, wamerican-large and wbritish-large installed:
     python3 tools/spelling-vocabulary/derive_capitalised_words.py > data/spelling/capitalised-words.tsv
 """
 
+import argparse
 import os
 import re
 import sys
@@ -32,12 +33,8 @@ def read_words(path):
 
 
 def main():
-    if len(sys.argv) > 1 and sys.argv[1] in ("-h", "--help"):
-        print(__doc__.strip())
-        return 0
-    if len(sys.argv) > 1:
-        print("derive_capitalised_words.py: takes no arguments (see --help)", file=sys.stderr)
-        sys.exit(2)
+    # No arguments: --help prints the description above, anything else is refused with status 2.
+    argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter).parse_args()
     for path, package in ((LISTS[0], "wamerican-large"), (LISTS[1], "wbritish-large"),
                           (os.path.join(SCOWL, "english-upper.10"), "scowl")):
         if not os.path.exists(path):

@@ -28,6 +28,7 @@ installed:
     python3 tools/spelling-vocabulary/derive_computing_words.py > data/spelling/computing-words.tsv
 """
 
+import argparse
 import collections
 import os
 import re
@@ -89,12 +90,8 @@ def case_class(word):
 
 
 def main():
-    if len(sys.argv) > 1 and sys.argv[1] in ("-h", "--help"):
-        print(__doc__.strip())
-        return 0
-    if len(sys.argv) > 1:
-        print("derive_computing_words.py: takes no arguments (see --help)", file=sys.stderr)
-        sys.exit(2)
+    # No arguments: --help prints the description above, anything else is refused with status 2.
+    argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter).parse_args()
     for path, package in (("/usr/share/dict/american-english-large", "wamerican-large"),
                           ("/usr/share/dict/british-english-large", "wbritish-large"),
                           ("/usr/share/dict/scowl/english-words.35", "scowl")):

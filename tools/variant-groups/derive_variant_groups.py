@@ -19,6 +19,7 @@ Installing unidic-mecab makes it the system's default MeCab dictionary (the alte
     update-alternatives --set mecab-dictionary /var/lib/mecab/dic/ipadic-utf8
 """
 
+import argparse
 import csv
 import glob
 import sys
@@ -69,12 +70,8 @@ def ipadic_words():
 
 
 def main():
-    if len(sys.argv) > 1 and sys.argv[1] in ("-h", "--help"):
-        print(__doc__.strip())
-        return 0
-    if len(sys.argv) > 1:
-        print("derive_variant_groups.py: takes no arguments (see --help)", file=sys.stderr)
-        sys.exit(2)
+    # No arguments: --help prints the description above, anything else is refused with status 2.
+    argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter).parse_args()
     if not glob.glob(IPADIC + "/*.csv"):
         sys.exit(f"derive_variant_groups.py: {IPADIC}/*.csv is missing: install the Debian package mecab-ipadic")
     try:
