@@ -31,7 +31,7 @@
 #include "host/tests/installed_host.h"
 #include "platform/codec.h"
 #include "platform/registry.h"
-#include "engine/userdic/tests/writer/process.h"
+#include "platform/tests/support/process.h"
 
 namespace {
 

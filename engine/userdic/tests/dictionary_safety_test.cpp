@@ -20,7 +20,7 @@
 #include <thread>
 
 #include "engine/dicengine/tests/engine_fixture.h"
-#include "engine/userdic/tests/writer/process.h"
+#include "platform/tests/support/process.h"
 #include "engine/userdic/user_dic_engine.h"
 #include "platform/codec.h"
 #include "platform/fs.h"

@@ -1,4 +1,4 @@
-#include "engine/userdic/tests/writer/process.h"
+#include "platform/tests/support/process.h"
 
 #include <fcntl.h>
 #include <signal.h>

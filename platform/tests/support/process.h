@@ -1,4 +1,4 @@
-// A program started by the tests of the user's dictionary (the writer program beside this file, whole hosts), in a
+// A program started by a test (the user dictionary's writer program, a whole host), in a
 // process group of its own (so that a kill reaches the agent a host starts as well), with a request on its
 // standard input and its standard output on a pipe.
 #pragma once
