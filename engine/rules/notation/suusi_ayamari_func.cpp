@@ -46,17 +46,35 @@ std::u16string textOf(const CharIterator& first, const CharIterator& last) {
     return out;
 }
 
-// Whether the digits joined by commas are a list of numbers, not one grouped number: a thousands-grouped
-// number has 1 to 3 digits before its first comma, while a list of years or of year ranges has 4 or more
-// (2003-2006,2009-2012 is read from 2006 on). 1,2345 is one number whose group is misplaced.
+// Whether the digits joined by separators are a list of numbers, not one grouped number. A thousands-grouped
+// number has 1 to 3 digits before its first separator, while a list of years or of year ranges has 4 or more
+// (2003-2006,2009-2012 is read from 2006 on); and every group after a separator has at least three digits, while
+// a list of small numbers has shorter ones (4,1,2,3 and 4、8、12、16 are four numbers). 1,2345 is one number whose
+// group is misplaced.
 bool isNumberList(const std::u16string& written) {
-    const std::size_t comma = written.find_first_of(u",，");
+    static constexpr std::u16string_view kSeparators = u",，、､";
+    const std::size_t comma = written.find_first_of(kSeparators.data(), 0, kSeparators.size());
     if (comma == std::u16string::npos) return false;
     std::size_t digits = 0;
     for (std::size_t i = 0; i < comma; ++i) {
         if ((written[i] >= u'0' && written[i] <= u'9') || (written[i] >= u'０' && written[i] <= u'９')) ++digits;
     }
-    return digits >= 4;
+    if (digits >= 4) return true;
+    std::size_t group = 0;
+    for (std::size_t i = comma + 1; i <= written.size(); ++i) {
+        if (i == written.size() || kSeparators.find(written[i]) != std::u16string_view::npos) {
+            if (group < 3) return true;
+            group = 0;
+        } else {
+            ++group;
+        }
+    }
+    return false;
+}
+
+bool isLatinLetter(char16_t c) {
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'Ａ' && c <= u'Ｚ') ||
+           (c >= u'ａ' && c <= u'ｚ');
 }
 
 }  // namespace
@@ -177,6 +195,8 @@ bool SuusiAyamariFunc::detectGroupingError(const CharIterator& first, const Char
         return false;
     }
     if (isNumberList(written)) return false;
+    // Digits joined to letters are notation (a serial line ttyS0,9600n8, a version v1,2), not a grouped number.
+    if (isLatinLetter(*first.charAt(-1)) || isLatinLetter(*lastInt.charAt(1))) return false;
     // The standard reading of the transliteration (the analyser's last reading) against the integer part.
     CharIterator f, l;
     analyser_.getNumeralRange(f, l);

@@ -238,9 +238,6 @@ bool AimaiSyusyokuFunc::repeatedModifierTest(PhraseIterator& p) {
     isWordAttrMatchC(p);
     if (!adjectivalModifier(p)) return false;
     uint32_t count = 1;
-    // Modifiers side by side before their head (その新しいサーバ, 黒い大きな犬) are no ambiguity: a noun with
-    // の must stand between the first modifier and the head (美しい水車小屋の娘).
-    bool nounBetween = false;
     PhraseIterator q = p + 1;
     if (!q.isValid()) return false;
     while (true) {
@@ -251,7 +248,8 @@ bool AimaiSyusyokuFunc::repeatedModifierTest(PhraseIterator& p) {
             p = q;
             advanced = true;
         } else if (modifierB(q)) {
-            if (!kindNounPhrase(q)) nounBetween = true;
+            // A modifier before a noun of kind, attribute or quantity with の can only describe that noun.
+            if (kindNounPhrase(q)) return false;
             ++count;
             p = q;
             advanced = true;
@@ -276,7 +274,7 @@ bool AimaiSyusyokuFunc::repeatedModifierTest(PhraseIterator& p) {
         }
         if (advanced && !q.forward(1)) break;
     }
-    return count >= 3 && gaFlag && nounBetween;
+    return count >= 3 && gaFlag;
 }
 
 bool AimaiSyusyokuFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) {

@@ -465,7 +465,7 @@ bool StyleConverter::subordinateClause() const {
     if (!(has(particle, kClassBase, 0x0200) && has(particle, kClassParticle, 0x8000))) return false;
     const std::u16string& t = particle.text();
     return t == u"と" || t == u"ので" || t == u"のに" || t == u"けれども" || t == u"けれど" || t == u"けど" ||
-           t == u"ば" || t == u"なら";
+           t == u"ば" || t == u"なら" || t == u"ものの";
 }
 
 StyleConverter::Parenthesis StyleConverter::parenthesisAfter() const {
@@ -552,6 +552,8 @@ bool StyleConverter::copulaEndTest() const {
     if (!phrase_.isLast()) {
         const Morpheme& n = phrase_[1].firstMorpheme();
         if (!has(n, kClassBase, 0x00E8)) return false;
+        // Blanks do not end a sentence: a word after them goes on with it (どれか 1 つ, 32 ビットか 64 ビットか).
+        if (n.posCode() == pos::kSpace && wordFollowsSymbols(phrase_ + 1)) return false;
         if (has(n, kClassBase, 0x0008) && !has(n, kClassUnknown, 0x0440)) return false;
         if (has(n, kClassBase, 0x0080) && isOpeningBracket(n.text())) return false;
     }
@@ -559,7 +561,7 @@ bool StyleConverter::copulaEndTest() const {
     if (has(e, kClassConjugationForm, 0x0030) || sou) {
         if (has(e1, kClassParticle, 0x0600) || has(e1, kClassParticle, 0x8000)) return true;
     }
-    if (isQuestionFinalParticle(e1)) return true;
+    if (isQuestionFinalParticle(e1)) return !closesChoice();
     if (has(e1, kClassBase, 0x0200) && has(e1, kClassParticle, 0x4000) && e1.text() == u"の" &&
         has(e2, kClassParticle, 0x0600)) {
         return true;
@@ -591,9 +593,32 @@ bool StyleConverter::copulaEndTest() const {
     }
     const Morpheme& m2 = q[1].firstMorpheme();
     if (!has(m2, kClassBase, 0x0080)) return false;
-    if (m2.posCode() == pos::kSpace) return skipped;
+    // Symbols after a blank with a word after them (利用できる 「 ログアウト 」 を, 示した >> に注意) are no
+    // sentence end: the sentence goes on.
+    if (m2.posCode() == pos::kSpace) return skipped && !wordFollowsSymbols(q);
     if (isOpeningBracket(m2.text()) || q[1].morphemeCount() != 1) return false;
-    return true;
+    return !(skipped && wordFollowsSymbols(q));
+}
+
+bool StyleConverter::wordFollowsSymbols(PhraseIterator q) {
+    for (; q.isValid(); q.forward(1)) {
+        for (std::uint32_t i = 0; i < (*q).morphemeCount(); ++i) {
+            const Morpheme& m = (*q).morphemeAt(i);
+            if (has(m, kClassBase, 0x0040)) return false;  // a full stop, question or exclamation mark
+            if (!has(m, kClassBase, 0x00E0) && m.posCode() != pos::kSpace) return true;
+        }
+    }
+    return false;
+}
+
+bool StyleConverter::closesChoice() const {
+    PhraseIterator q = phrase_;
+    do {
+        if (q.isFirst()) return false;
+        q = q - 1;
+    } while ((*q).firstMorpheme().posCode() == pos::kSpace);
+    const Morpheme& last = (*q).lastMorpheme();
+    return last.text() == u"か" && has(last, kClassBase, 0x0200);
 }
 
 // ---- helpers of the rows ----

@@ -174,6 +174,12 @@ public:
     // A plain form before a Latin word or an ASCII quotation mark (over blanks) is no sentence end: the
     // sentence goes on (インストールすると debsums(1) を, 記載された "/usr/share/doc" を).
     bool plainFormGoesOn() const;
+    // Blanks or symbols after the phrase followed by a word before any full stop or question mark: the
+    // sentence goes on (どれか 1 つを選ぶ, 利用できる 「 ログアウト 」 を, 示した >> に注意). From phrase q on.
+    static bool wordFollowsSymbols(PhraseIterator q);
+    // The phrase ends the second half of a choice "A か B か" (32 ビットか 64 ビットか): no question to the
+    // reader, and neither half is a sentence end.
+    bool closesChoice() const;
     // The phrase ends a numbered heading: its sentence starts with a number (6.3.6. メールを送信する) and
     // nothing follows it, no full stop either. Headings are written in plain form in polite documents.
     bool endsNumberedHeading() const;

@@ -5,7 +5,10 @@
 #include "engine/core/proof_element.h"
 #include "engine/core/rule_messages.h"
 #include "engine/foundation/char_class.h"
+#include "engine/foundation/pos_codes.h"
 #include "engine/rules/style/char_finding.h"
+#include "engine/text/iterator.h"
+#include "engine/text/morpheme.h"
 
 namespace zmprf {
 
@@ -34,14 +37,27 @@ bool isClosingBracket(char16_t c) {
     return cls == charclass::kCloseBracket || cls == -charclass::kCloseBracket;
 }
 
-// Particles that quote what the marks end (本当？という, 何？って, 嘘！なんて): they follow the marks without a
-// space, as a closing bracket does. ところ starts a new sentence (本当？ところで…), not a quotation.
-bool startsQuotative(const CharIterator& at) {
-    static constexpr std::u16string_view kQuotatives[] = {u"と", u"って", u"なんて", u"など"};
-    const std::u16string_view rest(at.text(), at.restLength());
-    if (rest.substr(0, 3) == u"ところ") return false;
-    for (std::u16string_view particle : kQuotatives)
-        if (rest.substr(0, particle.size()) == particle) return true;
+// The quotative particles that may follow the marks without a space, as a closing bracket does: と as the
+// analyser's quoting particle, って, という, なんて, など and とか. Words that merely begin with と (とても,
+// とにかく, ところで) are adverbs or conjunctions and take the space.
+bool isQuotativeParticle(const Morpheme& m) {
+    if (!m.testClass(kClassBase, 0x0200)) return false;
+    const std::u16string& t = m.text();
+    if (t == u"と") return m.posCode() == pos::kParticleTo;
+    return t == u"って" || t == u"という" || t == u"といった" || t == u"なんて" || t == u"など" || t == u"とか";
+}
+
+// Whether the morpheme that begins at the paragraph position `position` is a quotative particle. A sentence
+// without analysis has none.
+bool quotativeAt(const Construction* sentence, std::uint32_t position) {
+    if (sentence == nullptr) return false;
+    for (PhraseIterator p = sentence->firstPhrase(); p.isValid(); p.forward(1)) {
+        for (MorphemeIterator m = p.firstMorpheme(); m.isValid(); m.forward(1)) {
+            const ElementRange r = m.range();
+            if (r.position == position && r.length > 0) return isQuotativeParticle(*m);
+            if (r.position > position) return false;
+        }
+    }
     return false;
 }
 
@@ -51,6 +67,13 @@ YakumonoQuestionFunc::YakumonoQuestionFunc() : YakumonoQuestionFunc(rosterEntry(
 
 YakumonoQuestionFunc::YakumonoQuestionFunc(const RosterEntry& entry)
     : ProofFunctionImpl(entry.functionId, entry.displayName, entry.needsMorphAnalysis, entry.level) {}
+
+bool YakumonoQuestionFunc::checkSentence(Construction* sentence, EventManager& events) {
+    sentence_ = sentence;
+    const bool reported = ProofFunctionImpl::checkSentence(sentence, events);
+    sentence_ = nullptr;
+    return reported;
+}
 
 void YakumonoQuestionFunc::configure(ProofCommand& command, const OptionMap& options) {
     (void)command;
@@ -91,7 +114,7 @@ bool YakumonoQuestionFunc::checkChars(CharIterator& chars, EventManager& events)
             return false;
         }
     }
-    const bool closing = isClosingBracket(*it.text()) || (!spaced && startsQuotative(it));
+    const bool closing = isClosingBracket(*it.text()) || (!spaced && quotativeAt(sentence_, it.range().position));
     if (closing != spaced) {
         chars = spaced ? lastSpace : last;
         return false;
