@@ -553,7 +553,10 @@ bool StyleConverter::copulaEndTest() const {
         const Morpheme& n = phrase_[1].firstMorpheme();
         if (!has(n, kClassBase, 0x00E8)) return false;
         // Blanks do not end a sentence: a word after them goes on with it (どれか 1 つ, 32 ビットか 64 ビットか).
-        if (n.posCode() == pos::kSpace && wordFollowsSymbols(phrase_ + 1)) return false;
+        if (n.posCode() == pos::kSpace && parenthesisAfter() != Parenthesis::kEndsSentence &&
+            wordFollowsSymbols(phrase_ + 1)) {
+            return false;
+        }
         if (has(n, kClassBase, 0x0008) && !has(n, kClassUnknown, 0x0440)) return false;
         if (has(n, kClassBase, 0x0080) && isOpeningBracket(n.text())) return false;
     }

@@ -134,6 +134,10 @@ TEST(NumeralRulesEndToEndTest, NumeralNotation) {
         // Years and year ranges joined by commas are a list, not one number.
         {"Copyright (2003-2006,2009-2012) 倉澤 望。", 4, 0, ""},
         {"1998,2001年に出た。", 4, 0, ""},
+        // Groups of one or two digits make a list of small numbers; digits joined to letters are notation.
+        {"冊子にするには 4,1,2,3 と入力します。", 4, 0, ""},
+        {"ページを 4、8、12、16 の順に並べる。", 4, 0, ""},
+        {"カーネルに ttyS0,9600n8 を渡す。", 4, 0, ""},
         {"1,234人が来た。", 4, 0, ""},
         {"1,23人が来た。", 4, 0, ""},
         {"12.5万円の予算。", 8, 0, "0+5 12.5万 | " + decimal + " | 125000 | "},

@@ -73,7 +73,11 @@ inline const CharCase kCharCases[] = {
     {"待って………と言った。", {{u"約物チェック（リーダ・ダッシュ）", 2}}, {"3+3 ……… → …… | …………"}},
     // Spaces after question marks and before closing brackets.
     {"本当？それは困る。", {{u"約物チェック（疑問符・感嘆符）", 1}}, {"2+1 ？ → ？\u3000"}},
-    // No space before a quotative particle.
+    // No space before a quotative particle of the analysis; a word that only begins with と (とても, とにかく)
+    // takes the space.
+    {"本当？と聞いた。", {{u"約物チェック（疑問符・感嘆符）", 1}}, {}},
+    {"本当！とても嬉しい。", {{u"約物チェック（疑問符・感嘆符）", 1}}, {"2+1 ！ → ！\u3000"}},
+    {"やった！とにかく急ごう。", {{u"約物チェック（疑問符・感嘆符）", 1}}, {"3+1 ！ → ！\u3000"}},
     {"本当？という声がした。", {{u"約物チェック（疑問符・感嘆符）", 1}}, {}},
     {"何？って聞いた。", {{u"約物チェック（疑問符・感嘆符）", 1}}, {}},
     {"嘘！なんて言わない。", {{u"約物チェック（疑問符・感嘆符）", 1}}, {}},

@@ -134,6 +134,8 @@ inline const EndToEndCase kEndToEndCases[] = {
     {"このコマンドを実行すると画面が開きます。", 1, 0, {}},
     {"古いので削除します。", 1, 0, {}},
     {"古いけれども使えます。", 1, 0, {}},
+    {"以下に説明するものの 1 つです。", 1, 0, {}},
+    {"手順は簡単なものの、時間がかかります。", 1, 0, {}},
     // A parenthesis inside the sentence; after the sentence's end the parenthesis is a note.
     {"新しい (>1.2.1-2) パッケージは壊れたサブキーを取り扱えます。", 1, 0, {}},
     {"接続を確立した (5章参照) あとで、アプリケーションを実行できます。", 1, 0, {}},
@@ -143,6 +145,15 @@ inline const EndToEndCase kEndToEndCases[] = {
     // Before a Latin word or an ASCII quotation mark the sentence goes on.
     {"これをインストールすると debsums を使えます。", 1, 0, {}},
     {"ここに記載された \"README\" を読みます。", 1, 0, {}},
+    // Blanks end no sentence: a word after them, or after brackets and symbols, goes on with it.
+    {"候補のどれか 1 つを選びます。", 1, 0, {}},
+    {"一覧のどれか 2 つを削除します。", 1, 0, {}},
+    {"この例で示した >> に注意してください。", 1, 0, {}},
+    {"前の節で述べた >> 記号を使います。", 1, 0, {}},
+    {"メニューから利用できる 「 ログアウト 」 を選んでください。", 1, 0, {}},
+    {"設定画面で選べる 「 保存 」 を押します。", 1, 0, {}},
+    // The halves of a choice A か B か ask the reader nothing.
+    {"32 ビットか 64 ビットか?", 1, 0, {}},
     {"メールを送信する。", 1, 0, {"4+4 送信する → 送信します"}},
     // A numbered heading without a full stop is written in plain form; a numbered sentence is checked.
     {"6.3.6. メールを送信する", 1, 0, {}},
