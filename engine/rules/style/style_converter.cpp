@@ -604,11 +604,18 @@ bool StyleConverter::copulaEndTest() const {
 }
 
 bool StyleConverter::wordFollowsSymbols(PhraseIterator q) {
+    bool first = true;
     for (; q.isValid(); q.forward(1)) {
         for (std::uint32_t i = 0; i < (*q).morphemeCount(); ++i) {
             const Morpheme& m = (*q).morphemeAt(i);
+            if (m.posCode() == pos::kSpace) continue;
             if (has(m, kClassBase, 0x0040)) return false;  // a full stop, question or exclamation mark
-            if (!has(m, kClassBase, 0x00E0) && m.posCode() != pos::kSpace) return true;
+            // A dash or a leader after the blank is a pause: the sentence before it has ended (指定できる —
+            // 月内日および曜日である, 拒否されるだろう -- "1-3" …).
+            static constexpr std::u16string_view kPauses = u"—―–-－…‥";
+            if (first && !m.text().empty() && kPauses.find(m.text()[0]) != std::u16string_view::npos) return false;
+            first = false;
+            if (!has(m, kClassBase, 0x00E0)) return true;
         }
     }
     return false;
