@@ -4,8 +4,9 @@
 Reads data/rules/kana-usage-words.tsv (the words that modern kana usage writes with づ or ぢ: 近づく, 片づける,
 言葉づかい) and the analyser's dictionary, IPADIC (Debian package mecab-ipadic, /usr/share/mecab/dic/ipadic,
 EUC-JP CSV). For each word, its forms are the IPADIC entries whose base form is the word (近づか, 近づき, 近づく,
-近づけ, 近づこ, 近づい: every conjugated form but the contracted, archaic and special ones such as 近づきゃ), or the word alone when IPADIC lacks it (無駄づかい). Each form
-gives a row with the ず/じ spelling in kanji and kana (近ずか → 近づか, ちかずか → ちかづか), except a
+近づけ, 近づこ, 近づい: every conjugated form but the contracted, archaic and special ones such as 近づきゃ),
+or, for a word IPADIC lacks, the forms of the word its "like" column names (行きづまる like 詰まる), or the word
+alone (無駄づかい). Each form gives a row with the ず/じ spelling in kanji and kana (近ずか → 近づか, ちかずか → ちかづか), except a
 misspelling that is part of a word of IPADIC (its notation or its reading: きずく is 築く, かんずく is in
 なかんずく), a kana misspelling of fewer than four letters, and a surface that data/rules/system-replace.tsv
 already holds. The rows have the columns of system-replace.tsv (message 67, the kana-usage rule; code 1, as
@@ -69,13 +70,17 @@ def main():
     existing = {row[0] for row in tsv_rows(os.path.join(RULES, "system-replace.tsv"))}
 
     out = {}
-    for word, rule, parts in tsv_rows(os.path.join(RULES, "kana-usage-words.tsv")):
+    for word, rule, parts, like in tsv_rows(os.path.join(RULES, "kana-usage-words.tsv")):
         index = next((i for i, c in enumerate(word) if c in SWAP), None)
         if index is None:
             sys.exit(f"derive_kana_usage_forms.py: {word} has no づ or ぢ")
         letter = word[index]
         source = f"{rule}「{letter}」({parts})"
         entries = sorted(set(forms.get(word, [])))
+        if not entries and like != "-":
+            # The model's first letter stands for the づ: 詰まら gives 行きづまら.
+            entries = sorted({(word[:index + 1] + surface[1:], "") for surface, _ in forms.get(like, [])
+                              if surface[:1] == like[:1]})
         if not entries:
             entries = [(word, "")]
         for surface, reading in entries:

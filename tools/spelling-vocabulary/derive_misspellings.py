@@ -7,26 +7,30 @@ of Debian's codespell package (/usr/lib/python3/dist-packages/codespell_lib/data
 "misspelling->correction" or "misspelling->correction, correction,"), the misspellings found in source code
 and its comments, which is the English that technical documents quote.
 
-Kept: a misspelling of small letters only, four letters or more, that is no word in any capitalisation of the
-Debian word lists (wamerican-large, wbritish-large), of the computing vocabulary or of the abbreviations, nor
-already in the hand-written data/spelling/misspellings.tsv; with each correction that is a word of the lists
-(in the order codespell gives them). An entry codespell disables with a reason ("clas->class, disabled
-because ...") is left out, as is one whose corrections are all dropped. A correction of two words that joined
-give the misspelling ("aboutthe" -> "about the") makes a missing-space entry (class 8) when codespell offers
-no single word; every other entry is a misspelling (class 2) with its single-word corrections. The output has the header line of misspellings.tsv.
+Kept: a misspelling of small letters only, five letters or more (shorter ones are too often abbreviations and
+field names: parm, ther), that is no word in any capitalisation of the Debian word lists (wamerican-large,
+wbritish-large), of the computing vocabulary or of the abbreviations, not the name of an installed manual page
+(a command, function or file such as chage, in every language and section under /usr/share/man) nor already
+in the hand-written data/spelling/misspellings.tsv; with each correction that is a word of the lists (in the
+order codespell gives them), as a misspelling (class 2). An entry codespell disables with a reason
+("clas->class, disabled because ...") is left out, as is one whose corrections are all dropped, and so is one
+corrected by two words ("filetest" -> "file test"): run together in small letters with a content word, such a
+word is an identifier. The output has the header line of misspellings.tsv.
 
-Run by hand with codespell, wamerican-large and wbritish-large installed:
+Run by hand with codespell, wamerican-large, wbritish-large and the set-up's manual pages installed:
 
     python3 tools/spelling-vocabulary/derive_misspellings.py > data/spelling/misspellings-common.tsv
 """
 
 import argparse
+import glob
 import os
 import re
 import sys
 
 CODESPELL = "/usr/lib/python3/dist-packages/codespell_lib/data/dictionary.txt"
 LISTS = ("/usr/share/dict/american-english-large", "/usr/share/dict/british-english-large")
+MANUALS = "/usr/share/man"
 SPELLING = os.path.join(os.path.dirname(__file__), "..", "..", "data", "spelling")
 
 
@@ -38,6 +42,12 @@ def read_words(path):
 def first_column(name):
     with open(os.path.join(SPELLING, name), encoding="utf-8") as f:
         return {line.split("\t")[0] for line in f.read().splitlines()[1:] if line}
+
+
+def manual_page_names():
+    """The names of the installed manual pages (every language and section): commands, functions, files."""
+    return {os.path.basename(path).split(".")[0].lower()
+            for path in glob.glob(os.path.join(MANUALS, "**", "*.*"), recursive=True)}
 
 
 def main():
@@ -52,6 +62,7 @@ def main():
     valid = words | first_column("computing-words.tsv") | first_column("abbreviations.tsv")
     valid_folded = {word.lower() for word in valid}
     known = first_column("misspellings.tsv")
+    pages = manual_page_names()
     rows = {}
     with open(CODESPELL, encoding="utf-8") as f:
         for line in f:
@@ -59,23 +70,17 @@ def main():
             if "->" not in line:
                 continue
             wrong, right = line.split("->", 1)
-            if not re.fullmatch(r"[a-z]{4,}", wrong) or wrong in valid_folded or wrong in known:
+            if not re.fullmatch(r"[a-z]{5,}", wrong) or wrong in valid_folded or wrong in known or wrong in pages:
                 continue
             fields = [field.strip() for field in right.split(",")]
             if len(fields) > 1 and fields[-1] != "":
                 continue  # disabled with a reason
             corrections = [field for field in fields if field in words]
-            splits = [field for field in fields
-                      if " " in field and field.replace(" ", "") == wrong and len(field.split()) == 2
-                      and all(part in words for part in field.split())]
             if corrections:
-                rows[wrong] = (list(dict.fromkeys(corrections)), 2)
-            elif splits:
-                rows[wrong] = (splits[:1], 8)
+                rows[wrong] = list(dict.fromkeys(corrections))
     sys.stdout.write("misspelling\tcorrections\tclass\n")
     for wrong in sorted(rows):
-        corrections, error_class = rows[wrong]
-        sys.stdout.write(f"{wrong}\t{'|'.join(corrections)}\t{error_class}\n")
+        sys.stdout.write(f"{wrong}\t{'|'.join(rows[wrong])}\t2\n")
 
 
 if __name__ == "__main__":

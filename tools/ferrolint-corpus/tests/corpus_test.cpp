@@ -126,6 +126,18 @@ TEST_F(ThroughTheHost, HomophoneCasesMeetTheirTargets) {
     }
 }
 
+// Kana usage (ず/づ, じ/ぢ in words with kanji and their forms, づつ) and English spelling inside Japanese
+// sentences (commands, identifiers and file names in small letters stay unflagged), with the preset that
+// switches both on: at least 90 % found, at most 2 % of the look-alikes flagged.
+TEST_F(ThroughTheHost, KanaUsageAndEnglishSpellingCasesMeetTheirTargets) {
+    const std::string cases = FERROLINT_CASES_DIR;
+    for (const char* file : {"/kana-usage.tsv", "/english-spelling.tsv"}) {
+        auto run = corpus({"--preset", "1", "--cases", cases + file, "--min-recall", "90", "--max-false-alarms", "2",
+                           "--misses"});
+        EXPECT_EQ(run.exitCode, 0) << file << "\n" << run.output;
+    }
+}
+
 // Every row of the replacement data is reported inside a sentence, where MeCab's segmentation around it
 // differs from the word alone.
 TEST_F(ThroughTheHost, IdiomAndAgreementCasesMeetTheirTargets) {
