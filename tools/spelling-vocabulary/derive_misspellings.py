@@ -13,7 +13,8 @@ wbritish-large), of the computing vocabulary or of the abbreviations, not the na
 (a command, function or file such as chage, in every language and section under /usr/share/man) nor already
 in the hand-written data/spelling/misspellings.tsv; with each correction that is a word of the lists (in the
 order codespell gives them), as a misspelling (class 2). An entry codespell disables with a reason
-("clas->class, disabled because ...") is left out, as is one whose corrections are all dropped, and so is one
+("clas->class, disabled because ...") is left out, as is one whose corrections are all dropped, one that is
+the start of its correction (experimen, exten: a hyphen at a line end leaves such a piece), and one
 corrected by two words ("filetest" -> "file test"): run together in small letters with a content word, such a
 word is an identifier. The output has the header line of misspellings.tsv.
 
@@ -76,6 +77,8 @@ def main():
             if len(fields) > 1 and fields[-1] != "":
                 continue  # disabled with a reason
             corrections = [field for field in fields if field in words]
+            if any(correction.startswith(wrong) for correction in corrections):
+                continue  # a word cut short, as a hyphen at a line end leaves it (experimen-t)
             if corrections:
                 rows[wrong] = list(dict.fromkeys(corrections))
     sys.stdout.write("misspelling\tcorrections\tclass\n")
