@@ -103,7 +103,8 @@ TEST_F(SpellCheckEngineTest, CandidatesAndPunctuationFindings) {
     const OptionMap plain = options({});
     EXPECT_EQ(run(u"inthe", plain), "32768:inthe[0,5]スペースもれの可能性があります>in the");
     EXPECT_EQ(run(u"We had alot of fun.", plain), "32768:alot[7,4]スペースもれの可能性があります>a lot");
-    EXPECT_EQ(run(u"Hello wrold", plain), "32768:wrold[6,5]辞書に登録されていません>world|wold");
+    // With the common misspellings in the dictionary, its search offers would as well.
+    EXPECT_EQ(run(u"Hello wrold", plain), "32768:wrold[6,5]辞書に登録されていません>world|wold|would");
     EXPECT_EQ(run(u"Hello ,world", options({{u"句読点の用法チェック", 1}})),
               "32772: ,[5,2]句読点の用法がまちがっている可能性があります");
     EXPECT_EQ(run(u"Hello , world", options({{u"句読点の用法チェック", 1}})),

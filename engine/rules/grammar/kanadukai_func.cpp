@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/core/event_manager.h"
+#include "engine/core/morph_engine.h"
 #include "engine/core/proof_element.h"
 #include "engine/core/word_predicates.h"
 
@@ -39,7 +40,72 @@ bool zuraiForm(std::u16string_view text) {
 
 bool KanadukaiFunc::checkMorphemes(MorphemeIterator& morpheme, EventManager& events) {
     if (checkZurai(morpheme, events)) return true;
-    return SystemReplaceFunc::checkMorphemes(morpheme, events);
+    MorphemeIterator from = morpheme;
+    if (SystemReplaceFunc::checkMorphemes(morpheme, events)) return true;
+    const MorphemeIterator at = from;
+    const bool kept = checkSplitForm(from, events);
+    if (!(from == at)) morpheme = from;  // reported (kept or rejected): go on after it
+    return kept;
+}
+
+bool KanadukaiFunc::checkSplitForm(MorphemeIterator& morpheme, EventManager& events) {
+    const std::u16string_view own = (*morpheme).text();
+    if (own.find_first_of(u"ずじ") == std::u16string_view::npos) return false;
+    MorphEngine* engine = morphQuery();
+    const auto messages = this->messages().find(67);
+    if (engine == nullptr || messages == this->messages().end()) return false;
+    // The longest notation found: its first and last morpheme, its length and the record's correction.
+    MorphemeIterator bestFirst, bestLast;
+    std::size_t bestLength = 0, bestEnd = 0;
+    SystemReplaceData bestItem;
+    for (int back = 2; back >= 0; --back) {
+        const MorphemeIterator first = morpheme.offset(-back);
+        if (!first.isValid()) continue;
+        std::u16string text;
+        MorphemeIterator m = first;
+        for (; m.isValid() && !(m == morpheme); m = m.offset(1)) text += (*m).text();
+        if (!m.isValid()) continue;
+        for (int ahead = 0; ahead < 4 && m.isValid() && text.size() < 12; ++ahead, m = m.offset(1)) {
+            const std::u16string& piece = (*m).text();
+            for (std::size_t i = 0; i < piece.size(); ++i) {
+                text += piece[i];
+                // The notation must reach past the morphemes before the one holding ず or じ.
+                if (text.size() <= bestLength || (ahead == 0 && i + 1 < own.find_first_of(u"ずじ") + 1)) continue;
+                AddInfoSystemReplace record;
+                if (!engine->lookupWordIds(record, text, 0, u"")) continue;
+                SystemReplaceData item;
+                for (uint32_t k = 0; record.getSystemReplaceData(k, item); ++k) {
+                    if (item.getReplaceKind() != 67) continue;
+                    bestFirst = first;
+                    bestLast = m;
+                    bestLength = text.size();
+                    bestEnd = i + 1;
+                    bestItem = item;
+                    break;
+                }
+            }
+        }
+    }
+    if (bestLength == 0) return false;
+    counted_ptr<ProofElementImpl> finding(createElement());
+    const std::u16string rest = std::u16string((*bestLast).text()).substr(bestEnd);
+    ReplaceData candidate;
+    for (uint32_t i = 0; bestItem.getReplaceData(i, candidate); ++i)
+        addCandidateWord(CandidateWordImpl(candidate.getWord() + rest, u""), finding->candidates);
+    std::u16string flagged;
+    for (MorphemeIterator m = bestFirst;; m = m.offset(1)) {
+        flagged += (*m).text();
+        if (m == bestLast) break;
+    }
+    finding->setRange(bestFirst, bestLast);
+    finding->reason = messages->second.reason;
+    finding->detail = messages->second.detail;
+    finding->comment = bestItem.getComment();
+    finding->key.functionName = messages->second.title;
+    finding->key.textKey = flagged.substr(0, flagged.size() - rest.size());
+    events.notifyElement(finding);
+    morpheme = bestLast;
+    return !finding->rejected;
 }
 
 bool KanadukaiFunc::checkZurai(MorphemeIterator& morpheme, EventManager& events) {

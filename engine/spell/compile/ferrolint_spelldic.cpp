@@ -1,6 +1,7 @@
 // ferrolint-spelldic: compiles the spelling dictionaries at build time.
 //   ferrolint-spelldic english OUT.DSS --american F --british F --variant-rules F --misspellings F
 //                              --phrases F --abbreviations F [--computing-words F]
+//                              [--common-misspellings F]
 //   ferrolint-spelldic names OUT.DSS --kana F --extra-names F IPADIC.csv...
 //   ferrolint-spelldic user OUT.DSS [TITLE]
 #include <cstdio>
@@ -37,6 +38,7 @@ int run(int argc, char** argv) {
         std::printf(
             "usage: ferrolint-spelldic english|names|user OUT [options]\n"
             "  english OUT --american F --british F --variant-rules F --misspellings F --phrases F --abbreviations F\n"
+            "          [--computing-words F] [--common-misspellings F]\n"
             "  names OUT --kana F --extra-names F IPADIC-CSV...\n"
             "  user OUT [TITLE]\n"
             "Compiles the English spelling dictionaries.\n");
@@ -75,7 +77,9 @@ int run(int argc, char** argv) {
         if (!source("--american", sources.americanList) || !source("--british", sources.britishList) ||
             !source("--variant-rules", sources.variantRules) || !source("--misspellings", sources.misspellings) ||
             !source("--phrases", sources.phrases) || !source("--abbreviations", sources.abbreviations) ||
-            (options.count("--computing-words") && !source("--computing-words", sources.computingWords)))
+            (options.count("--computing-words") && !source("--computing-words", sources.computingWords)) ||
+            (options.count("--common-misspellings") &&
+             !source("--common-misspellings", sources.commonMisspellings)))
             return fail(error);
         SpellDictionaryWriter writer(DictionaryKind::english, "Ferrolint English words");
         if (!compileEnglish(sources, writer, report, error) || !writer.write(out, error)) return fail(error);

@@ -155,14 +155,26 @@ bool compileEnglish(const EnglishSources& sources, SpellDictionaryWriter& writer
     std::vector<std::vector<std::string>> misspellings;
     if (!readTsv("misspellings.tsv", sources.misspellings, "misspelling\tcorrections\tclass", 3, misspellings, error))
         return false;
+    const std::size_t reviewed = misspellings.size();
+    if (!sources.commonMisspellings.empty() &&
+        !readTsv("misspellings-common.tsv", sources.commonMisspellings, "misspelling\tcorrections\tclass", 3,
+                 misspellings, error))
+        return false;
+    std::set<std::string> misspelt;
     for (std::size_t i = 0; i < misspellings.size(); ++i) {
         const auto& row = misspellings[i];
-        const std::string where = "misspellings.tsv:" + std::to_string(i + 2);
+        const bool common = i >= reviewed;
+        const std::string where = common ? "misspellings-common.tsv:" + std::to_string(i - reviewed + 2)
+                                         : "misspellings.tsv:" + std::to_string(i + 2);
+        if (!misspelt.insert(row[0]).second) {
+            error = where + ": \"" + row[0] + "\" is listed twice";
+            return false;
+        }
         // The reviewed table wins over the large word lists, which hold archaic and rare forms that are
         // nearly always misspellings in current prose (belive, calender, wether); a word of the computing
-        // vocabulary or an abbreviation is refused.
+        // vocabulary or an abbreviation is refused, and so is any valid word in the derived list.
         const bool listed = american.count(row[0]) || british.count(row[0]);
-        if (entries.count(row[0]) && (!listed || computingWords.count(row[0]))) {
+        if (entries.count(row[0]) && (common || !listed || computingWords.count(row[0]))) {
             error = where + ": \"" + row[0] + "\" is a valid word";
             return false;
         }

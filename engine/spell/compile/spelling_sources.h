@@ -15,7 +15,8 @@ struct EnglishSources {
     std::string britishList;    // one word a line (Debian wbritish-large)
     std::string computingWords;  // TSV: word, packages (the computing vocabulary; may be empty)
     std::string variantRules;   // TSV: american, british
-    std::string misspellings;   // TSV: misspelling, corrections ("|" between), class
+    std::string misspellings;   // TSV: misspelling, corrections ("|" between), class (the reviewed table)
+    std::string commonMisspellings;  // TSV as misspellings, derived from a public list (may be empty)
     std::string phrases;        // TSV: first, second, class, correction
     std::string abbreviations;  // TSV: word
 };

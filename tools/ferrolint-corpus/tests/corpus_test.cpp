@@ -126,6 +126,18 @@ TEST_F(ThroughTheHost, HomophoneCasesMeetTheirTargets) {
     }
 }
 
+// Kana usage (ず/づ, じ/ぢ in words with kanji and their forms, づつ) and English spelling inside Japanese
+// sentences (commands, identifiers and file names in small letters stay unflagged), with the preset that
+// switches both on: at least 90 % found, at most 2 % of the look-alikes flagged.
+TEST_F(ThroughTheHost, KanaUsageAndEnglishSpellingCasesMeetTheirTargets) {
+    const std::string cases = FERROLINT_CASES_DIR;
+    for (const char* file : {"/kana-usage.tsv", "/english-spelling.tsv"}) {
+        auto run = corpus({"--preset", "1", "--cases", cases + file, "--min-recall", "90", "--max-false-alarms", "2",
+                           "--misses"});
+        EXPECT_EQ(run.exitCode, 0) << file << "\n" << run.output;
+    }
+}
+
 // Every row of the replacement data is reported inside a sentence, where MeCab's segmentation around it
 // differs from the word alone.
 TEST_F(ThroughTheHost, IdiomAndAgreementCasesMeetTheirTargets) {
@@ -155,34 +167,40 @@ TEST_F(ThroughTheHost, WordListCasesMeetTheirTargets) {
 }
 
 TEST_F(ThroughTheHost, EveryReplacementRowIsFoundInASentence) {
-    std::ifstream in(std::string(std::getenv("FERROLINT_SOURCE_DIR")) + "/data/rules/system-replace.tsv");
-    ASSERT_TRUE(in);
     std::string tsv = "text\texpected\tcandidate\tnote\n";
-    std::string line;
-    bool header = false;
     int rows = 0;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        if (!header) {
-            header = true;
-            continue;
+    // The derived kana-usage forms (近ずか → 近づか) must also offer their correction.
+    for (const char* name : {"system-replace.tsv", "kana-usage-forms.tsv"}) {
+        std::ifstream in(std::string(std::getenv("FERROLINT_SOURCE_DIR")) + "/data/rules/" + name);
+        ASSERT_TRUE(in) << name;
+        const bool derived = std::string(name) == "kana-usage-forms.tsv";
+        std::string line;
+        bool header = false;
+        while (std::getline(in, line)) {
+            if (line.empty() || line[0] == '#') continue;
+            if (!header) {
+                header = true;
+                continue;
+            }
+            std::vector<std::string> cells;
+            std::stringstream ss(line);
+            for (std::string cell; std::getline(ss, cell, '\t');) cells.push_back(cell);
+            ASSERT_GE(cells.size(), 5u) << line;
+            // Rows of the notation rules' messages are checked by the notation rules' own end-to-end test.
+            if (cells[3] != "65" && cells[3] != "67" && cells[3] != "166" && cells[3] != "167") continue;
+            const std::string rule = cells[3] == "65" ? "間違い熟語" : cells[3] == "67" ? "仮名遣い" : "間違い外来語";
+            const std::string candidate = derived ? cells[4].substr(cells[4].find(':') + 1) : "-";
+            tsv += "「" + cells[0] + "」について話した。\t" + rule + "\t" + candidate + "\t" + cells[0] + "\n";
+            tsv += cells[0] + "について話した。\t" + rule + "\t" + candidate + "\t" + cells[0] + "\n";
+            ++rows;
         }
-        std::vector<std::string> cells;
-        std::stringstream ss(line);
-        for (std::string cell; std::getline(ss, cell, '\t');) cells.push_back(cell);
-        ASSERT_GE(cells.size(), 5u) << line;
-        // Rows of the notation rules' messages are checked by the notation rules' own end-to-end test.
-        if (cells[3] != "65" && cells[3] != "67" && cells[3] != "166" && cells[3] != "167") continue;
-        const std::string rule = cells[3] == "65" ? "間違い熟語" : cells[3] == "67" ? "仮名遣い" : "間違い外来語";
-        tsv += "「" + cells[0] + "」について話した。\t" + rule + "\t-\t" + cells[0] + "\n";
-        tsv += cells[0] + "について話した。\t" + rule + "\t-\t" + cells[0] + "\n";
-        ++rows;
     }
     EXPECT_GT(rows, 0);
     const fs::path file = root_ / "rows.tsv";
     std::ofstream(file) << tsv;
     auto run = corpus({"--options", kGrammarOptions, "--cases", file.string(), "--min-recall", "100", "--misses"});
     EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("found without the candidate"), std::string::npos) << run.output;
 }
 
 TEST_F(ThroughTheHost, FoldersGiveFindingsPerRule) {
