@@ -71,9 +71,14 @@ bool isAdverbialNoun(const Morpheme& n) {
 bool isVerbNakusu(const Morpheme& n, const PhraseIterator& next) {
     const Morpheme& f = *next.firstMorpheme();
     if (n.posCode() == kPosVerbalNoun || f.posCode() != kAdjectiveNai || (f.text() != u"な" && f.text() != u"無") || next.isLast()) return false;
+    // The phrase is ない's stem and its continuative く alone, and the next one starts with する.
+    const MorphemeIterator ending = next.firstMorpheme() + 1;
+    if (!ending.isValid() || !ending.isLast() || !has(*ending, kClassBase, kBaseEnding) ||
+        !has(*ending, kClassConjugationForm, kConjformContinuative) || (*ending).text() != u"く") {
+        return false;
+    }
     const Morpheme& after = *(next + 1).firstMorpheme();
-    return has(*next.lastMorpheme(), kClassConjugationForm, kConjformContinuative) &&
-           has(after, kClassBase, kBaseEnding) && has(after, kClassConjugationType, kConjugateSuru);
+    return has(after, kClassBase, kBaseEnding) && has(after, kClassConjugationType, kConjugateSuru);
 }
 
 // An adjective or na-adjective in its continuative form after a noun is an adverb (礼儀正しく, 効率よく, 運悪く,
