@@ -279,7 +279,7 @@ bool JosiNukeFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) {
     const Morpheme& f = *next.firstMorpheme();
     if (f.hasWordId(kWordIdNoParticleNeeded)) return false;
     if (isAdverbialNoun(n) || (has(n, kClassBase, kBaseSuffix) && isAdverbialSuffix(n.text(), n.reading())) ||
-        isCompoundAdverb(n, next) || isCutVerb(n, f) || isCutWord(f) || isQuantity(prev) ||
+        isCompoundAdverb(n, next) || (isCutVerb(n, f) && !isVerbNakusu(n, next)) || isCutWord(f) || isQuantity(prev) ||
         isCompoundWithVerb(n, next) || isPoliteRequest(n, f) || isApposition(n, next) || isSplitAtSpace(prev, next)) {
         return false;
     }
