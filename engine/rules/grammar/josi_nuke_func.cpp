@@ -70,7 +70,10 @@ bool isAdverbialNoun(const Morpheme& n) {
 // verb's continuative it is ない + する (見えなくする).
 bool isVerbNakusu(const Morpheme& n, const PhraseIterator& next) {
     const Morpheme& f = *next.firstMorpheme();
-    if (n.posCode() == kPosVerbalNoun || f.posCode() != kAdjectiveNai || (f.text() != u"な" && f.text() != u"無") || next.isLast()) return false;
+    if (n.posCode() == kPosVerbalNoun || f.posCode() != kAdjectiveNai || (f.text() != u"な" && f.text() != u"無") ||
+        next.isLast()) {
+        return false;
+    }
     // The phrase is ない's stem and its continuative く alone, and the next one starts with する.
     const MorphemeIterator ending = next.firstMorpheme() + 1;
     if (!ending.isValid() || !ending.isLast() || !has(*ending, kClassBase, kBaseEnding) ||
@@ -318,7 +321,9 @@ bool JosiNukeFunc::isSplitCompound(const PhraseIterator& prev, const PhraseItera
     if (has(f, kClassBase, kBaseEnding) && has(f, kClassConjugationType, kConjugateSuru)) return true;
     if (has(f, kClassBase, kBaseStem) && (f.text() == u"でき" || f.text() == u"出来")) return true;
     // A noun and ない (理由なく, リスク無く), but not the verb なくす.
-    if (f.posCode() == kAdjectiveNai && (f.text() == u"な" || f.text() == u"無")) return !isVerbNakusu(*prev.lastMorpheme(), next);
+    if (f.posCode() == kAdjectiveNai && (f.text() == u"な" || f.text() == u"無")) {
+        return !isVerbNakusu(*prev.lastMorpheme(), next);
+    }
     // Nouns of relation that the analyser does not take as suffixes (ファイル以外の, レベル以下で, 実行可能),
     // and 下さい after ご覧.
     static const std::u16string_view kRelationNouns[] = {u"以外", u"以上", u"以下", u"以内", u"未満",  u"以前",

@@ -64,12 +64,12 @@ TEST_F(GrammarThroughTheHost, MissingParticlesWithAPreset) {
         bool flagged;
     };
     const Line lines[] = {
-        {"通常通り受け取ります。", false},       {"数カ月間続きます。", false},
-        {"その場限りのものです。", false},       {"遠慮はいりません。", false},
-        {"予定通り始まった。", false},           {"家族そろって出かけた。", false},
-        {"昨日どこかで眼鏡なくした。", true},    {"雨なのでタクシー呼んだ。", true},
-        {"お茶飲みながら友達を待つ。", true},    {"テレビ見ながら夕食を食べた。", true},
-        {"私は英語話せます。", true},            {"毎日新しい言葉覚えよう。", true},
+        {"通常通り受け取ります。", false},    {"数カ月間続きます。", false},
+        {"その場限りのものです。", false},    {"遠慮はいりません。", false},
+        {"予定通り始まった。", false},        {"家族そろって出かけた。", false},
+        {"昨日どこかで眼鏡なくした。", true}, {"雨なのでタクシー呼んだ。", true},
+        {"お茶飲みながら友達を待つ。", true}, {"テレビ見ながら夕食を食べた。", true},
+        {"私は英語話せます。", true},         {"毎日新しい言葉覚えよう。", true},
     };
     std::string text;
     for (const Line& line : lines) text += std::string(line.text) + "\n";
