@@ -10,6 +10,7 @@ namespace zmprf {
 namespace grammar::embedded {
 extern const char16_t* const kOnomatopoeiaPatterns;
 extern const char16_t* const kParticleOmissionPairs;
+extern const char16_t* const kAdverbialSuffixes;
 }  // namespace grammar::embedded
 
 namespace {
@@ -132,6 +133,28 @@ bool containsParticleOmissionWords(const ParticleOmissionPairSet& set, const std
     for (auto it = set.lower_bound(ParticleOmissionKey{word1, 0, {}, 0});
          it != set.end() && it->word1 == word1; ++it) {
         if (it->word2 == word2 && it->pos2 == pos2) return true;
+    }
+    return false;
+}
+
+bool isAdverbialSuffix(std::u16string_view word, std::u16string_view reading) {
+    struct Entry {
+        std::u16string_view word;
+        std::u16string_view reading;
+        bool kana;
+    };
+    static const std::vector<Entry> entries = [] {
+        std::vector<Entry> out;
+        forEachTableRow(grammar::embedded::kAdverbialSuffixes, [&out](const std::vector<std::u16string_view>& cells) {
+            if (cells.size() < 2) throw std::logic_error("adverbial suffix table: a row needs a word and a reading");
+            const bool kana = std::all_of(cells[0].begin(), cells[0].end(),
+                                          [](char16_t c) { return (c >= u'ぁ' && c <= u'ゖ') || c == u'ー'; });
+            out.push_back(Entry{cells[0], cells[1], kana});
+        });
+        return out;
+    }();
+    for (const Entry& e : entries) {
+        if (e.reading == reading && (e.word == word || e.kana)) return true;
     }
     return false;
 }

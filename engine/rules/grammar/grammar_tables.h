@@ -89,4 +89,9 @@ bool containsParticleOmissionPair(const ParticleOmissionPairSet& set, const std:
 bool containsParticleOmissionWords(const ParticleOmissionPairSet& set, const std::u16string& word1,
                                    const std::u16string& word2, uint32_t pos2);
 
+// Whether a suffix that ends a noun phrase makes it an adverb (予定通り, 数カ月間, 作業中): the word of
+// data/rules/adverbial-suffixes.tsv with its reading, or a kanji spelling of a word listed in kana with the
+// same reading (通り read ドオリ as どおり).
+bool isAdverbialSuffix(std::u16string_view word, std::u16string_view reading);
+
 }  // namespace zmprf

@@ -32,6 +32,7 @@ constexpr uint16_t kTaigenAdverbial = 0x0800;
 constexpr uint16_t kConjugateNaAdjective = 0x1000;
 constexpr uint16_t kConjugateAdjective = 0x2000;
 constexpr uint16_t kConjformContinuative = 0x40;
+constexpr uint16_t kConjformEuphonic = 0x2;
 constexpr uint16_t kBaseParticle = 0x200;
 constexpr uint16_t kBasePrefix = 0x800;
 constexpr uint16_t kTaigenPronoun = 0x2000;
@@ -65,9 +66,28 @@ bool isAdverbialNoun(const Morpheme& n) {
                               u"皆", u"みんな", u"全員", u"複数", u"実質", u"いくつ", u"いくら"});
 }
 
+// The verb なくす, which the analyser cuts as ない + する (眼鏡なくした: な+く / し+た, 無+く / し+て); after a
+// verb's continuative it is ない + する (見えなくする).
+bool isVerbNakusu(const Morpheme& n, const PhraseIterator& next) {
+    const Morpheme& f = *next.firstMorpheme();
+    if (n.posCode() == kPosVerbalNoun || f.posCode() != kAdjectiveNai || (f.text() != u"な" && f.text() != u"無") ||
+        next.isLast()) {
+        return false;
+    }
+    // The phrase is ない's stem and its continuative く alone, and the next one starts with する.
+    const MorphemeIterator ending = next.firstMorpheme() + 1;
+    if (!ending.isValid() || !ending.isLast() || !has(*ending, kClassBase, kBaseEnding) ||
+        !has(*ending, kClassConjugationForm, kConjformContinuative) || (*ending).text() != u"く") {
+        return false;
+    }
+    const Morpheme& after = *(next + 1).firstMorpheme();
+    return has(after, kClassBase, kBaseEnding) && has(after, kClassConjugationType, kConjugateSuru);
+}
+
 // An adjective or na-adjective in its continuative form after a noun is an adverb (礼儀正しく, 効率よく, 運悪く,
 // セキュリティー上非常に).
-bool isCompoundAdverb(const PhraseIterator& next) {
+bool isCompoundAdverb(const Morpheme& n, const PhraseIterator& next) {
+    if (isVerbNakusu(n, next)) return false;
     const MorphemeIterator first = next.firstMorpheme();
     return has(*first, kClassBase, kBaseStem) &&
            has(*first, kClassConjugationType, kConjugateAdjective | kConjugateNaAdjective) &&
@@ -121,7 +141,13 @@ bool isCompoundWithVerb(const Morpheme& n, const PhraseIterator& next) {
         return true;
     }
     MorphemeIterator m = next.firstMorpheme() + 1;
-    if (!m.isValid() || !has(*m, kClassBase, kBaseEnding) || !has(*m, kClassConjugationForm, kConjformContinuative)) {
+    // A verb before ながら (お茶飲みながら, 鏡見ながら) is a predicate, whatever the analyser makes of the stem.
+    for (MorphemeIterator x = m; x.isValid(); x.forward(1)) {
+        if ((*x).posCode() == pos::kParticleNagara) return false;
+    }
+    // The euphonic continuative (呼ん+だ, 書い+た, 揃っ+て) never ends a noun.
+    if (!m.isValid() || !has(*m, kClassBase, kBaseEnding) || !has(*m, kClassConjugationForm, kConjformContinuative) ||
+        has(*m, kClassConjugationForm, kConjformEuphonic)) {
         return false;
     }
     // Before a comma it continues a clause (新聞読み、) and is a predicate, unless it is one of the
@@ -255,7 +281,8 @@ bool JosiNukeFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) {
     const Morpheme& n = *prev.lastMorpheme();
     const Morpheme& f = *next.firstMorpheme();
     if (f.hasWordId(kWordIdNoParticleNeeded)) return false;
-    if (isAdverbialNoun(n) || isCompoundAdverb(next) || isCutVerb(n, f) || isCutWord(f) || isQuantity(prev) ||
+    if (isAdverbialNoun(n) || (has(n, kClassBase, kBaseSuffix) && isAdverbialSuffix(n.text(), n.reading())) ||
+        isCompoundAdverb(n, next) || (isCutVerb(n, f) && !isVerbNakusu(n, next)) || isCutWord(f) || isQuantity(prev) ||
         isCompoundWithVerb(n, next) || isPoliteRequest(n, f) || isApposition(n, next) || isSplitAtSpace(prev, next)) {
         return false;
     }
@@ -293,8 +320,10 @@ bool JosiNukeFunc::isSplitCompound(const PhraseIterator& prev, const PhraseItera
     // A verbal noun and its する (インストール / します) or できる (利用 / できます).
     if (has(f, kClassBase, kBaseEnding) && has(f, kClassConjugationType, kConjugateSuru)) return true;
     if (has(f, kClassBase, kBaseStem) && (f.text() == u"でき" || f.text() == u"出来")) return true;
-    // A noun and ない (理由なく, リスク無く).
-    if (f.posCode() == kAdjectiveNai && (f.text() == u"な" || f.text() == u"無")) return true;
+    // A noun and ない (理由なく, リスク無く), but not the verb なくす.
+    if (f.posCode() == kAdjectiveNai && (f.text() == u"な" || f.text() == u"無")) {
+        return !isVerbNakusu(*prev.lastMorpheme(), next);
+    }
     // Nouns of relation that the analyser does not take as suffixes (ファイル以外の, レベル以下で, 実行可能),
     // and 下さい after ご覧.
     static const std::u16string_view kRelationNouns[] = {u"以外", u"以上", u"以下", u"以内", u"未満",  u"以前",

@@ -147,11 +147,12 @@ TEST_F(ThroughTheHost, IdiomAndAgreementCasesMeetTheirTargets) {
     EXPECT_EQ(run.exitCode, 0) << run.output;
 }
 
-// Dropped particles and their look-alikes: at least 18 of 20 found, at most 1 of 20 correct sentences flagged.
+// Dropped particles and their look-alikes, with the preset of everyday writing (every preset switches the rule
+// on): at least 90 % found, at most 2 % of the correct sentences flagged.
 TEST_F(ThroughTheHost, MissingParticleCasesMeetTheirTargets) {
     const std::string cases = FERROLINT_CASES_DIR;
-    auto run = corpus({"--options", R"([{"id":0,"value":1}])", "--cases", cases + "/missing-particles.tsv",
-                       "--min-recall", "90", "--max-false-alarms", "5", "--misses"});
+    auto run = corpus({"--preset", "0", "--cases", cases + "/missing-particles.tsv", "--min-recall", "90",
+                       "--max-false-alarms", "2", "--misses"});
     EXPECT_EQ(run.exitCode, 0) << run.output;
 }
 

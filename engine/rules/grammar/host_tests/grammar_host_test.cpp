@@ -56,6 +56,34 @@ TEST_F(GrammarThroughTheHost, ParticlesTyposAndPunctuation) {
     EXPECT_EQ(actual, expected) << answer.dump();
 }
 
+// Missing particles with a preset (every preset switches host option 0 on): adverbial compounds and set phrases
+// stand without a particle, a noun right before a verb in any of its forms does not.
+TEST_F(GrammarThroughTheHost, MissingParticlesWithAPreset) {
+    struct Line {
+        const char* text;
+        bool flagged;
+    };
+    const Line lines[] = {
+        {"通常通り受け取ります。", false},    {"数カ月間続きます。", false},
+        {"その場限りのものです。", false},    {"遠慮はいりません。", false},
+        {"予定通り始まった。", false},        {"家族そろって出かけた。", false},
+        {"昨日どこかで眼鏡なくした。", true}, {"雨なのでタクシー呼んだ。", true},
+        {"お茶飲みながら友達を待つ。", true}, {"テレビ見ながら夕食を食べた。", true},
+        {"私は英語話せます。", true},         {"毎日新しい言葉覚えよう。", true},
+    };
+    std::string text;
+    for (const Line& line : lines) text += std::string(line.text) + "\n";
+    const json answer = ask({{"text", text}, {"presetID", 0}});
+    ASSERT_EQ(answer["statusCode"], 200) << answer.dump();
+    std::set<int> flagged;
+    for (const auto& finding : answer["findings"]) {
+        if (finding["reason"] == "助詞抜け") flagged.insert(finding["startLine"].get<int>());
+    }
+    for (int i = 0; i < static_cast<int>(std::size(lines)); ++i) {
+        EXPECT_EQ(flagged.count(i) == 1, lines[i].flagged) << lines[i].text;
+    }
+}
+
 // Misused idioms (host option 3) and agreement of expressions (host option 4): a candidate with the text's own
 // ending, insertable as written (no ※ mark in it), and an adverb without the ending it calls for.
 TEST_F(GrammarThroughTheHost, IdiomsAndAgreement) {

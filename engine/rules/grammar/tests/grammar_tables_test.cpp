@@ -23,9 +23,9 @@ TEST(GrammarTablesTest, OnomatopoeiaPatternsAreAllThereAndCompile) {
 }
 
 TEST(GrammarTablesTest, ParticleOmissionPairs) {
-    EXPECT_EQ(particleOmissionTable().size(), 1145u);
+    EXPECT_EQ(particleOmissionTable().size(), 1153u);
     const ParticleOmissionPairSet pairs = buildParticleOmissionPairs();
-    EXPECT_EQ(pairs.size(), 1145u);
+    EXPECT_EQ(pairs.size(), 1153u);
     EXPECT_TRUE(containsParticleOmissionPair(pairs, u"時間", u"", 1, u"あ", u"", 697));
     // Readings take no part; codes do.
     EXPECT_TRUE(containsParticleOmissionPair(pairs, u"時間", u"トキ", 1, u"あ", u"ナニ", 697));
@@ -44,6 +44,18 @@ TEST(GrammarTablesTest, ParticleOmissionPairs) {
     EXPECT_FALSE(set.insert({u"a", u"r3", 1, u"b", u"", 2}));
     EXPECT_TRUE(set.insert({u"a", u"", 1, u"a", u"", 2}));
     EXPECT_EQ(set.begin()->word2, u"a");
+}
+
+// A listed word with its reading, or a kanji spelling of a word listed in kana with the same reading; a kanji
+// word is not taken for another of its reading.
+TEST(GrammarTablesTest, AdverbialSuffixes) {
+    EXPECT_TRUE(isAdverbialSuffix(u"間", u"カン"));
+    EXPECT_TRUE(isAdverbialSuffix(u"限り", u"カギリ"));
+    EXPECT_TRUE(isAdverbialSuffix(u"通り", u"ドオリ"));
+    EXPECT_TRUE(isAdverbialSuffix(u"どおり", u"ドオリ"));
+    EXPECT_FALSE(isAdverbialSuffix(u"感", u"カン"));
+    EXPECT_FALSE(isAdverbialSuffix(u"間", u"ケン"));
+    EXPECT_FALSE(isAdverbialSuffix(u"者", u"シャ"));
 }
 
 // The sorted array holds what a tree set filled row by row holds (the first of equal rows kept), in its order,
