@@ -144,6 +144,26 @@ bool ConcreteClauseListImpl::isSymbolClause(int index) const {
     return phrase != nullptr && phrase->firstMorpheme().testClass(kClassBase, 0xF8);
 }
 
+bool ConcreteClauseListImpl::isAdverbialClause(int index) const {
+    // Phrase types: 12 an adverb (とても, すぐに, ゆっくりと), 36 a な-word with に (丁寧に, 徹底的に), 34 an
+    // adjective, adverbial only in its continuative く (厳しく, not 厳しい).
+    constexpr uint32_t kAdverbPhrase = 12, kAdjectivePhrase = 34, kNaWordPhrase = 36;
+    constexpr uint32_t kAdjectiveContinuative = 277;
+    const Phrase* phrase = phraseAt(sentence_, index);
+    if (phrase == nullptr || phrase->morphemeCount() == 0) return false;
+    const Morpheme& last = phrase->morphemeAt(phrase->morphemeCount() - 1);
+    switch (phrase->posCode()) {
+        case kAdverbPhrase:
+            return true;
+        case kNaWordPhrase:
+            return last.text() == u"に";
+        case kAdjectivePhrase:
+            return last.posCode() == kAdjectiveContinuative;
+        default:
+            return false;
+    }
+}
+
 bool ConcreteClauseListImpl::reading(int index, std::string& out, int mode) const {
     const int clauses = count();
     if (index < 0 || index >= clauses || mode < 0 || mode >= kKeptModes) return makeReading(index, out, mode);

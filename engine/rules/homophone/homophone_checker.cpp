@@ -153,17 +153,17 @@ bool HomophoneChecker::scanBackward() {
     if (!previous_.prev()) return false;
     if (!isExcludedClause(previous_) && matchNeighbours(previous_, current_, backwardMatches_, MatchSide::a))
         return true;
-    // One clause further back: across a blank, or with scanning past clauses on, where the clause between
-    // can be passed over.
-    const bool isSpace = previous_.textOf(0) == u" ";
-    const bool bit0 = scanPast_ || isSpace;
+    // One clause further back: across a blank or an adverbial phrase (責任を厳しく追及した), or with scanning
+    // past clauses on, where the clause between can be passed over.
+    const bool passedOver = previous_.isPassedOver();
+    const bool bit0 = scanPast_ || passedOver;
     if (current_.hasNominalMorpheme()) {
         if (!previous_.walkMorphemes() && !bit0) return false;
     } else if (!bit0) {
         return false;
     }
     if (!previous_.prev()) return false;
-    if (!isSpace && !scanPast_) {
+    if (!passedOver && !scanPast_) {
         if (!current_.hasNominalMorpheme() || !previous_.hasModifierFlag() || previous_.readingOf(2) == "\xC9")
             return false;
     }
@@ -176,12 +176,12 @@ bool HomophoneChecker::scanForward() {
     if (!following_.next()) return false;
     if (!isExcludedClause(following_) && matchNeighbours(current_, following_, forwardMatches_, MatchSide::b))
         return true;
-    const bool isSpace = following_.textOf(0) == u" ";
-    uint32_t flags = scanPast_ || isSpace ? 0x100 : 0;
+    const bool passedOver = following_.isPassedOver();
+    uint32_t flags = scanPast_ || passedOver ? 0x100 : 0;
     if (current_.hasModifierFlag() && current_.readingOf(2) != "\xC9" && following_.walkMorphemes()) flags |= 1;
     if ((flags & 0x101) == 0) return false;
     if (!following_.next()) return false;
-    if (!isSpace && !scanPast_) {
+    if (!passedOver && !scanPast_) {
         if (!current_.hasModifierFlag() || !following_.hasNominalMorpheme()) return false;
     }
     return !isExcludedClause(following_) && matchNeighbours(current_, following_, forwardMatches_, MatchSide::b);
