@@ -146,12 +146,14 @@ bool ConcreteClauseListImpl::isSymbolClause(int index) const {
 
 bool ConcreteClauseListImpl::isAdverbialClause(int index) const {
     // Phrase types: 12 an adverb (とても, すぐに, ゆっくりと), 36 a な-word with に (丁寧に, 徹底的に), 34 an
-    // adjective, adverbial only in its continuative く (厳しく, not 厳しい).
+    // adjective, adverbial only in its continuative く (厳しく, not 厳しい). A phrase of other types is adverbial
+    // when it is one adverbial noun alone (年々, 毎日) or a bare quantity (一年間, 三回): numerals and a counter.
     constexpr uint32_t kAdverbPhrase = 12, kAdjectivePhrase = 34, kNaWordPhrase = 36;
-    constexpr uint32_t kAdjectiveContinuative = 277;
+    constexpr uint32_t kAdjectiveContinuative = 277, kAdverbialNoun = 5;
     const Phrase* phrase = phraseAt(sentence_, index);
     if (phrase == nullptr || phrase->morphemeCount() == 0) return false;
-    const Morpheme& last = phrase->morphemeAt(phrase->morphemeCount() - 1);
+    const uint32_t count = phrase->morphemeCount();
+    const Morpheme& last = phrase->morphemeAt(count - 1);
     switch (phrase->posCode()) {
         case kAdverbPhrase:
             return true;
@@ -160,8 +162,16 @@ bool ConcreteClauseListImpl::isAdverbialClause(int index) const {
         case kAdjectivePhrase:
             return last.posCode() == kAdjectiveContinuative;
         default:
-            return false;
+            break;
     }
+    if (count == 1) return last.posCode() == kAdverbialNoun;
+    const auto isNumeral = [](uint32_t code) { return code >= 57 && code <= 59; };
+    const auto isCounter = [](uint32_t code) { return code >= 131 && code <= 134; };
+    if (!isCounter(last.posCode())) return false;
+    for (uint32_t i = 0; i + 1 < count; ++i) {
+        if (!isNumeral(phrase->morphemeAt(i).posCode())) return false;
+    }
+    return true;
 }
 
 bool ConcreteClauseListImpl::reading(int index, std::string& out, int mode) const {
