@@ -146,10 +146,11 @@ bool ConcreteClauseListImpl::isSymbolClause(int index) const {
 
 bool ConcreteClauseListImpl::isAdverbialClause(int index) const {
     // Phrase types: 12 an adverb (とても, すぐに, ゆっくりと), 36 a な-word with に (丁寧に, 徹底的に), 34 an
-    // adjective, adverbial only in its continuative く (厳しく, not 厳しい). A phrase of other types is adverbial
-    // when it is one adverbial noun alone (年々, 毎日) or a bare quantity (一年間, 三回): numerals and a counter.
+    // adjective, adverbial only in its continuative く (厳しく, not 厳しい). A bare quantity (一年間, 三回:
+    // numerals and a counter) is adverbial too. A noun of time alone (毎年, 今日) is not passed over: it sets
+    // the scene of the clause after it more often than it stands between a verb and its partner.
     constexpr uint32_t kAdverbPhrase = 12, kAdjectivePhrase = 34, kNaWordPhrase = 36;
-    constexpr uint32_t kAdjectiveContinuative = 277, kAdverbialNoun = 5;
+    constexpr uint32_t kAdjectiveContinuative = 277;
     const Phrase* phrase = phraseAt(sentence_, index);
     if (phrase == nullptr || phrase->morphemeCount() == 0) return false;
     const uint32_t count = phrase->morphemeCount();
@@ -164,7 +165,6 @@ bool ConcreteClauseListImpl::isAdverbialClause(int index) const {
         default:
             break;
     }
-    if (count == 1) return last.posCode() == kAdverbialNoun;
     const auto isNumeral = [](uint32_t code) { return code >= 57 && code <= 59; };
     const auto isCounter = [](uint32_t code) { return code >= 131 && code <= 134; };
     if (!isCounter(last.posCode())) return false;

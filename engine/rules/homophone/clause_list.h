@@ -41,7 +41,7 @@ public:
     virtual bool isSkippedClause(int index) const { return (void)index, false; }
     virtual bool hasExampleNumber(int index) const { return (void)index, false; }
     virtual bool isSymbolClause(int index) const { return (void)index, false; }
-    // The clause is an adverb or an adverbial phrase (とても, すぐに, 徹底的に, 厳しく, 年々, 一年間): a reader
+    // The clause is an adverb or an adverbial phrase (とても, すぐに, 徹底的に, 厳しく, 一年間): a reader
     // looks past it from a partner to its verb.
     virtual bool isAdverbialClause(int index) const { return (void)index, false; }
     // Half-width katakana reading in CP932; true when not empty. Modes: 0 the whole clause, 1 its head word
