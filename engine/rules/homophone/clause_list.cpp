@@ -144,6 +144,36 @@ bool ConcreteClauseListImpl::isSymbolClause(int index) const {
     return phrase != nullptr && phrase->firstMorpheme().testClass(kClassBase, 0xF8);
 }
 
+bool ConcreteClauseListImpl::isAdverbialClause(int index) const {
+    // Phrase types: 12 an adverb (とても, すぐに, ゆっくりと), 36 a な-word with に (丁寧に, 徹底的に), 34 an
+    // adjective, adverbial only in its continuative く (厳しく, not 厳しい). A bare quantity (一年間, 三回:
+    // numerals and a counter) is adverbial too. A noun of time alone (毎年, 今日) is not passed over: it sets
+    // the scene of the clause after it more often than it stands between a verb and its partner.
+    constexpr uint32_t kAdverbPhrase = 12, kAdjectivePhrase = 34, kNaWordPhrase = 36;
+    constexpr uint32_t kAdjectiveContinuative = 277;
+    const Phrase* phrase = phraseAt(sentence_, index);
+    if (phrase == nullptr || phrase->morphemeCount() == 0) return false;
+    const uint32_t count = phrase->morphemeCount();
+    const Morpheme& last = phrase->morphemeAt(count - 1);
+    switch (phrase->posCode()) {
+        case kAdverbPhrase:
+            return true;
+        case kNaWordPhrase:
+            return last.text() == u"に";
+        case kAdjectivePhrase:
+            return last.posCode() == kAdjectiveContinuative;
+        default:
+            break;
+    }
+    const auto isNumeral = [](uint32_t code) { return code >= 57 && code <= 59; };
+    const auto isCounter = [](uint32_t code) { return code >= 131 && code <= 134; };
+    if (!isCounter(last.posCode())) return false;
+    for (uint32_t i = 0; i + 1 < count; ++i) {
+        if (!isNumeral(phrase->morphemeAt(i).posCode())) return false;
+    }
+    return true;
+}
+
 bool ConcreteClauseListImpl::reading(int index, std::string& out, int mode) const {
     const int clauses = count();
     if (index < 0 || index >= clauses || mode < 0 || mode >= kKeptModes) return makeReading(index, out, mode);

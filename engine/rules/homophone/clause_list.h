@@ -41,6 +41,9 @@ public:
     virtual bool isSkippedClause(int index) const { return (void)index, false; }
     virtual bool hasExampleNumber(int index) const { return (void)index, false; }
     virtual bool isSymbolClause(int index) const { return (void)index, false; }
+    // The clause is an adverb or an adverbial phrase (とても, すぐに, 徹底的に, 厳しく, 一年間): a reader
+    // looks past it from a partner to its verb.
+    virtual bool isAdverbialClause(int index) const { return (void)index, false; }
     // Half-width katakana reading in CP932; true when not empty. Modes: 0 the whole clause, 1 its head word
     // (the key), 2 what follows the head word, 3 the conjugating part.
     virtual bool reading(int index, std::string& out, int mode) const = 0;
@@ -66,6 +69,7 @@ public:
     bool prefixLengths(int index, ClausePrefix& out) const override;
     bool hasExampleNumber(int index) const override;
     bool isSymbolClause(int index) const override;
+    bool isAdverbialClause(int index) const override;
     bool reading(int index, std::string& out, int mode) const override;
     bool text(int index, std::u16string& out, int mode) const override;
     bool attributes(int index, ClauseAttributes& out) const override;
@@ -108,6 +112,9 @@ public:
     int compareText(const std::u16string& s, int mode) const;
     bool isSymbolClause() const { return list_ != nullptr && list_->isSymbolClause(index_); }
     bool isSkippedClause() const { return list_ != nullptr && list_->isSkippedClause(index_); }
+    bool isAdverbialClause() const { return list_ != nullptr && list_->isAdverbialClause(index_); }
+    // A clause the checker and the pair matcher look past between two clauses: a blank or an adverbial phrase.
+    bool isPassedOver() const { return textOf(0) == u" " || isAdverbialClause(); }
     bool hasExampleNumber() const { return list_ != nullptr && list_->hasExampleNumber(index_); }
     bool hasNominalMorpheme() const { return list_ != nullptr && list_->hasNominalMorpheme(index_); }
     bool hasModifierFlag() const { return list_ != nullptr && list_->hasModifierFlag(index_); }

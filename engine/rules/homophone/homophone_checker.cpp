@@ -124,7 +124,8 @@ ClauseQuery* HomophoneChecker::query(const ClauseCursor& clause) {
     return slot.found ? &slot.query : nullptr;
 }
 
-bool HomophoneChecker::matchNeighbours(const ClauseCursor& a, const ClauseCursor& b, KyokiMatchResultManager& list) {
+bool HomophoneChecker::matchNeighbours(const ClauseCursor& a, const ClauseCursor& b, KyokiMatchResultManager& list,
+                                       MatchSide neighbour) {
     ClauseQuery* qA = query(a);
     if (qA == nullptr) return false;
     ClauseQuery* qB = query(b);
@@ -138,6 +139,11 @@ bool HomophoneChecker::matchNeighbours(const ClauseCursor& a, const ClauseCursor
     if (!matcher_.matchAll(*qA, *qB, list)) return false;
     normalizeMatches(list, ownEntryA_, MatchSide::a, mergeByClass_);
     normalizeMatches(list, ownEntryB_, MatchSide::b, mergeByClass_);
+    // Evidence for a homophone must come from the word the neighbour is written with: an example whose partner
+    // is another word of the neighbour's reading (石が硬い beside 意思は固い) says nothing about this sentence.
+    const std::u16string partner = neighbour == MatchSide::a ? ownEntryA_.word() : ownEntryB_.word();
+    list.matches.remove_if(
+        [&](const KyokiMatch& m) { return (neighbour == MatchSide::a ? m.a : m.b).word() != partner; });
     return !list.matches.empty();
 }
 
@@ -145,38 +151,40 @@ bool HomophoneChecker::scanBackward() {
     backwardMatches_.matches.clear();
     previous_ = current_;
     if (!previous_.prev()) return false;
-    if (!isExcludedClause(previous_) && matchNeighbours(previous_, current_, backwardMatches_)) return true;
-    // One clause further back: across a blank, or with scanning past clauses on, where the clause between
-    // can be passed over.
-    const bool isSpace = previous_.textOf(0) == u" ";
-    const bool bit0 = scanPast_ || isSpace;
+    if (!isExcludedClause(previous_) && matchNeighbours(previous_, current_, backwardMatches_, MatchSide::a))
+        return true;
+    // One clause further back: across a blank or an adverbial phrase (責任を厳しく追及した), or with scanning
+    // past clauses on, where the clause between can be passed over.
+    const bool passedOver = previous_.isPassedOver();
+    const bool bit0 = scanPast_ || passedOver;
     if (current_.hasNominalMorpheme()) {
         if (!previous_.walkMorphemes() && !bit0) return false;
     } else if (!bit0) {
         return false;
     }
     if (!previous_.prev()) return false;
-    if (!isSpace && !scanPast_) {
+    if (!passedOver && !scanPast_) {
         if (!current_.hasNominalMorpheme() || !previous_.hasModifierFlag() || previous_.readingOf(2) == "\xC9")
             return false;
     }
-    return !isExcludedClause(previous_) && matchNeighbours(previous_, current_, backwardMatches_);
+    return !isExcludedClause(previous_) && matchNeighbours(previous_, current_, backwardMatches_, MatchSide::a);
 }
 
 bool HomophoneChecker::scanForward() {
     forwardMatches_.matches.clear();
     following_ = current_;
     if (!following_.next()) return false;
-    if (!isExcludedClause(following_) && matchNeighbours(current_, following_, forwardMatches_)) return true;
-    const bool isSpace = following_.textOf(0) == u" ";
-    uint32_t flags = scanPast_ || isSpace ? 0x100 : 0;
+    if (!isExcludedClause(following_) && matchNeighbours(current_, following_, forwardMatches_, MatchSide::b))
+        return true;
+    const bool passedOver = following_.isPassedOver();
+    uint32_t flags = scanPast_ || passedOver ? 0x100 : 0;
     if (current_.hasModifierFlag() && current_.readingOf(2) != "\xC9" && following_.walkMorphemes()) flags |= 1;
     if ((flags & 0x101) == 0) return false;
     if (!following_.next()) return false;
-    if (!isSpace && !scanPast_) {
+    if (!passedOver && !scanPast_) {
         if (!current_.hasModifierFlag() || !following_.hasNominalMorpheme()) return false;
     }
-    return !isExcludedClause(following_) && matchNeighbours(current_, following_, forwardMatches_);
+    return !isExcludedClause(following_) && matchNeighbours(current_, following_, forwardMatches_, MatchSide::b);
 }
 
 bool HomophoneChecker::rejectMatch(const KyokiMatch& match) const {

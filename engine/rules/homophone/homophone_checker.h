@@ -64,7 +64,9 @@ private:
     bool isExcludedHead(const ClauseCursor& clause, const std::u16string& head) const;
     bool scanBackward();
     bool scanForward();
-    bool matchNeighbours(const ClauseCursor& a, const ClauseCursor& b, KyokiMatchResultManager& list);
+    // neighbour: the side of the clause that is not the current one; only its written word counts as a partner.
+    bool matchNeighbours(const ClauseCursor& a, const ClauseCursor& b, KyokiMatchResultManager& list,
+                         MatchSide neighbour);
     // The search of a clause, run once per clause of the sentence while it stays kept; null when the search
     // finds nothing.
     ClauseQuery* query(const ClauseCursor& clause);

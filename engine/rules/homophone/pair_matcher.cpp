@@ -30,7 +30,7 @@ bool PairMatcher::adjacent(const KyokiEntry& a, const KyokiEntry& b) {
     if (d == 1) return true;
     if (d != 2) return false;
     const ClauseCursor middle = middleClause(a);
-    return middle.textOf(0) == u" " || isConnectorReading(middle.readingOf(0));
+    return middle.isPassedOver() || isConnectorReading(middle.readingOf(0));
 }
 
 bool PairMatcher::connectorPair(const KyokiEntry& a, const KyokiEntry& b) {
@@ -39,7 +39,7 @@ bool PairMatcher::connectorPair(const KyokiEntry& a, const KyokiEntry& b) {
 
 bool PairMatcher::near(const KyokiEntry& a, const KyokiEntry& b) {
     const int d = distance(a, b);
-    if (d != 1 && !(d == 2 && middleClause(a).textOf(0) == u" ")) return false;
+    if (d != 1 && !(d == 2 && middleClause(a).isPassedOver())) return false;
     return a.query()->reading().size() <= a.query()->keyEnd();
 }
 

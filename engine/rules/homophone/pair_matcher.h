@@ -32,11 +32,11 @@ public:
     // True when a relation was recorded for the pair (either order; the earlier clause's entry is a).
     bool matchPair(const KyokiEntry& e1, const KyokiEntry& e2);
 
-    // Clauses one apart, or two apart across a blank or a connector (･ - = ﾏﾀﾊ) clause.
+    // Clauses one apart, or two apart across a blank, an adverbial phrase or a connector (･ - = ﾏﾀﾊ) clause.
     static bool adjacent(const KyokiEntry& a, const KyokiEntry& b);
     // Two apart with ･ - = or ﾏﾀﾊ between.
     static bool connectorPair(const KyokiEntry& a, const KyokiEntry& b);
-    // One apart (or two across a blank) and nothing follows a's key.
+    // One apart (or two across a blank or an adverbial phrase) and nothing follows a's key.
     static bool near(const KyokiEntry& a, const KyokiEntry& b);
     // Whether the pair may be related from further apart than adjacency allows.
     static bool farPair(const KyokiEntry& a, const KyokiEntry& b);

@@ -124,6 +124,13 @@ TEST_F(ThroughTheHost, HomophoneCasesMeetTheirTargets) {
                            "--max-false-alarms", "1", "--misses"});
         EXPECT_EQ(run.exitCode, 0) << mode << "\n" << run.output;
     }
+    // The commonly confused sets, written before their examples: at least 90 % found, at most 2 % of the
+    // correct look-alikes flagged, with a preset of each level (0 少なめ, 2 多め).
+    for (const char* preset : {"0", "2"}) {
+        auto run = corpus({"--preset", preset, "--cases", cases + "/homophones-common.tsv", "--min-recall", "90",
+                           "--max-false-alarms", "2", "--misses"});
+        EXPECT_EQ(run.exitCode, 0) << "preset " << preset << "\n" << run.output;
+    }
 }
 
 // Kana usage (ず/づ, じ/ぢ in words with kanji and their forms, づつ) and English spelling inside Japanese

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "host/tests/installed_host.h"
 #include "host/tests/pipe_run.h"
@@ -121,6 +122,43 @@ TEST_F(HomophoneThroughTheHost, TheIdiomExceptionAndTheFarPairTestKeepLookAlikes
             const json found = findings(c.twin, mode);
             ASSERT_EQ(found.size(), 1u) << c.test << " " << mode;
             EXPECT_EQ(found[0][3], json::array({c.candidate})) << c.test << " " << mode;
+        }
+    }
+}
+
+// Each candidate put back into its sentence reads right, and the mended sentence is not flagged again. An
+// example whose partner is another word of the neighbour's reading is no evidence: 意思は固い offers 意志 only,
+// not 石 of 石が硬い. An adverb, an adverbial phrase or a quantity between a partner and its verb is looked
+// past.
+TEST_F(HomophoneThroughTheHost, EveryCandidateMendsItsSentence) {
+    struct Case {
+        const char* wrong;
+        std::vector<std::string> candidates;
+        const char* mended;
+    };
+    const Case cases[] = {
+        {"社長の意思は固い。", {"意志は"}, "社長の意志は固い。"},
+        {"政府の責任を徹底的に追求した。", {"追及した"}, "政府の責任を徹底的に追及した。"},
+        {"候補者を強く指示する。", {"支持する"}, "候補者を強く支持する。"},
+        {"予算を大きく越えた。", {"超えた"}, "予算を大きく超えた。"},
+        {"スープがすっかり覚めた。", {"冷めた"}, "スープがすっかり冷めた。"},
+        {"人口が急激に現象している。", {"減少"}, "人口が急激に減少している。"},
+        {"製品の品質を一年間保障します。", {"保証します"}, "製品の品質を一年間保証します。"},
+    };
+    for (const Case& c : cases) {
+        for (int mode : {2, 1}) {
+            const json found = findings(c.wrong, mode);
+            ASSERT_EQ(found.size(), 1u) << c.wrong << " " << mode;
+            EXPECT_EQ(found[0][3], json(c.candidates)) << c.wrong << " " << mode;
+            const std::u16string text = ferro::platform::fromUtf8(c.wrong);
+            const std::size_t start = found[0][1].get<std::size_t>();
+            const std::size_t end = found[0][2].get<std::size_t>();  // the last unit of the finding
+            for (const std::string& candidate : c.candidates) {
+                std::u16string mended = text;
+                mended.replace(start, end + 1 - start, ferro::platform::fromUtf8(candidate));
+                EXPECT_EQ(ferro::platform::toUtf8(mended), c.mended) << c.wrong << " " << mode;
+                EXPECT_EQ(findings(c.mended, mode), json::array()) << c.mended << " " << mode;
+            }
         }
     }
 }
