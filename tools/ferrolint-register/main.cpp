@@ -165,6 +165,17 @@ int main(int argc, char** argv) {
     const RegistryScope scope = user ? RegistryScope::currentUser : RegistryScope::machine;
     ferro::platform::registryRedirectMachineToUser(user);
     const std::string store = ferro::platform::registryFile(scope).string();
+    // A store that cannot be read is never written: say which file it is and what to do, before the server
+    // tries and fails with a bare error code.
+    const RegistryStatus readable = ferro::platform::registryKeyExists(scope, u"Software");
+    if (readable == RegistryStatus::corrupt || readable == RegistryStatus::ioError) {
+        std::cerr << store << ": " << ferro::platform::registryStatusText(readable)
+                  << (readable == RegistryStatus::corrupt
+                          ? " (not a settings store that can be read): repair it, or move it aside (the settings "
+                            "in it are then lost), and run again\n"
+                          : ": check its permissions, and run again\n");
+        return 1;
+    }
     if (!unregister) {
         const std::int32_t hr = function();
         if (hr < 0) return failed(absolute, entry, hr);
