@@ -179,7 +179,9 @@ TEST(Installation, ADamagedStoreLeavesNothingInstalledAndUninstallStillRemovesTh
   EXPECT_NE(uninstalled.output.find("could not undo: the engine's registration in " + store.string()),
             std::string::npos)
       << uninstalled.output;
-  EXPECT_EQ(sandbox.homeEntries(), onlyTheStore);
+  std::set<std::string> storeAndLock = onlyTheStore;
+  storeAndLock.insert(".config/ferrolint/registry/user.json.lock");  // the store's own, from the registration
+  EXPECT_EQ(sandbox.homeEntries(), storeAndLock);
   EXPECT_EQ(readText(store), damaged);
 }
 
@@ -208,13 +210,14 @@ TEST(Installation, KeepsWhatIsNotItsOwn) {
   fs::create_symlink(elsewhere, linkedManifest);
   const fs::path usersEmptyFolder = sandbox.home() / ".mozilla/native-messaging-hosts";
   fs::create_directories(usersEmptyFolder);
-  const std::set<std::string> before = sandbox.homeEntries();
 
   // A manifest path that is a link to a folder: refused, nothing written.
+  const std::set<std::string> withTheLink = sandbox.homeEntries();
   expectRefused(sandbox.ferrolint({"install", "--user", "--force"}), linkedManifest.string() + " is a link");
   EXPECT_TRUE(fs::is_empty(elsewhere));
-  EXPECT_EQ(sandbox.homeEntries(), before);
+  EXPECT_EQ(sandbox.homeEntries(), withTheLink);
   fs::remove(linkedManifest);
+  const std::set<std::string> before = sandbox.homeEntries();
 
   // Files of others: refused without --force, and kept.
   expectRefused(sandbox.ferrolint({"install", "--user", "--extension-id", kChromiumId}), "--force");
@@ -244,7 +247,6 @@ TEST(Installation, KeepsWhatIsNotItsOwn) {
   EXPECT_EQ(readText(foreignManifest), foreignText);
   EXPECT_EQ(readText(victim), "not the installer's\n");
   std::set<std::string> expected = before;
-  expected.erase(fs::relative(linkedManifest, sandbox.home()).string());
   expected.insert(fs::relative(edited, sandbox.home()).string());
   EXPECT_EQ(sandbox.homeEntries(), expected);
 }
