@@ -6,7 +6,8 @@
 // instead (a user's own installation). Unregistering also takes away the values that the server's registration
 // writes and its own unregistration keeps (such as its application entry), and the keys that registration made
 // and that are left empty, so that a store holds nothing of an installation that is gone. A store left with no
-// value at all is removed.
+// value at all is removed. A store that cannot be read (damaged, or not readable) is named with what to do, and
+// nothing runs.
 #include <unistd.h>
 
 #include <cstdint>
