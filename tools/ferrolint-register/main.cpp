@@ -6,7 +6,8 @@
 // instead (a user's own installation). Unregistering also takes away the values that the server's registration
 // writes and its own unregistration keeps (such as its application entry), and the keys that registration made
 // and that are left empty, so that a store holds nothing of an installation that is gone. A store left with no
-// value at all is removed.
+// value at all is removed. A store that cannot be read (damaged, or not readable) is named with what to do, and
+// nothing runs.
 #include <unistd.h>
 
 #include <cstdint>
@@ -165,6 +166,17 @@ int main(int argc, char** argv) {
     const RegistryScope scope = user ? RegistryScope::currentUser : RegistryScope::machine;
     ferro::platform::registryRedirectMachineToUser(user);
     const std::string store = ferro::platform::registryFile(scope).string();
+    // A store that cannot be read is never written: say which file it is and what to do, before the server
+    // tries and fails with a bare error code.
+    const RegistryStatus readable = ferro::platform::registryKeyExists(scope, u"Software");
+    if (readable == RegistryStatus::corrupt || readable == RegistryStatus::ioError) {
+        std::cerr << store << ": " << ferro::platform::registryStatusText(readable)
+                  << (readable == RegistryStatus::corrupt
+                          ? " (not a settings store that can be read): repair it, or move it aside (the settings "
+                            "in it are then lost), and run again\n"
+                          : ": check its permissions, and run again\n");
+        return 1;
+    }
     if (!unregister) {
         const std::int32_t hr = function();
         if (hr < 0) return failed(absolute, entry, hr);

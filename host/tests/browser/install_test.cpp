@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <iterator>
 
 #include "sandbox.h"
 
@@ -23,6 +24,23 @@ nlohmann::json readJson(const fs::path& file) {
 void expectRuns(const RunResult& result) {
   EXPECT_EQ(result.exitCode, 0) << result.output;
 }
+
+void expectRefused(const RunResult& result, const std::string& message) {
+  EXPECT_EQ(result.exitCode, 2) << result.output;
+  EXPECT_NE(result.output.find(message), std::string::npos) << result.output;
+}
+
+std::string readText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeText(const fs::path& file, const std::string& text) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+const char* const kManifest = "com.velmora.ferrolint.json";
 
 TEST(Installation, WritesTheManifestsAndRegistersTheEngineForTheUser) {
   Sandbox sandbox("ferrolint-install");
@@ -125,7 +143,112 @@ TEST(Installation, RefusesWhatItCannotInstall) {
     EXPECT_NE(result.exitCode, 0) << c.args[1];
     EXPECT_NE(result.output.find(c.message), std::string::npos) << result.output;
   }
+  for (const char* command : {"install", "uninstall"}) {
+    const RunResult help = sandbox.ferrolint({command, "--user", "--help"});
+    EXPECT_EQ(help.exitCode, 0) << help.output;
+    EXPECT_NE(help.output.find(std::string("usage: ./ferrolint ") + command), std::string::npos) << help.output;
+  }
   EXPECT_EQ(sandbox.homeEntries(), std::set<std::string>{});
+}
+
+// A settings store cut short stops the install at registration: the message names the store, and nothing that
+// was copied stays. Uninstalling over a damaged store still removes the files (here under a prefix with spaces)
+// and says that the registration is what it could not undo.
+TEST(Installation, ADamagedStoreLeavesNothingInstalledAndUninstallStillRemovesTheFiles) {
+  Sandbox sandbox("ferrolint-install-damaged");
+  const fs::path store = sandbox.home() / ".config/ferrolint/registry/user.json";
+  const std::string damaged = "{\"format\": \"ferrolint-registry\", \"version\": 1, \"keys\": {\"Soft";
+  const std::string prefix = (sandbox.home() / "my apps" / "fl").string();
+  const std::set<std::string> onlyTheStore = {".config", ".config/ferrolint", ".config/ferrolint/registry",
+                                              ".config/ferrolint/registry/user.json"};
+  writeText(store, damaged);
+
+  const RunResult failed = sandbox.ferrolint({"install", "--user", "--prefix", prefix});
+  EXPECT_EQ(failed.exitCode, 2) << failed.output;
+  EXPECT_NE(failed.output.find(store.string() + ": settings file is damaged"), std::string::npos) << failed.output;
+  EXPECT_NE(failed.output.find("move it aside"), std::string::npos) << failed.output;
+  EXPECT_EQ(sandbox.homeEntries(), onlyTheStore);
+  EXPECT_EQ(readText(store), damaged);
+
+  fs::remove(store);
+  expectRuns(sandbox.ferrolint({"install", "--user", "--prefix", prefix, "--extension-id", kChromiumId}));
+  ASSERT_TRUE(fs::is_regular_file(fs::path(prefix) / "bin/vantrel"));
+  writeText(store, damaged);
+  const RunResult uninstalled = sandbox.ferrolint({"uninstall", "--user", "--prefix", prefix});
+  EXPECT_EQ(uninstalled.exitCode, 2) << uninstalled.output;
+  EXPECT_NE(uninstalled.output.find("could not undo: the engine's registration in " + store.string()),
+            std::string::npos)
+      << uninstalled.output;
+  std::set<std::string> storeAndLock = onlyTheStore;
+  storeAndLock.insert(".config/ferrolint/registry/user.json.lock");  // the store's own, from the registration
+  EXPECT_EQ(sandbox.homeEntries(), storeAndLock);
+  EXPECT_EQ(readText(store), damaged);
+}
+
+// What is already at the installation's places and not its own: a manifest of another installation, the user's
+// file at PREFIX/bin/vantrel, a link planted where a careless writer would put its temporary, a manifest path that
+// is a link to a folder, and the user's empty folders. Install refuses, or with --force keeps the files aside for
+// uninstall to put back; nothing is written through a link and no folder of the user's goes.
+TEST(Installation, KeepsWhatIsNotItsOwn) {
+  Sandbox sandbox("ferrolint-install-foreign");
+  const fs::path config = sandbox.home() / ".config";
+  const fs::path foreignManifest = config / "chromium/NativeMessagingHosts" / kManifest;
+  const std::string foreignText = R"({"name": "com.velmora.ferrolint", "path": "/opt/other/vantrel"})";
+  writeText(foreignManifest, foreignText);
+  const fs::path usersHost = sandbox.prefix() / "bin/vantrel";
+  writeText(usersHost, "the user's own file\n");
+  const fs::path victim = sandbox.root() / "victim.txt";
+  writeText(victim, "not the installer's\n");
+  fs::permissions(victim, fs::perms::owner_read | fs::perms::owner_write);
+  const fs::path chrome = config / "google-chrome/NativeMessagingHosts";
+  fs::create_directories(chrome);
+  fs::create_symlink(victim, chrome / (std::string(kManifest) + ".new"));
+  const fs::path elsewhere = sandbox.root() / "elsewhere";
+  fs::create_directories(elsewhere);
+  const fs::path linkedManifest = config / "microsoft-edge/NativeMessagingHosts" / kManifest;
+  fs::create_directories(linkedManifest.parent_path());
+  fs::create_symlink(elsewhere, linkedManifest);
+  const fs::path usersEmptyFolder = sandbox.home() / ".mozilla/native-messaging-hosts";
+  fs::create_directories(usersEmptyFolder);
+
+  // A manifest path that is a link to a folder: refused, nothing written.
+  const std::set<std::string> withTheLink = sandbox.homeEntries();
+  expectRefused(sandbox.ferrolint({"install", "--user", "--force"}), linkedManifest.string() + " is a link");
+  EXPECT_TRUE(fs::is_empty(elsewhere));
+  EXPECT_EQ(sandbox.homeEntries(), withTheLink);
+  fs::remove(linkedManifest);
+  const std::set<std::string> before = sandbox.homeEntries();
+
+  // Files of others: refused without --force, and kept.
+  expectRefused(sandbox.ferrolint({"install", "--user", "--extension-id", kChromiumId}), "--force");
+  EXPECT_EQ(readText(usersHost), "the user's own file\n");
+  EXPECT_EQ(readText(foreignManifest), foreignText);
+  EXPECT_FALSE(fs::exists(sandbox.prefix() / "lib"));
+
+  // With --force they are kept aside and put back by uninstall.
+  expectRuns(sandbox.ferrolint({"install", "--user", "--force", "--extension-id", kChromiumId}));
+  EXPECT_EQ(readText(usersHost.string() + ".ferrolint-saved"), "the user's own file\n");
+  EXPECT_EQ(readJson(foreignManifest).value("path", ""), usersHost.string());
+  EXPECT_EQ(readText(victim), "not the installer's\n");
+  EXPECT_EQ(fs::status(victim).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(chrome / kManifest)));
+  EXPECT_EQ(readJson(chrome / kManifest).value("path", ""), usersHost.string());
+  expectRuns(sandbox.ferrolint({"install", "--user"}));  // again: its own files now, the saved ones kept
+  const fs::path edited = sandbox.prefix() / "bin/ferrolint-client";
+  fs::remove(edited);
+  writeText(edited, "changed since the install\n");
+
+  const RunResult uninstalled = sandbox.ferrolint({"uninstall", "--user"});
+  expectRuns(uninstalled);
+  EXPECT_NE(uninstalled.output.find("kept 1 file(s) changed since they were installed"), std::string::npos)
+      << uninstalled.output;
+  EXPECT_EQ(readText(edited), "changed since the install\n");
+  EXPECT_EQ(readText(usersHost), "the user's own file\n");
+  EXPECT_EQ(readText(foreignManifest), foreignText);
+  EXPECT_EQ(readText(victim), "not the installer's\n");
+  std::set<std::string> expected = before;
+  expected.insert(fs::relative(edited, sandbox.home()).string());
+  EXPECT_EQ(sandbox.homeEntries(), expected);
 }
 
 }  // namespace
