@@ -39,6 +39,13 @@ bool LengthFuncBase::checkChars(CharIterator& chars, EventManager& events) {
     return !element->rejected;
 }
 
+bool endsSentenceBeforeBlank(const CharIterator& chars) {
+    if (!chars.isValid() || chars.restLength() < 2) return false;
+    const char16_t c = *chars.text();
+    if (c != u'?' && c != u'!' && c != u'？' && c != u'！') return false;
+    return isLengthWhiteSpace(chars.text()[1]);
+}
+
 bool isLengthWhiteSpace(char16_t c) {
     return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
            (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;

@@ -171,6 +171,10 @@ TEST(SystemSpellingDictionaries, CheckRealText) {
     EXPECT_EQ(findings("It failed. when DST changes, it moves."), "3:when>When");
     EXPECT_EQ(findings("It can start. (default: 0)"), "");
     EXPECT_EQ(findings(ferro::platform::toCp932(u"Use these.  coherent, stable, simple の3つ。")), "");
+    // A placeholder inside a host name written with blanks around its dots starts no sentence; a word after a
+    // period and a blank that no dotted name continues still does.
+    EXPECT_EQ(findings(ferro::platform::toCp932(u"サーバは mirror. country-code .example.org を使います。")), "");
+    EXPECT_EQ(findings("It failed. country code is wrong."), "3:country>Country");
     SplCloseDic(&param);
     SplCheckTerm(&param);
 }
