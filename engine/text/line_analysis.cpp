@@ -206,6 +206,13 @@ std::size_t skipBlanks(std::u16string_view t, std::size_t i) {
     return i;
 }
 
+// What follows a heading's number or label, after blanks: its title, not a particle of a sentence that runs on
+// (第 3 章 で説明した…, 2.6.32 では…).
+bool titleFollows(std::u16string_view t, std::size_t i) {
+    i = skipBlanks(t, i);
+    return i >= t.size() || !(t[i] >= u'ぁ' && t[i] <= u'ゖ');
+}
+
 // 第 3 章, 第三節, 第１０部: 第, a number in digits or kanji numerals, a unit of a document's division.
 bool isChapterHeading(std::u16string_view t) {
     if (t.empty() || t[0] != u'第') return false;
@@ -217,7 +224,8 @@ bool isChapterHeading(std::u16string_view t) {
     i = skipBlanks(t, i);
     static constexpr std::u16string_view kUnits = u"章節部編";
     if (i >= t.size() || kUnits.find(t[i]) == std::u16string_view::npos) return false;
-    return i + 1 == t.size() || isHeadingBlank(t[i + 1]) || t[i + 1] == u'：' || t[i + 1] == u':';
+    if (i + 1 < t.size() && !isHeadingBlank(t[i + 1]) && t[i + 1] != u'：' && t[i + 1] != u':') return false;
+    return titleFollows(t, i + 1);
 }
 
 // 3.1. 設定ファイル, 2.3.4 手順: numbers joined by periods, two at least, then an optional period and a blank.
@@ -236,7 +244,7 @@ bool isSectionNumberHeading(std::u16string_view t) {
     }
     if (numbers < 2) return false;
     if (i < t.size() && (t[i] == u'.' || t[i] == u'．')) ++i;
-    return i < t.size() && isHeadingBlank(t[i]) && skipBlanks(t, i) < t.size();
+    return i < t.size() && isHeadingBlank(t[i]) && skipBlanks(t, i) < t.size() && titleFollows(t, i);
 }
 
 // NOTE, TIP: …: a note's label in capitals, alone or before a blank or a colon.
@@ -246,7 +254,7 @@ bool isNoteLabel(std::u16string_view t) {
         if (t.substr(0, label.size()) != label) continue;
         if (t.size() == label.size()) return true;
         const char16_t next = t[label.size()];
-        if (isHeadingBlank(next) || next == u':' || next == u'：') return true;
+        if (isHeadingBlank(next) || next == u':' || next == u'：') return titleFollows(t, label.size() + 1);
     }
     return false;
 }
@@ -403,7 +411,7 @@ void CPhysicalPrgrph::load(const LineRecord& record) {
     }
     // A heading ends its sentence: the line ends its paragraph, and the line before it breaks there as before
     // any heading-like line.
-    if (isHeadingLine(r.substr(indentIndex)) && !flags.has(kHasSentenceEnd)) {
+    if (isHeadingLine(r.substr(indentIndex)) && !flags.has(kHasSentenceEnd | kHasComma)) {
         flags.set(kHeading | kHeadingLike);
         return;
     }

@@ -132,6 +132,8 @@ TEST(SystemSpellingDictionaries, CheckRealText) {
         // A slip of the shift key is still reported; the candidate takes the word's capitals as the rebuild
         // rule gives them.
         {u"THe値を返す。", "6:THe>THE"},
+        // An initial before a word is a name as its maker writes it (DConf from dconf, DBus).
+        {u"DConf の設定を変更し、DBus で通知する。", ""},
         // Code quoted in the prose: options, paths and dot files, identifiers, manual pages, host names and
         // the words of a command line are the program's own.
         {u"-noexitを付けるとtar --aclsのように動く。", ""},

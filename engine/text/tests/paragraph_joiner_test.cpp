@@ -151,12 +151,16 @@ TEST(LineJoining, HeadingsEndTheirSentence) {
          {u"NOTES このオプションはネットワークの設定を変える場合にだけ使い" + body1 + body2}},
         {{u"第 3 章 ネットワークとファイアウォールとルーティングの設定、", body1, body2},
          {u"第 3 章 ネットワークとファイアウォールとルーティングの設定、" + body1 + body2}},
+        {{u"第 3 章 で説明したとおり、ネットワークとファイアウォールの設定は", body1, body2},
+         {u"第 3 章 で説明したとおり、ネットワークとファイアウォールの設定は" + body1 + body2}},
     };
     for (const auto& c : cases) EXPECT_EQ(join(c.lines), c.paragraphs) << "case " << &c - cases;
     EXPECT_TRUE(isHeadingLine(u"第１０章"));
     EXPECT_FALSE(isHeadingLine(u"第一に、設定を確かめる"));
     EXPECT_FALSE(isHeadingLine(u"3. 設定ファイル"));  // a list item
     EXPECT_FALSE(isHeadingLine(u"3.1"));
+    EXPECT_FALSE(isHeadingLine(u"第 3 章 で説明したように"));
+    EXPECT_FALSE(isHeadingLine(u"2.6.32 では動かない"));
 }
 
 // Without kept blanks: a blank that an old formatter put inside a word goes, a blank after a particle that
