@@ -210,7 +210,16 @@ std::size_t skipBlanks(std::u16string_view t, std::size_t i) {
 // (第 3 章 で説明した…, 2.6.32 では…).
 bool titleFollows(std::u16string_view t, std::size_t i) {
     i = skipBlanks(t, i);
-    return i >= t.size() || !(t[i] >= u'ぁ' && t[i] <= u'ゖ');
+    auto hiragana = [](char16_t u) { return u >= u'ぁ' && u <= u'ゖ'; };
+    static constexpr std::u16string_view kParticles[] = {u"では", u"には", u"とは", u"から", u"まで", u"より", u"は",
+                                                         u"が",   u"を",   u"に",   u"で",   u"と",   u"も",   u"へ",
+                                                         u"の"};
+    for (std::u16string_view particle : kParticles) {
+        if (t.substr(i, particle.size()) != particle) continue;
+        const std::size_t after = i + particle.size();
+        if (after >= t.size() || !hiragana(t[after])) return false;
+    }
+    return true;
 }
 
 // 第 3 章, 第三節, 第１０部: 第, a number in digits or kanji numerals, a unit of a document's division.

@@ -161,6 +161,8 @@ TEST(LineJoining, HeadingsEndTheirSentence) {
     EXPECT_FALSE(isHeadingLine(u"3.1"));
     EXPECT_FALSE(isHeadingLine(u"第 3 章 で説明したように"));
     EXPECT_FALSE(isHeadingLine(u"2.6.32 では動かない"));
+    EXPECT_TRUE(isHeadingLine(u"第 1 章 はじめに"));
+    EXPECT_TRUE(isHeadingLine(u"NOTE この機能は使いません"));
 }
 
 // Without kept blanks: a blank that an old formatter put inside a word goes, a blank after a particle that
