@@ -117,6 +117,19 @@ bool stretchIsCode(std::string_view text, std::size_t from, std::size_t to) {
     return false;
 }
 
+// A part of a dotted name written with blanks around its dots, as documentation writes a placeholder in a
+// host name (mirror. country-code .example.org): a word, a period and blanks before the part, blanks and a
+// period with a letter or digit right after it behind it. Prose never puts a blank before a period.
+bool insideSpacedDottedName(std::string_view text, std::size_t start, std::size_t end) {
+    std::size_t p = start;
+    while (asciiBefore(text, p) == ' ') p = previousCharStart(text, p);
+    if (p == start || asciiBefore(text, p) != '.') return false;
+    if (!isAlnum(asciiBefore(text, previousCharStart(text, p)))) return false;
+    std::size_t n = end;
+    while (asciiAt(text, n) == ' ') ++n;
+    return n > end && asciiAt(text, n) == '.' && isAlnum(asciiAt(text, n + 1));
+}
+
 }  // namespace
 
 std::size_t previousCharStart(std::string_view text, std::size_t pos) {
@@ -163,6 +176,7 @@ bool isCodeNotation(std::string_view text, std::size_t start, std::size_t end) {
     if (before == '.' && asciiBefore(text, previousCharStart(text, start)) != '.') return true;  // .bashrc
     const char after = asciiAt(text, end);
     if (after == '(' || after == '/' || after == '[' || after == '\\') return true;
+    if (insideSpacedDottedName(text, start, end)) return true;
     // The ASCII stretch of the line around the word.
     std::size_t from = start, to = end;
     while (from > 0 && isPrintableAscii(asciiBefore(text, from))) --from;

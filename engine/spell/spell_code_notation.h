@@ -11,7 +11,8 @@ namespace zmprf::spell {
 // Whether the word at [start, end) of a Shift-JIS text is written in code notation: an option after "-" or
 // "--", a part of a path or file name (joined to "/" or "." on either side), a word holding "=", "_", "@",
 // "\", "|", "$", "%", "~", ":" or ";", a comma before a small letter or a lower-case name after a dot, a word
-// quoted with "`", a function or a manual page named with "(" directly after it, or a word on a line of code:
+// quoted with "`", a function or a manual page named with "(" directly after it, a part of a dotted name written
+// with blanks around its dots (mirror. country-code .example.org), or a word on a line of code:
 // the ASCII stretch around it (up to Japanese characters or the end of the line) holds an option, a prompt,
 // an editor's command, an assignment, a redirection, braces, a pipe, a path or a program's message.
 bool isCodeNotation(std::string_view text, std::size_t start, std::size_t end);

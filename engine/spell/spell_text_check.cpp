@@ -327,12 +327,32 @@ int TextCheck::lookupGeneral(const std::string& half, const std::string& next, W
     return name == 1 ? kKindCorrect : kKindUnknownWord;
 }
 
+namespace {
+
+// Whether a word's first two letters can begin an English word: a vowel in either place, or two consonants that
+// English begins words with (a consonant before h, l, r or w; s before a consonant; kn, gn, ps, pn, pt). A slip of
+// the shift key keeps the letters of the word meant (THe, WHen, SHe, ANd); a name built from an initial and a
+// word (DConf, DBus, KDevelop, GTop) starts with two consonants that no English word starts with.
+bool startsLikeEnglishWord(const std::string& word) {
+    if (word.size() < 2) return true;
+    const char a = static_cast<char>(std::tolower(static_cast<unsigned char>(word[0])));
+    const char b = static_cast<char>(std::tolower(static_cast<unsigned char>(word[1])));
+    auto vowel = [](char c) { return std::strchr("aeiouy", c) != nullptr; };
+    if (vowel(a) || vowel(b)) return true;
+    if (std::strchr("hlrw", b) != nullptr || a == 's') return true;
+    const std::string pair{a, b};
+    return pair == "kn" || pair == "gn" || pair == "ps" || pair == "pn" || pair == "pt";
+}
+
+}  // namespace
+
 // A word whose capitals are not only its first letter nor all of its letters is a name (LaTeX, PostScript,
 // IDs, MHz) far more often than a slip, and so is an unknown word of up to three small letters in Japanese prose
 // (the commands cd, ps, arp; the abbreviations arg, dst): with the option that skips capitalised words neither is
 // reported, unless it is two capitals and small letters that read as a dictionary word with one capital (THe,
 // WHen) and stands among words in small letters (GNU Bourne-Again SHell, Universally Unique IDentifier spell
-// out an abbreviation). Known misspellings are found before this.
+// out an abbreviation), and begins as an English word does (DConf, DBus are an initial before a word). Known
+// misspellings are found before this.
 int TextCheck::isUnknownName(const std::string& half) {
     if (!state_.option(kOptIgnoreInitialCapital)) return 0;
     if (half.size() <= 3 && letterShape(half) == 1) return 1;
@@ -340,7 +360,8 @@ int TextCheck::isUnknownName(const std::string& half) {
     const bool twoCapitals = half.size() >= 3 && std::isupper(static_cast<unsigned char>(half[0])) &&
                              std::isupper(static_cast<unsigned char>(half[1])) && half.substr(2) != "s" &&
                              std::all_of(half.begin() + 2, half.end(), [](char c) { return c >= 'a' && c <= 'z'; });
-    if (!twoCapitals || (current_ != nullptr && besideCapitalisedWord(text_, current_->start, current_->lookupEnd())))
+    if (!twoCapitals || !startsLikeEnglishWord(half) ||
+        (current_ != nullptr && besideCapitalisedWord(text_, current_->start, current_->lookupEnd())))
         return 1;
     std::string slip = half;
     slip[1] = static_cast<char>(std::tolower(static_cast<unsigned char>(slip[1])));

@@ -196,6 +196,84 @@ bool dropSpace(std::u16string_view line, std::size_t i) {
     return f + 1 >= line.size() || !isJapaneseLike(line[f + 1]);
 }
 
+namespace {
+
+bool isAsciiOrWideDigit(char16_t u) { return (u >= u'0' && u <= u'9') || (u >= u'０' && u <= u'９'); }
+bool isHeadingBlank(char16_t u) { return u == u' ' || u == 0x3000 || u == u'\t'; }
+
+std::size_t skipBlanks(std::u16string_view t, std::size_t i) {
+    while (i < t.size() && isHeadingBlank(t[i])) ++i;
+    return i;
+}
+
+// What follows a heading's number or label, after blanks: its title, not a particle of a sentence that runs on
+// (第 3 章 で説明した…, 2.6.32 では…).
+bool titleFollows(std::u16string_view t, std::size_t i) {
+    i = skipBlanks(t, i);
+    auto hiragana = [](char16_t u) { return u >= u'ぁ' && u <= u'ゖ'; };
+    static constexpr std::u16string_view kParticles[] = {u"では", u"には", u"とは", u"から", u"まで", u"より", u"は",
+                                                         u"が",   u"を",   u"に",   u"で",   u"と",   u"も",   u"へ",
+                                                         u"の"};
+    for (std::u16string_view particle : kParticles) {
+        if (t.substr(i, particle.size()) != particle) continue;
+        const std::size_t after = i + particle.size();
+        if (after >= t.size() || !hiragana(t[after])) return false;
+    }
+    return true;
+}
+
+// 第 3 章, 第三節, 第１０部: 第, a number in digits or kanji numerals, a unit of a document's division.
+bool isChapterHeading(std::u16string_view t) {
+    if (t.empty() || t[0] != u'第') return false;
+    std::size_t i = skipBlanks(t, 1);
+    const std::size_t digits = i;
+    static constexpr std::u16string_view kKanjiNumerals = u"〇一二三四五六七八九十百";
+    while (i < t.size() && (isAsciiOrWideDigit(t[i]) || kKanjiNumerals.find(t[i]) != std::u16string_view::npos)) ++i;
+    if (i == digits) return false;
+    i = skipBlanks(t, i);
+    static constexpr std::u16string_view kUnits = u"章節部編";
+    if (i >= t.size() || kUnits.find(t[i]) == std::u16string_view::npos) return false;
+    if (i + 1 < t.size() && !isHeadingBlank(t[i + 1]) && t[i + 1] != u'：' && t[i + 1] != u':') return false;
+    return titleFollows(t, i + 1);
+}
+
+// 3.1. 設定ファイル, 2.3.4 手順: numbers joined by periods, two at least, then an optional period and a blank.
+bool isSectionNumberHeading(std::u16string_view t) {
+    std::size_t i = 0, numbers = 0;
+    while (true) {
+        const std::size_t from = i;
+        while (i < t.size() && isAsciiOrWideDigit(t[i])) ++i;
+        if (i == from) return false;
+        ++numbers;
+        if (i < t.size() && (t[i] == u'.' || t[i] == u'．') && i + 1 < t.size() && isAsciiOrWideDigit(t[i + 1])) {
+            ++i;
+            continue;
+        }
+        break;
+    }
+    if (numbers < 2) return false;
+    if (i < t.size() && (t[i] == u'.' || t[i] == u'．')) ++i;
+    return i < t.size() && isHeadingBlank(t[i]) && skipBlanks(t, i) < t.size() && titleFollows(t, i);
+}
+
+// NOTE, TIP: …: a note's label in capitals, alone or before a blank or a colon.
+bool isNoteLabel(std::u16string_view t) {
+    static constexpr std::u16string_view kLabels[] = {u"NOTE", u"TIP", u"HINT", u"WARNING", u"CAUTION", u"IMPORTANT"};
+    for (std::u16string_view label : kLabels) {
+        if (t.substr(0, label.size()) != label) continue;
+        if (t.size() == label.size()) return true;
+        const char16_t next = t[label.size()];
+        if (isHeadingBlank(next) || next == u':' || next == u'：') return titleFollows(t, label.size() + 1);
+    }
+    return false;
+}
+
+}  // namespace
+
+bool isHeadingLine(std::u16string_view text) {
+    return isChapterHeading(text) || isSectionNumberHeading(text) || isNoteLabel(text);
+}
+
 void CPhysicalPrgrph::load(const LineRecord& record) {
     flags.set(record.flags);
     if (flags.has(lineflag::kEndOfText)) {
@@ -338,6 +416,12 @@ void CPhysicalPrgrph::load(const LineRecord& record) {
     // the line before. ASCII marks (a "}" or ")" alone in a program) still end it.
     if (!(scan & (kHasLetter | kHasKana)) && !startsWithCarriedMark(r[indentIndex])) {
         state = kEnds;
+        return;
+    }
+    // A heading ends its sentence: the line ends its paragraph, and the line before it breaks there as before
+    // any heading-like line.
+    if (isHeadingLine(r.substr(indentIndex)) && !flags.has(kHasSentenceEnd | kHasComma)) {
+        flags.set(kHeading | kHeadingLike);
         return;
     }
     auto in = [](int k, std::initializer_list<int> set) {

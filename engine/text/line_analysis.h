@@ -33,5 +33,10 @@ bool blankAfterParticle(std::u16string_view line, std::size_t i);
 bool startsWithParticle(std::u16string_view text);
 // Class 1, 2, 16, 17, 18 or 19, or one of ! " ( ) , . < > ? [ ] { }.
 bool isAlnumPunct(char16_t u);
+// Whether a line (its indentation left out) is a heading that ends its own sentence: a chapter or section
+// heading 第 3 章 / 第三節 …, a section number of two or more levels (3.1. 設定ファイル, 2.3.4 …), or a note's
+// label in capitals (NOTE, TIP, HINT, WARNING, CAUTION, IMPORTANT) standing alone or before a blank or a colon;
+// a particle after the number or label (第 3 章 で…, 2.6.32 では…) makes it a sentence that runs on.
+bool isHeadingLine(std::u16string_view text);
 
 }  // namespace zmprf

@@ -115,6 +115,10 @@ std::uint32_t CLogicalPrgrph::decide(CPhysicalPrgrph& h) {
         return h.state;
     }
     if (h.state == kLoaded) {
+        if (h.pendingClose == 0 && h.flags.has(kHeading) && !h.flags.has(kEndsWithComma)) {
+            h.state = kEnds;
+            return h.state;
+        }
         if (h.pendingClose == 0 && h.flags.has(kEndsWithSentenceEnd)) {
             h.state = kEndsAtSentence;
             return h.state;

@@ -158,6 +158,9 @@ std::string summary(std::size_t count, const std::map<std::string, std::size_t>&
 
 std::optional<int> ruleIdOf(const std::string& reason, const std::string& flagged,
                             const std::vector<std::string>& candidates) {
+  // The English spelling check is no rule of the proofreading command's table: the host names all its
+  // findings スペルチェック, and its switch is the checking service's property 32768.
+  if (reason == "スペルチェック") return 32768;
   auto [it, end] = ruleIds().equal_range(reason);
   if (it == end) return std::nullopt;
   std::vector<int> ids;

@@ -1,8 +1,11 @@
 #include "engine/rules/style/length_func_base.h"
 
+#include <cstdlib>
+
 #include "engine/core/event_manager.h"
 #include "engine/core/proof_element.h"
 #include "engine/core/rule_messages.h"
+#include "engine/foundation/char_class.h"
 #include "engine/foundation/format_string.h"
 #include "engine/options/option_map.h"
 #include "engine/text/iterator.h"
@@ -37,6 +40,35 @@ bool LengthFuncBase::checkChars(CharIterator& chars, EventManager& events) {
     setLengthComment(*element, messageClass(), limit_, run);
     events.notifyElement(element);
     return !element->rejected;
+}
+
+namespace {
+
+bool isQuestionOrExclamation(char16_t c) { return c == u'?' || c == u'!' || c == u'？' || c == u'！'; }
+
+}  // namespace
+
+bool endsSentenceBeforeBlank(const CharIterator& chars) {
+    if (!chars.isValid() || chars.restLength() < 2 || chars.index() == 0) return false;
+    const char16_t c = *chars.text();
+    if (!isQuestionOrExclamation(c) || !isLengthWhiteSpace(chars.text()[1])) return false;
+    // The mark closes a word (動きますか? / work?), a closing bracket or another mark; after a blank or an
+    // opening bracket it is an operator or a sign (! -perm /111, (! expr)).
+    const char16_t before = *chars.charAt(-1);
+    if (isQuestionOrExclamation(before)) return true;
+    switch (std::abs(classifyChar(before))) {
+        case charclass::kHiragana:
+        case charclass::kKatakana:
+        case charclass::kKanji:
+        case charclass::kDigit:
+        case charclass::kKanjiNumeral:
+        case charclass::kLatin:
+        case charclass::kCloseBracket:
+        case charclass::kLongVowel:
+            return true;
+        default:
+            return false;
+    }
 }
 
 bool isLengthWhiteSpace(char16_t c) {

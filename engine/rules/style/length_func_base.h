@@ -72,6 +72,12 @@ private:
     uint32_t excess_ = 0;
 };
 
+// A question or exclamation mark (? ! ？ ！) followed by white space inside the sentence: the end of a sentence
+// for the sentence and stretch length rules (これで動きますか? はい、動きます。 holds two sentences, and
+// English prose quoted between Japanese ones is measured on its own), although the sentence splitter keeps
+// them in one sentence for the other rules.
+bool endsSentenceBeforeBlank(const CharIterator& chars);
+
 // Fills the finding's comment with the limit and the counted length, by the rule's message key.
 void setLengthComment(ProofElementImpl& element, std::string_view ruleClass, uint32_t limit, uint32_t count);
 

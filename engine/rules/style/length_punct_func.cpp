@@ -54,6 +54,11 @@ bool LengthPunctFunc::isPunctuationMark(const CharIterator& chars) {
             if (before == charclass::kLatin || before == charclass::kDigit) return chars.isLast();
             return true;
         }
+        case u'?':
+        case u'!':
+        case u'？':
+        case u'！':
+            return endsSentenceBeforeBlank(chars);
         default:
             return false;
     }

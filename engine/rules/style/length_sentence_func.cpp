@@ -25,6 +25,13 @@ void LengthSentenceFunc::configure(ProofCommand& command, const OptionMap& optio
 }
 
 bool LengthSentenceFunc::checkChars(CharIterator& chars, EventManager& events) {
+    // After a question or exclamation mark that ended the sentence before, the next one starts at its first
+    // character that is not white space.
+    if (!chars.isFirst()) {
+        while (chars.isValid() && isLengthWhiteSpace(*chars.text())) {
+            if (chars.isLast() || !chars.forward(1)) return false;
+        }
+    }
     const CharIterator start = chars;
     uint32_t count = 0;
     uint32_t run = 0;
@@ -46,6 +53,7 @@ bool LengthSentenceFunc::checkChars(CharIterator& chars, EventManager& events) {
             last = chars;
             haveLast = true;
         }
+        if (endsSentenceBeforeBlank(chars)) break;  // the walk calls again after it
         if (chars.isLast() || !chars.forward(1)) break;
     }
     uint32_t excluded = 0;

@@ -132,6 +132,8 @@ TEST(SystemSpellingDictionaries, CheckRealText) {
         // A slip of the shift key is still reported; the candidate takes the word's capitals as the rebuild
         // rule gives them.
         {u"THe値を返す。", "6:THe>THE"},
+        // An initial before a word is a name as its maker writes it (DConf from dconf, DBus).
+        {u"DConf の設定を変更し、DBus で通知する。", ""},
         // Code quoted in the prose: options, paths and dot files, identifiers, manual pages, host names and
         // the words of a command line are the program's own.
         {u"-noexitを付けるとtar --aclsのように動く。", ""},
@@ -171,6 +173,10 @@ TEST(SystemSpellingDictionaries, CheckRealText) {
     EXPECT_EQ(findings("It failed. when DST changes, it moves."), "3:when>When");
     EXPECT_EQ(findings("It can start. (default: 0)"), "");
     EXPECT_EQ(findings(ferro::platform::toCp932(u"Use these.  coherent, stable, simple の3つ。")), "");
+    // A placeholder inside a host name written with blanks around its dots starts no sentence; a word after a
+    // period and a blank that no dotted name continues still does.
+    EXPECT_EQ(findings(ferro::platform::toCp932(u"サーバは mirror. country-code .example.org を使います。")), "");
+    EXPECT_EQ(findings("It failed. country code is wrong."), "3:country>Country");
     SplCloseDic(&param);
     SplCheckTerm(&param);
 }

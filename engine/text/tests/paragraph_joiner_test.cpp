@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/text/line_analysis.h"
+
 namespace zmprf {
 namespace {
 
@@ -117,6 +119,50 @@ TEST(LineJoining, JoinsAndBreaks) {
                   c.paragraphs)
             << "case " << &c - cases;
     }
+}
+
+// A heading ends its sentence however wide it is: a chapter or section heading, a section number of two levels
+// and a note's label in capitals stand alone before the hard-wrapped lines after them. A list item, a label
+// in small letters or inside a word, and a heading that ends in a comma still join.
+TEST(LineJoining, HeadingsEndTheirSentence) {
+    const std::u16string body1 = u"この章では、ネットワークとファイアウォールの設定方法について";
+    const std::u16string body2 = u"説明します。設定ファイルの場所と書式について触れます。";
+    const struct {
+        std::vector<std::u16string> lines;
+        Paragraphs paragraphs;
+    } cases[] = {
+        {{u"第 3 章 ネットワークとファイアウォールとルーティングの設定", body1, body2},
+         {u"第 3 章 ネットワークとファイアウォールとルーティングの設定", body1 + body2}},
+        {{u"第三節　ネットワークとファイアウォールとルーティングの設定", body1, body2},
+         {u"第三節　ネットワークとファイアウォールとルーティングの設定", body1 + body2}},
+        {{u"3.1. ネットワークインターフェースの設定ファイルの書式と場所", body1, body2},
+         {u"3.1. ネットワークインターフェースの設定ファイルの書式と場所", body1 + body2}},
+        {{u"  2.3.4 ネットワークインターフェースの設定ファイルの書式と場所", u"  " + body1, u"  " + body2},
+         {u"2.3.4 ネットワークインターフェースの設定ファイルの書式と場所", body1 + body2}},
+        {{u"NOTE このオプションはネットワークの設定を変える場合にだけ使います", body1, body2},
+         {u"NOTE このオプションはネットワークの設定を変える場合にだけ使います", body1 + body2}},
+        {{u"TIP: ファイアウォールの規則は起動のたびに読み込み直されます", body1, body2},
+         {u"TIP: ファイアウォールの規則は起動のたびに読み込み直されます", body1 + body2}},
+        // Not headings: a wrapped sentence that mentions a chapter, a label word inside a longer word, and a
+        // heading line that ends in a comma.
+        {{u"詳しい手順は第 3 章で説明するネットワークとファイアウォールの", body1, body2},
+         {u"詳しい手順は第 3 章で説明するネットワークとファイアウォールの" + body1 + body2}},
+        {{u"NOTES このオプションはネットワークの設定を変える場合にだけ使い", body1, body2},
+         {u"NOTES このオプションはネットワークの設定を変える場合にだけ使い" + body1 + body2}},
+        {{u"第 3 章 ネットワークとファイアウォールとルーティングの設定、", body1, body2},
+         {u"第 3 章 ネットワークとファイアウォールとルーティングの設定、" + body1 + body2}},
+        {{u"第 3 章 で説明したとおり、ネットワークとファイアウォールの設定は", body1, body2},
+         {u"第 3 章 で説明したとおり、ネットワークとファイアウォールの設定は" + body1 + body2}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(join(c.lines), c.paragraphs) << "case " << &c - cases;
+    EXPECT_TRUE(isHeadingLine(u"第１０章"));
+    EXPECT_FALSE(isHeadingLine(u"第一に、設定を確かめる"));
+    EXPECT_FALSE(isHeadingLine(u"3. 設定ファイル"));  // a list item
+    EXPECT_FALSE(isHeadingLine(u"3.1"));
+    EXPECT_FALSE(isHeadingLine(u"第 3 章 で説明したように"));
+    EXPECT_FALSE(isHeadingLine(u"2.6.32 では動かない"));
+    EXPECT_TRUE(isHeadingLine(u"第 1 章 はじめに"));
+    EXPECT_TRUE(isHeadingLine(u"NOTE この機能は使いません"));
 }
 
 // Without kept blanks: a blank that an old formatter put inside a word goes, a blank after a particle that

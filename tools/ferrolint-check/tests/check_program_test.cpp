@@ -87,6 +87,22 @@ TEST_F(CheckProgram, FiveMistakesListedWithTheirWordsAndCounted) {
   }
 }
 
+// Every finding names its rule, the English spelling check's too (the checking service's property 32768); a
+// placeholder in a host name written with blanks and a name with inner capitals are no findings.
+TEST_F(CheckProgram, SpellingFindingsNameTheirRule) {
+  const std::string path = write("spelling.txt",
+                                 "サーバは mirror. country-code .example.org を使います。\n"
+                                 "DConf の設定を変更します。\n"
+                                 "メールをrecieveする。\n");
+  auto json = check({"--json", "--options", R"([{"id":12,"value":1}])", path});
+  const auto answer = json::parse(json.output, nullptr, false);
+  ASSERT_TRUE(answer.is_object()) << json.output;
+  ASSERT_EQ(answer["findings"].size(), 1u) << json.output;
+  EXPECT_EQ(answer["findings"][0]["reason"], "スペルチェック");
+  EXPECT_EQ(answer["findings"][0]["ruleId"], 32768);
+  EXPECT_EQ(answer["findings"][0]["text"], "recieve");
+}
+
 TEST_F(CheckProgram, EncodingsAndByteOrderMarksGiveTheSameFindings) {
   const std::string utf8 = write("utf8.txt", kMistakes);
   const std::u16string text = ferro::platform::fromUtf8(kMistakes);

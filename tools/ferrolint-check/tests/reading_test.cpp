@@ -91,6 +91,7 @@ TEST(Placing, RuleIdentifiers) {
   // One display name, two rules: the one that inserts a space and the one that deletes it.
   EXPECT_EQ(ferro::check::ruleIdOf("約物（空白）", "a。", {"a。 "}), 2067);
   EXPECT_EQ(ferro::check::ruleIdOf("約物（空白）", "a。 ", {"a。"}), 2068);
+  EXPECT_EQ(ferro::check::ruleIdOf("スペルチェック", "recieve", {"receive"}), 32768);
   EXPECT_EQ(ferro::check::ruleIdOf("no such rule", "", {}), std::nullopt);
 }
 

@@ -340,6 +340,13 @@ const MarkCase kIdiomAgreementHomonymCases[] = {
     {"もし雨なら中止する。", u"呼応表現", true, ""},
     {"まるで夢だ。", u"呼応表現", true, "0+3 まるで | 呼応する表現が見つかりません | | "},
     {"まるで夢のようだ。", u"呼応表現", true, ""},
+    // Adverbs of the school grammar's list: a negation, a condition, a conjecture each, and their noun use.
+    {"彼はついぞ弱音を吐いた。", u"呼応表現", true, "2+3 ついぞ | 呼応する表現が見つかりません | | "},
+    {"彼はついぞ弱音を吐かなかった。", u"呼応表現", true, ""},
+    {"万が一地震が起きる。", u"呼応表現", true, "0+3 万が一 | 呼応する表現が見つかりません | | "},
+    {"万が一地震が起きたら、机の下に隠れる。", u"呼応表現", true, ""},
+    {"万が一の場合に備える。", u"呼応表現", true, ""},
+    {"さぞや大変だっただろう。", u"呼応表現", true, ""},
     // さもないと is the conjunction "otherwise"; 如く answers あたかも as よう does.
     {"必ず設定すること。さもないと、無視される。", u"呼応表現", true, ""},
     {"彼はさも嬉しげに笑った。", u"呼応表現", true, "2+2 さも | 呼応する表現が見つかりません | | "},

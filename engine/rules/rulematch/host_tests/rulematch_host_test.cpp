@@ -46,4 +46,26 @@ TEST_F(RuleMatchThroughTheHost, RoundaboutBusinessAndVagueExpressions) {
     EXPECT_EQ(findings("検討できる。\n", 28), json::array());
 }
 
+// Words that are precise where they stand get no finding; the same words where they are vague keep theirs
+// (37 あいまいな程度・時期表現, 38 あいまいな文末表現).
+TEST_F(RuleMatchThroughTheHost, VagueWordsWhereTheyArePrecise) {
+    const struct {
+        const char* text;
+        int option;
+        const char* expected;
+    } cases[] = {
+        {"一定の速度で回す。\n", 37, "[]"},
+        {"一定程度の効果がある。\n", 37, R"([[0, 0, 0, 3, []]])"},
+        {"料金の多少は問わない。\n", 37, "[]"},
+        {"作業が多少遅れる。\n", 37, R"([[0, 3, 0, 4, []]])"},
+        {"二〇二〇年以前の記録を消す。\n", 37, "[]"},
+        {"以前から知っている。\n", 37, R"([[0, 0, 0, 1, []]])"},
+        {"百万円相当の損害が出た。\n", 37, "[]"},
+        {"これは相当難しい。\n", 37, R"([[0, 3, 0, 4, []]])"},
+        {"重要と思われるバグを修正します。\n", 38, "[]"},
+        {"原因は設定の誤りと思われる。\n", 38, R"([[0, 8, 0, 12, []]])"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(findings(c.text, c.option), json::parse(c.expected)) << c.text;
+}
+
 }  // namespace

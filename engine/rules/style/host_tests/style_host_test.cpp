@@ -167,4 +167,36 @@ TEST_F(StyleThroughTheHost, TheWordingRules) {
     EXPECT_EQ(actual, expected) << answer.dump();
 }
 
+// A heading ends its sentence, a question mark before a blank ends one for the length rules, an English
+// sentence is not measured against the Japanese limit, and 必要不可欠ではない is one negation; the full-width
+// question mark run into the next sentence and a real double negation stay findings.
+TEST_F(StyleThroughTheHost, HeadingsQuestionMarksAndEnglishSentences) {
+    const std::string text =
+        "第 3 章 ネットワークとファイアウォールとルーティングの設定\n"
+        "この章では、ネットワークとファイアウォールの設定方法について\n"
+        "説明します。\n"
+        "\n"
+        "この設定で本当に動くのでしょうか? はい、再起動すれば新しい設定で確かに動きます。\n"
+        "Does it really work with this setting? Yes, it works with the new setting after a restart of the "
+        "service.\n"
+        "この設定で本当に動くのでしょうか？はい、再起動すれば新しい設定で確かに動きます。\n"
+        "これは必要不可欠ではない。\n"
+        "行かないことはない。\n";
+    // 45/46 長さ［文］ at 30 characters, 27 二重否定.
+    const json answer = ask({{"text", text},
+                             {"options",
+                              {{{"id", 45}, {"value", 1}}, {{"id", 46}, {"value", 30}}, {{"id", 27}, {"value", 1}}}}});
+    EXPECT_EQ(answer["statusCode"], 200) << answer.dump();
+    json actual = json::array();
+    for (const auto& f : answer["findings"]) {
+        actual.push_back(json::array({f["startLine"], f["startPos"], f["endLine"], f["endPos"], f["reason"]}));
+    }
+    const json expected = json::array({
+        json::array({1, 0, 2, 5, "長さ［文］"}),
+        json::array({6, 0, 6, 39, "長さ［文］"}),
+        json::array({8, 0, 8, 8, "二重否定"}),
+    });
+    EXPECT_EQ(actual, expected) << answer.dump();
+}
+
 }  // namespace
