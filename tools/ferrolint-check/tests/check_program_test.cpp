@@ -9,6 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdlib>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -255,6 +257,37 @@ TEST_F(CheckProgram, AStoredIgnoreCostsNoSecondPass) {
   std::ifstream runs(counter);
   std::string lines((std::istreambuf_iterator<char>(runs)), std::istreambuf_iterator<char>());
   EXPECT_EQ(lines, "run\n");
+}
+
+TEST_F(CheckProgram, TheReadmesOptionListIsPresetZeroWithRanukiOn) {
+  // README.md's example of --options, run as it is written: preset 0's findings and the ら抜き one.
+  const char* source = std::getenv("FERROLINT_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  std::ifstream in(std::string(source) + "/README.md");
+  const std::string readme((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t from = readme.find("./ferrolint check --options '");
+  ASSERT_NE(from, std::string::npos);
+  const std::size_t start = readme.find('\'', from) + 1;
+  const std::string options = readme.substr(start, readme.find('\'', start) - start);
+  const std::string path = write("ranuki.txt", "朝早く起きれる人は少ない。\n" + kMistakes);
+  auto reasons = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), "--json");
+    args.push_back(path);
+    const json answer = json::parse(check(args).output, nullptr, false);
+    std::vector<std::string> out;
+    for (const json& f : answer.value("findings", json::array())) out.push_back(f["reason"].get<std::string>());
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  std::vector<std::string> expected = reasons({"--preset", "0"});
+  ASSERT_FALSE(expected.empty());
+  expected.push_back("ら抜き表現");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(reasons({"--options", options}), expected) << options;
+  // An option list replaces the preset: with no option listed, every check is off.
+  EXPECT_EQ(reasons({"--options", "[]"}), std::vector<std::string>{});
+  EXPECT_EQ(reasons({"--options", R"([{"id": 5, "value": 1}])"}), std::vector<std::string>{"ら抜き表現"});
+  EXPECT_EQ(check({"--preset", "1", "--options", options, path}).exitCode, 2);
 }
 
 TEST_F(CheckProgram, ALineTooLongIsWarnedAboutAndTheRestChecked) {
