@@ -35,7 +35,7 @@ void usage(std::FILE* out) {
                "Checks Japanese texts and lists the findings. FILE may be \"-\" for standard input. UTF-8 (with or\n"
                "without a byte-order mark), UTF-16 (with a byte-order mark, or without one when its zero bytes show\n"
                "it), Shift_JIS (CP932) and EUC-JP are read; each input may hold up to 64 MiB. A file is read as plain\n"
-               "text: HTML or Markdown is checked with its markup (a warning says so).\n"
+               "text: HTML or Markdown is checked with its markup, and a file that looks like markup gets a warning.\n"
                "  --preset N      the checks of preset N (0 to 6; default 0): 0 カジュアル, 1 論文・レポート,\n"
                "                  2 ビジネス, 3 公用文, 4 公用文（解説・広報）, 5 小説, 6 Web記事\n"
                "  --options JSON  the checks of an option list instead of a preset: a JSON array of\n"
