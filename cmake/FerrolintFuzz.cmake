@@ -42,18 +42,40 @@ function(ferrolint_fuzz_target name)
   if(NOT ARG_MAX_LEN)
     set(ARG_MAX_LEN 4096)
   endif()
-  set(flags -std=c++20 -O1 -g -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
-      -I${CMAKE_SOURCE_DIR} -I${CMAKE_BINARY_DIR}/generated -I${CMAKE_CURRENT_SOURCE_DIR})
+  # Line tables (-g1) are what a crash's stack needs; full debug information costs a third more time to build.
+  set(common_flags -std=c++20 -O1 -g1 -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+      -I${CMAKE_SOURCE_DIR} -I${CMAKE_BINARY_DIR}/generated)
   set(objects)
+  set(object_targets)
   foreach(source IN LISTS ARG_SOURCES ARG_HARNESS)
     get_filename_component(source ${source} ABSOLUTE)
     file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${source})
     string(REPLACE "/" "_" object_name ${relative})
-    set(object ${CMAKE_CURRENT_BINARY_DIR}/${name}-objects/${object_name}.o)
-    add_custom_command(OUTPUT ${object}
-      COMMAND ${FERROLINT_CLANGXX} ${flags} -MD -MF ${object}.d -c ${source} -o ${object}
-      DEPENDS ${source} DEPFILE ${object}.d
-      COMMENT "Building fuzz object ${relative}" VERBATIM)
+    if(source STREQUAL ARG_HARNESS)
+      # The harness may include files beside it.
+      set(object ${CMAKE_CURRENT_BINARY_DIR}/${name}-objects/${object_name}.o)
+      add_custom_command(OUTPUT ${object}
+        COMMAND ${FERROLINT_CLANGXX} ${common_flags} -I${CMAKE_CURRENT_SOURCE_DIR} -MD -MF ${object}.d -c ${source}
+                -o ${object}
+        DEPENDS ${source} DEPFILE ${object}.d
+        COMMENT "Building fuzz object ${relative}" VERBATIM)
+    else()
+      # A reader under test is built once for every fuzz target that takes it (several targets share readers).
+      set(object ${CMAKE_BINARY_DIR}/fuzz-objects/${object_name}.o)
+      set(object_target ferrolint_fuzz_object_${object_name})
+      string(MAKE_C_IDENTIFIER ${object_target} object_target)
+      if(NOT TARGET ${object_target})
+        add_custom_command(OUTPUT ${object}
+          COMMAND ${FERROLINT_CLANGXX} ${common_flags} -MD -MF ${object}.d -c ${source} -o ${object}
+          DEPENDS ${source} DEPFILE ${object}.d
+          COMMENT "Building fuzz object ${relative}" VERBATIM)
+        add_custom_target(${object_target} DEPENDS ${object})
+      endif()
+      if(ARG_DEPENDS)
+        add_dependencies(${object_target} ${ARG_DEPENDS})  # generated headers the sources include
+      endif()
+      list(APPEND object_targets ${object_target})
+    endif()
     list(APPEND objects ${object})
   endforeach()
   set_source_files_properties(${objects} PROPERTIES EXTERNAL_OBJECT TRUE GENERATED TRUE)
@@ -65,6 +87,9 @@ function(ferrolint_fuzz_target name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} ferro_platform)
   if(ARG_DEPENDS)
     add_dependencies(${name} ${ARG_DEPENDS})  # generated headers the sources include
+  endif()
+  if(object_targets)
+    add_dependencies(${name} ${object_targets})
   endif()
 
   set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}-run)

@@ -4,15 +4,13 @@
 
 #include <algorithm>
 #include <set>
-#include <tuple>
-
-#include <stdlib.h>
 
 #include <filesystem>
 
 #include "host/ignore_records.h"
 #include "platform/codec.h"
 #include "platform/fs.h"
+#include "tools/ferrolint-check/scratch.h"
 #include "tools/ferrolint-client/client.h"
 #include "tools/ferrolint-client/text_pieces.h"
 
@@ -86,23 +84,17 @@ bool checkPiece(const CheckSettings& settings, const client::TextPiece& piece, s
   std::string body;
   if (!client::proofreadRequest(piece.text, settings.preset, settings.optionsJson, body, error)) return false;
   std::vector<std::string> environment = settings.environment;
-  std::filesystem::path folder;
+  ScratchFolder folder;
   if (settings.gatherIgnoreRecords) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ferrolint-check-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-      error = "cannot make a temporary folder";
-      return false;
-    }
-    folder = pattern;
-    environment = environmentWith(settings.environment, {"TMPDIR=" + folder.string()});
+    if (!folder.create(error)) return false;
+    environment = environmentWith(settings.environment, {"TMPDIR=" + folder.path().string()});
   }
   const client::HostAnswer answer =
       client::askHost(settings.host, client::frameRequest(body), environment.empty() ? nullptr : &environment);
-  if (!folder.empty()) {
+  if (settings.gatherIgnoreRecords) {
     std::string records;
-    if (host::readIgnoreRecordFile(folder / "ZMFIDCD.tmp", records)) result.ignoreRecords += records;
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
+    if (host::readIgnoreRecordFile(folder.path() / "ZMFIDCD.tmp", records)) result.ignoreRecords += records;
+    folder.remove();
   }
   if (!answer.answered) {
     error = answer.error;
@@ -182,20 +174,12 @@ bool publishIgnoreRecords(const std::string& records, std::string& error) {
   return static_cast<bool>(written);
 }
 
-std::size_t countSuppressed(const std::vector<Finding>& checked, const std::vector<Finding>& withoutIgnores) {
-  auto key = [](const Finding& f) { return std::make_tuple(f.line, f.startPos, f.endLine, f.endPos, f.reason); };
-  std::multiset<decltype(key(checked.front()))> seen;
-  for (const Finding& f : checked) seen.insert(key(f));
-  std::size_t suppressed = 0;
-  for (const Finding& f : withoutIgnores) {
-    auto it = seen.find(key(f));
-    if (it == seen.end()) {
-      ++suppressed;
-    } else {
-      seen.erase(it);
-    }
-  }
-  return suppressed;
+std::size_t leaveOutIgnored(std::vector<Finding>& findings, const std::set<std::uint32_t>& ignoredIds) {
+  const auto ignored = [&](const Finding& f) { return f.ignoreKey != 0 && ignoredIds.count(f.ignoreKey) != 0; };
+  const auto kept = std::remove_if(findings.begin(), findings.end(), ignored);
+  const auto left = static_cast<std::size_t>(findings.end() - kept);
+  findings.erase(kept, findings.end());
+  return left;
 }
 
 }  // namespace ferro::check

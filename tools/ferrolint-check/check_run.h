@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -60,7 +61,9 @@ std::vector<std::string> environmentWith(const std::vector<std::string>& base, c
 // that every finding of a check made of several requests (a long text, several files) can be ignored by its id.
 bool publishIgnoreRecords(const std::string& records, std::string& error);
 
-// The findings of `withoutIgnores` (the same text checked with no stored ignores) that `checked` lacks.
-std::size_t countSuppressed(const std::vector<Finding>& checked, const std::vector<Finding>& withoutIgnores);
+// Takes out of `findings` those whose ignore key is one of `ignoredIds` (the ids of the stored ignores, as
+// UserIgnores::list gives them) and counts them: a text checked once without the stored ignores gives the
+// findings shown and the number the ignores kept out.
+std::size_t leaveOutIgnored(std::vector<Finding>& findings, const std::set<std::uint32_t>& ignoredIds);
 
 }  // namespace ferro::check

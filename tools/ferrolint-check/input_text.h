@@ -3,10 +3,16 @@
 // byte-order mark so that the host's positions are positions in the text the user sees.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace ferro::check {
+
+// The largest input read (64 MiB, far above any real document); a larger one is refused, not read on. The
+// environment variable FERROLINT_CHECK_INPUT_LIMIT (bytes) sets a smaller limit, for tests.
+inline constexpr std::size_t kMaxInputBytes = std::size_t{64} << 20;
+std::size_t inputLimit();
 
 struct InputText {
   std::string utf8;      // the text, without a byte-order mark
@@ -18,7 +24,13 @@ struct InputText {
 bool decodeText(std::string_view bytes, InputText& out, std::string& error);
 
 // Reads a file ("-": standard input) and decodes it. The error names what is wrong: a missing file, a folder,
-// a file that cannot be read, or bytes in no known encoding.
-bool readText(const std::string& path, InputText& out, std::string& error);
+// a file or standard input that cannot be read (a read error is never taken for the end of the text), an input
+// larger than `limit` bytes, or bytes in no known encoding.
+bool readText(const std::string& path, InputText& out, std::string& error, std::size_t limit = inputLimit());
+
+// "HTML" or "Markdown" when a file looks like markup (by its name's extension, or by closing tags, or by code
+// fences, headings and links at line starts), else empty: such a file is still checked as plain text, with a
+// warning.
+std::string markupKind(const std::string& path, std::string_view utf8);
 
 }  // namespace ferro::check

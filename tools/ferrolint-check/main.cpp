@@ -4,11 +4,16 @@
 //   ferrolint-check --preset 3 --json a.txt -   JSON; "-" is standard input
 //
 // Exit status: 0 no findings; 1 findings; 2 a usage error or a text that could not be read or checked.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +22,7 @@
 #include "tools/ferrolint-client/client.h"
 #include "tools/ferrolint-check/input_text.h"
 #include "tools/ferrolint-check/report.h"
+#include "tools/ferrolint-check/scratch.h"
 #include "tools/ferrolint-check/user_ignores.h"
 
 namespace {
@@ -26,14 +32,20 @@ namespace fs = std::filesystem;
 void usage(std::FILE* out) {
   std::fprintf(out,
                "usage: ferrolint-check [--preset N | --options JSON] [--json] [--host PATH] FILE...\n"
-               "Checks Japanese texts and lists the findings. FILE may be \"-\" for standard input; UTF-8 (with or\n"
-               "without a byte-order mark), UTF-16 with a byte-order mark, Shift_JIS and EUC-JP are read.\n"
-               "  --preset N      the checks of preset N (0 to 6; default 0)\n"
-               "  --options JSON  the checks of an option list: a JSON array of {\"id\": n, \"value\": v}\n"
+               "Checks Japanese texts and lists the findings. FILE may be \"-\" for standard input. UTF-8 (with or\n"
+               "without a byte-order mark), UTF-16 (with a byte-order mark, or without one when its zero bytes show\n"
+               "it), Shift_JIS (CP932) and EUC-JP are read; each input may hold up to 64 MiB. A file is read as plain\n"
+               "text: HTML or Markdown is checked with its markup, and a file that looks like markup gets a warning.\n"
+               "  --preset N      the checks of preset N (0 to 6; default 0): 0 カジュアル, 1 論文・レポート,\n"
+               "                  2 ビジネス, 3 公用文, 4 公用文（解説・広報）, 5 小説, 6 Web記事\n"
+               "  --options JSON  the checks of an option list instead of a preset: a JSON array of\n"
+               "                  {\"id\": n, \"value\": v}; an option not listed is off, and --preset with it is\n"
+               "                  refused. The ids, choices and each preset's values are shown by\n"
+               "                  ferrolint-client --function getPresetByID --preset N --pretty\n"
                "  --json          print the findings as JSON (with the file, the flagged text and the rule id)\n"
                "  --host PATH     the host program (default: $FERROLINT_HOST, else vantrel beside this one)\n"
                "  --help          show this help\n"
-               "Exit status: 0 no findings, 1 findings, 2 an error.\n");
+               "Exit status: 0 no findings, 1 findings, 2 an error (an input that could not be read or checked).\n");
 }
 
 int usageError(const std::string& message) {
@@ -41,43 +53,60 @@ int usageError(const std::string& message) {
   return 2;
 }
 
-// How many findings the stored ignores kept out: the texts are checked again with a copy of the user's data
-// in which no finding is ignored. Nothing when no ignore is stored or the count cannot be made.
-std::optional<std::size_t> countSuppressed(const ferro::check::CheckSettings& settings,
-                                           const std::vector<ferro::check::FileReport>& files) {
+// With ignores stored, the texts are checked once on a copy of the user's data without them, and the findings
+// they silence are taken out afterwards and counted. The ids of the stored ignores, or nothing when none is
+// stored or the copy cannot be made (the check then runs on the user's own data, the count unknown).
+struct IgnoreSetting {
+  std::optional<std::set<std::uint32_t>> ids;  // set: the check runs on the copy and leaves these out
+  bool countKnown = false;                     // false: how many the ignores kept out is not known
+  ferro::check::ScratchFolder copy;
+};
+
+void prepareIgnores(ferro::check::CheckSettings& settings, IgnoreSetting& out) {
   ferro::check::UserIgnores ignores;
   std::vector<ferro::check::StoredIgnore> stored;
   std::string error;
-  if (!ignores.list(stored, error)) return std::nullopt;
-  if (stored.empty()) return 0;
-  std::string pattern = (fs::temp_directory_path() / "ferrolint-check-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) return std::nullopt;
-  const fs::path scratch = pattern;
-  std::optional<std::size_t> suppressed;
-  if (ignores.copyWithoutIgnores(scratch / "data", error)) {
-    fs::create_directories(scratch / "tmp");
-    ferro::check::CheckSettings unfiltered = settings;
-    unfiltered.gatherIgnoreRecords = false;
-    unfiltered.environment = ferro::check::environmentWith(
-        {}, {"XDG_DATA_HOME=" + (scratch / "data").string(), "TMPDIR=" + (scratch / "tmp").string()});
-    suppressed = 0;
-    for (const ferro::check::FileReport& file : files) {
-      ferro::check::TextResult all;
-      if (!ferro::check::checkText(unfiltered, file.result.text, all, error)) {
-        suppressed.reset();
-        break;
-      }
-      *suppressed += ferro::check::countSuppressed(file.result.findings, all.findings);
-    }
+  if (!ignores.list(stored, error)) return;
+  if (stored.empty()) {
+    out.countKnown = true;
+    return;
   }
-  std::error_code ignored;
-  fs::remove_all(scratch, ignored);
-  return suppressed;
+  if (!out.copy.create(error)) return;
+  if (!ignores.copyWithoutIgnores(out.copy.path() / "data", error)) {
+    out.copy.remove();
+    return;
+  }
+  out.ids.emplace();
+  for (const ferro::check::StoredIgnore& ignore : stored) out.ids->insert(ignore.id);
+  out.countKnown = true;
+  settings.environment = ferro::check::environmentWith(settings.environment,
+                                                       {"XDG_DATA_HOME=" + (out.copy.path() / "data").string()});
 }
+
+std::string inputName(const std::string& path) { return path == "-" ? "standard input" : path; }
+
+int run(int argc, char** argv);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "ferrolint: out of memory: the check stopped\n");
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "ferrolint: the check stopped: %s\n", e.what());
+  }
+  return 2;
+}
+
+namespace {
+
+int run(int argc, char** argv) {
+  // A closed standard input is an input that cannot be read, not an empty one; /dev/null takes its place so
+  // that no file this program opens becomes standard input.
+  const bool inputClosed = ::fcntl(STDIN_FILENO, F_GETFD) == -1 && errno == EBADF;
+  if (inputClosed) ::open("/dev/null", O_RDONLY);
   ferro::check::CheckSettings settings;
   settings.host = ferro::client::defaultHostPath();
   settings.gatherIgnoreRecords = true;
@@ -117,43 +146,53 @@ int main(int argc, char** argv) {
   if (settings.preset && !settings.optionsJson.empty()) return usageError("give --preset or --options, not both");
   if (!settings.preset && settings.optionsJson.empty()) settings.preset = 0;
 
+  ferro::check::removeScratchFoldersOnSignals();
+  IgnoreSetting ignores;
+  prepareIgnores(settings, ignores);
   int status = 0;
+  std::size_t suppressed = 0;
   std::vector<ferro::check::FileReport> files;
   for (const std::string& path : paths) {
     ferro::check::InputText input;
-    std::string error;
-    if (!ferro::check::readText(path, input, error)) {
-      std::fprintf(stderr, "ferrolint: %s: %s\n", path.c_str(), error.c_str());
+    std::string error = "cannot be read: standard input is closed";
+    if ((path == "-" && inputClosed) || !ferro::check::readText(path, input, error)) {
+      std::fprintf(stderr, "ferrolint: %s: %s\n", inputName(path).c_str(), error.c_str());
       status = 2;
       continue;
     }
     ferro::check::FileReport file;
     file.label = path;
     file.encoding = input.encoding;
+    file.markup = ferro::check::markupKind(path, input.utf8);
     if (!ferro::check::checkText(settings, input.utf8, file.result, error)) {
-      std::fprintf(stderr, "ferrolint: %s: %s\n", path.c_str(), error.c_str());
+      std::fprintf(stderr, "ferrolint: %s: %s\n", inputName(path).c_str(), error.c_str());
       status = 2;
       continue;
     }
+    if (ignores.ids) suppressed += ferro::check::leaveOutIgnored(file.result.findings, *ignores.ids);
     files.push_back(std::move(file));
   }
+  ignores.copy.remove();
   // Every finding of this check can be ignored by its id (./ferrolint ignores add ID).
   std::string records, error;
   for (const auto& file : files) records += file.result.ignoreRecords;
   if (!files.empty() && !ferro::check::publishIgnoreRecords(records, error)) {
     std::fprintf(stderr, "ferrolint: the findings cannot be ignored by id: %s\n", error.c_str());
   }
-  const std::optional<std::size_t> suppressed = countSuppressed(settings, files);
+  const std::optional<std::size_t> kept =
+      ignores.countKnown ? std::optional<std::size_t>(suppressed) : std::nullopt;
   std::size_t findings = 0;
   for (const auto& file : files) findings += file.result.findings.size();
   if (json) {
-    std::cout << ferro::check::formatJson(files, suppressed);
+    std::cout << ferro::check::formatJson(files, kept);
   } else if (!files.empty()) {
     std::string warnings;
-    std::cout << ferro::check::formatListing(files, suppressed, warnings);
+    std::cout << ferro::check::formatListing(files, kept, warnings);
     std::cout.flush();
     std::fputs(warnings.c_str(), stderr);
   }
   if (status == 0 && findings > 0) status = 1;
   return status;
 }
+
+}  // namespace

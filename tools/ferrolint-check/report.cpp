@@ -206,6 +206,10 @@ Placed placeIn(const std::vector<std::string>& lines, const Finding& finding) {
 
 std::vector<std::string> warningsOf(const FileReport& file) {
   std::vector<std::string> warnings;
+  if (!file.markup.empty()) {
+    warnings.push_back(file.label + ": warning: this looks like " + file.markup +
+                       "; it is checked as plain text, so its markup, addresses and code may give findings");
+  }
   for (const LongLine& longLine : file.result.longLines) {
     warnings.push_back(file.label + ":" + std::to_string(longLine.line + 1) + ": warning: the line is " +
                        std::to_string(longLine.units) + " UTF-16 units long, over the " +

@@ -14,6 +14,7 @@ namespace ferro::check {
 struct FileReport {
   std::string label;     // the file as the user named it ("-": standard input)
   std::string encoding;  // as it was read
+  std::string markup;    // "HTML" or "Markdown" when the file looks like markup (checked as plain text all the same)
   TextResult result;
 };
 

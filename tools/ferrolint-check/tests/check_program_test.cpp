@@ -1,10 +1,16 @@
 // The check and ignores programs through the real host, checking service and engine, with a private home, data
 // folders and settings store.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdlib>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -136,6 +142,168 @@ TEST_F(CheckProgram, ExitStatusesStandardInputAndErrors) {
   auto help = check({"--help"});
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_EQ(help.output.rfind("usage: ", 0), 0u) << help.output;
+}
+
+// Runs a shell command line in the private home (the check program is $CHECK there); standard error joins
+// standard output.
+ferro::testing::PipeRunResult shellIn(const ferro::testing::PrivateHome& home, const std::string& command,
+                                      std::vector<std::string> extra = {}) {
+  ferro::testing::PipeRunOptions options;
+  options.args = {"-c", command};
+  options.environment = home.environment();
+  options.environment.push_back(std::string("CHECK=") + FERROLINT_CHECK);
+  options.environment.insert(options.environment.end(), extra.begin(), extra.end());
+  options.timeoutMs = 60000;
+  return ferro::testing::runWithPipes("/bin/sh", "", options);
+}
+
+TEST_F(CheckProgram, AnInputThatCannotBeReadWhollyIsAnErrorNamingIt) {
+  // Endless, over the limit, unreadable: each ends the check with status 2 and one line naming the input,
+  // never with "0 findings". The limit is made small for the endless pipe; /dev/zero meets the real one.
+  struct Case {
+    std::string command;
+    std::string named;
+    std::string why;
+  };
+  const std::string folder = (root_ / "texts").string();
+  const Case cases[] = {
+      {"$CHECK /dev/zero", "/dev/zero", "larger than the limit of 64 MiB"},
+      {"FERROLINT_CHECK_INPUT_LIMIT=100000 $CHECK - < /dev/zero", "standard input", "limit of 100000 bytes"},
+      {"yes 今日は良い天気です。 | FERROLINT_CHECK_INPUT_LIMIT=100000 $CHECK -", "standard input", "limit"},
+      {"$CHECK /proc/self/mem", "/proc/self/mem", "cannot be read"},
+      {"$CHECK - < " + folder, "standard input", "cannot be read: Is a directory"},
+      {"$CHECK - <&-", "standard input", "cannot be read: standard input is closed"},
+  };
+  for (const Case& c : cases) {
+    auto result = shellIn(home_, c.command + " 2>&1; echo \"status $?\"");
+    EXPECT_FALSE(result.timedOut) << c.command;
+    const std::string expected = "ferrolint: " + c.named + ": ";
+    EXPECT_EQ(result.output.rfind(expected, 0), 0u) << c.command << "\n" << result.output;
+    EXPECT_NE(result.output.find(c.why), std::string::npos) << c.command << "\n" << result.output;
+    EXPECT_NE(result.output.find("\nstatus 2\n"), std::string::npos) << c.command << "\n" << result.output;
+    EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 2) << c.command << "\n" << result.output;
+  }
+  // An input exactly at the limit is read.
+  EXPECT_EQ(shellIn(home_, "printf 'あ' | $CHECK -", {"FERROLINT_CHECK_INPUT_LIMIT=3"}).exitCode, 0);
+}
+
+TEST_F(CheckProgram, MarkupIsCheckedAsPlainTextWithAWarning) {
+  const std::string page = write("page.html", "<p>" + kMistakes.substr(0, kMistakes.find('\n')) + "</p>\n");
+  auto result = shellIn(home_, "$CHECK " + page + " 2>&1 >/dev/null");
+  EXPECT_EQ(result.exitCode, 1) << result.output;
+  EXPECT_EQ(result.output, page + ": warning: this looks like HTML; it is checked as plain text, so its markup, "
+                                  "addresses and code may give findings\n");
+  EXPECT_EQ(shellIn(home_, "$CHECK " + write("plain.txt", kMistakes) + " 2>&1 >/dev/null").output, "");
+}
+
+TEST_F(CheckProgram, AnEndingSignalLeavesNoScratchFolder) {
+  // With an ignore stored the check runs on a copy of the user's data; every request has a temporary folder too.
+  const std::string line = kMistakes.substr(0, kMistakes.find('\n') + 1);
+  const json first = json::parse(check({"--json", write("one.txt", line)}).output, nullptr, false);
+  ASSERT_TRUE(first.is_object());
+  ASSERT_EQ(run(FERROLINT_IGNORES, {"add", std::to_string(first["findings"][0]["ignoreKey"].get<std::uint32_t>())})
+                .exitCode, 0);
+  std::string text;
+  for (int i = 0; i < 400; ++i) text += kMistakes + "\n";
+  const std::string path = write("long.txt", text);
+  const fs::path tmp = root_ / "tmp";
+  auto scratchFolders = [&] {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(tmp)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("ferrolint-check-", 0) == 0) found.push_back(name);
+    }
+    return found;
+  };
+  std::vector<std::string> environment = home_.environment();
+  std::vector<char*> envp;
+  for (std::string& entry : environment) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    std::string program = FERROLINT_CHECK, file = path;
+    char* argv[] = {program.data(), file.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    // The child starts with the signals at their defaults and unblocked, as from a terminal.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t all, none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    for (int tries = 0; tries < 600 && scratchFolders().empty(); ++tries) ::usleep(50000);
+    EXPECT_FALSE(scratchFolders().empty()) << "no scratch folder seen";
+    ::kill(pid, signal);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    // The signal ended the check (which would have ended with 1 by itself) as it ends any program.
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal << ": status " << status;
+    const std::vector<std::string> left = scratchFolders();
+    EXPECT_TRUE(left.empty()) << signal << ": " << left.front();
+  }
+}
+
+TEST_F(CheckProgram, AStoredIgnoreCostsNoSecondPass) {
+  // The host is started once per request: with an ignore stored, a one-request text still starts it once,
+  // and the count of what the ignore kept out is right.
+  const std::string path = write("one.txt", kMistakes);
+  const json first = json::parse(check({"--json", path}).output, nullptr, false);
+  ASSERT_TRUE(first.is_object());
+  const std::size_t all = first["findings"].size();
+  ASSERT_EQ(run(FERROLINT_IGNORES, {"add", std::to_string(first["findings"][0]["ignoreKey"].get<std::uint32_t>())})
+                .exitCode, 0);
+  const fs::path counter = root_ / "host-runs";
+  const fs::path host = root_ / "counting-host";
+  std::ofstream(host) << "#!/bin/sh\necho run >> '" << counter.string() << "'\nexec '" << FERROLINT_VANTREL
+                      << "' \"$@\"\n";
+  fs::permissions(host, fs::perms::owner_all);
+  auto result = check({"--json", "--host", host.string(), path});
+  const json answer = json::parse(result.output, nullptr, false);
+  ASSERT_TRUE(answer.is_object()) << result.output;
+  EXPECT_EQ(answer["findings"].size(), all - 1);
+  EXPECT_EQ(answer["suppressed"], 1);
+  std::ifstream runs(counter);
+  std::string lines((std::istreambuf_iterator<char>(runs)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(lines, "run\n");
+}
+
+TEST_F(CheckProgram, TheReadmesOptionListIsPresetZeroWithRanukiOn) {
+  // README.md's example of --options, run as it is written: preset 0's findings and the ら抜き one.
+  const char* source = std::getenv("FERROLINT_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  std::ifstream in(std::string(source) + "/README.md");
+  const std::string readme((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t from = readme.find("./ferrolint check --options '");
+  ASSERT_NE(from, std::string::npos);
+  const std::size_t start = readme.find('\'', from) + 1;
+  const std::string options = readme.substr(start, readme.find('\'', start) - start);
+  const std::string path = write("ranuki.txt", "朝早く起きれる人は少ない。\n" + kMistakes);
+  auto reasons = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), "--json");
+    args.push_back(path);
+    const json answer = json::parse(check(args).output, nullptr, false);
+    std::vector<std::string> out;
+    for (const json& f : answer.value("findings", json::array())) out.push_back(f["reason"].get<std::string>());
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  std::vector<std::string> expected = reasons({"--preset", "0"});
+  ASSERT_FALSE(expected.empty());
+  expected.push_back("ら抜き表現");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(reasons({"--options", options}), expected) << options;
+  // An option list replaces the preset: with no option listed, every check is off.
+  EXPECT_EQ(reasons({"--options", "[]"}), std::vector<std::string>{});
+  EXPECT_EQ(reasons({"--options", R"([{"id": 5, "value": 1}])"}), std::vector<std::string>{"ら抜き表現"});
+  EXPECT_EQ(check({"--preset", "1", "--options", options, path}).exitCode, 2);
 }
 
 TEST_F(CheckProgram, ALineTooLongIsWarnedAboutAndTheRestChecked) {

@@ -1,8 +1,13 @@
 // Reading texts in their encodings, and placing findings in characters.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
 #include "platform/codec.h"
 #include "tools/ferrolint-check/input_text.h"
+#include "tools/ferrolint-check/preset_table.h"
 #include "tools/ferrolint-check/report.h"
 
 namespace {
@@ -131,6 +136,52 @@ TEST(Listing, FlaggedWordsAreMarkedAndCountedPerRule) {
   EXPECT_EQ(warnings,
             "a.txt:1: warning: the line is 12000 UTF-16 units long, over the 10000 the analyser takes; it was not "
             "checked\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Reading, MarkupIsRecognisedByNameOrContent) {
+  struct Case {
+    const char* path;
+    const char* text;
+    const char* kind;
+  };
+  const Case cases[] = {
+      {"page.html", "本文です。\n", "HTML"},
+      {"NOTES.MD", "本文です。\n", "Markdown"},
+      {"a.txt", "<p>本文です。</p>\n<p>次の段落。</p>\n", "HTML"},
+      {"-", "# 見出し\n\n本文は[こちら](https://example.org)。\n\n## 次\n", "Markdown"},
+      {"a.txt", "手順:\n```\nmake\n```\n", "Markdown"},
+      // Plain texts: a lone closing tag, a number sign that starts no heading, brackets of prose.
+      {"a.txt", "文中の</p>という文字列。\n#1 の件です。\n[注]（後述）\n", ""},
+      {"a.txt", "# 一つだけの見出し\n本文です。\n", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ferro::check::markupKind(c.path, c.text), c.kind) << c.path << ": " << c.text;
+  }
+}
+
+TEST(Reading, ThePresetPageIsTheHostsTable) {
+  // docs/PRESETS.md carries the table between its markers as build/bin/ferrolint-presets prints it.
+  const char* root = std::getenv("FERROLINT_SOURCE_DIR");
+  ASSERT_NE(root, nullptr);
+  std::ifstream in(std::string(root) + "/docs/PRESETS.md");
+  ASSERT_TRUE(in);
+  const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string begin = "<!-- table: build/bin/ferrolint-presets -->\n", end = "<!-- end of table -->";
+  const std::size_t from = page.find(begin), to = page.find(end);
+  ASSERT_NE(from, std::string::npos);
+  ASSERT_NE(to, std::string::npos);
+  EXPECT_EQ(page.substr(from + begin.size(), to - from - begin.size()), ferro::check::presetTableMarkdown())
+      << "regenerate the table with build/bin/ferrolint-presets";
+  // What the page's own text says of preset 0 and preset 1.
+  const std::string table = ferro::check::presetTableMarkdown();
+  for (const char* option : {"| 3 | 誤りチェック | 慣用表現 | — | on |", "| 5 | 誤りチェック | ら抜き表現 | — | on |",
+                             "| 33 | 表現洗練 | くだけた表現 | — | on |", "| 24 | 表現洗練 | 文体の統一 | — | だ・である |"}) {
+    EXPECT_NE(table.find(option), std::string::npos) << option;
+  }
 }
 
 }  // namespace
