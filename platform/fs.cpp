@@ -377,9 +377,19 @@ FileResult keepFileAside(const std::filesystem::path& given, const std::string& 
   for (int number = 1; number <= 100; ++number) {
     const std::filesystem::path target =
         file.parent_path() / (number == 1 ? base : base + "-" + std::to_string(number));
-    if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
+    int renamed = ::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+    if (renamed != 0 && errno == EINVAL) {
+      // A file system without that flag: a second name (refused when taken), then the first one removed.
+      renamed = ::link(file.c_str(), target.c_str());
+      if (renamed == 0 && ::unlink(file.c_str()) != 0) {
+        const int code = errno;
+        ::unlink(target.c_str());
+        return failure("cannot rename", file, code);
+      }
+    }
+    if (renamed == 0) {
       keptAs = target;
-      return FileResult{true, 0, {}};
+      return success();
     }
     if (errno != EEXIST) return failure("cannot rename", file, errno);
   }

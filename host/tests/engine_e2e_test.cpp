@@ -215,6 +215,7 @@ TEST_F(HostWithEngine, ADamagedUserDictionaryIsKeptAsideAndTheCheckAnswersWithAW
   }
   ASSERT_GT(whole.size(), 8192u);
 
+  const std::size_t tail = whole.size() - 4 - 4096;  // the last 4 KiB before the checksum (much else is zeros)
   auto flip = [&](std::size_t at, int bit) {
     std::string bytes = whole;
     bytes[at] = static_cast<char>(bytes[at] ^ (1 << bit));
@@ -227,7 +228,7 @@ TEST_F(HostWithEngine, ADamagedUserDictionaryIsKeptAsideAndTheCheckAnswersWithAW
   const std::vector<Damage> damages = {
       {"one byte cut", whole.substr(0, whole.size() - 1)},
       {"one byte added", whole + std::string(1, '\0')},
-      {"4 KiB zeroed", whole.substr(0, 4096) + std::string(4096, '\0') + whole.substr(8192)},
+      {"4 KiB zeroed", whole.substr(0, tail) + std::string(4096, '\0') + whole.substr(tail + 4096)},
       {"bit flipped in the magic", flip(3, 0)},
       {"bit flipped in the header's counts", flip(9, 1)},
       {"bit flipped in the middle", flip(whole.size() / 2, 7)},
@@ -236,6 +237,7 @@ TEST_F(HostWithEngine, ADamagedUserDictionaryIsKeptAsideAndTheCheckAnswersWithAW
   };
   for (const Damage& damage : damages) {
     SCOPED_TRACE(damage.name);
+    ASSERT_NE(damage.bytes, whole);
     for (const auto& entry : fs::directory_iterator(dictionary.parent_path())) {
       if (entry.path().filename().string().find(".damaged-") != std::string::npos) fs::remove(entry.path());
     }
@@ -271,12 +273,13 @@ TEST_F(HostWithEngine, ADamagedUserDictionaryIsKeptAsideAndTheCheckAnswersWithAW
 }
 
 TEST_F(HostWithEngine, ALineLongerThanTheAnalyserTakesIsCheckedInPiecesOnItsOwnLine) {
-  // 「私は行なうと思った。」 has two findings. 1,001 of them make one line of 10,010 units, over the 10,000 the
-  // analyser takes: all 2,002 findings come back, on line 1, at the positions of the line as sent.
+  // 「私は行なうと思った。」 has two findings with preset 4 (送り仮名, 文体の統一). 1,001 of them make one line of
+  // 10,010 units, over the 10,000 the analyser takes: all 2,002 findings come back, on line 1, at the positions
+  // of the line as sent (the host answered 200 with none).
   const std::string sentence = "私は行なうと思った。";
   std::string line;
   for (int i = 0; i < 1001; ++i) line += sentence;
-  json request = {{"text", "前置きです。\n" + line + "\n終わり。\n"}, {"presetID", 0}};
+  json request = {{"text", "前置きです。\n" + line + "\n終わり。\n"}, {"presetID", 4}};
   json answer = ask(request);
   ASSERT_EQ(answer["statusCode"], 200) << answer.dump().substr(0, 500);
   ASSERT_EQ(answer["findings"].size(), 2002u);
@@ -290,7 +293,7 @@ TEST_F(HostWithEngine, ALineLongerThanTheAnalyserTakesIsCheckedInPiecesOnItsOwnL
   EXPECT_EQ(perSentence.rbegin()->first, 1000);
   // The same findings as the sentences give one line each, moved to their place in the long line.
   json first = answer["findings"][0], last = answer["findings"][2001];
-  json alone = ask({{"text", sentence + "\n"}, {"presetID", 0}});
+  json alone = ask({{"text", sentence + "\n"}, {"presetID", 4}});
   ASSERT_EQ(alone["findings"].size(), 2u);
   EXPECT_EQ(first["startPos"], alone["findings"][0]["startPos"]);
   EXPECT_EQ(first["candidates"], alone["findings"][0]["candidates"]);
@@ -299,7 +302,7 @@ TEST_F(HostWithEngine, ALineLongerThanTheAnalyserTakesIsCheckedInPiecesOnItsOwnL
   EXPECT_EQ(last["candidates"], alone["findings"][1]["candidates"]);
 
   // A line over the limit without a sentence end to cut at is answered as a text too long, never as fine.
-  answer = ask({{"text", "前置きです。\n" + std::string(10001, 'a') + "\n"}, {"presetID", 0}});
+  answer = ask({{"text", "前置きです。\n" + std::string(10001, 'a') + "\n"}, {"presetID", 4}});
   EXPECT_EQ(answer["statusCode"], 313) << answer.dump();
   EXPECT_EQ(answer["statusType"], "ERROR");
   EXPECT_EQ(answer.value("findings", json::array()).size(), 0u);

@@ -32,7 +32,9 @@ TEST(LongParagraphs, LinesOverTheLimitAreCutAfterTheLastSentenceEndThatFits) {
     std::u16string shown = result.text;
     for (std::size_t at : result.inserted) shown[at] = u'|';
     EXPECT_EQ(result.uncuttable, c.uncuttable) << c.name;
-    if (!c.uncuttable) EXPECT_EQ(shown, c.pieced) << c.name;
+    if (!c.uncuttable) {
+      EXPECT_EQ(shown, c.pieced) << c.name;
+    }
   }
 }
 
