@@ -3,7 +3,13 @@
 #include "host/ignore_records.h"
 #include "host/service_binding.h"
 
+#include <utility>
+
 namespace ferro::host {
+namespace {
+// The longest reason taken from the service; a longer one is left out.
+constexpr int kMaxMessageUnits = 4096;
+}  // namespace
 
 bool CAppendIgnoreKeyCmd::Prepare() {
   if (!readIgnoreRecordFile(ignoreRecordPath(), m_file)) {
@@ -22,7 +28,14 @@ bool CAppendIgnoreKeyCmd::Execute() {
     return false;
   }
   if (Lib_AppendIgnoreKey(keyText, data) == 0) {
-    SetError(304, u"");
+    // Why the service refused it (a full disk, a busy dictionary) goes with the answer as its reason.
+    std::u16string why;
+    if (const int length = Lib_GetLastMessage(nullptr); length > 0 && length <= kMaxMessageUnits) {
+      std::u16string buffer(static_cast<std::size_t>(length) + 1, u'\0');
+      Lib_GetLastMessage(buffer.data());
+      why.assign(buffer.c_str());
+    }
+    SetError(304, std::move(why));
     return false;
   }
   return true;

@@ -1,6 +1,7 @@
 #include "host/ignore_records.h"
 
 #include "platform/codec.h"
+#include "platform/fs.h"
 #include "platform/system.h"
 
 #include <fcntl.h>
@@ -122,11 +123,13 @@ bool IgnoreRecordWriter::create(const std::filesystem::path& path) {
   // The records go to a new file of their own, renamed over the name when the run closes it: a reader (another
   // host's appendIgnoreData) sees the previous run's file or this one whole, and of runs that overlap the last
   // to end wins with all its records.
-  std::filesystem::path temp = platform::createUniqueTempFile(path.filename().string() + ".", {}, path.parent_path());
-  if (temp.empty()) return false;
-  m_fd = ::open(temp.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (m_fd < 0) {
-    ::unlink(temp.c_str());
+  // A temporary is locked by its run from its making until it is renamed into place, so temporaries of runs
+  // that were killed (their lock went with them) are swept here while those of runs at work are left alone.
+  const std::string prefix = path.filename().string() + ".";
+  platform::removeAbandonedTemporaryFiles(path.parent_path(), prefix);
+  std::string temp;
+  if (platform::makeLockedTemporaryFile(path.parent_path(), prefix, temp, m_fd) != 0) {
+    m_fd = -1;
     return false;
   }
   m_temp = temp;
@@ -142,9 +145,10 @@ bool IgnoreRecordWriter::write(std::uint32_t id, std::u16string_view keyText, st
 
 void IgnoreRecordWriter::close() {
   if (m_fd < 0) return;
-  bool written = ::close(m_fd) == 0 && m_good;
+  // Renamed while the descriptor (and so the lock) is held: a sweeper never takes a finished file.
+  if (!m_good || ::rename(m_temp.c_str(), m_path.c_str()) != 0) ::unlink(m_temp.c_str());
+  ::close(m_fd);
   m_fd = -1;
-  if (!written || ::rename(m_temp.c_str(), m_path.c_str()) != 0) ::unlink(m_temp.c_str());
   m_temp.clear();
   m_path.clear();
   m_good = true;

@@ -1,5 +1,6 @@
 #include "host/proofread_cmd.h"
 
+#include "host/long_paragraphs.h"
 #include "host/option_properties.h"
 #include "host/service_binding.h"
 
@@ -112,11 +113,23 @@ bool CExecProofReadCmd::Execute() {
   const OPTIONVALUES values = m_optionMode ? m_options : *presetValues(m_presetNumber);
   ApplyOptions(values);
 
+  // A line longer than the analyser takes goes to the service in pieces cut at sentence ends; one that cannot
+  // be cut is answered as a text too long, never as a text without findings.
+  const PiecedText pieced = cutLongLines(m_text);
+  if (pieced.uncuttable) {
+    SetError(answerCodeForServiceError(kTmLibErrorTextTooLong), u"");
+    return false;
+  }
+  const std::u16string& sent = pieced.inserted.empty() ? m_text : pieced.text;
+
   int errorValue = 0;
-  if (Lib_ExecProofRead(m_text.c_str(), &progressCallback, &errorValue) == 0) {
+  if (Lib_ExecProofRead(sent.c_str(), &progressCallback, &errorValue) == 0) {
     SetError(answerCodeForServiceError(errorValue), u"");
     return false;
   }
+  // What the service says of the check beside its results (a user dictionary set aside, for one) goes with the
+  // answer as its reason; the answer code stays 200 (or 400).
+  std::u16string note = queryText([](char16_t* b) { return Lib_GetLastMessage(b); });
 
   int count = Lib_GetResultsProofCount();
   if (!m_bridge->GenerateProofreadResultString(kAnswerVersion, &m_answer, &m_answerLength)) return false;
@@ -125,6 +138,11 @@ bool CExecProofReadCmd::Execute() {
   for (int index = 0; index < count; ++index) {
     int start = 0, length = 0;
     Lib_GetResultProofRange(index, &start, &length);
+    if (!pieced.inserted.empty()) {
+      const int end = originalOffset(pieced.inserted, start + length);
+      start = originalOffset(pieced.inserted, start);
+      length = end - start;
+    }
     unsigned int ruleId = Lib_GetResultProofFunctionID(index);
     int level = answerLevel(ruleId, Lib_GetResultProofReplaceLevel(index));
     int end = length > 0 ? start + length - 1 : start;
@@ -142,6 +160,7 @@ bool CExecProofReadCmd::Execute() {
   }
   m_ignoreFile.close();
   Lib_Unload();
+  if (!note.empty()) m_message = std::move(note);
   return true;
 }
 

@@ -107,6 +107,7 @@ bool LoadEngineLibrary() {
   resolve(lib, "TmLib_GetOptionsPresetCashe", e.GetOptionsPresetCashe);
   resolve(lib, "TmLib_GetCommentPresetCashe", e.GetCommentPresetCashe);
   resolve(lib, "TmLib_SetProperty", e.SetProperty);
+  resolve(lib, "TmLib_GetLastMessage", e.GetLastMessage);
   if (!requiredPresent(e)) {
     state.library.close();
     return false;
@@ -222,6 +223,12 @@ void Lib_ConvertQuilloID(unsigned int ruleId, short* category, short* item, cons
 void Lib_SetProperty(int id, int value) {
   const ServiceEntries* e = entries();
   if (e) e->SetProperty(id, value);
+}
+
+int Lib_GetLastMessage(char16_t* buffer) {
+  const ServiceEntries* e = entries();
+  if (e == nullptr || e->GetLastMessage == nullptr) return 0;
+  return e->GetLastMessage(buffer);
 }
 
 }  // namespace ferro::host

@@ -12,7 +12,7 @@
 
 namespace ferro::host {
 
-// The entry points that the host resolves; AppendIgnoreKey is the only optional one.
+// The entry points that the host resolves; AppendIgnoreKey and GetLastMessage are optional.
 struct ServiceEntries {
   decltype(&TmLib_Unload) Unload = nullptr;
   decltype(&TmLib_ExecProofRead) ExecProofRead = nullptr;
@@ -38,6 +38,7 @@ struct ServiceEntries {
   decltype(&TmLib_GetOptionsPresetCashe) GetOptionsPresetCashe = nullptr;
   decltype(&TmLib_GetCommentPresetCashe) GetCommentPresetCashe = nullptr;
   decltype(&TmLib_SetProperty) SetProperty = nullptr;
+  decltype(&TmLib_GetLastMessage) GetLastMessage = nullptr;
 };
 
 // The library's file name and the folders searched, in order: the host program's own folder, then the
@@ -72,5 +73,6 @@ int Lib_GetResultProofReplaceLevel(int index);
 void Lib_ConvertQuilloID(unsigned int ruleId, short* category, short* item, const char16_t* name,
                          const char16_t* detail);
 void Lib_SetProperty(int id, int value);
+int Lib_GetLastMessage(char16_t* buffer);  // 0 (no message) without the entry point
 
 }  // namespace ferro::host

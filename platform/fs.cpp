@@ -1,4 +1,5 @@
 #include "platform/fs.h"
+#include "platform/system.h"
 
 #include <fcntl.h>
 #include <dirent.h>
@@ -311,10 +312,9 @@ int writeAll(int fd, std::string_view bytes) {
   return 0;
 }
 
-// Removes ".<name>.tmp.XXXXXX" files in `folder` that no living writer holds: a writer locks its temporary from
-// its creation to its rename, so a temporary whose lock can be taken was left by a writer that died.
-void removeAbandonedTemporaries(const std::filesystem::path& folder, const std::string& name) {
-  const std::string prefix = "." + name + ".tmp.";
+}  // namespace
+
+void removeAbandonedTemporaryFiles(const std::filesystem::path& folder, const std::string& prefix) {
   DIR* dir = ::opendir(folder.c_str());
   if (!dir) return;
   while (const dirent* entry = ::readdir(dir)) {
@@ -334,10 +334,10 @@ void removeAbandonedTemporaries(const std::filesystem::path& folder, const std::
   ::closedir(dir);
 }
 
-// Makes the temporary for `target` and takes its lock; retried when a cleaner removed it before the lock held.
-int makeLockedTemporary(const std::filesystem::path& folder, const std::string& name, std::string& made, int& out) {
+int makeLockedTemporaryFile(const std::filesystem::path& folder, const std::string& prefix, std::string& made,
+                            int& out) {
   for (int attempt = 0; attempt < 8; ++attempt) {
-    std::string pattern = (folder / ("." + name + ".tmp.XXXXXX")).string();
+    std::string pattern = (folder / (prefix + "XXXXXX")).string();
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) return errno;
     struct stat held {}, named {};
@@ -352,7 +352,63 @@ int makeLockedTemporary(const std::filesystem::path& folder, const std::string& 
   return EAGAIN;
 }
 
+namespace {
+
+// The temporaries of writeFileAtomic: ".<name>.tmp.XXXXXX" beside the file.
+void removeAbandonedTemporaries(const std::filesystem::path& folder, const std::string& name) {
+  removeAbandonedTemporaryFiles(folder, "." + name + ".tmp.");
+}
+
+int makeLockedTemporary(const std::filesystem::path& folder, const std::string& name, std::string& made, int& out) {
+  return makeLockedTemporaryFile(folder, "." + name + ".tmp.", made, out);
+}
+
 }  // namespace
+
+FileResult keepFileAside(const std::filesystem::path& given, const std::string& label, std::filesystem::path& keptAs) {
+  keptAs.clear();
+  std::filesystem::path file;
+  if (const int code = resolveLinks(given, file); code != 0) return failure("cannot follow the link", given, code);
+  const LocalTime now = localTimeNow();
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "-%04d%02d%02d-%02d%02d%02d", now.year, now.month, now.day, now.hour,
+                now.minute, now.second);
+  const std::string base = file.filename().string() + "." + label + stamp;
+  for (int number = 1; number <= 100; ++number) {
+    const std::filesystem::path target =
+        file.parent_path() / (number == 1 ? base : base + "-" + std::to_string(number));
+    int renamed = ::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+    if (renamed != 0 && errno == EINVAL) {
+      // A file system without that flag: a second name (refused when taken), then the first one removed.
+      renamed = ::link(file.c_str(), target.c_str());
+      if (renamed == 0 && ::unlink(file.c_str()) != 0) {
+        const int code = errno;
+        ::unlink(target.c_str());
+        return failure("cannot rename", file, code);
+      }
+    }
+    if (renamed == 0) {
+      keptAs = target;
+      return success();
+    }
+    if (errno != EEXIST) return failure("cannot rename", file, errno);
+  }
+  return failure("cannot rename", file, EEXIST);
+}
+
+std::vector<std::filesystem::path> filesKeptAside(const std::filesystem::path& given, const std::string& label) {
+  std::filesystem::path file;
+  if (resolveLinks(given, file) != 0) file = given;
+  const std::string prefix = file.filename().string() + "." + label + "-";
+  std::vector<std::filesystem::path> kept;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(file.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->path().filename().string().rfind(prefix, 0) == 0) kept.push_back(it->path());
+  }
+  // The names hold the time: in name order, oldest first.
+  std::sort(kept.begin(), kept.end());
+  return kept;
+}
 
 int resolveLinks(const std::filesystem::path& path, std::filesystem::path& out) {
   std::filesystem::path current = path;

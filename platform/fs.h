@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ferro::platform {
 
@@ -30,6 +31,20 @@ FileResult readFile(const std::filesystem::path& path, std::string& out, std::si
 //   a lock on its temporary while it works, so another's temporary in the making is never taken).
 // - On failure the old file is left as it was and the temporary removed; errorCode tells why (ENOSPC: full).
 FileResult writeFileAtomic(const std::filesystem::path& path, std::string_view bytes, unsigned mode = 0644);
+
+// Temporaries that their writer holds locked (flock) from creation until it renames or removes them: named
+// `prefix` + 6 characters in `folder`, mode 0600. makeLockedTemporaryFile makes one and takes its lock (0, with
+// the name and the open descriptor; else an errno value); removeAbandonedTemporaryFiles removes those of the
+// user whose lock can be taken, left by writers that died, and never one a living writer holds.
+int makeLockedTemporaryFile(const std::filesystem::path& folder, const std::string& prefix, std::string& made, int& fd);
+void removeAbandonedTemporaryFiles(const std::filesystem::path& folder, const std::string& prefix);
+
+// Keeps a file that cannot be used (a damaged dictionary) under a new name beside it instead of deleting it:
+// "<name>.<label>-YYYYMMDD-HHMMSS" (local time), with "-2", "-3" ... when that name is taken; never replaces a
+// file. A link is followed: the file it names is renamed and the link left. `keptAs` is the new name.
+FileResult keepFileAside(const std::filesystem::path& file, const std::string& label, std::filesystem::path& keptAs);
+// The files kept aside for `file` under `label`, oldest first.
+std::vector<std::filesystem::path> filesKeptAside(const std::filesystem::path& file, const std::string& label);
 
 // The file a path names once symbolic links are followed (the path itself when it is no link, or when the
 // last link names a file that does not exist yet: then the name it gives). ELOOP after 40 links.

@@ -199,6 +199,22 @@ bool ZmProofDicUT::findIgnoreKeyEntry(const CMorphWord& key, CMorphWord& entry) 
     return found;
 }
 
+namespace {
+
+// Whether an ignore entry's blocks hold these archived key bytes.
+bool holdsIgnoreKey(const CMorphWord& entry, const std::vector<uint8_t>& bytes) {
+    for (int i = 0; i < entry.nGetAddInfoCnt(); ++i) {
+        CMorphAddInfo info;
+        if (!entry.bGetAddInfo(i, info) || info.nGetInfoNo() != kIgnoreInfoNo) continue;
+        for (const auto& item : info.items()) {
+            if (item == bytes) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 bool ZmProofDicUT::appendIgnoreKey(const ProofElementKeyImpl& key) {
     CMorphWord word;
     std::vector<uint8_t> bytes;
@@ -212,6 +228,8 @@ bool ZmProofDicUT::appendIgnoreKey(const ProofElementKeyImpl& key) {
             return false;
         }
         set.bGetWord(0, entry);
+    } else if (holdsIgnoreKey(entry, bytes)) {
+        return true;  // stored already: a second copy would only be listed (and removed) twice
     }
     CMorphAddInfo info;
     info.SetInfoNo(kIgnoreInfoNo);

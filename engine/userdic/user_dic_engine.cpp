@@ -183,6 +183,11 @@ bool ZmProofDicUT::stageProtection(const std::u16string& password) {
 }
 
 bool ZmProofDicUT::runRequest(const std::function<bool()>& work, bool changes, bool withSystem) {
+    struct Notes {
+        std::vector<std::function<void(uint32_t)>>& list;
+        ~Notes() { list.clear(); }
+    } notes{onRequestFailed_};
+    onRequestFailed_.clear();
     errorCode_ = 0;
     errorPosition_ = 0;
     const std::u16string user = dicPath(kUserDicId);
@@ -217,6 +222,7 @@ bool ZmProofDicUT::runRequest(const std::function<bool()>& work, bool changes, b
     const uint32_t code = errorCode_, position = errorPosition_;
     const bool termed = termEdit();
     if (!ok) {
+        for (const auto& note : onRequestFailed_) note(code);
         errorCode_ = code;
         errorPosition_ = position;
         return false;

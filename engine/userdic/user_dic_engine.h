@@ -109,6 +109,8 @@ public:
     // The whole frame around work over the set paths: the user dictionary attached with its password check
     // (when set), then the system dictionary (when set and withSystem); when changes is true, under the user
     // dictionary's lock and with the password field written with the contents.
+    // A batch run by the work of a request that then fails (the dictionary cannot be written, a full disk for
+    // one) stored nothing: its counts and its failure report are made to say so before runRequest returns.
     bool runRequest(const std::function<bool()>& work, bool changes, bool withSystem = false);
     // How long a change waits for the dictionary's lock (kLockWaitMs unless set).
     void setLockWait(uint32_t milliseconds) { lockWaitMs_ = milliseconds; }
@@ -202,6 +204,7 @@ private:
     struct WordListCounts {
         int32_t succeeded = 0, failed = 0, ignoreSucceeded = 0, ignoreFailed = 0;
     };
+    void countNothingStoredOnFailure(int32_t& succeeded, int32_t& failed);
     bool runWordListBatch(WordListBatch kind, const std::u16string& dictionaryPath, const std::u16string& sourceName,
                           const std::u16string& filePath, const std::u16string& reportPath, uint16_t reportMode,
                           bool fromDictionary, WordListCounts& counts, ZmProofDicUTStatusCallBack* callback);
@@ -227,6 +230,9 @@ private:
     std::shared_ptr<FieldMaker> fieldMaker_;
 
     bool cancelled_ = false;
+    // What runRequest does when its request fails after a batch ran in it: the batch's counts and report are
+    // corrected (every line failed, with the request's error code). Cleared at the end of every request.
+    std::vector<std::function<void(uint32_t code)>> onRequestFailed_;
     uint32_t phase_ = 0;
     uint32_t phaseCount_ = 0;
     CMorph morph_;

@@ -2,6 +2,7 @@
 // report naming every line that could not be handled. Each runs inside a request frame (runRequest) while the
 // user dictionary is attached and open for editing; a failing line never stops the loop, and what was done
 // before a failure or a cancellation stays done.
+#include <filesystem>
 #include <optional>
 
 #include "engine/foundation/log.h"
@@ -10,6 +11,7 @@
 #include "engine/userdic/word_list_file.h"
 #include "engine/userdic/word_list_writer.h"
 #include "engine/userdic/word_texts.h"
+#include "platform/codec.h"
 
 namespace zmprf {
 
@@ -47,27 +49,41 @@ bool ZmProofDicUT::runWordListBatch(WordListBatch kind, const std::u16string& di
         return false;
     }
 
-    std::optional<ZmProofDicUTFileTesmoV2Writer> failures;
-    if (!reportPath.empty()) {
-        failures.emplace();
-        const std::u16string& shown = sourceName.empty() ? filePath : sourceName;
-        bool ok = failures->open(reportPath, reportMode != 0);
-        if (ok) {
-            switch (kind) {
-            case WordListBatch::append:
-                ok = type == userdic::kIgnoreKeyList
-                         ? failures->writeAppendIgnoreReportHeader(shown, dictionaryPath, fromDictionary)
-                     : type == userdic::kInputMethodWordList
-                         ? failures->writeMergeReportHeader(shown, dictionaryPath)
-                         : failures->writeAppendReportHeader(shown, dictionaryPath, fromDictionary);
-                break;
-            case WordListBatch::remove:
-                ok = type == userdic::kIgnoreKeyList ? failures->writeDeleteIgnoreReportHeader(filePath, dictionaryPath)
-                                                     : failures->writeDeleteReportHeader(filePath, dictionaryPath);
-                break;
-            case WordListBatch::edit: ok = failures->writeEditReportHeader(filePath, dictionaryPath); break;
-            }
+    const std::u16string& shown = sourceName.empty() ? filePath : sourceName;
+    auto writeHeader = [kind, type, shown, dictionaryPath, filePath, fromDictionary](ZmProofDicUTFileTesmoV2Writer& w) {
+        switch (kind) {
+        case WordListBatch::append:
+            return type == userdic::kIgnoreKeyList ? w.writeAppendIgnoreReportHeader(shown, dictionaryPath, fromDictionary)
+                   : type == userdic::kInputMethodWordList ? w.writeMergeReportHeader(shown, dictionaryPath)
+                                                           : w.writeAppendReportHeader(shown, dictionaryPath, fromDictionary);
+        case WordListBatch::remove:
+            return type == userdic::kIgnoreKeyList ? w.writeDeleteIgnoreReportHeader(filePath, dictionaryPath)
+                                                   : w.writeDeleteReportHeader(filePath, dictionaryPath);
+        case WordListBatch::edit: return w.writeEditReportHeader(filePath, dictionaryPath);
         }
+        return false;
+    };
+    auto writeTrailer = [kind, type](ZmProofDicUTFileTesmoV2Writer& w, const WordListCounts& c) {
+        if (type == userdic::kIgnoreKeyList)
+            return kind == WordListBatch::append ? w.writeAppendIgnoreTrailer(c.ignoreFailed)
+                                                 : w.writeDeleteIgnoreTrailer(c.ignoreFailed);
+        if (kind == WordListBatch::append) return w.writeAppendTrailer(c.failed);
+        if (kind == WordListBatch::remove) return w.writeDeleteTrailer(c.failed);
+        return w.writeEditTrailer(c.failed);
+    };
+
+    std::optional<ZmProofDicUTFileTesmoV2Writer> failures;
+    // The report's size before this batch (it may be appended to): a request that fails afterwards writes the
+    // batch's part again, saying that nothing was stored.
+    std::uintmax_t reportStart = 0;
+    if (!reportPath.empty()) {
+        std::error_code ignored;
+        const std::filesystem::path reportFile(ferro::platform::toUtf8(reportPath));
+        if (reportMode != 0 && std::filesystem::is_regular_file(reportFile, ignored)) {
+            reportStart = std::filesystem::file_size(reportFile, ignored);
+        }
+        failures.emplace();
+        bool ok = failures->open(reportPath, reportMode != 0) && writeHeader(*failures);
         if (!ok) {
             setError(failures->errorCode(), kReportPosition);
             reader.close();
@@ -191,16 +207,31 @@ bool ZmProofDicUT::runWordListBatch(WordListBatch kind, const std::u16string& di
     }
     reader.close();
     if (failures) {
-        if (type == userdic::kIgnoreKeyList)
-            kind == WordListBatch::append ? failures->writeAppendIgnoreTrailer(counts.ignoreFailed)
-                                          : failures->writeDeleteIgnoreTrailer(counts.ignoreFailed);
-        else if (kind == WordListBatch::append)
-            failures->writeAppendTrailer(counts.failed);
-        else if (kind == WordListBatch::remove)
-            failures->writeDeleteTrailer(counts.failed);
-        else
-            failures->writeEditTrailer(counts.failed);
+        writeTrailer(*failures, counts);
         failures->close();
+        // Should the request fail after this batch (its dictionary cannot be written), no line was stored: the
+        // report is written again with the request's error and every line counted as failed.
+        onRequestFailed_.push_back([reportPath, reportMode, reportStart, writeHeader, writeTrailer,
+                                    counts](uint32_t code) {
+            const std::filesystem::path reportFile(ferro::platform::toUtf8(reportPath));
+            std::error_code ignored;
+            if (reportMode != 0 && reportStart > 0) {
+                std::filesystem::resize_file(reportFile, reportStart, ignored);
+            } else {
+                std::filesystem::remove(reportFile, ignored);
+            }
+            WordListCounts none = counts;
+            none.failed += none.succeeded;
+            none.succeeded = 0;
+            none.ignoreFailed += none.ignoreSucceeded;
+            none.ignoreSucceeded = 0;
+            ZmProofDicUTFileTesmoV2Writer again;
+            if (again.open(reportPath, reportMode != 0) && writeHeader(again)) {
+                if (code != 0) again.writeMessageLine(code);
+                writeTrailer(again, none);
+            }
+            again.close();
+        });
     }
 
     if (callback && last) {
@@ -221,6 +252,15 @@ bool ZmProofDicUT::runWordListBatch(WordListBatch kind, const std::u16string& di
     return true;
 }
 
+// The caller's counts, moved to "failed" when the request that runs this batch fails afterwards. They are the
+// caller's variables, which outlive the request (runRequest is called with work that refers to them).
+void ZmProofDicUT::countNothingStoredOnFailure(int32_t& succeeded, int32_t& failed) {
+    onRequestFailed_.push_back([&succeeded, &failed](uint32_t) {
+        failed += succeeded;
+        succeeded = 0;
+    });
+}
+
 bool ZmProofDicUT::appendWordsFromFile(const std::u16string& dictionaryPath, const std::u16string& sourceName,
                                        const std::u16string& filePath, const std::u16string& reportPath,
                                        uint16_t reportMode, int32_t& succeeded, int32_t& failed,
@@ -233,6 +273,8 @@ bool ZmProofDicUT::appendWordsFromFile(const std::u16string& dictionaryPath, con
     failed = counts.failed;
     ignoreSucceeded = counts.ignoreSucceeded;
     ignoreFailed = counts.ignoreFailed;
+    countNothingStoredOnFailure(succeeded, failed);
+    countNothingStoredOnFailure(ignoreSucceeded, ignoreFailed);
     return ok;
 }
 
@@ -247,6 +289,8 @@ bool ZmProofDicUT::deleteWordsFromFile(const std::u16string& dictionaryPath, con
     failed = counts.failed;
     ignoreSucceeded = counts.ignoreSucceeded;
     ignoreFailed = counts.ignoreFailed;
+    countNothingStoredOnFailure(succeeded, failed);
+    countNothingStoredOnFailure(ignoreSucceeded, ignoreFailed);
     return ok;
 }
 
@@ -258,6 +302,7 @@ bool ZmProofDicUT::editWordsFromFile(const std::u16string& dictionaryPath, const
                                counts, callback);
     succeeded = counts.succeeded;
     failed = counts.failed;
+    countNothingStoredOnFailure(succeeded, failed);
     return ok;
 }
 

@@ -93,6 +93,13 @@ int statusOf(const Process& run) {
     return answer.is_object() ? answer.value("statusCode", -1) : -1;
 }
 
+std::string reasonOf(const Process& run) {
+    std::string body;
+    if (!ferro::testing::unframe(run.output(), body)) return {};
+    const json answer = json::parse(body, nullptr, false);
+    return answer.is_object() ? answer.value("reason", "") : "";
+}
+
 struct IgnoreKey {
     std::uint32_t id;
     std::string text;
@@ -200,6 +207,9 @@ protected:
         auto refused = startHost(appendRequest(keys[1].id), environment);
         EXPECT_EQ(refused->finish(), 0);
         EXPECT_EQ(statusOf(*refused), 304) << refused->output();  // the service refused the key
+        // and the answer says why: the engine's message for a full disk, with the dictionary's name.
+        EXPECT_NE(reasonOf(*refused).find("ディスクが一杯"), std::string::npos) << refused->output();
+        EXPECT_NE(reasonOf(*refused).find("ZMTPRF2U.DIC"), std::string::npos) << refused->output();
         EXPECT_EQ(fileBytes(dictionary()), before);
         EXPECT_EQ(leftovers(folder_), std::vector<std::string>{});
 
@@ -437,6 +447,45 @@ TEST_F(HostsOnOneDictionary, AnInjectedFullDiskRefusesTheKeyAndKeepsTheDictionar
                                             "ASAN_OPTIONS=verify_asan_link_order=0"};
         },
         [] {});
+}
+
+TEST_F(HostsOnOneDictionary, AnImportOntoAFullDiskCountsAndReportsNothingStored) {
+    // 10,000 words registered by the engine's batch in one request while every write into the dictionary folder
+    // fails with ENOSPC: the request fails with 198, and the counts and the report (elsewhere) say that no word
+    // was stored.
+    const std::vector<IgnoreKey> keys = proofreadKeys();
+    ASSERT_FALSE(keys.empty());
+    ASSERT_EQ(host_.ask(appendRequest(keys[0].id)).value("statusCode", -1), 200);
+    const std::string before = fileBytes(dictionary());
+    const fs::path elsewhere = folder_.parent_path() / "import";
+    fs::create_directories(elsewhere);
+    std::u16string list = u"!!ZMPROOF_WORD1\r\n";
+    for (int n = 0; n < 10000; ++n) list += u"語" + ferro::platform::fromUtf8(std::to_string(n)) + u"\tご\t名詞\r\n";
+    std::ofstream(elsewhere / "words.txt", std::ios::binary) << ferro::platform::toCp932(list);
+
+    std::vector<std::string> argv{FERROLINT_USERDIC_WRITER, dictionary().string(), "import",
+                                  (elsewhere / "words.txt").string(), (elsewhere / "report.txt").string()};
+    std::vector<std::string> environment = host_.environment();
+    environment.insert(environment.end(), {"LD_PRELOAD=" FERROLINT_FULL_DISK_PRELOAD,
+                                           "FERROLINT_FULL_FOLDER=" + fs::canonical(folder_).string(),
+                                           "ASAN_OPTIONS=verify_asan_link_order=0"});
+    Process import(argv, environment, "");
+    EXPECT_EQ(import.finish(), 1) << import.output();
+    EXPECT_EQ(import.output(), "imported 0 10000 198\n");
+    EXPECT_EQ(fileBytes(dictionary()), before);
+
+    // The report (UTF-16LE with a byte-order mark) counts every word as not registered and says why.
+    const std::string bytes = fileBytes(elsewhere / "report.txt");
+    std::u16string report;
+    for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
+        report.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                               (static_cast<unsigned char>(bytes[i + 1]) << 8)));
+    }
+    const std::string text = ferro::platform::toUtf8(report);
+    EXPECT_NE(text.find("!!10000 語登録できませんでした"), std::string::npos) << text;
+    EXPECT_NE(text.find("ディスクが一杯"), std::string::npos) << text;
+    EXPECT_EQ(text.find("未登録単語はありません"), std::string::npos) << text;
+    EXPECT_EQ(stored().words, std::set<std::string>{});
 }
 
 }  // namespace

@@ -3,11 +3,14 @@
 // The first byte of an input chooses what the rest is:
 //   0: a request body, framed correctly and run through the host;
 //   1: the raw standard input of the host (length and body as they come);
-//   2: a current answer handed to the builders' add operations.
+//   2: a current answer handed to the builders' add operations;
+//   3: a text (UTF-16LE after a byte giving the line limit) cut into pieces as the proofreading command cuts
+//      lines too long for the analyser.
 // Besides crashes, it checks that the host writes nothing or exactly one frame of a JSON object with a status,
 // and that adding to a JSON answer gives JSON again.
 #include "bridge/pellisto.h"
 #include "host/host_run.h"
+#include "host/long_paragraphs.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -71,6 +74,37 @@ void addToAnswer(const std::string& current) {
   JSONParserWrapper::ReleaseResponseString(buffer);
 }
 
+// The pieces hold the text and the line feeds put in, nothing else; every piece of a cuttable text is within the
+// limit; every offset maps back to the unit it names.
+void cutIntoPieces(const std::string& bytes) {
+  if (bytes.empty()) return;
+  const std::size_t limit = 1 + static_cast<unsigned char>(bytes[0]) % 32;
+  std::u16string text;
+  for (std::size_t i = 1; i + 1 < bytes.size(); i += 2) {
+    text.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                         (static_cast<unsigned char>(bytes[i + 1]) << 8)));
+  }
+  const ferro::host::PiecedText pieced = ferro::host::cutLongLines(text, limit);
+  if (pieced.uncuttable) return;
+  if (pieced.text.size() != text.size() + pieced.inserted.size()) std::abort();
+  std::size_t run = 0;
+  for (std::size_t at = 0, next = 0; at < pieced.text.size(); ++at) {
+    const char16_t unit = pieced.text[at];
+    if (next < pieced.inserted.size() && pieced.inserted[next] == at) {
+      if (unit != u'\n') std::abort();
+      ++next;
+      run = 0;
+      continue;
+    }
+    const int original = ferro::host::originalOffset(pieced.inserted, static_cast<int>(at));
+    if (original < 0 || static_cast<std::size_t>(original) >= text.size() || text[static_cast<std::size_t>(original)] != unit) {
+      std::abort();
+    }
+    run = unit == u'\n' || unit == u'\r' ? 0 : run + 1;
+    if (run > limit) std::abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -82,7 +116,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   std::string rest(reinterpret_cast<const char*>(data) + 1, size - 1);
-  switch (data[0] % 3) {
+  switch (data[0] % 4) {
     case 0: {
       auto n = static_cast<std::uint32_t>(rest.size());
       std::string framed{static_cast<char>(n), static_cast<char>(n >> 8), static_cast<char>(n >> 16),
@@ -93,8 +127,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 1:
       runHostOn(rest);
       break;
-    default:
+    case 2:
       addToAnswer(rest);
+      break;
+    default:
+      cutIntoPieces(rest);
       break;
   }
   return 0;

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -196,6 +197,115 @@ TEST_F(HostWithEngine, IgnoreDataOfARealFindingIsRecordedAndHandedBack) {
   // Other findings of the same rule still come.
   answer = ask({{"text", "彼は来れる。\n"}, {"presetID", 1}});
   EXPECT_EQ(answer["findings"].size(), 1u) << answer.dump();
+}
+
+TEST_F(HostWithEngine, ADamagedUserDictionaryIsKeptAsideAndTheCheckAnswersWithAWarning) {
+  const std::string text = "これは見れる。\n彼は来れる。\n";
+  const fs::path dictionary = root_ / "home" / ".local" / "share" / "Velmora" / "Common" / "ZMTPRF2U.DIC";
+  // One stored key, made by the host as a browser makes it: the first finding is silenced.
+  json answer = ask({{"text", text}, {"presetID", 1}});
+  ASSERT_EQ(answer["findings"].size(), 2u) << answer.dump();
+  json appended = ask({{"function", "appendIgnoreData"}, {"ignoreKey", answer["findings"][0]["ignoreKey"]}});
+  ASSERT_EQ(appended["statusCode"], 200) << appended.dump();
+  ASSERT_EQ(ask({{"text", text}, {"presetID", 1}})["findings"].size(), 1u);
+  std::string whole;
+  {
+    std::ifstream in(dictionary, std::ios::binary);
+    whole.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  ASSERT_GT(whole.size(), 8192u);
+
+  const std::size_t tail = whole.size() - 4 - 4096;  // the last 4 KiB before the checksum (much else is zeros)
+  auto flip = [&](std::size_t at, int bit) {
+    std::string bytes = whole;
+    bytes[at] = static_cast<char>(bytes[at] ^ (1 << bit));
+    return bytes;
+  };
+  struct Damage {
+    const char* name;
+    std::string bytes;
+  };
+  const std::vector<Damage> damages = {
+      {"one byte cut", whole.substr(0, whole.size() - 1)},
+      {"one byte added", whole + std::string(1, '\0')},
+      {"4 KiB zeroed", whole.substr(0, tail) + std::string(4096, '\0') + whole.substr(tail + 4096)},
+      {"bit flipped in the magic", flip(3, 0)},
+      {"bit flipped in the header's counts", flip(9, 1)},
+      {"bit flipped in the middle", flip(whole.size() / 2, 7)},
+      {"bit flipped among the entries", flip(whole.size() - 40, 2)},
+      {"bit flipped in the checksum", flip(whole.size() - 1, 5)},
+  };
+  for (const Damage& damage : damages) {
+    SCOPED_TRACE(damage.name);
+    ASSERT_NE(damage.bytes, whole);
+    for (const auto& entry : fs::directory_iterator(dictionary.parent_path())) {
+      if (entry.path().filename().string().find(".damaged-") != std::string::npos) fs::remove(entry.path());
+    }
+    std::ofstream(dictionary, std::ios::binary | std::ios::trunc) << damage.bytes;
+
+    // Checked without the stored key (both findings), with a warning naming the file and where it was kept.
+    answer = ask({{"text", text}, {"presetID", 1}});
+    EXPECT_EQ(answer["statusCode"], 200) << answer.dump();
+    EXPECT_EQ(answer["statusType"], "SUCCESS");
+    EXPECT_EQ(answer["findings"].size(), 2u) << answer.dump();
+    const std::string reason = answer.value("reason", "");
+    EXPECT_EQ(reason.rfind("the user dictionary " + dictionary.string() + " was damaged and is kept as " +
+                               dictionary.string() + ".damaged-",
+                           0),
+              0u)
+        << reason;
+    std::vector<fs::path> kept;
+    for (const auto& entry : fs::directory_iterator(dictionary.parent_path())) {
+      if (entry.path().filename().string().rfind("ZMTPRF2U.DIC.damaged-", 0) == 0) kept.push_back(entry.path());
+    }
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_NE(reason.find(kept[0].string()), std::string::npos);
+    EXPECT_EQ(fs::file_size(kept[0]), damage.bytes.size());  // kept as it was
+    EXPECT_FALSE(fs::exists(dictionary));
+
+    // The next check has nothing to say; ignoring a finding starts a new dictionary that silences it.
+    answer = ask({{"text", text}, {"presetID", 1}});
+    EXPECT_EQ(answer.value("reason", "x"), "");
+    appended = ask({{"function", "appendIgnoreData"}, {"ignoreKey", answer["findings"][0]["ignoreKey"]}});
+    EXPECT_EQ(appended["statusCode"], 200) << appended.dump();
+    EXPECT_EQ(ask({{"text", text}, {"presetID", 1}})["findings"].size(), 1u);
+  }
+}
+
+TEST_F(HostWithEngine, ALineLongerThanTheAnalyserTakesIsCheckedInPiecesOnItsOwnLine) {
+  // 「私は行なうと思った。」 has two findings with preset 4 (送り仮名, 文体の統一). 1,001 of them make one line of
+  // 10,010 units, over the 10,000 the analyser takes: all 2,002 findings come back, on line 1, at the positions
+  // of the line as sent (the host answered 200 with none).
+  const std::string sentence = "私は行なうと思った。";
+  std::string line;
+  for (int i = 0; i < 1001; ++i) line += sentence;
+  json request = {{"text", "前置きです。\n" + line + "\n終わり。\n"}, {"presetID", 4}};
+  json answer = ask(request);
+  ASSERT_EQ(answer["statusCode"], 200) << answer.dump().substr(0, 500);
+  ASSERT_EQ(answer["findings"].size(), 2002u);
+  std::map<int, int> perSentence;
+  for (const json& f : answer["findings"]) {
+    ASSERT_EQ(f["startLine"], 1) << f.dump();
+    ASSERT_EQ(f["endLine"], 1) << f.dump();
+    ++perSentence[f["startPos"].get<int>() / 10];
+  }
+  EXPECT_EQ(perSentence.size(), 1001u);  // two in every sentence, the last (units 10,000 to 10,009) too
+  EXPECT_EQ(perSentence.rbegin()->first, 1000);
+  // The same findings as the sentences give one line each, moved to their place in the long line.
+  json first = answer["findings"][0], last = answer["findings"][2001];
+  json alone = ask({{"text", sentence + "\n"}, {"presetID", 4}});
+  ASSERT_EQ(alone["findings"].size(), 2u);
+  EXPECT_EQ(first["startPos"], alone["findings"][0]["startPos"]);
+  EXPECT_EQ(first["candidates"], alone["findings"][0]["candidates"]);
+  EXPECT_EQ(last["startPos"].get<int>(), 10000 + alone["findings"][1]["startPos"].get<int>());
+  EXPECT_EQ(last["endPos"].get<int>(), 10000 + alone["findings"][1]["endPos"].get<int>());
+  EXPECT_EQ(last["candidates"], alone["findings"][1]["candidates"]);
+
+  // A line over the limit without a sentence end to cut at is answered as a text too long, never as fine.
+  answer = ask({{"text", "前置きです。\n" + std::string(10001, 'a') + "\n"}, {"presetID", 4}});
+  EXPECT_EQ(answer["statusCode"], 313) << answer.dump();
+  EXPECT_EQ(answer["statusType"], "ERROR");
+  EXPECT_EQ(answer.value("findings", json::array()).size(), 0u);
 }
 
 TEST_F(HostWithEngine, AnEngineWithoutItsSystemDictionaryAnswers332) {

@@ -25,7 +25,9 @@ bool runStartsOnALargePage() {
 }
 
 TEST(HostHeap, TheRunsAllocationsStartOnALargePageBoundary) {
-  // Three processes, so that three places where the system starts the heap are tried.
+  // Three processes, so that three places where the system starts the heap are tried. Each starts afresh (not a
+  // fork of this one), so the heap does not depend on what the tests that ran before allocated.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   for (int k = 0; k < 3; ++k) {
     EXPECT_EXIT(std::_Exit(runStartsOnALargePage() ? 0 : 1), ::testing::ExitedWithCode(0), "");
   }

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -176,13 +177,18 @@ TEST_F(HostileRequests, EdgesThatAreAnswered) {
 }
 
 TEST_F(HostileRequests, LongTextsOfOneKind) {
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"one character", "あ"},         {"line feeds", "\\n"},
-      {"carriage returns", "\\r"},     {"combining marks", "か\xE3\x82\x99"},
-      {"emoji", "\xF0\x9F\x98\x80"},   {"half-width kana", "\xEF\xBD\xB6\xEF\xBE\x9E"},
-      {"sentences", "これは見れる。"},
+  // One line far over the analyser's 10000 units without a sentence end cannot be cut: 313 (text too long), never
+  // a 200 without findings; a line of sentences is checked in pieces.
+  const std::vector<std::tuple<std::string, std::string, int>> cases = {
+      {"one character", "あ", 313},
+      {"line feeds", "\\n", kAnyFindings},
+      {"carriage returns", "\\r", kAnyFindings},
+      {"combining marks", "か\xE3\x82\x99", 313},
+      {"emoji", "\xF0\x9F\x98\x80", 313},
+      {"half-width kana", "\xEF\xBD\xB6\xEF\xBE\x9E", 313},
+      {"sentences", "これは見れる。", kAnyFindings},
   };
-  for (const auto& [name, unit] : cases) expectAnswer(name, longText(unit), kAnyFindings);
+  for (const auto& [name, unit, code] : cases) expectAnswer(name, longText(unit), code);
   // Findings on every line: an answer over a megabyte (301), and over 10000 findings (305, the count as reason).
   expectAnswer("8000 findings", longText("これは見れる。\\n", 1), 301);
   expectAnswer("20000 findings", longText("見れる来れる\\n", 1), 305);

@@ -2,6 +2,8 @@
 #include "host/ignore_records.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -114,6 +116,38 @@ TEST_F(IgnoreFile, EachRunStartsAPrivateFileAndDoesNotFollowALink) {
   EXPECT_FALSE(readIgnoreRecordFile(path, bytes));
   fs::create_symlink(elsewhere, path);
   EXPECT_FALSE(readIgnoreRecordFile(path, bytes));  // a link is not read
+}
+
+TEST_F(IgnoreFile, ARunSweepsTheTemporariesOfKilledRunsButNotOneInTheMaking) {
+  const fs::path path = folder_ / "ZMFIDCD.tmp";
+  const fs::path abandoned = folder_ / "ZMFIDCD.tmp.Ab12Cd";  // its run was killed: nobody holds it
+  const fs::path inTheMaking = folder_ / "ZMFIDCD.tmp.Ef34Gh";
+  std::ofstream(abandoned) << "";
+  std::ofstream(inTheMaking) << "";
+  const int held = ::open(inTheMaking.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);  // as a run at work holds its temporary
+  const fs::path unrelated = folder_ / "ZMFIDCD.tmp.notes.txt";
+  std::ofstream(unrelated) << "";
+
+  IgnoreRecordWriter writer;
+  ASSERT_TRUE(writer.create(path));
+  EXPECT_FALSE(fs::exists(abandoned));
+  EXPECT_TRUE(fs::exists(inTheMaking));
+  EXPECT_TRUE(fs::exists(unrelated));
+  ASSERT_TRUE(writer.write(7, u"鍵", u"データ"));
+  writer.close();
+  ::close(held);
+
+  std::size_t temporaries = 0;
+  for (const auto& entry : fs::directory_iterator(folder_)) {
+    temporaries += entry.path().filename().string().size() == std::string("ZMFIDCD.tmp.XXXXXX").size();
+  }
+  EXPECT_EQ(temporaries, 1u);  // only the held one; the run's own went into place
+  std::string bytes;
+  std::u16string key, data;
+  ASSERT_TRUE(readIgnoreRecordFile(path, bytes));
+  EXPECT_TRUE(findIgnoreRecord(bytes, 7, key, data));
 }
 
 }  // namespace

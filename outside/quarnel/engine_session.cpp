@@ -5,6 +5,7 @@
 #include "engine/com/interfaces.h"
 #include "engine/foundation/engine_files.h"
 #include "platform/codec.h"
+#include "platform/com/bstr.h"
 #include "platform/com/dispatch.h"
 #include "platform/com/error_info.h"
 #include "platform/com/hresult.h"
@@ -14,6 +15,7 @@
 #include "platform/registry.h"
 #include "platform/system.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <new>
 
@@ -48,7 +50,9 @@ constexpr std::u16string_view kOptionalDictionaries[] = {
 constexpr std::int32_t kEngineFailureBase = static_cast<std::int32_t>(0x80041000u);
 
 // Calls a method of a dispatch object by name; `args` in the caller's order.
-HRESULT invokeByName(IDispatch* object, std::u16string name, Variant* args, std::uint32_t count) {
+// A failure's description (the engine's error information) goes to `why` when given.
+HRESULT invokeByName(IDispatch* object, std::u16string name, Variant* args, std::uint32_t count,
+                     std::u16string* why = nullptr) {
   if (object == nullptr) return E_POINTER;
   char16_t* names[] = {name.data()};
   DISPID id = 0;
@@ -62,8 +66,20 @@ HRESULT invokeByName(IDispatch* object, std::u16string name, Variant* args, std:
   EXCEPINFO exception;
   std::uint32_t argError = 0;
   hr = object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, &result, &exception, &argError);
+  if (failed(hr) && why != nullptr) {
+    *why = bstrView(exception.bstrDescription);
+    if (hr == DISP_E_EXCEPTION && exception.scode != 0) hr = exception.scode;
+  }
   clearExcepInfo(&exception);
   return hr;
+}
+
+// Why a call failed: the engine's description, else the code.
+std::u16string failureText(HRESULT hr, const std::u16string& description) {
+  if (!description.empty()) return description;
+  char code[32];
+  std::snprintf(code, sizeof code, "error 0x%08x", static_cast<unsigned>(hr));
+  return ferro::platform::fromUtf8(code);
 }
 
 // The error value of a failure while the findings are read.
@@ -106,11 +122,18 @@ struct EngineSession::State {
     return own;
   }
 
-  bool setPath(std::u16string_view id, const std::u16string& path) {
+  bool setPath(std::u16string_view id, const std::u16string& path) { return succeeded(trySetPath(id, path)); }
+
+  HRESULT trySetPath(std::u16string_view id, const std::u16string& path) {
     HRESULT hr = proofread->SetDicPath(Bstr(id).get(), Bstr(path).get());
     if (failed(hr)) setErrorInfo(nullptr);
-    return succeeded(hr);
+    return hr;
   }
+
+  // Set when the user dictionary is left out of this process's checks (it could not be attached).
+  bool withoutUserDictionary = false;
+  // What the last check or refused key has to say (TmLib_GetLastMessage).
+  std::u16string message;
 };
 
 EngineSession::EngineSession() : m_state(new State) {}
@@ -139,11 +162,17 @@ int EngineSession::open() {
     std::u16string path = s.defaultPath(id);
     if (!path.empty() && !s.setPath(id, path)) return s.openError = kTmLibErrorDictionary;
   }
-  // The user dictionary takes part once it exists (it is made when the first ignore key is stored).
+  // The user dictionary takes part once it exists (it is made when the first ignore key is stored). One that
+  // cannot be attached never stops the checks: they run without it, and the message says why.
   std::u16string user = s.defaultPath(kUserDictionary);
-  if (!user.empty() && ferro::platform::isRegularFile(ferro::platform::toUtf8(user)) &&
-      !s.setPath(kUserDictionary, user)) {
-    return s.openError = kTmLibErrorDictionary;
+  if (!s.withoutUserDictionary && !user.empty() && ferro::platform::isRegularFile(ferro::platform::toUtf8(user))) {
+    if (failed(s.trySetPath(kUserDictionary, user)) && !attachOrSetAside(user)) {
+      // The failed attachment may have left the engine's dictionaries half set: start again without it.
+      s.withoutUserDictionary = true;
+      s.proofread.reset();
+      s.opened = false;
+      return open();
+    }
   }
   // So does the English spelling user dictionary with its words to ignore.
   std::u16string spellingUser = s.defaultPath(kSpellingUserDictionary);
@@ -153,6 +182,43 @@ int EngineSession::open() {
   }
   return 0;
 }
+
+// Called when the user dictionary cannot be attached. Under the dictionary's lock (so no writer is replacing it
+// and no other host is doing the same) it is tried again; a file that can be read but still not attached is
+// damaged and is renamed aside (kept, never deleted), so the next ignored finding starts a new dictionary. One
+// that cannot be read (permissions) is left where it is. True when it attached after all; else the message
+// says what was done (nothing when another host had set it aside meanwhile).
+bool EngineSession::attachOrSetAside(const std::u16string& user) {
+  State& s = *m_state;
+  const std::string file = ferro::platform::toUtf8(user);
+  const std::u16string without = u"; this check ran without the stored ignores";
+  ferro::platform::FileLock lock;
+  if (lock.lock(file, kCreateLockWaitMs) != 0) {
+    s.message = u"the user dictionary " + user + u" cannot be used now (another program holds it)" + without;
+    return false;
+  }
+  if (!ferro::platform::isRegularFile(file)) return false;  // set aside by another host meanwhile
+  if (succeeded(s.trySetPath(kUserDictionary, user))) return true;
+  std::string bytes;
+  if (const ferro::platform::FileResult read = ferro::platform::readFile(file, bytes); !read) {
+    s.message = u"the user dictionary cannot be read (" + ferro::platform::fromUtf8(read.errorText) + u")" + without;
+    return false;
+  }
+  std::filesystem::path kept;
+  if (const ferro::platform::FileResult renamed = ferro::platform::keepFileAside(file, kDamagedLabel, kept); !renamed) {
+    s.message = u"the user dictionary " + user + u" is damaged and cannot be set aside (" +
+                ferro::platform::fromUtf8(renamed.errorText) + u")" + without;
+    return false;
+  }
+  s.message = u"the user dictionary " + user + u" was damaged and is kept as " +
+              ferro::platform::fromUtf8(kept.string()) + without +
+              u" (a new one is made when a finding is next ignored)";
+  return false;
+}
+
+const std::u16string& EngineSession::lastMessage() const { return m_state->message; }
+
+void EngineSession::clearMessage() { m_state->message.clear(); }
 
 int EngineSession::check(std::u16string_view text, const std::map<std::u16string, int>& options,
                          std::vector<Result>& results) {
@@ -255,8 +321,13 @@ int EngineSession::check(std::u16string_view text, const std::map<std::u16string
 }
 
 bool EngineSession::appendIgnoreKey(std::u16string_view keyText, std::u16string_view recordInfo) {
-  if (recordInfo.empty() || open() != 0) return false;
   State& s = *m_state;
+  s.message.clear();
+  if (recordInfo.empty()) return false;
+  if (open() != 0) {
+    s.message = u"the proofreading engine or its dictionaries cannot be opened";
+    return false;
+  }
   ComPtr<IUnknown> utilityObject;
   if (failed(s.proofread->get_UserDicUtil(utilityObject.put())) || !utilityObject) {
     setErrorInfo(nullptr);
@@ -266,24 +337,29 @@ bool EngineSession::appendIgnoreKey(std::u16string_view keyText, std::u16string_
   std::u16string path = s.defaultPath(kUserDictionary);
   if (!utility || path.empty()) return false;
   HRESULT hr = S_OK;
+  std::u16string why;
   // The user dictionary is made when the first key is stored: under the dictionary's lock, which every change
   // holds, and only when it is still missing then. Two hosts storing their first keys at once would otherwise
   // both make it, and the later making would replace the dictionary holding the other's key.
   const std::string file = ferro::platform::toUtf8(path);
   if (!ferro::platform::isRegularFile(file)) {
     ferro::platform::FileLock lock;
-    if (lock.lock(file, kCreateLockWaitMs) != 0) return false;
+    if (lock.lock(file, kCreateLockWaitMs) != 0) {
+      s.message = u"the user dictionary " + path + u" is busy (another program is changing it)";
+      return false;
+    }
     if (!ferro::platform::isRegularFile(file)) {
       Variant create[] = {Variant::text(path), Variant::text(u"ユーザー辞書"), Variant::text(u""), Variant::text(u""),
                           Variant::text(u"")};
-      hr = invokeByName(utility.get(), u"CreateDic", create, 5);
+      hr = invokeByName(utility.get(), u"CreateDic", create, 5, &why);
     }
   }
   if (succeeded(hr) && !s.setPath(kUserDictionary, path)) hr = E_FAIL;
   if (succeeded(hr)) {
     Variant append[] = {Variant::text(keyText), Variant::text(recordInfo)};
-    hr = invokeByName(utility.get(), u"AppendIgnoreKeyFromRecordInfo", append, 2);
+    hr = invokeByName(utility.get(), u"AppendIgnoreKeyFromRecordInfo", append, 2, &why);
   }
+  if (failed(hr)) s.message = u"the ignore cannot be stored in the user dictionary " + path + u": " + failureText(hr, why);
   setErrorInfo(nullptr);
   return succeeded(hr);
 }

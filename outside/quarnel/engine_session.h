@@ -34,12 +34,21 @@ class EngineSession {
   // creating the dictionary on first use. False when the engine or its user dictionary refuses it.
   bool appendIgnoreKey(std::u16string_view keyText, std::u16string_view recordInfo);
 
+  // What the session has to say beside a check's results or a refused key (empty: nothing); see
+  // TmLib_GetLastMessage. The first check of a process whose user dictionary is damaged says where it was kept.
+  const std::u16string& lastMessage() const;
+  void clearMessage();
+
  private:
   struct State;
   // Makes the proofreading object and sets its dictionaries once; 0 or an error value.
   int open();
+  bool attachOrSetAside(const std::u16string& user);
 
   State* m_state;
 };
+
+// The label of a damaged user dictionary kept aside: "ZMTPRF2U.DIC.damaged-YYYYMMDD-HHMMSS".
+inline constexpr const char* kDamagedLabel = "damaged";
 
 }  // namespace ferro::quarnel

@@ -183,3 +183,5 @@ QUARNEL_API int TmLib_SetProperty(int id, int value) {
   recordCall("SetProperty " + number(id) + " " + number(value));
   return Service::instance().setProperty(id, value) ? 1 : 0;
 }
+
+QUARNEL_API int TmLib_GetLastMessage(char16_t* buffer) { return copyOut(Service::instance().lastMessage(), buffer); }

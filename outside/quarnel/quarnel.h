@@ -66,3 +66,10 @@ QUARNEL_API int TmLib_LoadPresetCashe(const char16_t* file);
 QUARNEL_API int TmLib_GetOptionsPresetCashe(int* ids, int* values, int capacity);
 QUARNEL_API int TmLib_GetCommentPresetCashe(char16_t* buffer);
 QUARNEL_API int TmLib_SetProperty(int id, int value);
+
+// Beyond the 24: what the service has to say about its last check or its last refused ignore key, in one
+// sentence naming the file concerned (two-phase; 0 when there is nothing to say). After a check that succeeded
+// it is a warning (the user dictionary was damaged and set aside, so the check ran without the stored
+// ignores); after TmLib_AppendIgnoreKey returned 0, why the key was refused (a full disk, for one). A caller
+// that does not look it up loses nothing else.
+QUARNEL_API int TmLib_GetLastMessage(char16_t* buffer);

@@ -75,6 +75,8 @@ bool Service::appendIgnoreKey(std::u16string_view keyText, std::u16string_view d
   return engine().appendIgnoreKey(keyText, data);
 }
 
+std::u16string Service::lastMessage() const { return m_engine ? m_engine->lastMessage() : std::u16string(); }
+
 namespace {
 
 std::filesystem::path presetFolder() {

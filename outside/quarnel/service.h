@@ -48,6 +48,9 @@ class Service {
   // the engine or its user dictionary refuses it.
   bool appendIgnoreKey(std::u16string_view keyText, std::u16string_view data);
 
+  // What the last check or refused key has to say (TmLib_GetLastMessage); empty when nothing.
+  std::u16string lastMessage() const;
+
   // Preset files: "*.preset" in the service's preset folder, each line "property=value" or "comment=text".
   std::vector<std::filesystem::path> presetFiles() const;
   void setCurrentPresetTitle(std::u16string title) { m_presetTitle = std::move(title); }

@@ -55,10 +55,11 @@ std::string setAsideLongLines(const std::string& text, std::vector<LongLine>& lo
   return out;
 }
 
-bool readAnswer(const std::string& answerJson, int& status, std::vector<Finding>& findings) {
+bool readAnswer(const std::string& answerJson, int& status, std::string& reason, std::vector<Finding>& findings) {
   const json answer = json::parse(answerJson, nullptr, false);
   if (!answer.is_object() || !answer.contains("statusCode") || !answer["statusCode"].is_number_integer()) return false;
   status = answer["statusCode"].get<int>();
+  reason = answer.contains("reason") && answer["reason"].is_string() ? answer["reason"].get<std::string>() : "";
   for (const json& f : answer.value("findings", json::array())) {
     if (!f.is_object()) return false;
     Finding finding;
@@ -101,8 +102,9 @@ bool checkPiece(const CheckSettings& settings, const client::TextPiece& piece, s
     return false;
   }
   int status = 0;
+  std::string reason;
   std::vector<Finding> findings;
-  if (!readAnswer(answer.answer, status, findings)) {
+  if (!readAnswer(answer.answer, status, reason, findings)) {
     error = "the host's answer cannot be read";
     return false;
   }
@@ -118,6 +120,7 @@ bool checkPiece(const CheckSettings& settings, const client::TextPiece& piece, s
     return false;
   }
   result.someOptionsUnknown = result.someOptionsUnknown || status == 400;
+  if (!reason.empty()) result.hostWarnings.push_back(reason);
   for (Finding& f : findings) {
     f.line += static_cast<int>(piece.firstLine);
     f.endLine += static_cast<int>(piece.firstLine);

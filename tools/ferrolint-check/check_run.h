@@ -48,6 +48,7 @@ struct TextResult {
   std::vector<Finding> findings;
   std::vector<LongLine> longLines;  // lines the engine does not analyse
   bool someOptionsUnknown = false;  // the host answered 400
+  std::vector<std::string> hostWarnings;  // what the host said beside its findings (a damaged user dictionary)
   std::string ignoreRecords;        // with gatherIgnoreRecords: the records of every request, in order
 };
 

@@ -13,6 +13,8 @@
 #include <iostream>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "tools/ferrolint-check/user_ignores.h"
 #include "tools/ferrolint-client/client.h"
 
@@ -29,7 +31,9 @@ void usage(std::FILE* out) {
                "  remove ID   report that finding again\n"
                "  clear       report every ignored finding again\n"
                "  --host PATH the host program for add (default: $FERROLINT_HOST, else vantrel beside this one)\n"
-               "  --help      show this help\n");
+               "  --help      show this help\n"
+               "A dictionary found damaged (by a check or by this command) is kept beside it as\n"
+               "ZMTPRF2U.DIC.damaged-DATE-TIME, never deleted; the next ignore starts a new one.\n");
 }
 
 int usageError(const std::string& message) {
@@ -84,16 +88,38 @@ int main(int argc, char** argv) {
     if (!answer.answered) return failure(answer.error);
     const auto listing = ferro::client::listFindings(answer.answer, "");
     if (listing.statusCode == 303) return failure("no finding of the latest check has the id " + words[1]);
-    if (listing.statusCode != 200) return failure("the host answered " + std::to_string(listing.statusCode));
+    if (listing.statusCode != 200) {
+      // The answer's reason says why the key was refused (a full disk, a busy dictionary) when the host knows.
+      const nlohmann::json parsed = nlohmann::json::parse(answer.answer, nullptr, false);
+      const std::string reason = parsed.is_object() && parsed.contains("reason") && parsed["reason"].is_string()
+                                     ? parsed["reason"].get<std::string>()
+                                     : std::string();
+      return failure("the host answered " + std::to_string(listing.statusCode) +
+                     (reason.empty() ? ": " + ferro::client::answerCodeMeaning(listing.statusCode) : ": " + reason));
+    }
     std::printf("ignored %u: the finding is left out of later checks\n", id);
     return 0;
   }
 
   ferro::check::UserIgnores ignores;
   std::string error;
+  // A damaged dictionary is set aside by whichever program meets it first (this one, or a check): say so.
+  auto sayWhatHappened = [&ignores] {
+    for (const std::string& note : ignores.notes()) std::fprintf(stderr, "ferrolint-ignores: %s\n", note.c_str());
+  };
   if (command == "list") {
     std::vector<ferro::check::StoredIgnore> stored;
-    if (!ignores.list(stored, error)) return failure(error);
+    const bool listed = ignores.list(stored, error);
+    sayWhatHappened();
+    if (!listed) return failure(error);
+    if (ignores.notes().empty()) {
+      for (const auto& kept : ignores.keptAside(error)) {
+        std::fprintf(stderr,
+                     "ferrolint-ignores: a damaged user dictionary is kept as %s; its ignores are not used "
+                     "(delete it when you no longer need it)\n",
+                     kept.c_str());
+      }
+    }
     for (const auto& ignore : stored) std::printf("%u\t%s\t%s\n", ignore.id, ignore.rule.c_str(), ignore.text.c_str());
     std::fprintf(stderr, "%zu stored %s in %s\n", stored.size(), stored.size() == 1 ? "ignore" : "ignores",
                  ignores.dictionaryPath(error).c_str());
@@ -101,12 +127,16 @@ int main(int argc, char** argv) {
   }
   std::size_t removed = 0;
   if (command == "remove") {
-    if (!ignores.remove(id, removed, error)) return failure(error);
+    const bool done = ignores.remove(id, removed, error);
+    sayWhatHappened();
+    if (!done) return failure(error);
     if (removed == 0) return failure("no stored ignore has the id " + words[1] + " (see: list)");
     std::printf("removed %u: the finding is reported again\n", id);
     return 0;
   }
-  if (!ignores.clear(removed, error)) return failure(error);
+  const bool cleared = ignores.clear(removed, error);
+  sayWhatHappened();
+  if (!cleared) return failure(error);
   std::printf("removed %zu %s\n", removed, removed == 1 ? "ignore" : "ignores");
   return 0;
 }

@@ -218,6 +218,7 @@ std::vector<std::string> warningsOf(const FileReport& file) {
   if (file.result.someOptionsUnknown) {
     warnings.push_back(file.label + ": warning: some options were not recognised; the check ran with the others");
   }
+  for (const std::string& said : file.result.hostWarnings) warnings.push_back(file.label + ": warning: " + said);
   return warnings;
 }
 

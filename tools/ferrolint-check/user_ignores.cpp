@@ -7,6 +7,7 @@
 #include "engine/foundation/engine_files.h"
 #include "host/ignore_records.h"
 #include "platform/codec.h"
+#include "platform/fs.h"
 #include "platform/com/bstr.h"
 #include "platform/com/error_info.h"
 #include "platform/com/hresult.h"
@@ -27,6 +28,9 @@ namespace {
 constexpr std::u16string_view kProofreadProgId = u"ZmProofReadCore5T.Proofread.3";
 constexpr std::u16string_view kSystemDictionary = u"校正用システム辞書";
 constexpr std::u16string_view kUserDictionary = u"校正用ユーザー辞書";
+// As the checking service names a damaged user dictionary it keeps aside, and as long as a change waits for it.
+constexpr const char* kDamagedLabel = "damaged";
+constexpr std::uint32_t kLockWaitMs = 10000;
 
 std::string describe(HRESULT hr) {
   std::string text;
@@ -48,6 +52,7 @@ struct UserIgnores::State {
   fs::path dictionary;
   bool created = false;
   bool attached = false;
+  std::vector<std::string> notes;
 
   std::u16string defaultPath(std::u16string_view id) {
     Bstr path;
@@ -88,6 +93,35 @@ bool UserIgnores::open(bool needDictionary, std::string& error) {
   HRESULT hr = system.empty() ? E_FAIL : s.proofread->SetDicPath(Bstr(kSystemDictionary).get(), Bstr(system).get());
   if (succeeded(hr)) {
     hr = s.proofread->SetDicPath(Bstr(kUserDictionary).get(), Bstr(platform::fromUtf8(s.dictionary.string())).get());
+    if (failed(hr)) {
+      setErrorInfo(nullptr);
+      // Tried again under the dictionary's lock (no writer is replacing it meanwhile); a file that can be read
+      // but still not attached is damaged and is kept aside under a new name.
+      platform::FileLock lock;
+      std::string bytes;
+      if (lock.lock(s.dictionary, kLockWaitMs) == 0 && platform::isRegularFile(s.dictionary.string())) {
+        hr = s.proofread->SetDicPath(Bstr(kUserDictionary).get(),
+                                     Bstr(platform::fromUtf8(s.dictionary.string())).get());
+        fs::path kept;
+        if (failed(hr) && platform::readFile(s.dictionary, bytes) &&
+            platform::keepFileAside(s.dictionary, kDamagedLabel, kept)) {
+          s.notes.push_back("the user dictionary " + s.dictionary.string() + " was damaged and is kept as " +
+                            kept.string() + "; its ignores are not used (a new dictionary is made when a finding " +
+                            "is next ignored)");
+          // The failed attachment may have left the engine half set: a fresh engine object, as if there were no
+          // dictionary.
+          s.proofread.reset();
+          s.utility.reset();
+          s.created = false;
+          lock.unlock();
+          return open(false, error);
+        }
+      }
+      if (failed(hr)) {
+        error = s.dictionary.string() + ": the user dictionary cannot be opened: " + describe(hr);
+        return false;
+      }
+    }
   }
   ComPtr<IUnknown> unknown;
   if (succeeded(hr)) hr = s.proofread->get_UserDicUtil(unknown.put());
@@ -100,6 +134,13 @@ bool UserIgnores::open(bool needDictionary, std::string& error) {
   return true;
 }
 
+const std::vector<std::string>& UserIgnores::notes() const { return m_state->notes; }
+
+std::vector<fs::path> UserIgnores::keptAside(std::string& error) {
+  if (!open(false, error)) return {};
+  return platform::filesKeptAside(m_state->dictionary, kDamagedLabel);
+}
+
 fs::path UserIgnores::dictionaryPath(std::string& error) {
   return open(false, error) ? m_state->dictionary : fs::path();
 }
@@ -109,6 +150,7 @@ bool UserIgnores::list(std::vector<StoredIgnore>& ignores, std::string& error) {
   if (!open(false, error)) return false;
   if (!platform::isRegularFile(m_state->dictionary.string())) return true;
   if (!open(true, error)) return false;
+  if (!m_state->attached) return true;  // damaged, and set aside: no ignores
   ComPtr<IUnknown> unknown;
   HRESULT hr = m_state->utility->GetIgnoreKeys(0, unknown.put());
   ComPtr<IZmIgnoreKeys5T> keys = succeeded(hr) && unknown ? unknown.as<IZmIgnoreKeys5T>() : ComPtr<IZmIgnoreKeys5T>();
@@ -139,6 +181,7 @@ bool UserIgnores::remove(std::uint32_t id, std::size_t& removed, std::string& er
   removed = 0;
   std::vector<StoredIgnore> ignores;
   if (!list(ignores, error)) return false;
+  if (ignores.empty()) return true;
   // Deleting changes the collection: look the key up afresh each time.
   for (bool again = true; again;) {
     again = false;
@@ -183,6 +226,7 @@ bool UserIgnores::clear(std::size_t& removed, std::string& error) {
 bool UserIgnores::copyWithoutIgnores(const fs::path& scratch, std::string& error) {
   if (!open(true, error)) return false;
   State& st = *m_state;
+  if (!st.attached) return true;  // damaged, and set aside: a check without it has no ignores anyway
   const fs::path data = platform::appDataDirectory(false);
   std::error_code ec;
   const fs::path relative = fs::relative(st.dictionary, data, ec);

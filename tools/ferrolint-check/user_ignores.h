@@ -35,6 +35,13 @@ class UserIgnores {
   // a host run with XDG_DATA_HOME=`scratch` checks as if no finding had been ignored.
   bool copyWithoutIgnores(const std::filesystem::path& scratch, std::string& error);
 
+  // A dictionary that the engine cannot attach although it can be read is damaged: it is renamed aside (kept as
+  // "ZMTPRF2U.DIC.damaged-YYYYMMDD-HHMMSS", as a check does when it meets one) and the command goes on as if
+  // there were none, so the next stored ignore starts a new dictionary. What was done, for the user.
+  const std::vector<std::string>& notes() const;
+  // The damaged dictionaries kept beside the user dictionary, oldest first.
+  std::vector<std::filesystem::path> keptAside(std::string& error);
+
  private:
   struct State;
   bool open(bool needDictionary, std::string& error);

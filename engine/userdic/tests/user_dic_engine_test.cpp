@@ -382,6 +382,8 @@ TEST_F(UserDicEngine, IgnoreKeysShareAnEntryAndAreRemovedOneByOne) {
     ASSERT_TRUE(request([](ZmProofDicUT& e) { return e.appendIgnoreKey(ignoreKey(u"規則乙", u"猫")); }));
     const std::u16string longText(150, u'長');
     ASSERT_TRUE(request([&](ZmProofDicUT& e) { return e.appendIgnoreKey(ignoreKey(u"規則甲", longText)); }));
+    // The same key stored again (a second host, the same finding ignored twice) is kept once.
+    ASSERT_TRUE(request([](ZmProofDicUT& e) { return e.appendIgnoreKey(ignoreKey(u"規則乙", u"猫")); }));
     std::vector<ProofElementKeyImpl> keys;
     ASSERT_TRUE(engine_.runRequest([&] { return engine_.getIgnoreKeys(keys, nullptr); }, false));
     ASSERT_EQ(keys.size(), 3u);

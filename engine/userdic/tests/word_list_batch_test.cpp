@@ -2,6 +2,7 @@
 // reports, progress and cancellation.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "engine/userdic/word_list_file.h"
 #include "engine/userdic/word_list_writer.h"
 #include "platform/codec.h"
+#include "platform/fs.h"
 
 namespace zmprf {
 namespace {
@@ -105,6 +107,30 @@ constexpr std::u16string_view kFourWords =
     u"\tから\t名詞\r\n"
     u"花\tはな\t名詞\t200\t季語\r\n"
     u"月\tつき\t名詞\r\n";
+
+TEST_F(WordListBatch, AnImportOntoAFullDiskCountsAndReportsNothingStored) {
+    // The lines are handled, then the dictionary cannot be written: no line was stored, and the counts and the
+    // report say so (the report had been written as though three lines were registered).
+    const std::u16string file = list("words.txt", kFourWords);
+    bool ok = true;
+    ferro::platform::injectWriteFailureForTesting(0, ENOSPC);
+    const Counts counts = append(file, u"", nullptr, &ok);
+    ferro::platform::injectWriteFailureForTesting(0, 0);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(engine_.getLastError().first, 198u);
+    EXPECT_EQ(counts, (Counts{0, 4, 0, 0}));
+    EXPECT_TRUE(stored().empty());
+    const std::u16string report = reportText();
+    EXPECT_NE(report.find(u"!!一括登録;未登録単語ファイル\r\n"), std::u16string::npos) << test::u8(report);
+    EXPECT_NE(report.find(u"!!ディスクが一杯"), std::u16string::npos) << test::u8(report);
+    EXPECT_NE(report.find(u"!!4 語登録できませんでした\r\n\r\n"), std::u16string::npos) << test::u8(report);
+    EXPECT_EQ(report.find(u"未登録単語はありません"), std::u16string::npos);
+    EXPECT_EQ(report.find(u"!!1 語登録"), std::u16string::npos);
+
+    // With room again the same import stores its three words; the next request's counts are its own.
+    EXPECT_EQ(append(file), (Counts{3, 1, 0, 0}));
+    EXPECT_EQ(stored().size(), 3u);
+}
 
 TEST_F(WordListBatch, RegistersGoodLinesAndReportsTheOthersAsTheyStand) {
     std::u16string file = list("words.txt", kFourWords);

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "host/tests/pipe_run.h"
@@ -355,6 +356,72 @@ TEST_F(CheckProgram, AnIgnoreIsListedRemovedAndTheFindingComesBack) {
   auto cleared = run(FERROLINT_IGNORES, {"clear"});
   EXPECT_EQ(cleared.output, "removed 1 ignore\n");
   EXPECT_EQ(run(FERROLINT_IGNORES, {"remove"}).exitCode, 2);
+}
+
+TEST_F(CheckProgram, ADamagedUserDictionaryIsKeptAsideTheCheckWarnsAndTheIgnoresStartAgain) {
+  const fs::path dictionary = root_ / "data" / "Velmora" / "Common" / "ZMTPRF2U.DIC";
+  const std::string path = write("one.txt", kMistakes.substr(0, kMistakes.find('\n') + 1));
+  auto storeOneKey = [&] {
+    const json answer = json::parse(check({"--json", path}).output, nullptr, false);
+    ASSERT_TRUE(answer.is_object());
+    ASSERT_FALSE(answer["findings"].empty());
+    const std::string key = std::to_string(answer["findings"][0]["ignoreKey"].get<std::uint32_t>());
+    ASSERT_EQ(run(FERROLINT_IGNORES, {"add", key}).exitCode, 0);
+    ASSERT_TRUE(fs::is_regular_file(dictionary));
+  };
+  auto kept = [&] {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(dictionary.parent_path())) {
+      if (entry.path().filename().string().rfind("ZMTPRF2U.DIC.damaged-", 0) == 0) found.push_back(entry.path());
+    }
+    return found;
+  };
+  storeOneKey();
+  fs::resize_file(dictionary, fs::file_size(dictionary) - 1);  // one byte cut
+  const auto damagedSize = fs::file_size(dictionary);
+
+  // Standard error joined to standard output.
+  auto joined = [&](const std::string& command) {
+    ferro::testing::PipeRunOptions options;
+    options.args = {"-c", command + " 2>&1"};
+    options.environment = environment();
+    return ferro::testing::runWithPipes("/bin/sh", "", options);
+  };
+  // The check goes on without the stored ignore (the finding is back), and says what happened to which file.
+  auto checked = joined(std::string(FERROLINT_CHECK) + " " + path);
+  EXPECT_EQ(checked.exitCode, 1) << checked.output;
+  EXPECT_NE(checked.output.find(path + ": warning: the user dictionary " + dictionary.string() +
+                                " was damaged and is kept as " + dictionary.string() + ".damaged-"),
+            std::string::npos)
+      << checked.output;
+  EXPECT_NE(checked.output.find(":1:6: 二重敬語"), std::string::npos) << checked.output;
+  EXPECT_EQ(checked.output.find("system dictionary"), std::string::npos) << checked.output;
+  ASSERT_EQ(kept().size(), 1u);
+  EXPECT_EQ(fs::file_size(kept()[0]), damagedSize);  // kept as it was, never deleted
+  EXPECT_FALSE(fs::exists(dictionary));
+
+  // The ignores tool names the kept file, and ignoring starts a new dictionary.
+  auto listed = joined(std::string(FERROLINT_IGNORES) + " list");
+  EXPECT_EQ(listed.exitCode, 0);
+  EXPECT_NE(listed.output.find(kept()[0].string()), std::string::npos) << listed.output;
+  storeOneKey();
+  EXPECT_EQ(json::parse(check({"--json", path}).output)["findings"].size(), 0u);
+
+  // Met first by the ignores tool: clear sets it aside as the check does, and starts afresh.
+  std::string bytes;
+  {
+    std::ifstream in(dictionary, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 0x10);  // one bit flipped
+  std::ofstream(dictionary, std::ios::binary | std::ios::trunc) << bytes;
+  auto cleared = joined(std::string(FERROLINT_IGNORES) + " clear");
+  EXPECT_EQ(cleared.exitCode, 0) << cleared.output;
+  EXPECT_NE(cleared.output.find("was damaged and is kept as"), std::string::npos) << cleared.output;
+  EXPECT_NE(cleared.output.find("removed 0 ignores\n"), std::string::npos) << cleared.output;
+  EXPECT_EQ(kept().size(), 2u);
+  EXPECT_EQ(run(FERROLINT_IGNORES, {"list"}).output, "");
+  storeOneKey();
 }
 
 #ifdef FERROLINT_PROSE

@@ -4,6 +4,9 @@
 // "list" it prints what the dictionary holds instead: "word NOTATION" and "key TEXT" lines, or "fail CODE".
 //   userdic_writer DICTIONARY words|keys PREFIX COUNT
 //   userdic_writer DICTIONARY list
+// With "import" it registers the words of a word-list file in one request with a failure report, and prints
+// "imported SUCCEEDED FAILED CODE" (the counts handed back and the request's error code, 0 when it succeeded).
+//   userdic_writer DICTIONARY import LIST REPORT
 #include <unistd.h>
 
 #include <cstdio>
@@ -36,6 +39,21 @@ int main(int argc, char** argv) {
         zmprf::ZmProofDicUT engine;
         engine.setDicPath(zmprf::kUserDicId, ferro::platform::fromUtf8(argv[1]));
         return list(engine);
+    }
+    if (argc == 5 && std::string(argv[2]) == "import") {
+        zmprf::ZmProofDicUT engine;
+        const std::u16string dictionary = ferro::platform::fromUtf8(argv[1]);
+        engine.setDicPath(zmprf::kUserDicId, dictionary);
+        int32_t succeeded = -1, failed = -1, ignoreSucceeded = -1, ignoreFailed = -1;
+        const bool ok = engine.runRequest(
+            [&] {
+                return engine.appendWordsFromFile(dictionary, u"", ferro::platform::fromUtf8(argv[3]),
+                                                  ferro::platform::fromUtf8(argv[4]), 0, succeeded, failed,
+                                                  ignoreSucceeded, ignoreFailed, nullptr, 0);
+            },
+            true);
+        std::printf("imported %d %d %u\n", succeeded, failed, ok ? 0u : engine.getLastError().first);
+        return ok ? 0 : 1;
     }
     if (argc != 5) {
         std::fprintf(stderr, "usage: userdic_writer DICTIONARY words|keys PREFIX COUNT | DICTIONARY list\n");
