@@ -60,13 +60,16 @@ struct IgnoreSetting {
   std::optional<std::set<std::uint32_t>> ids;  // set: the check runs on the copy and leaves these out
   bool countKnown = false;                     // false: how many the ignores kept out is not known
   ferro::check::ScratchFolder copy;
+  std::vector<std::string> notes;  // what reading the stored ignores did (a damaged dictionary kept aside)
 };
 
 void prepareIgnores(ferro::check::CheckSettings& settings, IgnoreSetting& out) {
   ferro::check::UserIgnores ignores;
   std::vector<ferro::check::StoredIgnore> stored;
   std::string error;
-  if (!ignores.list(stored, error)) return;
+  const bool listed = ignores.list(stored, error);
+  out.notes = ignores.notes();
+  if (!listed) return;
   if (stored.empty()) {
     out.countKnown = true;
     return;
@@ -170,6 +173,8 @@ int run(int argc, char** argv) {
       continue;
     }
     if (ignores.ids) suppressed += ferro::check::leaveOutIgnored(file.result.findings, *ignores.ids);
+    // The check ran without the user dictionary's host warning when the dictionary was set aside here: say it.
+    file.result.hostWarnings.insert(file.result.hostWarnings.begin(), ignores.notes.begin(), ignores.notes.end());
     files.push_back(std::move(file));
   }
   ignores.copy.remove();
