@@ -145,8 +145,7 @@ TEST_F(ThroughTheHost, KanaUsageAndEnglishSpellingCasesMeetTheirTargets) {
     }
 }
 
-// Every row of the replacement data is reported inside a sentence, where MeCab's segmentation around it
-// differs from the word alone.
+// Idioms and agreement of expressions on their case file: at least 97 % found, at most 1 % false alarms.
 TEST_F(ThroughTheHost, IdiomAndAgreementCasesMeetTheirTargets) {
     const std::string cases = FERROLINT_CASES_DIR;
     auto run = corpus({"--options", R"([{"id":3,"value":1},{"id":4,"value":1}])", "--cases",
@@ -174,6 +173,8 @@ TEST_F(ThroughTheHost, WordListCasesMeetTheirTargets) {
     EXPECT_EQ(run.exitCode, 0) << run.output;
 }
 
+// Every row of the replacement data is reported inside a sentence, where MeCab's segmentation around it
+// differs from the word alone.
 TEST_F(ThroughTheHost, EveryReplacementRowIsFoundInASentence) {
     std::string tsv = "text\texpected\tcandidate\tnote\n";
     int rows = 0;
