@@ -41,14 +41,14 @@ public:
 
     std::string ToBytes() const;
 
-    template <class T>
-    bool operator==(const T& o) const {
-        return Equals(o);
-    }
-    template <class T>
-    bool operator!=(const T& o) const {
-        return !Equals(o);
-    }
+    // One overload per argument kind rather than a template: C++20 also tries a == b as b == a, and a template
+    // matches both ways equally well.
+    bool operator==(const CKPString& o) const { return Equals(o); }
+    bool operator==(const CKPAnkString& o) const { return Equals(o); }
+    bool operator==(const char* o) const { return Equals(o); }
+    bool operator!=(const CKPString& o) const { return !Equals(o); }
+    bool operator!=(const CKPAnkString& o) const { return !Equals(o); }
+    bool operator!=(const char* o) const { return !Equals(o); }
     template <class T>
     bool operator<(const T& o) const {
         return Compare(o) < 0;
