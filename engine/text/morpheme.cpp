@@ -257,7 +257,13 @@ const Morpheme& MORPHINFO::elementAt(std::int32_t) const { return NullMorpheme::
 
 // ---- NullMorpheme ----
 
+// clang cannot constant-initialise libstdc++'s std::u16string (g++ can), so under clang the object is made when the
+// library is loaded; nothing asks for it before.
+#if defined(__clang__)
+const NullMorpheme NullMorpheme::null_;
+#else
 constinit const NullMorpheme NullMorpheme::null_;
+#endif
 
 // ---- toBaseForm ----
 

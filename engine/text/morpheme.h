@@ -273,7 +273,8 @@ private:
 // The morpheme that stands for no morpheme; one shared object.
 class NullMorpheme : public Morpheme {
 public:
-    // The one object, made before any code runs (constant-initialised), so asking for it costs no check.
+    // The one object, made before any code runs (constant-initialised under g++, see morpheme.cpp), so asking
+    // for it costs no check.
     static const Morpheme& instance() { return null_; }
 
     const std::u16string& text() const override { return text_; }
