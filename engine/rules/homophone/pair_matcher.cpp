@@ -43,10 +43,13 @@ bool PairMatcher::partnerAcrossPartners(const ClauseCursor& a, const ClauseCurso
     };
     const int d = b.index() - a.index();
     if (d < 2 || d > 4 || a.list() != b.list()) return false;
-    if (!caseParticle(a.readingOf(2))) return false;
+    // The partner may also be the topic (は, も), which stands for its が or を.
+    const std::string ra = a.readingOf(2);
+    if (!caseParticle(ra) && ra != "\xCA" && ra != "\xD3") return false;
     for (int i = a.index() + 1; i < b.index(); ++i) {
         const ClauseCursor middle(a.list(), i);
         if (middle.isPassedOver()) continue;
+        if (middle.isAttributiveAdjective() && i + 1 < b.index()) continue;  // 新しい趣味を
         const std::string r = middle.readingOf(2);
         if (!caseParticle(r) && r != "\xC9") return false;
     }
