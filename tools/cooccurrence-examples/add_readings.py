@@ -6,6 +6,7 @@ together, or whose word is not read in full, is reported and left out; rows alre
 
 Usage: add_readings.py EXAMPLES.TSV < written-examples.txt >> EXAMPLES.TSV
 """
+import argparse
 import subprocess
 import sys
 
@@ -54,7 +55,11 @@ def boundaries(tokens):
 
 
 def main():
-    table = sys.argv[1]
+    parser = argparse.ArgumentParser(description=__doc__.strip().split("\n\n")[0],
+                                     formatter_class=argparse.RawDescriptionHelpFormatter,
+                                     epilog="The written examples are read from standard input.")
+    parser.add_argument("table", metavar="EXAMPLES.TSV", help="the table whose rows are skipped when written again")
+    table = parser.parse_args().table
     known = set()
     for line in open(table, encoding="utf-8"):
         cols = line.rstrip("\n").split("\t")
@@ -90,4 +95,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())
