@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Turn co-occurrence examples written as "first particle second [relation]" into rows of
-data/cooccurrence/examples.tsv: each word's katakana reading (field 8 of each MeCab/IPADIC token, read where the
-words stand together) and class (from the last token's part of speech). A row whose words MeCab joins into one token where they stand
-together, or whose word is not read in full, is reported and left out; rows already in the table are skipped.
+data/cooccurrence/examples.tsv: each word's katakana reading (field 8 of each MeCab/IPADIC token, read where
+the words stand together) and class (from the last token's part of speech). A row whose words MeCab joins into
+one token where they stand together, or whose word is not read in full, is reported and left out; rows already
+in the table are skipped.
 
 Usage: add_readings.py EXAMPLES.TSV < written-examples.txt >> EXAMPLES.TSV
 """
