@@ -174,6 +174,15 @@ bool ConcreteClauseListImpl::isAdverbialClause(int index) const {
     return true;
 }
 
+bool ConcreteClauseListImpl::isAttributiveAdjective(int index) const {
+    // An adjective phrase (34) of the stem and its ending い alone: 新し・い, not 新しく or 新しいので.
+    constexpr uint32_t kAdjectivePhrase = 34, kAdjectiveContinuative = 277;
+    const Phrase* phrase = phraseAt(sentence_, index);
+    if (phrase == nullptr || phrase->posCode() != kAdjectivePhrase || phrase->morphemeCount() > 2) return false;
+    const Morpheme& last = phrase->morphemeAt(phrase->morphemeCount() - 1);
+    return last.posCode() != kAdjectiveContinuative && !last.text().empty() && last.text().back() == u'い';
+}
+
 bool ConcreteClauseListImpl::reading(int index, std::string& out, int mode) const {
     const int clauses = count();
     if (index < 0 || index >= clauses || mode < 0 || mode >= kKeptModes) return makeReading(index, out, mode);

@@ -44,6 +44,8 @@ public:
     // The clause is an adverb or an adverbial phrase (とても, すぐに, 徹底的に, 厳しく, 一年間): a reader
     // looks past it from a partner to its verb.
     virtual bool isAdverbialClause(int index) const { return (void)index, false; }
+    // The clause is an adjective alone in the form that modifies a noun (新しい, 古い).
+    virtual bool isAttributiveAdjective(int index) const { return (void)index, false; }
     // Half-width katakana reading in CP932; true when not empty. Modes: 0 the whole clause, 1 its head word
     // (the key), 2 what follows the head word, 3 the conjugating part.
     virtual bool reading(int index, std::string& out, int mode) const = 0;
@@ -70,6 +72,7 @@ public:
     bool hasExampleNumber(int index) const override;
     bool isSymbolClause(int index) const override;
     bool isAdverbialClause(int index) const override;
+    bool isAttributiveAdjective(int index) const override;
     bool reading(int index, std::string& out, int mode) const override;
     bool text(int index, std::u16string& out, int mode) const override;
     bool attributes(int index, ClauseAttributes& out) const override;
@@ -113,6 +116,7 @@ public:
     bool isSymbolClause() const { return list_ != nullptr && list_->isSymbolClause(index_); }
     bool isSkippedClause() const { return list_ != nullptr && list_->isSkippedClause(index_); }
     bool isAdverbialClause() const { return list_ != nullptr && list_->isAdverbialClause(index_); }
+    bool isAttributiveAdjective() const { return list_ != nullptr && list_->isAttributiveAdjective(index_); }
     // A clause the checker and the pair matcher look past between two clauses: a blank or an adverbial phrase.
     bool isPassedOver() const { return textOf(0) == u" " || isAdverbialClause(); }
     bool hasExampleNumber() const { return list_ != nullptr && list_->hasExampleNumber(index_); }

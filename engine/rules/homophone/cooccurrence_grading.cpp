@@ -339,7 +339,10 @@ int PairMatcher::generalGrade(uint32_t v, int side) {
             return 0;
         }
     }
-    if (isNear && (v & 0x80000) != 0 && g == 0) {
+    // Two nouns side by side (保証期間) are also read as their example with の (保証の期間).
+    const bool compound =
+        (v & 0x800000) != 0 && a.rest().empty() && a.record()->isPlainForm() && b.record()->isPlainForm();
+    if (isNear && ((v & 0x80000) != 0 || compound) && g == 0) {
         g = 1;
         evidence = 0x80000;
     } else if (!isNear && !a.rest().empty()) {

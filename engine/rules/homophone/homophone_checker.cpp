@@ -148,6 +148,11 @@ bool HomophoneChecker::matchNeighbours(const ClauseCursor& a, const ClauseCursor
 }
 
 bool HomophoneChecker::scanBackward() {
+    if (scanNearBefore()) return true;
+    return scanPartnersBefore();
+}
+
+bool HomophoneChecker::scanNearBefore() {
     backwardMatches_.matches.clear();
     previous_ = current_;
     if (!previous_.prev()) return false;
@@ -168,6 +173,19 @@ bool HomophoneChecker::scanBackward() {
             return false;
     }
     return !isExcludedClause(previous_) && matchNeighbours(previous_, current_, backwardMatches_, MatchSide::a);
+}
+
+bool HomophoneChecker::scanPartnersBefore() {
+    // A verb's partner before its other partners, as a reader pairs them: 条文を今回の事件に適用する.
+    ClauseCursor partner = current_;
+    for (int d = 1; d <= 4 && partner.prev(); ++d) {
+        if (d >= 2 && PairMatcher::partnerAcrossPartners(partner, current_) && !isExcludedClause(partner) &&
+            matchNeighbours(partner, current_, backwardMatches_, MatchSide::a)) {
+            previous_ = partner;
+            return true;
+        }
+    }
+    return false;
 }
 
 bool HomophoneChecker::scanForward() {

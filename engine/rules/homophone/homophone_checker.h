@@ -62,7 +62,11 @@ private:
     bool isExcludedClause(const ClauseCursor& clause) const;
     // The part of isExcludedClause after the symbol test, with the clause's head word (textOf(1)) given.
     bool isExcludedHead(const ClauseCursor& clause, const std::u16string& head) const;
+    // The clause before (or two before, across an adverbial phrase) and, failing that, a partner of the
+    // verb before its other partners (PairMatcher::partnerAcrossPartners).
     bool scanBackward();
+    bool scanNearBefore();
+    bool scanPartnersBefore();
     bool scanForward();
     // neighbour: the side of the clause that is not the current one; only its written word counts as a partner.
     bool matchNeighbours(const ClauseCursor& a, const ClauseCursor& b, KyokiMatchResultManager& list,

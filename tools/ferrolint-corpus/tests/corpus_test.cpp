@@ -131,6 +131,14 @@ TEST_F(ThroughTheHost, HomophoneCasesMeetTheirTargets) {
                            "--max-false-alarms", "2", "--misses"});
         EXPECT_EQ(run.exitCode, 0) << "preset " << preset << "\n" << run.output;
     }
+    // Held-out sentences of the common sets, written before the sets' examples and never tuned on: at most 2 %
+    // of the look-alikes flagged; found, at least the 79 % they reached (docs/QUALITY.md, "Homophones: several
+    // hundred sets, measured on held-out sentences").
+    for (const char* preset : {"0", "2"}) {
+        auto run = corpus({"--preset", preset, "--cases", cases + "/homophones-heldout.tsv", "--min-recall", "79",
+                           "--max-false-alarms", "2", "--misses"});
+        EXPECT_EQ(run.exitCode, 0) << "preset " << preset << "\n" << run.output;
+    }
 }
 
 // Kana usage (ず/づ, じ/ぢ in words with kanji and their forms, づつ) and English spelling inside Japanese

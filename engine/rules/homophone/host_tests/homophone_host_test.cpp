@@ -129,7 +129,8 @@ TEST_F(HomophoneThroughTheHost, TheIdiomExceptionAndTheFarPairTestKeepLookAlikes
 // Each candidate put back into its sentence reads right, and the mended sentence is not flagged again. An
 // example whose partner is another word of the neighbour's reading is no evidence: 意思は固い offers 意志 only,
 // not 石 of 石が硬い. An adverb, an adverbial phrase or a quantity between a partner and its verb is looked
-// past.
+// past, and so are the verb's other partners (nouns with a case particle or の) after a partner with its case
+// particle or the topic は. Two nouns side by side are read as their example with の (保証期間, 保証の期間).
 TEST_F(HomophoneThroughTheHost, EveryCandidateMendsItsSentence) {
     struct Case {
         const char* wrong;
@@ -144,6 +145,10 @@ TEST_F(HomophoneThroughTheHost, EveryCandidateMendsItsSentence) {
         {"スープがすっかり覚めた。", {"冷めた"}, "スープがすっかり冷めた。"},
         {"人口が急激に現象している。", {"減少"}, "人口が急激に減少している。"},
         {"製品の品質を一年間保障します。", {"保証します"}, "製品の品質を一年間保証します。"},
+        {"記者たちは大臣の責任を国会で追求した。", {"追及した"}, "記者たちは大臣の責任を国会で追及した。"},
+        {"選手は鏡にフォームを写して確かめた。", {"映して"}, "選手は鏡にフォームを映して確かめた。"},
+        {"その薬は喉の痛みによく聞く。", {"効く"}, "その薬は喉の痛みによく効く。"},
+        {"購入前に製品の保障期間を確認した。", {"保証"}, "購入前に製品の保証期間を確認した。"},
     };
     for (const Case& c : cases) {
         for (int mode : {2, 1}) {
