@@ -116,7 +116,7 @@ const Case kCases[] = {
     {"煙草を吸う。", u"常用漢字", 1, "0+2 煙草 | 当て字・難読語です | たばこ | 常用漢字 / 煙草"},
     // A reading that the list does not give to a listed kanji: message 5, the kana carried through the ending.
     {"この説明ではよく解らない。", u"常用漢字", 1,
-     "8+4 解らない | 常用漢字表にない音訓が含まれています | わからない | 常用漢字 / 解る"},
+     "8+4 解らない | 常用漢字表にない音訓が含まれています | わからない 分からない[代替表記] | 常用漢字 / 解る"},
     {"問題を解く。", u"常用漢字", 1, ""},
     {"流石に疲れた。", u"常用漢字", 1, "0+3 流石に | 当て字・難読語です | さすがに | 常用漢字 / 流石"},
     // The verb of a noun with outside-list forms carries forms of its own.
