@@ -181,6 +181,17 @@ TEST_F(ThroughTheHost, WordListCasesMeetTheirTargets) {
     EXPECT_EQ(run.exitCode, 0) << run.output;
 }
 
+// Common-use kanji and difficult words with the preset of official documents, which switches both on: at least
+// 90 % found, at most 2 % of the look-alikes flagged.
+TEST_F(ThroughTheHost, CommonUseKanjiAndDifficultWordCasesMeetTheirTargets) {
+    const std::string cases = FERROLINT_CASES_DIR;
+    for (const char* file : {"/joyo-kanji.tsv", "/difficult-words.tsv"}) {
+        auto run = corpus({"--preset", "3", "--cases", cases + file, "--min-recall", "90", "--max-false-alarms", "2",
+                           "--misses"});
+        EXPECT_EQ(run.exitCode, 0) << file << "\n" << run.output;
+    }
+}
+
 // Every row of the replacement data is reported inside a sentence, where MeCab's segmentation around it
 // differs from the word alone.
 TEST_F(ThroughTheHost, EveryReplacementRowIsFoundInASentence) {

@@ -114,6 +114,19 @@ const Case kCases[] = {
      "0+3 御詫び | 常用漢字表にない漢字が含まれています | おわび | 常用漢字 / 詫び"},
     // An irregular reading of listed kanji: message 6.
     {"煙草を吸う。", u"常用漢字", 1, "0+2 煙草 | 当て字・難読語です | たばこ | 常用漢字 / 煙草"},
+    // A reading that the list does not give to a listed kanji: message 5, the kana carried through the ending.
+    {"この説明ではよく解らない。", u"常用漢字", 1,
+     "8+4 解らない | 常用漢字表にない音訓が含まれています | わからない 分からない[代替表記] | 常用漢字 / 解る"},
+    {"問題を解く。", u"常用漢字", 1, ""},
+    {"流石に疲れた。", u"常用漢字", 1, "0+3 流石に | 当て字・難読語です | さすがに | 常用漢字 / 流石"},
+    // The verb of a noun with outside-list forms carries forms of its own.
+    {"一瞬、飛び込むのを躊躇った。", u"常用漢字", 1,
+     "9+4 躊躇った | 常用漢字表にない漢字が含まれています | ためらった | 常用漢字 / 躊躇う"},
+    {"曖昧な返事をする。", u"常用漢字", 1, ""},
+    // A word read outside the list is reported through its forms, and so is a word that the handbook also names.
+    {"雨の日は合羽を着る。", u"常用漢字", 1, "4+2 合羽 | 当て字・難読語です | かっぱ | 常用漢字 / 合羽"},
+    {"城の防禦を固める。", u"常用漢字", 1,
+     "2+2 防禦 | 常用漢字表にない漢字が含まれています | 防御[代替表記] | 常用漢字 / 防禦"},
     {"綺麗な花", u"常用漢字", 1, "0+3 綺麗な | 常用漢字表にない漢字が含まれています | きれいな | 常用漢字 / 綺麗"},
     // The bracket form is already written: no finding of the word.
     {"業者を斡旋（あっせん）する。", u"常用漢字", 1, ""},
