@@ -43,9 +43,9 @@ constexpr uint32_t kWordIdNoParticleNeeded = 0x2200;
 constexpr uint32_t kWordIdNotBeforeNoun = 0x2201;
 constexpr uint32_t kWordIdQuotative = 0x1200;
 constexpr uint32_t kWordIdQuotativeOther = 0x1201;
-constexpr uint32_t kWordIdPolite = 0x1108;  // ます and its forms
-constexpr uint32_t kPosPlaceName = 20;       // a place name, also one joined to its place suffix (京都行き)
-constexpr uint32_t kPosUnknown = 681;        // a word the analyser does not know
+constexpr uint32_t kWordIdPolite = 0x1108;      // ます and its forms
+constexpr uint32_t kPosPlaceName = 20;          // a place name, also one joined to its place suffix (京都行き)
+constexpr uint32_t kPosUnknown = 681;           // a word the analyser does not know
 constexpr uint32_t kPosAuxiliaryOneStep = 215;  // the stem of a one-step auxiliary verb (始め, 続け, い of いる)
 constexpr uint32_t kPosAuxiliaryGiving = 216;   // くれ, あげ
 
