@@ -190,7 +190,8 @@ public:
 private:
     void prepare();
     void scanSentences();
-    // Whether the word is a known misspelling in small letters and an English word in small letters follows it.
+    // Whether the word is a known misspelling in small letters and an English word in small letters follows it
+    // (after a comma, if one stands there).
     bool opensKnownMisspelling(const ScannedWord& word);
     bool atSentenceStart(std::size_t pos) const {
         return pos != 0 && std::binary_search(state_.sentenceStarts.begin(), state_.sentenceStarts.end(), pos);
@@ -513,6 +514,7 @@ bool TextCheck::opensKnownMisspelling(const ScannedWord& word) {
     const std::string_view raw = text_.substr(word.start, word.end - word.start);
     if (!toHalfWidthWord(raw, half) || half.find('-') != std::string::npos) return false;
     std::size_t after = word.end;
+    if (after < text_.size() && text_[after] == ',') ++after;
     while (after < text_.size() && isSpaceAt(text_, after)) after += charLength(text_, after);
     if (after == word.end || after >= text_.size() || !isAsciiLower(text_[after])) return false;
     for (char& c : half) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
