@@ -51,6 +51,20 @@ constexpr uint32_t kPosAuxiliaryGiving = 216;   // くれ, あげ
 
 bool has(const Morpheme& m, uint16_t field, uint16_t mask) { return m.testClass(field, mask); }
 
+bool isOneOf(std::u16string_view text, std::initializer_list<std::u16string_view> words) {
+    for (std::u16string_view w : words) {
+        if (text == w) return true;
+    }
+    return false;
+}
+
+// The second parts of compound verbs and nouns after a noun (つなぎ+合わせる, 並び+替え, 関係+づける, 番号+付け,
+// 左+揃え, 日本語+訳す), and 過ぎる after a noun or a na-adjective (詳細過ぎる, 複雑すぎる).
+bool isSecondPartOfCompound(const std::u16string& text) {
+    return isOneOf(text, {u"合わせ", u"合わ", u"合せ", u"替え", u"換え", u"付け", u"付", u"づけ", u"揃え", u"揃", u"込",
+                          u"訳", u"過ぎ", u"すぎ"});
+}
+
 bool isKatakana(const std::u16string& text) {
     if (text.empty()) return false;
     for (char16_t c : text) {
@@ -89,13 +103,14 @@ bool isPlaceWithVerbIku(const PhraseIterator& phrase) {
 
 // A noun and a one-step verb that the analyser files as an auxiliary (始める, 続ける, くれる: IPADIC's 動詞,非自立,
 // which follow a verb's continuative in 読み始める) in one phrase: after a noun they are verbs of their own whose
-// object lacks its を (仕事始めます, 練習続けた).
+// object lacks its を (仕事始めます, 練習続けた), except the parts of compounds (対応づける, 詳細過ぎる).
 bool isNounThenAuxiliaryVerb(const PhraseIterator& phrase) {
     const MorphemeIterator first = phrase.firstMorpheme();
     const Morpheme& n = *first;
     if (!isBareNoun(n) || n.posCode() == kPosVerbalNoun) return false;
     const MorphemeIterator verb = first + 1;
-    if (!verb.isValid() || ((*verb).posCode() != kPosAuxiliaryOneStep && (*verb).posCode() != kPosAuxiliaryGiving)) {
+    if (!verb.isValid() || ((*verb).posCode() != kPosAuxiliaryOneStep && (*verb).posCode() != kPosAuxiliaryGiving) ||
+        isSecondPartOfCompound((*verb).text())) {
         return false;
     }
     return (verb + 1).isValid();
@@ -114,13 +129,6 @@ bool beforeMama(const PhraseIterator& next) {
     if (next.isLast()) return false;
     const std::u16string& t = (*(next + 1).firstMorpheme()).text();
     return t == u"まま" || t == u"儘";
-}
-
-bool isOneOf(std::u16string_view text, std::initializer_list<std::u16string_view> words) {
-    for (std::u16string_view w : words) {
-        if (text == w) return true;
-    }
-    return false;
 }
 
 // A noun that stands as an adverb without a particle: one the analyser may also take as an adverbial noun
@@ -205,11 +213,7 @@ bool isCompoundWithVerb(const Morpheme& n, const PhraseIterator& next) {
     if (!has(f, kClassBase, kBaseStem) || has(f, kClassConjugationType, kConjugateNaAdjective | kConjugateAdjective)) {
         return false;
     }
-    if (n.posCode() == kPosVerbalNoun) return true;
-    if (isOneOf(f.text(), {u"合わせ", u"合わ", u"合せ", u"替え", u"換え", u"付け", u"付", u"づけ", u"揃え", u"揃",
-                           u"込", u"訳"})) {
-        return true;
-    }
+    if (n.posCode() == kPosVerbalNoun || isSecondPartOfCompound(f.text())) return true;
     MorphemeIterator m = next.firstMorpheme() + 1;
     // A verb before ながら (お茶飲みながら, 鏡見ながら) is a predicate, whatever the analyser makes of the stem.
     for (MorphemeIterator x = m; x.isValid(); x.forward(1)) {
