@@ -46,6 +46,8 @@ struct ScannedWord {
     bool url = false;
     bool checked = false;
     bool hyphenated = false;
+    // Not checked only because its first letter alone is a capital and capitalised words are skipped.
+    bool capitalisedOnly = false;
     std::size_t lookupEnd() const { return end - periodBytes; }
 };
 
@@ -132,6 +134,7 @@ ScannedWord extractWord(std::string_view text, std::size_t pos, const SplState& 
     std::string body;
     toHalfWidthWord(text.substr(word.start, word.lookupEnd() - word.start), body);
     bool checked = true;
+    bool capitalised = false;
     if (word.url) {
         checked = state.option(kOptIgnoreInternet) == 0;
     } else {
@@ -145,7 +148,7 @@ ScannedWord extractWord(std::string_view text, std::size_t pos, const SplState& 
         const int shape = letterShape(letters);
         if (hasFull && state.option(kOptIgnoreFullWidth)) checked = false;
         if (hasDigit && state.option(kOptIgnoreDigits)) checked = false;
-        if (shape == 2 && state.option(kOptIgnoreInitialCapital)) checked = false;
+        capitalised = shape == 2 && state.option(kOptIgnoreInitialCapital);
         if (!std::any_of(body.begin(), body.end(), isAsciiLower) && state.option(kOptIgnoreAllCapitals))
             checked = false;
         const std::size_t at = body.find('@', 1);
@@ -154,7 +157,8 @@ ScannedWord extractWord(std::string_view text, std::size_t pos, const SplState& 
             checked = false;
         if (letters.size() < 2 && !(body.size() == 1 && letters.size() == 1)) checked = false;
     }
-    if (!checked) {
+    if (!checked || capitalised) {
+        word.capitalisedOnly = checked;
         word.end -= word.periodBytes;
         word.periodBytes = 0;
         return word;
@@ -186,6 +190,9 @@ public:
 private:
     void prepare();
     void scanSentences();
+    // Whether the word is a known misspelling in small letters and an English word in small letters follows it
+    // (after a comma, if one stands there).
+    bool opensKnownMisspelling(const ScannedWord& word);
     bool atSentenceStart(std::size_t pos) const {
         return pos != 0 && std::binary_search(state_.sentenceStarts.begin(), state_.sentenceStarts.end(), pos);
     }
@@ -502,6 +509,19 @@ int TextCheck::repetitionOf(const std::string& half, int kind, bool repeatedActi
     return kKindRepeated;
 }
 
+bool TextCheck::opensKnownMisspelling(const ScannedWord& word) {
+    std::string half;
+    const std::string_view raw = text_.substr(word.start, word.end - word.start);
+    if (!toHalfWidthWord(raw, half) || half.find('-') != std::string::npos) return false;
+    std::size_t after = word.end;
+    if (after < text_.size() && text_[after] == ',') ++after;
+    while (after < text_.size() && isSpaceAt(text_, after)) after += charLength(text_, after);
+    if (after == word.end || after >= text_.size() || !isAsciiLower(text_[after])) return false;
+    for (char& c : half) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const WordQuery query = checkWordInSlots(state_, half, std::string());
+    return query.result == 0 && query.entryKind == kEntryMisspelling;
+}
+
 bool TextCheck::checkWord(const ScannedWord& scanned, bool repeatedActive, bool& reported) {
     reported = false;
     SpellFinding finding;
@@ -655,8 +675,13 @@ int TextCheck::modeAll() {
             }
         }
         bool onlySpaces = true;
+        // Whether the word opens an English sentence: it starts the text, or Japanese text or a sentence's end
+        // mark stands before it (a period, ? or ! never is a trail byte of Shift-JIS).
+        bool opensSentence = pos == 0 || text_[pos - 1] == '.' || text_[pos - 1] == '?' || text_[pos - 1] == '!';
         while (pos < text_.size() && !isWordCore(kindAt(text_, pos))) {
             if (!isSpaceAt(text_, pos)) onlySpaces = false;
+            const int kind = kindAt(text_, pos);
+            if (kind == 50 || kind == 13 || kind == 14 || kind == 15) opensSentence = true;
             pos += charLength(text_, pos);
         }
         if (pos >= text_.size()) return endOfText();
@@ -668,7 +693,12 @@ int TextCheck::modeAll() {
         }
         param_.notAtSentenceStart = atSentenceStart(pos) ? 0 : 1;
         param_.repeatedWordCheck = repeatedActive ? 1 : 0;
-        const ScannedWord word = extractWord(text_, pos, state_);
+        ScannedWord word = extractWord(text_, pos, state_);
+        // A capitalised word that opens an English sentence is still checked when it is a known misspelling in
+        // small letters (Writting the file failed); alone it may be a name.
+        if (!word.checked && word.capitalisedOnly && opensSentence && opensKnownMisspelling(word)) {
+            word.checked = true;
+        }
         if (word.end <= word.start) {
             state_.nextPosition = pos + std::max<std::size_t>(1, charLength(text_, pos));
             continue;

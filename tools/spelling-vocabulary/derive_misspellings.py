@@ -10,8 +10,10 @@ and its comments, which is the English that technical documents quote.
 Kept: a misspelling of small letters only, five letters or more (shorter ones are too often abbreviations and
 field names: parm, ther), that is no word in any capitalisation of the Debian word lists (wamerican-large,
 wbritish-large), of the computing vocabulary or of the abbreviations, not the name of an installed manual page
-(a command, function or file such as chage, in every language and section under /usr/share/man) nor already
-in the hand-written data/spelling/misspellings.tsv; with each correction that is a word of the lists (in the
+(a command, function or file such as chage, in every language and section under /usr/share/man), no term that
+an English or Japanese manual page defines (the bold head of a tagged paragraph: a builtin, option or keyword
+such as tcsh's uncomplete), not the first word of a loan phrase English writes (raison of raison d'être) nor
+already in the hand-written data/spelling/misspellings.tsv; with each correction that is a word of the lists (in the
 order codespell gives them), as a misspelling (class 2). An entry codespell disables with a reason
 ("clas->class, disabled because ...") is left out, as is one whose corrections are all dropped, one that is
 the start of its correction (experimen, exten: a hyphen at a line end leaves such a piece), and one
@@ -25,6 +27,7 @@ Run by hand with codespell, wamerican-large, wbritish-large and the set-up's man
 
 import argparse
 import glob
+import gzip
 import os
 import re
 import sys
@@ -51,6 +54,33 @@ def manual_page_names():
             for path in glob.glob(os.path.join(MANUALS, "**", "*.*"), recursive=True)}
 
 
+# The first words of loan phrases that English writes as they are (raison d'être): the phrase is right, and the
+# word alone is too rare a slip to be worth a false finding in the phrase.
+LOAN_PHRASE_WORDS = {"raison"}
+
+
+def read_manual_page(path):
+    opener = gzip.open if path.endswith(".gz") else open
+    with opener(path, "rt", encoding="utf-8", errors="replace") as f:
+        return f.read()
+
+
+def manual_page_terms():
+    """The words that English and Japanese manual pages set in bold as the head of a tagged paragraph (.TP or
+    .IP, then .B word or \\fBword): the builtins, options and keywords a page defines."""
+    terms = set()
+    paths = glob.glob(os.path.join(MANUALS, "man*", "*")) + glob.glob(os.path.join(MANUALS, "ja", "man*", "*"))
+    for path in paths:
+        if os.path.isdir(path):
+            continue
+        lines = read_manual_page(path).splitlines()
+        for tag, head in zip(lines, lines[1:]):
+            match = re.match(r'(?:\.B\s+"?|\\fB)([a-z]+)\b', head) if tag.startswith((".TP", ".IP")) else None
+            if match:
+                terms.add(match.group(1))
+    return terms
+
+
 def main():
     # No arguments: --help prints the description above, anything else is refused with status 2.
     argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter).parse_args()
@@ -63,7 +93,7 @@ def main():
     valid = words | first_column("computing-words.tsv") | first_column("abbreviations.tsv")
     valid_folded = {word.lower() for word in valid}
     known = first_column("misspellings.tsv")
-    pages = manual_page_names()
+    pages = manual_page_names() | manual_page_terms() | LOAN_PHRASE_WORDS
     rows = {}
     with open(CODESPELL, encoding="utf-8") as f:
         for line in f:

@@ -43,6 +43,11 @@ constexpr uint32_t kWordIdNoParticleNeeded = 0x2200;
 constexpr uint32_t kWordIdNotBeforeNoun = 0x2201;
 constexpr uint32_t kWordIdQuotative = 0x1200;
 constexpr uint32_t kWordIdQuotativeOther = 0x1201;
+constexpr uint32_t kWordIdPolite = 0x1108;      // ます and its forms
+constexpr uint32_t kPosPlaceName = 20;          // a place name, also one joined to its place suffix (京都行き)
+constexpr uint32_t kPosUnknown = 681;           // a word the analyser does not know
+constexpr uint32_t kPosAuxiliaryOneStep = 215;  // the stem of a one-step auxiliary verb (始め, 続け, い of いる)
+constexpr uint32_t kPosAuxiliaryGiving = 216;   // くれ, あげ
 
 bool has(const Morpheme& m, uint16_t field, uint16_t mask) { return m.testClass(field, mask); }
 
@@ -51,6 +56,79 @@ bool isOneOf(std::u16string_view text, std::initializer_list<std::u16string_view
         if (text == w) return true;
     }
     return false;
+}
+
+// The second parts of compound verbs and nouns after a noun (つなぎ+合わせる, 並び+替え, 関係+づける, 番号+付け,
+// 左+揃え, 日本語+訳す), and 過ぎる after a noun or a na-adjective (詳細過ぎる, 複雑すぎる).
+bool isSecondPartOfCompound(const std::u16string& text) {
+    return isOneOf(text, {u"合わせ", u"合わ", u"合せ", u"替え", u"換え", u"付け", u"付", u"づけ", u"揃え", u"揃", u"込",
+                          u"訳", u"過ぎ", u"すぎ"});
+}
+
+bool isKatakana(const std::u16string& text) {
+    if (text.empty()) return false;
+    for (char16_t c : text) {
+        if ((c < u'ァ' || c > u'ヺ') && c != u'ー') return false;
+    }
+    return true;
+}
+
+bool hasKanji(const std::u16string& text) {
+    for (char16_t c : text) {
+        if (c >= u'\u4E00' && c <= u'\u9FFF') return true;
+    }
+    return false;
+}
+
+// A bare noun: a noun with no class that needs a particle of its own, or a katakana word the analyser does not
+// know (スマホ, a loanword or a name newer than its dictionary).
+bool isBareNoun(const Morpheme& m) {
+    if (has(m, kClassBase, kBaseNoun) && !has(m, kClassTaigen, kTaigenNotBare)) return true;
+    return m.posCode() == kPosUnknown && isKatakana(m.text());
+}
+
+// The place suffix 行き that the analyser joins to a place name (京都行き) used as the verb 行く: directly
+// followed by ます or たい in the same phrase (京都行きます, 大阪行きたい), where 京都行きの, 京都行きです stay nouns.
+bool isPlaceWithVerbIku(const PhraseIterator& phrase) {
+    for (MorphemeIterator m = phrase.firstMorpheme(); m.isValid(); m.forward(1)) {
+        const Morpheme& place = *m;
+        if (place.posCode() != kPosPlaceName || place.text().size() <= 2 || !place.text().ends_with(u"行き")) continue;
+        const MorphemeIterator after = m + 1;
+        if (!after.isValid()) return false;
+        const Morpheme& a = *after;
+        return has(a, kClassBase, kBaseAuxiliary) && (a.hasWordId(kWordIdPolite) || a.text().starts_with(u"た"));
+    }
+    return false;
+}
+
+// A noun and a one-step verb that the analyser files as an auxiliary (始める, 続ける, くれる: IPADIC's 動詞,非自立,
+// which follow a verb's continuative in 読み始める) in one phrase: after a noun they are verbs of their own whose
+// object lacks its を (仕事始めます, 練習続けた), except the parts of compounds (対応づける, 詳細過ぎる).
+bool isNounThenAuxiliaryVerb(const PhraseIterator& phrase) {
+    const MorphemeIterator first = phrase.firstMorpheme();
+    const Morpheme& n = *first;
+    if (!isBareNoun(n) || n.posCode() == kPosVerbalNoun) return false;
+    const MorphemeIterator verb = first + 1;
+    if (!verb.isValid() || ((*verb).posCode() != kPosAuxiliaryOneStep && (*verb).posCode() != kPosAuxiliaryGiving) ||
+        isSecondPartOfCompound((*verb).text())) {
+        return false;
+    }
+    return (verb + 1).isValid();
+}
+
+// A word of the adverbial suffixes written in kanji (限り, 次第, 途端, 都度) that opens the next phrase: with the
+// noun before it, it makes an adverb (この冬限りで, 到着次第), no second noun that lacks its particle.
+bool opensWithAdverbialSuffix(const Morpheme& f) {
+    return (has(f, kClassBase, kBaseNoun) || has(f, kClassBase, kBaseSuffix)) && f.text().size() >= 2 &&
+           hasKanji(f.text()) && isAdverbialSuffix(f.text(), f.reading());
+}
+
+// The noun まま after a verb's attributive form (鍵置いたまま, 窓開けたまま): the verb is the predicate of the
+// noun before it, not a clause that modifies a noun.
+bool beforeMama(const PhraseIterator& next) {
+    if (next.isLast()) return false;
+    const std::u16string& t = (*(next + 1).firstMorpheme()).text();
+    return t == u"まま" || t == u"儘";
 }
 
 // A noun that stands as an adverb without a particle: one the analyser may also take as an adverbial noun
@@ -135,11 +213,7 @@ bool isCompoundWithVerb(const Morpheme& n, const PhraseIterator& next) {
     if (!has(f, kClassBase, kBaseStem) || has(f, kClassConjugationType, kConjugateNaAdjective | kConjugateAdjective)) {
         return false;
     }
-    if (n.posCode() == kPosVerbalNoun) return true;
-    if (isOneOf(f.text(), {u"合わせ", u"合わ", u"合せ", u"替え", u"換え", u"付け", u"付", u"づけ", u"揃え", u"揃",
-                           u"込", u"訳"})) {
-        return true;
-    }
+    if (n.posCode() == kPosVerbalNoun || isSecondPartOfCompound(f.text())) return true;
     MorphemeIterator m = next.firstMorpheme() + 1;
     // A verb before ながら (お茶飲みながら, 鏡見ながら) is a predicate, whatever the analyser makes of the stem.
     for (MorphemeIterator x = m; x.isValid(); x.forward(1)) {
@@ -259,15 +333,13 @@ void JosiNukeFunc::configure(ProofCommand& command, const OptionMap& options) {
 }
 
 bool JosiNukeFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) {
-    if (isNounReadAsPrefix(phrase)) {
+    if (isNounReadAsPrefix(phrase) || isPlaceWithVerbIku(phrase) || isNounThenAuxiliaryVerb(phrase)) {
         reportMissingParticle(events, phrase, phrase);
         return true;
     }
     if (phrase.isLast()) return false;
     MorphemeIterator noun = phrase.firstMorpheme();
-    while (noun.isValid() && !(has(*noun, kClassBase, kBaseNoun) && !has(*noun, kClassTaigen, kTaigenNotBare))) {
-        noun.forward(1);
-    }
+    while (noun.isValid() && !isBareNoun(*noun)) noun.forward(1);
     if (!noun.isValid()) return false;
     MorphemeIterator after = noun + 1;
     const bool suffixed = after.isValid();
@@ -283,7 +355,8 @@ bool JosiNukeFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) {
     if (f.hasWordId(kWordIdNoParticleNeeded)) return false;
     if (isAdverbialNoun(n) || (has(n, kClassBase, kBaseSuffix) && isAdverbialSuffix(n.text(), n.reading())) ||
         isCompoundAdverb(n, next) || (isCutVerb(n, f) && !isVerbNakusu(n, next)) || isCutWord(f) || isQuantity(prev) ||
-        isCompoundWithVerb(n, next) || isPoliteRequest(n, f) || isApposition(n, next) || isSplitAtSpace(prev, next)) {
+        isCompoundWithVerb(n, next) || isPoliteRequest(n, f) || isApposition(n, next) || isSplitAtSpace(prev, next) ||
+        opensWithAdverbialSuffix(f)) {
         return false;
     }
     // Nouns that do without a particle before ある: 問題ありません, 関係ある, 依存有り.
@@ -367,7 +440,7 @@ bool JosiNukeFunc::isExemptPair(const PhraseIterator& prev, const PhraseIterator
     const MorphemeIterator lastIt = next.lastMorpheme();
     const Morpheme& last = *lastIt;
     if ((has(last, kClassBase, kBaseEnding) || has(last, kClassBase, kBaseAuxiliary)) &&
-        has(last, kClassConjugationForm, kConjformAttributive)) {
+        has(last, kClassConjugationForm, kConjformAttributive) && !beforeMama(next)) {
         return true;
     }
     if (last.hasWordId(kWordIdQuotative) || last.hasWordId(kWordIdQuotativeOther)) return true;

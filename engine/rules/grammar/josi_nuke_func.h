@@ -1,11 +1,13 @@
-// The missing-particle rule: a phrase ending in a bare noun followed by a predicate phrase (学校行きます) or
-// by another bare noun, and 本 that the analyser reads as a prefix before a verb (この本読みましたか). The
-// finding spans both phrases; no candidates.
+// The missing-particle rule: a phrase ending in a bare noun (or a katakana word the analyser does not know,
+// スマホ) followed by a predicate phrase (学校行きます) or by another bare noun, and within one phrase: 本 that the
+// analyser reads as a prefix before a verb (この本読みましたか), a place joined to 行き before ます or たい
+// (京都行きます), a noun and 始める, 続ける or くれる (仕事始めます). The finding spans both phrases (or the one);
+// no candidates.
 //
 // No finding for pairs that do without a particle or that the analyser made of one word:
 // - the built-in pair table (時間あれば, お腹空いた; read on first use, shared by every instance);
 // - nouns that stand as adverbs (通常, 十分, 最大, 全部), quantities and spans (3種類, 複数個, 一周, 一定期間,
-//   どの程度, この秒数), compound adverbs (礼儀正しく);
+//   どの程度, この秒数), compound adverbs (礼儀正しく), a noun before an adverbial suffix in kanji (この冬限りで);
 // - compounds cut in two: a verbal noun and する / できる, ない / 過ぎる / 以外 / 可能 after a noun, verbs cut
 //   after one kanji (文字化け), compound verbs (つなぎ合わせる, 関係づける, 並び替え, 日本語訳す), nouns made of a
 //   noun and a continuative (左揃えの, コマンド待ち, 運任せである; before a comma only nouns of state, so

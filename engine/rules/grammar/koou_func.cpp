@@ -104,6 +104,14 @@ bool otherwiseConjunction(const MorphemeIterator& caller) {
     return (*caller).text() == u"さも" && !next.empty() && next[0] == u'な';
 }
 
+// A caller the analyser read as a noun (めった of めったに) that ends its phrase before an adverb is the first half
+// of a compound adverb (めったやたらに), which calls for nothing.
+bool firstHalfOfCompoundAdverb(const MorphemeIterator& caller) {
+    if (!(*caller).testClass(1, 0x8000) || !caller.isLast() || caller.phraseIterator().isLast()) return false;
+    const MorphemeIterator next = firstOfNextPhrase(caller);
+    return next.isValid() && (*next).testClass(1, 0x0800) && !(*next).testClass(1, 0x8000);
+}
+
 // The classical likeness 如く, ごとく, 如き, ごとき answers まるで and あたかも as よう does.
 bool classicalLikenessFollows(MorphemeIterator from) {
     while (from.nextInSentence(1)) {
@@ -155,7 +163,7 @@ bool KoouFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) {
     while (caller.isValid() && !(*caller).testClass(0, 0x8000)) caller.forward(1);
     if (!caller.isValid()) return false;
     const Morpheme& word = *caller;
-    if (otherwiseConjunction(caller)) return false;
+    if (otherwiseConjunction(caller) || firstHalfOfCompoundAdverb(caller)) return false;
     bool missing = false;
     for (const AgreementRule& rule : kAgreementRules) {
         if (!word.hasWordId(rule.caller)) continue;

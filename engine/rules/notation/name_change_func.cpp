@@ -17,6 +17,7 @@ namespace {
 constexpr char kHolderFunction[] =
     "zmprf::DictionaryEngineHolder<class zmprf::LongestMatchDicEngine,class zmprf::LongestMatcher>::set";
 constexpr char kEngineTypeName[] = "class zmprf::LongestMatchDicEngine";
+constexpr uint32_t kPosPlaceName = 20;  // a place name, also one the analyser joined to its place suffix
 
 std::u16string fullWidth(const std::u16string& text) {
     std::u16string out = text;
@@ -47,6 +48,27 @@ CharIterator spanEnd(const CharIterator& start, uint32_t length) {
         if (!it.forward(1)) break;
     }
     return it;
+}
+
+// A word of katakana alone (セイロン, スマホ): the analyser may know a foreign name only in pieces, or not at
+// all (an unknown word has no noun class), yet a name may start there.
+bool isKatakanaWord(const std::u16string& text) {
+    if (text.empty()) return false;
+    for (char16_t c : text) {
+        if ((c < u'ァ' || c > u'ヺ') && c != u'ー') return false;
+    }
+    return true;
+}
+
+// The analyser joins a place name and the place suffix 行き into one place-name morpheme (カルカッタ行き):
+// a match may end before that 行き.
+bool endsBeforePlaceSuffix(const MorphemeIterator& last, uint32_t matchEnd) {
+    const Morpheme& m = *last;
+    if (m.posCode() != kPosPlaceName) return false;
+    const uint32_t start = last.range().position;
+    const std::u16string& text = m.text();
+    return matchEnd > start && matchEnd < start + text.size() &&
+           std::u16string_view(text).substr(matchEnd - start) == u"行き";
 }
 
 }  // namespace
@@ -152,7 +174,7 @@ bool NameChangeFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) 
     MorphemeIterator m = phrase.firstMorpheme();
     while (true) {
         if (!m.isValid() || m.phraseIterator().index() != phrase.index()) return false;
-        if ((*m).testClass(1, 0x9000)) break;
+        if ((*m).testClass(1, 0x9000) || isKatakanaWord((*m).text())) break;
         if (!(*m).testClass(0, 0x800)) return false;
         if (!m.forward(1)) return false;
     }
@@ -162,7 +184,8 @@ bool NameChangeFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) 
     const uint32_t length = static_cast<uint32_t>(found);
     const MorphemeIterator last = seekMorpheme(m, length);
     if (last.isValid()) phrase = last.phraseIterator();
-    if (!last.isValid() || getRange(m, last).length != length) return false;
+    if (!last.isValid()) return false;
+    if (getRange(m, last).length != length && !endsBeforePlaceSuffix(last, m.range().position + length)) return false;
 
     if (m.isFirst()) {
         MorphemeIterator before = m;

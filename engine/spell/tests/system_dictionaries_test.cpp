@@ -162,6 +162,16 @@ TEST(SystemSpellingDictionaries, CheckRealText) {
         // Identifiers joined from a word and a short one; two function words run together miss a space.
         {u"cvsupとswaponとnologinとsizeofを使う。", ""},
         {u"これはinthe例です。", "5:inthe>in the"},
+        // A capitalised known misspelling that opens an English sentence (after Japanese text, a quote or a
+        // full stop) is still one; alone before Japanese it may be a name (Calender), and a capitalised word
+        // later in a sentence is left to the option.
+        {u"\"Writting the file failed\" と出た。", "9:Writting>Writing"},
+        {u"Done. Recieved the data, then stopped.", "9:Recieved>Received"},
+        {u"\"Unfortunatly, it failed\" と出た。", "8:Unfortunatly>Unfortunately"},
+        {u"Calender さんが来た。", ""},
+        {u"The Writting Desk を読む。", ""},
+        // The large word lists' rarest variants that are common misspellings (SCOWL size 70 only).
+        {u"パッケージのdependancyを解決する。", "8:dependancy>dependency"},
     };
     for (const auto& c : kJapaneseProse) {
         const std::string text = ferro::platform::toCp932(c.text);

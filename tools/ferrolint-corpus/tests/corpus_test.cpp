@@ -170,6 +170,19 @@ TEST_F(ThroughTheHost, MissingParticleCasesMeetTheirTargets) {
     EXPECT_EQ(run.exitCode, 0) << run.output;
 }
 
+// Changed names with the preset of everyday writing (every preset switches the check on) and agreement of
+// expressions with its option (no preset switches it on), each family on its own file: at least 90 % found, at
+// most 2 % of the correct look-alikes flagged.
+TEST_F(ThroughTheHost, ChangedNameAndAgreementCasesMeetTheirTargets) {
+    const std::string cases = FERROLINT_CASES_DIR;
+    auto names = corpus({"--preset", "0", "--cases", cases + "/changed-names.tsv", "--min-recall", "90",
+                         "--max-false-alarms", "2", "--misses"});
+    EXPECT_EQ(names.exitCode, 0) << names.output;
+    auto agreement = corpus({"--options", R"([{"id":4,"value":1}])", "--cases", cases + "/agreement.tsv",
+                             "--min-recall", "90", "--max-false-alarms", "2", "--misses"});
+    EXPECT_EQ(agreement.exitCode, 0) << agreement.output;
+}
+
 // The word-list rules on their held-out sentences (docs/QUALITY.md, "Thin word lists").
 TEST_F(ThroughTheHost, WordListCasesMeetTheirTargets) {
     const std::string cases = FERROLINT_CASES_DIR;

@@ -80,6 +80,12 @@ const Case kCases[] = {
     // A match that ends inside a morpheme is no name.
     {u"ビルマ:20[ビルマ]", "0+3 ビルマ | 名称が変更されています（1989年6月） | ミャンマー | ビルマ"},
     {u"ビルディング:1", ""},
+    // A katakana word the analyser does not know, and a name it joined to the place suffix 行き; no other
+    // rest of a morpheme.
+    {u"セイロン:681 に:495[ニ] / 旅行:29", "0+4 セイロン | 名称が変更されています（1972年5月） | スリランカ | セイロン"},
+    {u"セイロン行き:20 の:493[ノ] / 便:1", "0+4 セイロン | 名称が変更されています（1972年5月） | スリランカ | セイロン"},
+    {u"セイロン行:20", ""},
+    {u"ビルマ行き:1", ""},
     // The text already reads as the current name.
     {u"大和:20 市:1", ""},
 };
