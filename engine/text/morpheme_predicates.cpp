@@ -1,5 +1,6 @@
 #include "engine/text/morpheme_predicates.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace zmprf {
@@ -102,6 +103,11 @@ std::uint32_t kanaClass(char16_t c) {
 }
 
 bool isKanjiChar(char16_t c) { return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF); }
+
+bool isKatakanaWord(std::u16string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char16_t c) { return (c >= u'ァ' && c <= u'ヺ') || c == u'ー'; });
+}
 
 char16_t changeKanaDan(char16_t c, std::uint32_t vowelFilter, int vowel) {
     const std::uint32_t value = kanaClass(c);

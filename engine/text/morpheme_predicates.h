@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "engine/text/morpheme.h"
 
@@ -40,6 +41,8 @@ char16_t kanaAt(int row, int vowel);
 std::uint32_t kanaClass(char16_t c);
 // Whether c lies in U+4E00–U+9FFF or U+F900–U+FAFF.
 bool isKanjiChar(char16_t c);
+// Whether text is not empty and wholly katakana (ァ–ヺ) and ー: a loanword or a foreign name (セイロン, スマホ).
+bool isKatakanaWord(std::u16string_view text);
 // The kana of c's row in column vowel; 0 when c has no row or when vowelFilter is non-zero and
 // (class & vowelFilter & 15) is 0 (the filter is ANDed with the vowel number, not a one-bit set).
 char16_t changeKanaDan(char16_t c, std::uint32_t vowelFilter, int vowel);

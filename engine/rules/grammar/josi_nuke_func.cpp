@@ -5,7 +5,10 @@
 #include "engine/core/rule_messages.h"
 #include "engine/foundation/pos_codes.h"
 #include "engine/text/iterator.h"
+#include "engine/text/morpheme_predicates.h"
 #include "engine/text/phrase.h"
+
+#include <algorithm>
 
 namespace zmprf {
 
@@ -65,26 +68,11 @@ bool isSecondPartOfCompound(const std::u16string& text) {
                           u"訳", u"過ぎ", u"すぎ"});
 }
 
-bool isKatakana(const std::u16string& text) {
-    if (text.empty()) return false;
-    for (char16_t c : text) {
-        if ((c < u'ァ' || c > u'ヺ') && c != u'ー') return false;
-    }
-    return true;
-}
-
-bool hasKanji(const std::u16string& text) {
-    for (char16_t c : text) {
-        if (c >= u'\u4E00' && c <= u'\u9FFF') return true;
-    }
-    return false;
-}
-
 // A bare noun: a noun with no class that needs a particle of its own, or a katakana word the analyser does not
 // know (スマホ, a loanword or a name newer than its dictionary).
 bool isBareNoun(const Morpheme& m) {
     if (has(m, kClassBase, kBaseNoun) && !has(m, kClassTaigen, kTaigenNotBare)) return true;
-    return m.posCode() == kPosUnknown && isKatakana(m.text());
+    return m.posCode() == kPosUnknown && isKatakanaWord(m.text());
 }
 
 // The place suffix 行き that the analyser joins to a place name (京都行き) used as the verb 行く: directly
@@ -120,7 +108,7 @@ bool isNounThenAuxiliaryVerb(const PhraseIterator& phrase) {
 // noun before it, it makes an adverb (この冬限りで, 到着次第), no second noun that lacks its particle.
 bool opensWithAdverbialSuffix(const Morpheme& f) {
     return (has(f, kClassBase, kBaseNoun) || has(f, kClassBase, kBaseSuffix)) && f.text().size() >= 2 &&
-           hasKanji(f.text()) && isAdverbialSuffix(f.text(), f.reading());
+           std::any_of(f.text().begin(), f.text().end(), isKanjiChar) && isAdverbialSuffix(f.text(), f.reading());
 }
 
 // The noun まま after a verb's attributive form (鍵置いたまま, 窓開けたまま): the verb is the predicate of the

@@ -8,6 +8,7 @@
 #include "engine/foundation/format_string.h"
 #include "engine/foundation/map_string.h"
 #include "engine/rules/notation/name_tables.h"
+#include "engine/text/morpheme_predicates.h"
 #include "engine/text/phrase.h"
 
 namespace zmprf {
@@ -48,16 +49,6 @@ CharIterator spanEnd(const CharIterator& start, uint32_t length) {
         if (!it.forward(1)) break;
     }
     return it;
-}
-
-// A word of katakana alone (セイロン, スマホ): the analyser may know a foreign name only in pieces, or not at
-// all (an unknown word has no noun class), yet a name may start there.
-bool isKatakanaWord(const std::u16string& text) {
-    if (text.empty()) return false;
-    for (char16_t c : text) {
-        if ((c < u'ァ' || c > u'ヺ') && c != u'ー') return false;
-    }
-    return true;
 }
 
 // The analyser joins a place name and the place suffix 行き into one place-name morpheme (カルカッタ行き):
@@ -174,6 +165,8 @@ bool NameChangeFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) 
     MorphemeIterator m = phrase.firstMorpheme();
     while (true) {
         if (!m.isValid() || m.phraseIterator().index() != phrase.index()) return false;
+        // A word of katakana alone may start a name too: the analyser may know a foreign name only in pieces, or
+        // not at all (an unknown word has no noun class).
         if ((*m).testClass(1, 0x9000) || isKatakanaWord((*m).text())) break;
         if (!(*m).testClass(0, 0x800)) return false;
         if (!m.forward(1)) return false;
