@@ -19,8 +19,11 @@ struct Binding {
   ServiceEntries entries;
 };
 
+// Never destroyed, so the service library stays loaded until the process ends: its service object, which is
+// never destroyed either, holds the engine's objects, and closing the library at exit would drop the only
+// pointer to them (leak checkers then report the whole engine) while they may still point into its code.
 Binding& binding() {
-  static Binding state;
+  static Binding& state = *new Binding;
   return state;
 }
 
