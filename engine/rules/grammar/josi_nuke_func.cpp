@@ -48,7 +48,6 @@ constexpr uint32_t kWordIdQuotative = 0x1200;
 constexpr uint32_t kWordIdQuotativeOther = 0x1201;
 constexpr uint32_t kWordIdPolite = 0x1108;      // ます and its forms
 constexpr uint32_t kPosPlaceName = 20;          // a place name, also one joined to its place suffix (京都行き)
-constexpr uint32_t kPosUnknown = 681;           // a word the analyser does not know
 constexpr uint32_t kPosAuxiliaryOneStep = 215;  // the stem of a one-step auxiliary verb (始め, 続け, い of いる)
 constexpr uint32_t kPosAuxiliaryGiving = 216;   // くれ, あげ
 
@@ -72,7 +71,7 @@ bool isSecondPartOfCompound(const std::u16string& text) {
 // know (スマホ, a loanword or a name newer than its dictionary).
 bool isBareNoun(const Morpheme& m) {
     if (has(m, kClassBase, kBaseNoun) && !has(m, kClassTaigen, kTaigenNotBare)) return true;
-    return m.posCode() == kPosUnknown && isKatakanaWord(m.text());
+    return m.posCode() == pos::kUnknownKatakana && isKatakanaWord(m.text());
 }
 
 // The place suffix 行き that the analyser joins to a place name (京都行き) used as the verb 行く: directly
