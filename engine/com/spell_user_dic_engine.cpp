@@ -36,7 +36,8 @@ const Dictionary* dictionaryOf(const std::u16string& id) {
     return nullptr;
 }
 
-// Table of the parameter block's statuses: status, code, position (-1: none given, 0).
+// The parameter block's statuses as (status, code, position); 0 where the table gives no position, and 61 (0) for
+// a status it does not list.
 struct Mapping {
     uint16_t status;
     uint16_t code;

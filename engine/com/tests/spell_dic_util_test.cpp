@@ -3,6 +3,7 @@
 // checks of the imports before anything is opened, and the Progress events of the long methods.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -204,6 +205,19 @@ TEST_F(SpellDicUtilClient, FailuresGiveTheirCodePositionAndText) {
     EXPECT_EQ(type, 100);
     EXPECT_EQ(unicode, VARIANT_FALSE);
 
+    // A word of the English dictionary made invalid is listed as such, and valid again when validated.
+    ASSERT_EQ(utility_->InvalidateWord(Bstr(u"apple").get()), S_OK) << describe();
+    ComPtr<IUnknown> invalid;
+    ASSERT_EQ(utility_->GetInvalidWords(invalid.put()), S_OK);
+    Bstr listed;
+    EXPECT_EQ(invalid.as<IZmSpells5T>()->get_Item(0, listed.put()), S_OK);
+    EXPECT_EQ(listed.view(), u"apple");
+    ASSERT_EQ(utility_->ValidateWord(Bstr(u"apple").get()), S_OK) << describe();
+    ASSERT_EQ(utility_->GetInvalidWords(invalid.put()), S_OK);
+    int32_t count = -1;
+    invalid.as<IZmSpells5T>()->get_Count(&count);
+    EXPECT_EQ(count, 0);
+
     // ClearDicPath keeps the last failure; the path of the user dictionary is gone afterwards.
     EXPECT_EQ(word(u""), spelling(42));
     const auto before = error();
@@ -275,6 +289,29 @@ TEST_F(SpellDicUtilClient, AProtectedDictionaryTakesOnlyItsKeyword) {
         << describe();
     EXPECT_EQ(taken, 1);
     EXPECT_EQ(events->events.back().status, 2);
+}
+
+// A full ignore list refuses the next word with code 16 instead of pushing the oldest words out.
+TEST_F(SpellDicUtilClient, AFullIgnoreListRefusesTheNextWord) {
+    HRESULT hr = S_OK;
+    int added = 0;
+    for (; added < 200; ++added) {
+        char word[16];
+        std::snprintf(word, sizeof word, "word%03d", added);
+        hr = utility_->AppendIgnoreWord(Bstr(ferro::platform::fromUtf8(word)).get());
+        if (hr != S_OK) break;
+    }
+    EXPECT_EQ(added, 128);  // 128 words of 7 bytes and their NULs fill the 1024 bytes
+    EXPECT_EQ(hr, spelling(16));
+    EXPECT_EQ(error(), std::make_pair(16u, 0u));
+    ComPtr<IUnknown> list;
+    ASSERT_EQ(utility_->GetIgnoreWords(list.put()), S_OK);
+    int32_t count = 0;
+    list.as<IZmSpells5T>()->get_Count(&count);
+    EXPECT_EQ(count, 128);
+    Bstr first;
+    list.as<IZmSpells5T>()->get_Item(0, first.put());
+    EXPECT_EQ(first.view(), u"word000");
 }
 
 // The checks of an import come before anything is opened or told to the sinks.
