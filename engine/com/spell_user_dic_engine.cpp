@@ -369,7 +369,7 @@ bool ZmProofSplUT::listFrame(Action action, bool changes) {
     return true;
 }
 
-bool ZmProofSplUT::appendIgnoreWord(const std::u16string& word) {
+bool ZmProofSplUT::ignoreListAction(const std::u16string& word, int (*entry)(SplParam*)) {
     reset();
     refreshPaths();
     std::string ansi;
@@ -377,45 +377,28 @@ bool ZmProofSplUT::appendIgnoreWord(const std::u16string& word) {
     return listFrame(
         [&] {
             loadWord(word_, ansi);
-            return SplAppendIgnoreWord(&param_) == 0;
+            return entry(&param_) == 0;
         },
         true);
 }
 
-bool ZmProofSplUT::deleteIgnoreWord(const std::u16string& word) {
-    reset();
-    refreshPaths();
-    std::string ansi;
-    if (!convertWord(word, ansi)) return false;
-    return listFrame(
-        [&] {
-            loadWord(word_, ansi);
-            return SplDeleteIgnoreWord(&param_) == 0;
-        },
-        true);
-}
+bool ZmProofSplUT::appendIgnoreWord(const std::u16string& word) { return ignoreListAction(word, SplAppendIgnoreWord); }
+bool ZmProofSplUT::deleteIgnoreWord(const std::u16string& word) { return ignoreListAction(word, SplDeleteIgnoreWord); }
 
-bool ZmProofSplUT::clearIgnoreWords() {
+// List 0 the ignore list, 1 the learnt replacements.
+bool ZmProofSplUT::clearList(int list) {
     reset();
     refreshPaths();
     return listFrame(
         [&] {
-            SplClearWordList(&param_, 0);
+            SplClearWordList(&param_, list);
             return true;
         },
         true);
 }
 
-bool ZmProofSplUT::clearReplaces() {
-    reset();
-    refreshPaths();
-    return listFrame(
-        [&] {
-            SplClearWordList(&param_, 1);
-            return true;
-        },
-        true);
-}
+bool ZmProofSplUT::clearIgnoreWords() { return clearList(0); }
+bool ZmProofSplUT::clearReplaces() { return clearList(1); }
 
 bool ZmProofSplUT::appendReplace(const std::u16string& source, const std::u16string& target) {
     reset();

@@ -117,6 +117,8 @@ private:
     // One action on the user dictionary's word lists, between opening the user dictionary alone and closing it.
     template <class Action>
     bool listFrame(Action action, bool changes);
+    bool ignoreListAction(const std::u16string& word, int (*entry)(zmprf::spell::SplParam*));
+    bool clearList(int list);
     bool editWord(uint16_t kind, const std::u16string& word, bool append);
     bool runImport(bool dictionary, const std::u16string& source, const std::u16string& keyword,
                    const std::u16string& log, uint16_t logMode, ZmProofSplUTStatusCallBack* listener,

@@ -167,15 +167,7 @@ protected:
         if (error) error->get_Code(&code);
         return code;
     }
-    std::pair<uint32_t, uint32_t> utilityError() {
-        ComPtr<IUnknown> info;
-        EXPECT_EQ(utility_->GetErrorInfo(info.put()), S_OK);
-        ComPtr<IZmProofErrorInfo5T> error = info.as<IZmProofErrorInfo5T>();
-        uint32_t code = 0, pos = 0;
-        error->get_Code(&code);
-        error->get_Pos(&pos);
-        return {code, pos};
-    }
+    std::pair<uint32_t, uint32_t> utilityError() { return errorInfoOf(*utility_.get()); }
 
     static Shared* shared_;
     ComPtr<IZmProofread5T3> proofread_;

@@ -90,15 +90,7 @@ protected:
     HRESULT setPath(const char16_t* id, const std::u16string& path, const char16_t* keyword = u"") {
         return utility_->SetDicPath2(Bstr(id).get(), Bstr(path).get(), Bstr(keyword).get());
     }
-    std::pair<uint32_t, uint32_t> error() {
-        ComPtr<IUnknown> info;
-        EXPECT_EQ(utility_->GetErrorInfo(info.put()), S_OK);
-        ComPtr<IZmProofErrorInfo5T> e = info.as<IZmProofErrorInfo5T>();
-        uint32_t code = 0, position = 0;
-        e->get_Code(&code);
-        e->get_Pos(&position);
-        return {code, position};
-    }
+    std::pair<uint32_t, uint32_t> error() { return errorInfoOf(*utility_.get()); }
     std::string describe() { return ferro::platform::toUtf8(takeErrorDescription()); }
     ObjectPtr<ProgressSink> sink() {
         ObjectPtr<ProgressSink> s;
