@@ -7,8 +7,9 @@
 // answer other than 0 stops the operation after the current item and becomes the method's result. Failures
 // carry the engine's code and the file they concern (GetErrorInfo).
 //
-// The spelling utility (ProgID "ZmProofReadCore5T.SpellDicUtil.2") keeps the three spelling dictionary paths and
-// works on the user dictionary through the spelling engine's word lists and dictionary jobs (engine/spell).
+// The spelling utility (ProgID "ZmProofReadCore5T.SpellDicUtil.1") owns its engine ZmProofSplUT
+// (spell_user_dic_engine.h): every method converts its arguments and runs one operation of it; failures carry the
+// utility's code and position (GetErrorInfo), which a successful method resets to 0 (ClearDicPath excepted).
 #pragma once
 
 #include <functional>
@@ -16,7 +17,7 @@
 #include "engine/com/interfaces.h"
 #include "platform/com/connection_point.h"
 #include "engine/com/module.h"
-#include "engine/spell/spell_jobs.h"
+#include "engine/com/spell_user_dic_engine.h"
 #include "engine/userdic/user_dic_engine.h"
 #include "platform/com/error_info.h"
 #include "platform/com/object.h"
@@ -87,31 +88,26 @@ public:
 
     void setOwner(CProofread* owner) { owner_ = owner; }
     CProofread* owner() const { return owner_; }
+    ZmProofSplUT& engine() { return engine_; }
 
-    // Library-internal: the path operation without the hand-back to the owner, and the ignore words.
-    bool setPath(const std::u16string& id, const std::u16string& path, const std::u16string& password);
+    // Library-internal, for the proofreading object: a path set on it, without the hand-back to the owner and
+    // with the keyword this utility was last given; the ignore words of the spelling findings.
+    bool setPath(const std::u16string& id, const std::u16string& path);
     HRESULT appendIgnoreWord(const std::u16string& word);
     HRESULT deleteIgnoreWord(const std::u16string& word);
     HRESULT reportLastError();
-    void clearPaths();
-    const std::u16string& password() const { return password_; }
+    void clearPaths() { engine_.clearDicPath(); }
 
 private:
     HRESULT report(HRESULT hr);
-    void setError(uint32_t code, uint32_t position) { errorCode_ = code, errorPosition_ = position; }
-    HRESULT listWords(uint16_t kind, IUnknown** words);
-    // A stepwise job on the user dictionary with Progress events; start, next (1 more, 0 done, -1 failed), end.
-    HRESULT runJob(uint32_t tag, zmprf::spell::SplDicParam& job, int (*start)(zmprf::spell::SplDicParam*),
-                   const std::function<int(zmprf::spell::SplDicParam*)>& next,
-                   int (*end)(zmprf::spell::SplDicParam*));
-    HRESULT importFrom(uint32_t tag, bool dictionary, const std::u16string& source, const std::u16string& log,
-                       uint16_t logOpenMode, int32_t* countSucceeded, int32_t* countFailed);
+    // A method's answer to an operation: S_OK, or its failure with the error object.
+    HRESULT answer(bool ok) { return ok ? ferro::platform::com::S_OK : reportLastError(); }
+    HRESULT listAnswer(bool ok, std::vector<std::u16string>& words, IUnknown** out);
+    HRESULT importFrom(uint32_t tag, bool dictionary, const std::u16string& source, const std::u16string& keyword,
+                       const std::u16string& log, uint16_t logOpenMode, int32_t* countSucceeded, int32_t* countFailed);
 
     CProofread* owner_ = nullptr;
-    std::u16string paths_[3];  // user, English words, Japanese names
-    std::u16string password_;
-    uint32_t errorCode_ = 0;
-    uint32_t errorPosition_ = 0;
+    ZmProofSplUT engine_;
     ferro::platform::com::ConnectionPoint events_{this, IID__IZmSpellDicUtilEvents5T};
 };
 

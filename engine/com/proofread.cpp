@@ -411,7 +411,7 @@ HRESULT CProofread::SetDicPath(BSTR id, BSTR dicPath) {
             return userDicUtil_->reportLastError();
     } else if ((identifier == kSpellEnglishDicId || identifier == kSpellNameDicId || identifier == kSpellUserDicId) &&
                spellDicUtil_) {
-        if (!spellDicUtil_->setPath(identifier, path, spellDicUtil_->password())) return spellDicUtil_->reportLastError();
+        if (!spellDicUtil_->setPath(identifier, path)) return spellDicUtil_->reportLastError();
     }
     return S_OK;
 }

@@ -427,16 +427,16 @@ HRESULT CUserDicUtil::DeleteIgnoreKey(IUnknown* ignore) {
     return deleteIgnoreKey(*key);
 }
 
-HRESULT CUserDicUtil::AppendIgnoreKeyFromRecordInfo(BSTR textKey, BSTR recordInfo) {
+// Every field of the stored key, its text key included, comes from the record information: the text key argument
+// only names the text for the caller. A record information that is empty or cannot be read is refused with its
+// own code (the key's information cannot be read), never with an earlier failure's.
+HRESULT CUserDicUtil::AppendIgnoreKeyFromRecordInfo(BSTR, BSTR recordInfo) {
     std::vector<uint8_t> bytes;
     ProofElementKeyImpl key;
     if (!decodeRecordInfo(bstrView(recordInfo), bytes) || bytes.empty() || !readIgnoreKey(bytes, key)) {
         engine_.setError(userdic_error::kAddInfoUnreadable, 0);
         return reportLastError();
     }
-    // The text key given names the text; the record holds the rest of the key.
-    const std::u16string text(bstrView(textKey));
-    if (!text.empty()) key.textKey = text;
     return appendIgnoreKey(key);
 }
 

@@ -324,6 +324,7 @@ void SpellCheckDictionaryEngine::closeDictionary() {
 void SpellCheckDictionaryEngine::checkDictionary(const std::u16string& key, const std::u16string& path) {
     static const char* const kFunction = "zmprf::SpellCheckDictionaryEngine::checkDictionary";
     if (path.empty() && isExtensionKey(key)) return;
+    if (!initialized_) initialize();  // the engine checks a file only with its state
     const std::string ansi = ferro::platform::toCp932(path);
     if (ansi.size() > kMaxDictionaryPathBytes)
         throw SpellCheckException(

@@ -208,6 +208,7 @@ int SplOpenUserDic(SplParam* param) {
 
 int SplCheckDic(SplParam* param) {
     param->status = 0;
+    if (param->state == nullptr) return noState(param);
     param->failingSlots = 0;
     auto fail = [&](int code, unsigned slot) {
         param->failingSlots |= static_cast<uint16_t>(1u << slot);
@@ -240,6 +241,7 @@ int SplCheckDic(SplParam* param) {
 
 int SplCheckDicFile(SplParam* param, unsigned slot) {
     param->status = 0;
+    if (param->state == nullptr) return noState(param);
     if (slot >= kSplSlots) {
         param->status = 32;
         return -1;

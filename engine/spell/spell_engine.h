@@ -1,6 +1,9 @@
 // The English spell engine's entry points. Every entry point takes one caller-owned parameter block,
 // reports its outcome in the block's status and returns 0 on success or a negative number on failure;
 // nothing is thrown. Text is NUL-terminated Shift-JIS (code page 932); callers convert from and to UTF-16.
+// A block without an engine state (no SplCheckInit or SplOpenUserDic before) gets status 43 and -1 from every
+// entry point except SplCheckTerm and SplCheckEnd (0) and SplClearWordList (does nothing); the file checks
+// SplCheckDic and SplCheckDicFile included.
 //
 // Eight dictionary slots: 0 user, 1-5 extension, 6 English words, 7 Japanese names. Life cycle: SplCheckInit
 // (or SplOpenUserDic) -> SplOpenDic -> ExecSpellCheck and word-list calls -> SplCloseDic -> SplCheckTerm.
@@ -103,12 +106,16 @@ int SplCheckDic(SplParam* param);
 int SplCheckDicFile(SplParam* param, unsigned slot);
 int ExecSpellCheck(int mode, SplText* text, SplParam* param);
 
-// Word lists of the user dictionary.
+// Word lists of the user dictionary. A full list refuses the new entry with status 39: the user's words are
+// never pushed out.
 int SplAppendIgnoreWord(SplParam* param);
 int SplDeleteIgnoreWord(SplParam* param);
 int SplGetIgnoreWords(SplParam* param, std::vector<std::u16string>& words);
 int SplClearWordList(SplParam* param, int list);
 int SplForgetWord(int mode, SplParam* param);
+// Records the pair (word, replacement word) first in the replacement list. Nothing to learn is 0 with nothing
+// recorded: an empty replacement, a replacement equal to the word, or while a punctuation finding stands. A
+// pair that cannot be stored is -1 with its status (35 too long, 36 a character not allowed, 39 list full).
 int SplAppendReplace(SplParam* param, int mode);
 
 }  // namespace zmprf::spell

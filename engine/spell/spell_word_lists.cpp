@@ -198,14 +198,15 @@ int SplAppendReplace(SplParam* param, int mode) {
     if (state == nullptr) return noState(param);
     (void)mode;
     param->learntFlag = 1;
-    // A call that records nothing fails with the reason.
+    const std::string word = cString(param->word, kSplWordBuffer);
+    const std::string replacement = cString(param->replacementWord, kSplWordBuffer);
+    // Nothing to learn: a deletion, a word replaced by itself, or the correction of a punctuation finding.
+    if (replacement.empty() || word == replacement || punctuationFindingStands()) return 0;
+    // A correction that cannot be stored fails with the reason.
     auto refuse = [&](int code) {
         param->status = spellStatusOf(code, param->userSlot);
         return -1;
     };
-    const std::string word = cString(param->word, kSplWordBuffer);
-    const std::string replacement = cString(param->replacementWord, kSplWordBuffer);
-    if (replacement.empty() || word == replacement || punctuationFindingStands()) return refuse(kCodeReadWrite);
     std::string half;
     if (replacement.size() > 128 || (replacement.size() > 64 && (toHalfWidthWord(replacement, half), half.size() > 64)))
         return refuse(kCodeTooLong);

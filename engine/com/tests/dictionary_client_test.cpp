@@ -12,7 +12,6 @@
 
 #include "engine/com/error_report.h"
 #include "engine/com/interfaces.h"
-#include "engine/foundation/file_signature.h"
 #include "error_description.h"
 #include "platform/codec.h"
 #include "platform/fs.h"
@@ -168,15 +167,7 @@ protected:
         if (error) error->get_Code(&code);
         return code;
     }
-    std::pair<uint32_t, uint32_t> utilityError() {
-        ComPtr<IUnknown> info;
-        EXPECT_EQ(utility_->GetErrorInfo(info.put()), S_OK);
-        ComPtr<IZmProofErrorInfo5T> error = info.as<IZmProofErrorInfo5T>();
-        uint32_t code = 0, pos = 0;
-        error->get_Code(&code);
-        error->get_Pos(&pos);
-        return {code, pos};
-    }
+    std::pair<uint32_t, uint32_t> utilityError() { return errorInfoOf(*utility_.get()); }
 
     static Shared* shared_;
     ComPtr<IZmProofread5T3> proofread_;
@@ -318,8 +309,6 @@ TEST_F(DictionaryClient, APathTheProofreadingEngineRefusesIsAnsweredWithItsCode)
     const std::u16string spellOpen = u16(file("OPEN.DSS")), spellLocked = u16(file("LOCKED.DSS"));
     ASSERT_EQ(spelling->CreateDic2(Bstr(spellOpen).get(), Bstr(u"open").get(), nullptr), S_OK);
     ASSERT_EQ(spelling->CreateDic2(Bstr(spellLocked).get(), Bstr(u"locked").get(), Bstr(u"ひみつ").get()), S_OK);
-    SignatureLayout layout = kSpellDictionarySignatureLayout;
-    ASSERT_TRUE(writeFileSignature(layout, spellLocked, u"ひみつ"));  // protected: signed with its keyword
     ASSERT_EQ(spelling->SetDicPath2(Bstr(u"スペルチェックユーザー辞書").get(), Bstr(spellOpen).get(), nullptr), S_OK);
     EXPECT_EQ(spelling->SetDicPath2(Bstr(u"スペルチェックユーザー辞書").get(), Bstr(spellLocked).get(),
                                     Bstr(u"ひみつ").get()),
@@ -662,6 +651,71 @@ TEST_F(DictionaryClient, AFindingIgnoredThroughTheProofreadingObjectStaysAway) {
     EXPECT_EQ(proofread_->AppendIgnore(utility_.get()), E_INVALIDARG);
 }
 
+// The record information of a finding's ignore key stores that very key: every field comes from it, the text key
+// argument only names the text. A record information that cannot be read is refused with code 154, never with the
+// code an earlier failure left.
+TEST_F(DictionaryClient, AnIgnoreKeyIsStoredFromItsRecordInformation) {
+    const std::u16string user = newUserDic("record.dic");
+    ASSERT_EQ(proofread_->SetDicPath(Bstr(u"校正用ユーザー辞書").get(), Bstr(user).get()), S_OK);
+    ASSERT_EQ(proofread_->SetNumericProperty(Bstr(u"ら抜き表現").get(), 1), S_OK);
+    ASSERT_EQ(proofread_->CheckStyle(1, Bstr(u"これは見れる。\n").get()), S_OK);
+    ComPtr<IUnknown> unknown;
+    ASSERT_EQ(proofread_->get_StyleResults(unknown.put()), S_OK);
+    ComPtr<IZmStyleResults5T> results = unknown.as<IZmStyleResults5T>();
+    ComPtr<IZmIgnoreKey5T> key;
+    int32_t count = 0;
+    results->get_Count(&count);
+    for (int32_t i = 0; i < count && !key; ++i) {
+        ComPtr<IUnknown> item;
+        results->get_Item(i, item.put());
+        uint16_t id = 0;
+        item.as<IZmStyleResult5T>()->get_FunctionID(&id);
+        ComPtr<IUnknown> keyObject;
+        if (id == 265 && item.as<IZmStyleResult5T>()->get_IgnoreKey(keyObject.put()) == S_OK)
+            key = keyObject.as<IZmIgnoreKey5T>();
+    }
+    ASSERT_TRUE(key);
+    Bstr info, textKey, functionName;
+    ASSERT_EQ(key->get_RecordInfo(info.put()), S_OK);
+    key->get_TextKey(textKey.put());
+    key->get_FunctionName(functionName.put());
+    ASSERT_NE(textKey.view(), u"違うキー");
+
+    // A failed deletion leaves code 11 behind.
+    EXPECT_EQ(utility_->DeleteWord(newWord(u"無い語", u"ないご").get()), static_cast<HRESULT>(0x80040000 | (0x4000 + 11)));
+    const struct {
+        const char* what;
+        std::u16string record;
+        HRESULT result;
+    } rows[] = {
+        {"an empty record information", u"", static_cast<HRESULT>(0x80040000 | (0x4000 + 154))},
+        {"no archived key", u"AAAA", static_cast<HRESULT>(0x80040000 | (0x4000 + 154))},
+        {"the record of the finding with another text key", std::u16string(info.view()), S_OK},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(utility_->AppendIgnoreKeyFromRecordInfo(Bstr(u"違うキー").get(), Bstr(row.record).get()), row.result);
+        if (row.result != S_OK) {
+            EXPECT_EQ(utilityError(), std::make_pair(154u, 0u));
+        }
+    }
+    ComPtr<IUnknown> keys;
+    ASSERT_EQ(utility_->GetIgnoreKeys(1, keys.put()), S_OK);
+    ComPtr<IZmIgnoreKeys5T> list = keys.as<IZmIgnoreKeys5T>();
+    list->get_Count(&count);
+    ASSERT_EQ(count, 1);
+    ComPtr<IUnknown> stored;
+    ASSERT_EQ(list->get_Item(0, stored.put()), S_OK);
+    Bstr storedText, storedFunction;
+    stored.as<IZmIgnoreKey5T>()->get_TextKey(storedText.put());
+    stored.as<IZmIgnoreKey5T>()->get_FunctionName(storedFunction.put());
+    EXPECT_EQ(storedText.view(), textKey.view());
+    EXPECT_EQ(storedFunction.view(), functionName.view());
+    VARIANT_BOOL same = VARIANT_FALSE;
+    EXPECT_EQ(key->IsSameAs(stored.get(), &same), S_OK);
+    EXPECT_EQ(same, VARIANT_TRUE);
+}
+
 TEST_F(DictionaryClient, SpellingWordsAreAppendedIgnoredAndListed) {
     ComPtr<IUnknown> unknown;
     ASSERT_EQ(proofread_->get_SpellDicUtil(unknown.put()), S_OK);
@@ -713,9 +767,9 @@ TEST_F(DictionaryClient, SpellingWordsAreAppendedIgnoredAndListed) {
     ASSERT_EQ(spelling->GetWords(list.put()), S_OK);
     EXPECT_EQ(texts(list.get()), std::vector<std::u16string>{u"vantrel"});
     // A word the English dictionary holds is refused with its own code.
-    EXPECT_EQ(spelling->AppendWord(Bstr(u"apple").get()), static_cast<HRESULT>(0x80040000 | (0x5000 + 36)));
+    EXPECT_EQ(spelling->AppendWord(Bstr(u"apple").get()), static_cast<HRESULT>(0x80040000 | (0x5000 + 44)));
     EXPECT_EQ(spelling->SetDicPath2(Bstr(u"辞書ではない").get(), Bstr(user).get(), nullptr),
-              static_cast<HRESULT>(0x80040000 | (0x5000 + 100)));
+              static_cast<HRESULT>(0x80040000 | (0x5000 + 51)));
 
     // A spelling word list imported with Progress events; a word of the English dictionary is refused.
     std::ofstream(file("SPELL.TXT"), std::ios::binary) << "!!SPELL2\r\nbrevonx\r\napple\r\ndunmerex\r\n";

@@ -124,6 +124,9 @@ struct TextRegulator::KanaUnit {
     bool combined = false;   // a separate (or half-width) voiced mark was combined
 };
 
+// A separate mark (with 0x800) combines with the kana before it into the voiced kana of that kana's own script:
+// か゛ is が and は゜ is ぱ, katakana only when 0x20 folds the kinds too, so that か゛ and が fold alike (written
+// as voiced katakana, か゛ would match neither が nor, without 0x20, any hiragana text).
 bool TextRegulator::readKana(std::size_t i, std::size_t end, KanaUnit& unit) const {
     if (i >= end) return false;
     const char16_t c = input_[i];

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "engine/spell/spell_codes.h"
 #include "engine/spell/spell_dictionary.h"
@@ -315,24 +316,28 @@ TEST_F(SpellEngineTest, PunctuationUsage) {
     EXPECT_EQ(check("hello ,world"), "");
 }
 
-// Appending a replacement that records nothing reports failure; a full list is an error, never an eviction.
-TEST_F(SpellEngineTest, ReplacementsThatRecordNothingFail) {
+// A pair with nothing to learn is no failure and records nothing; a pair that cannot be stored fails with its
+// status, and a full list is an error, never an eviction.
+TEST_F(SpellEngineTest, ReplacementsWithNothingToLearnRecordNothing) {
     open();
     struct Case {
         std::string word, replacement;
+        int result;
         uint16_t status;
     } cases[] = {
-        {"helo", "", 32},
-        {"helo", "helo", 32},
-        {"helo", std::string(129, 'x'), 35},
-        {std::string(65, 'x'), "hello", 35},
+        {"helo", "", 0, 0},
+        {"helo", "helo", 0, 0},
+        {"helo", std::string(129, 'x'), -1, 35},
+        {std::string(65, 'x'), "hello", -1, 35},
     };
     for (const Case& c : cases) {
         std::snprintf(block.word, kSplWordBuffer, "%s", c.word.c_str());
         std::snprintf(block.replacement, kSplWordBuffer, "%s", c.replacement.c_str());
-        EXPECT_EQ(SplAppendReplace(&block.param, 1), -1) << c.replacement;
+        block.param.status = 99;
+        EXPECT_EQ(SplAppendReplace(&block.param, 1), c.result) << c.replacement;
         EXPECT_EQ(block.param.status, c.status) << c.replacement;
     }
+    EXPECT_EQ(check("helo"), "0:helo@0>hello");  // nothing learnt: the dictionary's candidate only
     // While a punctuation finding stands nothing is learnt; the next word check ends it.
     block.options[kOptPunctuation] = 1;
     SplText text;
@@ -341,12 +346,15 @@ TEST_F(SpellEngineTest, ReplacementsThatRecordNothingFail) {
     ASSERT_EQ(ExecSpellCheck(kSplModeAll, &text, &block.param), 0);
     ASSERT_EQ(block.param.kind, 51);
     std::strcpy(block.word, "helo");
-    std::strcpy(block.replacement, "hello");
-    EXPECT_EQ(SplAppendReplace(&block.param, 1), -1);
-    ASSERT_EQ(ExecSpellCheck(kSplModeAll, &text, &block.param), 0);
-    std::strcpy(block.word, "helo");
-    std::strcpy(block.replacement, "hello");
+    std::strcpy(block.replacement, "hallo");
     EXPECT_EQ(SplAppendReplace(&block.param, 1), 0);
+    EXPECT_EQ(block.param.status, 0);
+    block.options[kOptPunctuation] = 0;
+    EXPECT_EQ(check("helo"), "0:helo@0>hello");
+    std::strcpy(block.word, "helo");
+    std::strcpy(block.replacement, "hallo");
+    EXPECT_EQ(SplAppendReplace(&block.param, 1), 0);
+    EXPECT_EQ(check("helo"), "0:helo@0>hallo|hello");
 }
 
 TEST_F(SpellEngineTest, OpeningStatuses) {
@@ -376,12 +384,14 @@ TEST_F(SpellEngineTest, OpeningStatuses) {
     same.setPath(6, englishPath);
     same.setPath(7, namesPath);
     same.param.useMask = kSplDefaultUseMask | (1 << 2);
+    ASSERT_EQ(SplCheckInit(&same.param), 0);
     EXPECT_EQ(SplCheckDic(&same.param), -1);
     EXPECT_EQ(same.param.status, 7);
     EXPECT_EQ(same.param.failingSlots, 1 << 2);
 
     Block noUser;
     noUser.param.useMask = 0xC0;
+    ASSERT_EQ(SplCheckInit(&noUser.param), 0);
     EXPECT_EQ(SplCheckDic(&noUser.param), -1);
     EXPECT_EQ(noUser.param.status, 8);
 
@@ -389,6 +399,7 @@ TEST_F(SpellEngineTest, OpeningStatuses) {
     swapped.setPath(0, userPath);
     swapped.setPath(6, namesPath);
     swapped.setPath(7, englishPath);
+    ASSERT_EQ(SplCheckInit(&swapped.param), 0);
     EXPECT_EQ(SplCheckDic(&swapped.param), -1);
     EXPECT_EQ(swapped.param.status, 27);
 
@@ -403,27 +414,54 @@ TEST_F(SpellEngineTest, OpeningStatuses) {
     guarded.setPath(0, protectedPath);
     guarded.setPath(6, englishPath);
     guarded.setPath(7, namesPath);
+    ASSERT_EQ(SplCheckInit(&guarded.param), 0);
     EXPECT_EQ(SplCheckDicFile(&guarded.param, 0), -1);
     EXPECT_EQ(guarded.param.status, 24);
-    ASSERT_EQ(SplCheckInit(&guarded.param), 0);
     EXPECT_EQ(SplOpenDic(0, &guarded.param), -1);
     EXPECT_EQ(guarded.param.status, 24);
     std::filesystem::permissions(userPath, std::filesystem::perms::owner_read);
     Block readOnly;
     readOnly.setPath(0, userPath);
+    ASSERT_EQ(SplCheckInit(&readOnly.param), 0);
     EXPECT_EQ(SplCheckDicFile(&readOnly.param, 0), -1);
     EXPECT_EQ(readOnly.param.status, 29);
+}
 
-    // Calls without a state.
-    Block none;
-    EXPECT_EQ(SplOpenDic(0, &none.param), -1);
-    EXPECT_EQ(none.param.status, 43);
+// Without an engine state every entry point fails with status 43, the file checks too, even with every path
+// valid; only ending a state (there is none) and clearing a list (nothing to clear) succeed.
+TEST_F(SpellEngineTest, EntryPointsWithoutAStateFail) {
+    std::strcpy(block.word, "helo");
+    std::strcpy(block.replacement, "hello");
     SplText text;
-    EXPECT_EQ(ExecSpellCheck(kSplModeAll, &text, &none.param), -1);
-    EXPECT_EQ(none.param.status, 43);
-    EXPECT_EQ(SplCheckTerm(&none.param), 0);
-    EXPECT_EQ(SplCheckEnd(&none.param), 0);
-    EXPECT_EQ(SplClearWordList(&none.param, 0), 0);
+    text.text = "helo";
+    text.newText = 1;
+    std::vector<std::u16string> words;
+    const struct {
+        const char* entry;
+        std::function<int()> call;
+        int result;
+        uint16_t status;
+    } cases[] = {
+        {"SplOpenDic", [&] { return SplOpenDic(0, &block.param); }, -1, 43},
+        {"SplCloseDic", [&] { return SplCloseDic(&block.param); }, -1, 43},
+        {"SplCheckDic", [&] { return SplCheckDic(&block.param); }, -1, 43},
+        {"SplCheckDicFile (user)", [&] { return SplCheckDicFile(&block.param, 0); }, -1, 43},
+        {"SplCheckDicFile (English)", [&] { return SplCheckDicFile(&block.param, 6); }, -1, 43},
+        {"ExecSpellCheck", [&] { return ExecSpellCheck(kSplModeAll, &text, &block.param); }, -1, 43},
+        {"SplAppendIgnoreWord", [&] { return SplAppendIgnoreWord(&block.param); }, -1, 43},
+        {"SplDeleteIgnoreWord", [&] { return SplDeleteIgnoreWord(&block.param); }, -1, 43},
+        {"SplGetIgnoreWords", [&] { return SplGetIgnoreWords(&block.param, words); }, -1, 43},
+        {"SplForgetWord", [&] { return SplForgetWord(-1, &block.param); }, -1, 43},
+        {"SplAppendReplace", [&] { return SplAppendReplace(&block.param, 1); }, -1, 43},
+        {"SplCheckTerm", [&] { return SplCheckTerm(&block.param); }, 0, 0},
+        {"SplCheckEnd", [&] { return SplCheckEnd(&block.param); }, 0, 0},
+        {"SplClearWordList", [&] { return SplClearWordList(&block.param, 0); }, 0, 0},
+    };
+    for (const auto& c : cases) {
+        block.param.status = 99;
+        EXPECT_EQ(c.call(), c.result) << c.entry;
+        EXPECT_EQ(block.param.status, c.status) << c.entry;
+    }
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ TEST(KanaFolding, Table) {
         {0x200 | 0x8000, u"テ ィ", u"チ"},
         {0x200, u"テ ィ", u"テ ィ"},
         // separate and half-width voiced marks
-        {0x800, u"か゛は゜ウ゛", u"がぱヴ"},
+        {0x800, u"か゛は゜ウ゛", u"がぱヴ"},  // voiced in the base's own script: as が, ぱ
         {0x800 | 0x20, u"か゛", u"ガ"},
         {0x0, u"か゛", u"か゛"},
         {0x800 | 0x100, u"う゛ぁ", u"ば"},
