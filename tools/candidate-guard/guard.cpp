@@ -88,20 +88,29 @@ Reading readMorphs(const std::vector<Morph>& morphs) {
             const bool nextIsEnding = next && (rowOf(next->code).word[0] & zmprf::pos::kEnding) != 0;
             const bool needsEnding = (row.word[2] & 0x8060) != 0 &&
                                      (row.word[0] & (zmprf::pos::kNounLike | zmprf::pos::kGroup43)) == 0;
-            if (nextIsEnding ? (rowOf(next->code).word[2] & row.word[2]) == 0 : needsEnding) reading.broken.insert(pair);
+            // お or ご, a verb's continuative and する make the humble form (お勧めする, ご案内します).
+            const bool humble = i > 0 && (morphs[i - 1].code == 95 || morphs[i - 1].code == 96) && nextIsEnding &&
+                                (rowOf(next->code).word[2] & 0x0400) != 0;
+            if (nextIsEnding ? (rowOf(next->code).word[2] & row.word[2]) == 0 && !humble : needsEnding) {
+                reading.broken.insert(pair);
+            }
         }
         if (next && isPlainFiveStepContinuative(m) && needsTeForm(*next)) reading.broken.insert(pair);
     }
     return reading;
 }
 
-std::vector<std::string> newFaults(const Reading& before, const Reading& after) {
+std::vector<std::string> newFaults(const Reading& before, const Reading& after, const std::u16string& sentence) {
     std::vector<std::string> faults;
     auto added = [&](const std::multiset<std::u16string>& was, const std::multiset<std::u16string>& is,
                      const char* what) {
         std::vector<std::u16string> more;
         std::set_difference(is.begin(), is.end(), was.begin(), was.end(), std::back_inserter(more));
-        for (const std::u16string& text : more) faults.push_back(std::string(what) + " " + utf16ToUtf8(text));
+        for (const std::u16string& text : more) {
+            // An unknown word the sentence already held, cut otherwise (リア+タッチします, リアタッチする), is no new one.
+            if (what[0] == 'u' && !sentence.empty() && sentence.find(text) != std::u16string::npos) continue;
+            faults.push_back(std::string(what) + " " + utf16ToUtf8(text));
+        }
     };
     added(before.unknown, after.unknown, "unknown word");
     added(before.broken, after.broken, "broken conjugation");
@@ -213,7 +222,8 @@ bool guardTexts(const corpus::Settings& settings, const std::vector<int>& preset
                     ++report.candidates;
                     ++report.candidatesPerRule[f.rule];
                     Suspect suspect;
-                    suspect.why = newFaults(readMorphs(morphsOf(chain, m.sentence)), readMorphs(morphsOf(chain, m.mended)));
+                    suspect.why =
+                        newFaults(readMorphs(morphsOf(chain, m.sentence)), readMorphs(morphsOf(chain, m.mended)), m.sentence);
                     for (const corpus::Finding& g : again[i]) {
                         if (g.rule != f.rule) continue;
                         const auto from = static_cast<std::size_t>(g.start), to = static_cast<std::size_t>(g.end) + 1;

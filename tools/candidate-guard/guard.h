@@ -41,8 +41,9 @@ struct Reading {
 };
 Reading readMorphs(const std::vector<Morph>& morphs);
 
-// What a mended sentence holds that the sentence did not: "unknown word X", "broken conjugation X", in order.
-std::vector<std::string> newFaults(const Reading& before, const Reading& after);
+// What a mended sentence holds that the sentence did not: "unknown word X", "broken conjugation X", in order. An
+// unknown word whose text stands in `sentence` (the text before the mending) is none: only the cut differs.
+std::vector<std::string> newFaults(const Reading& before, const Reading& after, const std::u16string& sentence = {});
 
 // The sentence of `line` (UTF-16) around the range [start, end): from after the last sentence end before it to
 // the first sentence end at or after `end` (。．！？!?, an ASCII period before a blank or the line's end), and the

@@ -242,8 +242,10 @@ bool isPoliteRequest(const Morpheme& n, const Morpheme& f, const Morpheme& first
         (f.text() == u"ところ" || f.text() == u"所" || f.text() == u"中")) {
         return true;
     }
+    // The stems and their potentials (ご検討頂ければ, ご連絡いただけますか, お願いできますか).
     if (!has(f, kClassBase, kBaseStem) ||
-        !isOneOf(f.text(), {u"いただ", u"頂", u"戴", u"願", u"下さ", u"くださ", u"申し上げ", u"申上げ", u"致"})) {
+        !isOneOf(f.text(), {u"いただ", u"頂", u"戴", u"願", u"下さ", u"くださ", u"申し上げ", u"申上げ", u"致", u"いただけ",
+                            u"頂け", u"戴け", u"願え"})) {
         return false;
     }
     return n.text() == u"ご覧" || n.text() == u"御覧" || has(n, kClassConjugationType, kConjugateSuru);

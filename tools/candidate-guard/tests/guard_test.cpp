@@ -36,6 +36,11 @@ TEST(Reading, UnknownWordsAndBrokenConjugations) {
     const auto faults = ferro::guard::newFaults(ferro::guard::readMorphs(whole), ferro::guard::readMorphs(unknown));
     ASSERT_EQ(faults.size(), 1u);
     EXPECT_EQ(faults[0], "unknown word ほげ");
+    // An unknown word whose text the sentence held, cut another way, is none either.
+    EXPECT_TRUE(ferro::guard::newFaults(ferro::guard::readMorphs(whole), ferro::guard::readMorphs(unknown), u"ほげ。").empty());
+    // お, a continuative and する: the humble form.
+    const std::vector<Morph> humble = {{u"お", 96}, {u"勧め", 149}, {u"し", 169}, {u"ます", 392}};
+    EXPECT_TRUE(ferro::guard::readMorphs(humble).broken.empty());
     // What the sentence held already is no new fault.
     EXPECT_TRUE(ferro::guard::newFaults(ferro::guard::readMorphs(broken), ferro::guard::readMorphs(broken)).empty());
 }
@@ -164,7 +169,7 @@ TEST_F(ReportedSentences, NoFindingOrAMendThatReadsRight) {
                     line.substr(0, start) + morvane::utf8ToUtf16(candidate.get<std::string>()) + line.substr(end);
                 got.push_back(morvane::utf16ToUtf8(mended));
                 // Read by the analyser: nothing broken that the sentence did not break.
-                EXPECT_TRUE(ferro::guard::newFaults(read(line), read(mended)).empty())
+                EXPECT_TRUE(ferro::guard::newFaults(read(line), read(mended), line).empty())
                     << c.text << " → " << morvane::utf16ToUtf8(mended);
                 // Checked again: the same rule says nothing of the mended sentence.
                 for (const json& again : findings(morvane::utf16ToUtf8(mended), c.preset)) {
