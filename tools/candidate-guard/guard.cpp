@@ -96,6 +96,14 @@ Reading readMorphs(const std::vector<Morph>& morphs) {
             }
         }
         if (next && isPlainFiveStepContinuative(m) && needsTeForm(*next)) reading.broken.insert(pair);
+        // The stem い of the auxiliary いる takes an ending, an auxiliary or a particle of the te-form; a particle
+        // such as のみ after it (終わりでいのみ) or a second いる after its te-form (突き出ていている) is broken.
+        if (next && m.code == 215 && m.text == u"い") {
+            const bool particle = (rowOf(next->code).word[0] & zmprf::pos::kParticle) != 0;
+            const bool teForm = next->text == u"て" || next->text == u"ながら" || next->text == u"つつ";
+            const bool doubled = next->code == 591 && i + 2 < morphs.size() && morphs[i + 2].code == 215;
+            if ((particle && !teForm) || doubled) reading.broken.insert(pair);
+        }
     }
     return reading;
 }

@@ -41,6 +41,13 @@ TEST(Reading, UnknownWordsAndBrokenConjugations) {
     // お, a continuative and する: the humble form.
     const std::vector<Morph> humble = {{u"お", 96}, {u"勧め", 149}, {u"し", 169}, {u"ます", 392}};
     EXPECT_TRUE(ferro::guard::readMorphs(humble).broken.empty());
+    // The stem い of いる before のみ, and いる twice: 終わりでいのみ, 突き出ていている; 見ていて is whole.
+    const std::vector<Morph> iNomi = {{u"で", 595}, {u"い", 215}, {u"のみ", 519}};
+    const std::vector<Morph> twice = {{u"て", 591}, {u"い", 215}, {u"て", 591}, {u"い", 215}, {u"る", 251}};
+    const std::vector<Morph> once = {{u"見", 147}, {u"て", 591}, {u"い", 215}, {u"て", 591}};
+    EXPECT_EQ(ferro::guard::readMorphs(iNomi).broken.size(), 1u);
+    EXPECT_EQ(ferro::guard::readMorphs(twice).broken.size(), 1u);
+    EXPECT_TRUE(ferro::guard::readMorphs(once).broken.empty());
     // What the sentence held already is no new fault.
     EXPECT_TRUE(ferro::guard::newFaults(ferro::guard::readMorphs(broken), ferro::guard::readMorphs(broken)).empty());
 }
@@ -181,15 +188,18 @@ TEST_F(ReportedSentences, NoFindingOrAMendThatReadsRight) {
     }
 }
 
-// The guard over its fixed corpus: every suspect it lists must be one of the accepted exceptions, read and
-// judged (tests/accepted.tsv, whose count docs/QUALITY.md gives).
+// The guard over its fixed corpus (excerpts of installed documentation, and sentences of the kinds whose
+// candidates once damaged them with natural ones of our own beside them, tests/texts): every suspect it lists
+// must be one of the accepted exceptions, read and judged (tests/accepted.tsv, whose count docs/QUALITY.md
+// gives).
 TEST(FixedCorpus, EverySuspectIsAnAcceptedException) {
     ferro::testing::PrivateHome home;
     ASSERT_TRUE(home.create("guard-corpus", FERROLINT_REGISTER, FERROLINT_ORVIKA, FERROLINT_VANTREL));
     const std::string dir = FERROLINT_GUARD_DIR;
     const auto run =
-        home.run(FERROLINT_CANDIDATES, {"--excerpts", dir + "/excerpts.tsv", "--accepted", dir + "/accepted.tsv"}, "",
-                 600000);
+        home.run(FERROLINT_CANDIDATES,
+                 {"--excerpts", dir + "/excerpts.tsv", "--folder", dir + "/texts", "--accepted", dir + "/accepted.tsv"},
+                 "", 600000);
     home.remove();
     std::cout << run.output;
     EXPECT_EQ(run.exitCode, 0) << run.output;
