@@ -313,6 +313,16 @@ bool isQuantity(const PhraseIterator& prev) {
             return true;
         }
     }
+    // A number of characters, lines, digits or bytes read or written (何文字読むか, 一行読み込み, 数バイト書く): the
+    // counter after 何, 数 or 幾 standing before it, or joined to a number in one word; この文字消す still lacks を.
+    for (std::u16string_view c : {u"文字", u"行", u"桁", u"バイト"}) {
+        if (!n.text().ends_with(c)) continue;
+        const std::u16string_view number = std::u16string_view(n.text()).substr(0, n.text().size() - c.size());
+        if (number.empty() ? isOneOf(last.at(-1).text(), {u"何", u"数", u"幾"})
+                           : isOneOf(number, {u"一", u"二", u"三", u"数", u"何", u"幾", u"複数"})) {
+            return true;
+        }
+    }
     // 一つ, 二つ, いくつ, 一言: a count of things (ヌルバイトが一つ置かれる, 二つ返す, 一言添える).
     if (isOneOf(n.text(), {u"一つ", u"二つ", u"三つ", u"四つ", u"五つ", u"六つ", u"七つ", u"八つ", u"九つ", u"ひとつ",
                            u"ふたつ", u"みっつ", u"よっつ", u"いくつ", u"幾つ", u"一言", u"ひとこと"})) {
