@@ -67,8 +67,8 @@ std::set<std::uint32_t> matchEnds(const std::vector<TextSplitter::RuleEntry>& ru
 // The built-in rules without expressions. Sentence ends are the ends of runs of 。．｡. ; an end is cancelled
 // when the run is one period (． or .) after a digit, after a kanji numeral with a kanji digit following, or
 // after a Latin letter with no blank following, or is one ASCII period with a Latin letter or a digit right
-// after it (the exceptional rules), or is a period followed by a blank and another (a spaced ellipsis). Cut points of a long sentence are the ends of
-// runs of 、，､, .
+// after it (the exceptional rules), or is a period followed by a blank and another (a spaced ellipsis). Cut
+// points of a long sentence are the ends of runs of 、，､, .
 bool isSentencePeriod(char16_t c) { return c == u'。' || c == u'．' || c == u'｡' || c == u'.'; }
 bool isAbbreviationPeriod(char16_t c) { return c == u'．' || c == u'.'; }
 bool isDigit(char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'０' && c <= u'９'); }

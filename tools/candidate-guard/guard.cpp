@@ -86,8 +86,8 @@ Reading readMorphs(const std::vector<Morph>& morphs) {
         const std::u16string pair = m.text + u"+" + (next ? next->text : u"");
         if ((row.word[0] & zmprf::pos::kHasConjugableStem) != 0) {
             const bool nextIsEnding = next && (rowOf(next->code).word[0] & zmprf::pos::kEnding) != 0;
-            const bool needsEnding = (row.word[2] & 0x8060) != 0 &&
-                                     (row.word[0] & (zmprf::pos::kNounLike | zmprf::pos::kGroup43)) == 0;
+            const bool needsEnding =
+                (row.word[2] & 0x8060) != 0 && (row.word[0] & (zmprf::pos::kNounLike | zmprf::pos::kGroup43)) == 0;
             // お or ご, a verb's continuative and する make the humble form (お勧めする, ご案内します).
             const bool humble = i > 0 && (morphs[i - 1].code == 95 || morphs[i - 1].code == 96) && nextIsEnding &&
                                 (rowOf(next->code).word[2] & 0x0400) != 0;
@@ -115,7 +115,8 @@ std::vector<std::string> newFaults(const Reading& before, const Reading& after, 
         std::vector<std::u16string> more;
         std::set_difference(is.begin(), is.end(), was.begin(), was.end(), std::back_inserter(more));
         for (const std::u16string& text : more) {
-            // An unknown word the sentence already held, cut otherwise (リア+タッチします, リアタッチする), is no new one.
+            // An unknown word the sentence already held, cut otherwise (リア+タッチします, リアタッチする), is no new
+            // one.
             if (what[0] == 'u' && !sentence.empty() && sentence.find(text) != std::u16string::npos) continue;
             faults.push_back(std::string(what) + " " + utf16ToUtf8(text));
         }
@@ -196,7 +197,8 @@ bool guardTexts(const corpus::Settings& settings, const std::vector<int>& preset
                     if (f.line < 0 || static_cast<std::size_t>(f.line) >= lines.size()) continue;
                     if (f.endLine >= 0 && f.endLine != f.line) continue;
                     const std::u16string line = utf8ToUtf16(lines[static_cast<std::size_t>(f.line)]);
-                    const std::size_t start = static_cast<std::size_t>(f.start), end = static_cast<std::size_t>(f.end) + 1;
+                    const std::size_t start = static_cast<std::size_t>(f.start),
+                                      end = static_cast<std::size_t>(f.end) + 1;
                     if (start >= end || end > line.size()) continue;
                     for (const std::string& candidate : f.candidates) {
                         Mended m;
@@ -230,8 +232,8 @@ bool guardTexts(const corpus::Settings& settings, const std::vector<int>& preset
                     ++report.candidates;
                     ++report.candidatesPerRule[f.rule];
                     Suspect suspect;
-                    suspect.why =
-                        newFaults(readMorphs(morphsOf(chain, m.sentence)), readMorphs(morphsOf(chain, m.mended)), m.sentence);
+                    suspect.why = newFaults(readMorphs(morphsOf(chain, m.sentence)),
+                                            readMorphs(morphsOf(chain, m.mended)), m.sentence);
                     for (const corpus::Finding& g : again[i]) {
                         if (g.rule != f.rule) continue;
                         const auto from = static_cast<std::size_t>(g.start), to = static_cast<std::size_t>(g.end) + 1;
@@ -242,11 +244,12 @@ bool guardTexts(const corpus::Settings& settings, const std::vector<int>& preset
                         }
                     }
                     if (suspect.why.empty()) continue;
-                    suspect.source = text.name + ":" + std::to_string(piece.firstLine + static_cast<std::size_t>(f.line) + 1);
+                    suspect.source =
+                        text.name + ":" + std::to_string(piece.firstLine + static_cast<std::size_t>(f.line) + 1);
                     suspect.rule = f.rule;
                     const std::u16string line = utf8ToUtf16(lines[static_cast<std::size_t>(f.line)]);
-                    suspect.flagged = utf16ToUtf8(line.substr(static_cast<std::size_t>(f.start),
-                                                              static_cast<std::size_t>(f.end - f.start + 1)));
+                    suspect.flagged = utf16ToUtf8(
+                        line.substr(static_cast<std::size_t>(f.start), static_cast<std::size_t>(f.end - f.start + 1)));
                     suspect.candidate = m.candidate;
                     suspect.sentence = utf16ToUtf8(m.sentence);
                     suspect.mended = utf16ToUtf8(m.mended);

@@ -132,7 +132,8 @@ int main(int argc, char** argv) {
         std::string tsv, error;
         std::vector<ferro::corpus::Excerpt> excerpts;
         if (!readText(path, tsv) || !ferro::corpus::parseExcerpts(tsv, excerpts, error)) {
-            std::fprintf(stderr, "ferrolint-candidates: %s: %s\n", path.c_str(), error.empty() ? "cannot read" : error.c_str());
+            std::fprintf(stderr, "ferrolint-candidates: %s: %s\n", path.c_str(),
+                         error.empty() ? "cannot read" : error.c_str());
             return 2;
         }
         for (const ferro::corpus::Excerpt& excerpt : excerpts) {

@@ -25,7 +25,8 @@ bool isOneOf(std::u16string_view text, std::initializer_list<std::u16string_view
 bool isParallelTo(const std::u16string& tail) {
     if (tail.empty() || tail.back() != u'と') return false;
     for (std::size_t i = 0; i + 1 < tail.size(); ++i) {
-        if (!isOneOf(std::u16string_view(&tail[i], 1), {u")", u"）", u"」", u"』", u"]", u"］", u" ", u"　"})) return false;
+        if (!isOneOf(std::u16string_view(&tail[i], 1), {u")", u"）", u"」", u"』", u"]", u"］", u" ", u"　"}))
+            return false;
     }
     return true;
 }

@@ -128,9 +128,10 @@ bool isAdverbialNoun(const Morpheme& n) {
     }
     if (has(n, kClassBase, kBaseStem) && has(n, kClassConjugationType, kConjugateNaAdjective)) return true;
     // Quantities of people and things stand as adverbs too (ユーザーが大勢いました, 大量生成される).
-    return isOneOf(n.text(), {u"最大", u"最小", u"最低", u"最高", u"最長", u"最短", u"最多", u"最少", u"全部", u"両方",
-                              u"皆", u"みんな", u"全員", u"複数", u"実質", u"いくつ", u"いくら", u"大勢", u"多数",
-                              u"少数", u"大量", u"少量", u"大半", u"半分", u"多少", u"沢山", u"大分", u"大方"});
+    return isOneOf(n.text(),
+                   {u"最大", u"最小",   u"最低", u"最高", u"最長", u"最短",   u"最多",   u"最少", u"全部", u"両方",
+                    u"皆",   u"みんな", u"全員", u"複数", u"実質", u"いくつ", u"いくら", u"大勢", u"多数", u"少数",
+                    u"大量", u"少量",   u"大半", u"半分", u"多少", u"沢山",   u"大分",   u"大方"});
 }
 
 // The verb なくす, which the analyser cuts as ない + する (眼鏡なくした: な+く / し+た, 無+く / し+て); after a
@@ -236,7 +237,8 @@ bool isCompoundWithVerb(const Morpheme& n, const PhraseIterator& next) {
 // formal noun (お忙しいところ, お寒いところ).
 bool isPoliteRequest(const Morpheme& n, const Morpheme& f, const Morpheme& first) {
     const uint32_t prefix = first.posCode();
-    if ((prefix == pos::kPrefixGo || prefix == pos::kPrefixO) && (f.text() == u"おき" || f.text() == u"置き")) return true;
+    if ((prefix == pos::kPrefixGo || prefix == pos::kPrefixO) && (f.text() == u"おき" || f.text() == u"置き"))
+        return true;
     const std::u16string& t = n.text();
     if ((t.starts_with(u"お") || t.starts_with(u"御")) && t.size() >= 3 && t.ends_with(u"い") &&
         (f.text() == u"ところ" || f.text() == u"所" || f.text() == u"中")) {
@@ -244,8 +246,8 @@ bool isPoliteRequest(const Morpheme& n, const Morpheme& f, const Morpheme& first
     }
     // The stems and their potentials (ご検討頂ければ, ご連絡いただけますか, お願いできますか).
     if (!has(f, kClassBase, kBaseStem) ||
-        !isOneOf(f.text(), {u"いただ", u"頂", u"戴", u"願", u"下さ", u"くださ", u"申し上げ", u"申上げ", u"致", u"いただけ",
-                            u"頂け", u"戴け", u"願え"})) {
+        !isOneOf(f.text(), {u"いただ", u"頂", u"戴", u"願", u"下さ", u"くださ", u"申し上げ", u"申上げ", u"致",
+                            u"いただけ", u"頂け", u"戴け", u"願え"})) {
         return false;
     }
     return n.text() == u"ご覧" || n.text() == u"御覧" || has(n, kClassConjugationType, kConjugateSuru);
@@ -367,8 +369,8 @@ bool JosiNukeFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) {
     if (f.hasWordId(kWordIdNoParticleNeeded)) return false;
     if (isAdverbialNoun(n) || (has(n, kClassBase, kBaseSuffix) && isAdverbialSuffix(n.text(), n.reading())) ||
         isCompoundAdverb(n, next) || (isCutVerb(n, f) && !isVerbNakusu(n, next)) || isCutWord(f) || isQuantity(prev) ||
-        isCompoundWithVerb(n, next) || isPoliteRequest(n, f, *prev.firstMorpheme()) || isApposition(n, next) || isSplitAtSpace(prev, next) ||
-        opensWithAdverbialSuffix(f)) {
+        isCompoundWithVerb(n, next) || isPoliteRequest(n, f, *prev.firstMorpheme()) || isApposition(n, next) ||
+        isSplitAtSpace(prev, next) || opensWithAdverbialSuffix(f)) {
         return false;
     }
     // Nouns that do without a particle before ある: 問題ありません, 関係ある, 依存有り.

@@ -229,7 +229,8 @@ bool CorporateAbbreviationFunc::checkAbbreviations(const PhraseIterator& phrase,
                 const size_t at =
                     surface.size() >= abbreviation.size() ? surface.find(abbreviation) : std::u16string::npos;
                 // The name may stand in the same unknown word (ABC(株)).
-                if (at != std::u16string::npos && (surface.size() > abbreviation.size() || standsByName(m, m, abbreviation)))
+                if (at != std::u16string::npos &&
+                    (surface.size() > abbreviation.size() || standsByName(m, m, abbreviation)))
                     return buildFormalNameFinding(m, abbreviation, events, 1, at);
             } else if (surface == abbreviation) {
                 if (standsByName(m, m, abbreviation)) return buildFormalNameFinding(m, abbreviation, events, 0, 0);

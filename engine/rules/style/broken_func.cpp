@@ -73,7 +73,8 @@ MorphemeIterator stepInPhrase(const MorphemeIterator& m, int direction) {
 bool has(const Morpheme& m, uint16_t field, uint16_t mask) { return m.testClass(field, mask); }
 
 bool isContractedAuxiliaryStem(uint32_t code) {
-    return code == pos::kAuxTeruStem || code == pos::kAuxDeruStem || (code >= pos::kAuxJauStem && code <= pos::kAuxDokuStem) ||
+    return code == pos::kAuxTeruStem || code == pos::kAuxDeruStem ||
+           (code >= pos::kAuxJauStem && code <= pos::kAuxDokuStem) ||
            (code >= pos::kAuxTekuStem && code <= pos::kAuxDoruStem);
 }
 
@@ -99,9 +100,9 @@ bool contractsTeForm(const MorphemeIterator& m) {
     if (!after.isValid() || !has(*after, kClassBase, 0x0200)) return true;
     const uint32_t particle = (*after).posCode();
     if (particle != pos::kParticleTe && particle != pos::kParticleDe) return false;
+    // いる follows (its stem い has the code 215).
     const MorphemeIterator next = stepInPhrase(after, 1);
-    return !(next.isValid() && // 215: the stem い of いる
-                 (*next).posCode() == pos::kHandbookFunctionFirst && (*next).text() == u"い");
+    return !(next.isValid() && (*next).posCode() == pos::kHandbookFunctionFirst && (*next).text() == u"い");
 }
 
 }  // namespace

@@ -37,7 +37,8 @@ TEST(Reading, UnknownWordsAndBrokenConjugations) {
     ASSERT_EQ(faults.size(), 1u);
     EXPECT_EQ(faults[0], "unknown word ほげ");
     // An unknown word whose text the sentence held, cut another way, is none either.
-    EXPECT_TRUE(ferro::guard::newFaults(ferro::guard::readMorphs(whole), ferro::guard::readMorphs(unknown), u"ほげ。").empty());
+    EXPECT_TRUE(
+        ferro::guard::newFaults(ferro::guard::readMorphs(whole), ferro::guard::readMorphs(unknown), u"ほげ。").empty());
     // お, a continuative and する: the humble form.
     const std::vector<Morph> humble = {{u"お", 96}, {u"勧め", 149}, {u"し", 169}, {u"ます", 392}};
     EXPECT_TRUE(ferro::guard::readMorphs(humble).broken.empty());
@@ -72,8 +73,8 @@ TEST(Accepted, LinesReadBackAndErrors) {
     std::map<ferro::guard::SuspectKey, std::string> accepted;
     std::string error;
     const std::string header = "rule\tflagged\tcandidate\tmended\twhy\treason\n";
-    ASSERT_TRUE(ferro::guard::parseAccepted("# read\n" + header + ferro::guard::acceptedLine(s, "left on purpose") + "\n",
-                                            accepted, error))
+    ASSERT_TRUE(ferro::guard::parseAccepted(
+        "# read\n" + header + ferro::guard::acceptedLine(s, "left on purpose") + "\n", accepted, error))
         << error;
     ASSERT_EQ(accepted.size(), 1u);
     EXPECT_EQ(accepted.begin()->first, ferro::guard::keyOf(s));
