@@ -101,7 +101,8 @@ TEST(SentenceSplitter, OnePassSplitAgreesWithTheExpressions) {
          u"[〇零一壱弌壹二弐弍貳貮三参四五六七八九十拾百千万萬億兆][．\\.](?=[〇零一壱弌壹二弐弍貳貮三参四五六七八九])",
          u"[a-zA-Zａ-ｚＡ-Ｚ][．\\.](?![ 　\\t])", u"(?<![。．｡\\.])\\.(?=[0-9０-９a-zA-Zａ-ｚＡ-Ｚ])",
          // A spaced ellipsis (あと少し. . .) ends after its last period.
-         u"(?<=[^。．｡\\.])\\.(?=[ 　\\t]\\.)", u"(?<=[^。．｡\\.])．(?=[ 　\\t]．)", u"[BASIC]", u"[。．｡\\.]+", u"[DETAIL]", u"[、，､,]+"});
+         u"(?<=[^。．｡\\.])\\.(?=[ 　\\t]\\.)", u"(?<=[^。．｡\\.])．(?=[ 　\\t]．)", u"[BASIC]", u"[。．｡\\.]+",
+         u"[DETAIL]", u"[、，､,]+"});
     ASSERT_TRUE(fast.rules().builtIn);
     ASSERT_FALSE(expressions.rules().builtIn);
     const std::u16string alphabet = u"。．｡.、，､,0９三十五aZｚＡ\u212A\u017F\u0130 \u3000\tあ漢\U00020B9F";

@@ -329,7 +329,8 @@ const ValueCase kParticleAndWordCases[] = {
     // A full stop that the hard wrap put alone on the next line ends the sentence before it; alone after a
     // blank line it is still reported.
     {"ほとんどのカーソールキーは直感的に働きます\n    。\n", u"句読点", 1, ""},
-    {"ほとんどのカーソールキーは直感的に働きます。\n\n    。\n", u"句読点", 1, "28+1 。 | 句読点がまちがっています | | "},
+    {"ほとんどのカーソールキーは直感的に働きます。\n\n    。\n", u"句読点", 1,
+     "28+1 。 | 句読点がまちがっています | | "},
 };
 
 TEST(GrammarEndToEndTest, ParticlesWordsTyposAndPunctuation) {
