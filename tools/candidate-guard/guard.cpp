@@ -46,18 +46,6 @@ std::string join(const std::vector<std::string>& parts, const char* separator) {
     return out;
 }
 
-std::vector<std::string> cellsOf(const std::string& line) {
-    std::vector<std::string> cells;
-    std::size_t from = 0;
-    while (true) {
-        const std::size_t tab = line.find('\t', from);
-        cells.push_back(line.substr(from, tab == std::string::npos ? std::string::npos : tab - from));
-        if (tab == std::string::npos) break;
-        from = tab + 1;
-    }
-    return cells;
-}
-
 struct Mended {
     std::size_t finding = 0;  // the finding's number in the check
     std::string candidate;
@@ -157,7 +145,7 @@ bool parseAccepted(const std::string& tsv, std::map<SuspectKey, std::string>& ac
     std::vector<std::pair<int, std::string>> rows;
     if (!corpus::tsvRows(tsv, "rule\tflagged\tcandidate\tmended\twhy\treason", rows, error)) return false;
     for (const auto& [line, text] : rows) {
-        const std::vector<std::string> cells = cellsOf(text);
+        const std::vector<std::string> cells = corpus::splitTabs(text);
         if (cells.size() != 6 || cells[5].empty()) {
             error = "line " + std::to_string(line) + ": expected six columns with a reason";
             return false;

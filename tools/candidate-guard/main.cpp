@@ -45,23 +45,6 @@ int fail(const std::string& message) {
     return 2;
 }
 
-bool readText(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return static_cast<bool>(in) || in.eof();
-}
-
-bool parsePresets(const std::string& text, std::vector<int>& out) {
-    out.clear();
-    std::stringstream in(text);
-    for (std::string item; std::getline(in, item, ',');) {
-        if (item.size() != 1 || item[0] < '0' || item[0] > '9') return false;
-        out.push_back(item[0] - '0');
-    }
-    return !out.empty();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -82,7 +65,9 @@ int main(int argc, char** argv) {
         if (arg == "--host") {
             settings.host = value;
         } else if (arg == "--presets") {
-            if (!parsePresets(value, presets)) return fail("--presets needs a comma-separated list of presets 0 to 9");
+            if (!ferro::corpus::parsePresets(value, presets)) {
+                return fail("--presets needs a comma-separated list of presets 0 to 9");
+            }
         } else if (arg == "--folder") {
             folders.push_back(value);
         } else if (arg == "--excerpts") {
@@ -98,7 +83,7 @@ int main(int argc, char** argv) {
     std::map<ferro::guard::SuspectKey, std::string> accepted;
     if (!acceptedPath.empty()) {
         std::string tsv, error;
-        if (!readText(acceptedPath, tsv) || !ferro::guard::parseAccepted(tsv, accepted, error)) {
+        if (!ferro::corpus::readFile(acceptedPath, tsv) || !ferro::guard::parseAccepted(tsv, accepted, error)) {
             std::fprintf(stderr, "ferrolint-candidates: %s: %s\n", acceptedPath.c_str(),
                          error.empty() ? "cannot read" : error.c_str());
             return 2;
@@ -119,7 +104,7 @@ int main(int argc, char** argv) {
         std::sort(files.begin(), files.end());
         for (const fs::path& file : files) {
             std::string text;
-            if (!readText(file.string(), text)) {
+            if (!ferro::corpus::readFile(file.string(), text)) {
                 std::fprintf(stderr, "ferrolint-candidates: %s: cannot read\n", file.string().c_str());
                 return 1;
             }
@@ -131,7 +116,7 @@ int main(int argc, char** argv) {
     for (const std::string& path : excerptFiles) {
         std::string tsv, error;
         std::vector<ferro::corpus::Excerpt> excerpts;
-        if (!readText(path, tsv) || !ferro::corpus::parseExcerpts(tsv, excerpts, error)) {
+        if (!ferro::corpus::readFile(path, tsv) || !ferro::corpus::parseExcerpts(tsv, excerpts, error)) {
             std::fprintf(stderr, "ferrolint-candidates: %s: %s\n", path.c_str(),
                          error.empty() ? "cannot read" : error.c_str());
             return 2;
