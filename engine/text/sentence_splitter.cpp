@@ -67,8 +67,8 @@ std::set<std::uint32_t> matchEnds(const std::vector<TextSplitter::RuleEntry>& ru
 // The built-in rules without expressions. Sentence ends are the ends of runs of 。．｡. ; an end is cancelled
 // when the run is one period (． or .) after a digit, after a kanji numeral with a kanji digit following, or
 // after a Latin letter with no blank following, or is one ASCII period with a Latin letter or a digit right
-// after it (the exceptional rules). Cut points of a long sentence are the ends of
-// runs of 、，､, .
+// after it (the exceptional rules), or is a period followed by a blank and another (a spaced ellipsis). Cut
+// points of a long sentence are the ends of runs of 、，､, .
 bool isSentencePeriod(char16_t c) { return c == u'。' || c == u'．' || c == u'｡' || c == u'.'; }
 bool isAbbreviationPeriod(char16_t c) { return c == u'．' || c == u'.'; }
 bool isDigit(char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'０' && c <= u'９'); }
@@ -105,6 +105,8 @@ bool cancelledEnd(std::u16string_view t, std::size_t end) {
     // Contents-アーキテクチャー.gz) or a version's, not the end of a sentence.
     if (end >= 1 && t[end - 1] == u'.' && end < t.size() && (isDigit(t[end]) || isLatinLetter(t[end]))) return true;
     if (end < 2 || !isAbbreviationPeriod(t[end - 1])) return false;
+    // Periods spaced as an ellipsis (あと少し. . .) end the sentence after the last one only.
+    if (end + 1 < t.size() && isBlank(t[end]) && t[end + 1] == t[end - 1]) return true;
     const char16_t before = t[end - 2];
     if (isDigit(before)) return true;
     if (isKanjiNumeral(before) && end < t.size() && isKanjiDigit(t[end])) return true;

@@ -1,9 +1,15 @@
 // The analysis printer behind `ferrolint-analyze`: thin main, testable library call.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace zmprf {
+class ConstructionImpl;
+}  // namespace zmprf
 
 namespace ferro::tools {
 
@@ -13,6 +19,24 @@ struct AnalyzeOptions {
     std::vector<std::string> dictionaries;
     bool noDictionary = false;  // raw only: analyse without any dictionary
     bool raw = false;           // the analyser's own output instead of the engine's
+};
+
+// The engine's chain as a checking command runs it (paragraph manager, sentence splitter, morphological engine
+// and phrase grouping), set up once over the given dictionaries (empty: the installed system dictionary) and
+// used for many texts. The constructor throws the engine's or the analyser's exception, or std::runtime_error
+// for a dictionary that cannot be opened.
+class EngineChain {
+public:
+    explicit EngineChain(std::vector<std::string> dictionaries = {});
+    ~EngineChain();
+    EngineChain(const EngineChain&) = delete;
+    EngineChain& operator=(const EngineChain&) = delete;
+    // Analyses `text` paragraph by paragraph and hands each sentence, with its morphemes and phrases, to `visit`.
+    void analyse(const std::u16string& text, const std::function<void(const zmprf::ConstructionImpl&)>& visit);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
 };
 
 // Prints each sentence's morphemes and phrases as the checking rules see them: the text goes through the

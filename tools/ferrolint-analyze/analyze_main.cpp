@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <stdexcept>
 
 #include "engine/core/command_manager.h"
 #include "engine/dicengine/analysis_services.h"
@@ -199,61 +200,25 @@ int analyzeRaw(const std::u16string& text, const AnalyzeOptions& options, std::o
 
 // The engine's chain, as a checking command runs it: paragraphs, sentences, morphemes, phrases.
 int analyzeWithEngine(const std::u16string& text, const AnalyzeOptions& options, std::ostream& out, std::ostream& err) {
-    using namespace zmprf;
-    std::vector<std::string> dics = options.dictionaries;
-    if (dics.empty()) dics.push_back(installedSystemDictionary());
-    if (dics.size() > std::size(kMorphDictionaryKeys)) {
-        err << "ferrolint-analyze: at most " << std::size(kMorphDictionaryKeys) << " dictionaries\n";
+    if (options.dictionaries.size() > std::size(zmprf::kMorphDictionaryKeys)) {
+        err << "ferrolint-analyze: at most " << std::size(zmprf::kMorphDictionaryKeys) << " dictionaries\n";
         return 2;
     }
-    for (const auto& d : dics) {
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(d, ec)) {
-            err << "ferrolint-analyze: cannot open dictionary " << d << "\n";
-            return 1;
-        }
-    }
     try {
-        auto* dictionaries = new DictionaryManager;
-        ProofCommandManager commands{counted_ptr<DictionaryService>(dictionaries), analysisServices()};
-        for (size_t i = 0; i < dics.size(); ++i) {
-            dictionaries->setPath(std::u16string(kMorphDictionaryKeys[i]), morvane::utf8ToUtf16(dics[i]));
-        }
-        OptionMap engineOptions;
-        MorphemeSequenceGenerator morphemes;
-        morphemes.initialize(*commands.getCommand(kPhraseCommandName), engineOptions);
-        PhraseSequenceGenerator phrases;
-        phrases.setOptions(engineOptions);
-        LogicalParagraphManager paragraphs;
-        paragraphs.setOptions(engineOptions);
-        paragraphs.setText(text, 0xFFFFFFFFu);
-        SentenceSplitter splitter;
-        splitter.setRules(u"");
-        std::u16string paragraph;
-        bool atSeparator = false;
+        EngineChain chain(options.dictionaries);
         int number = 0;
-        while (paragraphs.nextParagraph(paragraph, atSeparator) == 0) {
-            std::vector<counted_ptr<Construction>> sentences;
-            splitter.split(paragraph);
-            splitter.createConstructions(sentences);
-            morphemes.analyze(sentences);
-            phrases.analyze(sentences);
-            for (const auto& s : sentences) {
-                const auto* sentence = dynamic_cast<const ConstructionImpl*>(s.get());
-                if (sentence == nullptr || sentence->text().empty()) continue;
-                out << "# " << ++number << " " << utf16ToUtf8(sentence->text()) << "\n";
-                if (sentence->morphemes()) {
-                    for (const auto& m : sentence->morphemes()->items()) printMorpheme(*m, out);
-                }
-                if (sentence->phrases()) {
-                    for (uint32_t p = 0; p < sentence->phrases()->count(); ++p) {
-                        const auto* phrase = dynamic_cast<const PhraseImpl*>(&sentence->phrases()->at(p));
-                        if (phrase != nullptr) printPhrase(*phrase, out);
-                    }
+        chain.analyse(text, [&](const zmprf::ConstructionImpl& sentence) {
+            out << "# " << ++number << " " << utf16ToUtf8(sentence.text()) << "\n";
+            if (sentence.morphemes()) {
+                for (const auto& m : sentence.morphemes()->items()) printMorpheme(*m, out);
+            }
+            if (sentence.phrases()) {
+                for (uint32_t p = 0; p < sentence.phrases()->count(); ++p) {
+                    const auto* phrase = dynamic_cast<const zmprf::PhraseImpl*>(&sentence.phrases()->at(p));
+                    if (phrase != nullptr) printPhrase(*phrase, out);
                 }
             }
-        }
-        morphemes.terminate();
+        });
         return 0;
     } catch (const zmprf::Exception& e) {
         err << "ferrolint-analyze: engine error " << e.getCode() << ": " << utf16ToUtf8(e.latestMessage()) << "\n";
@@ -268,6 +233,55 @@ int analyzeWithEngine(const std::u16string& text, const AnalyzeOptions& options,
 }
 
 }  // namespace
+
+struct EngineChain::State {
+    zmprf::DictionaryManager* dictionaries = new zmprf::DictionaryManager;
+    zmprf::ProofCommandManager commands{zmprf::counted_ptr<zmprf::DictionaryService>(dictionaries),
+                                        zmprf::analysisServices()};
+    zmprf::OptionMap engineOptions;
+    zmprf::MorphemeSequenceGenerator morphemes;
+    zmprf::PhraseSequenceGenerator phrases;
+};
+
+EngineChain::EngineChain(std::vector<std::string> dictionaries) : state_(std::make_unique<State>()) {
+    using namespace zmprf;
+    if (dictionaries.empty()) dictionaries.push_back(installedSystemDictionary());
+    if (dictionaries.size() > std::size(kMorphDictionaryKeys)) throw std::runtime_error("too many dictionaries");
+    for (size_t i = 0; i < dictionaries.size(); ++i) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(dictionaries[i], ec)) {
+            throw std::runtime_error("cannot open dictionary " + dictionaries[i]);
+        }
+        state_->dictionaries->setPath(std::u16string(kMorphDictionaryKeys[i]), morvane::utf8ToUtf16(dictionaries[i]));
+    }
+    state_->morphemes.initialize(*state_->commands.getCommand(kPhraseCommandName), state_->engineOptions);
+    state_->phrases.setOptions(state_->engineOptions);
+}
+
+EngineChain::~EngineChain() { state_->morphemes.terminate(); }
+
+void EngineChain::analyse(const std::u16string& text,
+                          const std::function<void(const zmprf::ConstructionImpl&)>& visit) {
+    using namespace zmprf;
+    LogicalParagraphManager paragraphs;
+    paragraphs.setOptions(state_->engineOptions);
+    paragraphs.setText(text, 0xFFFFFFFFu);
+    SentenceSplitter splitter;
+    splitter.setRules(u"");
+    std::u16string paragraph;
+    bool atSeparator = false;
+    while (paragraphs.nextParagraph(paragraph, atSeparator) == 0) {
+        std::vector<counted_ptr<Construction>> sentences;
+        splitter.split(paragraph);
+        splitter.createConstructions(sentences);
+        state_->morphemes.analyze(sentences);
+        state_->phrases.analyze(sentences);
+        for (const auto& s : sentences) {
+            const auto* sentence = dynamic_cast<const ConstructionImpl*>(s.get());
+            if (sentence != nullptr && !sentence->text().empty()) visit(*sentence);
+        }
+    }
+}
 
 int analyzeText(const std::u16string& text, const AnalyzeOptions& options, std::ostream& out, std::ostream& err) {
     return options.raw ? analyzeRaw(text, options, out, err) : analyzeWithEngine(text, options, out, err);

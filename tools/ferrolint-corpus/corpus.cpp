@@ -21,13 +21,6 @@ namespace {
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-bool readFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
-
 // The request line (from 0) of each case whose text is kept on one line.
 std::string lineOf(const std::string& text, int line) {
     std::size_t from = 0;
@@ -47,6 +40,23 @@ std::string joinCandidates(const std::vector<std::string>& candidates) {
 }
 
 }  // namespace
+
+bool readFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+bool parsePresets(const std::string& text, std::vector<int>& out) {
+    out.clear();
+    std::stringstream in(text);
+    for (std::string item; std::getline(in, item, ',');) {
+        if (item.size() != 1 || item[0] < '0' || item[0] > '9') return false;
+        out.push_back(item[0] - '0');
+    }
+    return !out.empty();
+}
 
 std::vector<std::string> splitTabs(const std::string& line) {
     std::vector<std::string> cells;

@@ -24,6 +24,11 @@ struct Case {
     int line = 0;  // in the case file, from 1
 };
 
+// The whole of a file; false when it cannot be opened or read.
+bool readFile(const std::string& path, std::string& out);
+// A comma-separated list of presets 0 to 9 ("0,1,2"); false when it is empty or holds anything else.
+bool parsePresets(const std::string& text, std::vector<int>& out);
+
 // The cells of a TSV line.
 std::vector<std::string> splitTabs(const std::string& line);
 // The rows of a TSV text after its header line, with their line numbers (from 1); lines starting with "#" and

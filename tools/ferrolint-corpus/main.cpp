@@ -65,16 +65,6 @@ std::string readText(const std::string& path, bool& ok) {
     return text;
 }
 
-bool parsePresets(const std::string& text, std::vector<int>& out) {
-    out.clear();
-    std::stringstream in(text);
-    for (std::string item; std::getline(in, item, ',');) {
-        if (item.size() != 1 || item[0] < '0' || item[0] > '9') return false;
-        out.push_back(item[0] - '0');
-    }
-    return !out.empty();
-}
-
 int judge(const ferro::corpus::Settings& settings, const std::string& excerptsPath, const std::string& verdictsPath,
           const std::vector<int>& presets, bool targets, bool unjudged) {
     bool ok = false;
@@ -166,7 +156,9 @@ int main(int argc, char** argv) {
         } else if (arg == "--verdicts") {
             verdicts = value;
         } else if (arg == "--presets") {
-            if (!parsePresets(value, presets)) return fail("--presets needs a comma-separated list of presets 0 to 9");
+            if (!ferro::corpus::parsePresets(value, presets)) {
+                return fail("--presets needs a comma-separated list of presets 0 to 9");
+            }
         } else if (arg == "--folder") {
             folders.push_back(value);
         } else if (arg == "--cases") {

@@ -1,5 +1,6 @@
 #include "tools/morvane-dic/mkdic.h"
 
+#include <algorithm>
 #include <ostream>
 #include <stdexcept>
 
@@ -10,6 +11,9 @@
 namespace ferro::tools::mkdic {
 
 namespace {
+
+// The word id of the lexicon's words that the analyser joins from the pieces MeCab cuts them into.
+constexpr uint32_t kJoinedWordId = 0x3400;
 
 constexpr const char* kUsage =
     "usage: ferrolint-mkdic --out FILE [options]\n"
@@ -172,8 +176,20 @@ int mkdicMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
                 mergeAuthored(dic.entries, derivedIds);
             }
             if (registry.count(0x3200)) mergeAuthored(dic.entries, commonWordNames(dic.entries));
-            for (const auto& l : lexicons) mergeAuthored(dic.entries, readAuthoredEntries(l, registry));
             std::vector<SystemReplaceRow> rows;
+            for (const auto& l : lexicons) {
+                const auto authored = readAuthoredEntries(l, registry);
+                mergeAuthored(dic.entries, authored);
+                // Words the analyser joins from MeCab's pieces (ありか from あり+か, 障がい from 障+が+い).
+                for (const auto& a : authored) {
+                    if (std::find(a.wordIds.begin(), a.wordIds.end(), kJoinedWordId) == a.wordIds.end()) continue;
+                    SystemReplaceRow row;
+                    row.surface = a.surface;
+                    row.reading = a.reading;
+                    row.code = a.code;
+                    rows.push_back(std::move(row));
+                }
+            }
             for (const auto& r : replacements) {
                 const auto some = readSystemReplace(r, registry);
                 mergeSystemReplace(dic.entries, some);

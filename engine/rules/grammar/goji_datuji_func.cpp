@@ -44,6 +44,7 @@ bool GojiDatujiFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) 
         isDoubledCaseParticle(phrase, m) || isSameMorphemeTwice(phrase, m) || isParticlesInRow(phrase, m)) {
         return report(events, m);
     }
+    if (isDoubledTe(phrase, m)) return reportDoubledTe(events, m);
     return false;
 }
 
@@ -118,6 +119,37 @@ bool GojiDatujiFunc::isParticlesInRow(const PhraseIterator& phrase, MorphemeIter
         }
     }
     return false;
+}
+
+bool GojiDatujiFunc::isDoubledTe(const PhraseIterator& phrase, MorphemeIterator& m) const {
+    for (m = phrase.firstMorpheme(); m.isValid(); m.forward(1)) {
+        const uint32_t stem = (*m).posCode();
+        if (stem != pos::kAuxTeruStem && stem != pos::kAuxDeruStem) continue;
+        // The grouping puts an empty ending (code 0) after a one-step stem: step over it.
+        MorphemeIterator p = m.offset(1);
+        if (p.isValid() && (*p).posCode() == 0) p = p.offset(1);
+        if (!p.isValid()) continue;
+        const Morpheme& particle = *p;
+        const Morpheme& iru = p.at(1);
+        const bool voiced = stem == pos::kAuxDeruStem;
+        if (particle.posCode() == (voiced ? pos::kParticleDe : pos::kParticleTe) && particle.text() == (*m).text() &&
+            iru.posCode() == pos::kHandbookFunctionFirst && iru.text() == u"い") {  // 215: the stem い of いる
+            return true;
+        }
+    }
+    return false;
+}
+
+bool GojiDatujiFunc::reportDoubledTe(EventManager& events, const MorphemeIterator& m) {
+    counted_ptr<ProofElementImpl> element(createElement());
+    MorphemeIterator particle = m.offset(1);
+    if ((*particle).posCode() == 0) particle = particle.offset(1);
+    element->setRange(m, particle);
+    element->reason = ruleMessage("GojiDatujiFunc", "reason");
+    element->detail = ruleMessage("GojiDatujiFunc", "detail");
+    addCandidateWord(CandidateWordImpl((*m).text()), element->candidates);
+    events.notifyElement(element);
+    return !element->rejected;
 }
 
 bool GojiDatujiFunc::report(EventManager& events, const MorphemeIterator& m) {

@@ -32,7 +32,12 @@ private:
     bool isDoubledCaseParticle(const PhraseIterator& phrase, MorphemeIterator& m) const;
     bool isSameMorphemeTwice(const PhraseIterator& phrase, MorphemeIterator& m) const;
     bool isParticlesInRow(const PhraseIterator& phrase, MorphemeIterator& m) const;
+    // て written twice before いる (突き出てている, 読んででいる): the analyser reads the first as the stem of the
+    // contraction てる and the second as the particle; `m` stands on the stem. The finding spans both and offers
+    // the one て.
+    bool isDoubledTe(const PhraseIterator& phrase, MorphemeIterator& m) const;
     bool report(EventManager& events, const MorphemeIterator& m);
+    bool reportDoubledTe(EventManager& events, const MorphemeIterator& m);
 
     uint32_t checkFlags_ = 0;
 };

@@ -13,6 +13,24 @@ namespace zmprf {
 
 namespace {
 
+bool isOneOf(std::u16string_view text, std::initializer_list<std::u16string_view> words) {
+    for (std::u16string_view w : words) {
+        if (text == w) return true;
+    }
+    return false;
+}
+
+// The function part (or the whole) of a phrase that holds the parallel と: と alone, or after a closing bracket
+// or a blank the phrase starts with (… (unsigned char) と その外部表現とを).
+bool isParallelTo(const std::u16string& tail) {
+    if (tail.empty() || tail.back() != u'と') return false;
+    for (std::size_t i = 0; i + 1 < tail.size(); ++i) {
+        if (!isOneOf(std::u16string_view(&tail[i], 1), {u")", u"）", u"」", u"』", u"]", u"］", u" ", u"　"}))
+            return false;
+    }
+    return true;
+}
+
 // Phrase part kinds.
 constexpr uint32_t kPartWhole = 0;
 constexpr uint32_t kPartContent = 1;
@@ -122,7 +140,8 @@ bool JosiAyamariFunc::checkParallelTo(const PhraseIterator& it, counted_ptr<Proo
         }
     }
     for (PhraseIterator p = it - 1; p.isValid(); p.backward(1)) {
-        if (isParticleTargetPhrase(p, true) && (*p).partText(kPartFunction) == u"と") return false;
+        if (isParticleTargetPhrase(p, true) && isParallelTo((*p).partText(kPartFunction))) return false;
+        if (isParallelTo((*p).partText(kPartWhole))) return false;  // と alone after a bracket or a blank
         if (p.isFirst()) break;
     }
     finding = counted_ptr<ProofElementImpl>(createElement());
@@ -182,6 +201,13 @@ bool JosiAyamariFunc::isPredicateAfterNo(const PhraseIterator& p) {
             const Morpheme& x = *m;
             if (has(x, kClassBase, kBaseEnding) && has(x, kClassConjugationForm, kConjformContinuative)) {
                 if (m.isLast() || inRange(m.at(1, false).posCode(), kAuxDaFirst, kAuxDaLastCode)) return false;
+                // A continuative before a case particle is the verb's noun (これらの置き換えとして, 設定の変更に).
+                const Morpheme& after = m.at(1, false);
+                if (has(after, kClassBase, kBaseParticle) &&
+                    isOneOf(after.text(), {u"として", u"に", u"を", u"が", u"は", u"も", u"の", u"へ", u"から", u"まで",
+                                           u"より", u"で"})) {
+                    return false;
+                }
             }
             if (x.baseClass() == kBaseSuffixStem) return false;
         }

@@ -127,8 +127,11 @@ bool isAdverbialNoun(const Morpheme& n) {
         if (has(analysis, kClassBase, kBaseNoun) && has(analysis, kClassTaigen, kTaigenAdverbial)) return true;
     }
     if (has(n, kClassBase, kBaseStem) && has(n, kClassConjugationType, kConjugateNaAdjective)) return true;
-    return isOneOf(n.text(), {u"最大", u"最小", u"最低", u"最高", u"最長", u"最短", u"最多", u"最少", u"全部", u"両方",
-                              u"皆", u"みんな", u"全員", u"複数", u"実質", u"いくつ", u"いくら"});
+    // Quantities of people and things stand as adverbs too (ユーザーが大勢いました, 大量生成される).
+    return isOneOf(n.text(),
+                   {u"最大", u"最小",   u"最低", u"最高", u"最長", u"最短",   u"最多",   u"最少", u"全部", u"両方",
+                    u"皆",   u"みんな", u"全員", u"複数", u"実質", u"いくつ", u"いくら", u"大勢", u"多数", u"少数",
+                    u"大量", u"少量",   u"大半", u"半分", u"多少", u"沢山",   u"大分",   u"大方"});
 }
 
 // The verb なくす, which the analyser cuts as ない + する (眼鏡なくした: な+く / し+た, 無+く / し+て); after a
@@ -229,10 +232,22 @@ bool isCompoundWithVerb(const Morpheme& n, const PhraseIterator& next) {
     return true;
 }
 
-// Set phrases after a verbal noun: ご覧いただく, 連絡願います, 確認下さい.
-bool isPoliteRequest(const Morpheme& n, const Morpheme& f) {
+// Set phrases after a verbal noun: ご覧いただく, 連絡願います, 確認下さい; after a noun with the honorific prefix,
+// おく (ご承知おきください, お含みおきください); an honorific adjective the analyser reads as one noun before a
+// formal noun (お忙しいところ, お寒いところ).
+bool isPoliteRequest(const Morpheme& n, const Morpheme& f, const Morpheme& first) {
+    const uint32_t prefix = first.posCode();
+    if ((prefix == pos::kPrefixGo || prefix == pos::kPrefixO) && (f.text() == u"おき" || f.text() == u"置き"))
+        return true;
+    const std::u16string& t = n.text();
+    if ((t.starts_with(u"お") || t.starts_with(u"御")) && t.size() >= 3 && t.ends_with(u"い") &&
+        (f.text() == u"ところ" || f.text() == u"所" || f.text() == u"中")) {
+        return true;
+    }
+    // The stems and their potentials (ご検討頂ければ, ご連絡いただけますか, お願いできますか).
     if (!has(f, kClassBase, kBaseStem) ||
-        !isOneOf(f.text(), {u"いただ", u"頂", u"戴", u"願", u"下さ", u"くださ", u"申し上げ", u"申上げ", u"致"})) {
+        !isOneOf(f.text(), {u"いただ", u"頂", u"戴", u"願", u"下さ", u"くださ", u"申し上げ", u"申上げ", u"致",
+                            u"いただけ", u"頂け", u"戴け", u"願え"})) {
         return false;
     }
     return n.text() == u"ご覧" || n.text() == u"御覧" || has(n, kClassConjugationType, kConjugateSuru);
@@ -243,6 +258,8 @@ bool isPoliteRequest(const Morpheme& n, const Morpheme& f) {
 bool isApposition(const Morpheme& n, const PhraseIterator& next) {
     const Morpheme& f = *next.firstMorpheme();
     if (n.text() == u"いつ" || n.text() == u"何時") return true;
+    // The conjunction それに between nouns of a list (メッセージ、警告、エラーそれに追加の情報).
+    if (f.text() == u"それ" && next.firstMorpheme()[1].text() == u"に" && (*next).morphemeCount() == 2) return true;
     if (f.text().starts_with(u"その他") || f.text().starts_with(u"そのほか")) return true;
     if (!has(f, kClassTaigen, kTaigenPronoun)) return false;
     if (isOneOf(f.text(), {u"どちら", u"どっち", u"どれ", u"いずれ", u"己", u"自身", u"自ら"})) return true;
@@ -298,6 +315,16 @@ bool isQuantity(const PhraseIterator& prev) {
             return true;
         }
     }
+    // A number of characters, lines, digits or bytes read or written (何文字読むか, 一行読み込み, 数バイト書く): the
+    // counter after 何, 数 or 幾 standing before it, or joined to a number in one word; この文字消す still lacks を.
+    for (std::u16string_view c : {u"文字", u"行", u"桁", u"バイト"}) {
+        if (!n.text().ends_with(c)) continue;
+        const std::u16string_view number = std::u16string_view(n.text()).substr(0, n.text().size() - c.size());
+        if (number.empty() ? isOneOf(last.at(-1).text(), {u"何", u"数", u"幾"})
+                           : isOneOf(number, {u"一", u"二", u"三", u"数", u"何", u"幾", u"複数"})) {
+            return true;
+        }
+    }
     // 一つ, 二つ, いくつ, 一言: a count of things (ヌルバイトが一つ置かれる, 二つ返す, 一言添える).
     if (isOneOf(n.text(), {u"一つ", u"二つ", u"三つ", u"四つ", u"五つ", u"六つ", u"七つ", u"八つ", u"九つ", u"ひとつ",
                            u"ふたつ", u"みっつ", u"よっつ", u"いくつ", u"幾つ", u"一言", u"ひとこと"})) {
@@ -342,8 +369,8 @@ bool JosiNukeFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) {
     if (f.hasWordId(kWordIdNoParticleNeeded)) return false;
     if (isAdverbialNoun(n) || (has(n, kClassBase, kBaseSuffix) && isAdverbialSuffix(n.text(), n.reading())) ||
         isCompoundAdverb(n, next) || (isCutVerb(n, f) && !isVerbNakusu(n, next)) || isCutWord(f) || isQuantity(prev) ||
-        isCompoundWithVerb(n, next) || isPoliteRequest(n, f) || isApposition(n, next) || isSplitAtSpace(prev, next) ||
-        opensWithAdverbialSuffix(f)) {
+        isCompoundWithVerb(n, next) || isPoliteRequest(n, f, *prev.firstMorpheme()) || isApposition(n, next) ||
+        isSplitAtSpace(prev, next) || opensWithAdverbialSuffix(f)) {
         return false;
     }
     // Nouns that do without a particle before ある: 問題ありません, 関係ある, 依存有り.

@@ -61,6 +61,9 @@ bool KanadukaiFunc::checkSplitForm(MorphemeIterator& morpheme, EventManager& eve
     for (int back = 2; back >= 0; --back) {
         const MorphemeIterator first = morpheme.offset(-back);
         if (!first.isValid()) continue;
+        // A word starts where a word can: not at the ending of a verb or an adjective, nor at an auxiliary
+        // (目立た+ず+なめらか holds the kana of たずな, but た ends 目立つ and ず is its negation).
+        if ((*first).testClass(kClassBase, 0x1004) || (*first).testClass(kClassBase, 0x0100)) continue;
         std::u16string text;
         MorphemeIterator m = first;
         for (; m.isValid() && !(m == morpheme); m = m.offset(1)) text += (*m).text();

@@ -20,6 +20,36 @@ namespace {
 
 constexpr char16_t kOption[] = u"法人等略語";
 
+// A word a legal form can be written against: a noun other than a suffix or a counter, or a word the analyser
+// does not know (a name in katakana or Latin letters), not a symbol.
+bool isNameWord(const Morpheme& m) {
+    if (m.testClass(kClassBase, 0x0400)) return false;
+    if (m.testClass(kClassBase, 0x8000)) return !m.testClass(kClassTaigen, 0x0400);  // not a numeral
+    return m.testClass(kClassBase, 0x0008) && !m.testClass(kClassBase, 0x0080);
+}
+
+// A bracketed legal form names the company written right before or after it ((株)山田商店, ソニー(株));
+// between blanks or before a particle the same brackets are something else: (同) "ditto", (名) a noun's label,
+// (大) a size. The ideographs made for the forms (㈱, ㈲, ㊑) mean nothing else and need no name.
+bool standsByName(const MorphemeIterator& first, const MorphemeIterator& last, const std::u16string& abbreviation) {
+    if (abbreviation.empty() || (abbreviation.front() != u'（' && abbreviation.front() != u'(')) return true;
+    const MorphemeIterator before = first.offset(-1);
+    const MorphemeIterator after = last.offset(1);
+    return (before.isValid() && isNameWord(*before)) || (after.isValid() && isNameWord(*after));
+}
+
+// The last morpheme of the text of `length` units that starts at `first`.
+MorphemeIterator spanLast(const MorphemeIterator& first, size_t length) {
+    MorphemeIterator m = first;
+    for (size_t covered = (*m).text().size(); covered < length;) {
+        const MorphemeIterator next = m.offset(1);
+        if (!next.isValid()) break;
+        m = next;
+        covered += (*m).text().size();
+    }
+    return m;
+}
+
 // The offset in the surface whose full-width form starts at unit `mapped`; npos when the mapping joins the
 // characters there with others (ｶﾞ → ガ) so that no surface offset corresponds.
 size_t surfaceOffset(const std::u16string& surface, size_t mapped) {
@@ -186,7 +216,8 @@ bool CorporateAbbreviationFunc::checkAbbreviations(const PhraseIterator& phrase,
             // Only the whole morpheme can be an abbreviation here: one index lookup instead of the list.
             if (surface.empty() || !startsAbbreviation(surface.front())) continue;
             const auto it = abbreviationIndex_.find(surface);
-            if (it != abbreviationIndex_.end()) return buildFormalNameFinding(m, it->first, events, 0, 0);
+            if (it != abbreviationIndex_.end() && standsByName(m, m, it->first))
+                return buildFormalNameFinding(m, it->first, events, 0, 0);
             continue;
         }
         // An abbreviation inside an unknown word starts with a unit that starts abbreviations.
@@ -197,11 +228,15 @@ bool CorporateAbbreviationFunc::checkAbbreviations(const PhraseIterator& phrase,
             if (unknown) {
                 const size_t at =
                     surface.size() >= abbreviation.size() ? surface.find(abbreviation) : std::u16string::npos;
-                if (at != std::u16string::npos) return buildFormalNameFinding(m, abbreviation, events, 1, at);
+                // The name may stand in the same unknown word (ABC(株)).
+                if (at != std::u16string::npos &&
+                    (surface.size() > abbreviation.size() || standsByName(m, m, abbreviation)))
+                    return buildFormalNameFinding(m, abbreviation, events, 1, at);
             } else if (surface == abbreviation) {
-                return buildFormalNameFinding(m, abbreviation, events, 0, 0);
+                if (standsByName(m, m, abbreviation)) return buildFormalNameFinding(m, abbreviation, events, 0, 0);
             } else if (code == pos::kOpeningBracket && neighbours.matches(wideAbbreviation(k))) {
-                return buildFormalNameFinding(m, abbreviation, events, 2, 0);
+                if (standsByName(m, spanLast(m, abbreviation.size()), abbreviation))
+                    return buildFormalNameFinding(m, abbreviation, events, 2, 0);
             }
         }
     }

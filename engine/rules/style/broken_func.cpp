@@ -70,6 +70,41 @@ MorphemeIterator stepInPhrase(const MorphemeIterator& m, int direction) {
     return it;
 }
 
+bool has(const Morpheme& m, uint16_t field, uint16_t mask) { return m.testClass(field, mask); }
+
+bool isContractedAuxiliaryStem(uint32_t code) {
+    return code == pos::kAuxTeruStem || code == pos::kAuxDeruStem ||
+           (code >= pos::kAuxJauStem && code <= pos::kAuxDokuStem) ||
+           (code >= pos::kAuxTekuStem && code <= pos::kAuxDoruStem);
+}
+
+// The contracted auxiliaries (てる, てく, とる, とく, ちゃう) stand for the te-form and an auxiliary, so they follow
+// a verb's te-form. After the plain continuative of a five-step verb, whose te-form is sound-changed except in
+// the サ row (話して), the kana are no contraction: the second part of a compound verb (選び+とる, 書き+とめる) or
+// a particle the analyser read as the stem (終わり+で+のみ). The てる stem takes an ending or an auxiliary, and
+// て after it is the colloquial ていて (見て+て) unless いる follows at once: 突き出て+て+いる doubles て, a slip the
+// typo rule reports.
+bool contractsTeForm(const MorphemeIterator& m) {
+    if (!isContractedAuxiliaryStem((*m).posCode())) return true;
+    const MorphemeIterator before = stepInPhrase(m, -1);
+    if (before.isValid()) {
+        const Morpheme& b = *before;
+        if (has(b, kClassBase, kBaseEnding) && has(b, kClassConjugationType, 0x8000) &&
+            has(b, kClassConjugationForm, 0x0040) && !has(b, kClassConjugationForm, 0x0002) && b.text() != u"し") {
+            return false;
+        }
+    }
+    const uint32_t code = (*m).posCode();
+    if (code != pos::kAuxTeruStem && code != pos::kAuxDeruStem) return true;
+    const MorphemeIterator after = stepInPhrase(m, 1);
+    if (!after.isValid() || !has(*after, kClassBase, 0x0200)) return true;
+    const uint32_t particle = (*after).posCode();
+    if (particle != pos::kParticleTe && particle != pos::kParticleDe) return false;
+    // いる follows (its stem い has the code 215).
+    const MorphemeIterator next = stepInPhrase(after, 1);
+    return !(next.isValid() && (*next).posCode() == pos::kHandbookFunctionFirst && (*next).text() == u"い");
+}
+
 }  // namespace
 
 namespace {
@@ -287,6 +322,7 @@ std::vector<BrokenFunc::Record> BrokenFunc::detectColloquial(const PhraseIterato
     for (MorphemeIterator m = phrase.firstMorpheme(); m.isValid(); m.forward(1)) {
         if (k == 0 && startsVerbContext((*m).posCode())) k = 1;
         const PatternRow* row = matchMainRow(m, phrase, k);
+        if (row != nullptr && !contractsTeForm(m)) row = nullptr;
         if (row != nullptr && (row->category == 18 || row->category == 19)) {
             const MorphemeIterator after = stepInPhrase(m, 1);
             if (!after.isValid() || matchMainRow(after, phrase, k) == nullptr) row = nullptr;

@@ -69,6 +69,21 @@ bool joinsAsciiNotation(const CharIterator& at) {
     return c == u'.' || isAsciiAlnum(*at.charAt(-1));
 }
 
+// Whether the period at `at` (a morpheme of `length` units) belongs to dots written as an ellipsis: two or more
+// in a row (あと少し...), or spaced (あと少し. . .), where a full stop put for one of them would leave the others
+// standing (あと少し。 . .).
+bool isEllipsisDot(const CharIterator& at, std::uint32_t length) {
+    const char16_t c = *at.text();
+    if (c != u'.' && c != u'．') return false;
+    if (length >= 2) return true;
+    for (const std::int32_t step : {-1, 1}) {
+        std::int32_t i = step;
+        if (*at.charAt(i) == u' ' || *at.charAt(i) == u'\u3000') i += step;
+        if (*at.charAt(i) == c) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool punctuationMessages(std::uint32_t mode, std::u16string& title, std::u16string& explanation) {
@@ -130,6 +145,7 @@ bool PunctCharFunc::acceptMorpheme(MorphemeIterator& morpheme) {
     const char16_t c = *sentence.text();
     if ((c == u',' || c == u'.') && insideHalfWidthParentheses(sentence)) return false;
     const auto length = static_cast<std::uint32_t>((*morpheme).text().size());
+    if (isEllipsisDot(sentence, length)) return false;
     endsInNotation_ = length != 0 && joinsAsciiNotation(sentence + static_cast<std::int32_t>(length - 1));
     return true;
 }

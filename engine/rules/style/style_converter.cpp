@@ -530,7 +530,8 @@ bool StyleConverter::endsNumberedHeading() const {
 }
 
 bool StyleConverter::endsFragment() const {
-    if (!fragmentsExempt_ || !phrase_.isLast() || !isEndLastOfPhrase()) return false;
+    if (!fragmentsExempt_ || !isEndLastOfPhrase()) return false;
+    if (!phrase_.isLast() && !closesBracketedSentence()) return false;
     const Morpheme& e = *end_;
     if (!has(e, kClassConjugationForm, 0x0020)) return false;
     if (!(has(e, kClassBase, 0x1004) || has(e, kClassBase, 0x0100))) return false;
@@ -539,6 +540,20 @@ bool StyleConverter::endsFragment() const {
     if (t == u"だ" || t == u"た") return false;
     if (end_.at(-1).text() == u"あ" && end_.at(-2).text() == u"で") return false;
     return !(t == u"ある" && end_.at(-1).text() == u"で");
+}
+
+bool StyleConverter::closesBracketedSentence() const {
+    // A caption or a note written wholly in brackets without a full stop ((レイヤーは変化なし), （後で説明する）)
+    // is a fragment like a list item: the phrases after the end are closing brackets only, and the sentence
+    // opens with a bracket.
+    for (PhraseIterator q = phrase_ + 1; q.isValid(); q.forward(1)) {
+        for (std::uint32_t i = 0; i < (*q).morphemeCount(); ++i) {
+            if ((*q).morphemeAt(i).posCode() != pos::kClosingBracket) return false;
+        }
+    }
+    PhraseIterator first = phrase_;
+    while (!first.isFirst()) first = first - 1;
+    return (*first).firstMorpheme().posCode() == pos::kOpeningBracket;
 }
 
 bool StyleConverter::copulaEndTest() const {
@@ -605,15 +620,23 @@ bool StyleConverter::copulaEndTest() const {
 
 bool StyleConverter::wordFollowsSymbols(PhraseIterator q) {
     bool first = true;
+    bool afterDash = false;
     for (; q.isValid(); q.forward(1)) {
         for (std::uint32_t i = 0; i < (*q).morphemeCount(); ++i) {
             const Morpheme& m = (*q).morphemeAt(i);
             if (m.posCode() == pos::kSpace) continue;
             if (has(m, kClassBase, 0x0040)) return false;  // a full stop, question or exclamation mark
             // A dash or a leader after the blank is a pause: the sentence before it has ended (指定できる —
-            // 月内日および曜日である, 拒否されるだろう -- "1-3" …).
+            // 月内日および曜日である, 拒否されるだろう -- "1-3" …), unless a particle or an auxiliary comes next:
+            // then the words before the dash are an aside the sentence goes on from (少し小さい – と同じである).
             static constexpr std::u16string_view kPauses = u"—―–-－…‥";
-            if (first && !m.text().empty() && kPauses.find(m.text()[0]) != std::u16string_view::npos) return false;
+            const bool pause = !m.text().empty() && kPauses.find(m.text()[0]) != std::u16string_view::npos;
+            if (afterDash && !pause) return has(m, kClassBase, 0x0200) || has(m, kClassBase, 0x0100);
+            if (first && pause) {
+                afterDash = true;
+                continue;
+            }
+            if (afterDash) continue;
             first = false;
             if (!has(m, kClassBase, 0x00E0)) return true;
         }

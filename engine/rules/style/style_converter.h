@@ -188,6 +188,8 @@ public:
     // caption: マッチする行を表示する). Such fragments are written in plain form in polite documents; a
     // copula or a past form (みかんだ, 終わった) is a sentence without its full stop and is still checked.
     bool endsFragment() const;
+    // Whether only closing brackets follow the phrase and the sentence opens with a bracket.
+    bool closesBracketedSentence() const;
     // Whether plain fragments in polite prose are left alone (the default); the rule turns it off right
     // after a fragment in polite form, where a plain one makes the list mix the styles.
     void setFragmentsExempt(bool exempt) { fragmentsExempt_ = exempt; }

@@ -56,6 +56,9 @@ TEST(SentenceSplitter, BuiltInRules) {
         {u"索引は アーキテクチャー.gz にある。次。", "0:索引は アーキテクチャー.gz にある。|20:次。"},
         {u"索引はここ.次。", "0:索引はここ.|6:次。"},
         {u"。。。", "0:。。。"},
+        // Periods spaced as an ellipsis end the sentence after the last one only.
+        {u"あと少し. . . 次。", "0:あと少し. . .|9: 次。"},
+        {u"待って．．．。", "0:待って．．．。"},
         {u"終わらない文", "0:終わらない文"},
         {u"", "0:"},
         {u"本当！？はい。", "0:本当！？はい。"},
@@ -96,7 +99,10 @@ TEST(SentenceSplitter, OnePassSplitAgreesWithTheExpressions) {
     expressions.loadRuleLines(
         {u"[MAX]", u"1000", u"[EXCEPTIONAL]", u"[0-9０-９][．\\.]",
          u"[〇零一壱弌壹二弐弍貳貮三参四五六七八九十拾百千万萬億兆][．\\.](?=[〇零一壱弌壹二弐弍貳貮三参四五六七八九])",
-         u"[a-zA-Zａ-ｚＡ-Ｚ][．\\.](?![ 　\\t])", u"(?<![。．｡\\.])\\.(?=[0-9０-９a-zA-Zａ-ｚＡ-Ｚ])", u"[BASIC]", u"[。．｡\\.]+", u"[DETAIL]", u"[、，､,]+"});
+         u"[a-zA-Zａ-ｚＡ-Ｚ][．\\.](?![ 　\\t])", u"(?<![。．｡\\.])\\.(?=[0-9０-９a-zA-Zａ-ｚＡ-Ｚ])",
+         // A spaced ellipsis (あと少し. . .) ends after its last period.
+         u"(?<=[^。．｡\\.])\\.(?=[ 　\\t]\\.)", u"(?<=[^。．｡\\.])．(?=[ 　\\t]．)", u"[BASIC]", u"[。．｡\\.]+",
+         u"[DETAIL]", u"[、，､,]+"});
     ASSERT_TRUE(fast.rules().builtIn);
     ASSERT_FALSE(expressions.rules().builtIn);
     const std::u16string alphabet = u"。．｡.、，､,0９三十五aZｚＡ\u212A\u017F\u0130 \u3000\tあ漢\U00020B9F";

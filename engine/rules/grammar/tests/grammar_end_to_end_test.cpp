@@ -301,6 +301,24 @@ const ValueCase kParticleAndWordCases[] = {
     {"私のの本。", u"誤字脱字", 1, "2+1 の | 誤字脱字の可能性があります | | "},
     {"車でで行く。", u"誤字脱字", 1, "2+1 で | 誤字脱字の可能性があります | | "},
     {"田中さんさんが来た。", u"誤字脱字", 1, "4+2 さん | 誤字脱字の可能性があります | | "},
+    // て twice before いる: the finding spans both and offers the one て.
+    {"長く突き出てている。", u"誤字脱字", 1, "5+2 てて | 誤字脱字の可能性があります | て | "},
+    {"本を見ていている。", u"誤字脱字", 1, ""},
+    // Nouns of a list joined by それに, quantities as adverbs, set honorific phrases, words the analyser joins.
+    {"警告、エラーそれに追加の情報を出力します。", u"助詞抜け", 1, ""},
+    {"ユーザーが大勢いました。", u"助詞抜け", 1, ""},
+    {"何文字読むかを知る。", u"助詞抜け", 1, ""},
+    {"この文字消す。", u"助詞抜け", 1, "2+4 文字消す | 誤字脱字・助詞抜けの可能性があります | | "},
+    {"変更になりますことをご承知おきください。", u"助詞抜け", 1, ""},
+    {"お忙しいところ恐縮ですが、ご確認ください。", u"助詞抜け", 1, ""},
+    {"ご検討頂ければ幸いです。", u"助詞抜け", 1, ""},
+    {"重い身体障がいを持つ人も使えます。", u"助詞抜け", 1, ""},
+    {"メニュー項目のありかです。", u"助詞誤り", 1, ""},
+    {"これらの置き換えとして定義された。", u"助詞誤り", 1, ""},
+    {"文字 (char) と外部表現とを変換する。", u"助詞誤り", 1, ""},
+    {"彼とが行く。", u"助詞誤り", 1, "0+3 彼とが | 「と」の並列用法を誤っている可能性があります | 彼が | "},
+    // ず after a verb's ending starts no misspelt word (目立た+ず+なめらか is no たずな).
+    {"部品が目立たずなめらかに動く。", u"仮名遣い", 1, ""},
     {"、今日は晴れ。", u"句読点", 1, "0+1 、 | 句読点がまちがっています | | "},
     // The sentence ends at 。, so 。、 leaves a comma opening the next sentence.
     {"晴れ。、今日は。", u"句読点", 1, "3+1 、 | 句読点がまちがっています | | "},
@@ -311,7 +329,8 @@ const ValueCase kParticleAndWordCases[] = {
     // A full stop that the hard wrap put alone on the next line ends the sentence before it; alone after a
     // blank line it is still reported.
     {"ほとんどのカーソールキーは直感的に働きます\n    。\n", u"句読点", 1, ""},
-    {"ほとんどのカーソールキーは直感的に働きます。\n\n    。\n", u"句読点", 1, "28+1 。 | 句読点がまちがっています | | "},
+    {"ほとんどのカーソールキーは直感的に働きます。\n\n    。\n", u"句読点", 1,
+     "28+1 。 | 句読点がまちがっています | | "},
 };
 
 TEST(GrammarEndToEndTest, ParticlesWordsTyposAndPunctuation) {

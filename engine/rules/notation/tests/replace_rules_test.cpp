@@ -397,9 +397,13 @@ TEST(CorporateAbbreviationTest, SettingsAndRanges) {
     // Half-width katakana with a voicing mark is one character wide once mapped: the range is measured on the
     // text itself.
     voiced.add(u"ｶﾞｽ㈱", 686);
-    middle.add(u"（中）", 1);
-    two.add(u"（株）", 1).add(u"（有）", 1);
-    bracket.add(u"(", 676).add(u"株", 1).add(u")", 677);
+    // A bracketed form names the company beside it; between blanks (360 度 (同) まで) it is something else.
+    middle.add(u"（中）", 1).add(u"山田", 1);
+    two.add(u"（株）", 1).add(u"山田", 1).add(u"（有）", 1);
+    bracket.add(u"(", 676).add(u"株", 1).add(u")", 677).add(u"山田", 1);
+    SentenceBuilder ditto, label;
+    ditto.add(u"度", 131).add(u" ", 673).add(u"(", 676).add(u"同", 103).add(u")", 677).add(u"まで", 519);
+    label.add(u"（名）", 1).add(u"は", 514);
     const struct {
         uint32_t mode;
         const SentenceBuilder* sentence;
@@ -411,6 +415,8 @@ TEST(CorporateAbbreviationTest, SettingsAndRanges) {
         {1, &middle, "0+3 （中） | 法人名が設定（名称）と異なっています | 有限責任中間法人 無限責任中間法人 | （中）"},
         {1, &two, "0+3 （株） | 法人名が設定（名称）と異なっています | 株式会社 | （株）"},
         {1, &bracket, "0+3 (株) | 法人名が設定（名称）と異なっています | 株式会社 | （株）"},
+        {1, &ditto, ""},
+        {1, &label, ""},
         {2, &two, ""},
         {3, &two, ""},
         {0, &two, ""},

@@ -50,12 +50,17 @@ TEST(PunctCharFunc, AsciiMarksInPunctuationMorphemes) {
               (std::vector<std::string>{"11+1 , → ､ (半角) | 、 (全角)", "13+1 . → ｡ (半角) | 。 (全角)"}));
 }
 
-TEST(PunctCharFunc, OnlyTheLastPeriodOfAMorphemeIsJudged) {
+// Periods in a row or spaced are an ellipsis, which a full stop for the last one would break (．。, あと少し。 . .);
+// ｡ counts wherever it stands, and a period alone is judged.
+TEST(PunctCharFunc, PeriodsWrittenAsAnEllipsisAreNotJudged) {
     PunctCharFunc rule;
     styletest::configure(rule, u"字種統一（句読点）", 42);
     auto sentence = SentenceBuilder(u"本:1 ．．:668 / ｡｡:668").build();
-    EXPECT_EQ(check(rule, *sentence),
-              (std::vector<std::string>{"2+1 ． → 。 (全角)", "3+1 ｡ → 。 (全角)", "4+1 ｡ → 。 (全角)"}));
+    EXPECT_EQ(check(rule, *sentence), (std::vector<std::string>{"3+1 ｡ → 。 (全角)", "4+1 ｡ → 。 (全角)"}));
+    auto spaced = SentenceBuilder().add(u"本", 1).add(u".", 668).add(u" ", 673).add(u".", 679).build();
+    EXPECT_TRUE(check(rule, *spaced).empty());
+    auto alone = SentenceBuilder(u"本:1 ．:668").build();
+    EXPECT_EQ(check(rule, *alone), (std::vector<std::string>{"1+1 ． → 。 (全角)"}));
 }
 
 TEST(PunctCharFunc, MarksInsideOtherWordsAreNotLookedAt) {

@@ -1,0 +1,92 @@
+// The candidate guard: checks texts through the host, puts every candidate of every finding back into its
+// sentence, has the analyser read the mended sentence and checks it again with the same settings. A candidate is
+// suspect when the mended sentence holds an unknown word the sentence did not hold, a conjugation the sentence
+// did not break (a stem with another type's ending or without one, the plain continuative of a five-step verb
+// before て or た: 選びている), or when the same rule flags the mended place again.
+//
+// Accepted exceptions (TSV, header "rule\tflagged\tcandidate\tmended\twhy\treason"): suspects that were read and
+// judged right or left on purpose, each with a one-line reason. Lines starting with "#" and blank lines are
+// skipped.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "tools/ferrolint-corpus/corpus.h"
+
+namespace ferro::tools {
+class EngineChain;
+}  // namespace ferro::tools
+
+namespace ferro::guard {
+
+// One morpheme of a sentence as the guard reads it: its text and its part-of-speech code.
+struct Morph {
+    std::u16string text;
+    std::uint32_t code = 0;
+};
+
+// The morphemes of `text` as the engine's chain reads them, every sentence of it in order.
+std::vector<Morph> morphsOf(tools::EngineChain& chain, const std::u16string& text);
+
+// The faults of a read sentence: unknown words (their texts) and broken conjugations (the stem or ending and
+// what follows it, as "選び+て").
+struct Reading {
+    std::multiset<std::u16string> unknown;
+    std::multiset<std::u16string> broken;
+};
+Reading readMorphs(const std::vector<Morph>& morphs);
+
+// What a mended sentence holds that the sentence did not: "unknown word X", "broken conjugation X", in order. An
+// unknown word whose text stands in `sentence` (the text before the mending) is none: only the cut differs.
+std::vector<std::string> newFaults(const Reading& before, const Reading& after, const std::u16string& sentence = {});
+
+// The sentence of `line` (UTF-16) around the range [start, end): from after the last sentence end before it to
+// the first sentence end at or after `end` (。．！？!?, an ASCII period before a blank or the line's end), and the
+// range's offset in it.
+std::u16string sentenceAround(const std::u16string& line, std::size_t start, std::size_t end, std::size_t& offset);
+
+struct Suspect {
+    std::string source;  // the text's name and line, "name:line"
+    std::string rule;
+    std::string flagged;
+    std::string candidate;
+    std::string sentence;
+    std::string mended;
+    std::vector<std::string> why;
+    int preset = 0;
+};
+
+// The key of a suspect in the accepted exceptions: rule, flagged text, candidate, mended sentence, why.
+using SuspectKey = std::tuple<std::string, std::string, std::string, std::string, std::string>;
+SuspectKey keyOf(const Suspect& s);
+std::string whyText(const Suspect& s);
+
+bool parseAccepted(const std::string& tsv, std::map<SuspectKey, std::string>& accepted, std::string& error);
+// An accepted-exceptions line for a suspect (reason "?": not judged yet).
+std::string acceptedLine(const Suspect& s, const std::string& reason);
+
+// A text to guard: its name and its lines as checked (wrapped lines joined, tables left out where asked).
+struct GuardText {
+    std::string name;
+    std::string text;
+};
+
+struct GuardReport {
+    std::size_t findings = 0;    // findings over all presets
+    std::size_t candidates = 0;  // candidates put back and read
+    std::map<std::string, std::size_t> candidatesPerRule;
+    std::vector<Suspect> suspects;  // distinct (by key), in the order met
+};
+
+// Checks every text with every preset, puts every candidate back and reads the results.
+bool guardTexts(const corpus::Settings& settings, const std::vector<int>& presets, const std::vector<GuardText>& texts,
+                tools::EngineChain& chain, GuardReport& report, std::string& error);
+
+std::string formatGuardReport(const GuardReport& report);
+
+}  // namespace ferro::guard
