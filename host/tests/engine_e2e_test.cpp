@@ -20,6 +20,7 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -447,4 +448,63 @@ TEST_F(HostWithEngine, EnglishSpellingFindsMisspellingsAndHonoursTheIgnoreList) 
   user.close();
   answer = ask({{"text", text}, {"presetID", 0}});
   for (const auto& finding : answer["findings"]) EXPECT_NE(finding["reason"], "スペルチェック") << answer.dump();
+}
+
+// A damaged English spelling user dictionary stops nothing: the check runs without it and it is kept aside, as
+// the user dictionary is; one that cannot be read (its permissions) stays where it is.
+TEST_F(HostWithEngine, ADamagedSpellingUserDictionaryIsKeptAsideAndTheCheckAnswersWithAWarning) {
+  const std::string text = "このrecieveは誤りです。\n";
+  const fs::path folder = root_ / "home" / ".local" / "share" / "Velmora" / "Common";
+  fs::create_directories(folder);
+  const fs::path dictionary = folder / "ZMTENG2U.DSS";
+  const std::string whole = zmprf::spell::newUserDictionaryImage("user");
+  ASSERT_GT(whole.size(), 64u);
+  std::string random(whole.size(), '\0');
+  std::mt19937 generator(7);
+  for (char& c : random) c = static_cast<char>(generator());
+  struct Damage {
+    const char* name;
+    std::string bytes;
+  };
+  const std::vector<Damage> damages = {
+      {"empty", ""},
+      {"header zeroed", std::string(64, '\0') + whole.substr(64)},
+      {"random bytes", random},
+      {"a text", "recieve\nteh\n"},
+      {"cut in half", whole.substr(0, whole.size() / 2)},
+  };
+  for (const Damage& damage : damages) {
+    SCOPED_TRACE(damage.name);
+    for (const auto& entry : fs::directory_iterator(folder)) fs::remove(entry.path());
+    std::ofstream(dictionary, std::ios::binary) << damage.bytes;
+    json answer = ask({{"text", text}, {"presetID", 0}});
+    EXPECT_EQ(answer["statusCode"], 200) << answer.dump();
+    bool spelling = false;
+    for (const auto& finding : answer["findings"]) spelling = spelling || finding["reason"] == "スペルチェック";
+    EXPECT_TRUE(spelling) << answer.dump();
+    const std::string reason = answer.value("reason", "");
+    EXPECT_EQ(reason.rfind("the English spelling user dictionary " + dictionary.string() +
+                               " was damaged and is kept as " + dictionary.string() + ".damaged-",
+                           0),
+              0u)
+        << reason;
+    std::vector<fs::path> kept;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      if (entry.path().filename().string().rfind("ZMTENG2U.DSS.damaged-", 0) == 0) kept.push_back(entry.path());
+    }
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(fs::file_size(kept[0]), damage.bytes.size());  // kept as it was
+    EXPECT_FALSE(fs::exists(dictionary));
+    EXPECT_EQ(ask({{"text", text}, {"presetID", 0}}).value("reason", "x"), "");
+  }
+  if (::geteuid() != 0) {
+    // Unreadable: left in place, and the check says why it ran without it.
+    std::ofstream(dictionary, std::ios::binary) << whole;
+    fs::permissions(dictionary, fs::perms::none);
+    const json answer = ask({{"text", text}, {"presetID", 0}});
+    EXPECT_EQ(answer["statusCode"], 200) << answer.dump();
+    EXPECT_NE(answer.value("reason", "").find("cannot be read"), std::string::npos) << answer.dump();
+    EXPECT_TRUE(fs::exists(dictionary));
+    fs::permissions(dictionary, fs::perms::owner_read | fs::perms::owner_write);
+  }
 }

@@ -28,6 +28,7 @@ namespace {
 constexpr std::u16string_view kProofreadProgId = u"ZmProofReadCore5T.Proofread.3";
 constexpr std::u16string_view kSystemDictionary = u"校正用システム辞書";
 constexpr std::u16string_view kUserDictionary = u"校正用ユーザー辞書";
+constexpr std::u16string_view kSpellingUserDictionary = u"スペルチェックユーザー辞書";
 // As the checking service names a damaged user dictionary it keeps aside, and as long as a change waits for it.
 constexpr const char* kDamagedLabel = "damaged";
 constexpr std::uint32_t kLockWaitMs = 10000;
@@ -83,7 +84,8 @@ bool UserIgnores::open(bool needDictionary, std::string& error) {
     if (!server.empty()) zmprf::setEngineModuleFolder(fs::weakly_canonical(server, ignored).parent_path());
     s.dictionary = platform::toUtf8(s.defaultPath(kUserDictionary));
     if (s.dictionary.empty()) {
-      error = "the engine names no user dictionary (no data folder: is HOME or XDG_DATA_HOME set?)";
+      const std::string problem = zmprf::userDictionaryFolderProblem();
+      error = "the engine names no user dictionary (" + (problem.empty() ? "no data folder" : problem) + ")";
       return false;
     }
     s.created = true;
@@ -139,6 +141,12 @@ const std::vector<std::string>& UserIgnores::notes() const { return m_state->not
 std::vector<fs::path> UserIgnores::keptAside(std::string& error) {
   if (!open(false, error)) return {};
   return platform::filesKeptAside(m_state->dictionary, kDamagedLabel);
+}
+
+std::vector<fs::path> UserIgnores::spellingKeptAside(std::string& error) {
+  if (!open(false, error)) return {};
+  const fs::path spelling = platform::toUtf8(m_state->defaultPath(kSpellingUserDictionary));
+  return spelling.empty() ? std::vector<fs::path>() : platform::filesKeptAside(spelling, kDamagedLabel);
 }
 
 fs::path UserIgnores::dictionaryPath(std::string& error) {
