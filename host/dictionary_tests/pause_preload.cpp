@@ -55,8 +55,12 @@ void pauseAt(const char* path, bool closed) {
     ::close(fifo);
 }
 
-mode_t modeOf(int flags, va_list arguments) {
-    return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
+int openPausing(int folder, const char* path, int flags, va_list arguments) {
+    static const auto next = reinterpret_cast<int (*)(int, const char*, int, ...)>(::dlsym(RTLD_NEXT, "openat"));
+    const bool withMode = (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE;
+    const mode_t mode = withMode ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
+    pauseAt(path, false);
+    return next(folder, path, flags, mode);
 }
 
 }  // namespace
@@ -77,44 +81,18 @@ int close(int fd) {
     return result;
 }
 
-int open(const char* path, int flags, ...) {
-    static const auto next = reinterpret_cast<int (*)(const char*, int, ...)>(::dlsym(RTLD_NEXT, "open"));
-    va_list arguments;
-    va_start(arguments, flags);
-    const mode_t mode = modeOf(flags, arguments);
-    va_end(arguments);
-    pauseAt(path, false);
-    return next(path, flags, mode);
-}
+// Each of the four opening calls takes its mode from its arguments and opens as openat does, after the pause
+// when this opening is the moment.
+#define OPEN_AFTER_THE_PAUSE(folder)                                    \
+    va_list arguments;                                                  \
+    va_start(arguments, flags);                                         \
+    const int opened = openPausing(folder, path, flags, arguments);     \
+    va_end(arguments);                                                  \
+    return opened
 
-int open64(const char* path, int flags, ...) {
-    static const auto next = reinterpret_cast<int (*)(const char*, int, ...)>(::dlsym(RTLD_NEXT, "open64"));
-    va_list arguments;
-    va_start(arguments, flags);
-    const mode_t mode = modeOf(flags, arguments);
-    va_end(arguments);
-    pauseAt(path, false);
-    return next(path, flags, mode);
-}
-
-int openat(int folder, const char* path, int flags, ...) {
-    static const auto next = reinterpret_cast<int (*)(int, const char*, int, ...)>(::dlsym(RTLD_NEXT, "openat"));
-    va_list arguments;
-    va_start(arguments, flags);
-    const mode_t mode = modeOf(flags, arguments);
-    va_end(arguments);
-    pauseAt(path, false);
-    return next(folder, path, flags, mode);
-}
-
-int openat64(int folder, const char* path, int flags, ...) {
-    static const auto next = reinterpret_cast<int (*)(int, const char*, int, ...)>(::dlsym(RTLD_NEXT, "openat64"));
-    va_list arguments;
-    va_start(arguments, flags);
-    const mode_t mode = modeOf(flags, arguments);
-    va_end(arguments);
-    pauseAt(path, false);
-    return next(folder, path, flags, mode);
-}
+int open(const char* path, int flags, ...) { OPEN_AFTER_THE_PAUSE(AT_FDCWD); }
+int open64(const char* path, int flags, ...) { OPEN_AFTER_THE_PAUSE(AT_FDCWD); }
+int openat(int folder, const char* path, int flags, ...) { OPEN_AFTER_THE_PAUSE(folder); }
+int openat64(int folder, const char* path, int flags, ...) { OPEN_AFTER_THE_PAUSE(folder); }
 
 }  // extern "C"

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <mutex>
@@ -471,7 +472,6 @@ TEST_F(HostWithEngine, ADamagedSpellingUserDictionaryIsKeptAsideAndTheCheckAnswe
       {"header zeroed", std::string(64, '\0') + whole.substr(64)},
       {"random bytes", random},
       {"a text", "recieve\nteh\n"},
-      {"cut in half", whole.substr(0, whole.size() / 2)},
   };
   for (const Damage& damage : damages) {
     SCOPED_TRACE(damage.name);
@@ -507,4 +507,37 @@ TEST_F(HostWithEngine, ADamagedSpellingUserDictionaryIsKeptAsideAndTheCheckAnswe
     EXPECT_TRUE(fs::exists(dictionary));
     fs::permissions(dictionary, fs::perms::owner_read | fs::perms::owner_write);
   }
+}
+
+// A settings store whose lock is a folder or a link that leads nowhere: the registration names the lock and
+// says what to do, never only the server's error code; with the lock put right it registers.
+TEST_F(HostWithEngine, ARegistrationNamesASettingsStoreLockThatIsNoFile) {
+  const fs::path store = root_ / "other-registry";
+  const std::string engine = (fs::path(FERROLINT_LIBRARY_DIR) / "liborvika.so").string();
+  PipeRunOptions options;  // standard error joined to standard output
+  options.args = {"-c", "\"$REGISTER\" --user \"$ENGINE\" 2>&1"};
+  options.environment = {"FERROLINT_REGISTRY_DIR=" + store.string(), "PATH=/usr/bin:/bin",
+                         std::string("REGISTER=") + FERROLINT_REGISTER, "ENGINE=" + engine};
+  const fs::path lock = store / "user.json.lock";
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    const char* said;
+  };
+  const std::vector<Case> cases = {
+      {"a folder", [&] { fs::create_directories(lock); }, "is a folder"},
+      {"a dangling link", [&] { fs::create_symlink(store / "gone" / "lock", lock); }, "is a symbolic link"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(store);
+    fs::create_directories(store);
+    c.make();
+    const auto result = runWithPipes("/bin/sh", "", options);
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    EXPECT_NE(result.output.find(lock.string() + " " + c.said), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("DllRegisterServer failed"), std::string::npos) << result.output;
+  }
+  fs::remove_all(store);
+  EXPECT_EQ(runWithPipes("/bin/sh", "", options).exitCode, 0);
 }

@@ -244,8 +244,16 @@ bool UserIgnores::copyWithoutIgnores(const fs::path& scratch, std::string& error
   }
   const fs::path copy = scratch / relative;
   fs::create_directories(copy.parent_path(), ec);
+  // The English spelling user dictionary is not copied but linked: a damaged one is then kept aside where the
+  // user has it (the check follows the link), not in the copy.
+  const fs::path spelling = platform::toUtf8(st.defaultPath(kSpellingUserDictionary));
   for (fs::directory_iterator it(st.dictionary.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
-    if (it->is_regular_file()) fs::copy_file(it->path(), copy.parent_path() / it->path().filename(), ec);
+    const fs::path target = copy.parent_path() / it->path().filename();
+    if (it->path() == spelling && it->is_regular_file()) {
+      fs::create_symlink(it->path(), target, ec);
+    } else if (it->is_regular_file()) {
+      fs::copy_file(it->path(), target, ec);
+    }
     if (ec) break;
   }
   if (ec) {

@@ -71,6 +71,16 @@ class CheckProgram : public ::testing::Test {
     return out;
   }
 
+  // The ignore id of the first finding of a --json check of the file ("" with a failure when there is none).
+  std::string firstIgnoreKey(const std::string& path) {
+    const json answer = json::parse(check({"--json", path}).output, nullptr, false);
+    if (!answer.is_object() || answer.value("findings", json::array()).empty()) {
+      ADD_FAILURE() << "no finding in " << path;
+      return "";
+    }
+    return std::to_string(answer["findings"][0]["ignoreKey"].get<std::uint32_t>());
+  }
+
   ferro::testing::PrivateHome home_;
   fs::path root_;
 };
@@ -358,16 +368,12 @@ TEST_F(CheckProgram, ALinkPlantedAtTheRecordFileIsReplacedNotFollowed) {
   const fs::path records = root_ / "tmp" / "ZMFIDCD.tmp";
   fs::remove(records);
   fs::create_symlink(target, records);
-  const std::string path = write("one.txt", kMistakes.substr(0, kMistakes.find('\n') + 1));
-  const json answer = json::parse(check({"--json", path}).output, nullptr, false);
-  ASSERT_TRUE(answer.is_object());
-  ASSERT_FALSE(answer["findings"].empty());
+  const std::string key = firstIgnoreKey(write("one.txt", kMistakes.substr(0, kMistakes.find('\n') + 1)));
   std::ifstream in(target);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep\n");
   EXPECT_EQ(fs::status(target).permissions(), fs::perms(0644));
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(records)));
   // The findings can be ignored by id from the file put in the link's place.
-  const std::string key = std::to_string(answer["findings"][0]["ignoreKey"].get<std::uint32_t>());
   EXPECT_EQ(run(FERROLINT_IGNORES, {"add", key}).exitCode, 0);
 }
 
@@ -471,38 +477,46 @@ TEST_F(CheckProgram, ADamagedUserDictionaryIsKeptAsideTheCheckWarnsAndTheIgnores
 }
 
 TEST_F(CheckProgram, ADamagedSpellingUserDictionaryIsKeptAsideAndTheCheckGoesOn) {
-  // What a full disk or a failed copy leaves: an empty English spelling user dictionary.
+  // What a full disk or a failed copy leaves: an empty English spelling user dictionary, met by a check on the
+  // user's data, and by one on the copy a check makes when ignores are stored: kept aside where the user has it.
   const fs::path folder = root_ / "data" / "Velmora" / "Common";
   fs::create_directories(folder);
   const fs::path dictionary = folder / "ZMTENG2U.DSS";
-  std::ofstream(dictionary, std::ios::binary).flush();
   const std::string path = write("spelling.txt", "メールをrecieveする。\n");
-  auto checked = shellIn(home_, "$CHECK --options '[{\"id\":12,\"value\":1}]' " + path + " 2>&1");
-  EXPECT_EQ(checked.exitCode, 1) << checked.output;
-  EXPECT_NE(checked.output.find(path + ": warning: the English spelling user dictionary " + dictionary.string() +
-                                " was damaged and is kept as " + dictionary.string() + ".damaged-"),
-            std::string::npos)
-      << checked.output;
-  EXPECT_NE(checked.output.find("スペルチェック"), std::string::npos) << checked.output;
-  EXPECT_FALSE(fs::exists(dictionary));
-  // The ignores tool names the kept file.
-  auto listed = shellIn(home_, std::string(FERROLINT_IGNORES) + " list 2>&1");
-  EXPECT_EQ(listed.exitCode, 0) << listed.output;
-  EXPECT_NE(listed.output.find("a damaged English spelling user dictionary is kept as " + dictionary.string() +
-                               ".damaged-"),
-            std::string::npos)
-      << listed.output;
+  for (bool ignoresStored : {false, true}) {
+    SCOPED_TRACE(ignoresStored ? "with an ignore stored" : "without ignores");
+    if (ignoresStored) {
+      const std::string key = firstIgnoreKey(write("one.txt", kMistakes.substr(0, kMistakes.find('\n') + 1)));
+      ASSERT_EQ(run(FERROLINT_IGNORES, {"add", key}).exitCode, 0);
+    }
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      if (entry.path().filename().string().rfind("ZMTENG2U.DSS", 0) == 0) fs::remove(entry.path());
+    }
+    std::ofstream(dictionary, std::ios::binary).flush();
+    auto checked = shellIn(home_, "$CHECK --options '[{\"id\":12,\"value\":1}]' " + path + " 2>&1");
+    EXPECT_EQ(checked.exitCode, 1) << checked.output;
+    EXPECT_NE(checked.output.find(path + ": warning: the English spelling user dictionary "), std::string::npos)
+        << checked.output;
+    EXPECT_NE(checked.output.find(" was damaged and is kept as " + dictionary.string() + ".damaged-"),
+              std::string::npos)
+        << checked.output;
+    EXPECT_NE(checked.output.find("スペルチェック"), std::string::npos) << checked.output;
+    EXPECT_FALSE(fs::exists(dictionary));
+    // The ignores tool names the kept file.
+    auto listed = shellIn(home_, std::string(FERROLINT_IGNORES) + " list 2>&1");
+    EXPECT_EQ(listed.exitCode, 0) << listed.output;
+    EXPECT_NE(listed.output.find("a damaged English spelling user dictionary is kept as " + dictionary.string() +
+                                 ".damaged-"),
+              std::string::npos)
+        << listed.output;
+  }
 }
 
 TEST_F(CheckProgram, AFileInTheDictionaryFoldersPlaceIsNamed) {
   const fs::path folder = root_ / "data" / "Velmora" / "Common";
   fs::create_directories(folder.parent_path());
   std::ofstream(folder) << "not a folder\n";
-  const std::string path = write("one.txt", kMistakes.substr(0, kMistakes.find('\n') + 1));
-  const json answer = json::parse(check({"--json", path}).output, nullptr, false);
-  ASSERT_TRUE(answer.is_object());
-  ASSERT_FALSE(answer["findings"].empty());
-  const std::string key = std::to_string(answer["findings"][0]["ignoreKey"].get<std::uint32_t>());
+  const std::string key = firstIgnoreKey(write("one.txt", kMistakes.substr(0, kMistakes.find('\n') + 1)));
   for (const std::string& command : {std::string(" list"), " add " + key}) {
     auto result = shellIn(home_, std::string(FERROLINT_IGNORES) + command + " 2>&1");
     EXPECT_EQ(result.exitCode, 1) << command << "\n" << result.output;
