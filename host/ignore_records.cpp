@@ -24,7 +24,7 @@ std::uint32_t getU32(std::string_view bytes, std::size_t at) {
   return value;
 }
 
-bool writeAll(int fd, const std::string& bytes) {
+bool writeAll(int fd, std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -138,20 +138,26 @@ bool IgnoreRecordWriter::create(const std::filesystem::path& path) {
 }
 
 bool IgnoreRecordWriter::write(std::uint32_t id, std::u16string_view keyText, std::u16string_view data) {
+  return writeEncoded(encodeIgnoreRecord(id, keyText, data));
+}
+
+bool IgnoreRecordWriter::writeEncoded(std::string_view records) {
   if (m_fd < 0) return false;
-  if (!writeAll(m_fd, encodeIgnoreRecord(id, keyText, data))) m_good = false;
+  if (!writeAll(m_fd, records)) m_good = false;
   return m_good;
 }
 
-void IgnoreRecordWriter::close() {
-  if (m_fd < 0) return;
+bool IgnoreRecordWriter::close() {
+  if (m_fd < 0) return false;
   // Renamed while the descriptor (and so the lock) is held: a sweeper never takes a finished file.
-  if (!m_good || ::rename(m_temp.c_str(), m_path.c_str()) != 0) ::unlink(m_temp.c_str());
+  const bool placed = m_good && ::rename(m_temp.c_str(), m_path.c_str()) == 0;
+  if (!placed) ::unlink(m_temp.c_str());
   ::close(m_fd);
   m_fd = -1;
   m_temp.clear();
   m_path.clear();
   m_good = true;
+  return placed;
 }
 
 bool readIgnoreRecordFile(const std::filesystem::path& path, std::string& bytes) {

@@ -45,7 +45,10 @@ class IgnoreRecordWriter {
   bool create(const std::filesystem::path& path);
   bool isOpen() const { return m_fd >= 0; }
   bool write(std::uint32_t id, std::u16string_view keyText, std::u16string_view data);
-  void close();  // puts the file in place
+  // Records already encoded (those of other runs, gathered: the check command's).
+  bool writeEncoded(std::string_view records);
+  // Puts the file in place; false when the writing or the renaming failed (the earlier file then stays).
+  bool close();
 
  private:
   int m_fd = -1;

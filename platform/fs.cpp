@@ -1,4 +1,5 @@
 #include "platform/fs.h"
+#include "platform/file_problems.h"
 #include "platform/system.h"
 
 #include <fcntl.h>
@@ -427,6 +428,38 @@ int resolveLinks(const std::filesystem::path& path, std::filesystem::path& out) 
   return ELOOP;
 }
 
+std::string unusableFileText(const std::filesystem::path& given) {
+  std::filesystem::path path;
+  struct stat named {};
+  const bool link = ::lstat(given.c_str(), &named) == 0 && S_ISLNK(named.st_mode);
+  if (const int code = resolveLinks(given, path); code != 0) {
+    return code == ELOOP ? "a loop of symbolic links" : "the link cannot be read (" + errnoText(code) + ")";
+  }
+  const std::string name = link ? "a link to " + path.string() + ", which" : "it";
+  struct stat target {};
+  if (::stat(path.c_str(), &target) == 0) {
+    if (S_ISREG(target.st_mode)) return {};
+    if (S_ISDIR(target.st_mode)) return name + " is a folder";
+    const char* kind = S_ISCHR(target.st_mode) || S_ISBLK(target.st_mode) ? "a device"
+                       : S_ISFIFO(target.st_mode)                         ? "a FIFO"
+                       : S_ISSOCK(target.st_mode)                         ? "a socket"
+                                                                          : "not a regular file";
+    return name + " is " + kind + ", not a regular file";
+  }
+  // Missing: its folder must be there and be a folder.
+  std::filesystem::path folder = path.parent_path();
+  if (folder.empty()) folder = ".";
+  std::filesystem::path existing = folder;
+  while (::stat(existing.c_str(), &target) != 0 && existing.has_parent_path() && existing != existing.parent_path()) {
+    existing = existing.parent_path();
+  }
+  if (::stat(existing.c_str(), &target) == 0 && !S_ISDIR(target.st_mode)) return existing.string() + " is not a folder";
+  if (existing != folder) {
+    return link ? name + " is in a folder that does not exist" : "its folder " + folder.string() + " does not exist";
+  }
+  return {};
+}
+
 void injectWriteFailureForTesting(std::uint64_t bytesAllowed, int errorCode) {
   injectedAllowance.store(bytesAllowed);
   injectedError.store(errorCode);
@@ -443,6 +476,13 @@ FileResult writeFileAtomic(const std::filesystem::path& given, std::string_view 
   struct stat old {};
   const bool exists = ::stat(path.c_str(), &old) == 0;
   if (exists && S_ISDIR(old.st_mode)) return failure("cannot write", given, EISDIR);
+  // Only a regular file is replaced: a device, a FIFO or a socket under the name (or at the end of its links)
+  // is refused, never swapped for a file that would take its mode.
+  if (exists && !S_ISREG(old.st_mode)) {
+    FileResult refused = failure("cannot write", given, EINVAL);
+    refused.errorText = "cannot write " + given.string() + ": " + unusableFileText(given);
+    return refused;
+  }
   mode_t bits = exists ? (old.st_mode & 0777) : (static_cast<mode_t>(mode) & 0777 & ~currentUmask());
   if ((mode & 077) == 0) bits &= static_cast<mode_t>(mode);
   removeAbandonedTemporaries(folder, name);
@@ -494,6 +534,11 @@ int FileLock::lock(const std::filesystem::path& given, std::uint32_t timeoutMs) 
   unlock();
   std::filesystem::path path;
   if (const int code = resolveLinks(given, path); code != 0) return code;
+  // The lock of a file that is there but no regular file (a link to a device or a FIFO) is never had: nothing
+  // is written beside such a file.
+  if (struct stat target {}; ::stat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) {
+    return S_ISDIR(target.st_mode) ? EISDIR : EINVAL;
+  }
   std::filesystem::path folder = path.parent_path();
   if (folder.empty()) folder = ".";
   const std::string base = "." + path.filename().string() + ".lock";

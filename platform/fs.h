@@ -25,6 +25,8 @@ FileResult readFile(const std::filesystem::path& path, std::string& out, std::si
 // Writes `bytes` to a temporary file (".<name>.tmp.XXXXXX") in the same folder, flushes it to disk and renames
 // it over `path`, so readers see either the old or the new file, never a part.
 // - A symbolic link is followed: the file it names (through any chain of links) is replaced, the link stays.
+// - Only a regular file is replaced: a device, a FIFO or a socket under the name or at the end of its links is
+//   refused (EINVAL, the text saying what it is).
 // - A file that exists keeps its permission bits; a new one gets `mode` (before umask). A private `mode` (no
 //   bits for group and others) is never widened by the old file's bits.
 // - Temporaries of this kind left beside the file by a writer that died are removed first (each writer holds
@@ -65,7 +67,9 @@ class FileLock {
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
   // Waits at most timeoutMs for the lock of `path`. 0 when held; EWOULDBLOCK when another holder kept it for the
-  // whole wait; the errno value of a lock file that cannot be made or opened (never a FIFO or a link).
+  // whole wait; the errno value of a lock file that cannot be made or opened (never a FIFO or a link); EISDIR
+  // or EINVAL, with no lock file made, when `path` names a folder or another file that is not a regular file
+  // (a device, a FIFO) through its links.
   int lock(const std::filesystem::path& path, std::uint32_t timeoutMs);
   void unlock();
   bool held() const { return fd_ >= 0; }
@@ -87,7 +91,9 @@ struct FileStamp {
 FileResult statFile(const std::filesystem::path& path, FileStamp& out);
 
 // A whole file mapped read-only into memory and shared by its holders; the pages stay valid while one holder
-// lives, even when the file is replaced on disk (writers replace files, they never rewrite them in place).
+// lives, even when the file is replaced on disk (writers replace files, they never rewrite them in place). A file
+// that another program cuts short in place takes pages of the mapping with it, and touching them ends the
+// process (SIGBUS): map only installed files, and read a user's files (mapFile's callers do).
 class MappedFile {
  public:
   const std::uint8_t* data() const { return bytes_.data(); }

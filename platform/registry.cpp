@@ -545,6 +545,28 @@ const char* registryStatusText(RegistryStatus status) {
 
 void registryRedirectMachineToUser(bool redirect) { gMachineToUser.store(redirect); }
 
+std::string registryWriteProblem(RegistryScope scope) {
+  const std::filesystem::path file = registryFile(scope);
+  if (file.empty()) return "no settings store (neither FERROLINT_REGISTRY_DIR, XDG_CONFIG_HOME nor HOME is set)";
+  const std::filesystem::path folder = file.parent_path();
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (!isDirectory(folder)) {
+    return folder.string() + " cannot be made: " + (ec ? ec.message() : std::string("a file is in its way"));
+  }
+  const std::string lockPath = file.string() + ".lock";
+  struct stat named {};
+  if (::lstat(lockPath.c_str(), &named) == 0 && !S_ISREG(named.st_mode)) {
+    const char* kind = S_ISLNK(named.st_mode) ? "a symbolic link" : S_ISDIR(named.st_mode) ? "a folder" : "no regular file";
+    return lockPath + " is " + kind + ", not the store's lock file: remove it, and run again";
+  }
+  const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return lockPath + " cannot be opened: " + errnoText(errno);
+  ::close(fd);
+  if (::access(folder.c_str(), W_OK) != 0) return folder.string() + " cannot be written: " + errnoText(errno);
+  return {};
+}
+
 RegistryStatus registryRemoveIfEmpty(RegistryScope scope, bool& removed) {
   removed = false;
   const std::filesystem::path file = registryFile(scope);

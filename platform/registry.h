@@ -59,6 +59,11 @@ void registryRedirectMachineToUser(bool redirect);
 // ok also when the file does not exist or still holds values.
 RegistryStatus registryRemoveIfEmpty(RegistryScope scope, bool& removed);
 
+// Why a change of the scope's store could not be made, for messages ("…/user.json.lock is a folder, not the
+// store's lock file: remove it"; "…/registry cannot be made: Permission denied"); empty when its folder and lock
+// can be had. Makes the folder and the lock file when they are missing, as a change would.
+std::string registryWriteProblem(RegistryScope scope);
+
 // Reads. `out` is changed only on ok.
 RegistryStatus registryRead(RegistryScope scope, std::u16string_view key, std::u16string_view name, RegistryData& out);
 RegistryStatus registryReadString(RegistryScope scope, std::u16string_view key, std::u16string_view name,

@@ -233,6 +233,28 @@ int32_t GetDefaultDicPathByID(const char16_t* identifier, std::u16string* out) {
     }
 }
 
+std::string userDictionaryFolderProblem() {
+    const fs::path data = ferro::platform::appDataDirectory(false);
+    if (data.empty()) return "no data folder: neither XDG_DATA_HOME nor HOME is set";
+    const fs::path folder = data / kUserDictionaryFolder;
+    if (ferro::platform::isDirectory(folder)) return {};
+    // The first part of the path that is there but no folder, else the reason the folders cannot be made.
+    for (fs::path part = folder;; part = part.parent_path()) {
+        std::error_code ec;
+        const fs::file_status status = fs::status(part, ec);
+        if (fs::exists(status)) {
+            if (!fs::is_directory(status)) return "the data folder " + folder.string() + " cannot be made: " +
+                                                  part.string() + " is a file, not a folder";
+            break;
+        }
+        if (!part.has_parent_path() || part == part.parent_path()) break;
+    }
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) return "the data folder " + folder.string() + " cannot be made: " + ec.message();
+    return {};
+}
+
 bool ensureDirectory(const std::string& path) {
     if (path.empty()) return false;
     return ferro::platform::ensureDirectory(fs::path(path));

@@ -88,6 +88,11 @@ std::filesystem::path installedDataFolder();
 // kHrInvalidArg for a key without a default file, kHrFail when a folder or file is missing.
 int32_t GetDefaultDicPathByID(const char16_t* identifier, std::u16string* out);
 
+// Why the user's dictionary folder ($XDG_DATA_HOME/Velmora/Common) is not there to be used, for messages: no
+// data folder (neither XDG_DATA_HOME nor HOME set), a file where one of its folders should be, a folder that
+// cannot be made (with the system's reason). Empty when the folder is there.
+std::string userDictionaryFolderProblem();
+
 // Creates a folder with its missing parents; true when it exists afterwards; false for an empty path.
 bool ensureDirectory(const std::string& path);
 

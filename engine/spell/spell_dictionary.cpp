@@ -178,16 +178,17 @@ bool SpellDictionary::imageIsProtected(std::string_view image) {
     return (readU16(reinterpret_cast<const unsigned char*>(image.data()) + kLayoutOffset + 94) & kProtectedFlag) != 0;
 }
 
-int SpellDictionary::open(const std::string& path, Mode mode) {
+int SpellDictionary::open(const std::string& path, Mode mode, Holding holding) {
     close();
     if (checkSpellFileName(path) != kCodeOk) return kCodeBadFileName;
+    const bool map = mode == Mode::read && holding == Holding::mapped;
     ferro::platform::FileResult read;
-    if (mode == Mode::read) read = ferro::platform::mapFile(path, mapped_, kMaxFileBytes);
-    if (mode == Mode::read && read) {
+    if (map) read = ferro::platform::mapFile(path, mapped_, kMaxFileBytes);
+    if (map && read) {
         bytes_ = std::string_view(reinterpret_cast<const char*>(mapped_->data()), mapped_->size());
     } else {
         // An update edits its own copy; a file that cannot be mapped (a pipe, a device) is read.
-        if (mode == Mode::read && read.errorCode != ENODEV) {
+        if (map && read.errorCode != ENODEV) {
             close();
             return read.errorCode == 0 ? kCodeReadWrite : errnoToCode(read.errorCode);
         }

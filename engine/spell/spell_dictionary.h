@@ -80,9 +80,14 @@ public:
     SpellDictionary(const SpellDictionary&) = delete;
     SpellDictionary& operator=(const SpellDictionary&) = delete;
 
+    // How a dictionary opened for reading is held: mapped (only the parts looked up are read in; for the
+    // installed dictionaries) or copied into memory (for user dictionaries, which may be rewritten in place
+    // while they are in use: a mapping cut short that way ends the process when its pages are touched).
+    enum class Holding { mapped, copied };
+
     // Checks the path and the header for the mode, then loads the file. An internal code (0 success). For
-    // reading, a regular file is mapped (only the parts looked up are read in); for updating it is copied.
-    int open(const std::string& path, Mode mode);
+    // reading, a regular file is held as `holding` says; for updating it is copied.
+    int open(const std::string& path, Mode mode, Holding holding = Holding::mapped);
     // Opens an image already in memory (tests and the fuzz target).
     int openImage(std::string image, Mode mode);
     void close();

@@ -165,7 +165,8 @@ std::string joinEntries(const std::vector<RawEntry>& entries) {
 int EditableDictionary::open(const std::string& path, Mode mode) {
     close();
     SpellDictionary checked;
-    int code = checked.open(path, mode == Mode::update ? SpellDictionary::Mode::update : SpellDictionary::Mode::read);
+    int code = checked.open(path, mode == Mode::update ? SpellDictionary::Mode::update : SpellDictionary::Mode::read,
+                            SpellDictionary::Holding::copied);
     if (code != kCodeOk) return code;
     if (checked.format() != 2) return kCodeBadKind;
     image_ = checked.image();

@@ -42,19 +42,26 @@ int readErrorCode(const ferro::platform::FileResult& read) {
     return read.errorCode == ENOENT ? kCodeNotFound : read.errorCode == EACCES ? kCodeSharing : kCodeReadWrite;
 }
 
+// How the dictionary of a slot is held for reading: the installed dictionaries of slots 6 and 7 are mapped; user
+// and extension dictionaries, which their user may rewrite in place at any time, are copied.
+SpellDictionary::Holding holdingOf(unsigned slot) {
+    return slot >= 6 ? SpellDictionary::Holding::mapped : SpellDictionary::Holding::copied;
+}
+
 // The check of one file for a slot: the slot-time header check for slots 0, 6 and 7 (extension slots are
-// checked as user dictionaries), and the protected flag of a user slot. Regular files are mapped, not copied;
-// other files (a pipe, a device) are read as before.
+// checked as user dictionaries), and the protected flag of a user slot. The installed dictionaries are mapped,
+// not copied; the others (and a pipe, a device) are read.
 int checkSlotFile(const std::string& path, unsigned slot, bool userSlot) {
     if (checkSpellFileName(path) != kCodeOk) return kCodeBadFileName;
     constexpr std::size_t kMaxBytes = std::size_t(64) << 20;
     std::shared_ptr<const ferro::platform::MappedFile> mapped;
     std::string copy;
     std::string_view image;
-    ferro::platform::FileResult read = ferro::platform::mapFile(path, mapped, kMaxBytes);
+    ferro::platform::FileResult read;
+    if (holdingOf(slot) == SpellDictionary::Holding::mapped) read = ferro::platform::mapFile(path, mapped, kMaxBytes);
     if (read) {
         image = std::string_view(reinterpret_cast<const char*>(mapped->data()), mapped->size());
-    } else if (read.errorCode == ENODEV) {
+    } else if (holdingOf(slot) == SpellDictionary::Holding::copied || read.errorCode == ENODEV) {
         read = ferro::platform::readFile(path, copy, kMaxBytes);
         if (!read) return readErrorCode(read);
         image = copy;
@@ -123,7 +130,7 @@ int SplOpenDic(int mode, SplParam* param) {
             else
                 extensionFailed = true;
         };
-        int code = dictionary.open(slotPath(param, slot), SpellDictionary::Mode::read);
+        int code = dictionary.open(slotPath(param, slot), SpellDictionary::Mode::read, holdingOf(slot));
         if (code != kCodeOk) {
             fail(code);
             continue;

@@ -2,6 +2,7 @@
 // report naming every line that could not be handled. Each runs inside a request frame (runRequest) while the
 // user dictionary is attached and open for editing; a failing line never stops the loop, and what was done
 // before a failure or a cancellation stays done.
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 
@@ -85,7 +86,11 @@ bool ZmProofDicUT::runWordListBatch(WordListBatch kind, const std::u16string& di
         failures.emplace();
         bool ok = failures->open(reportPath, reportMode != 0) && writeHeader(*failures);
         if (!ok) {
-            setError(failures->errorCode(), kReportPosition);
+            // Nothing is stored without its report: every line of the list counts as failed.
+            const uint32_t code = failures->errorCode();
+            const int lines = std::max(reader.countDataLines(), 0);
+            (type == userdic::kIgnoreKeyList ? counts.ignoreFailed : counts.failed) += lines;
+            setError(code, kReportPosition);
             reader.close();
             failures->close();
             return false;

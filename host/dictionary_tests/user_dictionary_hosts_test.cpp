@@ -219,6 +219,37 @@ protected:
         EXPECT_EQ(idsStillFound().count(keys[1].id), 0u);
     }
 
+    // Stores one key (the dictionary is made), then imports `words` words from a list with the engine's writer in
+    // one request while every write into the folder `full` fails with ENOSPC; the failure report goes to
+    // `report`. The dictionary's bytes before, and the writer's exit status and output.
+    struct Import {
+        std::string before;
+        int exit = -1;
+        std::string output;
+    };
+    Import importWhileFull(int words, const fs::path& report, const fs::path& full) {
+        Import result;
+        const std::vector<IgnoreKey> keys = proofreadKeys();
+        EXPECT_FALSE(keys.empty());
+        if (keys.empty()) return result;
+        EXPECT_EQ(host_.ask(appendRequest(keys[0].id)).value("statusCode", -1), 200);
+        result.before = fileBytes(dictionary());
+        fs::create_directories(report.parent_path());
+        const fs::path list = folder_.parent_path() / "words.txt";
+        std::u16string text = u"!!ZMPROOF_WORD1\r\n";
+        for (int n = 0; n < words; ++n) text += u"語" + ferro::platform::fromUtf8(std::to_string(n)) + u"\tご\t名詞\r\n";
+        std::ofstream(list, std::ios::binary) << ferro::platform::toCp932(text);
+        std::vector<std::string> environment = host_.environment();
+        environment.insert(environment.end(), {"LD_PRELOAD=" FERROLINT_FULL_DISK_PRELOAD,
+                                               "FERROLINT_FULL_FOLDER=" + fs::canonical(full).string(),
+                                               "ASAN_OPTIONS=verify_asan_link_order=0"});
+        Process import({FERROLINT_USERDIC_WRITER, dictionary().string(), "import", list.string(), report.string()},
+                       environment, "");
+        result.exit = import.finish();
+        result.output = import.output();
+        return result;
+    }
+
     ferro::testing::InstalledHost host_;
     fs::path folder_;  // the user's dictionary folder
     bool mounted_ = false;
@@ -453,26 +484,11 @@ TEST_F(HostsOnOneDictionary, AnImportOntoAFullDiskCountsAndReportsNothingStored)
     // 10,000 words registered by the engine's batch in one request while every write into the dictionary folder
     // fails with ENOSPC: the request fails with 198, and the counts and the report (elsewhere) say that no word
     // was stored.
-    const std::vector<IgnoreKey> keys = proofreadKeys();
-    ASSERT_FALSE(keys.empty());
-    ASSERT_EQ(host_.ask(appendRequest(keys[0].id)).value("statusCode", -1), 200);
-    const std::string before = fileBytes(dictionary());
     const fs::path elsewhere = folder_.parent_path() / "import";
-    fs::create_directories(elsewhere);
-    std::u16string list = u"!!ZMPROOF_WORD1\r\n";
-    for (int n = 0; n < 10000; ++n) list += u"語" + ferro::platform::fromUtf8(std::to_string(n)) + u"\tご\t名詞\r\n";
-    std::ofstream(elsewhere / "words.txt", std::ios::binary) << ferro::platform::toCp932(list);
-
-    std::vector<std::string> argv{FERROLINT_USERDIC_WRITER, dictionary().string(), "import",
-                                  (elsewhere / "words.txt").string(), (elsewhere / "report.txt").string()};
-    std::vector<std::string> environment = host_.environment();
-    environment.insert(environment.end(), {"LD_PRELOAD=" FERROLINT_FULL_DISK_PRELOAD,
-                                           "FERROLINT_FULL_FOLDER=" + fs::canonical(folder_).string(),
-                                           "ASAN_OPTIONS=verify_asan_link_order=0"});
-    Process import(argv, environment, "");
-    EXPECT_EQ(import.finish(), 1) << import.output();
-    EXPECT_EQ(import.output(), "imported 0 10000 198\n");
-    EXPECT_EQ(fileBytes(dictionary()), before);
+    const Import import = importWhileFull(10000, elsewhere / "report.txt", folder_);
+    EXPECT_EQ(import.exit, 1) << import.output;
+    EXPECT_EQ(import.output, "imported 0 10000 198\n");
+    EXPECT_EQ(fileBytes(dictionary()), import.before);
 
     // The report (UTF-16LE with a byte-order mark) counts every word as not registered and says why.
     const std::string bytes = fileBytes(elsewhere / "report.txt");
@@ -485,6 +501,17 @@ TEST_F(HostsOnOneDictionary, AnImportOntoAFullDiskCountsAndReportsNothingStored)
     EXPECT_NE(text.find("!!10000 語登録できませんでした"), std::string::npos) << text;
     EXPECT_NE(text.find("ディスクが一杯"), std::string::npos) << text;
     EXPECT_EQ(text.find("未登録単語はありません"), std::string::npos) << text;
+    EXPECT_EQ(stored().words, std::set<std::string>{});
+}
+
+TEST_F(HostsOnOneDictionary, AnImportWhoseReportCannotBeWrittenCountsEveryLineAsFailed) {
+    // The failure report's folder is full (every write there fails with ENOSPC): nothing is registered without
+    // its report, and the counts say so (they were 0 stored, 0 failed).
+    const fs::path elsewhere = folder_.parent_path() / "import";
+    const Import import = importWhileFull(198, elsewhere / "report.txt", elsewhere);
+    EXPECT_EQ(import.exit, 1) << import.output;
+    EXPECT_EQ(import.output.rfind("imported 0 198 ", 0), 0u) << import.output;
+    EXPECT_EQ(fileBytes(dictionary()), import.before);
     EXPECT_EQ(stored().words, std::set<std::string>{});
 }
 

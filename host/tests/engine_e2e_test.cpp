@@ -17,9 +17,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -447,4 +449,95 @@ TEST_F(HostWithEngine, EnglishSpellingFindsMisspellingsAndHonoursTheIgnoreList) 
   user.close();
   answer = ask({{"text", text}, {"presetID", 0}});
   for (const auto& finding : answer["findings"]) EXPECT_NE(finding["reason"], "スペルチェック") << answer.dump();
+}
+
+// A damaged English spelling user dictionary stops nothing: the check runs without it and it is kept aside, as
+// the user dictionary is; one that cannot be read (its permissions) stays where it is.
+TEST_F(HostWithEngine, ADamagedSpellingUserDictionaryIsKeptAsideAndTheCheckAnswersWithAWarning) {
+  const std::string text = "このrecieveは誤りです。\n";
+  const fs::path folder = root_ / "home" / ".local" / "share" / "Velmora" / "Common";
+  fs::create_directories(folder);
+  const fs::path dictionary = folder / "ZMTENG2U.DSS";
+  const std::string whole = zmprf::spell::newUserDictionaryImage("user");
+  ASSERT_GT(whole.size(), 64u);
+  std::string random(whole.size(), '\0');
+  std::mt19937 generator(7);
+  for (char& c : random) c = static_cast<char>(generator());
+  struct Damage {
+    const char* name;
+    std::string bytes;
+  };
+  const std::vector<Damage> damages = {
+      {"empty", ""},
+      {"header zeroed", std::string(64, '\0') + whole.substr(64)},
+      {"random bytes", random},
+      {"a text", "recieve\nteh\n"},
+  };
+  for (const Damage& damage : damages) {
+    SCOPED_TRACE(damage.name);
+    for (const auto& entry : fs::directory_iterator(folder)) fs::remove(entry.path());
+    std::ofstream(dictionary, std::ios::binary) << damage.bytes;
+    json answer = ask({{"text", text}, {"presetID", 0}});
+    EXPECT_EQ(answer["statusCode"], 200) << answer.dump();
+    bool spelling = false;
+    for (const auto& finding : answer["findings"]) spelling = spelling || finding["reason"] == "スペルチェック";
+    EXPECT_TRUE(spelling) << answer.dump();
+    const std::string reason = answer.value("reason", "");
+    EXPECT_EQ(reason.rfind("the English spelling user dictionary " + dictionary.string() +
+                               " was damaged and is kept as " + dictionary.string() + ".damaged-",
+                           0),
+              0u)
+        << reason;
+    std::vector<fs::path> kept;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      if (entry.path().filename().string().rfind("ZMTENG2U.DSS.damaged-", 0) == 0) kept.push_back(entry.path());
+    }
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(fs::file_size(kept[0]), damage.bytes.size());  // kept as it was
+    EXPECT_FALSE(fs::exists(dictionary));
+    EXPECT_EQ(ask({{"text", text}, {"presetID", 0}}).value("reason", "x"), "");
+  }
+  if (::geteuid() != 0) {
+    // Unreadable: left in place, and the check says why it ran without it.
+    std::ofstream(dictionary, std::ios::binary) << whole;
+    fs::permissions(dictionary, fs::perms::none);
+    const json answer = ask({{"text", text}, {"presetID", 0}});
+    EXPECT_EQ(answer["statusCode"], 200) << answer.dump();
+    EXPECT_NE(answer.value("reason", "").find("cannot be read"), std::string::npos) << answer.dump();
+    EXPECT_TRUE(fs::exists(dictionary));
+    fs::permissions(dictionary, fs::perms::owner_read | fs::perms::owner_write);
+  }
+}
+
+// A settings store whose lock is a folder or a link that leads nowhere: the registration names the lock and
+// says what to do, never only the server's error code; with the lock put right it registers.
+TEST_F(HostWithEngine, ARegistrationNamesASettingsStoreLockThatIsNoFile) {
+  const fs::path store = root_ / "other-registry";
+  const std::string engine = (fs::path(FERROLINT_LIBRARY_DIR) / "liborvika.so").string();
+  PipeRunOptions options;  // standard error joined to standard output
+  options.args = {"-c", "\"$REGISTER\" --user \"$ENGINE\" 2>&1"};
+  options.environment = {"FERROLINT_REGISTRY_DIR=" + store.string(), "PATH=/usr/bin:/bin",
+                         std::string("REGISTER=") + FERROLINT_REGISTER, "ENGINE=" + engine};
+  const fs::path lock = store / "user.json.lock";
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    const char* said;
+  };
+  const std::vector<Case> cases = {
+      {"a folder", [&] { fs::create_directories(lock); }, "is a folder"},
+      {"a dangling link", [&] { fs::create_symlink(store / "gone" / "lock", lock); }, "is a symbolic link"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(store);
+    fs::create_directories(store);
+    c.make();
+    const auto result = runWithPipes("/bin/sh", "", options);
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    EXPECT_NE(result.output.find(lock.string() + " " + c.said), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("DllRegisterServer failed"), std::string::npos) << result.output;
+  }
+  fs::remove_all(store);
+  EXPECT_EQ(runWithPipes("/bin/sh", "", options).exitCode, 0);
 }

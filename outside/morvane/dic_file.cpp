@@ -511,6 +511,22 @@ std::shared_ptr<const DicFile> DicFile::fromImage(std::shared_ptr<const void> ow
     return dic;
 }
 
+namespace {
+
+// Whether a file's header says it is a system dictionary (read through the file, not a mapping).
+bool holdsSystemDictionary(const std::string& path) {
+    ferro::platform::File file;
+    uint8_t head[11] = {};
+    size_t done = 0;
+    if (file.open(path, ferro::platform::File::Mode::read) != 0 || file.read(head, sizeof head, done) != 0) return false;
+    return done == sizeof head && std::memcmp(head, kMagic, 8) == 0 && head[10] == kDicKindSystem;
+}
+
+// The largest user-type dictionary read into memory (a user's dictionary is some megabytes at most).
+constexpr size_t kMaxCopiedBytes = size_t{1} << 30;
+
+}  // namespace
+
 std::shared_ptr<const DicFile> DicFile::open(const std::string& path) {
     ferro::platform::FileStamp stamp;
     if (!ferro::platform::statFile(path, stamp) || !stamp.regular) {
@@ -521,6 +537,26 @@ std::shared_ptr<const DicFile> DicFile::open(const std::string& path) {
     const auto key = std::make_tuple(path, stamp);
     std::lock_guard<std::mutex> lock(mutex);
     if (auto existing = cache[key].lock()) return existing;
+    if (!holdsSystemDictionary(path)) {
+        // User dictionaries (and anything that is not a system dictionary) are read into memory: the user, a
+        // backup tool or a sync program may rewrite such a file in place while it is in use, and the pages of a
+        // mapping cut short that way would end the process (SIGBUS) when touched. A file that changes while it
+        // is read is refused like a damaged one.
+        auto image = std::make_shared<std::string>();
+        const ferro::platform::FileResult read = ferro::platform::readFile(path, *image, kMaxCopiedBytes);
+        if (!read) {
+            throw CMorphException(read.errorCode == ENOENT || read.errorCode == EACCES ? kErrorFileOpen : kErrorFileRead,
+                                  -1, 0, read.errorText);
+        }
+        ferro::platform::FileStamp after;
+        if (!ferro::platform::statFile(path, after) || after != stamp || image->size() != stamp.size) {
+            throw CMorphException(kErrorNotDictionary, -1, 0, path + ": changed while it was read");
+        }
+        const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(image->data()), image->size());
+        auto dic = fromImage(image, bytes, path, nullptr);
+        cache[key] = dic;
+        return dic;
+    }
     std::shared_ptr<const ferro::platform::MappedFile> mapped;
     const ferro::platform::FileResult opened = ferro::platform::mapFile(path, mapped);
     if (!opened) {

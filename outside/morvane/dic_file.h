@@ -59,8 +59,10 @@ bool forcibleWord(int code, std::u16string_view notation);
 
 class DicFile {
 public:
-    // Opens and checks a file, mapped read-only and read in place; cached per process by path, size and
-    // modification time. Throws CMorphException (kErrorFileOpen, kErrorNotDictionary, kErrorVersion).
+    // Opens and checks a file; cached per process by path, size and modification time. A system dictionary is
+    // mapped read-only and read in place; any other file (a user dictionary, which may be rewritten in place
+    // while it is in use) is read into memory, and refused as damaged when it changes while it is read.
+    // Throws CMorphException (kErrorFileOpen, kErrorFileRead, kErrorNotDictionary, kErrorVersion).
     static std::shared_ptr<const DicFile> open(const std::string& path);
     // Parses an image (tests and open()).
     static std::shared_ptr<const DicFile> fromBytes(std::vector<uint8_t> bytes, const std::string& what);

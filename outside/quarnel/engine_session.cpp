@@ -11,10 +11,12 @@
 #include "platform/com/hresult.h"
 #include "platform/com/server.h"
 #include "platform/com/variant.h"
+#include "platform/file_problems.h"
 #include "platform/fs.h"
 #include "platform/registry.h"
 #include "platform/system.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <new>
@@ -100,6 +102,17 @@ int errorValueOfHresult(std::int32_t hr, bool duringOptions) {
   return duringOptions ? kTmLibErrorBadProperty : 3000;
 }
 
+// The user's two dictionaries (the proofreading user dictionary with its ignores and words, the English spelling
+// user dictionary with its words). `left`: left out of this process's checks, as it could not be attached;
+// `attached`: taking part in the checks now.
+struct EngineSession::UserDictionary {
+  std::u16string_view id;
+  std::u16string_view what;     // how messages name it
+  std::u16string_view without;  // what a check without it lacks
+  bool left = false;
+  bool attached = false;
+};
+
 struct EngineSession::State {
   ComPtr<IZmProofread5T3> proofread;
   std::filesystem::path engineFolder;
@@ -130,10 +143,11 @@ struct EngineSession::State {
     return hr;
   }
 
-  // Set when the user dictionary is left out of this process's checks (it could not be attached).
-  bool withoutUserDictionary = false;
-  // What the last check or refused key has to say (TmLib_GetLastMessage).
+  UserDictionary user{kUserDictionary, u"the user dictionary", u"the stored ignores"};
+  UserDictionary spellingUser{kSpellingUserDictionary, u"the English spelling user dictionary", u"its words"};
+  // What the last check or refused key has to say (TmLib_GetLastMessage); several notes are joined.
   std::u16string message;
+  void note(const std::u16string& text) { message += (message.empty() ? u"" : u"; ") + text; }
 };
 
 EngineSession::EngineSession() : m_state(new State) {}
@@ -162,57 +176,59 @@ int EngineSession::open() {
     std::u16string path = s.defaultPath(id);
     if (!path.empty() && !s.setPath(id, path)) return s.openError = kTmLibErrorDictionary;
   }
-  // The user dictionary takes part once it exists (it is made when the first ignore key is stored). One that
-  // cannot be attached never stops the checks: they run without it, and the message says why.
-  std::u16string user = s.defaultPath(kUserDictionary);
-  if (!s.withoutUserDictionary && !user.empty() && ferro::platform::isRegularFile(ferro::platform::toUtf8(user))) {
-    if (failed(s.trySetPath(kUserDictionary, user)) && !attachOrSetAside(user)) {
-      // The failed attachment may have left the engine's dictionaries half set: start again without it.
-      s.withoutUserDictionary = true;
-      s.proofread.reset();
-      s.opened = false;
-      return open();
+  // The user's dictionaries take part once they exist (the user dictionary is made when the first ignore key is
+  // stored). One that cannot be attached never stops the checks: they run without it, and the message says why.
+  for (UserDictionary* dictionary : {&s.user, &s.spellingUser}) {
+    dictionary->attached = false;
+    if (dictionary->left) continue;
+    const std::u16string path = s.defaultPath(dictionary->id);
+    if (path.empty() || !ferro::platform::isRegularFile(ferro::platform::toUtf8(path))) continue;
+    if (succeeded(s.trySetPath(dictionary->id, path)) || attachOrSetAside(*dictionary, path)) {
+      dictionary->attached = true;
+      continue;
     }
-  }
-  // So does the English spelling user dictionary with its words to ignore.
-  std::u16string spellingUser = s.defaultPath(kSpellingUserDictionary);
-  if (!spellingUser.empty() && ferro::platform::isRegularFile(ferro::platform::toUtf8(spellingUser)) &&
-      !s.setPath(kSpellingUserDictionary, spellingUser)) {
-    return s.openError = kTmLibErrorDictionary;
+    // The failed attachment may have left the engine's dictionaries half set: start again without it.
+    dictionary->left = true;
+    s.proofread.reset();
+    s.opened = false;
+    return open();
   }
   return 0;
 }
 
-// Called when the user dictionary cannot be attached. Under the dictionary's lock (so no writer is replacing it
-// and no other host is doing the same) it is tried again; a file that can be read but still not attached is
-// damaged and is renamed aside (kept, never deleted), so the next ignored finding starts a new dictionary. One
-// that cannot be read (permissions) is left where it is. True when it attached after all; else the message
-// says what was done (nothing when another host had set it aside meanwhile).
-bool EngineSession::attachOrSetAside(const std::u16string& user) {
+// Called when a user dictionary cannot be attached. Under the dictionary's lock (so no writer of this system is
+// replacing it and no other host is doing the same) it is tried again; a file that can be read but still not
+// attached is damaged and is renamed aside (kept, never deleted), so that the next change starts a new one. One
+// that cannot be read (permissions) is left where it is. True when it attached after all; else the message says
+// what was done (nothing when another host had set it aside meanwhile).
+bool EngineSession::attachOrSetAside(const UserDictionary& dictionary, const std::u16string& path) {
   State& s = *m_state;
-  const std::string file = ferro::platform::toUtf8(user);
-  const std::u16string without = u"; this check ran without the stored ignores";
+  const std::string file = ferro::platform::toUtf8(path);
+  const std::u16string what(dictionary.what);
+  const std::u16string without = u"; this check ran without " + std::u16string(dictionary.without);
   ferro::platform::FileLock lock;
-  if (lock.lock(file, kCreateLockWaitMs) != 0) {
-    s.message = u"the user dictionary " + user + u" cannot be used now (another program holds it)" + without;
+  if (const int code = lock.lock(file, kCreateLockWaitMs); code != 0) {
+    s.note(what + u" " + path + u" cannot be used now (" +
+           (code == EWOULDBLOCK ? std::u16string(u"another program holds it")
+                                : ferro::platform::fromUtf8(ferro::platform::errnoText(code))) +
+           u")" + without);
     return false;
   }
   if (!ferro::platform::isRegularFile(file)) return false;  // set aside by another host meanwhile
-  if (succeeded(s.trySetPath(kUserDictionary, user))) return true;
+  if (succeeded(s.trySetPath(dictionary.id, path))) return true;
   std::string bytes;
   if (const ferro::platform::FileResult read = ferro::platform::readFile(file, bytes); !read) {
-    s.message = u"the user dictionary cannot be read (" + ferro::platform::fromUtf8(read.errorText) + u")" + without;
+    s.note(what + u" cannot be read (" + ferro::platform::fromUtf8(read.errorText) + u")" + without);
     return false;
   }
   std::filesystem::path kept;
   if (const ferro::platform::FileResult renamed = ferro::platform::keepFileAside(file, kDamagedLabel, kept); !renamed) {
-    s.message = u"the user dictionary " + user + u" is damaged and cannot be set aside (" +
-                ferro::platform::fromUtf8(renamed.errorText) + u")" + without;
+    s.note(what + u" " + path + u" is damaged and cannot be set aside (" +
+           ferro::platform::fromUtf8(renamed.errorText) + u")" + without);
     return false;
   }
-  s.message = u"the user dictionary " + user + u" was damaged and is kept as " +
-              ferro::platform::fromUtf8(kept.string()) + without +
-              u" (a new one is made when a finding is next ignored)";
+  s.note(what + u" " + path + u" was damaged and is kept as " + ferro::platform::fromUtf8(kept.string()) + without +
+         (dictionary.id == kUserDictionary ? u" (a new one is made when a finding is next ignored)" : u""));
   return false;
 }
 
@@ -222,6 +238,36 @@ void EngineSession::clearMessage() { m_state->message.clear(); }
 
 int EngineSession::check(std::u16string_view text, const std::map<std::u16string, int>& options,
                          std::vector<Result>& results) {
+  for (int attempt = 0;; ++attempt) {
+    const int error = checkOnce(text, options, results);
+    if (error != kTmLibErrorDictionary || !reopenAfterDictionaryFailure(attempt)) return error;
+  }
+}
+
+// A user dictionary rewritten in place (a backup restored with cp, a sync program, an editor) after it was
+// attached is opened again by the check and found changed or damaged there: it is met like a damaged one at
+// the start, never as a failed check. The first time the engine is opened anew (a whole file attaches again; a
+// damaged one is set aside); should the check fail again with a user dictionary taking part, it runs without
+// the user's dictionaries.
+bool EngineSession::reopenAfterDictionaryFailure(int attempt) {
+  State& s = *m_state;
+  bool tookPart = false;
+  for (UserDictionary* dictionary : {&s.user, &s.spellingUser}) {
+    if (!dictionary->attached) continue;
+    tookPart = true;
+    if (attempt == 0) continue;
+    dictionary->left = true;
+    s.note(std::u16string(dictionary->what) + u" " + s.defaultPath(dictionary->id) +
+           u" changed while the check used it; this check ran without " + std::u16string(dictionary->without));
+  }
+  if (!tookPart) return false;
+  s.proofread.reset();
+  s.opened = false;
+  return true;
+}
+
+int EngineSession::checkOnce(std::u16string_view text, const std::map<std::u16string, int>& options,
+                             std::vector<Result>& results) {
   results.clear();
   if (int error = open()) return error;
   IZmProofread5T3& engine = *m_state->proofread.get();
@@ -334,19 +380,37 @@ bool EngineSession::appendIgnoreKey(std::u16string_view keyText, std::u16string_
     return false;
   }
   ComPtr<IDispatch> utility = utilityObject.as<IDispatch>();
+  if (!utility) return false;
   std::u16string path = s.defaultPath(kUserDictionary);
-  if (!utility || path.empty()) return false;
+  if (path.empty()) {
+    // No folder for it: say which and why (a file in the folder's place, a folder that cannot be made).
+    s.message = u"the ignore cannot be stored: " + ferro::platform::fromUtf8(zmprf::userDictionaryFolderProblem());
+    return false;
+  }
   HRESULT hr = S_OK;
   std::u16string why;
   // The user dictionary is made when the first key is stored: under the dictionary's lock, which every change
   // holds, and only when it is still missing then. Two hosts storing their first keys at once would otherwise
   // both make it, and the later making would replace the dictionary holding the other's key.
   const std::string file = ferro::platform::toUtf8(path);
+  const auto refused = [&](const std::string& problem) {
+    s.message = u"the ignore cannot be stored: the user dictionary " + path + u" cannot be used: " +
+                ferro::platform::fromUtf8(problem);
+    return false;
+  };
   if (!ferro::platform::isRegularFile(file)) {
+    // A link to a device or a FIFO, a loop of links or a link into a missing folder is named, never written
+    // through.
+    if (const std::string problem = ferro::platform::unusableFileText(file); !problem.empty()) return refused(problem);
     ferro::platform::FileLock lock;
-    if (lock.lock(file, kCreateLockWaitMs) != 0) {
-      s.message = u"the user dictionary " + path + u" is busy (another program is changing it)";
-      return false;
+    if (const int code = lock.lock(file, kCreateLockWaitMs); code != 0) {
+      if (code == EWOULDBLOCK) {
+        s.message = u"the user dictionary " + path + u" is busy (another program is changing it)";
+        return false;
+      }
+      const std::string problem = ferro::platform::unusableFileText(file);
+      return refused(problem.empty() ? "its lock cannot be made beside it (" + ferro::platform::errnoText(code) + ")"
+                                     : problem);
     }
     if (!ferro::platform::isRegularFile(file)) {
       Variant create[] = {Variant::text(path), Variant::text(u"ユーザー辞書"), Variant::text(u""), Variant::text(u""),

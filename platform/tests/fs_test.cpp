@@ -1,7 +1,10 @@
 #include "platform/fs.h"
+#include "platform/file_problems.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -88,6 +91,41 @@ TEST(Fs, FileLockIsExclusiveBoundedAndRefusesAFifo) {
   second.unlock();
   ASSERT_EQ(::mkfifo((folder.path() / ".fifo.lock").c_str(), 0600), 0);
   EXPECT_EQ(first.lock(folder.path() / "fifo", 0), EINVAL);
+}
+
+TEST(Fs, ALinkToAFileThatIsNotRegularIsNeitherWrittenNorLocked) {
+  // A FIFO (a device where one can be made) at the end of a link: writing refuses it, leaves it a FIFO with its
+  // mode, and the lock makes no lock file beside it; the text says what it is.
+  TempFolder folder;
+  const auto nodes = folder.path() / "nodes";
+  std::filesystem::create_directories(nodes);
+  ASSERT_EQ(::mkfifo((nodes / "fifo").c_str(), 0666), 0);
+  ::chmod((nodes / "fifo").c_str(), 0666);
+  std::filesystem::create_symlink(nodes / "fifo", folder.path() / "dic");
+  const FileResult written = writeFileAtomic(folder.path() / "dic", "x");
+  EXPECT_EQ(written.errorCode, EINVAL);
+  EXPECT_NE(written.errorText.find("a link to " + (nodes / "fifo").string() + ", which is a FIFO, not a regular file"),
+            std::string::npos)
+      << written.errorText;
+  FileLock lock;
+  EXPECT_EQ(lock.lock(folder.path() / "dic", 0), EINVAL);
+  struct stat st {};
+  ASSERT_EQ(::lstat((nodes / "fifo").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0666u);
+  for (const auto& entry : std::filesystem::directory_iterator(nodes)) EXPECT_EQ(entry.path(), nodes / "fifo");
+
+  // The texts for the other paths a file cannot be written at; none for a file that is there or can be made.
+  std::filesystem::create_symlink("loop", folder.path() / "loop");
+  std::filesystem::create_symlink(folder.path() / "gone" / "dic", folder.path() / "astray");
+  std::ofstream(folder.path() / "plain") << "x";
+  EXPECT_EQ(unusableFileText(folder.path() / "loop"), "a loop of symbolic links");
+  EXPECT_EQ(unusableFileText(folder.path() / "astray"),
+            "a link to " + (folder.path() / "gone" / "dic").string() + ", which is in a folder that does not exist");
+  EXPECT_EQ(unusableFileText(folder.path() / "plain" / "dic"), (folder.path() / "plain").string() + " is not a folder");
+  EXPECT_EQ(unusableFileText(nodes), "it is a folder");
+  EXPECT_EQ(unusableFileText(folder.path() / "plain"), "");
+  EXPECT_EQ(unusableFileText(folder.path() / "new"), "");
 }
 
 TEST(Fs, FailuresNameTheFileAndTheCause) {

@@ -3,11 +3,13 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <set>
 
 #include <filesystem>
 
 #include "host/ignore_records.h"
+#include "host/long_paragraphs.h"
 #include "platform/codec.h"
 #include "platform/fs.h"
 #include "tools/ferrolint-check/scratch.h"
@@ -33,26 +35,28 @@ std::string normaliseLineEnds(const std::string& text) {
   return out;
 }
 
-// The text with the content of every line too long to analyse taken out (the engine treats such a line as an
-// empty paragraph, so the findings do not change); the lines are recorded.
-std::string setAsideLongLines(const std::string& text, std::vector<LongLine>& longLines) {
-  std::string out;
-  int line = 0;
-  for (std::size_t from = 0; from < text.size(); ++line) {
-    std::size_t end = text.find('\n', from);
-    end = end == std::string::npos ? text.size() : end;
-    std::size_t contentEnd = end > from && text[end - 1] == '\r' ? end - 1 : end;
-    const std::size_t units = platform::fromUtf8(std::string_view(text).substr(from, contentEnd - from)).size();
-    if (units > kMaxAnalysedLineUnits) {
-      longLines.push_back({line, units});
-      out.append(text, contentEnd, end - contentEnd);
-    } else {
-      out.append(text, from, end - from);
-    }
-    if (end < text.size()) out += '\n';
-    from = end + 1;
+// A piece of one line too large for a request, cut after sentence ends (as the host cuts a line too long for the
+// analyser): its text and where it starts on the piece's first line, in UTF-16 units.
+struct LinePart {
+  std::string text;
+  std::size_t column = 0;
+};
+
+// A piece that is one line over `budget` JSON-string bytes, in parts that fit (a UTF-16 unit takes at most six
+// bytes there). A line without a sentence end to cut at within a part stays one part (and the host refuses it).
+std::vector<LinePart> cutLine(const std::string& line, std::size_t budget) {
+  const std::u16string units = platform::fromUtf8(line);
+  const host::PiecedText pieced = host::cutLongLines(units, std::max<std::size_t>(budget / 6, 1));
+  if (pieced.uncuttable || pieced.inserted.empty()) return {{line, 0}};
+  std::vector<LinePart> parts;
+  std::size_t from = 0;
+  for (std::size_t at = 0; at <= pieced.inserted.size(); ++at) {
+    const std::size_t to = at < pieced.inserted.size() ? pieced.inserted[at] : pieced.text.size();
+    parts.push_back({platform::toUtf8(std::u16string_view(pieced.text).substr(from, to - from)),
+                     static_cast<std::size_t>(host::originalOffset(pieced.inserted, static_cast<int>(from)))});
+    from = to + 1;
   }
-  return out;
+  return parts;
 }
 
 bool readAnswer(const std::string& answerJson, int& status, std::string& reason, std::vector<Finding>& findings) {
@@ -79,9 +83,10 @@ bool readAnswer(const std::string& answerJson, int& status, std::string& reason,
   return true;
 }
 
-// Checks one piece; an answer too large (301) or with too many findings (305) is asked again in halves.
+// Checks one piece (which starts `column` UTF-16 units into its first line); an answer too large (301) or with
+// too many findings (305) is asked again in halves.
 bool checkPiece(const CheckSettings& settings, const client::TextPiece& piece, std::size_t pieceBytes,
-                TextResult& result, std::string& error) {
+                TextResult& result, std::string& error, std::size_t column = 0) {
   std::string body;
   if (!client::proofreadRequest(piece.text, settings.preset, settings.optionsJson, body, error)) return false;
   std::vector<std::string> environment = settings.environment;
@@ -108,12 +113,23 @@ bool checkPiece(const CheckSettings& settings, const client::TextPiece& piece, s
     error = "the host's answer cannot be read";
     return false;
   }
-  if ((status == 301 || status == 305) && pieceBytes > 1 && piece.text.find('\n') + 1 < piece.text.size()) {
-    for (const client::TextPiece& half : client::splitAtParagraphs(piece.text, pieceBytes / 2)) {
-      client::TextPiece placed{half.text, piece.firstLine + half.firstLine};
-      if (!checkPiece(settings, placed, pieceBytes / 2, result, error)) return false;
+  if ((status == 301 || status == 305) && pieceBytes > 1) {
+    if (const std::size_t lineEnd = piece.text.find('\n');
+        lineEnd != std::string::npos && lineEnd + 1 < piece.text.size()) {
+      for (const client::TextPiece& half : client::splitAtParagraphs(piece.text, pieceBytes / 2)) {
+        client::TextPiece placed{half.text, piece.firstLine + half.firstLine};
+        if (!checkPiece(settings, placed, pieceBytes / 2, result, error)) return false;
+      }
+      return true;
     }
-    return true;
+    // One line: in parts cut after its sentence ends.
+    if (const std::vector<LinePart> parts = cutLine(piece.text, pieceBytes / 2); parts.size() > 1) {
+      for (const LinePart& part : parts) {
+        client::TextPiece placed{part.text, piece.firstLine};
+        if (!checkPiece(settings, placed, pieceBytes / 2, result, error, column + part.column)) return false;
+      }
+      return true;
+    }
   }
   if (status != 200 && status != 400) {
     error = "the check failed with code " + std::to_string(status) + ": " + client::answerCodeMeaning(status);
@@ -122,6 +138,8 @@ bool checkPiece(const CheckSettings& settings, const client::TextPiece& piece, s
   result.someOptionsUnknown = result.someOptionsUnknown || status == 400;
   if (!reason.empty()) result.hostWarnings.push_back(reason);
   for (Finding& f : findings) {
+    if (f.line == 0) f.startPos += static_cast<int>(column);
+    if (f.endLine == 0) f.endPos += static_cast<int>(column);
     f.line += static_cast<int>(piece.firstLine);
     f.endLine += static_cast<int>(piece.firstLine);
     result.findings.push_back(std::move(f));
@@ -134,7 +152,8 @@ bool checkPiece(const CheckSettings& settings, const client::TextPiece& piece, s
 bool checkText(const CheckSettings& settings, const std::string& utf8, TextResult& result, std::string& error) {
   result = TextResult{};
   result.text = normaliseLineEnds(utf8);
-  const std::string sent = setAsideLongLines(result.text, result.longLines);
+  // Every line goes to the host, which cuts a line too long for the analyser after its sentence ends (and
+  // answers 313, a failed check, for one it cannot cut).
   // Room for the request's other keys and the option list.
   const std::size_t overhead = 64 + settings.optionsJson.size();
   if (overhead >= client::kRequestLimitBytes / 2) {
@@ -142,8 +161,15 @@ bool checkText(const CheckSettings& settings, const std::string& utf8, TextResul
     return false;
   }
   const std::size_t budget = std::min(settings.pieceBytes, client::kRequestLimitBytes - overhead);
-  for (const client::TextPiece& piece : client::splitAtParagraphs(sent, budget)) {
-    if (!checkPiece(settings, piece, budget, result, error)) return false;
+  for (const client::TextPiece& piece : client::splitAtParagraphs(result.text, budget)) {
+    if (client::jsonStringBytes(piece.text) <= budget) {
+      if (!checkPiece(settings, piece, budget, result, error)) return false;
+      continue;
+    }
+    // One line too large for a request: in parts cut after sentence ends, placed on the line.
+    for (const LinePart& part : cutLine(piece.text, budget)) {
+      if (!checkPiece(settings, {part.text, piece.firstLine}, budget, result, error, part.column)) return false;
+    }
   }
   return true;
 }
@@ -172,9 +198,14 @@ bool publishIgnoreRecords(const std::string& records, std::string& error) {
     error = "no private temporary folder for the ignore records";
     return false;
   }
-  const platform::FileResult written = platform::writeFileAtomic(path, records, 0600);
-  if (!written) error = written.errorText;
-  return static_cast<bool>(written);
+  // Written as the host writes them: a new file of its own renamed over the name, so that a link planted under
+  // the name is replaced, never followed.
+  host::IgnoreRecordWriter writer;
+  if (!writer.create(path) || !writer.writeEncoded(records) || !writer.close()) {
+    error = "cannot write " + path.string() + ": " + platform::errnoText(errno);
+    return false;
+  }
+  return true;
 }
 
 std::size_t leaveOutIgnored(std::vector<Finding>& findings, const std::set<std::uint32_t>& ignoredIds) {

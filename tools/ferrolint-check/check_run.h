@@ -1,6 +1,6 @@
-// Checking one text through the host: lines the engine would skip are set aside and reported, the text goes in
-// pieces under the request limit (cut at paragraph ends), an answer too large is asked again in smaller pieces,
-// and every finding is placed on the text's own lines.
+// Checking one text through the host: the text goes in pieces under the request limit (cut at paragraph ends; a
+// line too large for one request after its sentence ends), an answer too large is asked again in smaller pieces,
+// and every finding is placed on the text's own lines. The host cuts a line too long for the analyser itself.
 #pragma once
 
 #include <cstddef>
@@ -11,9 +11,6 @@
 #include <vector>
 
 namespace ferro::check {
-
-// Lines longer than this many UTF-16 units are not analysed by the engine.
-inline constexpr std::size_t kMaxAnalysedLineUnits = 10000;
 
 struct CheckSettings {
   std::string host;                      // the host program
@@ -38,15 +35,9 @@ struct Finding {
   std::uint32_t ignoreKey = 0;
 };
 
-struct LongLine {
-  int line = 0;  // from 0
-  std::size_t units = 0;
-};
-
 struct TextResult {
   std::string text;  // the text as checked: lone carriage returns made line feeds
   std::vector<Finding> findings;
-  std::vector<LongLine> longLines;  // lines the engine does not analyse
   bool someOptionsUnknown = false;  // the host answered 400
   std::vector<std::string> hostWarnings;  // what the host said beside its findings (a damaged user dictionary)
   std::string ignoreRecords;        // with gatherIgnoreRecords: the records of every request, in order

@@ -120,6 +120,12 @@ int main(int argc, char** argv) {
                      kept.c_str());
       }
     }
+    for (const auto& kept : ignores.spellingKeptAside(error)) {
+      std::fprintf(stderr,
+                   "ferrolint-ignores: a damaged English spelling user dictionary is kept as %s; its words are not "
+                   "used (delete it when you no longer need it)\n",
+                   kept.c_str());
+    }
     for (const auto& ignore : stored) std::printf("%u\t%s\t%s\n", ignore.id, ignore.rule.c_str(), ignore.text.c_str());
     std::fprintf(stderr, "%zu stored %s in %s\n", stored.size(), stored.size() == 1 ? "ignore" : "ignores",
                  ignores.dictionaryPath(error).c_str());

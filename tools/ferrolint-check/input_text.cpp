@@ -1,6 +1,7 @@
 #include "tools/ferrolint-check/input_text.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -43,6 +44,26 @@ bool decodeAs(std::string_view bytes, Encoding encoding, std::string& utf8) {
   return true;
 }
 
+// Whether bytes with zeros among them are a text in UTF-8 (or Shift_JIS, EUC-JP) holding zero characters rather
+// than UTF-16. Real UTF-16 gives its zero bytes with the characters below U+0100 (line ends, spaces, digits,
+// letters): a unit with a zero byte is such a character. A stray zero in another encoding pairs with a byte of
+// a multi-byte character instead, giving a control character (U+0080 to U+009F, or below U+0020 other than
+// the line ends and the tab); and a text whose bytes are valid UTF-8 with a multi-byte character in it is never
+// read as UTF-16 (Japanese in UTF-16 does not form UTF-8's sequences).
+bool zerosAreStray(std::string_view bytes, Encoding utf16) {
+  bool multiByte = false;
+  for (char c : bytes) multiByte = multiByte || static_cast<unsigned char>(c) >= 0x80;
+  if (multiByte && !platform::decode(bytes, Encoding::utf8).hadErrors) return true;
+  const bool little = utf16 == Encoding::utf16le;
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    const auto low = static_cast<unsigned char>(bytes[little ? i : i + 1]);
+    const auto high = static_cast<unsigned char>(bytes[little ? i + 1 : i]);
+    if (high != 0 || low == 0) continue;
+    if ((low >= 0x80 && low <= 0x9F) || (low < 0x20 && low != '\t' && low != '\n' && low != '\f' && low != '\r')) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool decodeText(std::string_view bytes, InputText& out, std::string& error) {
@@ -55,7 +76,7 @@ bool decodeText(std::string_view bytes, InputText& out, std::string& error) {
     const Encoding encoding = bytes[0] == '\xFF' ? Encoding::utf16le : Encoding::utf16be;
     out.encoding = platform::encodingName(encoding);
     read = decodeAs(bytes.substr(2), encoding, out.utf8);
-  } else if (Encoding utf16 = Encoding::utf16le; looksLikeUtf16(bytes, utf16)) {
+  } else if (Encoding utf16 = Encoding::utf16le; looksLikeUtf16(bytes, utf16) && !zerosAreStray(bytes, utf16)) {
     out.encoding = platform::encodingName(utf16);
     read = decodeAs(bytes, utf16, out.utf8);
   } else {
@@ -114,11 +135,51 @@ bool readAll(int fd, std::size_t limit, std::string& bytes, std::string& error) 
   }
 }
 
+constexpr const char* kClosedInputError = "cannot be read: standard input is closed";
+
+// The placeholder of a standard input that was closed when the program started (see holdClosedStandardInput).
+struct ClosedInput {
+  bool closed = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+ClosedInput& closedInput() {
+  static ClosedInput placeholder;
+  return placeholder;
+}
+
+bool isClosedInput(int fd) {
+  const ClosedInput& placeholder = closedInput();
+  struct stat info {};
+  return placeholder.closed && ::fstat(fd, &info) == 0 && info.st_dev == placeholder.device &&
+         info.st_ino == placeholder.inode;
+}
+
 }  // namespace
+
+bool holdClosedStandardInput() {
+  if (::fcntl(STDIN_FILENO, F_GETFD) != -1 || errno != EBADF) return false;
+  int ends[2] = {-1, -1};
+  if (::pipe2(ends, O_CLOEXEC) != 0) return true;
+  if (ends[0] != STDIN_FILENO) {
+    ::dup3(ends[0], STDIN_FILENO, 0);
+    ::close(ends[0]);
+  } else {
+    ::fcntl(STDIN_FILENO, F_SETFD, 0);
+  }
+  ::close(ends[1]);
+  struct stat info {};
+  if (::fstat(STDIN_FILENO, &info) == 0) closedInput() = {true, info.st_dev, info.st_ino};
+  return true;
+}
 
 bool readText(const std::string& path, InputText& out, std::string& error, std::size_t limit) {
   std::string bytes;
   if (path == "-") {
+    if (isClosedInput(STDIN_FILENO)) {
+      error = kClosedInputError;
+      return false;
+    }
     if (!readAll(STDIN_FILENO, limit, bytes, error)) return false;
   } else {
     std::error_code ec;
@@ -134,6 +195,12 @@ bool readText(const std::string& path, InputText& out, std::string& error, std::
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
       error = std::string("cannot be read: ") + std::strerror(errno);
+      return false;
+    }
+    // Another name of a closed standard input (/dev/stdin, /dev/fd/0, /proc/self/fd/0) opens its placeholder.
+    if (isClosedInput(fd)) {
+      ::close(fd);
+      error = kClosedInputError;
       return false;
     }
     const bool read = readAll(fd, limit, bytes, error);

@@ -23,6 +23,12 @@ struct InputText {
 // without a fault or the text holds a zero character.
 bool decodeText(std::string_view bytes, InputText& out, std::string& error);
 
+// Called first by a program that reads standard input: when descriptor 0 is closed, an empty pipe takes its
+// place (so that no file the program opens becomes standard input), and readText then refuses "-" and every
+// other name of it (/dev/stdin, /dev/fd/0, /proc/self/fd/0) as "cannot be read: standard input is closed".
+// True when standard input was closed.
+bool holdClosedStandardInput();
+
 // Reads a file ("-": standard input) and decodes it. The error names what is wrong: a missing file, a folder,
 // a file or standard input that cannot be read (a read error is never taken for the end of the text), an input
 // larger than `limit` bytes, or bytes in no known encoding.

@@ -106,10 +106,8 @@ int main(int argc, char** argv) {
 namespace {
 
 int run(int argc, char** argv) {
-  // A closed standard input is an input that cannot be read, not an empty one; /dev/null takes its place so
-  // that no file this program opens becomes standard input.
-  const bool inputClosed = ::fcntl(STDIN_FILENO, F_GETFD) == -1 && errno == EBADF;
-  if (inputClosed) ::open("/dev/null", O_RDONLY);
+  // A closed standard input is an input that cannot be read, not an empty one, under any of its names.
+  ferro::check::holdClosedStandardInput();
   ferro::check::CheckSettings settings;
   settings.host = ferro::client::defaultHostPath();
   settings.gatherIgnoreRecords = true;
@@ -157,8 +155,8 @@ int run(int argc, char** argv) {
   std::vector<ferro::check::FileReport> files;
   for (const std::string& path : paths) {
     ferro::check::InputText input;
-    std::string error = "cannot be read: standard input is closed";
-    if ((path == "-" && inputClosed) || !ferro::check::readText(path, input, error)) {
+    std::string error;
+    if (!ferro::check::readText(path, input, error)) {
       std::fprintf(stderr, "ferrolint: %s: %s\n", inputName(path).c_str(), error.c_str());
       status = 2;
       continue;

@@ -210,11 +210,6 @@ std::vector<std::string> warningsOf(const FileReport& file) {
     warnings.push_back(file.label + ": warning: this looks like " + file.markup +
                        "; it is checked as plain text, so its markup, addresses and code may give findings");
   }
-  for (const LongLine& longLine : file.result.longLines) {
-    warnings.push_back(file.label + ":" + std::to_string(longLine.line + 1) + ": warning: the line is " +
-                       std::to_string(longLine.units) + " UTF-16 units long, over the " +
-                       std::to_string(kMaxAnalysedLineUnits) + " the analyser takes; it was not checked");
-  }
   if (file.result.someOptionsUnknown) {
     warnings.push_back(file.label + ": warning: some options were not recognised; the check ran with the others");
   }

@@ -28,6 +28,7 @@ namespace {
 constexpr std::u16string_view kProofreadProgId = u"ZmProofReadCore5T.Proofread.3";
 constexpr std::u16string_view kSystemDictionary = u"校正用システム辞書";
 constexpr std::u16string_view kUserDictionary = u"校正用ユーザー辞書";
+constexpr std::u16string_view kSpellingUserDictionary = u"スペルチェックユーザー辞書";
 // As the checking service names a damaged user dictionary it keeps aside, and as long as a change waits for it.
 constexpr const char* kDamagedLabel = "damaged";
 constexpr std::uint32_t kLockWaitMs = 10000;
@@ -83,7 +84,8 @@ bool UserIgnores::open(bool needDictionary, std::string& error) {
     if (!server.empty()) zmprf::setEngineModuleFolder(fs::weakly_canonical(server, ignored).parent_path());
     s.dictionary = platform::toUtf8(s.defaultPath(kUserDictionary));
     if (s.dictionary.empty()) {
-      error = "the engine names no user dictionary (no data folder: is HOME or XDG_DATA_HOME set?)";
+      const std::string problem = zmprf::userDictionaryFolderProblem();
+      error = "the engine names no user dictionary (" + (problem.empty() ? "no data folder" : problem) + ")";
       return false;
     }
     s.created = true;
@@ -139,6 +141,12 @@ const std::vector<std::string>& UserIgnores::notes() const { return m_state->not
 std::vector<fs::path> UserIgnores::keptAside(std::string& error) {
   if (!open(false, error)) return {};
   return platform::filesKeptAside(m_state->dictionary, kDamagedLabel);
+}
+
+std::vector<fs::path> UserIgnores::spellingKeptAside(std::string& error) {
+  if (!open(false, error)) return {};
+  const fs::path spelling = platform::toUtf8(m_state->defaultPath(kSpellingUserDictionary));
+  return spelling.empty() ? std::vector<fs::path>() : platform::filesKeptAside(spelling, kDamagedLabel);
 }
 
 fs::path UserIgnores::dictionaryPath(std::string& error) {
@@ -236,8 +244,16 @@ bool UserIgnores::copyWithoutIgnores(const fs::path& scratch, std::string& error
   }
   const fs::path copy = scratch / relative;
   fs::create_directories(copy.parent_path(), ec);
+  // The English spelling user dictionary is not copied but linked: a damaged one is then kept aside where the
+  // user has it (the check follows the link), not in the copy.
+  const fs::path spelling = platform::toUtf8(st.defaultPath(kSpellingUserDictionary));
   for (fs::directory_iterator it(st.dictionary.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
-    if (it->is_regular_file()) fs::copy_file(it->path(), copy.parent_path() / it->path().filename(), ec);
+    const fs::path target = copy.parent_path() / it->path().filename();
+    if (it->path() == spelling && it->is_regular_file()) {
+      fs::create_symlink(it->path(), target, ec);
+    } else if (it->is_regular_file()) {
+      fs::copy_file(it->path(), target, ec);
+    }
     if (ec) break;
   }
   if (ec) {

@@ -39,8 +39,10 @@ class UserIgnores {
   // "ZMTPRF2U.DIC.damaged-YYYYMMDD-HHMMSS", as a check does when it meets one) and the command goes on as if
   // there were none, so the next stored ignore starts a new dictionary. What was done, for the user.
   const std::vector<std::string>& notes() const;
-  // The damaged dictionaries kept beside the user dictionary, oldest first.
+  // The damaged dictionaries kept beside the user dictionary, oldest first; and those of the English spelling
+  // user dictionary beside it (a check sets one aside when the engine cannot use it).
   std::vector<std::filesystem::path> keptAside(std::string& error);
+  std::vector<std::filesystem::path> spellingKeptAside(std::string& error);
 
  private:
   struct State;

@@ -177,7 +177,15 @@ int main(int argc, char** argv) {
                           : ": check its permissions, and run again\n");
         return 1;
     }
+    // Nor is one whose lock or folder cannot be had (a folder or a link in the lock's place, a folder that cannot
+    // be made): named, instead of the server's bare error code.
+    const auto unwritable = [&] {
+        const std::string problem = ferro::platform::registryWriteProblem(scope);
+        if (!problem.empty()) std::cerr << store << ": the settings store cannot be written: " << problem << "\n";
+        return !problem.empty();
+    };
     if (!unregister) {
+        if (unwritable()) return 1;
         const std::int32_t hr = function();
         if (hr < 0) return failed(absolute, entry, hr);
         std::cout << "registered " << absolute.string() << " in the settings store " << store << "\n";
@@ -191,7 +199,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::int32_t hr = function();
-    if (hr < 0) return failed(absolute, entry, hr);
+    if (hr < 0) return unwritable() ? 1 : failed(absolute, entry, hr);
     removeLeftovers(scope, *written);
     bool removed = false;
     const RegistryStatus status = ferro::platform::registryRemoveIfEmpty(scope, removed);

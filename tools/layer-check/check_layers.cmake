@@ -1,6 +1,6 @@
 # Checks that dependencies run one way: no file of a layer includes a header of a higher layer, and no
-# engine area includes a sibling of its own layer. Tests (folders named tests/, fuzz/ or bench/) sit above
-# every layer and are not checked.
+# engine area includes a sibling of its own layer. Tests (folders named tests/, fuzz/ or bench/, or ending in
+# _tests/) sit above every layer and are not checked.
 # Run as `cmake -DROOT=<source tree> -P check_layers.cmake`; it fails with one line per upward include.
 
 # Layers, bottom up. Areas of one rank are siblings and must not include one another.
@@ -42,7 +42,7 @@ file(GLOB_RECURSE files RELATIVE ${ROOT} ${ROOT}/platform/*.h ${ROOT}/platform/*
      ${ROOT}/engine/*.h ${ROOT}/engine/*.cpp ${ROOT}/host/*.h ${ROOT}/host/*.cpp ${ROOT}/bridge/*.h ${ROOT}/bridge/*.cpp)
 set(faults "")
 foreach(file IN LISTS files)
-  if(file MATCHES "(^|/)(tests|fuzz|bench)/")
+  if(file MATCHES "(^|/)([a-z_]*_tests|tests|fuzz|bench)/")
     continue()
   endif()
   file(STRINGS ${ROOT}/${file} includes REGEX "^#include \"")

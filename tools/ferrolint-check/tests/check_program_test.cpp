@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 
 #include "host/tests/pipe_run.h"
@@ -68,6 +69,16 @@ class CheckProgram : public ::testing::Test {
                     f["reason"].get<std::string>() + " " + f["text"].get<std::string>());
     }
     return out;
+  }
+
+  // The ignore id of the first finding of a --json check of the file ("" with a failure when there is none).
+  std::string firstIgnoreKey(const std::string& path) {
+    const json answer = json::parse(check({"--json", path}).output, nullptr, false);
+    if (!answer.is_object() || answer.value("findings", json::array()).empty()) {
+      ADD_FAILURE() << "no finding in " << path;
+      return "";
+    }
+    return std::to_string(answer["findings"][0]["ignoreKey"].get<std::uint32_t>());
   }
 
   ferro::testing::PrivateHome home_;
@@ -174,6 +185,15 @@ TEST_F(CheckProgram, AnInputThatCannotBeReadWhollyIsAnErrorNamingIt) {
       {"$CHECK /proc/self/mem", "/proc/self/mem", "cannot be read"},
       {"$CHECK - < " + folder, "standard input", "cannot be read: Is a directory"},
       {"$CHECK - <&-", "standard input", "cannot be read: standard input is closed"},
+      // Other names of a closed standard input are no empty text either.
+      {"$CHECK /dev/stdin <&-", "/dev/stdin", "cannot be read: standard input is closed"},
+      {"$CHECK /dev/fd/0 <&-", "/dev/fd/0", "cannot be read: standard input is closed"},
+      {"$CHECK /proc/self/fd/0 <&-", "/proc/self/fd/0", "cannot be read: standard input is closed"},
+      // A UTF-8 text with one zero byte is no UTF-16 text to be read as mojibake.
+      {"$CHECK " + write("zero.txt", std::string("こんにちわ\0みなさん", 28)), (root_ / "texts" / "zero.txt").string(),
+       "holds a zero character"},
+      {"$CHECK " + write("zero64.txt", "今日は良い天気です。明日も晴れるでしょう。散歩に行きます" + std::string("\0x", 2)),
+       (root_ / "texts" / "zero64.txt").string(), "holds a zero character"},
   };
   for (const Case& c : cases) {
     auto result = shellIn(home_, c.command + " 2>&1; echo \"status $?\"");
@@ -307,22 +327,54 @@ TEST_F(CheckProgram, TheReadmesOptionListIsPresetZeroWithRanukiOn) {
   EXPECT_EQ(check({"--preset", "1", "--options", options, path}).exitCode, 2);
 }
 
-TEST_F(CheckProgram, ALineTooLongIsWarnedAboutAndTheRestChecked) {
-  std::string text = "前置き。\n" + std::string(30000, 'a') + "\n";
-  for (int i = 0; i < 20000; ++i) text += "あ";  // 20,000 units on line 3
-  text += "\n" + kMistakes.substr(0, kMistakes.find('\n') + 1);
-  const std::string path = write("long.txt", text);
-  // Standard error joins standard output here: the warnings name both long lines.
-  ferro::testing::PipeRunOptions options;
-  options.args = {"-c", std::string(FERROLINT_CHECK) + " " + path + " 2>&1"};
-  options.environment = environment();
-  options.timeoutMs = 600000;
-  auto result = ferro::testing::runWithPipes("/bin/sh", "", options);
-  EXPECT_EQ(result.exitCode, 1) << result.output;
-  EXPECT_NE(result.output.find(path + ":2: warning: the line is 30000 UTF-16 units long"), std::string::npos)
-      << result.output;
-  EXPECT_NE(result.output.find(path + ":3: warning:"), std::string::npos) << result.output;
-  EXPECT_NE(result.output.find(path + ":4:"), std::string::npos) << result.output;
+TEST_F(CheckProgram, ALineOverTheAnalysersLimitIsCheckedAndOneThatCannotBeCutFails) {
+  // 1,001 sentences on one line (10,010 units) between two short lines, and 5,000 on one line (50,000 units, too
+  // large for one request): every sentence's two findings, on its line and at its column.
+  const std::string sentence = "私は行なうと思った。";
+  auto lineOf = [&](int sentences) {
+    std::string line;
+    for (int i = 0; i < sentences; ++i) line += sentence;
+    return line;
+  };
+  for (int sentences : {1001, 5000}) {
+    const std::string path = write("long.txt", "前置き。\n" + lineOf(sentences) + "\n終わり。\n");
+    auto result = check({"--json", "--preset", "4", path});
+    EXPECT_EQ(result.exitCode, 1) << result.output.substr(0, 2000);
+    const json answer = json::parse(result.output, nullptr, false);
+    ASSERT_TRUE(answer.is_object()) << result.output.substr(0, 2000);
+    std::map<int, int> perColumn;
+    for (const json& f : answer["findings"]) {
+      ASSERT_EQ(f["line"], 2) << f.dump();
+      ++perColumn[(f["column"].get<int>() - 1) / 10];
+    }
+    EXPECT_EQ(answer["findings"].size(), 2u * static_cast<unsigned>(sentences));
+    EXPECT_EQ(perColumn.size(), static_cast<std::size_t>(sentences));  // two in every sentence, the last included
+    EXPECT_EQ(perColumn.rbegin()->first, sentences - 1);
+  }
+  // A line over the analyser's limit without a sentence end to cut it at is not checked: status 2, never
+  // "0 findings".
+  std::string uncut = "前置き。\n";
+  for (int i = 0; i < 20000; ++i) uncut += "あ";
+  auto failed = shellIn(home_, "$CHECK " + write("uncut.txt", uncut + "\n") + " 2>&1");
+  EXPECT_EQ(failed.exitCode, 2) << failed.output;
+  EXPECT_NE(failed.output.find("313"), std::string::npos) << failed.output;
+  EXPECT_EQ(failed.output.find("0 findings"), std::string::npos) << failed.output;
+}
+
+TEST_F(CheckProgram, ALinkPlantedAtTheRecordFileIsReplacedNotFollowed) {
+  const fs::path target = root_ / "victim.txt";
+  std::ofstream(target) << "keep\n";
+  fs::permissions(target, fs::perms(0644));
+  const fs::path records = root_ / "tmp" / "ZMFIDCD.tmp";
+  fs::remove(records);
+  fs::create_symlink(target, records);
+  const std::string key = firstIgnoreKey(write("one.txt", kMistakes.substr(0, kMistakes.find('\n') + 1)));
+  std::ifstream in(target);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep\n");
+  EXPECT_EQ(fs::status(target).permissions(), fs::perms(0644));
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(records)));
+  // The findings can be ignored by id from the file put in the link's place.
+  EXPECT_EQ(run(FERROLINT_IGNORES, {"add", key}).exitCode, 0);
 }
 
 TEST_F(CheckProgram, AnIgnoreIsListedRemovedAndTheFindingComesBack) {
@@ -422,6 +474,55 @@ TEST_F(CheckProgram, ADamagedUserDictionaryIsKeptAsideTheCheckWarnsAndTheIgnores
   EXPECT_EQ(kept().size(), 2u);
   EXPECT_EQ(run(FERROLINT_IGNORES, {"list"}).output, "");
   storeOneKey();
+}
+
+TEST_F(CheckProgram, ADamagedSpellingUserDictionaryIsKeptAsideAndTheCheckGoesOn) {
+  // What a full disk or a failed copy leaves: an empty English spelling user dictionary, met by a check on the
+  // user's data, and by one on the copy a check makes when ignores are stored: kept aside where the user has it.
+  const fs::path folder = root_ / "data" / "Velmora" / "Common";
+  fs::create_directories(folder);
+  const fs::path dictionary = folder / "ZMTENG2U.DSS";
+  const std::string path = write("spelling.txt", "メールをrecieveする。\n");
+  for (bool ignoresStored : {false, true}) {
+    SCOPED_TRACE(ignoresStored ? "with an ignore stored" : "without ignores");
+    if (ignoresStored) {
+      const std::string key = firstIgnoreKey(write("one.txt", kMistakes.substr(0, kMistakes.find('\n') + 1)));
+      ASSERT_EQ(run(FERROLINT_IGNORES, {"add", key}).exitCode, 0);
+    }
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      if (entry.path().filename().string().rfind("ZMTENG2U.DSS", 0) == 0) fs::remove(entry.path());
+    }
+    std::ofstream(dictionary, std::ios::binary).flush();
+    auto checked = shellIn(home_, "$CHECK --options '[{\"id\":12,\"value\":1}]' " + path + " 2>&1");
+    EXPECT_EQ(checked.exitCode, 1) << checked.output;
+    EXPECT_NE(checked.output.find(path + ": warning: the English spelling user dictionary "), std::string::npos)
+        << checked.output;
+    EXPECT_NE(checked.output.find(" was damaged and is kept as " + dictionary.string() + ".damaged-"),
+              std::string::npos)
+        << checked.output;
+    EXPECT_NE(checked.output.find("スペルチェック"), std::string::npos) << checked.output;
+    EXPECT_FALSE(fs::exists(dictionary));
+    // The ignores tool names the kept file.
+    auto listed = shellIn(home_, std::string(FERROLINT_IGNORES) + " list 2>&1");
+    EXPECT_EQ(listed.exitCode, 0) << listed.output;
+    EXPECT_NE(listed.output.find("a damaged English spelling user dictionary is kept as " + dictionary.string() +
+                                 ".damaged-"),
+              std::string::npos)
+        << listed.output;
+  }
+}
+
+TEST_F(CheckProgram, AFileInTheDictionaryFoldersPlaceIsNamed) {
+  const fs::path folder = root_ / "data" / "Velmora" / "Common";
+  fs::create_directories(folder.parent_path());
+  std::ofstream(folder) << "not a folder\n";
+  const std::string key = firstIgnoreKey(write("one.txt", kMistakes.substr(0, kMistakes.find('\n') + 1)));
+  for (const std::string& command : {std::string(" list"), " add " + key}) {
+    auto result = shellIn(home_, std::string(FERROLINT_IGNORES) + command + " 2>&1");
+    EXPECT_EQ(result.exitCode, 1) << command << "\n" << result.output;
+    EXPECT_NE(result.output.find(folder.string() + " is a file, not a folder"), std::string::npos)
+        << command << "\n" << result.output;
+  }
 }
 
 #ifdef FERROLINT_PROSE

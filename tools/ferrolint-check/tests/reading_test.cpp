@@ -113,7 +113,6 @@ TEST(Listing, FlaggedWordsAreMarkedAndCountedPerRule) {
   f.candidates = {"見られる"};
   file.result.findings = {f, f};
   file.result.findings[1].reason = "別の規則";
-  file.result.longLines = {{0, 12000}};
   std::string warnings;
   const std::string listing = ferro::check::formatListing({file}, 2, warnings);
   EXPECT_EQ(listing,
@@ -131,11 +130,6 @@ TEST(Listing, FlaggedWordsAreMarkedAndCountedPerRule) {
   file.result.findings.resize(1);
   file.result.findings[0].startPos = file.result.findings[0].endPos = 9;
   EXPECT_NE(ferro::check::formatListing({file}, std::nullopt, warnings).find("a.txt:2:7: "), std::string::npos);
-  warnings.clear();
-  ferro::check::formatListing({file}, std::nullopt, warnings);
-  EXPECT_EQ(warnings,
-            "a.txt:1: warning: the line is 12000 UTF-16 units long, over the 10000 the analyser takes; it was not "
-            "checked\n");
 }
 
 }  // namespace
