@@ -54,9 +54,11 @@ std::string between(const std::string& line, const std::string& open, const std:
     return line.substr(a + open.size(), b - a - open.size());
 }
 
-// A kun reading of KANJIDIC2 ("た.てる", "-ぶり") as a plain word: okurigana kept, marks removed.
+// The kanji's own part of a kun reading of KANJIDIC2: the okurigana after "." and the affix marks "-"
+// dropped ("とど.ける" is とど, "-ぶり" ぶり), since a replacement word takes the place of the kanji alone.
 std::string plainReading(std::string r) {
-    r.erase(std::remove_if(r.begin(), r.end(), [](char c) { return c == '.' || c == '-'; }), r.end());
+    if (const size_t dot = r.find('.'); dot != std::string::npos) r.erase(dot);
+    r.erase(std::remove(r.begin(), r.end(), '-'), r.end());
     return r;
 }
 
