@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "host/tests/engine_registration.h"
 #include "platform/codec.h"
-#include "platform/registry.h"
 #include "tools/service-check/service_session.h"
 
 namespace ferro::testing {
@@ -44,16 +44,7 @@ public:
             {"XDG_DATA_HOME", root_ / "data"},              {"XDG_CONFIG_HOME", root_ / "config"},
             {"TMPDIR", root_ / "tmp"},                      {"FERROLINT_DATA_DIR", root_ / "share"}};
         for (const auto& [variable, value] : environment) ::setenv(variable, value.c_str(), 1);
-        const std::u16string clsid = u"{E31F9B9C-3119-4461-B1D5-2991FF3E29DA}";
-        const std::u16string engine = platform::fromUtf8((fs::path(libraryDir) / "liborvika.so").string());
-        const bool registered =
-            platform::registryWrite(platform::RegistryScope::machine,
-                                    u"Software\\Classes\\ZmProofReadCore5T.Proofread.3\\CLSID", u"", clsid) ==
-                platform::RegistryStatus::ok &&
-            platform::registryWrite(platform::RegistryScope::machine,
-                                    u"Software\\Classes\\CLSID\\" + clsid + u"\\InprocServer32", u"", engine) ==
-                platform::RegistryStatus::ok;
-        if (!registered) return ::testing::AssertionFailure() << "the engine could not be registered";
+        if (!registerEngineLibrary(libraryDir)) return ::testing::AssertionFailure() << "the engine could not be registered";
         std::string error;
         if (!ferrolint::service::loadService(libraryDir, error)) return ::testing::AssertionFailure() << error;
         return ::testing::AssertionSuccess();

@@ -193,14 +193,22 @@ TEST(ForcedWordIndex, FileReadInChunksGivesWhatTheImageGives) {
     fs::remove(path);
 }
 
-TEST(ForcedWordsOfTheSystemDictionary, RealSentences) {
+// The analyser with the installed system dictionary appended.
+::testing::AssertionResult withSystemDictionary(CMorph& analyser) {
     const char* dataDir = std::getenv("FERROLINT_DATA_DIR");
-    ASSERT_NE(dataDir, nullptr);
+    if (dataDir == nullptr) return ::testing::AssertionFailure() << "FERROLINT_DATA_DIR is not set";
     const std::u16string path = utf8ToUtf16(std::string(dataDir) + "/ZMPRF4ST.DIC");
-    CMorph analyser;
     analyser.bInit(7, 2);
     analyser.bAnalyzeInit(0x40631, 1);
-    ASSERT_TRUE(analyser.bAppendDic(path.c_str(), static_cast<int>(path.size())));
+    if (!analyser.bAppendDic(path.c_str(), static_cast<int>(path.size()))) {
+        return ::testing::AssertionFailure() << "the system dictionary cannot be appended";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST(ForcedWordsOfTheSystemDictionary, RealSentences) {
+    CMorph analyser;
+    ASSERT_TRUE(withSystemDictionary(analyser));
     const struct {
         const char16_t* text;
         const char* expected;
@@ -235,13 +243,8 @@ TEST(ForcedWordsOfTheSystemDictionary, RealSentences) {
 // Era names MeCab cuts into pieces (天|暦, 享|保) are one proper noun each, with the era table's reading; an era
 // letter with its full stop is one word before the number of a year of the era only.
 TEST(ForcedWordsOfTheSystemDictionary, EraNamesAndEraLettersWithTheirStop) {
-    const char* dataDir = std::getenv("FERROLINT_DATA_DIR");
-    ASSERT_NE(dataDir, nullptr);
-    const std::u16string path = utf8ToUtf16(std::string(dataDir) + "/ZMPRF4ST.DIC");
     CMorph analyser;
-    analyser.bInit(7, 2);
-    analyser.bAnalyzeInit(0x40631, 1);
-    ASSERT_TRUE(analyser.bAppendDic(path.c_str(), static_cast<int>(path.size())));
+    ASSERT_TRUE(withSystemDictionary(analyser));
     const struct {
         const char16_t* text;
         const char* expected;
