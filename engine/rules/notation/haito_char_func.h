@@ -22,7 +22,9 @@ public:
 
 private:
     const TblInfoKanjiKijyun* table_ = nullptr;
-    MorphemeIterator word_;  // the morpheme whose characters are walked
+    // The surface and reading of the morpheme whose characters are walked (copies: a sentence walked without
+    // phrases offers its characters without a morpheme).
+    std::u16string wordSurface_, wordReading_;
     uint32_t grade_ = 0;
     bool widen_ = false;
     std::u16string reason_, detail_;
