@@ -36,3 +36,26 @@ function(ferrolint_area_tests name)
     ENVIRONMENT "FERROLINT_SOURCE_DIR=${CMAKE_SOURCE_DIR};FERROLINT_DATA_DIR=${FERROLINT_DATA_DIR};FERROLINT_BIN_DIR=${CMAKE_BINARY_DIR}/bin;FERROLINT_LIB_DIR=${CMAKE_BINARY_DIR}/lib"
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 endfunction()
+
+# ferrolint_service_tests(NAME SOURCES file.cpp... [DEPS lib...] [NEEDS target...])
+# A GoogleTest program that calls the checking service directly (host/tests/direct_service.h), registered with
+# CTest; defined only when the service, the engine, the system dictionary and every target of NEEDS exist. Call
+# it deferred (once the whole tree is read). A program of its own: the service is set up once per process.
+function(ferrolint_service_tests name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;NEEDS" ${ARGN})
+  foreach(needed quarnel orvika ferrolint_system_dictionary ferrolint_service_session ${ARG_NEEDS})
+    if(NOT TARGET ${needed})
+      return()
+    endif()
+  endforeach()
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${FERROLINT_TEST_DIR})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} ferrolint_service_session ferro_platform GTest::gtest
+                        GTest::gtest_main)
+  add_dependencies(${name} quarnel orvika ferrolint_system_dictionary ${ARG_NEEDS})
+  target_compile_definitions(${name} PRIVATE FERROLINT_LIBRARY_DIR="$<TARGET_FILE_DIR:quarnel>"
+                             FERROLINT_DATA_DIR="${FERROLINT_DATA_DIR}" FERROLINT_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+endfunction()

@@ -104,6 +104,9 @@ void DictionaryContainer::clearPath() { prototype_->clearDictionaryPaths(); }
 DictionaryManager::DictionaryManager(NumeralReaderCreator numerals) {
     init();
     if (!numerals) return;
+    if (DictionaryContainer* rules = findContainer(kRuleMatchEngineName)) {
+        if (auto* engine = dynamic_cast<RuleMatchDicEngine*>(&rules->prototype())) engine->setNumeralReaderCreator(numerals);
+    }
     if (DictionaryContainer* morph = findContainer(kMorphEngineName)) {
         if (auto* engine = dynamic_cast<MorphDictionaryEngine*>(&morph->prototype())) {
             engine->setNumeralReaderCreator(std::move(numerals));

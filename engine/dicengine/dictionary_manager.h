@@ -81,7 +81,8 @@ private:
 class DictionaryManager : public DictionaryService {
 public:
     // Creates the six containers; an exception of a container (the analyser's set-up) passes. The
-    // morphological engine joins numerals with readers of the given maker (empty: no joining).
+    // morphological engine joins numerals, and the rule-matching engine writes numeral-conversion candidates,
+    // with readers of the given maker (empty: no joining, no such candidates).
     explicit DictionaryManager(NumeralReaderCreator numerals = {});
     ~DictionaryManager() override;
     DictionaryManager(const DictionaryManager&) = delete;

@@ -108,6 +108,22 @@ void morphemesOf(const Construction& sentence, bool withNumerals, std::vector<Ru
     }
 }
 
+// Whether two rules report alike: the same flags, level, texts and candidates.
+bool sameProofInfo(const RuleProofInfo& a, const RuleProofInfo& b) {
+    if (&a == &b) return true;
+    if (a.suppressing() != b.suppressing() || a.secondary() != b.secondary() || a.level() != b.level() ||
+        a.reason() != b.reason() || a.detail() != b.detail() || a.comment() != b.comment() ||
+        a.candidates().size() != b.candidates().size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.candidates().size(); ++i) {
+        const RuleCandidate& x = a.candidates()[i];
+        const RuleCandidate& y = b.candidates()[i];
+        if (x.word != y.word || x.comment != y.comment || x.numeralKind != y.numeralKind) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int32_t toRuleMatchErrorCode(int c) {
@@ -168,7 +184,12 @@ RuleMatchDicEngine::RuleMatchDicEngine() {
 }
 
 RuleMatchDicEngine::RuleMatchDicEngine(const RuleMatchDicEngine& other)
-    : RuleMatchEngine(), DictionaryEngineImpl(other) {}
+    : RuleMatchEngine(), DictionaryEngineImpl(other), numerals_(other.numerals_) {}
+
+void RuleMatchDicEngine::setNumeralReaderCreator(NumeralReaderCreator creator) {
+    numerals_ = std::move(creator);
+    numeralReader_.reset();
+}
 
 RuleMatchDicEngine::~RuleMatchDicEngine() {
     configuredPaths_.clear();
@@ -291,23 +312,25 @@ bool RuleMatchDicEngine::execute(ProofFunctionImpl* function, Construction* sent
         });
         lastMatches_ = results;
         auto* hook = results.empty() ? nullptr : dynamic_cast<RuleMatchCandidateHook*>(function);
-        std::vector<std::pair<uint32_t, uint32_t>> reportedRanges;
+        std::vector<bool> reportedAt(results.size(), false);
         int mode = 0;
         for (size_t i = 0; i < results.size(); ++i) {
             const RuleMatchResult& r = results[i];
+            // Matches of one start and length are one group; a shorter match at the start of a longer one, or
+            // inside it, is a group of its own and reported in its own right.
             const bool groupStart = i == 0 || results[i - 1].start != r.start || results[i - 1].length != r.length;
             if (groupStart) mode = r.info->suppressing() ? 1 : (r.info->secondary() ? 3 : 2);
             if (mode == 1) continue;
             if (mode == 2 && r.info->secondary()) continue;
             if (mode == 3 && !groupStart) continue;
-            // One finding per place: a range inside one already reported (a shorter rule at the start of a longer
-            // one, or the same rule held by two dictionaries) is not reported again.
-            const uint32_t end = r.start + r.length;
-            if (std::any_of(reportedRanges.begin(), reportedRanges.end(), [&](const std::pair<uint32_t, uint32_t>& p) {
-                    return p.first <= r.start && end <= p.second;
-                }))
-                continue;
-            reportedRanges.emplace_back(r.start, end);
+            // The same rule held by two dictionaries (the same texts and candidates over the same range) is one
+            // finding.
+            bool repeated = false;
+            for (size_t k = i; k-- > 0 && results[k].start == r.start && results[k].length == r.length;) {
+                if (sameProofInfo(*results[k].info, *r.info) && reportedAt[k]) repeated = true;
+            }
+            if (repeated) continue;
+            reportedAt[i] = true;
             counted_ptr<ProofElementImpl> element(function->createElement());
             element->text = text.substr(std::min<size_t>(r.start, text.size()), r.length);
             element->range = {r.start + sentence->offset(), r.length};
@@ -316,7 +339,18 @@ bool RuleMatchDicEngine::execute(ProofFunctionImpl* function, Construction* sent
             if (!r.info->comment().empty()) element->comment = r.info->comment();
             element->detail = r.info->detail().empty() ? ruleMessage("RuleMatchDicEngine", "detail") : r.info->detail();
             for (const RuleCandidate& c : r.info->candidates()) {
-                if (c.word.empty()) continue;  // numeral conversions are not offered yet
+                if (c.word.empty()) {
+                    // The matched numeral written as the candidate's conversion request asks.
+                    if (!numeralReader_ && numerals_) numeralReader_.reset(numerals_());
+                    std::vector<std::u16string> forms;
+                    if (numeralReader_) numeralReader_->convert(element->text, c.numeralKind, forms);
+                    for (const std::u16string& form : forms) {
+                        CandidateWordImpl candidate(form);
+                        if (!c.comment.empty()) candidate.addComment(c.comment);
+                        addCandidateWord(candidate, element->candidates);
+                    }
+                    continue;
+                }
                 if (c.comment.empty()) {
                     if (hook != nullptr)
                         hook->addCandidate(c.word, *element);

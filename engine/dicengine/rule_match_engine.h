@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/numeral_reader.h"
 #include "engine/core/rule_match.h"
 #include "engine/dicengine/dictionary_engine_impl.h"
 #include "engine/ruledic/rule_matcher.h"
@@ -43,6 +44,9 @@ public:
 
     // For tests: the matches of the latest sentence before they were chosen.
     const std::vector<RuleMatchResult>& lastMatches() const { return lastMatches_; }
+    // The maker of the numeral reader that writes the numeral-conversion candidates; copies made by clone
+    // keep it. Without one such candidates are not offered.
+    void setNumeralReaderCreator(NumeralReaderCreator creator);
 
 private:
     RuleMatchDicEngine(const RuleMatchDicEngine& other);
@@ -57,6 +61,9 @@ private:
     std::vector<RuleMatchResult> lastMatches_;
     std::map<std::u16string, std::vector<RuleMatcher*>> chosen_;
     std::vector<RuleMatchMorpheme> morphemes_;  // the latest sentence's, storage reused
+    // The converter of this engine copy (one command on one thread uses it), made when first needed.
+    NumeralReaderCreator numerals_;
+    std::unique_ptr<NumeralReader> numeralReader_;
 };
 
 }  // namespace zmprf

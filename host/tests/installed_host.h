@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "host/tests/engine_registration.h"
 #include "host/tests/pipe_run.h"
 #include "platform/codec.h"
-#include "platform/registry.h"
 
 namespace ferro::testing {
 
@@ -31,15 +31,7 @@ public:
             if (entry.is_regular_file()) fs::create_symlink(entry.path(), root_ / "lib" / entry.path().filename());
         }
         ::setenv("FERROLINT_REGISTRY_DIR", (root_ / "registry").c_str(), 1);
-        const std::u16string clsid = u"{E31F9B9C-3119-4461-B1D5-2991FF3E29DA}";
-        const std::u16string path = platform::fromUtf8((fs::path(libraryDir) / "liborvika.so").string());
-        const bool registered =
-            platform::registryWrite(platform::RegistryScope::machine,
-                                    u"Software\\Classes\\ZmProofReadCore5T.Proofread.3\\CLSID", u"", clsid) ==
-                platform::RegistryStatus::ok &&
-            platform::registryWrite(platform::RegistryScope::machine,
-                                    u"Software\\Classes\\CLSID\\" + clsid + u"\\InprocServer32", u"", path) ==
-                platform::RegistryStatus::ok;
+        const bool registered = registerEngineLibrary(libraryDir);
         ::unsetenv("FERROLINT_REGISTRY_DIR");
         if (!registered) return ::testing::AssertionFailure() << "the engine could not be registered";
         return ::testing::AssertionSuccess();

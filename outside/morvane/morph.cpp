@@ -96,6 +96,26 @@ std::span<const std::pair<size_t, size_t>> AnalyserState::forcedAt(size_t d, std
     return {forcedPool_.data() + span.first, span.second};
 }
 
+namespace {
+
+// A word that ends in a full stop (the era letter Ｈ． or H.) is a word only before the number of a year of
+// the era: one or two digits, kanji digits or 元, followed by 年 or a closing bracket (Ｈ．3年, H.31年度,
+// Ｓ．元年, 2019（Ｈ．31）年). Elsewhere the letter and the stop stay apart (Richard M. Stallman, H.264, M.2).
+bool stopWordFits(std::u16string_view word, const std::vector<Token>& tokens, size_t next) {
+    if (word.empty() || (word.back() != u'.' && word.back() != u'．')) return true;
+    if (next >= tokens.size() || tokens[next].surface.empty()) return false;
+    const std::u16string_view s = tokens[next].surface;
+    auto digit = [](char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'０' && c <= u'９'); };
+    if (s == u"元年") return true;
+    const bool number = digit(s.front()) ? s.size() <= 2 && digit(s.back())
+                                         : s.find_first_not_of(u"〇一二三四五六七八九十元") == std::u16string_view::npos;
+    if (!number || next + 1 >= tokens.size() || tokens[next + 1].surface.empty()) return false;
+    const char16_t after = tokens[next + 1].surface.front();
+    return after == u'年' || after == u'）' || after == u')';
+}
+
+}  // namespace
+
 void AnalyserState::joinForcedWords(std::u16string_view text, std::vector<Token>& tokens) const {
     std::vector<size_t> withForced;
     for (size_t d = 0; d < dics.size(); ++d) {
@@ -130,6 +150,7 @@ void AnalyserState::joinForcedWords(std::u16string_view text, std::vector<Token>
                     if (end != begin + length) continue;
                     WordRecord e = d->entry(index);
                     if (!forcibleWord(e.code, e.hyoki)) continue;
+                    if (!stopWordFits(e.hyoki, tokens, j)) continue;
                     bestLength = length;
                     last = j;
                     best = std::move(e);

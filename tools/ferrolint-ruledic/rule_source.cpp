@@ -1,5 +1,6 @@
 #include "tools/ferrolint-ruledic/rule_source.h"
 
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 
@@ -43,6 +44,48 @@ std::u16string unescape(const std::u16string& text) {
     throw std::runtime_error(name + ":" + std::to_string(line) + ": " + message);
 }
 
+// The fields of a numeral-conversion candidate, <numeral:NOTATION[,LAYOUT[,SEPARATOR[,POINT]]]>, by name; each
+// value is its byte of the conversion request (notation, layout, separator, decimal point from the low byte up).
+struct Named {
+    std::u16string_view name;
+    uint32_t value;
+};
+constexpr Named kNotations[] = {{u"same", 0},    {u"arabic", 16},         {u"half", 17}, {u"full", 18},
+                                {u"kanji", 33},  {u"kanji-or-formal", 32}, {u"formal", 34}};
+constexpr Named kLayouts[] = {{u"same", 0}, {u"digits", 0x40}, {u"groups", 0x20}, {u"units", 0x01}};
+constexpr Named kSeparators[] = {{u"same", 0},        {u"commas", 0x10}, {u",", 0x11},    {u"，", 0x12},
+                                 {u"ideographic", 0x20}, {u"､", 0x21},   {u"、", 0x22},    {u"none", 0x40}};
+constexpr Named kPoints[] = {{u"same", 0}, {u"period", 0x10}, {u".", 0x11}, {u"．", 0x12},
+                             {u"dot", 0x20}, {u"･", 0x21},      {u"・", 0x22}};
+
+// The conversion request of a numeral-conversion candidate; false when the text is not one.
+bool numeralCandidate(const std::u16string& text, uint32_t& request, const std::string& name, int line) {
+    static constexpr std::u16string_view kOpen = u"<numeral:";
+    if (text.size() < kOpen.size() + 1 || text.compare(0, kOpen.size(), kOpen) != 0 || text.back() != u'>') {
+        return false;
+    }
+    const std::vector<std::u16string> fields =
+        split(text.substr(kOpen.size(), text.size() - kOpen.size() - 1), u',');
+    if (fields.size() > 4) fail(name, line, "a numeral candidate has at most four fields");
+    const std::pair<const Named*, size_t> tables[] = {{kNotations, std::size(kNotations)},
+                                                       {kLayouts, std::size(kLayouts)},
+                                                       {kSeparators, std::size(kSeparators)},
+                                                       {kPoints, std::size(kPoints)}};
+    request = 0;
+    for (size_t f = 0; f < fields.size(); ++f) {
+        const auto [table, count] = tables[f];
+        const Named* found = nullptr;
+        for (size_t k = 0; k < count; ++k) {
+            if (table[k].name == fields[f]) found = &table[k];
+        }
+        if (found == nullptr) {
+            fail(name, line, "unknown value " + ferro::platform::toUtf8(fields[f]) + " in a numeral candidate");
+        }
+        request |= found->value << (8 * f);
+    }
+    return true;
+}
+
 }  // namespace
 
 std::vector<SourceRule> parseRuleSource(const std::string& text, const std::string& name) {
@@ -70,6 +113,16 @@ std::vector<SourceRule> parseRuleSource(const std::string& text, const std::stri
         for (size_t s = 0; s < steps.size(); ++s) {
             std::u16string step = steps[s];
             uint16_t value = zmprf::kStepTextSpan;
+            if (step.size() >= 2 && step.front() == u'!') {
+                // An excluding step: the rule does not match right after this text (first step) or right before
+                // it (last step).
+                if (steps.size() < 2 || (s != 0 && s + 1 != steps.size())) {
+                    fail(name, line, "an excluding step stands first or last, beside another step");
+                }
+                step = step.substr(1);
+                if (step.back() == u'?' || step.front() == u'[') fail(name, line, "an excluding step is plain text");
+                value = zmprf::kStepExclude;
+            }
             if (!step.empty() && step.back() == u'?') {
                 value |= zmprf::kStepOptional;
                 step.pop_back();
@@ -114,9 +167,12 @@ std::vector<SourceRule> parseRuleSource(const std::string& text, const std::stri
         if (cells[3] != u"-" && !cells[3].empty()) {
             for (const std::u16string& candidate : split(cells[3], u'|')) {
                 if (candidate.empty()) fail(name, line, "an empty candidate");
-                rule.itemTexts1.push_back(candidate);
+                // A numeral-conversion candidate has no word: the matched numeral written as its request says.
+                uint32_t request = 0;
+                const bool numeral = numeralCandidate(candidate, request, name, line);
+                rule.itemTexts1.push_back(numeral ? std::u16string() : candidate);
                 rule.itemTexts2.push_back(u"");
-                rule.itemValues.push_back(0);
+                rule.itemValues.push_back(request);
             }
         }
         if (cells[4] != u"-" && !cells[4].empty()) {

@@ -1,4 +1,4 @@
-// The text source of a rule dictionary (data/rules/rule-dictionaries/*.tsv): one rule per line, read into the
+// The text source of a rule dictionary (data/rule-dictionaries/*.tsv): one rule per line, read into the
 // rules the rule dictionary's update interface takes. The format is described in data/README.md.
 #pragma once
 

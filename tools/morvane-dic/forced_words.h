@@ -17,4 +17,24 @@ namespace ferro::tools::mkdic {
 // returns it.
 size_t markForcedWords(morvane::DicContents& dic, const std::vector<SystemReplaceRow>& rows, std::ostream& log);
 
+// A name the analyser is to take whole: notation, reading, code, and a text after which it is tried too
+// (the era names before a year: 天暦12年).
+struct ForcedName {
+    std::u16string surface;
+    std::u16string reading;
+    int code = 0;
+    std::u16string probe;
+};
+
+// The era names (data/rules/eras.tsv: name, first, last, line, reading) and the era letters with their stop
+// (data/rules/era-abbreviations.tsv, the letter_stop column, in full and in half width: Ｈ． and H.), as
+// proper nouns (17) with the era's reading, each tried before 12年. Throws std::runtime_error "file:line:
+// message" on a malformed line.
+std::vector<ForcedName> readEraNames(const std::string& eras, const std::string& abbreviations);
+
+// Adds an entry (notation, reading, code) for every name that the analyser cuts into pieces, alone or before
+// its probe text, and marks it forced; a name the analyser keeps whole in both (文化, 平成) is left as the
+// analyser gives it. Logs the count to log and returns it.
+size_t markForcedNames(morvane::DicContents& dic, const std::vector<ForcedName>& names, std::ostream& log);
+
 }  // namespace ferro::tools::mkdic

@@ -12,19 +12,11 @@
 #include "engine/foundation/byte_archive.h"
 #include "outside/morvane/text_util.h"
 #include "tools/morvane-dic/mkdic.h"
+#include "tools/morvane-dic/tsv_rows.h"
 
 namespace ferro::tools::mkdic {
 
 namespace {
-
-std::vector<std::string> splitCells(const std::string& text, char separator) {
-    std::vector<std::string> cells;
-    std::string cell;
-    std::stringstream ss(text);
-    while (std::getline(ss, cell, separator)) cells.push_back(cell);
-    if (!text.empty() && text.back() == separator) cells.emplace_back();
-    return cells;
-}
 
 // "U+4E9C" -> 0x4E9C; 0 when malformed.
 uint32_t parseCodePoint(const std::string& text) {
@@ -54,35 +46,12 @@ std::string between(const std::string& line, const std::string& open, const std:
     return line.substr(a + open.size(), b - a - open.size());
 }
 
-// A kun reading of KANJIDIC2 ("た.てる", "-ぶり") as a plain word: okurigana kept, marks removed.
+// The kanji's own part of a kun reading of KANJIDIC2: the okurigana after "." and the affix marks "-"
+// dropped ("とど.ける" is とど, "-ぶり" ぶり), since a replacement word takes the place of the kanji alone.
 std::string plainReading(std::string r) {
-    r.erase(std::remove_if(r.begin(), r.end(), [](char c) { return c == '.' || c == '-'; }), r.end());
+    if (const size_t dot = r.find('.'); dot != std::string::npos) r.erase(dot);
+    r.erase(std::remove(r.begin(), r.end(), '-'), r.end());
     return r;
-}
-
-// Reads the lines of a tab-separated source with the given header; calls row(cells, where).
-template <class Row>
-void readTsv(const std::string& path, const std::string& header, size_t columns, Row row) {
-    std::ifstream in(path);
-    if (!in) throw std::runtime_error(path + ": cannot open");
-    std::string line;
-    int number = 0;
-    bool headerSeen = false;
-    while (std::getline(in, line)) {
-        ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line[0] == '#') continue;
-        const std::string where = path + ":" + std::to_string(number);
-        if (!headerSeen) {
-            if (line != header) throw std::runtime_error(where + ": header must be: " + header);
-            headerSeen = true;
-            continue;
-        }
-        const auto cells = splitCells(line, '\t');
-        if (cells.size() != columns)
-            throw std::runtime_error(where + ": expected " + std::to_string(columns) + " columns");
-        row(cells, where);
-    }
 }
 
 }  // namespace
@@ -171,7 +140,7 @@ zmprf::TblInfoKanjiKijyun kanjiStandardTable(const KanjiSources& sources) {
 
 std::map<uint32_t, uint32_t> readOldForms(const std::string& path) {
     std::map<uint32_t, uint32_t> pairs;
-    readTsv(path, "old\tnew", 2, [&](const std::vector<std::string>& cells, const std::string& where) {
+    readTsvRows(path, "old\tnew", 2, [&](const std::vector<std::string>& cells, const std::string& where) {
         const std::u16string o = morvane::utf8ToUtf16(cells[0]), n = morvane::utf8ToUtf16(cells[1]);
         if (o.size() != 1 || n.size() != 1 || o == n) {
             throw std::runtime_error(where + ": old and new must be two different single characters");
@@ -200,7 +169,7 @@ std::vector<WordRecordRow> readWordRecords(const std::string& path) {
         {"main-rule", zmprf::kAddInfoOkuriganaHonsoku}, {"official", zmprf::kAddInfoOkuriganaKouyou},
         {"notation", zmprf::kAddInfoKouyoubun},         {"untaught", zmprf::kAddInfoHaitouMigakusyu}};
     std::vector<WordRecordRow> rows;
-    readTsv(path, "surface\treading\tcode\trecord\tforms", 5,
+    readTsvRows(path, "surface\treading\tcode\trecord\tforms", 5,
             [&](const std::vector<std::string>& cells, const std::string& where) {
                 WordRecordRow r;
                 r.surface = morvane::utf8ToUtf16(cells[0]);

@@ -40,13 +40,17 @@ constexpr const char* kUsage =
     "  --homonyms FILE        homonym usage examples (group, head, reading, example); their words get the\n"
     "                         example numbers when the lexicon is generated\n"
     "  --doubled-words FILE   doubled-word records (carrier, partner, context, forms, span, replacements);\n"
-    "                         needs --word-ids\n";
+    "                         needs --word-ids\n"
+    "  --eras FILE            era names (name, first, last, line, reading): those the analyser cuts become\n"
+    "                         forced words; needs --era-abbreviations\n"
+    "  --era-abbreviations FILE  era abbreviations (era, ligature, kanji, letter, letter_stop): the letters\n"
+    "                         with their stop become forced words\n";
 
 }  // namespace
 
 int mkdicMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
     std::string output, name = "ZMPRF4ST", comment, kind = "system", identifier = "STANDARD", wordIds, csv, messages,
-                        units, printStandard, idioms, homonyms;
+                        units, printStandard, idioms, homonyms, eras, eraAbbreviations;
     std::vector<std::string> lexicons, replacements, wordRecords, variants, doubledWords;
     std::string unihan, kanjidic, oldForms;
     uint32_t aplVersion = 3;
@@ -99,6 +103,10 @@ int mkdicMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
                 replacements.push_back(value());
             else if (a == "--doubled-words")
                 doubledWords.push_back(value());
+            else if (a == "--eras")
+                eras = value();
+            else if (a == "--era-abbreviations")
+                eraAbbreviations = value();
             else if (a == "-h" || a == "--help") {
                 out << kUsage;
                 return 0;
@@ -114,9 +122,9 @@ int mkdicMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
     if (output.empty() || (kind != "system" && kind != "user") ||
         ((!lexicons.empty() || !replacements.empty() || !wordRecords.empty() || !doubledWords.empty()) &&
          wordIds.empty()) ||
-        ((!kanjidic.empty() || !oldForms.empty()) && unihan.empty())) {
-        err << "ferrolint-mkdic: give --out FILE; --word-ids with word sources; --unihan with kanji sources (see "
-               "--help)\n";
+        ((!kanjidic.empty() || !oldForms.empty()) && unihan.empty()) || (eras.empty() != eraAbbreviations.empty())) {
+        err << "ferrolint-mkdic: give --out FILE; --word-ids with word sources; --unihan with kanji sources; "
+               "--eras with --era-abbreviations (see --help)\n";
         return 2;
     }
     try {
@@ -199,6 +207,7 @@ int mkdicMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
             for (const auto& r : doubledWords) mergeDoubledWords(dic.entries, readDoubledWords(r));
             markForcedWords(dic, rows, out);
         }
+        if (!eras.empty()) markForcedNames(dic, readEraNames(eras, eraAbbreviations), out);
         for (const auto& v : variants) {
             const size_t marked = mergeVariantGroups(dic.entries, readVariantGroups(v));
             out << "ferrolint-mkdic: " << marked << " entries with notation-variant numbers\n";

@@ -186,6 +186,10 @@ public:
         addInfo.clear();
         return end - start + extra;
     }
+    bool convert(const std::u16string&, uint32_t, std::vector<std::u16string>& out) override {
+        out.clear();
+        return false;
+    }
 };
 
 class NumeralJoining : public Analysis {

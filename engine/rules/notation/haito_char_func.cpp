@@ -1,10 +1,14 @@
 #include "engine/rules/notation/haito_char_func.h"
 
+#include <string_view>
+
 #include "engine/core/event_manager.h"
 #include "engine/core/proof_element.h"
 #include "engine/core/rule_messages.h"
 #include "engine/foundation/map_string.h"
+#include "engine/rules/notation/kanji_reading.h"
 #include "engine/text/iterator.h"
+#include "engine/text/morpheme.h"
 
 namespace zmprf {
 
@@ -45,6 +49,8 @@ void HaitoCharFunc::release() {
 }
 
 bool HaitoCharFunc::acceptMorpheme(MorphemeIterator& it) {
+    wordSurface_ = (*it).text();
+    wordReading_ = (*it).reading();
     if (widen_) return true;
     const uint32_t p = (*it).posCode();
     return p < 18 || p > 23;
@@ -62,11 +68,20 @@ bool HaitoCharFunc::checkChars(CharIterator& chars, EventManager& events) {
     element->reason = reason_;
     element->detail = detail_;
     element->key.textKey = element->text;
-    std::vector<std::u16string> words;
-    if (g < 7 && table_->getReplaceWords(c, words)) {
-        for (const std::u16string& w : words) {
+    // The characters walked are those of the morpheme accepted last (not those of a sentence without phrases).
+    const bool inWord = chars.index() + chars.restLength() == wordSurface_.size() &&
+                        std::u16string_view(chars.text() - chars.index(), wordSurface_.size()) == wordSurface_;
+    if (g < 7 && inWord) {
+        // The part of the word's reading the kanji stands for, among the kanji's readings (届ける: とど of
+        // 届, not the whole word とどける, nor かい, a reading of another word).
+        const auto readings = [this](char16_t k) {
+            std::vector<std::u16string> words;
+            table_->getReplaceWords(k, words);
+            return words;
+        };
+        for (const std::u16string& part : kanji::readingPartsOf(wordSurface_, wordReading_, chars.index(), readings)) {
             std::u16string kana;
-            mapString(lcmapflag::kHiragana | lcmapflag::kFullWidth, w, kana);
+            mapString(lcmapflag::kHiragana | lcmapflag::kFullWidth, part, kana);
             addCandidateWord(CandidateWordImpl(kana), element->candidates);
         }
     }

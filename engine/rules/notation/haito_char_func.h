@@ -1,5 +1,6 @@
 // The school-grade kanji rule's character check ("配当漢字"): kanji taught after the chosen grade, or not at
-// elementary school at all, with their readings as hiragana candidates.
+// elementary school at all, with the kana they are read with in their word as hiragana candidates (届 of 届ける:
+// とど), so that a candidate put in the kanji's place keeps the sentence whole.
 #pragma once
 
 #include "engine/core/proof_function.h"
@@ -21,6 +22,9 @@ public:
 
 private:
     const TblInfoKanjiKijyun* table_ = nullptr;
+    // The surface and reading of the morpheme whose characters are walked (copies: a sentence walked without
+    // phrases offers its characters without a morpheme).
+    std::u16string wordSurface_, wordReading_;
     uint32_t grade_ = 0;
     bool widen_ = false;
     std::u16string reason_, detail_;

@@ -9,6 +9,7 @@
 #include "engine/core/word_predicates.h"
 #include "engine/dicstore/info_tables.h"
 #include "engine/dicstore/replace_data.h"
+#include "engine/foundation/char_class.h"
 #include "engine/foundation/pos_codes.h"
 #include "engine/options/option_map.h"
 #include "engine/text/element_helpers.h"
@@ -48,6 +49,25 @@ bool insideCompound(const MorphemeIterator& it) {
         }
     }
     return exists(next) && next.testClass(0, 0x400);
+}
+
+// Whether the text around the word reads the first-use form `full` (a full form and the abbreviation in
+// brackets, 国内総生産（ＧＤＰ）) with the abbreviation in other brackets (国内総生産「ＧＤＰ」, ［］, 〔〕, 【】) or
+// none (国内総生産ＧＤＰ). That is no introduction in the form the handbook asks for, and no finding either.
+bool writtenWithOtherBrackets(const MorphemeIterator& it, const std::u16string& full) {
+    const size_t open = full.find(u'（');
+    if (full.empty() || full.back() != u'）' || open == std::u16string::npos) return false;
+    const std::u16string head = full.substr(0, open);
+    const std::u16string inner = full.substr(open + 1, full.size() - open - 2);
+    if (head.empty() || inner != toFullWidth((*it).text())) return false;
+    if (matchMorphemesToText(it, head + inner)) return true;
+    const std::u16string& before = it.at(-1).text();
+    const std::u16string& after = it.at(1).text();
+    if (it.at(-1).posCode() != pos::kOpeningBracket || it.at(1).posCode() != pos::kClosingBracket ||
+        before.size() != 1 || after.size() != 1 || mirrorBracket(before[0]) != after[0]) {
+        return false;
+    }
+    return matchMorphemesToText(it, head + toFullWidth(before) + inner + toFullWidth(after));
 }
 
 }  // namespace
@@ -140,6 +160,9 @@ bool HBRyakugoFunc::checkMorphemes(MorphemeIterator& it, EventManager& events) {
             }
             return false;
         }
+        // The full form before the abbreviation in other brackets or none: not reported here, and the
+        // abbreviation is not introduced, so its next use alone is reported.
+        if (writtenWithOtherBrackets(it, full)) return false;
         CandidateWordImpl fullCandidate(full);
         fullCandidate.addComment(notation.getComment());
         addCandidateWord(fullCandidate, finding->candidates);

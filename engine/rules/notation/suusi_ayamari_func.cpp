@@ -46,30 +46,27 @@ std::u16string textOf(const CharIterator& first, const CharIterator& last) {
     return out;
 }
 
-// Whether the digits joined by separators are a list of numbers, not one grouped number. A thousands-grouped
-// number has 1 to 3 digits before its first separator, while a list of years or of year ranges has 4 or more
-// (2003-2006,2009-2012 is read from 2006 on); and every group after a separator has at least three digits, while
-// a list of small numbers has shorter ones (4,1,2,3 and 4、8、12、16 are four numbers). 1,2345 is one number whose
-// group is misplaced.
+// Whether the digits joined by separators are a list of numbers, not one grouped number:
+// - numbers of one or two digits each (4,1,2,3 and 4,8,12,16; a grouped number has groups of three);
+// - numbers joined by the ideographic comma, which Japanese writes between the items of a list (4、8、12、16);
+// - two or more numbers of four or more digits (years 1996,1997,1998 and 2003-2006,2009-2012, ports
+//   5801,5901): a number grouped wrongly has at most one such group.
+// A number grouped wrongly with commas is still one number: 1,2345, 12,34,567, 1234,567, 100,00 and 1,00,000
+// are reported.
 bool isNumberList(const std::u16string& written) {
     static constexpr std::u16string_view kSeparators = u",，、､";
-    const std::size_t comma = written.find_first_of(kSeparators.data(), 0, kSeparators.size());
-    if (comma == std::u16string::npos) return false;
-    std::size_t digits = 0;
-    for (std::size_t i = 0; i < comma; ++i) {
-        if ((written[i] >= u'0' && written[i] <= u'9') || (written[i] >= u'０' && written[i] <= u'９')) ++digits;
-    }
-    if (digits >= 4) return true;
-    std::size_t group = 0;
-    for (std::size_t i = comma + 1; i <= written.size(); ++i) {
+    if (written.find_first_of(u"、､") != std::u16string::npos) return true;
+    std::size_t run = 0, longest = 0, long4 = 0;
+    for (std::size_t i = 0; i <= written.size(); ++i) {
         if (i == written.size() || kSeparators.find(written[i]) != std::u16string_view::npos) {
-            if (group < 3) return true;
-            group = 0;
+            longest = std::max(longest, run);
+            if (run >= 4) ++long4;
+            run = 0;
         } else {
-            ++group;
+            ++run;
         }
     }
-    return false;
+    return longest <= 2 || long4 >= 2;
 }
 
 bool isLatinLetter(char16_t c) {
@@ -354,8 +351,11 @@ bool SuusiAyamariFunc::checkNumeral(const NumeralCursor& start, const NumeralCur
     }
     const std::uint32_t enabled = option_ & detected;
     if (enabled == 0) return false;
-    // Only the faults the user asked for count: one of them gets its own finding, several a combined one.
-    if (std::popcount(enabled) > 1) {
+    // A numeral with several faults gets one combined finding, also when only one of them is switched on;
+    // when a grouping fault is among them there is no finding at all (the digits are then as likely a list
+    // or an identifier as one misgrouped number).
+    if (std::popcount(detected) > 1) {
+        if ((detected & numeral_fault::kGrouping) != 0) return false;
         reportFinding({}, numeral_fault::kSeveral, first, last, std::nullopt);
         return true;
     }

@@ -193,14 +193,22 @@ TEST(ForcedWordIndex, FileReadInChunksGivesWhatTheImageGives) {
     fs::remove(path);
 }
 
-TEST(ForcedWordsOfTheSystemDictionary, RealSentences) {
+// The analyser with the installed system dictionary appended.
+::testing::AssertionResult withSystemDictionary(CMorph& analyser) {
     const char* dataDir = std::getenv("FERROLINT_DATA_DIR");
-    ASSERT_NE(dataDir, nullptr);
+    if (dataDir == nullptr) return ::testing::AssertionFailure() << "FERROLINT_DATA_DIR is not set";
     const std::u16string path = utf8ToUtf16(std::string(dataDir) + "/ZMPRF4ST.DIC");
-    CMorph analyser;
     analyser.bInit(7, 2);
     analyser.bAnalyzeInit(0x40631, 1);
-    ASSERT_TRUE(analyser.bAppendDic(path.c_str(), static_cast<int>(path.size())));
+    if (!analyser.bAppendDic(path.c_str(), static_cast<int>(path.size()))) {
+        return ::testing::AssertionFailure() << "the system dictionary cannot be appended";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST(ForcedWordsOfTheSystemDictionary, RealSentences) {
+    CMorph analyser;
+    ASSERT_TRUE(withSystemDictionary(analyser));
     const struct {
         const char16_t* text;
         const char* expected;
@@ -230,6 +238,36 @@ TEST(ForcedWordsOfTheSystemDictionary, RealSentences) {
     ASSERT_FALSE(morphs.empty());
     EXPECT_EQ(morphs[0].reading, u"シュミレーション");
     EXPECT_EQ(morphs[0].dicIndex, 0);
+}
+
+// Era names MeCab cuts into pieces (天|暦, 享|保) are one proper noun each, with the era table's reading; an era
+// letter with its full stop is one word before the number of a year of the era only.
+TEST(ForcedWordsOfTheSystemDictionary, EraNamesAndEraLettersWithTheirStop) {
+    CMorph analyser;
+    ASSERT_TRUE(withSystemDictionary(analyser));
+    const struct {
+        const char16_t* text;
+        const char* expected;
+    } cases[] = {
+        {u"天暦12年の出来事だ。", "天暦:17 1:57 2:57 年:131 の:493 出来事:1 だ:386 。:668"},
+        {u"享保25年に改めた。", "享保:17 2:57 5:57 年:131 に:495 改め:149 た:400 。:668"},
+        {u"嘉永10年の記録。", "嘉永:17 1:57 0:57 年:131 の:493 記録:29 。:668"},
+        {u"大宝律令を定めた。", "大宝:17 律令:1 を:494 定め:149 た:400 。:668"},  // whole alone, cut before 12年
+        {u"2019（H.31）年に始めた。", "2:57 0:57 1:57 9:57 （:676 H.:17 3:57 1:57 ）:677 年:131 に:495 始め:149 た:400 。:668"},
+        {u"Ｓ．元年に生まれた。", "Ｓ．:17 元年:1 に:495 生まれ:149 た:400 。:668"},
+        {u"H.3年度の予算。", "H.:17 3:57 年度:131 の:493 予算:1 。:668"},
+        // Not affected: a name kept whole by MeCab, one inside other words, a letter and a stop elsewhere.
+        {u"文化の日だ。", "文化:1 の:493 日:26 だ:386 。:668"},
+        {u"元文部科学大臣が来た。", "元:103 文部:1 科学:1 大臣:1 が:502 来:159 た:400 。:668"},
+        {u"H.264で圧縮した。", "H:687 .:689 2:57 6:57 4:57 で:499 圧縮:29 し:169 た:400 。:668"},
+        {u"M.2のSSDを挿す。", "M:687 .:689 2:57 の:493 SSD:687 を:494 挿:701 す:792 。:668"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(testing::dump(testing::analyse(analyser, c.text)), c.expected) << utf16ToUtf8(c.text);
+    }
+    const auto morphs = testing::analyse(analyser, u"天暦12年");
+    ASSERT_FALSE(morphs.empty());
+    EXPECT_EQ(morphs[0].reading, u"テンリャク");
 }
 
 // The narrowed search gives what a scan of every forced word gives: the words that start the text,

@@ -57,6 +57,25 @@ TEST(RuleSource, LinesBecomeRules) {
     EXPECT_EQ(rules[3].rule.attribute1, 1);
 }
 
+// Excluding steps (first or last, `!`) and numeral-conversion candidates (`<numeral:…>`, the request's bytes from
+// the notation up; fields left out are 0, as written).
+TEST(RuleSource, ExcludingStepsAndNumeralCandidates) {
+    const auto rules = parseRuleSource(
+        "steps\treason\tdetail\tcandidates\tflags\n"
+        "!する|させる ことができる\t可能\t-\t-\t-\n"
+        "することができ !る|ます\t語幹\t-\tでき\t-\n"
+        "<57> [円]\t金額\t-\t<numeral:half,digits,commas>|<numeral:kanji>|千円\t-\n"
+        "<57> [％]\t割合\t-\t<numeral:full,same,none,．>|<numeral:formal,units>\t-\n",
+        "test.tsv");
+    ASSERT_EQ(rules.size(), 4u);
+    EXPECT_EQ(rules[0].rule.stepValues, (std::vector<uint16_t>{0x0008, 0x8100}));
+    EXPECT_EQ(rules[0].rule.notations[0]->size(), 2u);
+    EXPECT_EQ(rules[1].rule.stepValues, (std::vector<uint16_t>{0x0100, 0x8008}));
+    EXPECT_EQ(rules[2].rule.itemTexts1, (std::vector<std::u16string>{u"", u"", u"千円"}));
+    EXPECT_EQ(rules[2].rule.itemValues, (std::vector<uint32_t>{0x00104011, 33, 0}));
+    EXPECT_EQ(rules[3].rule.itemValues, (std::vector<uint32_t>{0x12400012, 0x00000122}));
+}
+
 TEST(RuleSource, MalformedLinesNameTheirLine) {
     const std::string header = "steps\treason\tdetail\tcandidates\tflags\n";
     const std::pair<std::string, std::string> bad[] = {
@@ -66,6 +85,12 @@ TEST(RuleSource, MalformedLinesNameTheirLine) {
         {header + "語||語\t理由\t-\t-\t-\n", "test.tsv:2: an empty notation in step 1"},
         {header + "語\t理由\t-\t-\tloud\n", "test.tsv:2: unknown flag loud"},
         {header + "<837> 語\t理由\t-\t-\t-\n", "test.tsv:2: a part of speech is a code from 1 to 836"},
+        {header + "語 !あ 語\t理由\t-\t-\t-\n", "test.tsv:2: an excluding step stands first or last, beside another step"},
+        {header + "!語\t理由\t-\t-\t-\n", "test.tsv:2: an excluding step stands first or last, beside another step"},
+        {header + "![語] 語\t理由\t-\t-\t-\n", "test.tsv:2: an excluding step is plain text"},
+        {header + "語\t理由\t-\t<numeral:roman>\t-\n", "test.tsv:2: unknown value roman in a numeral candidate"},
+        {header + "語\t理由\t-\t<numeral:half,digits,none,.,x>\t-\n",
+         "test.tsv:2: a numeral candidate has at most four fields"},
         {"# only a comment\n", "test.tsv:1: no header line"},
     };
     for (const auto& [text, message] : bad) {

@@ -1,7 +1,12 @@
 // The dictionary compiler marks as forced the replacement-record words MeCab does not produce whole.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
+
+#include <fstream>
 #include <sstream>
+#include <string>
 
 #include "tools/morvane-dic/forced_words.h"
 
@@ -42,6 +47,40 @@ TEST(ForcedWords, OnlyWordsMeCabSplitsOrMiscodesAreMarked) {
     EXPECT_EQ(dic.entries[0].yomi, u"ゼッタイゼツメイ");  // the readings MeCab gives the pieces
     EXPECT_EQ(dic.entries[1].yomi, u"シュミレーション");
     EXPECT_EQ(log.str(), "ferrolint-mkdic: 2 forced words\n");
+}
+
+// Era names become forced proper nouns where MeCab cuts them, alone or before a year; names MeCab keeps whole
+// are left as they are.
+TEST(ForcedNames, EraNamesMeCabCutsAreAddedAndMarked) {
+    morvane::DicContents dic;
+    dic.entries = {word(u"平成", u"ヘイセイ", 17)};
+    const std::vector<ForcedName> names = {{u"天暦", u"テンリャク", 17, u"12年"},
+                                           {u"平成", u"ヘイセイ", 17, u"12年"},
+                                           {u"大宝", u"タイホウ", 17, u"12年"},  // whole alone, cut before 12年
+                                           {u"Ｈ．", u"ヘイセイ", 17, u"12年"}};
+    std::ostringstream log;
+    EXPECT_EQ(markForcedNames(dic, names, log), 3u);
+    ASSERT_EQ(dic.entries.size(), 4u);
+    EXPECT_EQ(dic.entries[1].hyoki, u"天暦");
+    EXPECT_EQ(dic.entries[1].yomi, u"テンリャク");
+    EXPECT_EQ(dic.entries[1].code, 17);
+    EXPECT_EQ(dic.forced, (std::vector<size_t>{1, 2, 3}));
+    EXPECT_EQ(log.str(), "ferrolint-mkdic: 3 forced names\n");
+}
+
+TEST(ForcedNames, TheEraTablesAreRead) {
+    const std::string data = FERROLINT_DATA_SOURCES;
+    const auto names = readEraNames(data + "/rules/eras.tsv", data + "/rules/era-abbreviations.tsv");
+    ASSERT_EQ(names.size(), 254u + 10u);  // every era, then five letters with their stop in two widths
+    EXPECT_EQ(names[41].surface, u"天暦");
+    EXPECT_EQ(names[41].reading, u"テンリャク");
+    EXPECT_EQ(names[254].surface, u"Ｒ．");
+    EXPECT_EQ(names[255].surface, u"R.");
+    EXPECT_EQ(names[255].reading, u"レイワ");
+    const std::string bad = ::testing::TempDir() + "eras-" + std::to_string(::getpid()) + ".tsv";
+    std::ofstream(bad) << "name\tfirst\tlast\tline\treading\n天暦\t947\t957\t0\tてんりゃく\n";
+    EXPECT_THROW(readEraNames(bad, data + "/rules/era-abbreviations.tsv"), std::runtime_error);
+    std::remove(bad.c_str());
 }
 
 }  // namespace

@@ -48,7 +48,9 @@ TEST(KanjiTables, CommonUseListAndSchoolGradesFromTheDebianSources) {
     ASSERT_TRUE(table.getReplaceWords(u'館', words));
     EXPECT_EQ(words, (std::vector<std::u16string>{u"カン", u"やかた", u"たて"}));
     ASSERT_TRUE(table.getReplaceWords(u'集', words));
-    EXPECT_EQ(words[1], u"あつまる");  // okurigana marks removed
+    EXPECT_EQ(words[1], u"あつ");  // the kanji's own part: あつ.まる and あつ.める give one word
+    ASSERT_TRUE(table.getReplaceWords(u'届', words));
+    EXPECT_EQ(words, (std::vector<std::u16string>{u"カイ", u"とど"}));
 }
 
 TEST(KanjiTables, OldFormsOfTheReviewedListAndOfUnihan) {

@@ -37,7 +37,15 @@ TEST_F(KanjiThroughTheHost, OneSentenceForEachRule) {
         {19, 1, "學校に通う。", json::array({json::array({0, 0, {"学"}})})},
         {13, 1, "調査を行なう。", json::array({json::array({3, 5, {"行う"}})})},
         {16, 1, "御ゆっくりどうぞ。", json::array({json::array({0, 4, {"ごゆっくり"}})})},
-        {14, 6, "日曜日に図書館へ行く。", json::array({json::array({6, 6, {"かん", "やかた", "たて"}})})},
+        // The candidate is the kana the kanji is read with in its word, so that the sentence still reads:
+        // 図書館 → 図書かん, 届ける → とどける, 試みる → こころみる, 方法 → 方ほう.
+        {14, 6, "日曜日に図書館へ行く。", json::array({json::array({6, 6, {"かん"}})})},
+        {14, 3, "荷物を届ける。", json::array({json::array({3, 3, {"とど"}})})},
+        {14, 5, "新しい方法を試みる。",
+         json::array({json::array({4, 4, {"ほう"}}), json::array({6, 6, {"こころ"}})})},
+        // 野暮 is an irregular reading (当て字), as a noun and before な alike.
+        {14, 3, "野暮な話だ。", json::array({json::array({0, 2, json::array()})})},
+        {14, 3, "野暮を言う。", json::array({json::array({0, 1, json::array()})})},
         {14, 1, "人々が集まる。", json::array()},
     };
     for (const auto& c : cases) {

@@ -36,6 +36,11 @@ TEST_F(ReplaceThroughTheHost, OneSentenceForEachSetting) {
         json expected;  // [start, end (inclusive), candidates] of each finding on line 0
     } cases[] = {
         {18, 1, "斟酌する。", json::array({json::array({0, 3, {"考慮する", "参酌する"}})})},
+        // Na-adjectives keep their な: the word is replaced, the な stays.
+        {18, 1, "杜撰な管理が原因だ。", json::array({json::array({0, 1, {"ずさん"}})})},
+        {18, 1, "瑣末な問題にこだわる。", json::array({json::array({0, 1, {"ささい"}})})},
+        {18, 1, "稀有な例だ。", json::array({json::array({0, 1, {"まれ"}})})},
+        {18, 1, "管理が杜撰だ。", json::array({json::array({3, 4, {"ずさん"}})})},
         {20, 1, "ホッチキスで留める。", json::array({json::array({0, 4, {"ステープラー"}})})},
         {22, 1, "㈱山田商店に行く。", json::array({json::array({0, 0, {"株式会社"}})})},
         {22, 2, "株式会社山田に行く。", json::array({json::array({0, 3, {"（株）", "(株)", "㈱"}})})},

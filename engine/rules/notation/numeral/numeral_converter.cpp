@@ -176,9 +176,9 @@ bool NumeralConverter::convert(const std::u16string& text, std::uint32_t request
     if (analyser_.analyzeText(text, 0, normalized_) == 0) return false;
     expression_.clear();
     expression_.setSource(analyser_.start(), analyser_.integerEnd(), &analyser_.parts(), &analyser_.fractionDigits());
+    // A request whose notation field names no notation gives no alphabet, and the expression then writes its
+    // default alphabet, the formal numerals (12345 becomes 壱弐参四五 with plain digits).
     buildChoices(request);
-    // A request without a notation asks for no alphabet: nothing is written (rather than formal numerals).
-    if (alphabetCodes_.empty()) return false;
 
     auto orZero = [](const auto& list) {
         using T = typename std::decay_t<decltype(list)>::value_type;

@@ -25,8 +25,8 @@ public:
     NumeralConverter& operator=(const NumeralConverter&) = delete;
 
     // Fills out with the distinct non-empty forms, in request order, that differ from the whole text; true
-    // when there is one. A text that does not begin with a numeral, or a request whose notation field is no
-    // notation, gives none.
+    // when there is one. A text that does not begin with a numeral gives none; a request whose notation field
+    // is no notation is written in formal numerals, the expression's default alphabet.
     bool convert(const std::u16string& text, std::uint32_t request, std::vector<std::u16string>& out);
 
     // The format requests of the last call.

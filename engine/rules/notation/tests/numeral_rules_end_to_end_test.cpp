@@ -134,6 +134,11 @@ TEST(NumeralRulesEndToEndTest, NumeralNotation) {
         // Years and year ranges joined by commas are a list, not one number.
         {"Copyright (2003-2006,2009-2012) 倉澤 望。", 4, 0, ""},
         {"1998,2001年に出た。", 4, 0, ""},
+        // A number grouped wrongly is still one number, however its groups are cut.
+        {"12,34,567人が来た。", 4, 0, "0+9 12,34,567 | " + grouping + " | 1,234,567 | 位取り誤り＋\"人\""},
+        {"1234,567人が来た。", 4, 0, "0+8 1234,567 | " + grouping + " | 1,234,567 | 位取り誤り＋\"人\""},
+        {"100,00人が来た。", 4, 0, "0+6 100,00 | " + grouping + " | 10,000 | 位取り誤り＋\"人\""},
+        {"1,00,000人が来た。", 4, 0, "0+8 1,00,000 | " + grouping + " | 100,000 | 位取り誤り＋\"人\""},
         // Groups of one or two digits make a list of small numbers; digits joined to letters are notation.
         {"冊子にするには 4,1,2,3 と入力します。", 4, 0, ""},
         {"ページを 4、8、12、16 の順に並べる。", 4, 0, ""},
@@ -143,10 +148,12 @@ TEST(NumeralRulesEndToEndTest, NumeralNotation) {
         {"12.5万円の予算。", 8, 0, "0+5 12.5万 | " + decimal + " | 125000 | "},
         {"12.5万円の予算。", 4, 0, ""},
         {"3.14を使う。", 8, 0, ""},
+        // Two faults found: one combined finding, also when one of them is off; none when grouping is one.
         {"１2億3兆円。", 3, 0, "0+5 １2億3兆 | " + several + " | | "},
-        {"１2億3兆円。", 2, 0, "0+5 １2億3兆 | " + order + " | | １2億3兆（単位語誤り）"},
-        {"１,2345人。", 5, 0, "0+6 １,2345 | " + several + " | | "},
-        {"１,2345人。", 4, 0, "0+6 １,2345 | " + grouping + " | 12,345 | 位取り誤り＋\"人\""},
+        {"１2億3兆円。", 2, 0, "0+5 １2億3兆 | " + several + " | | "},
+        {"１2.5万円の予算。", 1, 0, "0+5 １2.5万 | " + several + " | | "},
+        {"１,2345人。", 5, 0, ""},
+        {"１,2345人。", 4, 0, ""},
         {"１２3円です。", 16, 0, ""},
         {"二千五百円を払う。", 15, 0, ""},
         {"3億5000万円を払う。", 15, 0, ""},

@@ -149,10 +149,14 @@ TEST(SuusiAyamariFuncTest, Sentences) {
         {8, u"12.5:57 万:58 円:131", "0+5 12.5万 | 小数点以下の数字がありますが、単位語が使用されています | 125000 | "},
         // 1.23456万 is 12345.6: still a fraction, no candidate.
         {8, u"1.23456:57 万:58 円:131", "0+8 1.23456万 | 小数点以下の数字がありますが、単位語が使用されています | | "},
-        // Two faults enabled: one combined finding; a fault that is off does not count.
+        // Two faults found: one combined finding, also when only one of them is switched on; none at all when a
+        // grouping fault is among them.
         {3, u"１2:57 億:58 3:57 兆:58", "0+5 １2億3兆 | 数詞の書き方に誤りがあります | | "},
-        {5, u"１,2345:57 人:131", "0+6 １,2345 | 数詞の書き方に誤りがあります | | "},
-        {4, u"１,2345:57 人:131", "0+6 １,2345 | 位取りに誤りがある可能性があります | 12,345 | 位取り誤り＋\"人\""},
+        {2, u"１2:57 億:58 3:57 兆:58", "0+5 １2億3兆 | 数詞の書き方に誤りがあります | | "},
+        {1, u"１2.5:57 万:58 円:131", "0+5 １2.5万 | 数詞の書き方に誤りがあります | | "},
+        {5, u"１,2345:57 人:131", ""},
+        {4, u"１,2345:57 人:131", ""},
+        {1, u"１,2345:57 人:131", ""},
         // A numeral that runs into a word is cut back to the word's start, and a separator left at its end.
         {1, u"１2,:57 一本:131", "0+2 １2 | 相異なる種類の数字が混在しています | 12 １２ | "},
         {15, u"予算:1 は:514 / 二千五百:57 円:131", ""},

@@ -214,9 +214,26 @@ TEST_F(HBRyakugoTest, FirstUseOnlyAcrossSentences) {
     configure(1);
     introduced.add(u"国内総生産", 1).add(u"（", 676).add({u"ＧＤＰ", 1}, {&gdp_}).add(u"）", 677);
     EXPECT_EQ(run(rule_, {&introduced, &first}), "");
-    // Without the brackets the full form is not reported, but the abbreviation is not introduced either.
+    // The full form with the abbreviation in other brackets, or in none, is not reported there, but the
+    // abbreviation is not introduced either: its next use alone is reported.
+    const struct {
+        const char16_t* open;
+        const char16_t* close;
+    } shapes[] = {{u"「", u"」"}, {u"［", u"］"}, {u"〔", u"〕"}, {u"【", u"】"}, {nullptr, nullptr}};
+    for (const auto& shape : shapes) {
+        configure(1);
+        SentenceBuilder written;
+        written.add(u"国内総生産", 1);
+        if (shape.open != nullptr) written.add(shape.open, 676);
+        written.add({u"ＧＤＰ", 1}, {&gdp_});
+        if (shape.close != nullptr) written.add(shape.close, 677);
+        const std::string at = std::to_string(written.text().size());
+        EXPECT_EQ(run(rule_, {&written, &first}), at + "+3 ＧＤＰ | 略語です | 国内総生産（ＧＤＰ） | ＧＤＰ")
+            << (shape.open != nullptr ? "bracketed" : "bare");
+    }
+    // Brackets that are no pair make no first-use form: the abbreviation is reported where it stands.
     configure(1);
-    other.add(u"国内総生産", 1).add(u"「", 676).add({u"ＧＤＰ", 1}, {&gdp_}).add(u"」", 678);
+    other.add(u"国内総生産", 1).add(u"「", 676).add({u"ＧＤＰ", 1}, {&gdp_}).add(u"】", 677);
     EXPECT_EQ(run(rule_, {&other, &first}), "6+3 ＧＤＰ | 略語です | 国内総生産（ＧＤＰ） | ＧＤＰ");
     // After release the run is over.
     rule_.release();

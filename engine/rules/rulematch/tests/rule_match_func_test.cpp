@@ -234,7 +234,8 @@ protected:
         second = tempPath("second.dic");
         build(first, {rule({{u"することができる"}}, u"回りくどい", {u"できる"}), rule({{u"すること"}}, u"短い方"),
                       rule({{u"検討"}}, u"二次", {}, 2), rule({{u"検討"}}, u"一次")});
-        build(second, {rule({{u"検討"}}, u"打ち消し", {}, 1), rule({{u"こと"}}, u"別の辞書")});
+        build(second, {rule({{u"検討"}}, u"打ち消し", {}, 1), rule({{u"こと"}}, u"別の辞書"),
+                       rule({{u"することができる"}}, u"回りくどい", {u"できる"})});
     }
     void TearDown() override {
         std::remove(toUtf8(first).c_str());
@@ -254,15 +255,18 @@ TEST_F(RuleMatchEngineTest, MatchesAreChosenAndFilled) {
     EXPECT_TRUE(engine.execute(&owner, sentence.get(), events, u""));
     std::vector<std::string> dumps;
     for (const auto& e : collector->elements) dumps.push_back(dumpFinding(*e) + " " + toUtf8(e->key.recordText));
-    // The secondary rule gives way to the plain one on the same range; "すること" lies inside a longer
-    // finding and is not reported again; the ignore key carries the dictionary and rule number.
+    // The secondary rule gives way to the plain one on the same range; "すること", at the start of a longer
+    // match, is a group of its own and reported after it; the ignore key carries the dictionary and rule
+    // number.
     EXPECT_EQ(dumps, (std::vector<std::string>{"4+2 検討 | 一次 | | 検討 3",
                                                "6+8 することができる | 回りくどい | できる | "
-                                               "することができる 0"}));
-    ASSERT_EQ(collector->elements.size(), 2u);
+                                               "することができる 0",
+                                               "6+4 すること | 短い方 | | すること 1"}));
+    ASSERT_EQ(collector->elements.size(), 3u);
     EXPECT_EQ(toUtf8(collector->elements[0]->detail), "指摘内容を確認した上で、必要なら訂正してください。");
 
-    // A suppressing rule in a second dictionary cancels every finding of its range.
+    // A suppressing rule in a second dictionary cancels every finding of its range; the same rule held by both
+    // dictionaries is one finding.
     engine.openDictionary({{u"校正用ルール辞書１", first}, {u"校正用ルール辞書２", second}});
     Collector* again = new Collector;
     EventManager events2;
@@ -270,7 +274,8 @@ TEST_F(RuleMatchEngineTest, MatchesAreChosenAndFilled) {
     engine.execute(&owner, sentence.get(), events2, u"");
     dumps.clear();
     for (const auto& e : again->elements) dumps.push_back(dumpFinding(*e) + " " + toUtf8(e->key.recordText));
-    EXPECT_EQ(dumps, (std::vector<std::string>{"6+8 することができる | 回りくどい | できる | することができる 0"}));
+    EXPECT_EQ(dumps, (std::vector<std::string>{"6+8 することができる | 回りくどい | できる | することができる 0",
+                                               "6+4 すること | 短い方 | | すること 1", "8+2 こと | 別の辞書 | | こと 10001"}));
 
     // Closed dictionaries are opened again for the next sentence, with the paths last given.
     engine.closeDictionary();
@@ -278,7 +283,7 @@ TEST_F(RuleMatchEngineTest, MatchesAreChosenAndFilled) {
     EventManager events3;
     events3.addListener(counted_ptr<EventListener>(reopened));
     EXPECT_TRUE(engine.execute(&owner, sentence.get(), events3, u""));
-    EXPECT_EQ(reopened->elements.size(), 1u);
+    EXPECT_EQ(reopened->elements.size(), 3u);
     engine.closeDictionary();
 }
 

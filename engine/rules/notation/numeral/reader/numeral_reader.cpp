@@ -2,6 +2,7 @@
 
 #include "engine/dicstore/prf_numeral_detail.h"
 #include "engine/rules/notation/numeral/number_analyzer.h"
+#include "engine/rules/notation/numeral/numeral_converter.h"
 
 namespace zmprf {
 
@@ -22,8 +23,13 @@ public:
         return static_cast<uint32_t>(length);
     }
 
+    bool convert(const std::u16string& text, uint32_t request, std::vector<std::u16string>& out) override {
+        return converter_.convert(text, request, out);
+    }
+
 private:
     NumberAnalizer analyser_;
+    NumeralConverter converter_;
 };
 
 }  // namespace

@@ -44,9 +44,9 @@ TEST(NumeralConverter, RequestsAndTheWritersOwnStyle) {
         {"12345", request(34, 0x01), "壱萬弐千参百四拾五"},
         {"3.5", request(33, 0x40), "三.五"},
         {"3.5", request(17, 0x40, 0, 0x22), "3・5"},
-        // No notation: nothing (not the formal numerals of the format default).
-        {"12345", request(4, 0x40), ""},
-        {"12345", request(0x90, 0x40), ""},
+        // No notation: no alphabet, so the expression's default, the formal numerals.
+        {"12345", request(4, 0x40), "壱弐参四五"},
+        {"12345", request(0x90, 0x40), "壱弐参四五"},
         // No layout.
         {"12345", request(17, 0x80), ""},
         // Not a numeral at the start.

@@ -1,0 +1,25 @@
+// Which part of a word's reading one of its kanji stands for: the word's characters are laid over its reading,
+// each kanji taking one of its readings (voiced at the start, 本棚 ホン|ダナ; cut to っ at the end, 学校
+// ガッ|コウ) and each kana itself, so that a kanji can be replaced by the kana it is read with in that word and
+// the sentence still reads (届ける: 届 is とど, not とどける or かい).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zmprf::kanji {
+
+// The readings of a kanji (hiragana or katakana, the kanji's own part without okurigana); an empty list
+// when the kanji has none known, and it may then stand for any part of the reading.
+using KanjiReadings = std::function<std::vector<std::u16string>(char16_t)>;
+
+// The parts of `reading` (katakana) that the character at `index` of `surface` stands for, in hiragana, in
+// the order its readings are listed; the parts of every way the whole surface can be laid over the whole
+// reading. When no way fits with the listed readings of that character, the one part it takes when it may
+// stand for any text (a reading the list lacks: 今日, read as one word, gives nothing). Empty when nothing
+// fits or the reading is no kana.
+std::vector<std::u16string> readingPartsOf(const std::u16string& surface, const std::u16string& reading,
+                                           std::size_t index, const KanjiReadings& readings);
+
+}  // namespace zmprf::kanji

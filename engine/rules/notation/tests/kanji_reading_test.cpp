@@ -1,0 +1,77 @@
+// The part of a word's reading that one of its kanji stands for, by the kanji's listed readings, voiced or cut
+// to っ inside the word; a kanji whose listed readings do not fit takes the one part left for it, or none.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/rules/notation/kanji_reading.h"
+#include "platform/codec.h"
+
+namespace zmprf::kanji {
+namespace {
+
+const std::map<char16_t, std::vector<std::u16string>> kReadings = {
+    {u'届', {u"カイ", u"とど"}},
+    {u'図', {u"ズ", u"ト", u"はか"}},
+    {u'書', {u"ショ", u"か"}},
+    {u'館', {u"カン", u"やかた", u"たて"}},
+    {u'本', {u"ホン", u"もと"}},
+    {u'棚', {u"ホウ", u"たな"}},
+    {u'学', {u"ガク", u"まな"}},
+    {u'校', {u"コウ", u"キョウ"}},
+    {u'今', {u"コン", u"キン", u"いま"}},
+    {u'日', {u"ニチ", u"ジツ", u"ひ", u"か"}},
+    {u'法', {u"ホウ", u"ハッ", u"ホッ", u"フラン", u"のり"}},
+    {u'律', {u"リツ", u"リチ"}},
+    {u'試', {u"シ", u"こころ", u"ため"}},
+    {u'集', {u"シュウ", u"あつ", u"つど"}},
+    {u'大', {u"ダイ", u"タイ", u"おお"}},
+    {u'人', {u"ジン", u"ニン", u"ひと"}},
+    {u'手', {u"シュ", u"て"}},
+    {u'紙', {u"シ", u"かみ"}},
+};
+
+std::string parts(const char16_t* surface, const char16_t* reading, std::size_t index) {
+    const auto readings = [](char16_t c) {
+        const auto found = kReadings.find(c);
+        return found != kReadings.end() ? found->second : std::vector<std::u16string>{};
+    };
+    std::string out;
+    for (const auto& p : readingPartsOf(surface, reading, index, readings)) {
+        out += (out.empty() ? "" : " ") + ferro::platform::toUtf8(p);
+    }
+    return out;
+}
+
+TEST(KanjiReading, ThePartOfTheWordsReading) {
+    const struct {
+        const char16_t* surface;
+        const char16_t* reading;
+        std::size_t index;
+        const char* expected;
+    } cases[] = {
+        {u"届け", u"トドケ", 0, "とど"},       // the stem of 届ける: not とどける, nor かい
+        {u"試", u"ココロ", 0, "こころ"},       // 試 of 試みる
+        {u"集", u"アツ", 0, "あつ"},
+        {u"図書館", u"トショカン", 2, "かん"},  // not やかた or たて
+        {u"図書館", u"トショカン", 0, "と"},
+        {u"法律", u"ホウリツ", 0, "ほう"},     // not ふらん
+        {u"本棚", u"ホンダナ", 1, "だな"},     // voiced inside the word
+        {u"手紙", u"テガミ", 1, "がみ"},
+        {u"学校", u"ガッコウ", 0, "がっ"},     // cut to っ
+        {u"大人", u"オトナ", 0, ""},            // read as one word: no part of its own
+        {u"今日", u"キョウ", 1, ""},
+        {u"薔薇", u"バラ", 0, "ば"},            // no listed readings: the one part left
+        {u"届け", u"届け", 0, ""},              // a reading that is no kana
+        {u"届け", u"", 0, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(parts(c.surface, c.reading, c.index), c.expected)
+            << ferro::platform::toUtf8(c.surface) << " " << c.index;
+    }
+}
+
+}  // namespace
+}  // namespace zmprf::kanji
