@@ -49,6 +49,15 @@ done
 "$src/ferrolint" --help >"$work/out" 2>&1 || fail "ferrolint --help: exit status $?"
 "$src/ferrolint" no-such-command >"$work/out" 2>&1
 [ $? -eq 2 ] || fail "ferrolint no-such-command: not exit status 2"
+# Each command's --help, before anything is built: help, and no build started.
+for command in test check ignores install uninstall; do
+  FERROLINT_BUILD_DIR="$work/no-build" timeout 20 "$src/ferrolint" "$command" --help >"$work/out" 2>"$work/err"
+  status=$?
+  [ "$status" -eq 0 ] || fail "ferrolint $command --help: exit status $status: $(head -c 300 "$work/err")"
+  grep -q "^usage: ./ferrolint $command" "$work/out" || fail "ferrolint $command --help: no usage line"
+  [ ! -e "$work/no-build" ] || fail "ferrolint $command --help: started a build"
+  rm -rf "$work/no-build"
+done
 
 [ "$failures" -eq 0 ] || exit 1
 echo "every program answers --help and usage errors"
