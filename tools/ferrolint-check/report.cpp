@@ -47,6 +47,29 @@ const std::multimap<std::string, int>& ruleIds() {
   return table;
 }
 
+// Function name (the rule's name in data/rules.tsv, which ignore keys carry) -> the display name findings carry.
+const std::map<std::string, std::string>& displayNames() {
+  static const std::map<std::string, std::string> table = [] {
+    std::map<std::string, std::string> names;
+    std::istringstream in(kRulesTsv);
+    bool header = false;
+    for (std::string line; std::getline(in, line);) {
+      if (line.empty() || line[0] == '#') continue;
+      std::vector<std::string> cells;
+      std::istringstream cellsIn(line);
+      for (std::string cell; std::getline(cellsIn, cell, '\t');) cells.push_back(cell);
+      if (!header) {
+        header = true;  // row, class, id, name, analysis, level, option, host_name, ...
+        continue;
+      }
+      if (cells.size() < 8) continue;
+      names.emplace(cells[3], cells[7] == "-" ? cells[3] : cells[7]);
+    }
+    return names;
+  }();
+  return table;
+}
+
 Placed placeIn(const std::vector<std::string>& lines, const Finding& finding);
 
 // The code points of a UTF-8 text.
@@ -172,6 +195,18 @@ std::optional<int> ruleIdOf(const std::string& reason, const std::string& flagge
     return inserts ? 2067 : 2068;
   }
   return ids.front();
+}
+
+std::string ruleDisplayName(const std::string& functionName) {
+  // The okurigana rule is named after the standard it checks against, which its keys carry in parentheses.
+  const std::string okurigana = "送り仮名（", close = "）";
+  if (functionName.starts_with(okurigana) && functionName.ends_with(close) &&
+      functionName.size() > okurigana.size() + close.size()) {
+    return "送り仮名［" + functionName.substr(okurigana.size(), functionName.size() - okurigana.size() - close.size()) +
+           "］";
+  }
+  const auto found = displayNames().find(functionName);
+  return found == displayNames().end() ? functionName : found->second;
 }
 
 std::size_t displayWidth(const std::string& utf8) {

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 
 #include "host/tests/pipe_run.h"
@@ -467,6 +468,46 @@ TEST_F(CheckProgram, AnIgnoreIsListedRemovedAndTheFindingComesBack) {
   auto cleared = run(FERROLINT_IGNORES, {"clear"});
   EXPECT_EQ(cleared.output, "removed 1 ignore\n");
   EXPECT_EQ(run(FERROLINT_IGNORES, {"remove"}).exitCode, 2);
+}
+
+TEST_F(CheckProgram, TheIgnoresListNamesEachRuleAsTheCheckDoesAndKeyZeroIsRefusedSayingWhy) {
+  // Rules whose keys carry a function name other than the display name (字種統一（カタカナ）, 送り仮名（公用文）),
+  // one whose key text is not the flagged words (重ね言葉: 第、目), and a spelling finding, which has no key.
+  const std::string path = write("rules.txt", "ｶﾀｶﾅと１２３を使う。第１回目の会議を行なう。recieve the message.\n");
+  std::map<std::uint32_t, std::string> reasons;
+  bool unignorable = false;
+  for (const char* preset : {"3", "4", "6"}) {
+    const json answer = json::parse(check({"--preset", preset, "--json", path}).output, nullptr, false);
+    ASSERT_TRUE(answer.is_object());
+    for (const json& finding : answer["findings"]) {
+      const auto key = finding["ignoreKey"].get<std::uint32_t>();
+      if (key == 0) {
+        unignorable = true;
+        continue;
+      }
+      reasons[key] = finding["reason"].get<std::string>();
+      ASSERT_EQ(run(FERROLINT_IGNORES, {"add", std::to_string(key)}).exitCode, 0);
+    }
+  }
+  EXPECT_TRUE(unignorable);
+  const auto listed = run(FERROLINT_IGNORES, {"list"});
+  std::istringstream lines(listed.output);
+  std::size_t count = 0;
+  for (std::string line; std::getline(lines, line); ++count) {
+    const std::size_t tab = line.find('\t'), second = line.find('\t', tab + 1);
+    ASSERT_NE(second, std::string::npos) << line;
+    const auto key = static_cast<std::uint32_t>(std::stoul(line.substr(0, tab)));
+    EXPECT_EQ(line.substr(tab + 1, second - tab - 1), reasons[key]) << line;
+  }
+  EXPECT_EQ(count, reasons.size()) << listed.output;
+  for (const char* name : {"字種［カタカナ］", "送り仮名［公用文］", "送り仮名［公用文（解説・広報）］", "字種［数字］"}) {
+    EXPECT_NE(listed.output.find(std::string("\t") + name + "\t"), std::string::npos) << name << "\n" << listed.output;
+  }
+  // 0 is the key of a finding that cannot be ignored: said so, as a usage error.
+  const auto zero = shellIn(home_, std::string("\"$IGNORES\" add 0 2>&1; echo \"status $?\""),
+                            {std::string("IGNORES=") + FERROLINT_IGNORES});
+  EXPECT_NE(zero.output.find("cannot be ignored"), std::string::npos) << zero.output;
+  EXPECT_NE(zero.output.find("\nstatus 2\n"), std::string::npos) << zero.output;
 }
 
 TEST_F(CheckProgram, ADamagedUserDictionaryIsKeptAsideTheCheckWarnsAndTheIgnoresStartAgain) {
