@@ -113,11 +113,42 @@ TEST(Installation, WritesTheManifestsAndRegistersTheEngineForTheUser) {
             nlohmann::json::array({"chrome-extension://" + kChromiumId + "/"}));
 }
 
+// Installing over an installation and uninstalling, each after a reinstall killed part-way (once every file is
+// placed, while the registration waits for the settings store, which the test holds locked): the killed run
+// leaves the backups of the earlier files and its temporaries beside the files, and the next install removes
+// them, as does the uninstall. Uninstalling again finds nothing, and the home is as it was.
 TEST(Installation, InstallingAndUninstallingTwiceLeavesACleanHomeAsItWas) {
   Sandbox sandbox("ferrolint-install-clean");
   expectRuns(sandbox.ferrolint({"install", "--user", "--extension-id", kChromiumId}));
+  const fs::path storeLock = sandbox.home() / ".config/ferrolint/registry/user.json.lock";
+  auto leftovers = [&] {
+    std::vector<std::string> found;
+    for (const std::string& entry : sandbox.homeEntries()) {
+      const std::string name = fs::path(entry).filename().string();
+      if (name.starts_with(".ferrolint-old-") || name.starts_with(".ferrolint-new-")) found.push_back(entry);
+    }
+    return found;
+  };
+  auto killedAtRegistration = [&] {
+    const int fd = ::open(storeLock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    const RunResult killed = sandbox.ferrolint({"install", "--user"}, [](pid_t group) {
+      return processesOfGroup(group).count("ferrolint-regis") != 0;
+    });
+    ::close(fd);
+    EXPECT_EQ(killed.exitCode, -1) << killed.output;
+    EXPECT_FALSE(killed.timedOut);
+    EXPECT_FALSE(leftovers().empty());
+  };
+
+  killedAtRegistration();
   expectRuns(sandbox.ferrolint({"install", "--user", "--extension-id", kChromiumId}));
+  EXPECT_EQ(leftovers(), std::vector<std::string>());
+  killedAtRegistration();
   expectRuns(sandbox.ferrolint({"uninstall", "--user"}));
+  EXPECT_EQ(leftovers(), std::vector<std::string>());
+  EXPECT_FALSE(fs::exists(sandbox.prefix()));
   const RunResult again = sandbox.ferrolint({"uninstall", "--user"});
   expectRuns(again);
   EXPECT_NE(again.output.find("nothing installed"), std::string::npos) << again.output;
@@ -223,44 +254,6 @@ TEST(Installation, ADamagedStoreLeavesNothingInstalledAndUninstallStillRemovesTh
   storeAndLock.insert(".config/ferrolint/registry/user.json.lock");  // the store's own, from the registration
   EXPECT_EQ(sandbox.homeEntries(), storeAndLock);
   EXPECT_EQ(readText(store), damaged);
-}
-
-// A reinstall killed part-way (here once every file is placed, while the registration waits for the settings
-// store, which the test holds locked) leaves the backups of the earlier files and its temporaries beside the
-// files; the next install removes them, and so does an uninstall after another killed reinstall.
-TEST(Installation, WhatAKilledReinstallLeftIsRemovedByTheNextInstallOrUninstall) {
-  Sandbox sandbox("ferrolint-install-killed");
-  expectRuns(sandbox.ferrolint({"install", "--user", "--extension-id", kChromiumId}));
-  const fs::path storeLock = sandbox.home() / ".config/ferrolint/registry/user.json.lock";
-  auto leftovers = [&] {
-    std::vector<std::string> found;
-    for (const std::string& entry : sandbox.homeEntries()) {
-      const std::string name = fs::path(entry).filename().string();
-      if (name.starts_with(".ferrolint-old-") || name.starts_with(".ferrolint-new-")) found.push_back(entry);
-    }
-    return found;
-  };
-  auto killedAtRegistration = [&] {
-    const int fd = ::open(storeLock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
-    const RunResult killed = sandbox.ferrolint({"install", "--user"}, [](pid_t group) {
-      return processesOfGroup(group).count("ferrolint-regis") != 0;
-    });
-    ::close(fd);
-    EXPECT_EQ(killed.exitCode, -1) << killed.output;
-    EXPECT_FALSE(killed.timedOut);
-    EXPECT_FALSE(leftovers().empty());
-  };
-
-  killedAtRegistration();
-  expectRuns(sandbox.ferrolint({"install", "--user"}));
-  EXPECT_EQ(leftovers(), std::vector<std::string>());
-
-  killedAtRegistration();
-  expectRuns(sandbox.ferrolint({"uninstall", "--user"}));
-  EXPECT_EQ(leftovers(), std::vector<std::string>());
-  EXPECT_FALSE(fs::exists(sandbox.prefix()));
 }
 
 // What is already at the installation's places and not its own: a manifest of another installation, the user's

@@ -157,7 +157,6 @@ ferro::testing::PipeRunResult shellIn(const ferro::testing::PrivateHome& home, c
   options.environment = home.environment();
   options.environment.push_back(std::string("CHECK=") + FERROLINT_CHECK);
   options.environment.insert(options.environment.end(), extra.begin(), extra.end());
-  options.timeoutMs = 60000;
   return ferro::testing::runWithPipes("/bin/sh", "", options);
 }
 
@@ -428,7 +427,6 @@ TEST_F(CheckProgram, ALineTooLongIsWarnedAboutAndTheRestChecked) {
   ferro::testing::PipeRunOptions options;
   options.args = {"-c", std::string(FERROLINT_CHECK) + " " + path + " 2>&1"};
   options.environment = environment();
-  options.timeoutMs = 600000;
   auto result = ferro::testing::runWithPipes("/bin/sh", "", options);
   EXPECT_EQ(result.exitCode, 1) << result.output;
   EXPECT_NE(result.output.find(path + ":2: warning: the line is 30000 UTF-16 units long"), std::string::npos)
