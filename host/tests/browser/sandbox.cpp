@@ -117,7 +117,14 @@ std::set<std::string> processesOfGroup(pid_t group) {
   for (const auto& entry : fs::directory_iterator("/proc", ignored)) {
     const std::string pid = entry.path().filename().string();
     if (pid.find_first_not_of("0123456789") != std::string::npos) continue;  // not a process
-    const std::string stat = readAll(entry.path() / "stat");
+    // Read with plain calls: a process that ends meanwhile makes the read fail, which only leaves it out.
+    const int fd = ::open((entry.path() / "stat").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    char buffer[1024];
+    const ssize_t got = ::read(fd, buffer, sizeof buffer - 1);
+    ::close(fd);
+    if (got <= 0) continue;
+    const std::string stat(buffer, static_cast<std::size_t>(got));
     // pid (comm) state ppid pgrp ...: the name may hold spaces and parentheses, so fields count from the last ')'.
     const std::size_t close = stat.rfind(')');
     const std::size_t open = stat.find('(');
