@@ -17,10 +17,10 @@ namespace {
 
 using nlohmann::json;
 
-// Display name -> the identifiers of the rules that carry it.
-const std::multimap<std::string, int>& ruleIds() {
-  static const std::multimap<std::string, int> table = [] {
-    std::multimap<std::string, int> rows;
+// The cells of each rule row of data/rules.tsv: row, class, id, name, analysis, level, option, host_name, ...
+const std::vector<std::vector<std::string>>& ruleRows() {
+  static const std::vector<std::vector<std::string>> rows = [] {
+    std::vector<std::vector<std::string>> out;
     std::istringstream in(kRulesTsv);
     bool header = false;
     for (std::string line; std::getline(in, line);) {
@@ -28,11 +28,19 @@ const std::multimap<std::string, int>& ruleIds() {
       std::vector<std::string> cells;
       std::istringstream cellsIn(line);
       for (std::string cell; std::getline(cellsIn, cell, '\t');) cells.push_back(cell);
-      if (!header) {
-        header = true;  // row, class, id, name, ...
-        continue;
-      }
-      if (cells.size() < 4) continue;
+      if (header && cells.size() >= 4) out.push_back(std::move(cells));
+      header = true;
+    }
+    return out;
+  }();
+  return rows;
+}
+
+// Display name -> the identifiers of the rules that carry it.
+const std::multimap<std::string, int>& ruleIds() {
+  static const std::multimap<std::string, int> table = [] {
+    std::multimap<std::string, int> rows;
+    for (const std::vector<std::string>& cells : ruleRows()) {
       const int id = std::atoi(cells[2].c_str());
       // Findings carry the display name, or for some rules the name the host shows (字種［カタカナ］).
       for (std::size_t column : {std::size_t{3}, std::size_t{7}}) {
@@ -51,19 +59,8 @@ const std::multimap<std::string, int>& ruleIds() {
 const std::map<std::string, std::string>& displayNames() {
   static const std::map<std::string, std::string> table = [] {
     std::map<std::string, std::string> names;
-    std::istringstream in(kRulesTsv);
-    bool header = false;
-    for (std::string line; std::getline(in, line);) {
-      if (line.empty() || line[0] == '#') continue;
-      std::vector<std::string> cells;
-      std::istringstream cellsIn(line);
-      for (std::string cell; std::getline(cellsIn, cell, '\t');) cells.push_back(cell);
-      if (!header) {
-        header = true;  // row, class, id, name, analysis, level, option, host_name, ...
-        continue;
-      }
-      if (cells.size() < 8) continue;
-      names.emplace(cells[3], cells[7] == "-" ? cells[3] : cells[7]);
+    for (const std::vector<std::string>& cells : ruleRows()) {
+      names.emplace(cells[3], cells.size() < 8 || cells[7] == "-" ? cells[3] : cells[7]);
     }
     return names;
   }();
