@@ -22,6 +22,9 @@ endforeach()
 install(TARGETS ${FERROLINT_INSTALLED_PROGRAMS} RUNTIME DESTINATION bin)
 install(TARGETS ${FERROLINT_INSTALLED_LIBRARIES} LIBRARY DESTINATION lib)
 install(DIRECTORY ${FERROLINT_DATA_DIR}/ DESTINATION share/ferrolint)
+# The mark of an installation: an installed host uses its installation's settings stores and data whatever the
+# environment of whoever started it says (host/host_run.h).
+install(FILES ${CMAKE_SOURCE_DIR}/cmake/installation.txt DESTINATION share/ferrolint)
 
 # Builds what is installed and nothing else (no tests): `cmake --build build --target ferrolint_installation`.
 add_custom_target(ferrolint_installation)

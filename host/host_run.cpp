@@ -4,6 +4,7 @@
 #include "host/log_dump.h"
 #include "host/request_dispatcher.h"
 #include "platform/large_page_heap.h"
+#include "platform/system.h"
 
 #include <fcntl.h>
 #include <malloc.h>
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <new>
 
@@ -49,6 +51,15 @@ void writeAnswerNotBuilt(int outFd) {
 }
 
 }  // namespace
+
+void UseTheInstallationsOwnSettings() {
+  const std::filesystem::path program = platform::executablePath();
+  if (program.empty()) return;
+  if (platform::isRegularFile(program.parent_path().parent_path() / "share" / "ferrolint" / "installation.txt")) {
+    ::unsetenv("FERROLINT_REGISTRY_DIR");
+    ::unsetenv("FERROLINT_DATA_DIR");
+  }
+}
 
 void TuneHeapForAnswers() {
   constexpr int kKeep = 64 * 1024 * 1024;  // well above the largest answer (1 MiB) and its copies

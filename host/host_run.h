@@ -21,6 +21,12 @@ inline constexpr int kExitFailure = -1;
 //   answer of 1048576 bytes or more         -> answer 301 "ERROR" in its place, 0
 int runHost(int inFd, int outFd, const CommandFactory& factory = defaultCommandFactory());
 
+// An installed host (its installation's mark, share/ferrolint/installation.txt, beside its program folder) uses
+// the settings stores and data of its installation, whoever started it: the variables that point a build's
+// programs at another store or data folder (FERROLINT_REGISTRY_DIR, FERROLINT_DATA_DIR), which a browser started
+// from a developer's shell passes on, are dropped for the host and the agent it starts.
+void UseTheInstallationsOwnSettings();
+
 // Keeps freed heap memory in the process instead of returning it to the system at once. An answer grows one
 // entry at a time and every step allocates, copies and releases the whole answer; with the default settings
 // each step also maps and unmaps its pages, which makes a long answer many times slower.

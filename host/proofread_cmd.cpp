@@ -88,7 +88,7 @@ CExecProofReadCmd::CExecProofReadCmd(JSONParserWrapper* bridge, std::span<const 
 
 bool CExecProofReadCmd::Validate() {
   if (m_optionMode) {
-    if (m_optionCount == 0) return false;
+    if (m_optionCount == 0) return true;  // no check runs; answered as a text without findings (Execute)
     if (m_recognisedCount == 0) {
       SetError(302, u"");
       return false;
@@ -104,12 +104,18 @@ bool CExecProofReadCmd::Validate() {
 }
 
 bool CExecProofReadCmd::Prepare() {
+  if (m_optionMode && m_optionCount == 0) return true;  // the latest check's ignore records stay
   m_lines = splitLines(m_text);
   m_ignoreFile.create(ignoreRecordPath());
   return true;
 }
 
 bool CExecProofReadCmd::Execute() {
+  // An empty option list chooses no check: the answer is a proofreading answer all the same, with an empty
+  // findings list, as a clean text gets.
+  if (m_optionMode && m_optionCount == 0) {
+    return m_bridge->GenerateProofreadResultString(kAnswerVersion, &m_answer, &m_answerLength);
+  }
   const OPTIONVALUES values = m_optionMode ? m_options : *presetValues(m_presetNumber);
   ApplyOptions(values);
 

@@ -185,7 +185,7 @@ TEST(CheckerCommand, RunsItsStepsAndEndsTheAnswerWithItsStatus) {
   EXPECT_EQ(refused.steps, "V");
   EXPECT_EQ(answerOf(refused), plain302);
 
-  // Validate may refuse without an error: the plain answer then says SUCCESS (an empty option list).
+  // Validate may refuse without an error: the plain answer then says SUCCESS.
   ScriptedCmd empty(&bridge);
   empty.validate = [](ScriptedCmd&) { return false; };
   EXPECT_FALSE(empty.Run());

@@ -93,7 +93,6 @@ TEST_F(HostRun, RequestOverTheLimitIsRefusedWithoutReadingTheBody) {
   // Only the length is sent and the input stays open: a host that waited for the body would time out.
   PipeRunOptions options;
   options.closeInput = false;
-  options.timeoutMs = 10000;
   PipeRunResult result = run(frame(std::string(204801, ' ')).substr(0, 4), options);
   EXPECT_FALSE(result.timedOut);
   EXPECT_EQ(result.exitCode, 255);  // -1

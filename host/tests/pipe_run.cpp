@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -70,13 +71,13 @@ PipeRunResult runWithPipes(const std::string& program, const std::string& input,
   char buffer[65536];
   while (true) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) {
+    if (options.timeoutMs > 0 && left.count() <= 0) {
       result.timedOut = true;
       kill(pid, SIGKILL);
       break;
     }
     pollfd p{out[0], POLLIN, 0};
-    int ready = poll(&p, 1, static_cast<int>(left.count()));
+    int ready = poll(&p, 1, options.timeoutMs > 0 ? static_cast<int>(left.count()) : -1);
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) continue;
     ssize_t got = read(out[0], buffer, sizeof buffer);
@@ -84,7 +85,11 @@ PipeRunResult runWithPipes(const std::string& program, const std::string& input,
     result.output.append(buffer, static_cast<std::size_t>(got));
   }
   int status = 0;
-  waitpid(pid, &status, 0);
+  rusage usage{};
+  while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+  }
+  result.processorSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   writer.join();
   if (!options.closeInput) close(in[1]);
   close(out[0]);

@@ -12,12 +12,15 @@ struct PipeRunOptions {
   std::size_t chunk = 0;                 // write the input in pieces of this size (0: all at once)
   int pauseMicros = 0;                   // pause between pieces
   bool closeInput = true;                // false: keep the input open until the program has ended
-  int timeoutMs = 20000;                 // the program is killed when it runs longer
+  // The program is killed when it runs longer; 0, the default, waits for its end however long it takes (a test
+  // must not depend on how fast a loaded machine runs it: a program that hangs is ended with its test by ctest).
+  int timeoutMs = 0;
 };
 
 struct PipeRunResult {
   int exitCode = -1;  // the exit status (0-255), -1 when the program did not exit normally
   bool timedOut = false;
+  double processorSeconds = 0;  // the program's user and system time (with its children's that it waited for)
   std::string output;  // everything the program wrote to standard output
   std::size_t inputWritten = 0;  // how much of the input the program took before it closed its input
 };

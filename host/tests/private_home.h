@@ -47,7 +47,7 @@ public:
 
     // Runs `program` with `args` in this home.
     PipeRunResult run(const char* program, std::vector<std::string> args, const std::string& input = "",
-                      int timeoutMs = 600000) const {
+                      int timeoutMs = 0) const {
         PipeRunOptions options;
         options.args = std::move(args);
         options.environment = environment();

@@ -129,7 +129,11 @@ TEST_F(HostWithService, ProofreadingAnswersServiceUnavailableUntilTheEngineIsThe
   }
   expectStatus(ask({{"text", kText}, {"presetID", 7}}), 302, "ERROR");
   expectStatus(ask({{"text", kText}, {"options", {{{"id", 0}, {"value", 1}}}}}), 331, "ERROR");
-  expectStatus(ask({{"text", kText}, {"options", json::array()}}), 200, "SUCCESS");
+  // An empty option list runs no check (so it needs no engine): a proofreading answer without findings, as a
+  // clean text gets.
+  const json none = ask({{"text", kText}, {"options", json::array()}});
+  expectStatus(none, 200, "SUCCESS");
+  EXPECT_EQ(none["findings"], json::array()) << none.dump();
   expectStatus(ask({{"text", kText}, {"options", {{{"id", 99}, {"value", 1}}}}}), 302, "ERROR");
 }
 

@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
         "ferrolint-client, or ./ferrolint check FILE.\n");
     return 0;
   }
+  ferro::host::UseTheInstallationsOwnSettings();
   // A reader that went away makes the answer's write fail instead of ending the process.
   std::signal(SIGPIPE, SIG_IGN);
   ferro::host::TuneHeapForAnswers();

@@ -96,7 +96,8 @@ bool checkPiece(const CheckSettings& settings, const client::TextPiece& piece, s
     environment = environmentWith(settings.environment, {"TMPDIR=" + folder.path().string()});
   }
   const client::HostAnswer answer =
-      client::askHost(settings.host, client::frameRequest(body), environment.empty() ? nullptr : &environment);
+      client::askHost(settings.host, client::frameRequest(body), environment.empty() ? nullptr : &environment,
+                      &hostTracking());
   if (settings.gatherIgnoreRecords) {
     std::string records;
     if (host::readIgnoreRecordFile(folder.path() / "ZMFIDCD.tmp", records)) result.ignoreRecords += records;

@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tools/ferrolint-check/report.h"
 #include "tools/ferrolint-check/user_ignores.h"
 #include "tools/ferrolint-client/client.h"
 
@@ -25,9 +26,10 @@ void usage(std::FILE* out) {
                "usage: ferrolint-ignores list | add ID | remove ID | clear\n"
                "The findings you ignored, kept in your user dictionary (under $XDG_DATA_HOME, by default\n"
                "~/.local/share). An ignored finding is left out of every later check.\n"
-               "  list        the stored ignores: id, rule, text\n"
+               "  list        the stored ignores: id, rule (as a check names it) and the text the ignore is\n"
+               "              keyed to (the rule's key: a word's base form, or the parts of a pattern)\n"
                "  add ID      ignore the finding with this id (the ignoreKey of `ferrolint-check --json`)\n"
-               "              from the latest check\n"
+               "              from the latest check; a finding whose ignoreKey is 0 cannot be ignored\n"
                "  remove ID   report that finding again\n"
                "  clear       report every ignored finding again\n"
                "  --host PATH the host program for add (default: $FERROLINT_HOST, else vantrel beside this one)\n"
@@ -80,6 +82,10 @@ int main(int argc, char** argv) {
     return usageError(takesId ? command + " needs one ID" : command + " takes no argument");
   }
   std::uint32_t id = 0;
+  if (takesId && words[1] == "0") {
+    return usageError("0 is no finding's id: a finding whose ignoreKey is 0 (an English spelling finding, one of "
+                      "文体の統一) cannot be ignored");
+  }
   if (takesId && !parseId(words[1], id)) return usageError("an ID is a number from 1 to 4294967295");
 
   if (command == "add") {
@@ -126,9 +132,14 @@ int main(int argc, char** argv) {
                    "used (delete it when you no longer need it)\n",
                    kept.c_str());
     }
-    for (const auto& ignore : stored) std::printf("%u\t%s\t%s\n", ignore.id, ignore.rule.c_str(), ignore.text.c_str());
-    std::fprintf(stderr, "%zu stored %s in %s\n", stored.size(), stored.size() == 1 ? "ignore" : "ignores",
-                 ignores.dictionaryPath(error).c_str());
+    // The rule as a check names it; the text as the key holds it, which is what the rule compares (a word's
+    // base form, or the parts of a pattern), not always the flagged words.
+    for (const auto& ignore : stored) {
+      std::printf("%u\t%s\t%s\n", ignore.id, ferro::check::ruleDisplayName(ignore.rule).c_str(), ignore.text.c_str());
+    }
+    std::fflush(stdout);
+    std::fprintf(stderr, "%zu stored %s in %s (id, rule, the text the ignore is keyed to)\n", stored.size(),
+                 stored.size() == 1 ? "ignore" : "ignores", ignores.dictionaryPath(error).c_str());
     return 0;
   }
   std::size_t removed = 0;

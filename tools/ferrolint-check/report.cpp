@@ -17,10 +17,10 @@ namespace {
 
 using nlohmann::json;
 
-// Display name -> the identifiers of the rules that carry it.
-const std::multimap<std::string, int>& ruleIds() {
-  static const std::multimap<std::string, int> table = [] {
-    std::multimap<std::string, int> rows;
+// The cells of each rule row of data/rules.tsv: row, class, id, name, analysis, level, option, host_name, ...
+const std::vector<std::vector<std::string>>& ruleRows() {
+  static const std::vector<std::vector<std::string>> rows = [] {
+    std::vector<std::vector<std::string>> out;
     std::istringstream in(kRulesTsv);
     bool header = false;
     for (std::string line; std::getline(in, line);) {
@@ -28,11 +28,19 @@ const std::multimap<std::string, int>& ruleIds() {
       std::vector<std::string> cells;
       std::istringstream cellsIn(line);
       for (std::string cell; std::getline(cellsIn, cell, '\t');) cells.push_back(cell);
-      if (!header) {
-        header = true;  // row, class, id, name, ...
-        continue;
-      }
-      if (cells.size() < 4) continue;
+      if (header && cells.size() >= 4) out.push_back(std::move(cells));
+      header = true;
+    }
+    return out;
+  }();
+  return rows;
+}
+
+// Display name -> the identifiers of the rules that carry it.
+const std::multimap<std::string, int>& ruleIds() {
+  static const std::multimap<std::string, int> table = [] {
+    std::multimap<std::string, int> rows;
+    for (const std::vector<std::string>& cells : ruleRows()) {
       const int id = std::atoi(cells[2].c_str());
       // Findings carry the display name, or for some rules the name the host shows (字種［カタカナ］).
       for (std::size_t column : {std::size_t{3}, std::size_t{7}}) {
@@ -43,6 +51,18 @@ const std::multimap<std::string, int>& ruleIds() {
       }
     }
     return rows;
+  }();
+  return table;
+}
+
+// Function name (the rule's name in data/rules.tsv, which ignore keys carry) -> the display name findings carry.
+const std::map<std::string, std::string>& displayNames() {
+  static const std::map<std::string, std::string> table = [] {
+    std::map<std::string, std::string> names;
+    for (const std::vector<std::string>& cells : ruleRows()) {
+      names.emplace(cells[3], cells.size() < 8 || cells[7] == "-" ? cells[3] : cells[7]);
+    }
+    return names;
   }();
   return table;
 }
@@ -172,6 +192,18 @@ std::optional<int> ruleIdOf(const std::string& reason, const std::string& flagge
     return inserts ? 2067 : 2068;
   }
   return ids.front();
+}
+
+std::string ruleDisplayName(const std::string& functionName) {
+  // The okurigana rule is named after the standard it checks against, which its keys carry in parentheses.
+  const std::string okurigana = "送り仮名（", close = "）";
+  if (functionName.starts_with(okurigana) && functionName.ends_with(close) &&
+      functionName.size() > okurigana.size() + close.size()) {
+    return "送り仮名［" + functionName.substr(okurigana.size(), functionName.size() - okurigana.size() - close.size()) +
+           "］";
+  }
+  const auto found = displayNames().find(functionName);
+  return found == displayNames().end() ? functionName : found->second;
 }
 
 std::size_t displayWidth(const std::string& utf8) {

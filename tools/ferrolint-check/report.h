@@ -23,6 +23,11 @@ struct FileReport {
 std::optional<int> ruleIdOf(const std::string& reason, const std::string& flagged,
                             const std::vector<std::string>& candidates);
 
+// The display name a check shows for the findings of the rule whose function name a stored ignore key carries
+// ("字種統一（数字）" -> "字種［数字］", "送り仮名（公用文）" -> "送り仮名［公用文］"); a name no rule has is
+// given back as it is.
+std::string ruleDisplayName(const std::string& functionName);
+
 // Where a finding lies in characters (code points): line and column from 1, and the flagged text.
 struct Placed {
   int line = 0;

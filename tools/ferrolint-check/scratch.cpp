@@ -4,10 +4,14 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <mutex>
@@ -17,6 +21,12 @@ namespace ferro::check {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2};
+constexpr char kPrefix[] = "ferrolint-check-";
+
+// The host the check is running (0: none), kept by askHost.
+std::atomic<pid_t> g_host{0};
 
 // The folders that exist, where a signal handler can read them: a slot is filled before it is marked in use.
 constexpr int kSlots = 16;
@@ -71,6 +81,12 @@ void removeTree(const char* path) {
 }
 
 extern "C" void onEndingSignal(int signal) {
+  // The host first: once it is reaped nothing writes into the folders any more.
+  if (const pid_t host = g_host.exchange(0); host > 0) {
+    ::kill(host, SIGKILL);
+    while (::waitpid(host, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }
   for (Slot& slot : g_slots) {
     if (slot.used.load()) removeTree(slot.path);
   }
@@ -85,9 +101,8 @@ void removeScratchFoldersOnSignals() {
   std::call_once(once, [] {
     struct sigaction action {};
     action.sa_handler = onEndingSignal;
-    sigemptyset(&action.sa_mask);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&action.sa_mask, signal);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    action.sa_mask = hostTracking().held;
+    for (int signal : kEndingSignals) {
       struct sigaction previous {};
       // A signal ignored by whoever started the program stays ignored.
       if (::sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
@@ -96,19 +111,77 @@ void removeScratchFoldersOnSignals() {
   });
 }
 
+const client::HostTracking& hostTracking() {
+  static const client::HostTracking tracking = [] {
+    client::HostTracking made;
+    made.pid = &g_host;
+    sigemptyset(&made.held);
+    for (int signal : kEndingSignals) sigaddset(&made.held, signal);
+    return made;
+  }();
+  return tracking;
+}
+
+void sweepAbandonedScratchFolders(const fs::path& folder) {
+  DIR* listing = ::opendir(folder.c_str());
+  if (listing == nullptr) return;
+  const int at = ::dirfd(listing);
+  const std::size_t nameLength = sizeof kPrefix - 1 + 6;
+  while (const dirent* entry = ::readdir(listing)) {
+    const char* name = entry->d_name;
+    if (std::strncmp(name, kPrefix, sizeof kPrefix - 1) != 0 || std::strlen(name) != nameLength) continue;
+    const int fd = ::openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat held {}, named {};
+    // Only the user's own, and only while the name is still the folder whose lock was taken.
+    if (::fstat(fd, &held) == 0 && held.st_uid == ::geteuid() && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::fstatat(at, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_ino == held.st_ino &&
+        named.st_dev == held.st_dev) {
+      removeContents(fd, 8);
+      ::unlinkat(at, name, AT_REMOVEDIR);
+    }
+    ::close(fd);
+  }
+  ::closedir(listing);
+}
+
 ScratchFolder::~ScratchFolder() { remove(); }
 
 bool ScratchFolder::create(std::string& error) {
   remove();
   std::error_code ec;
-  std::string pattern = (fs::temp_directory_path(ec) / "ferrolint-check-XXXXXX").string();
+  const fs::path temporary = fs::temp_directory_path(ec);
+  std::string pattern = (temporary / (std::string(kPrefix) + "XXXXXX")).string();
   if (ec || pattern.size() >= PATH_MAX) {
     error = "no temporary folder";
     return false;
   }
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    error = "cannot make a temporary folder: " + std::string(std::strerror(errno));
-    return false;
+  static std::once_flag swept;
+  std::call_once(swept, [&] { sweepAbandonedScratchFolders(temporary); });
+  // Locked as soon as it is made. A sweep that took the lock first removes the folder: then another is made.
+  // The descriptor is inherited by the hosts the check starts, so the lock lasts as long as they do.
+  for (int attempt = 0;; ++attempt) {
+    if (attempt == 8) {
+      error = "cannot make a temporary folder: another check keeps removing it";
+      return false;
+    }
+    pattern = (temporary / (std::string(kPrefix) + "XXXXXX")).string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+      error = "cannot make a temporary folder: " + std::string(std::strerror(errno));
+      return false;
+    }
+    const int fd = ::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+    struct stat held {}, named {};
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 &&
+        ::lstat(pattern.c_str(), &named) == 0 && held.st_ino == named.st_ino && held.st_dev == named.st_dev) {
+      m_lock = fd;
+      break;
+    }
+    if (fd >= 0) {
+      ::close(fd);
+    } else {
+      ::rmdir(pattern.c_str());
+    }
   }
   m_path = pattern;
   std::lock_guard<std::mutex> lock(g_slotsMutex);
@@ -131,6 +204,8 @@ void ScratchFolder::remove() {
     g_slots[m_slot].used.store(false);
     m_slot = -1;
   }
+  if (m_lock >= 0) ::close(m_lock);
+  m_lock = -1;
   m_path.clear();
 }
 

@@ -1,5 +1,6 @@
 #include "tools/ferrolint-client/client.h"
 
+#include <pthread.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -67,7 +68,8 @@ std::string defaultHostPath() {
   return error ? "vantrel" : (self.parent_path() / "vantrel").string();
 }
 
-HostAnswer askHost(const std::string& hostPath, const std::string& frame, const std::vector<std::string>* environment) {
+HostAnswer askHost(const std::string& hostPath, const std::string& frame, const std::vector<std::string>* environment,
+                   const HostTracking* tracking) {
   HostAnswer result;
   std::signal(SIGPIPE, SIG_IGN);  // a host that stops reading early makes our write fail, not end us
   int in[2], out[2];
@@ -86,9 +88,24 @@ HostAnswer askHost(const std::string& hostPath, const std::string& frame, const 
   std::vector<char*> envp;
   for (std::string& variable : variables) envp.push_back(variable.data());
   envp.push_back(nullptr);
+  // With tracking, the signals are held from before the start until the id is noted; the host gets the mask
+  // that was in force before.
+  sigset_t callerMask;
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  if (tracking) {
+    pthread_sigmask(SIG_BLOCK, &tracking->held, &callerMask);
+    posix_spawnattr_setsigmask(&attributes, &callerMask);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+  }
   pid_t pid = 0;
-  int spawned = posix_spawn(&pid, hostPath.c_str(), &actions, nullptr, argv, environment ? envp.data() : environ);
+  int spawned = posix_spawn(&pid, hostPath.c_str(), &actions, &attributes, argv, environment ? envp.data() : environ);
   posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  if (tracking) {
+    if (spawned == 0) tracking->pid->store(pid);
+    pthread_sigmask(SIG_SETMASK, &callerMask, nullptr);
+  }
   close(in[0]);
   close(out[1]);
   if (spawned != 0) {
@@ -117,9 +134,18 @@ HostAnswer askHost(const std::string& hostPath, const std::string& frame, const 
     output.append(buffer, static_cast<std::size_t>(got));
   }
   close(out[0]);
+  if (tracking) {
+    // Waits for the end without reaping, so that the id stays the host's until the handler can no longer use it.
+    siginfo_t ended{};
+    while (waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+    }
+    pthread_sigmask(SIG_BLOCK, &tracking->held, &callerMask);
+    tracking->pid->store(0);
+  }
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
+  if (tracking) pthread_sigmask(SIG_SETMASK, &callerMask, nullptr);
   if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
 
   if (output.empty()) {

@@ -1,6 +1,10 @@
 // The request client: builds a request, frames it, runs the host program and reads its one answer.
 #pragma once
 
+#include <signal.h>
+#include <sys/types.h>
+
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -45,9 +49,19 @@ std::string answerCodeMeaning(int code);
 // The host program: $FERROLINT_HOST, else vantrel beside the running program.
 std::string defaultHostPath();
 
+// For a caller whose signal handlers must end the host before the caller ends: askHost keeps the running
+// host's process id in `*pid` from its start until just before it is reaped (0 otherwise), and blocks the
+// signals of `held` while it changes it, so that a handler reading it never misses a host that runs nor meets
+// the id of one already reaped (which another process may have taken by then). The host itself starts with the
+// caller's signal mask.
+struct HostTracking {
+  std::atomic<pid_t>* pid = nullptr;
+  sigset_t held{};
+};
+
 // Runs the host, writes the frame to its standard input, closes it and reads its standard output to the end.
 // `environment` ("NAME=value" entries) replaces this process's environment for the host when it is given.
 HostAnswer askHost(const std::string& hostPath, const std::string& frame,
-                   const std::vector<std::string>* environment = nullptr);
+                   const std::vector<std::string>* environment = nullptr, const HostTracking* tracking = nullptr);
 
 }  // namespace ferro::client

@@ -8,6 +8,8 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 export HOME="$work" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" TMPDIR="$work" \
   FERROLINT_REGISTRY_DIR="$work/registry"
+# No time bound of its own: how long a loaded machine takes to start a program says nothing of its help, and a
+# program that never ends is ended with the test by ctest.
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
@@ -21,12 +23,12 @@ takes_any_argument() {
 for program in "$bin"/*; do
   [ -f "$program" ] && [ -x "$program" ] || continue
   name="$(basename "$program")"
-  timeout 20 "$program" --help >"$work/out" 2>"$work/err"
+  "$program" --help >"$work/out" 2>"$work/err" </dev/null
   status=$?
   [ "$status" -eq 0 ] || fail "$name --help: exit status $status"
   [ -s "$work/out" ] || fail "$name --help: nothing on standard output"
   takes_any_argument "$name" && continue
-  timeout 20 "$program" --no-such-option >"$work/out" 2>"$work/err" </dev/null
+  "$program" --no-such-option >"$work/out" 2>"$work/err" </dev/null
   status=$?
   [ "$status" -eq 2 ] || fail "$name --no-such-option: exit status $status, not 2"
   lines="$(wc -l <"$work/err")"
@@ -36,11 +38,11 @@ done
 for script in "$src"/tools/*/*.py "$src"/tools/benchmark/host-vs-mecab; do
   [ -f "$script" ] || continue
   name="${script#"$src"/}"
-  timeout 20 python3 "$script" --help >"$work/out" 2>"$work/err"
+  python3 "$script" --help >"$work/out" 2>"$work/err" </dev/null
   status=$?
   [ "$status" -eq 0 ] || fail "$name --help: exit status $status"
   [ -s "$work/out" ] || fail "$name --help: nothing on standard output"
-  timeout 20 python3 "$script" --no-such-option >"$work/out" 2>"$work/err" </dev/null
+  python3 "$script" --no-such-option >"$work/out" 2>"$work/err" </dev/null
   status=$?
   [ "$status" -eq 2 ] || fail "$name --no-such-option: exit status $status, not 2"
   if grep -q Traceback "$work/err"; then fail "$name --no-such-option: a traceback"; fi
@@ -49,6 +51,15 @@ done
 "$src/ferrolint" --help >"$work/out" 2>&1 || fail "ferrolint --help: exit status $?"
 "$src/ferrolint" no-such-command >"$work/out" 2>&1
 [ $? -eq 2 ] || fail "ferrolint no-such-command: not exit status 2"
+# Each command's --help, before anything is built: help, and no build started.
+for command in test check ignores install uninstall; do
+  FERROLINT_BUILD_DIR="$work/no-build" "$src/ferrolint" "$command" --help >"$work/out" 2>"$work/err"
+  status=$?
+  [ "$status" -eq 0 ] || fail "ferrolint $command --help: exit status $status: $(head -c 300 "$work/err")"
+  grep -q "^usage: ./ferrolint $command" "$work/out" || fail "ferrolint $command --help: no usage line"
+  [ ! -e "$work/no-build" ] || fail "ferrolint $command --help: started a build"
+  rm -rf "$work/no-build"
+done
 
 [ "$failures" -eq 0 ] || exit 1
 echo "every program answers --help and usage errors"

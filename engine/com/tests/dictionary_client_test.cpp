@@ -63,6 +63,10 @@ protected:
         TempFolder folder;
         ScopedEnv registry{"FERROLINT_REGISTRY_DIR", folder.path().string()};
         ScopedEnv temp{"TMPDIR", folder.path().string()};
+        // The default user dictionary's folder is made when its path is asked for: in a home of the suite's own.
+        ScopedEnv home{"HOME", (folder.path() / "home").string()};
+        ScopedEnv data{"XDG_DATA_HOME", (folder.path() / "home" / ".local" / "share").string()};
+        ScopedEnv config{"XDG_CONFIG_HOME", (folder.path() / "home" / ".config").string()};
         Library library;
         DllRegisterServerFunction unregisterServer = nullptr;
         ComPtr<IZmProofread5T3> proofread;
@@ -224,6 +228,7 @@ TEST_F(DictionaryClient, DefaultPathsAndModulePaths) {
     ASSERT_EQ(proofread_->GetDefaultDicPath(Bstr(u"校正用ユーザー辞書").get(), path.put()), S_OK)
         << ferro::platform::toUtf8(takeErrorDescription());
     EXPECT_TRUE(path.view().ends_with(u"ZMTPRF2U.DIC"));
+    EXPECT_TRUE(path.view().starts_with(u16(file("home")))) << ferro::platform::toUtf8(path.view());
     EXPECT_EQ(proofread_->GetDefaultDicPath(Bstr(u"校正用システム辞書").get(), nullptr), E_POINTER);
 
     Bstr module(u"<untouched>");

@@ -1,8 +1,12 @@
 // `./ferrolint install --user` and `./ferrolint uninstall` in a throwaway home: what they write, that both can
 // run twice, and that uninstalling leaves nothing behind but the user's own data.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -44,9 +48,21 @@ const char* const kManifest = "com.velmora.ferrolint.json";
 
 TEST(Installation, WritesTheManifestsAndRegistersTheEngineForTheUser) {
   Sandbox sandbox("ferrolint-install");
-  expectRuns(sandbox.ferrolint({"install", "--user", "--extension-id", kChromiumId, "--extension-id", kFirefoxId}));
+  const RunResult installed =
+      sandbox.ferrolint({"install", "--user", "--extension-id", kChromiumId, "--extension-id", kFirefoxId});
+  expectRuns(installed);
   const std::string host = (sandbox.prefix() / "bin" / "vantrel").string();
   ASSERT_TRUE(fs::is_regular_file(host));
+  // It says what an extension's author needs next: the host's name and every manifest written.
+  EXPECT_NE(installed.output.find("host name: com.velmora.ferrolint"), std::string::npos) << installed.output;
+  for (const char* folder : {".config/chromium/NativeMessagingHosts", ".config/google-chrome/NativeMessagingHosts",
+                             ".config/microsoft-edge/NativeMessagingHosts",
+                             ".config/BraveSoftware/Brave-Browser/NativeMessagingHosts",
+                             ".mozilla/native-messaging-hosts"}) {
+    const std::string manifest = (sandbox.home() / folder / kManifest).string();
+    EXPECT_NE(installed.output.find("manifest: " + manifest + "\n"), std::string::npos) << installed.output;
+    EXPECT_TRUE(fs::is_regular_file(manifest));
+  }
 
   for (const char* folder : {".config/chromium/NativeMessagingHosts", ".config/google-chrome/NativeMessagingHosts"}) {
     const nlohmann::json manifest = readJson(sandbox.home() / folder / "com.velmora.ferrolint.json");
@@ -72,6 +88,24 @@ TEST(Installation, WritesTheManifestsAndRegistersTheEngineForTheUser) {
   }
   EXPECT_TRUE(registered) << store.dump(1);
 
+  // A browser started from a shell that points a build's programs elsewhere passes those variables on: the
+  // installed host still uses its installation's store and data, and writes nothing into the folder named.
+  const fs::path buildStore = sandbox.root() / "build-store";
+  fs::create_directories(buildStore);
+  const fs::path text = sandbox.root() / "text.txt";
+  std::ofstream(text) << "こんにちわ、みなさん。\n";
+  const std::string client = (sandbox.prefix() / "bin" / "ferrolint-client").string();
+  for (const std::vector<std::string>& request : {std::vector<std::string>{"--function", "getVersion"},
+                                                  std::vector<std::string>{"--text", text.string(), "--preset", "0"}}) {
+    std::vector<std::string> command = {"/usr/bin/env", "FERROLINT_REGISTRY_DIR=" + buildStore.string(),
+                                        "FERROLINT_DATA_DIR=" + (sandbox.root() / "no-data").string(), client,
+                                        "--host", host};
+    command.insert(command.end(), request.begin(), request.end());
+    const RunResult answered = sandbox.run(command, 60);
+    EXPECT_NE(answered.output.find("\"statusCode\":200"), std::string::npos) << request[0] << ": " << answered.output;
+  }
+  EXPECT_TRUE(fs::is_empty(buildStore));
+
   // Installed again without ids: the same extensions stay allowed.
   expectRuns(sandbox.ferrolint({"install", "--user"}));
   EXPECT_EQ(readJson(sandbox.home() / ".config/chromium/NativeMessagingHosts/com.velmora.ferrolint.json")
@@ -79,11 +113,42 @@ TEST(Installation, WritesTheManifestsAndRegistersTheEngineForTheUser) {
             nlohmann::json::array({"chrome-extension://" + kChromiumId + "/"}));
 }
 
+// Installing over an installation and uninstalling, each after a reinstall killed part-way (once every file is
+// placed, while the registration waits for the settings store, which the test holds locked): the killed run
+// leaves the backups of the earlier files and its temporaries beside the files, and the next install removes
+// them, as does the uninstall. Uninstalling again finds nothing, and the home is as it was.
 TEST(Installation, InstallingAndUninstallingTwiceLeavesACleanHomeAsItWas) {
   Sandbox sandbox("ferrolint-install-clean");
   expectRuns(sandbox.ferrolint({"install", "--user", "--extension-id", kChromiumId}));
+  const fs::path storeLock = sandbox.home() / ".config/ferrolint/registry/user.json.lock";
+  auto leftovers = [&] {
+    std::vector<std::string> found;
+    for (const std::string& entry : sandbox.homeEntries()) {
+      const std::string name = fs::path(entry).filename().string();
+      if (name.starts_with(".ferrolint-old-") || name.starts_with(".ferrolint-new-")) found.push_back(entry);
+    }
+    return found;
+  };
+  auto killedAtRegistration = [&] {
+    const int fd = ::open(storeLock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    const RunResult killed = sandbox.ferrolint({"install", "--user"}, [](pid_t group) {
+      return processesOfGroup(group).count("ferrolint-regis") != 0;
+    });
+    ::close(fd);
+    EXPECT_EQ(killed.exitCode, -1) << killed.output;
+    EXPECT_FALSE(killed.timedOut);
+    EXPECT_FALSE(leftovers().empty());
+  };
+
+  killedAtRegistration();
   expectRuns(sandbox.ferrolint({"install", "--user", "--extension-id", kChromiumId}));
+  EXPECT_EQ(leftovers(), std::vector<std::string>());
+  killedAtRegistration();
   expectRuns(sandbox.ferrolint({"uninstall", "--user"}));
+  EXPECT_EQ(leftovers(), std::vector<std::string>());
+  EXPECT_FALSE(fs::exists(sandbox.prefix()));
   const RunResult again = sandbox.ferrolint({"uninstall", "--user"});
   expectRuns(again);
   EXPECT_NE(again.output.find("nothing installed"), std::string::npos) << again.output;
@@ -135,13 +200,19 @@ TEST(Installation, RefusesWhatItCannotInstall) {
   } cases[] = {
       {{"install", "--user", "--extension-id", "not-an-id"}, "not an extension id"},
       {{"install", "--user", "--prefix", "/tmp/a\"b"}, "must not contain quotes"},
+      // CMake's install would take the semicolon for a list separator and drop the space at the end.
+      {{"install", "--user", "--prefix", (sandbox.home() / "a;b").string()}, "semicolons"},
+      {{"install", "--user", "--prefix", (sandbox.home() / "x" / "y ").string()}, "nor end in a space"},
       {{"install", "--user", "--frobnicate"}, "unknown option"},
       {{"uninstall", "--extension-id", kChromiumId}, "takes no --extension-id"},
   };
   for (const auto& c : cases) {
     const RunResult result = sandbox.ferrolint(c.args);
-    EXPECT_NE(result.exitCode, 0) << c.args[1];
+    EXPECT_EQ(result.exitCode, 2) << c.args[1];
+    // Refused up front with one line.
+    EXPECT_EQ(result.output.rfind("ferrolint: ", 0), 0u) << result.output;
     EXPECT_NE(result.output.find(c.message), std::string::npos) << result.output;
+    EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 1) << result.output;
   }
   for (const char* command : {"install", "uninstall"}) {
     const RunResult help = sandbox.ferrolint({command, "--user", "--help"});

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -52,6 +53,14 @@ std::vector<std::string> Sandbox::environment() const {
 }
 
 RunResult Sandbox::run(const std::vector<std::string>& args, int timeoutSeconds, const std::string& until) const {
+  const fs::path outputFile = root_ / "output.txt";
+  return run(args, timeoutSeconds, [&](pid_t) {
+    return !until.empty() && readAll(outputFile).find(until) != std::string::npos;
+  });
+}
+
+RunResult Sandbox::run(const std::vector<std::string>& args, int timeoutSeconds,
+                       const std::function<bool(pid_t group)>& until) const {
   RunResult result;
   const fs::path outputFile = root_ / "output.txt";
   std::vector<std::string> env = environment();
@@ -85,7 +94,7 @@ RunResult Sandbox::run(const std::vector<std::string>& args, int timeoutSeconds,
       result.timedOut = true;
       break;
     }
-    if (!until.empty() && readAll(outputFile).find(until) != std::string::npos) break;
+    if (until && until(pid)) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   ::kill(-pid, SIGKILL);  // the program's helpers too (a browser's renderers, a host still running)
@@ -95,10 +104,39 @@ RunResult Sandbox::run(const std::vector<std::string>& args, int timeoutSeconds,
   return result;
 }
 
-RunResult Sandbox::ferrolint(const std::vector<std::string>& args) const {
+RunResult Sandbox::ferrolint(const std::vector<std::string>& args,
+                             const std::function<bool(pid_t group)>& until) const {
   std::vector<std::string> command = {"/bin/bash", FERROLINT_SOURCE_ROOT "/ferrolint"};
   command.insert(command.end(), args.begin(), args.end());
-  return run(command, 600);
+  return run(command, 600, until);
+}
+
+std::set<std::string> processesOfGroup(pid_t group) {
+  std::set<std::string> names;
+  std::error_code ignored;
+  for (const auto& entry : fs::directory_iterator("/proc", ignored)) {
+    const std::string pid = entry.path().filename().string();
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;  // not a process
+    // Read with plain calls: a process that ends meanwhile makes the read fail, which only leaves it out.
+    const int fd = ::open((entry.path() / "stat").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    char buffer[1024];
+    const ssize_t got = ::read(fd, buffer, sizeof buffer - 1);
+    ::close(fd);
+    if (got <= 0) continue;
+    const std::string stat(buffer, static_cast<std::size_t>(got));
+    // pid (comm) state ppid pgrp ...: the name may hold spaces and parentheses, so fields count from the last ')'.
+    const std::size_t close = stat.rfind(')');
+    const std::size_t open = stat.find('(');
+    if (close == std::string::npos || open == std::string::npos) continue;
+    char state = 0;
+    long parent = 0, processGroup = 0;
+    if (std::sscanf(stat.c_str() + close + 1, " %c %ld %ld", &state, &parent, &processGroup) == 3 &&
+        processGroup == group && state != 'Z') {
+      names.insert(stat.substr(open + 1, close - open - 1));
+    }
+  }
+  return names;
 }
 
 std::set<std::string> Sandbox::homeEntries() const {

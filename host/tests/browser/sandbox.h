@@ -3,7 +3,10 @@
 // program's standard output and error together.
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -31,9 +34,13 @@ public:
   // Runs `args` in the sandbox's environment; the whole process group is killed after `timeoutSeconds`.
   // With `until`, the run also ends (the group killed, exitCode -1) once the output contains that text.
   RunResult run(const std::vector<std::string>& args, int timeoutSeconds, const std::string& until = "") const;
+  // With `until`, once it is true of the run's process group (its id, that of the program started).
+  RunResult run(const std::vector<std::string>& args, int timeoutSeconds,
+                const std::function<bool(pid_t group)>& until) const;
 
-  // `./ferrolint ARGS...` of the source tree, on the build the tests belong to.
-  RunResult ferrolint(const std::vector<std::string>& args) const;
+  // `./ferrolint ARGS...` of the source tree, on the build the tests belong to (ended as above with `until`).
+  RunResult ferrolint(const std::vector<std::string>& args,
+                      const std::function<bool(pid_t group)>& until = nullptr) const;
 
   // Every file and folder under the home, relative to it.
   std::set<std::string> homeEntries() const;
@@ -41,6 +48,9 @@ public:
 private:
   std::filesystem::path root_;
 };
+
+// The short names (as /proc/PID/comm gives them) of the processes of a process group.
+std::set<std::string> processesOfGroup(pid_t group);
 
 // The id Chromium gives an extension loaded unpacked from `folder` (an absolute path).
 std::string unpackedExtensionId(const std::filesystem::path& folder);

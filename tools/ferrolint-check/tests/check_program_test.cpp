@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <nlohmann/json.hpp>
@@ -165,7 +167,6 @@ ferro::testing::PipeRunResult shellIn(const ferro::testing::PrivateHome& home, c
   options.environment = home.environment();
   options.environment.push_back(std::string("CHECK=") + FERROLINT_CHECK);
   options.environment.insert(options.environment.end(), extra.begin(), extra.end());
-  options.timeoutMs = 60000;
   return ferro::testing::runWithPipes("/bin/sh", "", options);
 }
 
@@ -217,59 +218,168 @@ TEST_F(CheckProgram, MarkupIsCheckedAsPlainTextWithAWarning) {
   EXPECT_EQ(shellIn(home_, "$CHECK " + write("plain.txt", kMistakes) + " 2>&1 >/dev/null").output, "");
 }
 
-TEST_F(CheckProgram, AnEndingSignalLeavesNoScratchFolder) {
-  // With an ignore stored the check runs on a copy of the user's data; every request has a temporary folder too.
-  const std::string line = kMistakes.substr(0, kMistakes.find('\n') + 1);
-  const json first = json::parse(check({"--json", write("one.txt", line)}).output, nullptr, false);
-  ASSERT_TRUE(first.is_object());
-  ASSERT_EQ(run(FERROLINT_IGNORES, {"add", std::to_string(first["findings"][0]["ignoreKey"].get<std::uint32_t>())})
-                .exitCode, 0);
-  std::string text;
-  for (int i = 0; i < 400; ++i) text += kMistakes + "\n";
-  const std::string path = write("long.txt", text);
-  const fs::path tmp = root_ / "tmp";
-  auto scratchFolders = [&] {
-    std::vector<std::string> found;
-    for (const auto& entry : fs::directory_iterator(tmp)) {
-      const std::string name = entry.path().filename().string();
-      if (name.rfind("ferrolint-check-", 0) == 0) found.push_back(name);
+// A host that is surely alive when the test signals the check: a stand-in that opens a gate (a FIFO, read and
+// write, so that the open never waits, on descriptor 9, above those it inherits), notes its process id, waits until the test writes a line into the gate
+// and only then runs the real host, which makes its data and temporary folders as it starts. A test that
+// lets it go on after the check ended sees whether anything makes the check's folders again.
+class GatedHost {
+ public:
+  explicit GatedHost(const fs::path& root)
+      : m_script(root / "gated-host"), m_gate(root / "gate"), m_pid(root / "host-pid") {
+    ::mkfifo(m_gate.c_str(), 0600);
+    std::ofstream(m_script) << "#!/bin/sh\nexec 9<>'" << m_gate.string() << "'\necho $$ > '" << m_pid.string()
+                            << ".new'\nmv '" << m_pid.string() << ".new' '" << m_pid.string()
+                            << "'\nread go <&9\nexec 9<&-\nexec '" << FERROLINT_VANTREL << "' \"$@\"\n";
+    fs::permissions(m_script, fs::perms::owner_all);
+  }
+  std::string path() const { return m_script.string(); }
+
+  // Waits until the host of `check` is at the gate (its id, else 0 when the check ended first).
+  pid_t awaitHost(pid_t check) {
+    for (;;) {
+      std::ifstream noted(m_pid);
+      pid_t pid = 0;
+      if (noted >> pid && pid > 0) {
+        fs::remove(m_pid);
+        return pid;
+      }
+      if (::waitpid(check, nullptr, WNOHANG) != 0) return 0;
+      ::usleep(10000);
     }
-    return found;
-  };
-  std::vector<std::string> environment = home_.environment();
+  }
+  // Lets a host at the gate run the real host; false when no host holds the gate open any more.
+  bool open() const {
+    const int fd = ::open(m_gate.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd < 0) return false;
+    const bool written = ::write(fd, "go\n", 3) == 3;
+    ::close(fd);
+    return written;
+  }
+
+ private:
+  fs::path m_script, m_gate, m_pid;
+};
+
+// Whether a process has ended (reaped, or a zombie whose descriptors, and so its locks, are closed).
+bool ended(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return true;
+  const std::size_t state = line.rfind(')');
+  return state == std::string::npos || line.compare(state, 3, ") Z") == 0;
+}
+
+void awaitEnd(pid_t pid) {
+  while (!ended(pid)) ::usleep(10000);
+}
+
+// Starts the check program with `args` in `home`, its output thrown away, the signals at their defaults and
+// unblocked, as from a terminal.
+pid_t startCheck(const ferro::testing::PrivateHome& home, std::vector<std::string> args) {
+  std::vector<std::string> environment = home.environment();
   std::vector<char*> envp;
   for (std::string& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
-  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
-    std::string program = FERROLINT_CHECK, file = path;
-    char* argv[] = {program.data(), file.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    // The child starts with the signals at their defaults and unblocked, as from a terminal.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t all, none;
-    sigfillset(&all);
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, envp.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    for (int tries = 0; tries < 600 && scratchFolders().empty(); ++tries) ::usleep(50000);
-    EXPECT_FALSE(scratchFolders().empty()) << "no scratch folder seen";
-    ::kill(pid, signal);
+  std::string program = FERROLINT_CHECK;
+  std::vector<char*> argv{program.data()};
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t all, none;
+  sigfillset(&all);
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attributes, &all);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  return spawned == 0 ? pid : 0;
+}
+
+class CheckScratch : public CheckProgram {
+ protected:
+  void SetUp() override {
+    CheckProgram::SetUp();
+    // With an ignore stored the check runs on a copy of the user's data; every request has a temporary folder
+    // too: two scratch folders while the host runs.
+    const json first = json::parse(check({"--json", write("one.txt", kMistakes)}).output, nullptr, false);
+    ASSERT_TRUE(first.is_object());
+    ASSERT_EQ(run(FERROLINT_IGNORES, {"add", std::to_string(first["findings"][0]["ignoreKey"].get<std::uint32_t>())})
+                  .exitCode, 0);
+  }
+
+  std::vector<std::string> scratchFolders() const {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(root_ / "tmp")) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("ferrolint-check-", 0) == 0) found.push_back(name);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+  }
+};
+
+TEST_F(CheckScratch, AnEndingSignalEndsTheHostAndLeavesNoScratchFolder) {
+  GatedHost host(root_);
+  const std::string text = write("mistakes.txt", kMistakes);
+  // SIGQUIT would write a core file.
+  rlimit core{}, none{};
+  ::getrlimit(RLIMIT_CORE, &core);
+  ::setrlimit(RLIMIT_CORE, &none);
+  for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2}) {
+    const pid_t program = startCheck(home_, {"--host", host.path(), text});
+    ASSERT_GT(program, 0);
+    const pid_t running = host.awaitHost(program);
+    ASSERT_GT(running, 0) << signal << ": the check ended before its host started";
+    EXPECT_EQ(scratchFolders().size(), 2u) << signal;
+    ::kill(program, signal);
     int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    // The signal ended the check (which would have ended with 1 by itself) as it ends any program.
+    ASSERT_EQ(::waitpid(program, &status, 0), program);
+    // The signal ended the check (which would have ended with 1 by itself) as it ends any program, and the
+    // check had ended its host first.
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal << ": status " << status;
+    EXPECT_TRUE(ended(running)) << signal << ": the host outlived the check";
+    // A host that did outlive it goes on as a slow one would, and the folders are looked at once it ended.
+    host.open();
+    awaitEnd(running);
     const std::vector<std::string> left = scratchFolders();
     EXPECT_TRUE(left.empty()) << signal << ": " << left.front();
   }
+  ::setrlimit(RLIMIT_CORE, &core);
+}
+
+TEST_F(CheckScratch, AKilledChecksFoldersAreSweptOnceItsHostHasEnded) {
+  // The two folders of a check killed while its host runs.
+  GatedHost host(root_);
+  const pid_t killed = startCheck(home_, {"--host", host.path(), write("mistakes.txt", kMistakes)});
+  ASSERT_GT(killed, 0);
+  const pid_t running = host.awaitHost(killed);
+  ASSERT_GT(running, 0);
+  const std::vector<std::string> left = scratchFolders();
+  ASSERT_EQ(left.size(), 2u);
+  ::kill(killed, SIGKILL);
+  ASSERT_EQ(::waitpid(killed, nullptr, 0), killed);
+  EXPECT_EQ(scratchFolders(), left);
+  // The next check sweeps a folder of an earlier version, which held no lock (here with a copy of the user's
+  // dictionary), but not those the killed check's host still uses.
+  const fs::path earlier = root_ / "tmp" / "ferrolint-check-Ab12Cd" / "data" / "Velmora";
+  fs::create_directories(earlier);
+  std::ofstream(earlier / "ZMTPRF2U.DIC") << "copy";
+  const std::string text = write("one.txt", "こんにちわ。\n");
+  EXPECT_EQ(check({text}).exitCode, 1);
+  EXPECT_EQ(scratchFolders(), left);
+  // Once that host has ended too, they are the next check's to sweep.
+  ::kill(running, SIGKILL);
+  awaitEnd(running);
+  EXPECT_EQ(check({text}).exitCode, 1);
+  EXPECT_EQ(scratchFolders(), std::vector<std::string>());
 }
 
 TEST_F(CheckProgram, AStoredIgnoreCostsNoSecondPass) {
@@ -408,6 +518,46 @@ TEST_F(CheckProgram, AnIgnoreIsListedRemovedAndTheFindingComesBack) {
   auto cleared = run(FERROLINT_IGNORES, {"clear"});
   EXPECT_EQ(cleared.output, "removed 1 ignore\n");
   EXPECT_EQ(run(FERROLINT_IGNORES, {"remove"}).exitCode, 2);
+}
+
+TEST_F(CheckProgram, TheIgnoresListNamesEachRuleAsTheCheckDoesAndKeyZeroIsRefusedSayingWhy) {
+  // Rules whose keys carry a function name other than the display name (字種統一（カタカナ）, 送り仮名（公用文）),
+  // one whose key text is not the flagged words (重ね言葉: 第、目), and a spelling finding, which has no key.
+  const std::string path = write("rules.txt", "ｶﾀｶﾅと１２３を使う。第１回目の会議を行なう。recieve the message.\n");
+  std::map<std::uint32_t, std::string> reasons;
+  bool unignorable = false;
+  for (const char* preset : {"3", "4", "6"}) {
+    const json answer = json::parse(check({"--preset", preset, "--json", path}).output, nullptr, false);
+    ASSERT_TRUE(answer.is_object());
+    for (const json& finding : answer["findings"]) {
+      const auto key = finding["ignoreKey"].get<std::uint32_t>();
+      if (key == 0) {
+        unignorable = true;
+        continue;
+      }
+      reasons[key] = finding["reason"].get<std::string>();
+      ASSERT_EQ(run(FERROLINT_IGNORES, {"add", std::to_string(key)}).exitCode, 0);
+    }
+  }
+  EXPECT_TRUE(unignorable);
+  const auto listed = run(FERROLINT_IGNORES, {"list"});
+  std::istringstream lines(listed.output);
+  std::size_t count = 0;
+  for (std::string line; std::getline(lines, line); ++count) {
+    const std::size_t tab = line.find('\t'), second = line.find('\t', tab + 1);
+    ASSERT_NE(second, std::string::npos) << line;
+    const auto key = static_cast<std::uint32_t>(std::stoul(line.substr(0, tab)));
+    EXPECT_EQ(line.substr(tab + 1, second - tab - 1), reasons[key]) << line;
+  }
+  EXPECT_EQ(count, reasons.size()) << listed.output;
+  for (const char* name : {"字種［カタカナ］", "送り仮名［公用文］", "送り仮名［公用文（解説・広報）］", "字種［数字］"}) {
+    EXPECT_NE(listed.output.find(std::string("\t") + name + "\t"), std::string::npos) << name << "\n" << listed.output;
+  }
+  // 0 is the key of a finding that cannot be ignored: said so, as a usage error.
+  const auto zero = shellIn(home_, std::string("\"$IGNORES\" add 0 2>&1; echo \"status $?\""),
+                            {std::string("IGNORES=") + FERROLINT_IGNORES});
+  EXPECT_NE(zero.output.find("cannot be ignored"), std::string::npos) << zero.output;
+  EXPECT_NE(zero.output.find("\nstatus 2\n"), std::string::npos) << zero.output;
 }
 
 TEST_F(CheckProgram, ADamagedUserDictionaryIsKeptAsideTheCheckWarnsAndTheIgnoresStartAgain) {

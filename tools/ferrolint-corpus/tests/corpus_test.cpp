@@ -98,7 +98,7 @@ protected:
 
     // The judged corpus checks its prose with seven presets.
     ferro::testing::PipeRunResult corpus(std::vector<std::string> args) {
-        return home_.run(FERROLINT_CORPUS, std::move(args), "", 300000);
+        return home_.run(FERROLINT_CORPUS, std::move(args));
     }
 
     ferro::testing::PrivateHome home_;

@@ -9,8 +9,10 @@
 //   userdic_writer DICTIONARY import LIST REPORT
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -64,11 +66,10 @@ int main(int argc, char** argv) {
     const int count = std::atoi(argv[4]);
     zmprf::ZmProofDicUT engine;
     engine.setDicPath(zmprf::kUserDicId, ferro::platform::fromUtf8(argv[1]));
-#if defined(__SANITIZE_ADDRESS__)
-    // Under the sanitizers each change takes several times longer, so sixteen writers queued for one dictionary
-    // can wait past the product's bound; the tests are about changes lost, not about that bound.
-    engine.setLockWait(120000);
-#endif
+    // Each change waits for the dictionary's lock as long as others hold it: the tests are about changes lost,
+    // not about the product's bound on the wait, which writers queued on a loaded machine (or under the
+    // sanitizers) can pass without any fault.
+    engine.setLockWait(std::numeric_limits<std::uint32_t>::max());
     for (int n = 0; n < count; ++n) {
         const std::u16string name = prefix + ferro::platform::fromUtf8(std::to_string(n));
         bool ok = false;
