@@ -117,6 +117,8 @@ inline const EndToEndCase kEndToEndCases[] = {
     // ね after ください is absorbed by the rewrite; よ stays.
     {"これをくださいね。", 2, 0, {"3+5 くださいね → くれ"}},
     {"これをくださいよ。", 2, 0, {"3+5 くださいよ → くれよ"}},
+    // After an adverb ください takes くれ (after a noun such as ご覧 below it has no candidate).
+    {"お茶を一杯くださいね。", 2, 0, {"5+5 くださいね → くれ"}},
     // ください in a phrase of its own after a noun: して after a verbal noun, no candidate after another noun
     // (ご覧くれ is no sentence).
     {"インストールの方法は、以下を参照ください:", 2, 0, {"16+4 ください → してくれ | せよ | しろ"}},
