@@ -1,12 +1,13 @@
 # libFuzzer targets beside the code they read (e.g. engine/foundation/fuzz/).
 #
 # ferrolint_fuzz_target(NAME HARNESS file SOURCES files... [LIBS libs...] [DEPENDS targets...] [SECONDS n]
-#                       [MAX_LEN n] [CORPUS folder] [SEED file] [ENVIRONMENT VAR=value...])
+#                       [MAX_LEN n] [CORPUS folder] [SEED file] [DICT file] [ENVIRONMENT VAR=value...])
 # The harness and SOURCES (the readers under test, so that they carry coverage and the sanitizers) are compiled by
 # clang with libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer while the rest of the project keeps its
 # compiler; the link runs clang through host/fuzz/clang_link.sh and takes LIBS as built. CTest runs each target
 # for SECONDS (default 5) over its seed corpus (CORPUS, by default the folder corpus/ beside the harness, and SEED,
-# a file built before the test runs, such as a compiled dictionary), labelled "fuzz". Without a
+# a file built before the test runs, such as a compiled dictionary), labelled "fuzz"; DICT gives libFuzzer a
+# dictionary of words its mutations insert (-dict, beside the harness). Without a
 # clang that links libFuzzer, or in the sanitizer build (whose runtime would clash with clang's), nothing is
 # built.
 include_guard(GLOBAL)
@@ -27,7 +28,7 @@ if(FERROLINT_CLANGXX AND NOT DEFINED FERROLINT_CLANG_FUZZER_WORKS)
 endif()
 
 function(ferrolint_fuzz_target name)
-  cmake_parse_arguments(ARG "" "HARNESS;SECONDS;MAX_LEN;CORPUS;SEED" "SOURCES;LIBS;DEPENDS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "HARNESS;SECONDS;MAX_LEN;CORPUS;SEED;DICT" "SOURCES;LIBS;DEPENDS;ENVIRONMENT" ${ARGN})
   if(NOT FERROLINT_CLANGXX OR NOT FERROLINT_CLANG_FUZZER_WORKS OR FERROLINT_SANITIZE)
     message(STATUS "Fuzz target ${name} not built (no clang with libFuzzer, or sanitizer build)")
     return()
@@ -95,7 +96,12 @@ function(ferrolint_fuzz_target name)
   set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}-run)
   file(MAKE_DIRECTORY ${work}/corpus ${work}/tmp)
   set(run $<TARGET_FILE:${name}> -max_total_time=${ARG_SECONDS} -max_len=${ARG_MAX_LEN} -timeout=10 -rss_limit_mb=2048
-      -print_final_stats=1 -artifact_prefix=${work}/ ${work}/corpus)
+      -print_final_stats=1 -artifact_prefix=${work}/)
+  if(ARG_DICT)
+    get_filename_component(ARG_DICT ${ARG_DICT} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    list(APPEND run -dict=${ARG_DICT})
+  endif()
+  list(APPEND run ${work}/corpus)
   if(EXISTS ${ARG_CORPUS})
     list(APPEND run ${ARG_CORPUS})
   endif()

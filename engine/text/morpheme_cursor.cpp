@@ -1,17 +1,25 @@
 #include "engine/text/morpheme_cursor.h"
 
+#include <algorithm>
+
 namespace zmprf {
 
 void MorphemeCursor::setIterator(const MorphemeIterator& it) {
     mode_ = kIteratorMode;
     iterator_ = it;
-    arrayPos_ = nullptr;
+    arrayFirst_ = arrayLast_ = arrayPos_ = nullptr;
 }
 
-void MorphemeCursor::setArrayPosition(const Morpheme* const* position) {
+void MorphemeCursor::setArrayPosition(std::span<const Morpheme* const> array, std::size_t index) {
     mode_ = kArrayMode;
     iterator_ = MorphemeIterator();
-    arrayPos_ = position;
+    if (array.empty()) {
+        arrayFirst_ = arrayLast_ = arrayPos_ = nullptr;
+        return;
+    }
+    arrayFirst_ = array.data();
+    arrayLast_ = array.data() + (array.size() - 1);
+    arrayPos_ = array.data() + std::min(index, array.size() - 1);
 }
 
 const Morpheme& MorphemeCursor::operator*() const {
@@ -23,7 +31,7 @@ const Morpheme& MorphemeCursor::operator*() const {
 
 MorphemeCursor& MorphemeCursor::operator++() {
     if (mode_ == kArrayMode) {
-        ++arrayPos_;
+        if (arrayPos_ != nullptr && arrayPos_ != arrayLast_) ++arrayPos_;
     } else {
         iterator_.forward(1);
     }
@@ -32,7 +40,7 @@ MorphemeCursor& MorphemeCursor::operator++() {
 
 MorphemeCursor& MorphemeCursor::operator--() {
     if (mode_ == kArrayMode) {
-        --arrayPos_;
+        if (arrayPos_ != nullptr && arrayPos_ != arrayFirst_) --arrayPos_;
     } else {
         iterator_.backward(1);
     }
@@ -50,7 +58,9 @@ MorphemeCursor MorphemeCursor::operator+(std::int32_t n) const {
     }
     const Morpheme* null = &NullMorpheme::instance();
     const std::int64_t steps = n < 0 ? -static_cast<std::int64_t>(n) : n;
-    for (std::int64_t i = 0; i < steps; ++i) {
+    // The bound is looked at before each step: a cursor on the closing sentinel stays there.
+    const Morpheme* const* bound = n < 0 ? arrayFirst_ : arrayLast_;
+    for (std::int64_t i = 0; i < steps && copy.arrayPos_ != bound; ++i) {
         copy.arrayPos_ += n < 0 ? -1 : 1;
         if (*copy.arrayPos_ == null) break;
     }

@@ -390,7 +390,7 @@ bool MorphemeReplacer::mergeAuxiliary(const MorphemeCursor& c, MorphemeCursor& s
     array.push_back(null);
 
     MorphemeCursor tempStart, tempEnd;
-    result = analyzeRangeAt(MorphemeCursor(array.data() + wordPos), tempStart, tempEnd, code, text, false);
+    result = analyzeRangeAt(MorphemeCursor(array, wordPos), tempStart, tempEnd, code, text, false);
 
     // walk the array and the sentence together to map the temporary positions back
     start = c;

@@ -142,7 +142,7 @@ TEST_F(HostWithEngine, PresetsAnswerTheEngineFindingsWithLinesPositionsAndCandid
 
 TEST_F(HostWithEngine, DoubleHonorificsAndKanaUsageCarryTheirLevels) {
   json answer = ask({{"text", "先生がおっしゃられました。\nこんにちわ、皆さん。\n"}, {"presetID", 2}});
-  EXPECT_EQ(briefs(answer), json::parse(R"([["二重敬語", 0, 3, 0, 11, ["おっしゃりました"]],
+  EXPECT_EQ(briefs(answer), json::parse(R"([["二重敬語", 0, 3, 0, 11, ["おっしゃいました"]],
                                             ["仮名遣い", 1, 0, 1, 4, ["こんにちは"]]])"))
       << answer.dump();
   ASSERT_EQ(answer["findings"].size(), 2u);

@@ -163,6 +163,13 @@ bool attributiveBefore(const Token* next) {
 
 bool isVolitionalU(const Token* t) { return t && !t->blank && t->pos == u"助動詞" && t->surface == u"う"; }
 
+bool isFinalParticle(const Token* t, std::u16string_view surface) {
+    return t && !t->blank && t->pos == u"助詞" && t->sub1 == u"終助詞" && t->surface == surface;
+}
+
+// Nothing, a blank or a symbol: the clause has ended.
+bool clauseEnd(const Token* t) { return !t || t->blank || t->pos == u"記号"; }
+
 }  // namespace
 
 // Emits stem + ending of the current token (stem + ending == surface). With volitionalYo the ending
@@ -277,6 +284,16 @@ void Converter::convertVerb(Context& ctx) const {
                 emitStemEnding(ctx, t, stemLength, stemCode, kNoEnding, true);
                 return;
             }
+            // 求めよ。, 答えよ。, くれよ。: MeCab reads these imperatives (IPADIC's 命令ｙｏ) as the stem and the
+            // final particle よ (考えよ, 述べよ it reads whole). At a clause end the よ is the imperative ending.
+            if (!suffix && ending.empty() && (t.cform == u"連用形" || t.cform == u"未然形") &&
+                isFinalParticle(ctx.next(), u"よ") && clauseEnd(ctx.next(2))) {
+                const Token& yo = *ctx.next();
+                emitStemEnding(ctx, t, stemLength, stemCode, kNoEnding);
+                ctx.emit(yo.start, yo.surface, u"ヨ", 253);
+                ctx.consumed = 2;
+                return;
+            }
             emitStemEnding(ctx, t, stemLength, stemCode, oneStepEnding(t.cform, ending, attributive));
             return;
         }
@@ -323,8 +340,14 @@ void Converter::convertVerb(Context& ctx) const {
                 ctx.emit(t.start, s, ctx.readingOf(t), 1);
                 return;
             }
-            const int endingCode = haRow ? haRowEnding(t.cform, ending, attributive)
-                                         : godanEnding(768 + 7 * row->row, t.cform, ending, attributive);
+            int endingCode = haRow ? haRowEnding(t.cform, ending, attributive)
+                                   : godanEnding(768 + 7 * row->row, t.cform, ending, attributive);
+            // ください, なさい before the final particle ね or な (これをくださいね): IPADIC reads the い as the
+            // continuative, which never stands before a final particle; it is the imperative.
+            if (t.ctype == u"五段・ラ行特殊" && t.cform == u"連用形" && ending == u"い" &&
+                (isFinalParticle(ctx.next(), u"ね") || isFinalParticle(ctx.next(), u"な"))) {
+                endingCode = 836;
+            }
             emitStemEnding(ctx, t, stemLength, stemCode, endingCode);
             return;
         }

@@ -177,6 +177,21 @@ int asciiPunctuationCode(const Token* prev, const Token* next, char16_t c) {
     return c == u',' ? 669 : 668;
 }
 
+constexpr char16_t kLongVowelMark = u'ー';
+// The code of a drawn-out mark after a particle (よ|ー): the final particle of no word of its own (=1512), so
+// it stays in its phrase.
+constexpr int kDrawnOutMarkCode = 588;
+// The final particle ってば (=1405).
+constexpr int kFinalParticleTteba = 567;
+
+// A run of long-vowel marks and nothing else.
+bool isDrawnOutMark(std::u16string_view s) {
+    return !s.empty() && s.find_first_not_of(kLongVowelMark) == std::u16string_view::npos;
+}
+
+// Nothing, a blank or a symbol: the clause has ended.
+bool clauseEndToken(const Token* t) { return !t || t->blank || t->pos == u"記号"; }
+
 }  // namespace
 
 Converter::Converter(const VerbOracle* oracle) : oracle_(oracle) {}
@@ -205,6 +220,13 @@ void Converter::convertToken(Context& ctx) const {
     }
     if (t.forcedCode) {
         ctx.emit(t.start, t.surface, ctx.readingOf(t), t.forcedCode);
+        return;
+    }
+    // A long-vowel mark after a particle or an auxiliary draws the word out (行くぞー, いいですー): MeCab gives
+    // it as an unknown noun, which would stand as a phrase of its own. It is the drawn-out mark of the phrase.
+    const Token* before = ctx.prev();
+    if (before && !before->blank && (before->pos == u"助詞" || before->pos == u"助動詞") && isDrawnOutMark(t.surface)) {
+        ctx.emit(t.start, t.surface, t.surface, kDrawnOutMarkCode);
         return;
     }
     if (t.unknown) {
@@ -476,6 +498,30 @@ void Converter::convertUnknown(Context& ctx) const {
 void Converter::convertParticle(Context& ctx) const {
     const Token& t = ctx.tok();
     const Token* prev = ctx.prev();
+    // よー, ねー, なー: a particle drawn out with the long-vowel mark is the particle and the mark.
+    size_t marks = 0;
+    while (marks < t.surface.size() && t.surface[t.surface.size() - 1 - marks] == kLongVowelMark) ++marks;
+    if (marks > 0 && marks < t.surface.size()) {
+        const std::u16string particle = t.surface.substr(0, t.surface.size() - marks);
+        std::u16string reading = ctx.readingOf(t);
+        while (!reading.empty() && reading.back() == kLongVowelMark) reading.pop_back();
+        int code = MappingTables::instance().wordClass(t.pos, t.sub1, t.sub2, t.sub3, particle);
+        ctx.emit(t.start, particle, reading.empty() ? toKatakana(particle) : reading, code != 0 ? code : 637);
+        const std::u16string drawn = t.surface.substr(particle.size());
+        ctx.emit(t.start + static_cast<int>(particle.size()), drawn, drawn, kDrawnOutMarkCode);
+        return;
+    }
+    // 見てるってば: MeCab cuts the final particle ってば into って and ば (a noun or a conjunctive particle).
+    if (t.surface == u"って") {
+        const Token* ba = ctx.next();
+        const Token* after = ctx.next(2);
+        if (ba && !ba->blank && ba->surface == u"ば" &&
+            (clauseEndToken(after) || (after && isDrawnOutMark(after->surface)))) {
+            ctx.emit(t.start, u"ってば", u"ッテバ", kFinalParticleTteba);
+            ctx.consumed = 2;
+            return;
+        }
+    }
     int code = MappingTables::instance().wordClass(t.pos, t.sub1, t.sub2, t.sub3, t.surface);
     if (code == 0) code = 637;
     // に after a na-adjective stem is the stem's ending; after そう/よう/みたい the auxiliary's.

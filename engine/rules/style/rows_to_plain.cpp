@@ -99,7 +99,8 @@ bool rowF1(C& c) {
 
 // 水をください → くれ. A ください that the analyser puts in a phrase of its own right after a noun reads with that
 // noun: after a verbal noun (以下を参照ください:) it takes して, after another noun (マニュアルをご覧ください)
-// no rewrite of ください alone makes a sentence (ご覧くれ), so there is no candidate.
+// no rewrite of ください alone makes a sentence (ご覧くれ), so there is no candidate. An adverb (its nominal class
+// 0x800) before it is no such noun: お茶を一杯ください → 一杯くれ.
 bool rowF2(C& c) {
     const int p = isNe(c.morphemeAt(1)) ? 1 : 0;
     if (c.at(-2).isValid()) return c.replaceRange(c.at(-1), c.at(p), u"くれ");
@@ -109,7 +110,7 @@ bool rowF2(C& c) {
         return c.replaceRange(c.at(-1), c.at(p), u"してくれ") && c.replaceRange(c.at(-1), c.at(p), imperative) &&
                c.replaceRange(c.at(-1), c.at(p), u"しろ");
     }
-    if (hasBase8000(before)) return c.replaceRange(c.at(-1), c.at(p), nullptr);
+    if (hasBase8000(before) && !has(before, kClassTaigen, 0x0800)) return c.replaceRange(c.at(-1), c.at(p), nullptr);
     return c.replaceRange(c.at(-1), c.at(p), u"くれ");
 }
 

@@ -250,8 +250,8 @@ bool StyleConverter::runOverArray(const std::vector<const Morpheme*>& array, std
                                   style::RowAction action, std::span<const style::ConversionRow> rows) {
     const MorphemeCursor savedStart = start_;
     const MorphemeCursor savedEnd = end_;
-    start_.setArrayPosition(array.data() + 1);
-    end_.setArrayPosition(array.data() + endIndex);
+    start_.setArrayPosition(array, 1);
+    end_.setArrayPosition(array, endIndex);
     const bool result = action != nullptr ? action(*this) : matchRows(rows);
     start_ = savedStart;
     end_ = savedEnd;

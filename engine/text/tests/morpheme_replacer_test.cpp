@@ -241,18 +241,45 @@ TEST(MorphemeCursor, ArrayModeStopsAtTheSentinels) {
     c.assign(1, u"三");
     const Morpheme* null = &NullMorpheme::instance();
     const Morpheme* array[] = {null, &a, &b, &c, null};
-    MorphemeCursor cursor(array + 1);
+    MorphemeCursor cursor(array, 1);
     EXPECT_TRUE(cursor.isValid());
     EXPECT_EQ(&cursor.at(5), null);
     EXPECT_EQ((cursor + 5).arrayPosition(), array + 4);
     EXPECT_EQ(&cursor.at(-1), null);
     EXPECT_EQ(cursor.at(2).text(), u"三");
-    EXPECT_EQ((cursor + 2) - 1, MorphemeCursor(array + 2));
+    EXPECT_EQ((cursor + 2) - 1, MorphemeCursor(array, 2));
     ++cursor;
     EXPECT_EQ((*cursor).text(), u"二");
     cursor.advance(-3);
     EXPECT_EQ(cursor.arrayPosition(), array);
     EXPECT_FALSE(cursor.isValid());
+}
+
+// A cursor on a sentinel never leaves the array: a move outwards, ++ or -- keeps it there (a tail looked for
+// after the last morpheme of a copy stood on the closing sentinel and read one element past the array).
+TEST(MorphemeCursor, ArrayModeNeverLeavesTheArray) {
+    MORPHINFO a, b;
+    a.assign(1, u"一");
+    b.assign(1, u"二");
+    const Morpheme* null = &NullMorpheme::instance();
+    const Morpheme* array[] = {null, &a, &b, null};
+    const MorphemeCursor closing(array, 3);
+    EXPECT_FALSE(closing.isValid());
+    EXPECT_EQ((closing + 1).arrayPosition(), array + 3);
+    EXPECT_EQ(&closing.at(2), null);
+    EXPECT_EQ(closing.at(-1).text(), u"二");
+    const MorphemeCursor opening(array, 0);
+    EXPECT_EQ((opening - 1).arrayPosition(), array);
+    EXPECT_EQ(opening.at(1).text(), u"一");
+    MorphemeCursor moved = closing;
+    ++moved;
+    ++moved;
+    EXPECT_EQ(moved.arrayPosition(), array + 3);
+    moved = opening;
+    --moved;
+    EXPECT_EQ(moved.arrayPosition(), array);
+    // an index past the end stands on the last element
+    EXPECT_EQ(MorphemeCursor(array, 9).arrayPosition(), array + 3);
 }
 
 TEST(MorphemeCursor, IteratorModeStaysInThePhrase) {
@@ -268,7 +295,7 @@ TEST(MorphemeCursor, IteratorModeStaysInThePhrase) {
     // equality is by morpheme, whatever the modes
     const Morpheme* null = &NullMorpheme::instance();
     const Morpheme* array[] = {null, &*sentence->firstPhrase().firstMorpheme(), null};
-    EXPECT_EQ(MorphemeCursor(array + 1), MorphemeCursor(sentence->firstPhrase().firstMorpheme()));
+    EXPECT_EQ(MorphemeCursor(array, 1), MorphemeCursor(sentence->firstPhrase().firstMorpheme()));
     MorphemeCursor empty;
     EXPECT_FALSE(empty.isValid());
     EXPECT_EQ(&*empty, &NullMorpheme::instance());

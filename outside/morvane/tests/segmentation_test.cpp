@@ -113,6 +113,23 @@ const Case kCases[] = {
     {u"った際には", "っ:834 た:401 際:26 に:495 は:514", "verb token without a stem is its ending"},
     {u"書かざるを得ない。", "書:697 か:775 ざる:409 を:494 得:149 ない:351 。:668", "classical negative ざる"},
     {u"そうっす。", "そう:65 っす:398 。:668", "dialect copula like です"},
+    // The honorific row: おっしゃら (MeCab's plain ら row) is coded as いらっしゃら is.
+    {u"おっしゃられました。", "おっしゃ:721 ら:824 れ:337 まし:391 た:400 。:668", "おっしゃる in the honorific row"},
+    {u"仰らない。", "仰:721 ら:824 ない:351 。:668", "仰る in the honorific row"},
+    {u"いらっしゃらない。", "いらっしゃ:721 ら:824 ない:351 。:668", "いらっしゃる in the honorific row"},
+    {u"これをくださいね。", "これ:24 を:494 くださ:721 い:836 ね:587 。:668", "ください before ね is the imperative"},
+    {u"早く寝なさいな。", "早:190 く:277 寝:149 なさ:732 い:836 な:586 。:668", "なさい before な is the imperative"},
+    {u"くださいました。", "くださ:721 い:826 まし:391 た:400 。:668", "ください before ます is the continuative"},
+    {u"答えを求めよ。", "答え:6 を:494 求め:149 よ:253 。:668", "one-step stem + よ at the end: the imperative"},
+    {u"本をくれよ。", "本:1 を:494 くれ:149 よ:253 。:668", "くれ + よ at the end: the imperative"},
+    {u"情報を求め、進む。", "情報:1 を:494 求め:149 、:669 進:709 む:820 。:668",
+     "a continuative before a comma stays"},
+    {u"本を読んでるよー。", "本:1 を:494 読:709 ん:833 で:234 る:250 よ:585 ー:588 。:668", "drawn-out final particle"},
+    {u"行くぞー。", "行:720 く:778 ぞ:565 ー:588 。:668", "a long-vowel mark after a particle"},
+    {u"いいですー。", "い:194 い:279 です:398 ー:588 。:668", "a long-vowel mark after an auxiliary"},
+    {u"見てるってば。", "見:147 て:233 る:250 ってば:567 。:668", "って + ば at the end is ってば"},
+    {u"行ってるじゃん。", "行:720 っ:834 て:233 る:250 じゃん:386 。:668", "じゃん like the copula's terminal form"},
+    {u"ラーメンとカレー。", "ラーメン:1 と:504 カレー:20 。:668", "long-vowel marks inside words stay"},
 };
 
 TEST(Segmentation, SentencesGiveTheExpectedMorphemes) {
@@ -145,6 +162,15 @@ TEST(Segmentation, ReadingsAreKatakanaOfTheirPiece) {
     EXPECT_EQ(morphs[2].reading, u"カ");  // stem reading = token reading without the ending's
     EXPECT_EQ(morphs[3].reading, u"イ");
     EXPECT_EQ(morphs[6].reading, u"コ");
+}
+
+TEST(Segmentation, SplitParticlesAndTheirMarksKeepTheirReadings) {
+    auto morphs = analyse(sharedAnalyser(), u"読んでるよー。見てるってば。");
+    ASSERT_GE(morphs.size(), 12u);
+    EXPECT_EQ(morphs[4].reading, u"ヨ");
+    EXPECT_EQ(morphs[5].reading, u"ー");
+    EXPECT_EQ(morphs[5].start, 5);
+    EXPECT_EQ(morphs[10].reading, u"ッテバ");
 }
 
 TEST(Segmentation, NumberStringsAreHalfWidthDigits) {

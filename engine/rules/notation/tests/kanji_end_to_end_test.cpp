@@ -109,6 +109,9 @@ const Case kCases[] = {
      "0+2 範疇 | 常用漢字表にない漢字が含まれています | 部類[代替表記] 範ちゅう | 常用漢字 / 範疇"},
     {"業者を斡旋する。", u"常用漢字", 1,
      "3+4 斡旋する | 常用漢字表にない漢字が含まれています | あっ旋する 斡旋（あっせん）する | 常用漢字 / 斡旋"},
+    // A common-use kanji in a reading outside the list: 仰 read おっしゃ (the stem of the honorific row).
+    {"社長が仰った。", u"常用漢字", 1,
+     "3+3 仰った | 常用漢字表にない音訓が含まれています | おっしゃった | 常用漢字 / 仰る"},
     // 御 before a word written お: the prefix joins the finding and is written お in the candidates.
     {"御詫び申し上げます。", u"常用漢字", 1,
      "0+3 御詫び | 常用漢字表にない漢字が含まれています | おわび | 常用漢字 / 詫び"},

@@ -167,6 +167,32 @@ TEST_F(StyleThroughTheHost, TheWordingRules) {
     EXPECT_EQ(actual, expected) << answer.dump();
 }
 
+// だろ without its う under the presets that choose です・ます (2 and 4): the host answers with the style findings of
+// every line (it died on the first before the converter stopped reading past its copy of the phrase).
+TEST_F(StyleThroughTheHost, PlainDaroUnderThePolitePresets) {
+    const std::string text =
+        "雨だろ。\n明日は雨だろ。\n行くだろ。\nきれいだろ。\n雨だろ、たぶん。\n雨だろ？\nそうだろ\n";
+    const json expected = json::array({
+        json::array({0, 0, {"雨でしょう"}}),
+        json::array({1, 3, {"雨でしょう"}}),
+        json::array({2, 0, {"行くでしょう"}}),
+        json::array({3, 0, {"きれいでしょう"}}),
+        json::array({4, 0, {"雨でしょう"}}),
+        json::array({5, 0, {"雨でしょう"}}),
+        json::array({6, 0, {"そうでしょう"}}),
+    });
+    for (const int preset : {2, 4}) {
+        const json answer = ask({{"text", text}, {"presetID", preset}});
+        ASSERT_EQ(answer["statusCode"], 200) << answer.dump();
+        json actual = json::array();
+        for (const auto& f : answer["findings"]) {
+            if (f["reason"] == "文体の統一")
+                actual.push_back(json::array({f["startLine"], f["startPos"], f["candidates"]}));
+        }
+        EXPECT_EQ(actual, expected) << "preset " << preset << ": " << answer.dump();
+    }
+}
+
 // A heading ends its sentence, a question mark before a blank ends one for the length rules, an English
 // sentence is not measured against the Japanese limit, and 必要不可欠ではない is one negation; the full-width
 // question mark run into the next sentence and a real double negation stay findings.
