@@ -528,6 +528,20 @@ int openLockFile(const std::filesystem::path& path, int& out) {
   return 0;
 }
 
+// The lock file holds the number of times its lock was had (8 bytes, little-endian on every machine we build
+// for): a waiter that sees it change knows the holders are taking turns, not that one of them is stuck.
+std::uint64_t turnsTaken(int fd) {
+  std::uint64_t turns = 0;
+  if (::pread(fd, &turns, sizeof turns, 0) != static_cast<ssize_t>(sizeof turns)) return 0;
+  return turns;
+}
+
+void countTurn(int fd) {
+  const std::uint64_t turns = turnsTaken(fd) + 1;
+  // Best effort: a lock file that cannot be written still locks; waiters then only see less progress.
+  [[maybe_unused]] const ssize_t written = ::pwrite(fd, &turns, sizeof turns, 0);
+}
+
 }  // namespace
 
 int FileLock::lock(const std::filesystem::path& given, std::uint32_t timeoutMs) {
@@ -553,17 +567,29 @@ int FileLock::lock(const std::filesystem::path& given, std::uint32_t timeoutMs) 
   const bool othersWaiting = ::flock(waitFile.get(), LOCK_EX | LOCK_NB) != 0;
   if (!othersWaiting) ::flock(waitFile.get(), LOCK_UN);
   if (!othersWaiting && ::flock(lockFile.get(), LOCK_EX | LOCK_NB) == 0) {
+    countTurn(lockFile.get());
     fd_ = lockFile.release();
     return 0;
   }
   ::flock(waitFile.get(), LOCK_SH);  // counted among the waiters until the lock is had or the wait is over
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  // The wait is over when one holder has kept the lock for timeoutMs, not when the queue before this process
+  // takes that long: every turn another process takes starts the wait anew. So a queue of many processes on a
+  // slow machine never answers busy, and a holder that hangs still does.
+  std::uint64_t seen = turnsTaken(lockFile.get());
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
     if (::flock(lockFile.get(), LOCK_EX | LOCK_NB) == 0) break;
     if (errno != EWOULDBLOCK && errno != EINTR) return errno;
-    if (std::chrono::steady_clock::now() >= deadline) return EWOULDBLOCK;
+    const auto now = std::chrono::steady_clock::now();
+    if (const std::uint64_t turns = turnsTaken(lockFile.get()); turns != seen) {
+      seen = turns;
+      deadline = now + std::chrono::milliseconds(timeoutMs);
+    } else if (now >= deadline) {
+      return EWOULDBLOCK;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
+  countTurn(lockFile.get());
   fd_ = lockFile.release();
   return 0;  // waitFile closes here, which ends this process's wait
 }

@@ -66,8 +66,8 @@ class FileLock {
   ~FileLock();
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
-  // Waits at most timeoutMs for the lock of `path`. 0 when held; EWOULDBLOCK when another holder kept it for the
-  // whole wait; the errno value of a lock file that cannot be made or opened (never a FIFO or a link); EISDIR
+  // Waits for the lock of `path` while the holders take turns, and at most timeoutMs for one holder. 0 when held;
+  // EWOULDBLOCK when one other holder kept it for timeoutMs (no other process had it meanwhile); the errno value of a lock file that cannot be made or opened (never a FIFO or a link); EISDIR
   // or EINVAL, with no lock file made, when `path` names a folder or another file that is not a regular file
   // (a device, a FIFO) through its links.
   int lock(const std::filesystem::path& path, std::uint32_t timeoutMs);

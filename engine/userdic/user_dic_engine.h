@@ -7,7 +7,8 @@
 // One request runs: initMorph, attachDic (user dictionary first), beginEdit, the work, endEdit, termEdit
 // (runRequest does exactly that). A request that changes the user dictionary holds the dictionary's lock file
 // (".<name>.lock" beside it) from before it reads the file to after it wrote it, so writers in other processes
-// take turns and none loses another's change; a lock not had within kLockWaitMs answers kBusy. Edits are
+// take turns and none loses another's change; a lock that one holder keeps for kLockWaitMs answers kBusy (the
+// wait starts anew at every turn another process takes, so a long queue is no failure). Edits are
 // made on the analyser's copy of the dictionary and written whole at endEdit together with the password field
 // (one atomic replacement), so a request that fails or is killed before leaves the file as it was.
 //

@@ -219,7 +219,9 @@ TEST_F(UserDicSafety, AWriterThatCannotHaveTheLockAnswersBusy) {
     DicWordRecord w = noun(u"雪");
     EXPECT_FALSE(engine.runRequest([&] { return engine.appendWord(w); }, true));
     EXPECT_EQ(engine.getLastError(), std::make_pair(kBusy, 2u));
-    // Released within the wait: the change waits for it and is made.
+    // Released within the wait: the change waits for it and is made (a long bound: the wait ends when the lock
+    // is let go, so the test does not depend on how soon the thread below runs).
+    engine.setLockWait(600000);
     std::thread holder([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         other.unlock();
