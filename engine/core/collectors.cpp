@@ -101,20 +101,39 @@ char16_t ProofElementCollector::documentChar(uint32_t position) const {
     return unit.empty() ? char16_t(0) : unit[0];
 }
 
+bool ProofElementCollector::precedingSourceChar(uint32_t position, bool skipSpaces, PrecedingChar& out) const {
+    out = PrecedingChar{};
+    if (position == 0 || !paragraphs_) return false;
+    // The source text between two paragraph characters holds what the paragraph dropped (blanks at a line end,
+    // the line break, the next line's indentation): each paragraph position p is read with the source
+    // characters after it, up to the next paragraph character, right to left.
+    uint32_t next = documentRange(TextRange{position, 1}).start;
+    for (uint32_t p = position; p-- > 0;) {
+        const uint32_t start = documentRange(TextRange{p, 1}).start;
+        for (uint32_t d = next; d-- > start;) {
+            const char16_t c = documentChar(d);
+            if (isControlChar(c)) continue;
+            if (skipSpaces && isBlankChar(c)) continue;
+            out = PrecedingChar{c, d, d == start ? p : p + 1};
+            return true;
+        }
+        next = start;
+    }
+    return false;
+}
+
 void ProofElementCollector::getPrecedingChar(uint32_t position, char16_t& found, uint32_t& foundPosition,
                                              bool skipSpaces) {
+    PrecedingChar preceding;
     found = 0;
     foundPosition = position;
     if (position == 0 || !paragraphs_) return;
-    for (uint32_t p = position; p-- > 0;) {
-        const char16_t c = documentChar(documentRange(TextRange{p, 1}).start);
-        if (isControlChar(c)) continue;
-        if (skipSpaces && isBlankChar(c)) continue;
-        found = c;
-        foundPosition = p;
+    if (!precedingSourceChar(position, skipSpaces, preceding)) {
+        foundPosition = 0;
         return;
     }
-    foundPosition = 0;
+    found = preceding.character;
+    foundPosition = preceding.paragraphPosition;
 }
 
 bool ProofElementCollector::isSpaceBefore(uint32_t position) {
@@ -154,18 +173,33 @@ bool ProofElementCollector::postCheck(ProofElementImpl& f) {
             return true;
         }
         case PostCheckBlanksBeforeClosing: {
-            // A closing bracket with blanks before it: the finding starts right after the last other character.
+            // A closing bracket with blanks before it: the finding starts right after the last other source
+            // character, over blanks the paragraph dropped at a line end too. A line break among the blanks
+            // stays: it goes into the candidate before the bracket.
             if (!isClosingBracket(charClass(f.text))) return false;
-            char16_t c = 0;
-            uint32_t p = 0;
-            getPrecedingChar(f.range.start, c, p, false);
-            if (!isBlankChar(c)) return false;
-            getPrecedingChar(f.range.start, c, p, true);
-            const uint32_t start = c == 0 ? 0 : p + 1;
-            const uint32_t end = f.range.start + f.range.length;
+            PrecedingChar preceding;
+            if (!precedingSourceChar(f.range.start, false, preceding) || !isBlankChar(preceding.character)) {
+                return false;
+            }
+            const TextRange bracket = documentRange(f.range);
+            uint32_t start = 0;
+            if (precedingSourceChar(f.range.start, true, preceding)) start = preceding.documentPosition + 1;
+            const uint32_t end = bracket.start + bracket.length;
             f.range = TextRange{start, end - start};
-            f.text = paragraphs_->getText(documentRange(f.range));
+            f.text = paragraphs_->getText(f.range);
             f.documentText = f.text;
+            f.placed = 1;
+            std::u16string breaks;
+            for (char16_t c : f.text) {
+                if (isControlChar(c)) breaks.push_back(c);
+            }
+            if (!breaks.empty()) {
+                for (CandidateWordImpl& candidate : f.candidates) {
+                    CandidateWordImpl withBreak(breaks + candidate.getHyoki());
+                    for (const std::u16string& comment : candidate.comments()) withBreak.addComment(comment);
+                    candidate = withBreak;
+                }
+            }
             return true;
         }
         case PostCheckIndentedOpening: {

@@ -307,7 +307,6 @@ bool RuleMatchDicEngine::execute(ProofFunctionImpl* function, Construction* sent
                     return p.first <= r.start && end <= p.second;
                 }))
                 continue;
-            reportedRanges.emplace_back(r.start, end);
             counted_ptr<ProofElementImpl> element(function->createElement());
             element->text = text.substr(std::min<size_t>(r.start, text.size()), r.length);
             element->range = {r.start + sentence->offset(), r.length};
@@ -330,6 +329,8 @@ bool RuleMatchDicEngine::execute(ProofFunctionImpl* function, Construction* sent
             }
             element->key.textKey = element->text;
             element->key.recordText = formatString(u"%lX", r.ruleId);
+            if (hook != nullptr && !hook->keepsFinding(*element)) continue;
+            reportedRanges.emplace_back(r.start, end);
             events.notifyElement(element);
             reported = true;
         }

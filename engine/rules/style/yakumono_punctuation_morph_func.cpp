@@ -17,7 +17,7 @@ namespace {
 constexpr std::uint16_t kSymbolClass = 0x80;
 constexpr std::uint16_t kPredicateClasses = 0x1004;
 constexpr std::uint16_t kAuxiliaryClass = 0x100;
-constexpr std::uint16_t kVerbalClass = 0x200;
+constexpr std::uint16_t kParticleClass = 0x200;
 constexpr std::uint16_t kAdnominalClass = 0x400;
 constexpr std::uint16_t kPrefixClass = 0x8000;
 // Conjugation forms (field 6) that end a sentence.
@@ -47,23 +47,6 @@ bool isFullStop(char16_t c) {
 char16_t lastChar(const MorphemeIterator& m) {
     const std::u16string& text = (*m).text();
     return text.empty() ? 0 : text.back();
-}
-
-bool isParenthesis(char16_t c) { return c == u'）' || c == u')' || c == u'］' || c == u']' || c == u'｝' || c == u'}'; }
-
-// Whether the opening bracket before (start, index) is the first character of its sentence, blanks apart.
-bool opensSentence(const MorphemeIterator& start, std::uint32_t index) {
-    CharIterator chars = start.charIterator(true);
-    // The opening bracket stands one character before the content start.
-    if (index > 0) {
-        chars.forward(index - 1);
-    } else if (!chars.backward(1)) {
-        return true;
-    }
-    while (chars.backward(1)) {
-        if (*chars.text() != u' ' && *chars.text() != u'\u3000') return false;
-    }
-    return true;
 }
 
 bool samePhrase(const MorphemeIterator& a, const MorphemeIterator& b) {
@@ -139,15 +122,26 @@ bool YakumonoPunctuationMorphFunc::needsFullStop(const MorphemeIterator& start, 
         c != pos::kSymbolMiddleDot && c != pos::kOpeningBracket && c != pos::kClosingBracket) {
         return false;
     }
-    // Words the dictionary does not know (names, Latin words: 「procfs と sysfs」) end as nouns do.
-    if (c >= pos::kUnknownHiragana && c <= pos::kUnknownOther) return false;
+    // Unknown symbols end no sentence; other words the dictionary does not know go on like known ones, except
+    // where nothing before them in the brackets is a predicate: then they end a name or a title, as a noun would
+    // (「procfs と sysfs」), while 「会議に行ったがズンドコベロンチョ」 ends a sentence.
+    if (c == pos::kUnknownSymbol || c == pos::kUnknownHalfSymbol) return false;
+    if (c >= pos::kUnknownHiragana && c <= pos::kUnknownOther) {
+        bool predicate = false;
+        for (MorphemeIterator m = start; m.isValid() && !(m == end); m.nextInSentence(1)) {
+            if ((*m).testClass(kClassBase, kPredicateClasses) || (*m).testClass(kClassBase, kAuxiliaryClass)) {
+                predicate = true;
+            }
+        }
+        if (!predicate) return false;
+    }
     if (e.testClass(kClassBase, kAdnominalClass)) return false;
     const PhraseImpl* phrase = end.phraseIterator().phrase();
     const std::uint32_t k = phrase != nullptr ? (*end.phraseIterator()).posCode() : 0;
     if (k >= 1 && k <= kPhraseNeverLast) return false;
     if (k >= kPhraseAlwaysFirst && k <= kPhraseAlwaysLast) return true;
     for (MorphemeIterator m = start; m.isValid() && !(m == end); m.nextInSentence(1)) {
-        if ((*m).testClass(kClassBase, kVerbalClass)) return true;
+        if ((*m).testClass(kClassBase, kParticleClass)) return true;
     }
     return false;
 }
@@ -225,9 +219,6 @@ bool YakumonoPunctuationMorphFunc::checkMorphemes(MorphemeIterator& morpheme, Ev
         startIndex = 0;
     }
     if (!contentStart.isValid()) return false;
-    // A note in parentheses inside a running sentence (… (「正規表現」参照下さい) を使う) takes no full stop:
-    // parentheses ask for one only when they hold the whole sentence.
-    if (isParenthesis(*bracket.text()) && matched && !opensSentence(contentStart, startIndex)) return false;
     // The content must not run past its end (a bracket that closes nothing before it).
     if (contentStart.range().position > contentEnd.range().position) return false;
     if (!needsFullStop(contentStart, startIndex, contentEnd)) return false;
