@@ -296,13 +296,23 @@ bool HomophoneChecker::decide() {
         forward.erase(m2);
         m1 = backward.erase(m1);
     }
+    // The written word's evidence on one side is weighed against the homophones' evidence on both sides: the
+    // matches are made by reading, so the written word can find weak evidence through a homophone of its
+    // neighbour (会う with 自己, a person, beside 事故に会った) while a homophone has a direct example with the
+    // neighbour as written (事故に遭う).
     if (hasBack) {
+        for (auto m1 = backward.begin(); m1 != backward.end(); ++m1) {
+            if (m1 != selfBack && compareMatches(*selfBack, *m1) > 0) addResult(&*m1, nullptr);
+        }
         for (const KyokiMatch& m2 : forward) {
             if (compareMatches(*selfBack, m2) > 0) addResult(nullptr, &m2);
         }
     } else if (hasFwd) {
         for (const KyokiMatch& m1 : backward) {
             if (compareMatches(*selfFwd, m1) > 0) addResult(&m1, nullptr);
+        }
+        for (auto m2 = forward.begin(); m2 != forward.end(); ++m2) {
+            if (m2 != selfFwd && compareMatches(*selfFwd, *m2) > 0) addResult(nullptr, &*m2);
         }
     } else {
         for (const KyokiMatch& m1 : backward) addResult(&m1, nullptr);

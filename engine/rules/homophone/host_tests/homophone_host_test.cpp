@@ -179,6 +179,9 @@ TEST_F(HomophoneThroughTheHost, ReadingMatchesAndAdjacency) {
     EXPECT_EQ(findings("選手は鏡にフォームを写して確かめた。", 2), json::array());
     EXPECT_EQ(findings("その薬は喉の痛みによく聞く。", 2), json::array());
     EXPECT_EQ(findings("その石は硬い。", 2), json::array());
+    // The written word's evidence through a homophone of its neighbour (会う with 自己, a person) does not hide a
+    // homophone's stronger evidence on the same side (事故に遭う).
+    EXPECT_EQ(findings("旅行先で事故に会った。", 2), json::array({json::array({0, 7, 9, {"遭った"}})}));
 }
 
 // A homophone whose clause is a potential form without its ら would offer that form (観れる): the clause is
