@@ -1,5 +1,7 @@
 #include "engine/core/collectors.h"
 
+#include <algorithm>
+
 #include "engine/core/morph_engine.h"
 #include "engine/foundation/char_class.h"
 
@@ -174,8 +176,9 @@ bool ProofElementCollector::postCheck(ProofElementImpl& f) {
         }
         case PostCheckBlanksBeforeClosing: {
             // A closing bracket with blanks before it: the finding starts right after the last other source
-            // character, over blanks the paragraph dropped at a line end too. A line break among the blanks
-            // stays: it goes into the candidate before the bracket.
+            // character. Blanks at a line end count (the paragraph text drops them); the indentation of the
+            // bracket's own line is layout: it and the line break stay, in the candidate before the bracket, and
+            // a bracket with nothing but indentation before it is no finding.
             if (!isClosingBracket(charClass(f.text))) return false;
             PrecedingChar preceding;
             if (!precedingSourceChar(f.range.start, false, preceding) || !isBlankChar(preceding.character)) {
@@ -184,18 +187,18 @@ bool ProofElementCollector::postCheck(ProofElementImpl& f) {
             const TextRange bracket = documentRange(f.range);
             uint32_t start = 0;
             if (precedingSourceChar(f.range.start, true, preceding)) start = preceding.documentPosition + 1;
+            const std::u16string before = paragraphs_->getText(TextRange{start, bracket.start - start});
+            const std::size_t lineBreak = std::find_if(before.begin(), before.end(), isControlChar) - before.begin();
+            if (lineBreak == 0) return false;
+            const std::u16string kept = before.substr(std::min(lineBreak, before.size()));
             const uint32_t end = bracket.start + bracket.length;
             f.range = TextRange{start, end - start};
             f.text = paragraphs_->getText(f.range);
             f.documentText = f.text;
             f.placed = 1;
-            std::u16string breaks;
-            for (char16_t c : f.text) {
-                if (isControlChar(c)) breaks.push_back(c);
-            }
-            if (!breaks.empty()) {
+            if (!kept.empty()) {
                 for (CandidateWordImpl& candidate : f.candidates) {
-                    CandidateWordImpl withBreak(breaks + candidate.getHyoki());
+                    CandidateWordImpl withBreak(kept + candidate.getHyoki());
                     for (const std::u16string& comment : candidate.comments()) withBreak.addComment(comment);
                     candidate = withBreak;
                 }

@@ -14,8 +14,10 @@ namespace {
 constexpr std::uint16_t kBaseVerbStem = 0x4000;
 constexpr std::uint16_t kBaseDependentVerbStem = 0x2000;
 constexpr std::uint16_t kBaseVerbEnding = 0x1000;
-// The conjugation type of する.
+// The conjugation type of する, and those of the verbs a te-form prohibition is built for: five-step, one-step
+// and くる.
 constexpr std::uint16_t kSuruType = 0x0400;
+constexpr std::uint16_t kVerbTypes = 0x8000 | 0x4000 | 0x0200;
 // The irrealis form, which takes ない.
 constexpr std::uint32_t kIrrealis = 0x80;
 
@@ -74,6 +76,11 @@ bool verbBeforeTeForm(const Construction* sentence, std::uint32_t position, std:
         return false;
     }
     if (!stem.testClass(kClassBase, kBaseVerbStem | kBaseDependentVerbStem)) return false;
+    // A verb: five-step, one-step or くる (not an adjective's く of 〜くてはいけない); and not ある, whose
+    // 〜があってはいけない states a condition and has no negative request (あらないで).
+    if (!stem.testClass(kClassConjugationType, kVerbTypes)) return false;
+    const std::u16string& base = stem.text();
+    if (base == u"あ" || base == u"有" || base == u"在" || base == u"ござ" || base == u"御座") return false;
     // The stem carries the verb's type and row (the sound-changed endings い, っ, ん do not).
     const std::u16string form = conjugationFormText(stem.posCode(), stem.text(), kIrrealis);
     if (form.empty() && !ending.text().empty()) return false;

@@ -47,9 +47,9 @@ bool isNotationSign(char16_t c) {
 }
 
 // Whether the ASCII comma or period at `at` belongs to a notation written between a half-width "(" and its ")"
-// in the sentence, such as (月/日 時:分, 年) or (x, y): the parentheses hold a notation sign, or no Japanese
-// text at all. Japanese words listed in half-width parentheses, (山田さん,佐藤さん), are prose: their comma is
-// the sentence's punctuation.
+// in the sentence, such as (月/日 時:分, 年), (式, 式 ...) or (x, y): the parentheses hold a notation sign or an
+// ASCII ellipsis, or no Japanese text at all. Japanese words listed in half-width parentheses, (山田さん,佐藤さん),
+// are prose: their comma is the sentence's punctuation.
 bool notationInHalfWidthParentheses(const CharIterator& at) {
     bool opened = false;
     bool japanese = false;
@@ -62,16 +62,18 @@ bool notationInHalfWidthParentheses(const CharIterator& at) {
             break;
         }
         japanese = japanese || isJapaneseLetter(c);
-        sign = sign || isNotationSign(c);
+        sign = sign || isNotationSign(c) || (c == u'.' && *at.charAt(step - 1) == u'.');
         if (at.index() < static_cast<std::uint32_t>(-step)) break;
     }
     if (!opened) return false;
     for (std::int32_t step = 1;; ++step) {
         const char16_t c = *at.charAt(step);
-        if (c == 0 || c == u'(') return false;
+        // The sentence may end inside the parentheses at an ASCII ellipsis (…(式, 式 ...) なら): the sign decides.
+        if (c == 0) return sign;
+        if (c == u'(') return false;
         if (c == u')') return sign || !japanese;
         japanese = japanese || isJapaneseLetter(c);
-        sign = sign || isNotationSign(c);
+        sign = sign || isNotationSign(c) || (c == u'.' && *at.charAt(step + 1) == u'.');
     }
 }
 

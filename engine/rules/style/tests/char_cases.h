@@ -73,6 +73,7 @@ inline const CharCase kCharCases[] = {
     // The commas of a notation in half-width parentheses are its own; Japanese words listed there are prose.
     {"日時は(月/日 時:分, 年)で書く。", {{u"字種統一（句読点）", 58}}, {}},
     {"座標は(x, y)で書く。", {{u"字種統一（句読点）", 58}}, {}},
+    {"式のリスト(式, 式 ...)なら結合する。", {{u"字種統一（句読点）", 58}}, {}},
     {"参加者(山田さん,佐藤さん)が来た。", {{u"字種統一（句読点）", 58}}, {"8+1 , → ､ (半角) | 、 (全角)"}},
     {"参加者（山田さん,佐藤さん）が来た。", {{u"字種統一（句読点）", 58}}, {"8+1 , → ､ (半角) | 、 (全角)"}},
     // A hyphen joining katakana words is no long-vowel mark.

@@ -120,13 +120,17 @@ TEST(CharRulesEndToEnd, LineStarts) {
 
 // Blanks before a closing bracket that the line break separates from it: the paragraph text drops blanks at a
 // line end, the source keeps them. The finding covers the blanks, the break and the bracket; its candidate keeps
-// the break.
+// the break and the next line's indentation.
 TEST(CharRulesEndToEnd, BlanksBeforeABracketOnTheNextLine) {
     CharEngine engine;
     const std::vector<std::pair<const char16_t*, unsigned>> on = {{u"約物チェック（空白を削除）", 1}};
     EXPECT_EQ(engine.run("彼は「明日は晴れる \n」と言った。\n", on),
               (std::vector<std::string>{"9+3  \n」 → \n」"}));
     EXPECT_EQ(engine.run("彼は「明日は晴れる\n」と言った。\n", on), (std::vector<std::string>{}));
+    // The next line's indentation is layout: it stays with the break, and alone it is no finding.
+    EXPECT_EQ(engine.run("彼は「明日は晴れる \n  」と言った。\n", on),
+              (std::vector<std::string>{"9+5  \n  」 → \n  」"}));
+    EXPECT_EQ(engine.run("彼は「明日は晴れる\n  」と言った。\n", on), (std::vector<std::string>{}));
 }
 
 }  // namespace
