@@ -49,6 +49,23 @@ char16_t lastChar(const MorphemeIterator& m) {
     return text.empty() ? 0 : text.back();
 }
 
+bool isParenthesis(char16_t c) { return c == u'）' || c == u')' || c == u'］' || c == u']' || c == u'｝' || c == u'}'; }
+
+// Whether the opening bracket before (start, index) is the first character of its sentence, blanks apart.
+bool opensSentence(const MorphemeIterator& start, std::uint32_t index) {
+    CharIterator chars = start.charIterator(true);
+    // The opening bracket stands one character before the content start.
+    if (index > 0) {
+        chars.forward(index - 1);
+    } else if (!chars.backward(1)) {
+        return true;
+    }
+    while (chars.backward(1)) {
+        if (*chars.text() != u' ' && *chars.text() != u'\u3000') return false;
+    }
+    return true;
+}
+
 bool samePhrase(const MorphemeIterator& a, const MorphemeIterator& b) {
     return a.phraseIterator().index() == b.phraseIterator().index();
 }
@@ -95,7 +112,7 @@ void YakumonoPunctuationMorphFunc::configure(ProofCommand& command, const Option
 }
 
 bool YakumonoPunctuationMorphFunc::needsFullStop(const MorphemeIterator& start, std::uint32_t startIndex,
-                                                 const MorphemeIterator& end) {
+                                                 const MorphemeIterator& end, bool runningNote) {
     if (!start.isValid() || !end.isValid()) return false;
     std::u16string text;
     getText(text, start, end);
@@ -116,6 +133,9 @@ bool YakumonoPunctuationMorphFunc::needsFullStop(const MorphemeIterator& start, 
         return count > 2 && text.size() >= 4 && finalPredicate;
     }
     if (finalPredicate) return true;
+    // A note in parentheses inside a running sentence is a sentence only when it ends in one: (詳しくは後の章で
+    // 説明します) asks for a full stop, (root パスワードではなく) and (「正規表現」参照下さい) do not.
+    if (runningNote) return false;
     const std::uint32_t c = e.posCode();
     if (c >= pos::kNounCodesFirst && c <= pos::kNounCodesLast) return false;
     if (c >= pos::kSymbolCodesFirst && c <= pos::kSymbolCodesLast && c != pos::kSymbolPeriod &&
@@ -221,7 +241,8 @@ bool YakumonoPunctuationMorphFunc::checkMorphemes(MorphemeIterator& morpheme, Ev
     if (!contentStart.isValid()) return false;
     // The content must not run past its end (a bracket that closes nothing before it).
     if (contentStart.range().position > contentEnd.range().position) return false;
-    if (!needsFullStop(contentStart, startIndex, contentEnd)) return false;
+    const bool runningNote = isParenthesis(*bracket.text()) && matched && !opensSentence(contentStart, startIndex);
+    if (!needsFullStop(contentStart, startIndex, contentEnd, runningNote)) return false;
     // Step C: report.
     CharFinding finding;
     finding.reason = ruleMessage("YakumonoPunctuationMorphFunc", "reason");

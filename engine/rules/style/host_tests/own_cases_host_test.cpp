@@ -66,8 +66,11 @@ const OwnCase kCases[] = {
     {"（注  ）を読む。", {{60, 1}}, {}, {"（注）を読む。"}},
     {"（注）を読む。", {{60, 1}}, {}, {}},
     // A missing full stop before a closing bracket (the checking service with 2065 = 2): parentheses in a
-    // running sentence and a word the dictionary does not know are judged like the rest.
+    // running sentence ask for one when they hold a sentence ending in a final form; a word the dictionary does
+    // not know ends a sentence like a known one, unless it ends a name or a title.
     {"設定を変える（詳しくは後の章で説明します）と動く。", {}, {{2065, 2}}, {"設定を変える（詳しくは後の章で説明します。）と動く。"}},
+    {"設定を変える（「正規表現」を参照してください）と動く。", {}, {{2065, 2}}, {}},
+    {"（詳しくは後の章で説明します）", {}, {{2065, 2}}, {"（詳しくは後の章で説明します。）"}},
     {"彼は「会議に行ったがズンドコベロンチョ」と言った。", {}, {{2065, 2}},
      {"彼は「会議に行ったがズンドコベロンチョ。」と言った。"}},
     {"彼は「明日は雨が降ります」と言った。", {}, {{2065, 2}, {2049, 58}},

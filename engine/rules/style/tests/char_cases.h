@@ -57,9 +57,11 @@ inline const CharCase kCharCases[] = {
     {"彼は「明日は雨が降ります。」と言った。", {{u"約物チェック（句点）", 2}}, {}},
     {"彼は「行く」と言った。", {{u"約物チェック（句点）", 2}}, {}},
     {"「東京」へ行く。", {{u"約物チェック（句点）", 2}}, {}},
-    // Parentheses in a running sentence ask for a full stop when they hold a sentence, as quotations do; a
-    // name or a title of words the dictionary does not know asks for none.
-    {"設定を変える（「正規表現」を参照してください）と動く。", {{u"約物チェック（句点）", 2}}, {"22+1 ） → 。）"}},
+    // Parentheses in a running sentence ask for a full stop when they hold a sentence that ends in a predicate's
+    // final form; a note that ends in a request or a noun asks for none. A name or a title of words the
+    // dictionary does not know asks for none either.
+    {"設定を変える（「正規表現」を参照してください）と動く。", {{u"約物チェック（句点）", 2}}, {}},
+    {"root で（パスワードではなく）鍵で入る。", {{u"約物チェック（句点）", 2}}, {}},
     {"設定を変える（詳しくは後の章で説明します）と動く。", {{u"約物チェック（句点）", 2}}, {"20+1 ） → 。）"}},
     {"彼は「会議に行ったがズンドコベロンチョ」と言った。", {{u"約物チェック（句点）", 2}}, {"19+1 」 → 。」"}},
     {"詳しくは「procfs と sysfs」を見る。", {{u"約物チェック（句点）", 2}}, {}},
