@@ -22,6 +22,7 @@ constexpr std::uint16_t kAdnominalClass = 0x400;
 constexpr std::uint16_t kPrefixClass = 0x8000;
 // Conjugation forms (field 6) that end a sentence.
 constexpr std::uint16_t kFinalForms = 0x30;
+constexpr std::uint16_t kTerminalForm = 0x20;
 // Phrase codes: 1-3 never end a sentence, 16-37 always do.
 constexpr std::uint32_t kPhraseNeverLast = 3;
 constexpr std::uint32_t kPhraseAlwaysFirst = 16;
@@ -127,15 +128,16 @@ bool YakumonoPunctuationMorphFunc::needsFullStop(const MorphemeIterator& start, 
     const bool finalPredicate =
         (e.testClass(kClassBase, kPredicateClasses) || e.testClass(kClassBase, kAuxiliaryClass)) &&
         e.testClass(kClassConjugationForm, kFinalForms);
+    // A note in parentheses inside a running sentence is a sentence only when it ends like one, in a predicate's
+    // terminal form: (詳しくは後の章で説明します) asks for a full stop; (他のデバイスも含む) before a noun (the
+    // attributive form), (root パスワードではなく) and (「正規表現」参照下さい) do not.
+    if (runningNote) return finalPredicate && e.testClass(kClassConjugationForm, kTerminalForm);
     if (samePhrase(start, end)) {
         int count = 1;
         for (MorphemeIterator m = start; !(m == end) && m.nextInSentence(1);) ++count;
         return count > 2 && text.size() >= 4 && finalPredicate;
     }
     if (finalPredicate) return true;
-    // A note in parentheses inside a running sentence is a sentence only when it ends in one: (詳しくは後の章で
-    // 説明します) asks for a full stop, (root パスワードではなく) and (「正規表現」参照下さい) do not.
-    if (runningNote) return false;
     const std::uint32_t c = e.posCode();
     if (c >= pos::kNounCodesFirst && c <= pos::kNounCodesLast) return false;
     if (c >= pos::kSymbolCodesFirst && c <= pos::kSymbolCodesLast && c != pos::kSymbolPeriod &&
