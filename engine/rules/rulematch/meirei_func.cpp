@@ -111,6 +111,19 @@ bool statementTopicBefore(const Construction* sentence, std::uint32_t position) 
     return topic;
 }
 
+// Whether a topic particle は stands before `position` in the same clause: no comma between them (グループは
+// コンマで区切り、間に空白を入れてはならない orders the reader in its second clause).
+bool topicBefore(const Construction* sentence, std::uint32_t position) {
+    bool topic = false;
+    eachMorpheme(sentence, [&](const MorphemeIterator& m) {
+        if (m.range().position >= position) return false;
+        if ((*m).posCode() == pos::kComma) topic = false;
+        if ((*m).posCode() == pos::kParticleWa && (*m).text() == u"は") topic = true;
+        return true;
+    });
+    return topic;
+}
+
 }  // namespace
 
 MeireiFunc::MeireiFunc() : MeireiFunc(rosterEntry("MeireiFunc")) {}
@@ -171,9 +184,11 @@ void MeireiFunc::addCandidate(const std::u16string& word, ProofElementImpl& find
 
 bool MeireiFunc::keepsFinding(const ProofElementImpl& finding) {
     // A match that begins with the て or で of a te-form needs a verb before it (教えてはいけません); after the
-    // く of なくては it is an obligation, after anything else no order.
+    // く of なくては it is an obligation, after anything else no order. After a topic in its clause (これらの
+    // オプションは引き数をとってはならない) it states a rule about the topic rather than ordering the reader.
     const std::u16string& text = finding.text;
     if (!text.empty() && (text[0] == u'て' || text[0] == u'で') && !teFormTakenIn(finding)) return false;
+    if (&finding == widened_ && teForm_ && topicBefore(sentence_, finding.range.start)) return false;
     // A sentence that ends in こと after a topic such as 大切なのは or 変更とは states what something is.
     if (endsWith(text, u"こと") && statementTopicBefore(sentence_, finding.range.start)) return false;
     return true;

@@ -23,8 +23,9 @@ public:
     // prohibition that starts at the て or で of another verb's te-form (教え+てはいけません, 読ん+ではいけない)
     // takes the verb in, and its candidate begins with the verb's irrealis form: 教えないでください.
     void addCandidate(const std::u16string& word, ProofElementImpl& finding) override;
-    // Leaves out a te-form prohibition without a verb before it (the obligation 〜なくてはいけない) and a sentence
-    // ending in こと that states what something is (大切なのは毎日練習すること。, AとはBを変更すること。).
+    // Leaves out a te-form prohibition without a verb before it (the obligation 〜なくてはいけない) or after a topic
+    // (これらのオプションは引き数をとってはならない: a rule about the options), and a sentence ending in こと that
+    // states what something is (大切なのは毎日練習すること。, AとはBを変更すること。).
     bool keepsFinding(const ProofElementImpl& finding) override;
 
 private:

@@ -133,6 +133,8 @@ void NotationTally::add(char16_t c) {
     if ((isAsciiAlnum(c) || c == u'-') && previous_ == u'-' && (beforePrevious_ == u' ' || beforePrevious_ == 0)) {
         sign_ = true;
     }
+    // A parenthesis right after a letter or digit: a manual page's section or a call (passwd(1), printf()).
+    if (c == u'(' && isAsciiAlnum(previous_)) sign_ = true;
     beforePrevious_ = previous_;
     previous_ = c;
 }

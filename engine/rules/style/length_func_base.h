@@ -41,8 +41,8 @@ private:
 bool isLengthWhiteSpace(char16_t c);
 
 // Tells notation from prose for the sentence and stretch length rules: a command line, a shell prompt, command
-// output, a command synopsis or a file path is written in ASCII with signs that prose does not use (/ $ | < >
-// [ ] { } = ~ _ …, a dot between letters, an option's hyphen) and has no hiragana, which every Japanese sentence
+// output, a command synopsis, a file path or a list of manual pages is written in ASCII with signs that prose does
+// not use (/ $ | < > [ ] { } = ~ _ …, a dot between letters, an option's hyphen, passwd(1)) and has no hiragana, which every Japanese sentence
 // of some length has. Such a text is not a sentence whose length a writer wants measured. Text of ASCII letters
 // without such signs (an English sentence, OK.) is prose and is measured. Feed it every character, white
 // space included.
