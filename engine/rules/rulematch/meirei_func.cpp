@@ -117,7 +117,8 @@ bool topicBefore(const Construction* sentence, std::uint32_t position) {
     bool topic = false;
     eachMorpheme(sentence, [&](const MorphemeIterator& m) {
         if (m.range().position >= position) return false;
-        if ((*m).posCode() == pos::kComma) topic = false;
+        // A comma ends a clause, except right after the topic (プログラムは、…を招いてはいけません).
+        if ((*m).posCode() == pos::kComma && m.at(-1).posCode() != pos::kParticleWa) topic = false;
         if ((*m).posCode() == pos::kParticleWa && (*m).text() == u"は") topic = true;
         return true;
     });

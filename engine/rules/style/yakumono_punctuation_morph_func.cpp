@@ -23,6 +23,7 @@ constexpr std::uint16_t kPrefixClass = 0x8000;
 // Conjugation forms (field 6) that end a sentence.
 constexpr std::uint16_t kFinalForms = 0x30;
 constexpr std::uint16_t kTerminalForm = 0x20;
+constexpr std::uint16_t kAttributiveForm = 0x10;
 // Phrase codes: 1-3 never end a sentence, 16-37 always do.
 constexpr std::uint32_t kPhraseNeverLast = 3;
 constexpr std::uint32_t kPhraseAlwaysFirst = 16;
@@ -65,6 +66,17 @@ bool opensSentence(const MorphemeIterator& start, std::uint32_t index) {
         if (*chars.text() != u' ' && *chars.text() != u'\u3000') return false;
     }
     return true;
+}
+
+// Whether a noun follows the morpheme of a closing bracket in the sentence, blanks apart.
+bool nounFollows(const MorphemeIterator& bracket) {
+    MorphemeIterator next = bracket;
+    while (next.nextInSentence(1)) {
+        const std::uint32_t code = (*next).posCode();
+        if (code == pos::kSpace) continue;
+        return code >= pos::kNounCodesFirst && code <= pos::kNounCodesLast;
+    }
+    return false;
 }
 
 bool samePhrase(const MorphemeIterator& a, const MorphemeIterator& b) {
@@ -145,13 +157,16 @@ bool YakumonoPunctuationMorphFunc::needsFullStop(const MorphemeIterator& start, 
         return false;
     }
     // Unknown symbols end no sentence; other words the dictionary does not know go on like known ones, except
-    // where nothing before them in the brackets is a predicate: then they end a name or a title, as a noun would
-    // (「procfs と sysfs」), while 「会議に行ったがズンドコベロンチョ」 ends a sentence.
+    // where no predicate before them in the brackets ends a clause (only modifiers, or none): then they end a
+    // name or a title, as a noun would (「procfs と sysfs」, 「典型的なコマンドシーケンスとシェルリディレクション」),
+    // while 「会議に行ったがズンドコベロンチョ」 ends a sentence.
     if (c == pos::kUnknownSymbol || c == pos::kUnknownHalfSymbol) return false;
     if (c >= pos::kUnknownHiragana && c <= pos::kUnknownOther) {
         bool predicate = false;
         for (MorphemeIterator m = start; m.isValid() && !(m == end); m.nextInSentence(1)) {
-            if ((*m).testClass(kClassBase, kPredicateClasses) || (*m).testClass(kClassBase, kAuxiliaryClass)) {
+            const Morpheme& word = *m;
+            if ((word.testClass(kClassBase, kPredicateClasses) || word.testClass(kClassBase, kAuxiliaryClass)) &&
+                !word.testClass(kClassConjugationForm, kAttributiveForm)) {
                 predicate = true;
             }
         }
@@ -243,7 +258,10 @@ bool YakumonoPunctuationMorphFunc::checkMorphemes(MorphemeIterator& morpheme, Ev
     if (!contentStart.isValid()) return false;
     // The content must not run past its end (a bracket that closes nothing before it).
     if (contentStart.range().position > contentEnd.range().position) return false;
+    // A note in running parentheses that a noun follows describes that noun ((…恐れがある）場合, (…付けられた）
+    // ファイル): it is no sentence, whatever form the analyser gives its last word before the bracket.
     const bool runningNote = isParenthesis(*bracket.text()) && matched && !opensSentence(contentStart, startIndex);
+    if (runningNote && nounFollows(morpheme)) return false;
     if (!needsFullStop(contentStart, startIndex, contentEnd, runningNote)) return false;
     // Step C: report.
     CharFinding finding;
