@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
         std::cerr << dlerror() << "\n";
         return 2;
     }
+    const auto unload = entry<decltype(&TmLib_Unload)>(library, "TmLib_Unload");
     const auto setProperty = entry<decltype(&TmLib_SetProperty)>(library, "TmLib_SetProperty");
     const auto exec = entry<decltype(&TmLib_ExecProofRead)>(library, "TmLib_ExecProofRead");
     const auto count = entry<decltype(&TmLib_GetResultsProofCount)>(library, "TmLib_GetResultsProofCount");
@@ -63,7 +64,7 @@ int main(int argc, char** argv) {
         entry<decltype(&TmLib_GetResultProofAlternativeCount)>(library, "TmLib_GetResultProofAlternativeCount");
     const auto alternative =
         entry<decltype(&TmLib_GetResultProofAlternativeHyoki)>(library, "TmLib_GetResultProofAlternativeHyoki");
-    if (!setProperty || !exec || !count || !range || !rule || !reason || !alternatives || !alternative) {
+    if (!unload || !setProperty || !exec || !count || !range || !rule || !reason || !alternatives || !alternative) {
         std::cerr << "the library lacks an entry point of the checking service\n";
         return 2;
     }
@@ -95,6 +96,8 @@ int main(int argc, char** argv) {
                             {"reason", twoPhase([&](char16_t* buffer) { return reason(i, buffer); })},
                             {"candidates", candidates}});
     }
+    // As the host does once it has read the results; the library stays loaded until the process ends.
+    unload();
     std::cout << findings.dump() << "\n";
     return 0;
 }
