@@ -1,5 +1,7 @@
 #include "engine/core/collectors.h"
 
+#include <algorithm>
+
 #include "engine/core/morph_engine.h"
 #include "engine/foundation/char_class.h"
 
@@ -101,20 +103,39 @@ char16_t ProofElementCollector::documentChar(uint32_t position) const {
     return unit.empty() ? char16_t(0) : unit[0];
 }
 
+bool ProofElementCollector::precedingSourceChar(uint32_t position, bool skipSpaces, PrecedingChar& out) const {
+    out = PrecedingChar{};
+    if (position == 0 || !paragraphs_) return false;
+    // The source text between two paragraph characters holds what the paragraph dropped (blanks at a line end,
+    // the line break, the next line's indentation): each paragraph position p is read with the source
+    // characters after it, up to the next paragraph character, right to left.
+    uint32_t next = documentRange(TextRange{position, 1}).start;
+    for (uint32_t p = position; p-- > 0;) {
+        const uint32_t start = documentRange(TextRange{p, 1}).start;
+        for (uint32_t d = next; d-- > start;) {
+            const char16_t c = documentChar(d);
+            if (isControlChar(c)) continue;
+            if (skipSpaces && isBlankChar(c)) continue;
+            out = PrecedingChar{c, d, d == start ? p : p + 1};
+            return true;
+        }
+        next = start;
+    }
+    return false;
+}
+
 void ProofElementCollector::getPrecedingChar(uint32_t position, char16_t& found, uint32_t& foundPosition,
                                              bool skipSpaces) {
+    PrecedingChar preceding;
     found = 0;
     foundPosition = position;
     if (position == 0 || !paragraphs_) return;
-    for (uint32_t p = position; p-- > 0;) {
-        const char16_t c = documentChar(documentRange(TextRange{p, 1}).start);
-        if (isControlChar(c)) continue;
-        if (skipSpaces && isBlankChar(c)) continue;
-        found = c;
-        foundPosition = p;
+    if (!precedingSourceChar(position, skipSpaces, preceding)) {
+        foundPosition = 0;
         return;
     }
-    foundPosition = 0;
+    found = preceding.character;
+    foundPosition = preceding.paragraphPosition;
 }
 
 bool ProofElementCollector::isSpaceBefore(uint32_t position) {
@@ -154,18 +175,34 @@ bool ProofElementCollector::postCheck(ProofElementImpl& f) {
             return true;
         }
         case PostCheckBlanksBeforeClosing: {
-            // A closing bracket with blanks before it: the finding starts right after the last other character.
+            // A closing bracket with blanks before it: the finding starts right after the last other source
+            // character. Blanks at a line end count (the paragraph text drops them); the indentation of the
+            // bracket's own line is layout: it and the line break stay, in the candidate before the bracket, and
+            // a bracket with nothing but indentation before it is no finding.
             if (!isClosingBracket(charClass(f.text))) return false;
-            char16_t c = 0;
-            uint32_t p = 0;
-            getPrecedingChar(f.range.start, c, p, false);
-            if (!isBlankChar(c)) return false;
-            getPrecedingChar(f.range.start, c, p, true);
-            const uint32_t start = c == 0 ? 0 : p + 1;
-            const uint32_t end = f.range.start + f.range.length;
+            PrecedingChar preceding;
+            if (!precedingSourceChar(f.range.start, false, preceding) || !isBlankChar(preceding.character)) {
+                return false;
+            }
+            const TextRange bracket = documentRange(f.range);
+            uint32_t start = 0;
+            if (precedingSourceChar(f.range.start, true, preceding)) start = preceding.documentPosition + 1;
+            const std::u16string before = paragraphs_->getText(TextRange{start, bracket.start - start});
+            const std::size_t lineBreak = std::find_if(before.begin(), before.end(), isControlChar) - before.begin();
+            if (lineBreak == 0) return false;
+            const std::u16string kept = before.substr(std::min(lineBreak, before.size()));
+            const uint32_t end = bracket.start + bracket.length;
             f.range = TextRange{start, end - start};
-            f.text = paragraphs_->getText(documentRange(f.range));
+            f.text = paragraphs_->getText(f.range);
             f.documentText = f.text;
+            f.placed = 1;
+            if (!kept.empty()) {
+                for (CandidateWordImpl& candidate : f.candidates) {
+                    CandidateWordImpl withBreak(kept + candidate.getHyoki());
+                    for (const std::u16string& comment : candidate.comments()) withBreak.addComment(comment);
+                    candidate = withBreak;
+                }
+            }
             return true;
         }
         case PostCheckIndentedOpening: {

@@ -53,8 +53,9 @@ public:
     // Findings reported at the end of the text (after the last paragraph) join the list the same way; a
     // failed run drops them.
     void onEnd(uint32_t status) override;
-    // The nearest document character before position: characters below U+0020 are passed over, and with
-    // skipSpaces also U+3000 and U+0020. Character 0 at position 0 when there is none.
+    // The nearest source character before position within the paragraph's source (blanks and line breaks the
+    // paragraph text dropped included): characters below U+0020 are passed over, and with skipSpaces also
+    // U+3000 and U+0020. Character 0 at position 0 when there is none.
     void getPrecedingChar(uint32_t position, char16_t& found, uint32_t& foundPosition, bool skipSpaces) override;
     // Whether the document character right before the paragraph position is U+3000 or U+0020.
     bool isSpaceBefore(uint32_t position) override;
@@ -74,6 +75,15 @@ private:
     TextRange documentRange(const TextRange& range) const { return paragraphs_->convertRange(range); }
     // The document character at a document position; 0 past the end.
     char16_t documentChar(uint32_t position) const;
+    // The nearest source character before a paragraph position that is not a control character (nor U+3000 or
+    // U+0020 with skipSpaces), within the paragraph's source text: with what the paragraph dropped around its
+    // line breaks. Its paragraph position is its own, or the next paragraph character's for a dropped one.
+    struct PrecedingChar {
+        char16_t character = 0;
+        uint32_t documentPosition = 0;
+        uint32_t paragraphPosition = 0;
+    };
+    bool precedingSourceChar(uint32_t position, bool skipSpaces, PrecedingChar& out) const;
 
     std::vector<counted_ptr<ProofElementImpl>> pending_;
     counted_ptr<ProofElementManager> list_;

@@ -77,6 +77,9 @@ bool isBlank(char16_t c) { return c == u' ' || c == u'\u3000' || c == u'\t'; }
 
 void ProofElementImpl::makeTextForReplace(std::u16string& out) const {
     out.clear();
+    // Blanks removed before a closing bracket on the next line: the candidates hold the line break already,
+    // and the blanks beside it are what the finding removes.
+    if (postCheckKind == PostCheckBlanksBeforeClosing) return;
     const std::u16string& d = documentText;
     size_t p = 0;
     while (p < d.size() && !isLineBreak(d[p])) ++p;

@@ -95,7 +95,8 @@ public:
     virtual uint16_t getFunctionId() const = 0;
     virtual const TextRange& getRange() const = 0;
     virtual const std::u16string& getText() const = 0;
-    // The first line break of the finding's document text with the blanks on both sides; empty without one.
+    // The first line break of the finding's document text with the blanks on both sides; empty without one, and
+    // for blanks removed before a closing bracket (their candidates hold the line break themselves).
     virtual void makeTextForReplace(std::u16string& out) const = 0;
     virtual uint32_t getLevel() const = 0;
     virtual const std::u16string& getReason() const = 0;

@@ -20,6 +20,12 @@ class RuleMatchCandidateHook {
 public:
     virtual ~RuleMatchCandidateHook() = default;
     virtual void addCandidate(const std::u16string& word, ProofElementImpl& finding) = 0;
+    // Whether the finding, built with its candidates, is reported: a rule may leave out a match that the
+    // sentence around it does not make what the rule reports. True by default.
+    virtual bool keepsFinding(const ProofElementImpl& finding) {
+        (void)finding;
+        return true;
+    }
 };
 
 class RuleMatchEngine {

@@ -330,7 +330,6 @@ bool RuleMatchDicEngine::execute(ProofFunctionImpl* function, Construction* sent
                 if (sameProofInfo(*results[k].info, *r.info) && reportedAt[k]) repeated = true;
             }
             if (repeated) continue;
-            reportedAt[i] = true;
             counted_ptr<ProofElementImpl> element(function->createElement());
             element->text = text.substr(std::min<size_t>(r.start, text.size()), r.length);
             element->range = {r.start + sentence->offset(), r.length};
@@ -364,6 +363,8 @@ bool RuleMatchDicEngine::execute(ProofFunctionImpl* function, Construction* sent
             }
             element->key.textKey = element->text;
             element->key.recordText = formatString(u"%lX", r.ruleId);
+            if (hook != nullptr && !hook->keepsFinding(*element)) continue;
+            reportedAt[i] = true;
             events.notifyElement(element);
             reported = true;
         }

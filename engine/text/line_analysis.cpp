@@ -211,9 +211,12 @@ std::size_t skipBlanks(std::u16string_view t, std::size_t i) {
 bool titleFollows(std::u16string_view t, std::size_t i) {
     i = skipBlanks(t, i);
     auto hiragana = [](char16_t u) { return u >= u'ぁ' && u <= u'ゖ'; };
-    static constexpr std::u16string_view kParticles[] = {u"では", u"には", u"とは", u"から", u"まで", u"より", u"は",
-                                                         u"が",   u"を",   u"に",   u"で",   u"と",   u"も",   u"へ",
-                                                         u"の"};
+    // Longest first: a particle followed by another particle (でも, には) is as much a particle as one followed
+    // by a word.
+    static constexpr std::u16string_view kParticles[] = {
+        u"からは", u"からも", u"までは", u"までも", u"よりも", u"では", u"でも", u"には", u"にも", u"とは", u"とも",
+        u"へは",   u"へも",   u"から",   u"まで",   u"より",   u"は",   u"が",   u"を",   u"に",   u"で",   u"と",
+        u"も",     u"へ",     u"の"};
     for (std::u16string_view particle : kParticles) {
         if (t.substr(i, particle.size()) != particle) continue;
         const std::size_t after = i + particle.size();

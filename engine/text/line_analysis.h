@@ -36,7 +36,9 @@ bool isAlnumPunct(char16_t u);
 // Whether a line (its indentation left out) is a heading that ends its own sentence: a chapter or section
 // heading 第 3 章 / 第三節 …, a section number of two or more levels (3.1. 設定ファイル, 2.3.4 …), or a note's
 // label in capitals (NOTE, TIP, HINT, WARNING, CAUTION, IMPORTANT) standing alone or before a blank or a colon;
-// a particle after the number or label (第 3 章 で…, 2.6.32 では…) makes it a sentence that runs on.
+// a particle after the number or label (第 3 章 で…, 第 3 章 でも…, 2.6.32 では…) makes it a sentence that runs on.
+// The joiner still joins such a line to a body line before it that ends in the middle of its sentence
+// (CLogicalPrgrph::continuesBefore: …後半にあたる / 第 3 章 以降で説明する…).
 bool isHeadingLine(std::u16string_view text);
 
 }  // namespace zmprf

@@ -86,10 +86,23 @@ bool CLogicalPrgrph::addLine(const LineRecord& record, ParagraphResult& result) 
     return true;
 }
 
+// Whether a line that reads as a heading by its words (第 3 章 …, 3.1. …) continues the sentence of the line
+// before it instead: that line is a body line of the same block that ends in the middle of its sentence (no
+// sentence end; it is no heading, list item or short line itself; the two have the same indentation and the
+// heading-like line is not much wider), as in a hard-wrapped paragraph whose line happens to begin with
+// 第 3 章 以降で…. A heading proper follows a blank line, a sentence end or another heading.
+bool CLogicalPrgrph::continuesBefore(const CPhysicalPrgrph& p, const CPhysicalPrgrph& n) {
+    if (!n.flags.has(kHeading) || p.flags.has(kHeadingLike | kEndsWithSentenceEnd)) return false;
+    if (p.state != kLoaded && p.state != kJoined) return false;
+    if (p.width < 24) return false;
+    const std::int32_t indentDiff = p.indent - n.indent;
+    return indentDiff <= 6 && indentDiff >= -6 && n.width - p.width <= 10;
+}
+
 bool CLogicalPrgrph::breaksAfter(const CPhysicalPrgrph& p) const {
     const CPhysicalPrgrph* n = nextOf(p);
     if (!n) return true;
-    if (n->flags.has(kHeadingLike)) return true;
+    if (n->flags.has(kHeadingLike) && !continuesBefore(p, *n)) return true;
     if (p.flags.has(kEndsWithComma) || n->flags.has(kStartsWithClosing)) return false;
     if (p.width < 24) return true;
     const std::int32_t indentDiff = p.indent - n->indent;

@@ -140,6 +140,8 @@ private:
     CPhysicalPrgrph* nextOf(const CPhysicalPrgrph& p) const;  // null past the newest line
     bool breaksAfter(const CPhysicalPrgrph& p) const;
     bool cannotJoinNext(const CPhysicalPrgrph& p) const;
+    // A heading by its words (n) that goes on with the unfinished sentence of the body line p before it.
+    static bool continuesBefore(const CPhysicalPrgrph& p, const CPhysicalPrgrph& n);
 
     std::int32_t length_ = 0;
     bool complete_ = false;

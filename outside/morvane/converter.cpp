@@ -539,6 +539,11 @@ void Converter::convertParticle(Context& ctx) const {
             code = 379;
         }
     }
+    // でも right after the auxiliary ない is ないで + も, the conjunctive でも of a te-form (知らないでもない,
+    // 行かないでも済む), not the adverbial でも of 子供でも.
+    if (t.surface == u"でも" && t.sub1 == u"副助詞" && prev && prev->pos == u"助動詞" && prev->base == u"ない") {
+        code = 601;
+    }
     // か ends a sentence (563) at the end, before a final particle or a symbol; else it joins (530).
     if (t.surface == u"か" && (code == 530 || code == 563)) {
         const Token* next = ctx.next();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/word_predicates.h"
+#include "engine/foundation/char_class.h"
 
 namespace zmprf {
 
@@ -23,6 +24,15 @@ std::u16string pairText(const KyokiMatch& m) {
     const std::u16string s2 = m.kind != 6 && m.b.record()->isPlainForm() ? m.b.shortText() : m.b.displayText();
     if (s2.empty()) return {};
     return s1 + s2;
+}
+
+// Two words of related meaning: the same word, or words that share a kanji (意思 and 意志).
+bool relatedWords(const std::u16string& a, const std::u16string& b) {
+    if (a.empty() || b.empty()) return false;
+    if (a == b) return true;
+    return std::any_of(a.begin(), a.end(), [&b](char16_t c) {
+        return classifyChar(c) == charclass::kKanji && b.find(c) != std::u16string::npos;
+    });
 }
 
 std::u16string pairBaseForms(const KyokiMatch& m) {
@@ -124,8 +134,7 @@ ClauseQuery* HomophoneChecker::query(const ClauseCursor& clause) {
     return slot.found ? &slot.query : nullptr;
 }
 
-bool HomophoneChecker::matchNeighbours(const ClauseCursor& a, const ClauseCursor& b, KyokiMatchResultManager& list,
-                                       MatchSide neighbour) {
+bool HomophoneChecker::matchNeighbours(const ClauseCursor& a, const ClauseCursor& b, KyokiMatchResultManager& list) {
     ClauseQuery* qA = query(a);
     if (qA == nullptr) return false;
     ClauseQuery* qB = query(b);
@@ -139,24 +148,16 @@ bool HomophoneChecker::matchNeighbours(const ClauseCursor& a, const ClauseCursor
     if (!matcher_.matchAll(*qA, *qB, list)) return false;
     normalizeMatches(list, ownEntryA_, MatchSide::a, mergeByClass_);
     normalizeMatches(list, ownEntryB_, MatchSide::b, mergeByClass_);
-    // Evidence for a homophone must come from the word the neighbour is written with: an example whose partner
-    // is another word of the neighbour's reading (石が硬い beside 意思は固い) says nothing about this sentence.
-    const std::u16string partner = neighbour == MatchSide::a ? ownEntryA_.word() : ownEntryB_.word();
-    list.matches.remove_if(
-        [&](const KyokiMatch& m) { return (neighbour == MatchSide::a ? m.a : m.b).word() != partner; });
     return !list.matches.empty();
 }
 
-bool HomophoneChecker::scanBackward() {
-    if (scanNearBefore()) return true;
-    return scanPartnersBefore();
-}
+bool HomophoneChecker::scanBackward() { return scanNearBefore(); }
 
 bool HomophoneChecker::scanNearBefore() {
     backwardMatches_.matches.clear();
     previous_ = current_;
     if (!previous_.prev()) return false;
-    if (!isExcludedClause(previous_) && matchNeighbours(previous_, current_, backwardMatches_, MatchSide::a))
+    if (!isExcludedClause(previous_) && matchNeighbours(previous_, current_, backwardMatches_))
         return true;
     // One clause further back: across a blank or an adverbial phrase (責任を厳しく追及した), or with scanning
     // past clauses on, where the clause between can be passed over.
@@ -172,27 +173,14 @@ bool HomophoneChecker::scanNearBefore() {
         if (!current_.hasNominalMorpheme() || !previous_.hasModifierFlag() || previous_.readingOf(2) == "\xC9")
             return false;
     }
-    return !isExcludedClause(previous_) && matchNeighbours(previous_, current_, backwardMatches_, MatchSide::a);
-}
-
-bool HomophoneChecker::scanPartnersBefore() {
-    // A verb's partner before its other partners, as a reader pairs them: 条文を今回の事件に適用する.
-    ClauseCursor partner = current_;
-    for (int d = 1; d <= 4 && partner.prev(); ++d) {
-        if (d >= 2 && PairMatcher::partnerAcrossPartners(partner, current_) && !isExcludedClause(partner) &&
-            matchNeighbours(partner, current_, backwardMatches_, MatchSide::a)) {
-            previous_ = partner;
-            return true;
-        }
-    }
-    return false;
+    return !isExcludedClause(previous_) && matchNeighbours(previous_, current_, backwardMatches_);
 }
 
 bool HomophoneChecker::scanForward() {
     forwardMatches_.matches.clear();
     following_ = current_;
     if (!following_.next()) return false;
-    if (!isExcludedClause(following_) && matchNeighbours(current_, following_, forwardMatches_, MatchSide::b))
+    if (!isExcludedClause(following_) && matchNeighbours(current_, following_, forwardMatches_))
         return true;
     const bool passedOver = following_.isPassedOver();
     uint32_t flags = scanPast_ || passedOver ? 0x100 : 0;
@@ -202,7 +190,7 @@ bool HomophoneChecker::scanForward() {
     if (!passedOver && !scanPast_) {
         if (!current_.hasModifierFlag() || !following_.hasNominalMorpheme()) return false;
     }
-    return !isExcludedClause(following_) && matchNeighbours(current_, following_, forwardMatches_, MatchSide::b);
+    return !isExcludedClause(following_) && matchNeighbours(current_, following_, forwardMatches_);
 }
 
 bool HomophoneChecker::rejectMatch(const KyokiMatch& match) const {
@@ -239,16 +227,49 @@ bool HomophoneChecker::addResult(const KyokiMatch* m1, const KyokiMatch* m2) {
     std::u16string comment = u"「" + pairText(first);
     if (r1 != nullptr && r2 != nullptr) comment += u"」「" + pairText(*r2);
     comment += u"」";
-    if (!results_.pairs.empty()) results_.listing += u"、";
-    results_.listing += pairBaseForms(first);
-    if (r1 != nullptr && r2 != nullptr) results_.listing += u"、" + pairBaseForms(*r2);
+    std::u16string listing = pairBaseForms(first);
+    if (r1 != nullptr && r2 != nullptr) listing += u"、" + pairBaseForms(*r2);
+    // The partner of the example against the neighbour as written (the a side of a backward match, the b side of
+    // a forward one).
+    const bool partnerRelated = (r1 != nullptr && relatedWords(r1->a.word(), previous_.textOf(1))) ||
+                                (r2 != nullptr && relatedWords(r2->b.word(), following_.textOf(1)));
     results_.pairs.emplace_back(word, comment);
+    candidates_.push_back(CandidateInfo{std::move(listing), relatedWords(candidate.word(), current_.textOf(1)),
+                                        partnerRelated});
     return true;
+}
+
+void HomophoneChecker::keepRelatedCandidates() {
+    // A homophone that names something else entirely makes nonsense of the sentence when one of related meaning
+    // is offered beside it. Words of related meaning share a kanji (意思 and 意志, 追求 and 追及): 社長の意思は硬い
+    // offers 意志 (意志が固い), not 石 (石が硬い). Failing that, the example's partner decides: 社長の意思は堅い
+    // offers 固い for 堅い through 意志が固い (意志 is related to 意思), not 硬い through 石が硬い.
+    const auto keepOnly = [this](bool CandidateInfo::*test) {
+        const bool any = std::any_of(candidates_.begin(), candidates_.end(),
+                                     [test](const CandidateInfo& info) { return info.*test; });
+        if (!any) return;
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < candidates_.size(); ++i) {
+            if (!(candidates_[i].*test)) continue;
+            results_.pairs[kept] = results_.pairs[i];
+            candidates_[kept] = candidates_[i];
+            ++kept;
+        }
+        results_.pairs.resize(kept);
+        candidates_.resize(kept);
+    };
+    keepOnly(&CandidateInfo::related);
+    keepOnly(&CandidateInfo::partnerRelated);
+    for (std::size_t i = 0; i < candidates_.size(); ++i) {
+        if (i != 0) results_.listing += u"、";
+        results_.listing += candidates_[i].listing;
+    }
 }
 
 bool HomophoneChecker::decide() {
     results_.pairs.clear();
     results_.listing.clear();
+    candidates_.clear();
     const std::u16string written = current_.textOf(1);
     auto& backward = backwardMatches_.matches;
     auto& forward = forwardMatches_.matches;
@@ -275,7 +296,14 @@ bool HomophoneChecker::decide() {
         forward.erase(m2);
         m1 = backward.erase(m1);
     }
+    // The written word's evidence on one side is weighed against the homophones' evidence on both sides: the
+    // matches are made by reading, so the written word can find weak evidence through a homophone of its
+    // neighbour (会う with 自己, a person, beside 事故に会った) while a homophone has a direct example with the
+    // neighbour as written (事故に遭う).
     if (hasBack) {
+        for (auto m1 = backward.begin(); m1 != backward.end(); ++m1) {
+            if (m1 != selfBack && compareMatches(*selfBack, *m1) > 0) addResult(&*m1, nullptr);
+        }
         for (const KyokiMatch& m2 : forward) {
             if (compareMatches(*selfBack, m2) > 0) addResult(nullptr, &m2);
         }
@@ -283,10 +311,14 @@ bool HomophoneChecker::decide() {
         for (const KyokiMatch& m1 : backward) {
             if (compareMatches(*selfFwd, m1) > 0) addResult(&m1, nullptr);
         }
+        for (auto m2 = forward.begin(); m2 != forward.end(); ++m2) {
+            if (m2 != selfFwd && compareMatches(*selfFwd, *m2) > 0) addResult(nullptr, &*m2);
+        }
     } else {
         for (const KyokiMatch& m1 : backward) addResult(&m1, nullptr);
         for (const KyokiMatch& m2 : forward) addResult(nullptr, &m2);
     }
+    keepRelatedCandidates();
     return !results_.pairs.empty();
 }
 

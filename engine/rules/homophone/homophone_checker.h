@@ -62,20 +62,21 @@ private:
     bool isExcludedClause(const ClauseCursor& clause) const;
     // The part of isExcludedClause after the symbol test, with the clause's head word (textOf(1)) given.
     bool isExcludedHead(const ClauseCursor& clause, const std::u16string& head) const;
-    // The clause before (or two before, across an adverbial phrase) and, failing that, a partner of the
-    // verb before its other partners (PairMatcher::partnerAcrossPartners).
+    // The clause before, or two before across a blank or an adverbial phrase.
     bool scanBackward();
     bool scanNearBefore();
-    bool scanPartnersBefore();
     bool scanForward();
-    // neighbour: the side of the clause that is not the current one; only its written word counts as a partner.
-    bool matchNeighbours(const ClauseCursor& a, const ClauseCursor& b, KyokiMatchResultManager& list,
-                         MatchSide neighbour);
+    // The matches of two clauses (a the earlier) by the readings of their words: an example of a homophone of
+    // either word counts whichever homophone of the other word it names (意志が固い for 意思は堅い).
+    bool matchNeighbours(const ClauseCursor& a, const ClauseCursor& b, KyokiMatchResultManager& list);
     // The search of a clause, run once per clause of the sentence while it stays kept; null when the search
     // finds nothing.
     ClauseQuery* query(const ClauseCursor& clause);
     bool decide();
     bool addResult(const KyokiMatch* m1, const KyokiMatch* m2);
+    // Drops the candidates of unrelated meaning beside one of related meaning, and those whose example's partner
+    // is unrelated to the neighbour beside one whose partner is related; joins the listing.
+    void keepRelatedCandidates();
     bool rejectMatch(const KyokiMatch& match) const;
 
     // A clause's search depends on nothing but the clause and the engine, and a check looks at no more than
@@ -97,6 +98,14 @@ private:
     std::uint64_t useClock_ = 0;
     KyokiMatchResultManager backwardMatches_, forwardMatches_;
     HomophoneResultManager results_;
+    // Of each candidate of results_: its base-form pairs, whether it is related to the written word, and
+    // whether its example's partner is related to the neighbour as written.
+    struct CandidateInfo {
+        std::u16string listing;
+        bool related = false;
+        bool partnerRelated = false;
+    };
+    std::vector<CandidateInfo> candidates_;
     CoOccurrenceGetter* engine_ = nullptr;
     PairMatcher matcher_;
     KyokiEntry ownEntryA_, ownEntryB_;

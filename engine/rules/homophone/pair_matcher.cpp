@@ -32,28 +32,7 @@ bool PairMatcher::adjacent(const KyokiEntry& a, const KyokiEntry& b) {
         const ClauseCursor middle = middleClause(a);
         if (middle.isPassedOver() || isConnectorReading(middle.readingOf(0))) return true;
     }
-    return partnerAcrossPartners(a.query()->cursor(), b.query()->cursor());
-}
-
-bool PairMatcher::partnerAcrossPartners(const ClauseCursor& a, const ClauseCursor& b) {
-    // What follows the head word (half-width katakana): one case particle, or の between.
-    const auto caseParticle = [](const std::string& r) {
-        return r == "\xB6\xDE" || r == "\xA6" || r == "\xC6" || r == "\xCD" || r == "\xC4" || r == "\xC3\xDE" ||
-               r == "\xB6\xD7" || r == "\xCF\xC3\xDE" || r == "\xD6\xD8";
-    };
-    const int d = b.index() - a.index();
-    if (d < 2 || d > 4 || a.list() != b.list()) return false;
-    // The partner may also be the topic (は, も), which stands for its が or を.
-    const std::string ra = a.readingOf(2);
-    if (!caseParticle(ra) && ra != "\xCA" && ra != "\xD3") return false;
-    for (int i = a.index() + 1; i < b.index(); ++i) {
-        const ClauseCursor middle(a.list(), i);
-        if (middle.isPassedOver()) continue;
-        if (middle.isAttributiveAdjective() && i + 1 < b.index()) continue;  // 新しい趣味を
-        const std::string r = middle.readingOf(2);
-        if (!caseParticle(r) && r != "\xC9") return false;
-    }
-    return true;
+    return false;
 }
 
 bool PairMatcher::connectorPair(const KyokiEntry& a, const KyokiEntry& b) {

@@ -32,14 +32,9 @@ public:
     // True when a relation was recorded for the pair (either order; the earlier clause's entry is a).
     bool matchPair(const KyokiEntry& e1, const KyokiEntry& e2);
 
-    // Clauses one apart, or two apart across a blank, an adverbial phrase or a connector (･ - = ﾏﾀﾊ) clause,
-    // or a partner and its verb with the verb's other partners between (partnerAcrossPartners).
+    // Clauses one apart, or two apart across a blank, an adverbial phrase or a connector (･ - = ﾏﾀﾊ) clause.
+    // Clauses further apart are never adjacent.
     static bool adjacent(const KyokiEntry& a, const KyokiEntry& b);
-    // A noun with one case particle (が, を, に, へ, と, で, から, まで, より) or the topic particle は or も
-    // two to four clauses before b, with nothing between but nouns with a case particle or の, an adjective
-    // before such a noun, blanks and adverbial phrases: the other partners of one verb and their modifiers
-    // (条文を今回の事件に適用する, 鏡に自分の姿を映す, 責任を最後まで追及する, 部品を新しいものに交換する).
-    static bool partnerAcrossPartners(const ClauseCursor& a, const ClauseCursor& b);
     // Two apart with ･ - = or ﾏﾀﾊ between.
     static bool connectorPair(const KyokiEntry& a, const KyokiEntry& b);
     // One apart (or two across a blank or an adverbial phrase) and nothing follows a's key.

@@ -153,6 +153,16 @@ bool modifierB(PhraseIterator& p) {
     return false;
 }
 
+// Modifier test B by one of its set phrases (東京を始めとする, 事件に関わる, 担当としての): a modifier of its
+// own, which opens a chain as an adjective does. A noun with の, B's other case, opens none (日本の大きな都市が,
+// 必要なパッケージの整合性が: the noun is a complement of the head, not a second description of it).
+bool setPhraseModifier(PhraseIterator& p) {
+    PhraseIterator moved = p;
+    if (!modifierB(moved) || moved.index() == p.index()) return false;
+    p = moved;
+    return true;
+}
+
 }  // namespace
 
 AimaiSyusyokuFunc::AimaiSyusyokuFunc() : AimaiSyusyokuFunc(rosterEntry("AimaiSyusyokuFunc")) {}
@@ -236,7 +246,7 @@ bool AimaiSyusyokuFunc::simileTest(PhraseIterator& p) {
 bool AimaiSyusyokuFunc::repeatedModifierTest(PhraseIterator& p) {
     bool gaFlag = false;
     isWordAttrMatchC(p);
-    if (!adjectivalModifier(p)) return false;
+    if (!adjectivalModifier(p) && !setPhraseModifier(p)) return false;
     uint32_t count = 1;
     PhraseIterator q = p + 1;
     if (!q.isValid()) return false;

@@ -90,14 +90,11 @@ bool AlphabetCharFunc::checkChars(CharIterator& chars, EventManager& events) {
     CharIterator last = chars;
     bool mismatch = setting.firstKind != 0 && firstKind != setting.firstKind;
     bool apostrophe = false;
-    int previous = 0;
     for (CharIterator it = chars; it.isValid(); it.forward(1)) {
-        int kind = letterKind(*it.text());
+        // The typographic apostrophe ’ is a full-width character (Japanese fonts set it in a full cell), so a
+        // half-width setting reports it even inside a word of ASCII letters (don’t → don't).
+        const int kind = letterKind(*it.text());
         if (kind == 0) break;
-        // The typographic apostrophe (user’s) has no width of its own: in a word of ASCII letters it is that
-        // word's apostrophe.
-        if (kind == 6 && (previous == 1 || previous == 2)) kind = 3;
-        previous = kind;
         // The first letter of a capitalised setting was judged above.
         const bool judgedFirst = setting.firstKind != 0 && it.index() == start.index();
         if (!judgedFirst && (setting.accepted & bit(kind)) == 0) mismatch = true;

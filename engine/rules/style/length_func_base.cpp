@@ -1,6 +1,7 @@
 #include "engine/rules/style/length_func_base.h"
 
 #include <cstdlib>
+#include <string_view>
 
 #include "engine/core/event_manager.h"
 #include "engine/core/proof_element.h"
@@ -46,6 +47,28 @@ namespace {
 
 bool isQuestionOrExclamation(char16_t c) { return c == u'?' || c == u'!' || c == u'？' || c == u'！'; }
 
+bool isHiragana(char16_t c) { return c >= 0x3041 && c <= 0x309F; }
+
+// Whether the text after the mark and its blanks goes on with the same sentence: a particle that never opens
+// a sentence follows (…ですか? と聞かれた, 何をすべきか? を考える, 本当? という声): を, が, に, へ, の, って,
+// という, とか, との, など, なんて, or と before a word that is not kana (と言った, と「…」). A word that only
+// begins with と (とても, ところで) opens a sentence.
+bool continuesAfterBlank(const CharIterator& mark) {
+    const char16_t* text = mark.text();
+    std::uint32_t i = 1;
+    const std::uint32_t rest = mark.restLength();
+    while (i < rest && isLengthWhiteSpace(text[i])) ++i;
+    if (i >= rest) return false;
+    const std::u16string_view after(text + i, rest - i);
+    static constexpr std::u16string_view kParticles[] = {u"って", u"という", u"とか", u"との", u"など", u"なんて"};
+    for (std::u16string_view particle : kParticles) {
+        if (after.starts_with(particle)) return true;
+    }
+    const char16_t first = after[0];
+    if (first == u'を' || first == u'が' || first == u'に' || first == u'へ' || first == u'の') return true;
+    return first == u'と' && (after.size() == 1 || !isHiragana(after[1]));
+}
+
 }  // namespace
 
 bool endsSentenceBeforeBlank(const CharIterator& chars) {
@@ -54,6 +77,7 @@ bool endsSentenceBeforeBlank(const CharIterator& chars) {
     if (!isQuestionOrExclamation(c) || !isLengthWhiteSpace(chars.text()[1])) return false;
     // The mark closes a word (動きますか? / work?), a closing bracket or another mark; after a blank or an
     // opening bracket it is an operator or a sign (! -perm /111, (! expr)).
+    if (continuesAfterBlank(chars)) return false;
     const char16_t before = *chars.charAt(-1);
     if (isQuestionOrExclamation(before)) return true;
     switch (std::abs(classifyChar(before))) {
@@ -76,10 +100,43 @@ bool isLengthWhiteSpace(char16_t c) {
            (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
+namespace {
+
+bool isAsciiAlnum(char16_t c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+// Signs that English prose does not use: paths, prompts, pipes, redirections, brackets of a synopsis,
+// assignments, a home folder, identifiers.
+bool isNotationSign(char16_t c) {
+    return c != 0 && std::u16string_view(u"/\\$#|<>{}[]=~^_`").find(c) != std::u16string_view::npos;
+}
+
+}  // namespace
+
 void NotationTally::add(char16_t c) {
+    if (isLengthWhiteSpace(c)) {
+        beforePrevious_ = previous_;
+        previous_ = u' ';
+        return;
+    }
     ++counted_;
     if (c >= 0x21 && c <= 0x7E) ++ascii_;
-    if (c >= 0x3041 && c <= 0x309F) ++hiragana_;
+    if (isHiragana(c)) ++hiragana_;
+    if (isNotationSign(c)) sign_ = true;
+    // A dot, colon or semicolon between letters or digits (a file name, a time, a list: foo.deb, 19:05,
+    // html;text), and a hyphen that opens a word (an option: -l, --help).
+    if (isAsciiAlnum(c) && isAsciiAlnum(beforePrevious_) &&
+        (previous_ == u'.' || previous_ == u':' || previous_ == u';')) {
+        sign_ = true;
+    }
+    if ((isAsciiAlnum(c) || c == u'-') && previous_ == u'-' && (beforePrevious_ == u' ' || beforePrevious_ == 0)) {
+        sign_ = true;
+    }
+    // A parenthesis right after a letter or digit: a manual page's section or a call (passwd(1), printf()).
+    if (c == u'(' && isAsciiAlnum(previous_)) sign_ = true;
+    beforePrevious_ = previous_;
+    previous_ = c;
 }
 
 void PathRuns::add(char16_t c) {

@@ -41,19 +41,24 @@ private:
 bool isLengthWhiteSpace(char16_t c);
 
 // Tells notation from prose for the sentence and stretch length rules: a command line, a shell prompt, command
-// output, a command synopsis or a file path is written in ASCII and has no hiragana, which every Japanese
-// sentence of some length has (particles, endings). Such a text is not a sentence whose length a writer wants
-// measured. Feed it every character that is not white space.
+// output, a command synopsis, a file path or a list of manual pages is written in ASCII with signs that prose does
+// not use (/ $ | < > [ ] { } = ~ _ …, a dot between letters, an option's hyphen, passwd(1)) and has no hiragana, which every Japanese sentence
+// of some length has. Such a text is not a sentence whose length a writer wants measured. Text of ASCII letters
+// without such signs (an English sentence, OK.) is prose and is measured. Feed it every character, white
+// space included.
 class NotationTally {
 public:
     void add(char16_t c);
-    // No hiragana, and at least half of the characters are printable ASCII.
-    bool isNotation() const { return hiragana_ == 0 && counted_ != 0 && ascii_ * 2 >= counted_; }
+    // No hiragana, at least half of the characters printable ASCII, and a notation sign.
+    bool isNotation() const { return sign_ && hiragana_ == 0 && counted_ != 0 && ascii_ * 2 >= counted_; }
 
 private:
     uint32_t counted_ = 0;
     uint32_t ascii_ = 0;
     uint32_t hiragana_ = 0;
+    bool sign_ = false;
+    char16_t previous_ = 0;
+    char16_t beforePrevious_ = 0;
 };
 
 // A file path or an address in a stretch of prose (/usr/share/doc/debian/bug-reporting.txt, http://…): a run of
@@ -75,7 +80,8 @@ private:
 // A question or exclamation mark (? ! ？ ！) followed by white space inside the sentence: the end of a sentence
 // for the sentence and stretch length rules (これで動きますか? はい、動きます。 holds two sentences, and
 // English prose quoted between Japanese ones is measured on its own), although the sentence splitter keeps
-// them in one sentence for the other rules.
+// them in one sentence for the other rules. Not when a particle after the blank goes on with the sentence
+// (…ですか? と聞かれた).
 bool endsSentenceBeforeBlank(const CharIterator& chars);
 
 // Fills the finding's comment with the limit and the counted length, by the rule's message key.

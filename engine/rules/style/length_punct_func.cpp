@@ -74,10 +74,8 @@ bool LengthPunctFunc::checkChars(CharIterator& chars, EventManager& events) {
     NotationTally tally;
     PathRuns paths;
     while (chars.isValid() && !isPunctuationMark(chars)) {
-        if (!isLengthWhiteSpace(*chars.text())) {
-            ++count;
-            tally.add(*chars.text());
-        }
+        if (!isLengthWhiteSpace(*chars.text())) ++count;
+        tally.add(*chars.text());
         paths.add(*chars.text());
         chars.forward(1);
     }

@@ -41,9 +41,9 @@ bool LengthSentenceFunc::checkChars(CharIterator& chars, EventManager& events) {
     NotationTally tally;
     while (chars.isValid()) {
         const char16_t c = *chars.text();
+        tally.add(c);
         if (!isLengthWhiteSpace(c)) {
             ++count;
-            tally.add(c);
             if (std::abs(classifyChar(c)) == charclass::kFullStop) {
                 ++run;
                 if (run == 1) runStart = chars.isFirst() || !haveLast ? chars : last;

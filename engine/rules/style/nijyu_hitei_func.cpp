@@ -1,5 +1,7 @@
 #include "engine/rules/style/nijyu_hitei_func.h"
 
+#include <string_view>
+
 #include "engine/core/event_manager.h"
 #include "engine/core/proof_element.h"
 #include "engine/core/rule_messages.h"
@@ -101,10 +103,15 @@ bool NijyuHiteiFunc::isObligationNegation(const MorphemeIterator& m) {
     }
     const Morpheme& next = m[at];
     if (next.posCode() == pos::kParticleBa) return true;
-    // 〜ないといけない, but not 〜ないとは言えない.
+    // 〜ないといけない, 〜ないとならない, 〜ないとだめだ, 〜ないと困る: the word after と makes the obligation. Any
+    // other word after と takes the clause as its content (関与していないと否定した, 〜ないとは言えない).
     if ((next.posCode() == pos::kParticleTo || next.posCode() == pos::kParticleToConjunctive) && next.text() == u"と") {
-        const uint32_t after = m[at + 1].posCode();
-        return after != pos::kParticleWa && after != pos::kParticleMo;
+        static const std::u16string_view kObligationWords[] = {u"いけ", u"いか", u"な", u"だめ", u"駄目", u"ダメ", u"困"};
+        const std::u16string& after = m[at + 1].text();
+        for (std::u16string_view word : kObligationWords) {
+            if (after == word) return true;
+        }
+        return false;
     }
     if (next.posCode() == pos::kParticleTe || next.posCode() == pos::kParticleDe) {
         const uint32_t after = m[at + 1].posCode();

@@ -1,4 +1,7 @@
 #include "engine/rules/style/punct_char_func.h"
+
+#include <string_view>
+
 #include "engine/core/rule_messages.h"
 
 #include "engine/core/event_manager.h"
@@ -33,10 +36,24 @@ constexpr MarkStyle kStyles[4] = {
 
 std::u16string mark(int number) { return std::u16string(1, kMarks[number]); }
 
-// Whether the character at `at` stands between a half-width "(" and its ")" in the sentence: a notation such
-// as (月/日 時:分, 年), whose ASCII commas and periods are its own and not the sentence's punctuation.
-bool insideHalfWidthParentheses(const CharIterator& at) {
+bool isJapaneseLetter(char16_t c) {
+    return (c >= 0x3041 && c <= 0x30FF) || (c >= 0x3400 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0xFF66 && c <= 0xFF9F);
+}
+
+// ASCII signs that only notation uses between letters: a path, a time, an assignment, a pattern.
+bool isNotationSign(char16_t c) {
+    return c != 0 && std::u16string_view(u"/\\:;=<>|$#@%&*+~^_`[]{}").find(c) != std::u16string_view::npos;
+}
+
+// Whether the ASCII comma or period at `at` belongs to a notation written between a half-width "(" and its ")"
+// in the sentence, such as (月/日 時:分, 年), (式, 式 ...) or (x, y): the parentheses hold a notation sign or an
+// ASCII ellipsis, or no Japanese text at all. Japanese words listed in half-width parentheses, (山田さん,佐藤さん),
+// are prose: their comma is the sentence's punctuation.
+bool notationInHalfWidthParentheses(const CharIterator& at) {
     bool opened = false;
+    bool japanese = false;
+    bool sign = false;
     for (std::int32_t step = -1;; --step) {
         const char16_t c = *at.charAt(step);
         if (c == 0 || c == u')') break;
@@ -44,13 +61,19 @@ bool insideHalfWidthParentheses(const CharIterator& at) {
             opened = true;
             break;
         }
+        japanese = japanese || isJapaneseLetter(c);
+        sign = sign || isNotationSign(c) || (c == u'.' && *at.charAt(step - 1) == u'.');
         if (at.index() < static_cast<std::uint32_t>(-step)) break;
     }
     if (!opened) return false;
     for (std::int32_t step = 1;; ++step) {
         const char16_t c = *at.charAt(step);
-        if (c == 0 || c == u'(') return false;
-        if (c == u')') return true;
+        // The sentence may end inside the parentheses at an ASCII ellipsis (…(式, 式 ...) なら): the sign decides.
+        if (c == 0) return sign;
+        if (c == u'(') return false;
+        if (c == u')') return sign || !japanese;
+        japanese = japanese || isJapaneseLetter(c);
+        sign = sign || isNotationSign(c) || (c == u'.' && *at.charAt(step + 1) == u'.');
     }
 }
 
@@ -143,7 +166,7 @@ bool PunctCharFunc::acceptMorpheme(MorphemeIterator& morpheme) {
     if (code != pos::kFullStop && code != pos::kComma) return false;
     const CharIterator sentence = morpheme.charIterator(true);
     const char16_t c = *sentence.text();
-    if ((c == u',' || c == u'.') && insideHalfWidthParentheses(sentence)) return false;
+    if ((c == u',' || c == u'.') && notationInHalfWidthParentheses(sentence)) return false;
     const auto length = static_cast<std::uint32_t>((*morpheme).text().size());
     if (isEllipsisDot(sentence, length)) return false;
     endsInNotation_ = length != 0 && joinsAsciiNotation(sentence + static_cast<std::int32_t>(length - 1));

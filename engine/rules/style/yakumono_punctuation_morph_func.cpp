@@ -17,11 +17,13 @@ namespace {
 constexpr std::uint16_t kSymbolClass = 0x80;
 constexpr std::uint16_t kPredicateClasses = 0x1004;
 constexpr std::uint16_t kAuxiliaryClass = 0x100;
-constexpr std::uint16_t kVerbalClass = 0x200;
+constexpr std::uint16_t kParticleClass = 0x200;
 constexpr std::uint16_t kAdnominalClass = 0x400;
 constexpr std::uint16_t kPrefixClass = 0x8000;
 // Conjugation forms (field 6) that end a sentence.
 constexpr std::uint16_t kFinalForms = 0x30;
+constexpr std::uint16_t kTerminalForm = 0x20;
+constexpr std::uint16_t kAttributiveForm = 0x10;
 // Phrase codes: 1-3 never end a sentence, 16-37 always do.
 constexpr std::uint32_t kPhraseNeverLast = 3;
 constexpr std::uint32_t kPhraseAlwaysFirst = 16;
@@ -64,6 +66,17 @@ bool opensSentence(const MorphemeIterator& start, std::uint32_t index) {
         if (*chars.text() != u' ' && *chars.text() != u'\u3000') return false;
     }
     return true;
+}
+
+// Whether a noun follows the morpheme of a closing bracket in the sentence, blanks apart.
+bool nounFollows(const MorphemeIterator& bracket) {
+    MorphemeIterator next = bracket;
+    while (next.nextInSentence(1)) {
+        const std::uint32_t code = (*next).posCode();
+        if (code == pos::kSpace) continue;
+        return code >= pos::kNounCodesFirst && code <= pos::kNounCodesLast;
+    }
+    return false;
 }
 
 bool samePhrase(const MorphemeIterator& a, const MorphemeIterator& b) {
@@ -112,7 +125,7 @@ void YakumonoPunctuationMorphFunc::configure(ProofCommand& command, const Option
 }
 
 bool YakumonoPunctuationMorphFunc::needsFullStop(const MorphemeIterator& start, std::uint32_t startIndex,
-                                                 const MorphemeIterator& end) {
+                                                 const MorphemeIterator& end, bool runningNote) {
     if (!start.isValid() || !end.isValid()) return false;
     std::u16string text;
     getText(text, start, end);
@@ -127,6 +140,10 @@ bool YakumonoPunctuationMorphFunc::needsFullStop(const MorphemeIterator& start, 
     const bool finalPredicate =
         (e.testClass(kClassBase, kPredicateClasses) || e.testClass(kClassBase, kAuxiliaryClass)) &&
         e.testClass(kClassConjugationForm, kFinalForms);
+    // A note in parentheses inside a running sentence is a sentence only when it ends like one, in a predicate's
+    // terminal form: (詳しくは後の章で説明します) asks for a full stop; (他のデバイスも含む) before a noun (the
+    // attributive form), (root パスワードではなく) and (「正規表現」参照下さい) do not.
+    if (runningNote) return finalPredicate && e.testClass(kClassConjugationForm, kTerminalForm);
     if (samePhrase(start, end)) {
         int count = 1;
         for (MorphemeIterator m = start; !(m == end) && m.nextInSentence(1);) ++count;
@@ -139,15 +156,29 @@ bool YakumonoPunctuationMorphFunc::needsFullStop(const MorphemeIterator& start, 
         c != pos::kSymbolMiddleDot && c != pos::kOpeningBracket && c != pos::kClosingBracket) {
         return false;
     }
-    // Words the dictionary does not know (names, Latin words: 「procfs と sysfs」) end as nouns do.
-    if (c >= pos::kUnknownHiragana && c <= pos::kUnknownOther) return false;
+    // Unknown symbols end no sentence; other words the dictionary does not know go on like known ones, except
+    // where no predicate before them in the brackets ends a clause (only modifiers, or none): then they end a
+    // name or a title, as a noun would (「procfs と sysfs」, 「典型的なコマンドシーケンスとシェルリディレクション」),
+    // while 「会議に行ったがズンドコベロンチョ」 ends a sentence.
+    if (c == pos::kUnknownSymbol || c == pos::kUnknownHalfSymbol) return false;
+    if (c >= pos::kUnknownHiragana && c <= pos::kUnknownOther) {
+        bool predicate = false;
+        for (MorphemeIterator m = start; m.isValid() && !(m == end); m.nextInSentence(1)) {
+            const Morpheme& word = *m;
+            if ((word.testClass(kClassBase, kPredicateClasses) || word.testClass(kClassBase, kAuxiliaryClass)) &&
+                !word.testClass(kClassConjugationForm, kAttributiveForm)) {
+                predicate = true;
+            }
+        }
+        if (!predicate) return false;
+    }
     if (e.testClass(kClassBase, kAdnominalClass)) return false;
     const PhraseImpl* phrase = end.phraseIterator().phrase();
     const std::uint32_t k = phrase != nullptr ? (*end.phraseIterator()).posCode() : 0;
     if (k >= 1 && k <= kPhraseNeverLast) return false;
     if (k >= kPhraseAlwaysFirst && k <= kPhraseAlwaysLast) return true;
     for (MorphemeIterator m = start; m.isValid() && !(m == end); m.nextInSentence(1)) {
-        if ((*m).testClass(kClassBase, kVerbalClass)) return true;
+        if ((*m).testClass(kClassBase, kParticleClass)) return true;
     }
     return false;
 }
@@ -225,12 +256,13 @@ bool YakumonoPunctuationMorphFunc::checkMorphemes(MorphemeIterator& morpheme, Ev
         startIndex = 0;
     }
     if (!contentStart.isValid()) return false;
-    // A note in parentheses inside a running sentence (… (「正規表現」参照下さい) を使う) takes no full stop:
-    // parentheses ask for one only when they hold the whole sentence.
-    if (isParenthesis(*bracket.text()) && matched && !opensSentence(contentStart, startIndex)) return false;
     // The content must not run past its end (a bracket that closes nothing before it).
     if (contentStart.range().position > contentEnd.range().position) return false;
-    if (!needsFullStop(contentStart, startIndex, contentEnd)) return false;
+    // A note in running parentheses that a noun follows describes that noun ((…恐れがある）場合, (…付けられた）
+    // ファイル): it is no sentence, whatever form the analyser gives its last word before the bracket.
+    const bool runningNote = isParenthesis(*bracket.text()) && matched && !opensSentence(contentStart, startIndex);
+    if (runningNote && nounFollows(morpheme)) return false;
+    if (!needsFullStop(contentStart, startIndex, contentEnd, runningNote)) return false;
     // Step C: report.
     CharFinding finding;
     finding.reason = ruleMessage("YakumonoPunctuationMorphFunc", "reason");

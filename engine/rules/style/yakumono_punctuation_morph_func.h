@@ -30,7 +30,10 @@ public:
 
     // Whether the content from (start morpheme, character index in it) to the end morpheme calls for a
     // full stop.
-    static bool needsFullStop(const MorphemeIterator& start, std::uint32_t startIndex, const MorphemeIterator& end);
+    // runningNote: the brackets are parentheses inside a running sentence, whose content asks for a full stop only
+    // when it ends in a predicate's final form.
+    static bool needsFullStop(const MorphemeIterator& start, std::uint32_t startIndex, const MorphemeIterator& end,
+                              bool runningNote = false);
 
     const std::vector<FullStopCandidate>& fullStopCandidates() const { return fullStopCandidates_; }
 

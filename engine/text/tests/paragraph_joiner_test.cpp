@@ -123,7 +123,8 @@ TEST(LineJoining, JoinsAndBreaks) {
 
 // A heading ends its sentence however wide it is: a chapter or section heading, a section number of two levels
 // and a note's label in capitals stand alone before the hard-wrapped lines after them. A list item, a label
-// in small letters or inside a word, and a heading that ends in a comma still join.
+// in small letters or inside a word, a heading that ends in a comma and a 第 3 章 line that goes on with the
+// unfinished sentence of the line before still join.
 TEST(LineJoining, HeadingsEndTheirSentence) {
     const std::u16string body1 = u"この章では、ネットワークとファイアウォールの設定方法について";
     const std::u16string body2 = u"説明します。設定ファイルの場所と書式について触れます。";
@@ -153,6 +154,19 @@ TEST(LineJoining, HeadingsEndTheirSentence) {
          {u"第 3 章 ネットワークとファイアウォールとルーティングの設定、" + body1 + body2}},
         {{u"第 3 章 で説明したとおり、ネットワークとファイアウォールの設定は", body1, body2},
          {u"第 3 章 で説明したとおり、ネットワークとファイアウォールの設定は" + body1 + body2}},
+        // A hard-wrapped body line that ends in the middle of its sentence goes on into a line that begins with
+        // 第 3 章: that line is no heading, with or without a comma before it. A heading after a finished
+        // sentence, or after a blank line, is still one.
+        {{u"この設定の手順は、インストール作業全体のうちの後半にあたる", u"第 3 章 以降で説明する内容とすべてのシステムに共通するもの",
+          u"ではありませんので、作業の前に必ず確認してください。"},
+         {u"この設定の手順は、インストール作業全体のうちの後半にあたる第 3 章 以降で説明する内容とすべてのシステムに共通するもの"
+          u"ではありませんので、作業の前に必ず確認してください。"}},
+        {{u"この設定の手順は、インストール作業全体のうちの後半にあたるので、", u"第 3 章 でも説明するとおりすべてのシステムで同じ手順になります。"},
+         {u"この設定の手順は、インストール作業全体のうちの後半にあたるので、第 3 章 でも説明するとおりすべてのシステムで同じ手順になります。"}},
+        {{u"この章では、ネットワークとファイアウォールの設定方法を説明しました。", u"第 3 章 ネットワークとファイアウォールとルーティングの設定",
+          body1, body2},
+         {u"この章では、ネットワークとファイアウォールの設定方法を説明しました。",
+          u"第 3 章 ネットワークとファイアウォールとルーティングの設定", body1 + body2}},
     };
     for (const auto& c : cases) EXPECT_EQ(join(c.lines), c.paragraphs) << "case " << &c - cases;
     EXPECT_TRUE(isHeadingLine(u"第１０章"));
@@ -160,6 +174,8 @@ TEST(LineJoining, HeadingsEndTheirSentence) {
     EXPECT_FALSE(isHeadingLine(u"3. 設定ファイル"));  // a list item
     EXPECT_FALSE(isHeadingLine(u"3.1"));
     EXPECT_FALSE(isHeadingLine(u"第 3 章 で説明したように"));
+    EXPECT_FALSE(isHeadingLine(u"第 3 章 でも説明したように"));
+    EXPECT_FALSE(isHeadingLine(u"第 3 章 にも書いたとおり"));
     EXPECT_FALSE(isHeadingLine(u"2.6.32 では動かない"));
     EXPECT_TRUE(isHeadingLine(u"第 1 章 はじめに"));
     EXPECT_TRUE(isHeadingLine(u"NOTE この機能は使いません"));

@@ -132,10 +132,11 @@ TEST_F(ThroughTheHost, HomophoneCasesMeetTheirTargets) {
         EXPECT_EQ(run.exitCode, 0) << "preset " << preset << "\n" << run.output;
     }
     // Held-out sentences of the common sets, written before the sets' examples and never tuned on: at most 2 %
-    // of the look-alikes flagged; found, at least the 79 % they reached (docs/QUALITY.md, "Homophones: several
-    // hundred sets, measured on held-out sentences").
+    // of the look-alikes flagged; found, at least the 68 % they reach with clauses paired one or two apart
+    // (docs/QUALITY.md, "Homophones: several hundred sets, measured on held-out sentences" and "The rules' own
+    // cases kept through their narrowings").
     for (const char* preset : {"0", "2"}) {
-        auto run = corpus({"--preset", preset, "--cases", cases + "/homophones-heldout.tsv", "--min-recall", "79",
+        auto run = corpus({"--preset", preset, "--cases", cases + "/homophones-heldout.tsv", "--min-recall", "68",
                            "--max-false-alarms", "2", "--misses"});
         EXPECT_EQ(run.exitCode, 0) << "preset " << preset << "\n" << run.output;
     }

@@ -126,11 +126,12 @@ TEST_F(HomophoneThroughTheHost, TheIdiomExceptionAndTheFarPairTestKeepLookAlikes
     }
 }
 
-// Each candidate put back into its sentence reads right, and the mended sentence is not flagged again. An
-// example whose partner is another word of the neighbour's reading is no evidence: 意思は固い offers 意志 only,
-// not 石 of 石が硬い. An adverb, an adverbial phrase or a quantity between a partner and its verb is looked
-// past, and so are the verb's other partners (nouns with a case particle or の) after a partner with its case
-// particle or the topic は. Two nouns side by side are read as their example with の (保証期間, 保証の期間).
+// Each candidate put back into its sentence reads right, and the mended sentence is not flagged again.
+// Examples are matched by the readings of both words: 意思は堅い is 意志が固い's reading, so it offers 意志. A
+// candidate of unrelated meaning beside one of related meaning (石 of 石が硬い beside 意志 for 意思) is not
+// offered, nor one whose example's partner is unrelated to the neighbour as written (硬い of 石が硬い for the 堅い
+// of 意思は堅い). An adverb, an adverbial phrase or a quantity between a partner and its verb is looked past. Two
+// nouns side by side are read as their example with の (保証期間, 保証の期間).
 TEST_F(HomophoneThroughTheHost, EveryCandidateMendsItsSentence) {
     struct Case {
         const char* wrong;
@@ -139,15 +140,13 @@ TEST_F(HomophoneThroughTheHost, EveryCandidateMendsItsSentence) {
     };
     const Case cases[] = {
         {"社長の意思は固い。", {"意志は"}, "社長の意志は固い。"},
+        {"社長の意思は硬い。", {"意志は"}, "社長の意志は硬い。"},
         {"政府の責任を徹底的に追求した。", {"追及した"}, "政府の責任を徹底的に追及した。"},
         {"候補者を強く指示する。", {"支持する"}, "候補者を強く支持する。"},
         {"予算を大きく越えた。", {"超えた"}, "予算を大きく超えた。"},
         {"スープがすっかり覚めた。", {"冷めた"}, "スープがすっかり冷めた。"},
         {"人口が急激に現象している。", {"減少"}, "人口が急激に減少している。"},
         {"製品の品質を一年間保障します。", {"保証します"}, "製品の品質を一年間保証します。"},
-        {"記者たちは大臣の責任を国会で追求した。", {"追及した"}, "記者たちは大臣の責任を国会で追及した。"},
-        {"選手は鏡にフォームを写して確かめた。", {"映して"}, "選手は鏡にフォームを映して確かめた。"},
-        {"その薬は喉の痛みによく聞く。", {"効く"}, "その薬は喉の痛みによく効く。"},
         {"購入前に製品の保障期間を確認した。", {"保証"}, "購入前に製品の保証期間を確認した。"},
     };
     for (const Case& c : cases) {
@@ -166,6 +165,23 @@ TEST_F(HomophoneThroughTheHost, EveryCandidateMendsItsSentence) {
             }
         }
     }
+}
+
+// Two findings in one sentence: 意思 (意志が固い) and its neighbour 堅い (固い, through the same example); each
+// candidate alone reads right. Clauses two apart with a noun and its particle between, or further apart, are no
+// pair: the verb after 国会で or 国会の場で is not matched with 責任を, nor 写して with 鏡に across フォームを, nor
+// 聞く with 薬は four clauses before it.
+TEST_F(HomophoneThroughTheHost, ReadingMatchesAndAdjacency) {
+    EXPECT_EQ(findings("社長の意思は堅い。", 2),
+              json::array({json::array({0, 3, 5, {"意志は"}}), json::array({0, 6, 7, {"固い"}})}));
+    EXPECT_EQ(findings("記者たちは大臣の責任を国会で追求した。", 2), json::array());
+    EXPECT_EQ(findings("責任を国会の場で追求した。", 2), json::array());
+    EXPECT_EQ(findings("選手は鏡にフォームを写して確かめた。", 2), json::array());
+    EXPECT_EQ(findings("その薬は喉の痛みによく聞く。", 2), json::array());
+    EXPECT_EQ(findings("その石は硬い。", 2), json::array());
+    // The written word's evidence through a homophone of its neighbour (会う with 自己, a person) does not hide a
+    // homophone's stronger evidence on the same side (事故に遭う).
+    EXPECT_EQ(findings("旅行先で事故に会った。", 2), json::array({json::array({0, 7, 9, {"遭った"}})}));
 }
 
 // A homophone whose clause is a potential form without its ら would offer that form (観れる): the clause is

@@ -70,8 +70,14 @@ inline const Case kCases[] = {
      "4+9 押してはいけません | 命令的な表現 | 押さないでください | 押してはいけません"},
     {"手順を繰り返すべきです。", u"命令的表現",
      "3+8 繰り返すべきです | 命令的な表現 | 繰り返すことをお勧めします | 繰り返すべきです"},
-    // Inside a clause a polite ending is no candidate.
-    {"変更してはいけないファイルがある。", u"命令的表現", "2+7 してはいけない | 命令的な表現 | | してはいけない"},
+    // Inside a clause an order orders no one; a statement that ends in こと is no order either.
+    {"変更してはいけないファイルがある。", u"命令的表現", ""},
+    {"大切なのは毎日練習すること。", u"命令的表現", ""},
+    // A te-form prohibition of any verb takes the verb in; an obligation with なくては is none.
+    {"子供に教えてはいけません。", u"命令的表現",
+     "3+9 教えてはいけません | 命令的な表現 | 教えないでください | 教えてはいけません"},
+    {"必ず確認しなくてはいけません。", u"命令的表現", ""},
+    {"借りた本は必ず返すこと。", u"命令的表現", "7+4 返すこと | 命令的な表現 | 返してください | 返すこと"},
     // A condition on a thing, not an order to the reader.
     {"ファイルが存在してはいけません。", u"命令的表現", ""},
     {"同じ名前が重複してはならない。", u"命令的表現", ""},

@@ -193,9 +193,9 @@ TEST_F(StyleThroughTheHost, PlainDaroUnderThePolitePresets) {
     }
 }
 
-// A heading ends its sentence, a question mark before a blank ends one for the length rules, an English
-// sentence is not measured against the Japanese limit, and 必要不可欠ではない is one negation; the full-width
-// question mark run into the next sentence and a real double negation stay findings.
+// A heading ends its sentence, a question mark before a blank ends one for the length rules (each English
+// sentence is measured by itself, as any text of letters is), and 必要不可欠ではない is one negation; the
+// full-width question mark run into the next sentence and a real double negation stay findings.
 TEST_F(StyleThroughTheHost, HeadingsQuestionMarksAndEnglishSentences) {
     const std::string text =
         "第 3 章 ネットワークとファイアウォールとルーティングの設定\n"
@@ -219,6 +219,8 @@ TEST_F(StyleThroughTheHost, HeadingsQuestionMarksAndEnglishSentences) {
     }
     const json expected = json::array({
         json::array({1, 0, 2, 5, "長さ［文］"}),
+        json::array({5, 0, 5, 37, "長さ［文］"}),
+        json::array({5, 39, 5, 104, "長さ［文］"}),
         json::array({6, 0, 6, 39, "長さ［文］"}),
         json::array({8, 0, 8, 8, "二重否定"}),
     });

@@ -39,8 +39,11 @@ inline const CharCase kCharCases[] = {
     {"（注）を読む。", {{u"字種統一（記号）", 1}}, {"0+1 （ → (", "2+1 ） → )"}},
     {"Ｗｅｂで見る。", {{u"字種統一（英字）", 7}}, {"0+3 Ｗｅｂ → Web"}},
     {"Webで見る。", {{u"字種統一（英字）", 7}}, {}},
-    // A typographic apostrophe inside an English word takes the word's width.
-    {"the administrator’s guide を読む。", {{u"字種統一（英字）", 7}}, {}},
+    // The typographic apostrophe is a full-width character: a half-width setting reports it inside an English
+    // word too.
+    {"the administrator’s guide を読む。", {{u"字種統一（英字）", 7}}, {"4+15 administrator’s → administrator's"}},
+    {"彼はdon’tと言った。", {{u"字種統一（英字）", 1}}, {"2+5 don’t → don't"}},
+    {"彼はdon'tと言った。", {{u"字種統一（英字）", 1}}, {}},
     {"the ａｄｍｉｎ’s guide を読む。", {{u"字種統一（英字）", 7}}, {"4+7 ａｄｍｉｎ’s → admin's"}},
     // A full stop before a closing bracket; leaders in pairs.
     {"彼は「そうです。」と言った。", {{u"約物チェック（句点）", 1}}, {"7+2 。」 → 」"}},
@@ -54,8 +57,13 @@ inline const CharCase kCharCases[] = {
     {"彼は「明日は雨が降ります。」と言った。", {{u"約物チェック（句点）", 2}}, {}},
     {"彼は「行く」と言った。", {{u"約物チェック（句点）", 2}}, {}},
     {"「東京」へ行く。", {{u"約物チェック（句点）", 2}}, {}},
-    // Parentheses ask for a full stop only when they hold the whole sentence.
+    // Parentheses in a running sentence ask for a full stop when they hold a sentence that ends in a predicate's
+    // final form; a note that ends in a request or a noun asks for none. A name or a title of words the
+    // dictionary does not know asks for none either.
     {"設定を変える（「正規表現」を参照してください）と動く。", {{u"約物チェック（句点）", 2}}, {}},
+    {"root で（パスワードではなく）鍵で入る。", {{u"約物チェック（句点）", 2}}, {}},
+    {"設定を変える（詳しくは後の章で説明します）と動く。", {{u"約物チェック（句点）", 2}}, {"20+1 ） → 。）"}},
+    {"彼は「会議に行ったがズンドコベロンチョ」と言った。", {{u"約物チェック（句点）", 2}}, {"19+1 」 → 。」"}},
     {"詳しくは「procfs と sysfs」を見る。", {{u"約物チェック（句点）", 2}}, {}},
     {"（詳しくは後の章で説明します）", {{u"約物チェック（句点）", 2}}, {"14+1 ） → 。）"}},
     {"「彼は「行く」と言った」と書いた。", {{u"約物チェック（句点）", 2}}, {"11+1 」 → 。」"}},
@@ -64,8 +72,12 @@ inline const CharCase kCharCases[] = {
     {"彼は「明日は雨が降ります」と言った。",
      {{u"約物チェック（句点）", 2}, {u"字種統一（句読点）", 58}},
      {"12+1 」 → 。」 (全角) | ｡」 (半角)"}},
-    // The commas of a notation in half-width parentheses are its own.
+    // The commas of a notation in half-width parentheses are its own; Japanese words listed there are prose.
     {"日時は(月/日 時:分, 年)で書く。", {{u"字種統一（句読点）", 58}}, {}},
+    {"座標は(x, y)で書く。", {{u"字種統一（句読点）", 58}}, {}},
+    {"式のリスト(式, 式 ...)なら結合する。", {{u"字種統一（句読点）", 58}}, {}},
+    {"参加者(山田さん,佐藤さん)が来た。", {{u"字種統一（句読点）", 58}}, {"8+1 , → ､ (半角) | 、 (全角)"}},
+    {"参加者（山田さん,佐藤さん）が来た。", {{u"字種統一（句読点）", 58}}, {"8+1 , → ､ (半角) | 、 (全角)"}},
     // A hyphen joining katakana words is no long-vowel mark.
     {"リンク-ローカルのアドレス。", {{u"字種統一（カタカナ）", 2}}, {}},
     {"待って……と言った。", {{u"約物チェック（リーダ・ダッシュ）", 2}}, {}},

@@ -20,6 +20,7 @@
 #include "engine/rules/style/katakana_char_func.h"
 #include "engine/rules/style/mark_char_func.h"
 #include "engine/rules/style/non_standard_kanji_on_press.h"
+#include "engine/rules/style/punct_char_func.h"
 #include "engine/rules/style/unit_char_func.h"
 #include "engine/rules/style/yakumono_delete_space_func.h"
 #include "engine/rules/style/yakumono_insert_space_func.h"
@@ -74,6 +75,7 @@ public:
                       &makeRosterRule<YakumonoPunctuationSurfaceFunc>);
         addRosterRule(services.rules, "YakumonoInsertSpaceFunc", &makeRosterRule<YakumonoInsertSpaceFunc>);
         addRosterRule(services.rules, "YakumonoDeleteSpaceFunc", &makeRosterRule<YakumonoDeleteSpaceFunc>);
+        addRosterRule(services.rules, "PunctCharFunc", &makeRosterRule<PunctCharFunc>);
         auto* dictionaries = new DictionaryManager(&createNumeralAnalyserReader);
         dictionaries->setPath(std::u16string(kSystemDictionaryKey), systemDictionaryPath());
         engine_.reset(new ProofreaderImpl(counted_ptr<DictionaryService>(dictionaries), services));
@@ -114,6 +116,21 @@ TEST(CharRulesEndToEnd, LineStarts) {
     // Every line, not only the first: a later paragraph without indentation is reported too.
     EXPECT_EQ(engine.run("\u3000これは本です。\nそれも本です。\n", on),
               (std::vector<std::string>{"9+1 そ → \u3000そ"}));
+}
+
+// Blanks before a closing bracket that the line break separates from it: the paragraph text drops blanks at a
+// line end, the source keeps them. The finding covers the blanks, the break and the bracket; its candidate keeps
+// the break and the next line's indentation.
+TEST(CharRulesEndToEnd, BlanksBeforeABracketOnTheNextLine) {
+    CharEngine engine;
+    const std::vector<std::pair<const char16_t*, unsigned>> on = {{u"約物チェック（空白を削除）", 1}};
+    EXPECT_EQ(engine.run("彼は「明日は晴れる \n」と言った。\n", on),
+              (std::vector<std::string>{"9+3  \n」 → \n」"}));
+    EXPECT_EQ(engine.run("彼は「明日は晴れる\n」と言った。\n", on), (std::vector<std::string>{}));
+    // The next line's indentation is layout: it stays with the break, and alone it is no finding.
+    EXPECT_EQ(engine.run("彼は「明日は晴れる \n  」と言った。\n", on),
+              (std::vector<std::string>{"9+5  \n  」 → \n  」"}));
+    EXPECT_EQ(engine.run("彼は「明日は晴れる\n  」と言った。\n", on), (std::vector<std::string>{}));
 }
 
 }  // namespace

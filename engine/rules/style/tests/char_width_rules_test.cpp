@@ -92,8 +92,9 @@ TEST(AlphabetCharFunc, EachSettingAndItsCandidate) {
         {3, "iPhone", {"0+6 iPhone → Iphone"}},
         {4, "don't", {"0+5 don't → ｄｏｎ’ｔ"}},
         {1, "don't", {}},
-        // A typographic apostrophe takes the width of the letters around it.
-        {1, "don’t", {}},
+        // The typographic apostrophe is full width: the half-width settings report it, even among ASCII letters.
+        {1, "don’t", {"0+5 don’t → don't"}},
+        {7, "user’s", {"0+6 user’s → user's"}},
         {1, "ｄｏｎ’ｔ", {"0+5 ｄｏｎ’ｔ → don't"}},
         {7, "ＡＢＣ", {"0+3 ＡＢＣ → ABC"}},
         {7, "AbC", {}},
