@@ -109,6 +109,22 @@ void morphemesOf(const Construction& sentence, bool withNumerals, std::vector<Ru
 }
 
 // Whether two rules report alike: the same flags, level, texts and candidates.
+// Whether two findings tell the user the same thing over the same range: two matches a rule function widens to
+// one range (押し+てはいけません and 押+してはいけません), or one rule held by two dictionaries.
+bool sameFinding(const ProofElementImpl& a, const ProofElementImpl& b) {
+    if (!(a.range == b.range) || a.text != b.text || a.level != b.level || a.reason != b.reason ||
+        a.detail != b.detail || a.comment != b.comment || a.candidates.size() != b.candidates.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.candidates.size(); ++i) {
+        if (a.candidates[i].getHyoki() != b.candidates[i].getHyoki() ||
+            a.candidates[i].comments() != b.candidates[i].comments()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool sameProofInfo(const RuleProofInfo& a, const RuleProofInfo& b) {
     if (&a == &b) return true;
     if (a.suppressing() != b.suppressing() || a.secondary() != b.secondary() || a.level() != b.level() ||
@@ -313,6 +329,7 @@ bool RuleMatchDicEngine::execute(ProofFunctionImpl* function, Construction* sent
         lastMatches_ = results;
         auto* hook = results.empty() ? nullptr : dynamic_cast<RuleMatchCandidateHook*>(function);
         std::vector<bool> reportedAt(results.size(), false);
+        std::vector<counted_ptr<ProofElementImpl>> reportedElements;
         int mode = 0;
         for (size_t i = 0; i < results.size(); ++i) {
             const RuleMatchResult& r = results[i];
@@ -364,7 +381,12 @@ bool RuleMatchDicEngine::execute(ProofFunctionImpl* function, Construction* sent
             element->key.textKey = element->text;
             element->key.recordText = formatString(u"%lX", r.ruleId);
             if (hook != nullptr && !hook->keepsFinding(*element)) continue;
+            if (std::any_of(reportedElements.begin(), reportedElements.end(),
+                            [&](const counted_ptr<ProofElementImpl>& e) { return sameFinding(*e, *element); })) {
+                continue;
+            }
             reportedAt[i] = true;
+            reportedElements.push_back(element);
             events.notifyElement(element);
             reported = true;
         }
