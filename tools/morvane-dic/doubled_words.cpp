@@ -12,19 +12,11 @@
 #include "engine/foundation/byte_archive.h"
 #include "outside/morvane/text_util.h"
 #include "tools/morvane-dic/mkdic.h"
+#include "tools/morvane-dic/tsv_rows.h"
 
 namespace ferro::tools::mkdic {
 
 namespace {
-
-std::vector<std::string> splitCells(const std::string& text, char separator) {
-    std::vector<std::string> cells;
-    std::string cell;
-    std::stringstream ss(text);
-    while (std::getline(ss, cell, separator)) cells.push_back(cell);
-    if (!text.empty() && text.back() == separator) cells.emplace_back();
-    return cells;
-}
 
 uint32_t parseNumber(const std::string& text, uint32_t low, uint32_t high, const std::string& where, const char* what) {
     size_t used = 0;
@@ -47,27 +39,11 @@ std::u16string textCell(const std::string& cell) { return cell == "-" ? std::u16
 }  // namespace
 
 std::vector<DoubledWordRow> readDoubledWords(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) throw std::runtime_error(path + ": cannot open");
     const std::string header =
         "carrier\tcarrier_reading\tcarrier_code\tpartner\tpartner_reading\tpartner_code\tcontext\tpartner_forms\t"
         "carrier_forms\tspan\treplacements\texample";
     std::vector<DoubledWordRow> rows;
-    std::string line;
-    int number = 0;
-    bool headerSeen = false;
-    while (std::getline(in, line)) {
-        ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line[0] == '#') continue;
-        const std::string where = path + ":" + std::to_string(number);
-        if (!headerSeen) {
-            if (line != header) throw std::runtime_error(where + ": header must be: " + header);
-            headerSeen = true;
-            continue;
-        }
-        const auto cells = splitCells(line, '\t');
-        if (cells.size() != 12) throw std::runtime_error(where + ": expected 12 columns");
+    readTsvRows(path, header, 12, [&](const std::vector<std::string>& cells, const std::string& where) {
         DoubledWordRow r;
         r.carrier = morvane::utf8ToUtf16(cells[0]);
         r.carrierReading = morvane::utf8ToUtf16(cells[1]);
@@ -96,7 +72,7 @@ std::vector<DoubledWordRow> readDoubledWords(const std::string& path) {
         }
         if (r.replacements.empty()) throw std::runtime_error(where + ": no replacement");
         rows.push_back(std::move(r));
-    }
+    });
     return rows;
 }
 

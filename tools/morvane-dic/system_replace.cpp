@@ -12,19 +12,11 @@
 #include "engine/foundation/byte_archive.h"
 #include "outside/morvane/text_util.h"
 #include "tools/morvane-dic/mkdic.h"
+#include "tools/morvane-dic/tsv_rows.h"
 
 namespace ferro::tools::mkdic {
 
 namespace {
-
-std::vector<std::string> split(const std::string& text, char separator) {
-    std::vector<std::string> cells;
-    std::string cell;
-    std::stringstream ss(text);
-    while (std::getline(ss, cell, separator)) cells.push_back(cell);
-    if (!text.empty() && text.back() == separator) cells.emplace_back();
-    return cells;
-}
 
 int parseCode(const std::string& text, const std::string& where) {
     size_t used = 0;
@@ -43,25 +35,9 @@ int parseCode(const std::string& text, const std::string& where) {
 
 std::vector<SystemReplaceRow> readSystemReplace(const std::string& path,
                                                 const std::map<uint32_t, std::string>& registry) {
-    std::ifstream in(path);
-    if (!in) throw std::runtime_error(path + ": cannot open");
     const std::string header = "surface\treading\tcode\tmessage\tcandidates\tcomment\tword_ids\tsource";
     std::vector<SystemReplaceRow> rows;
-    std::string line;
-    int number = 0;
-    bool headerSeen = false;
-    while (std::getline(in, line)) {
-        ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line[0] == '#') continue;
-        const std::string where = path + ":" + std::to_string(number);
-        if (!headerSeen) {
-            if (line != header) throw std::runtime_error(where + ": header must be: " + header);
-            headerSeen = true;
-            continue;
-        }
-        const auto cells = split(line, '\t');
-        if (cells.size() != 8) throw std::runtime_error(where + ": expected 8 columns");
+    readTsvRows(path, header, 8, [&](const std::vector<std::string>& cells, const std::string& where) {
         if (cells[7].empty()) throw std::runtime_error(where + ": every row names its source or reason");
         SystemReplaceRow r;
         r.surface = morvane::utf8ToUtf16(cells[0]);
@@ -79,7 +55,7 @@ std::vector<SystemReplaceRow> readSystemReplace(const std::string& path,
             throw std::runtime_error(where + ": message must be 1-255");
         }
         r.message = static_cast<uint8_t>(message);
-        for (const auto& candidate : split(cells[4], '|')) {
+        for (const auto& candidate : splitCells(cells[4], '|')) {
             const size_t colon = candidate.find(':');
             if (colon == std::string::npos || colon + 1 >= candidate.size()) {
                 throw std::runtime_error(where + ": candidate must be code:notation: " + candidate);
@@ -90,7 +66,7 @@ std::vector<SystemReplaceRow> readSystemReplace(const std::string& path,
         if (r.candidates.empty()) throw std::runtime_error(where + ": no candidate");
         r.comment = morvane::utf8ToUtf16(cells[5]);
         if (cells[6] != "-") {
-            for (const auto& id : split(cells[6], ',')) {
+            for (const auto& id : splitCells(cells[6], ',')) {
                 size_t n = 0;
                 unsigned long v = 0;
                 try {
@@ -105,7 +81,7 @@ std::vector<SystemReplaceRow> readSystemReplace(const std::string& path,
             }
         }
         rows.push_back(std::move(r));
-    }
+    });
     return rows;
 }
 

@@ -38,6 +38,7 @@ void readTsvRows(const std::string& path, const std::string& header, std::size_t
         }
         row(cells, where);
     }
+    if (!headerSeen) throw std::runtime_error(path + ": no header");
 }
 
 }  // namespace ferro::tools::mkdic

@@ -13,49 +13,11 @@
 #include "engine/foundation/byte_archive.h"
 #include "outside/morvane/text_util.h"
 #include "tools/morvane-dic/mkdic.h"
+#include "tools/morvane-dic/tsv_rows.h"
 
 namespace ferro::tools::mkdic {
 
 namespace {
-
-std::vector<std::string> splitCells(const std::string& text, char separator) {
-    std::vector<std::string> cells;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t at = text.find(separator, start);
-        cells.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
-        if (at == std::string::npos) break;
-        start = at + 1;
-    }
-    return cells;
-}
-
-// Calls row(cells, where) for every data line of a table whose header must equal `header`.
-template <class Row>
-void readTable(const std::string& path, const std::string& header, std::size_t columns, Row row) {
-    std::ifstream in(path);
-    if (!in) throw std::runtime_error(path + ": cannot open");
-    std::string line;
-    int number = 0;
-    bool headerSeen = false;
-    while (std::getline(in, line)) {
-        ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line[0] == '#') continue;
-        const std::string where = path + ":" + std::to_string(number);
-        if (!headerSeen) {
-            if (line != header) throw std::runtime_error(where + ": header must be: " + header);
-            headerSeen = true;
-            continue;
-        }
-        const auto cells = splitCells(line, '\t');
-        if (cells.size() != columns) {
-            throw std::runtime_error(where + ": expected " + std::to_string(columns) + " columns");
-        }
-        row(cells, where);
-    }
-    if (!headerSeen) throw std::runtime_error(path + ": no header");
-}
 
 std::u16string hiragana(const std::u16string& katakana) {
     std::u16string out = katakana;
@@ -101,7 +63,7 @@ std::set<int> stemCodesOf(const HomonymGroup::Member& m) {
 std::vector<IdiomRow> readIdioms(const std::string& path) {
     std::vector<IdiomRow> rows;
     std::set<std::u16string> seen;
-    readTable(path, "wrong\tcandidates\tcomment", 3,
+    readTsvRows(path, "wrong\tcandidates\tcomment", 3,
               [&](const std::vector<std::string>& cells, const std::string& where) {
                   IdiomRow r;
                   r.wrong = morvane::utf8ToUtf16(cells[0]);
@@ -140,7 +102,7 @@ zmprf::TblInfoKanyouAyamari idiomTable(const std::vector<IdiomRow>& rows) {
 std::vector<HomonymGroup> readHomonymExamples(const std::string& path) {
     std::vector<HomonymGroup> groups;
     std::map<std::string, std::size_t> byName;
-    readTable(path, "group\thead\treading\texample", 4,
+    readTsvRows(path, "group\thead\treading\texample", 4,
               [&](const std::vector<std::string>& cells, const std::string& where) {
                   if (cells[0].empty() || cells[1].empty() || cells[2].empty() || cells[3].empty()) {
                       throw std::runtime_error(where + ": every column needs a value");
