@@ -66,4 +66,8 @@ bool checkText(const std::u16string& text, const std::vector<std::pair<int, int>
     return true;
 }
 
+void unloadService() {
+    if (const auto unload = entry<decltype(&TmLib_Unload)>("TmLib_Unload")) unload();
+}
+
 }  // namespace ferrolint::service

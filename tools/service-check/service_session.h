@@ -27,4 +27,8 @@ bool loadService(const std::filesystem::path& folder, std::string& error);
 bool checkText(const std::u16string& text, const std::vector<std::pair<int, int>>& properties,
                std::vector<Finding>& findings, int& error);
 
+// Lets the service release the check's results and engine, as the host does once it has read them; the
+// library stays loaded.
+void unloadService();
+
 }  // namespace ferrolint::service

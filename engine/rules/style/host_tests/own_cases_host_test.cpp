@@ -188,7 +188,7 @@ protected:
         for (const auto& [id, value] : c.properties) request["properties"].push_back({id, value});
         ferro::testing::PipeRunOptions options;
         options.environment = host_.environment();
-        options.args = {(host_.root() / "lib" / "libquarnel.so").string()};
+        options.args = {(host_.root() / "lib").string()};
         const auto result = ferro::testing::runWithPipes(FERROLINT_SERVICE_PROBE, request.dump(), options);
         EXPECT_EQ(result.exitCode, 0) << c.text;
         const json found = json::parse(result.output, nullptr, false);
