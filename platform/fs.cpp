@@ -111,6 +111,49 @@ FileResult readFile(const std::filesystem::path& path, std::string& out, std::si
   return success();
 }
 
+namespace {
+
+FileStamp stampOf(const struct stat& st) {
+  return FileStamp{S_ISREG(st.st_mode), static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                   static_cast<std::uint64_t>(st.st_size), static_cast<std::int64_t>(st.st_mtim.tv_sec),
+                   st.st_mtim.tv_nsec};
+}
+
+}  // namespace
+
+FileResult readFileVersion(const std::filesystem::path& path, std::string& out, FileStamp& stamp,
+                           std::size_t maxBytes) {
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return failure("cannot open", path, errno);
+  struct stat before {};
+  if (::fstat(fd.get(), &before) != 0) return failure("cannot stat", path, errno);
+  if (S_ISDIR(before.st_mode)) return failure("cannot read", path, EISDIR);
+  if (before.st_size > 0 && static_cast<std::uint64_t>(before.st_size) > maxBytes) {
+    return failure("cannot read", path, EFBIG);
+  }
+  std::string data;
+  data.reserve(static_cast<std::size_t>(before.st_size));
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return failure("cannot read", path, errno);
+    }
+    if (n == 0) break;
+    if (data.size() + static_cast<std::size_t>(n) > maxBytes) return failure("cannot read", path, EFBIG);
+    data.append(buffer, static_cast<std::size_t>(n));
+  }
+  struct stat after {};
+  if (::fstat(fd.get(), &after) != 0) return failure("cannot stat", path, errno);
+  stamp = stampOf(before);
+  if (!(stampOf(after) == stamp) || (S_ISREG(before.st_mode) && data.size() != stamp.size)) {
+    return failure("changed while it was read:", path, ESTALE);
+  }
+  out = std::move(data);
+  return success();
+}
+
 File::~File() {
   if (fd_ >= 0) ::close(fd_);
 }
@@ -257,9 +300,7 @@ int commitFile(const std::filesystem::path& path, const std::filesystem::path& t
 FileResult statFile(const std::filesystem::path& path, FileStamp& out) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return failure("cannot open", path, errno);
-  out = FileStamp{S_ISREG(st.st_mode), static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-                  static_cast<std::uint64_t>(st.st_size),
-                  static_cast<std::int64_t>(st.st_mtim.tv_sec), st.st_mtim.tv_nsec};
+  out = stampOf(st);
   return success();
 }
 

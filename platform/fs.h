@@ -90,6 +90,12 @@ struct FileStamp {
 };
 FileResult statFile(const std::filesystem::path& path, FileStamp& out);
 
+// Reads a whole file into `out` as one version of it: `stamp` is the version that was opened (a file renamed
+// over `path` meanwhile does not count). Fails with ESTALE when that file was changed in place while it was read
+// (its size or time moved, or fewer bytes came than it held).
+FileResult readFileVersion(const std::filesystem::path& path, std::string& out, FileStamp& stamp,
+                           std::size_t maxBytes = std::size_t(1) << 30);
+
 // A whole file mapped read-only into memory and shared by its holders; the pages stay valid while one holder
 // lives, even when the file is replaced on disk (writers replace files, they never rewrite them in place). A file
 // that another program cuts short in place takes pages of the mapping with it, and touching them ends the

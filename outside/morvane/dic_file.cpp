@@ -541,20 +541,24 @@ std::shared_ptr<const DicFile> DicFile::open(const std::string& path) {
         // User dictionaries (and anything that is not a system dictionary) are read into memory: the user, a
         // backup tool or a sync program may rewrite such a file in place while it is in use, and the pages of a
         // mapping cut short that way would end the process (SIGBUS) when touched. A file that changes while it
-        // is read is refused like a damaged one.
+        // is read is refused like a damaged one. A new version renamed over the path meanwhile (how every
+        // writer of ours replaces it) is no change: the version opened is read whole, and cached as itself.
         auto image = std::make_shared<std::string>();
-        const ferro::platform::FileResult read = ferro::platform::readFile(path, *image, kMaxCopiedBytes);
+        ferro::platform::FileStamp version;
+        const ferro::platform::FileResult read =
+            ferro::platform::readFileVersion(path, *image, version, kMaxCopiedBytes);
+        if (!read && read.errorCode == ESTALE) {
+            throw CMorphException(kErrorNotDictionary, -1, 0, path + ": changed while it was read");
+        }
         if (!read) {
             throw CMorphException(read.errorCode == ENOENT || read.errorCode == EACCES ? kErrorFileOpen : kErrorFileRead,
                                   -1, 0, read.errorText);
         }
-        ferro::platform::FileStamp after;
-        if (!ferro::platform::statFile(path, after) || after != stamp || image->size() != stamp.size) {
-            throw CMorphException(kErrorNotDictionary, -1, 0, path + ": changed while it was read");
-        }
+        const auto versionKey = std::make_tuple(path, version);
+        if (auto existing = cache[versionKey].lock()) return existing;
         const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(image->data()), image->size());
         auto dic = fromImage(image, bytes, path, nullptr);
-        cache[key] = dic;
+        cache[versionKey] = dic;
         return dic;
     }
     std::shared_ptr<const ferro::platform::MappedFile> mapped;

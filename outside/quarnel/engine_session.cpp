@@ -76,6 +76,15 @@ HRESULT invokeByName(IDispatch* object, std::u16string name, Variant* args, std:
   return hr;
 }
 
+// The description of the error information the last failed call left; empty when it left none.
+std::u16string lastErrorDescription() {
+  ComPtr<IErrorInfo> info;
+  if (getErrorInfo(info.put()) != S_OK || !info) return {};
+  Bstr text;
+  if (failed(info->GetDescription(text.put()))) return {};
+  return text.str();
+}
+
 // Why a call failed: the engine's description, else the code.
 std::u16string failureText(HRESULT hr, const std::u16string& description) {
   if (!description.empty()) return description;
@@ -418,7 +427,10 @@ bool EngineSession::appendIgnoreKey(std::u16string_view keyText, std::u16string_
       hr = invokeByName(utility.get(), u"CreateDic", create, 5, &why);
     }
   }
-  if (succeeded(hr) && !s.setPath(kUserDictionary, path)) hr = E_FAIL;
+  if (succeeded(hr)) {
+    hr = s.proofread->SetDicPath(Bstr(kUserDictionary).get(), Bstr(path).get());
+    if (failed(hr)) why = lastErrorDescription();
+  }
   if (succeeded(hr)) {
     Variant append[] = {Variant::text(keyText), Variant::text(recordInfo)};
     hr = invokeByName(utility.get(), u"AppendIgnoreKeyFromRecordInfo", append, 2, &why);

@@ -168,6 +168,27 @@ TEST(Fs, MappedFileKeepsItsBytesWhenTheFileIsReplaced) {
   EXPECT_EQ(kept, mapped);  // unchanged on failure
 }
 
+TEST(Fs, AVersionReadWholeIsStampedAsTheFileThatWasOpened) {
+  TempFolder folder;
+  const auto file = folder.path() / "user.dic";
+  ASSERT_TRUE(writeFileAtomic(file, "first version"));
+  FileStamp opened, named;
+  std::string out;
+  ASSERT_TRUE(readFileVersion(file, out, opened));
+  EXPECT_EQ(out, "first version");
+  ASSERT_TRUE(statFile(file, named));
+  EXPECT_EQ(opened, named);
+  // A writer replaces the file by a rename: the next read is a version of its own.
+  ASSERT_TRUE(writeFileAtomic(file, "second"));
+  FileStamp next;
+  ASSERT_TRUE(readFileVersion(file, out, next));
+  EXPECT_EQ(out, "second");
+  EXPECT_NE(next, opened);
+  EXPECT_EQ(readFileVersion(folder.path() / "absent", out, next).errorCode, ENOENT);
+  EXPECT_EQ(readFileVersion(folder.path(), out, next).errorCode, EISDIR);
+  EXPECT_EQ(readFileVersion(file, out, next, 3).errorCode, EFBIG);
+}
+
 // The file calls of the dictionary store: a private copy beside a file, changed in place and put over the
 // original by a flushed rename; errors come back as errno values.
 TEST(Fs, WorkCopyReplacesTheOriginalWhole) {
