@@ -16,6 +16,7 @@
 #include "outside/morvane/mecab_model.h"
 #include "outside/morvane/text_util.h"
 #include "tools/morvane-dic/mkdic.h"
+#include "tools/morvane-dic/tsv_rows.h"
 
 namespace ferro::tools::mkdic {
 
@@ -23,37 +24,6 @@ namespace {
 
 using morvane::utf16ToUtf8;
 using morvane::utf8ToUtf16;
-
-std::vector<std::string> splitTabs(const std::string& line) {
-    std::vector<std::string> cells;
-    std::stringstream ss(line);
-    std::string cell;
-    while (std::getline(ss, cell, '\t')) cells.push_back(cell);
-    if (!line.empty() && line.back() == '\t') cells.emplace_back();
-    return cells;
-}
-
-// Data lines of a tab-separated file with a header line; # lines are comments. Calls f(lineNumber, cells).
-template <typename F>
-void forEachRow(const std::string& path, const std::string& header, F f) {
-    std::ifstream in(path);
-    if (!in) throw std::runtime_error(path + ": cannot open");
-    std::string line;
-    int number = 0;
-    bool headerSeen = false;
-    while (std::getline(in, line)) {
-        ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line[0] == '#') continue;
-        if (!headerSeen) {
-            if (line != header)
-                throw std::runtime_error(path + ":" + std::to_string(number) + ": header must be: " + header);
-            headerSeen = true;
-            continue;
-        }
-        f(number, splitTabs(line));
-    }
-}
 
 uint32_t parseId(const std::string& text, const std::string& where) {
     size_t used = 0;
@@ -99,9 +69,7 @@ std::string eucToUtf8(const std::string& bytes) {
 
 std::map<uint32_t, std::string> readWordIdRegistry(const std::string& path) {
     std::map<uint32_t, std::string> ids;
-    forEachRow(path, "id\tmeaning\tread_by", [&](int line, const std::vector<std::string>& cells) {
-        const std::string where = path + ":" + std::to_string(line);
-        if (cells.size() != 3) throw std::runtime_error(where + ": expected 3 columns");
+    readTsvRows(path, "id\tmeaning\tread_by", 3, [&](const std::vector<std::string>& cells, const std::string& where) {
         const uint32_t id = parseId(cells[0], where);
         if (!ids.emplace(id, cells[1]).second) throw std::runtime_error(where + ": duplicate id " + cells[0]);
     });
@@ -111,9 +79,7 @@ std::map<uint32_t, std::string> readWordIdRegistry(const std::string& path) {
 std::vector<AuthoredEntry> readAuthoredEntries(const std::string& path,
                                                const std::map<uint32_t, std::string>& registry) {
     std::vector<AuthoredEntry> entries;
-    forEachRow(path, "surface\treading\tcode\tword_ids", [&](int line, const std::vector<std::string>& cells) {
-        const std::string where = path + ":" + std::to_string(line);
-        if (cells.size() != 4) throw std::runtime_error(where + ": expected 4 columns");
+    readTsvRows(path, "surface\treading\tcode\tword_ids", 4, [&](const std::vector<std::string>& cells, const std::string& where) {
         AuthoredEntry e;
         e.surface = utf8ToUtf16(cells[0]);
         if (e.surface.empty()) throw std::runtime_error(where + ": empty surface");
@@ -139,9 +105,7 @@ std::vector<AuthoredEntry> readAuthoredEntries(const std::string& path,
 std::vector<MessageRow> readMessages(const std::string& path) {
     std::vector<MessageRow> rows;
     std::set<uint32_t> ids;
-    forEachRow(path, "id\tname\ttitle\ttext\tdetail", [&](int line, const std::vector<std::string>& cells) {
-        const std::string where = path + ":" + std::to_string(line);
-        if (cells.size() != 5) throw std::runtime_error(where + ": expected 5 columns");
+    readTsvRows(path, "id\tname\ttitle\ttext\tdetail", 5, [&](const std::vector<std::string>& cells, const std::string& where) {
         MessageRow r;
         try {
             r.id = static_cast<uint32_t>(std::stoul(cells[0]));
