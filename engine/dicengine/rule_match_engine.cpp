@@ -108,7 +108,6 @@ void morphemesOf(const Construction& sentence, bool withNumerals, std::vector<Ru
     }
 }
 
-// Whether two rules report alike: the same flags, level, texts and candidates.
 // Whether two findings tell the user the same thing over the same range: two matches a rule function widens to
 // one range (押し+てはいけません and 押+してはいけません), or one rule held by two dictionaries.
 bool sameFinding(const ProofElementImpl& a, const ProofElementImpl& b) {
@@ -121,21 +120,6 @@ bool sameFinding(const ProofElementImpl& a, const ProofElementImpl& b) {
             a.candidates[i].comments() != b.candidates[i].comments()) {
             return false;
         }
-    }
-    return true;
-}
-
-bool sameProofInfo(const RuleProofInfo& a, const RuleProofInfo& b) {
-    if (&a == &b) return true;
-    if (a.suppressing() != b.suppressing() || a.secondary() != b.secondary() || a.level() != b.level() ||
-        a.reason() != b.reason() || a.detail() != b.detail() || a.comment() != b.comment() ||
-        a.candidates().size() != b.candidates().size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.candidates().size(); ++i) {
-        const RuleCandidate& x = a.candidates()[i];
-        const RuleCandidate& y = b.candidates()[i];
-        if (x.word != y.word || x.comment != y.comment || x.numeralKind != y.numeralKind) return false;
     }
     return true;
 }
@@ -328,7 +312,6 @@ bool RuleMatchDicEngine::execute(ProofFunctionImpl* function, Construction* sent
         });
         lastMatches_ = results;
         auto* hook = results.empty() ? nullptr : dynamic_cast<RuleMatchCandidateHook*>(function);
-        std::vector<bool> reportedAt(results.size(), false);
         std::vector<counted_ptr<ProofElementImpl>> reportedElements;
         int mode = 0;
         for (size_t i = 0; i < results.size(); ++i) {
@@ -340,13 +323,6 @@ bool RuleMatchDicEngine::execute(ProofFunctionImpl* function, Construction* sent
             if (mode == 1) continue;
             if (mode == 2 && r.info->secondary()) continue;
             if (mode == 3 && !groupStart) continue;
-            // The same rule held by two dictionaries (the same texts and candidates over the same range) is one
-            // finding.
-            bool repeated = false;
-            for (size_t k = i; k-- > 0 && results[k].start == r.start && results[k].length == r.length;) {
-                if (sameProofInfo(*results[k].info, *r.info) && reportedAt[k]) repeated = true;
-            }
-            if (repeated) continue;
             counted_ptr<ProofElementImpl> element(function->createElement());
             element->text = text.substr(std::min<size_t>(r.start, text.size()), r.length);
             element->range = {r.start + sentence->offset(), r.length};
@@ -385,7 +361,6 @@ bool RuleMatchDicEngine::execute(ProofFunctionImpl* function, Construction* sent
                             [&](const counted_ptr<ProofElementImpl>& e) { return sameFinding(*e, *element); })) {
                 continue;
             }
-            reportedAt[i] = true;
             reportedElements.push_back(element);
             events.notifyElement(element);
             reported = true;
