@@ -170,6 +170,24 @@ bool isFinalParticle(const Token* t, std::u16string_view surface) {
 // Nothing, a blank or a symbol: the clause has ended.
 bool clauseEnd(const Token* t) { return !t || t->blank || t->pos == u"記号"; }
 
+// Whether a one-step form in よ is the short volitional: the っと or っか of speech follows it (寝よっと, 食べよっか),
+// or a word earlier in the sentence asks someone along (一緒に, みんなで, 皆で, さあ).
+bool shortVolitional(const Converter::Context& ctx) {
+    const Token* next = ctx.next();
+    if (next && !next->blank && (next->surface == u"っと" || next->surface == u"っか")) return true;
+    for (size_t k = 0; k < ctx.i; ++k) {
+        const Token& w = ctx.tokens[k];
+        const Token* after = &ctx.tokens[k + 1];
+        if (w.blank) continue;
+        if (w.surface == u"さあ" && w.pos == u"感動詞") return true;
+        if (w.surface == u"一緒" && after->surface == u"に") return true;
+        if ((w.surface == u"みんな" || w.surface == u"皆" || w.surface == u"皆んな") && after->surface == u"で") {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 // Emits stem + ending of the current token (stem + ending == surface). With volitionalYo the ending
@@ -292,6 +310,16 @@ void Converter::convertVerb(Context& ctx) const {
                 emitStemEnding(ctx, t, stemLength, stemCode, kNoEnding);
                 ctx.emit(yo.start, yo.surface, u"ヨ", 253);
                 ctx.consumed = 2;
+                return;
+            }
+            // 寝よっと, 一緒に食べよ: the short volitional (寝よう, 食べよう) that IPADIC reads as the imperative
+            // 命令ｙｏ. Before the っと or っか of speech, or after a word that asks someone along, it is the
+            // volitional よう shortened (415); the imperative 求めよ, 答えよ of written instructions stays.
+            if (!aux && !suffix && t.cform == u"命令ｙｏ" && ending == u"よ" && shortVolitional(ctx)) {
+                std::u16string stemReading = ctx.readingOf(t);
+                if (endsWith(stemReading, u"ヨ")) stemReading.pop_back();
+                ctx.emit(t.start, s.substr(0, stemLength), stemReading, stemCode);
+                ctx.emit(t.start + static_cast<int>(stemLength), u"よ", u"ヨ", 415);
                 return;
             }
             emitStemEnding(ctx, t, stemLength, stemCode, oneStepEnding(t.cform, ending, attributive));

@@ -183,6 +183,8 @@ constexpr char16_t kLongVowelMark = u'ー';
 constexpr int kDrawnOutMarkCode = 588;
 // The final particle ってば (=1405).
 constexpr int kFinalParticleTteba = 567;
+// The final particle かな (=1413).
+constexpr int kFinalParticleKana = 571;
 
 // A run of long-vowel marks and nothing else.
 bool isDrawnOutMark(std::u16string_view s) {
@@ -202,7 +204,42 @@ std::vector<MorphRecord> Converter::convert(const std::vector<Token>& tokens) co
     return out;
 }
 
+namespace {
+
+// …するといいです, 休むといいですよ: after と, MeCab reads the adjective いい as the continuative of 言う. A verb's
+// continuative never stands before です; いい there is the adjective (形容詞・イイ).
+bool isAdjectiveIiBeforeDesu(const std::vector<Token>& tokens, size_t i) {
+    const Token& t = tokens[i];
+    if (t.blank || t.pos != u"動詞" || t.surface != u"いい" || t.base != u"いう" || t.cform != u"連用形") return false;
+    if (i + 1 >= tokens.size()) return false;
+    const Token& next = tokens[i + 1];
+    return !next.blank && next.pos == u"助動詞" && next.ctype == u"特殊・デス";
+}
+
+}  // namespace
+
 void Converter::convert(const std::vector<Token>& tokens, std::vector<MorphRecord>& out) const {
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        if (!isAdjectiveIiBeforeDesu(tokens, i)) continue;
+        std::vector<Token> reread(tokens);
+        for (size_t k = i; k < reread.size(); ++k) {
+            if (!isAdjectiveIiBeforeDesu(tokens, k)) continue;
+            Token& t = reread[k];
+            t.pos = u"形容詞";
+            t.sub1 = u"自立";
+            t.sub2 = t.sub3 = u"*";
+            t.ctype = u"形容詞・イイ";
+            t.cform = u"基本形";
+            t.base = u"いい";
+            t.reading = u"イイ";
+        }
+        convertTokens(reread, out);
+        return;
+    }
+    convertTokens(tokens, out);
+}
+
+void Converter::convertTokens(const std::vector<Token>& tokens, std::vector<MorphRecord>& out) const {
     Context ctx(tokens, out);
     while (ctx.i < tokens.size()) {
         ctx.consumed = 1;
@@ -544,12 +581,47 @@ void Converter::convertParticle(Context& ctx) const {
     if (t.surface == u"でも" && t.sub1 == u"副助詞" && prev && prev->pos == u"助動詞" && prev->base == u"ない") {
         code = 601;
     }
+    // 雨かな。, 行くかなあ。, 本当かなぁ: MeCab cuts the final particle かな (=1413) into か and な, なあ or なぁ.
+    // At a clause end (also before drawn-out marks: かなー) they are one word, as かしら is.
+    if (t.surface == u"か" && (code == 530 || code == 563)) {
+        const Token* na = ctx.next();
+        if (na && !na->blank && na->pos == u"助詞" && na->sub1 == u"終助詞") {
+            size_t marks = 0;
+            const std::u16string& s = na->surface;
+            while (marks < s.size() && s[s.size() - 1 - marks] == kLongVowelMark) ++marks;
+            const std::u16string word = s.substr(0, s.size() - marks);
+            const Token* after = ctx.next(2);
+            if ((word == u"な" || word == u"なあ" || word == u"なぁ") &&
+                (clauseEndToken(after) || (after && isDrawnOutMark(after->surface)))) {
+                const std::u16string kana = u"か" + word;
+                ctx.emit(t.start, kana, toKatakana(kana), kFinalParticleKana);
+                if (marks > 0) {
+                    const std::u16string drawn = s.substr(word.size());
+                    ctx.emit(na->start + static_cast<int>(word.size()), drawn, drawn, kDrawnOutMarkCode);
+                }
+                ctx.consumed = 2;
+                return;
+            }
+        }
+    }
     // か ends a sentence (563) at the end, before a final particle or a symbol; else it joins (530).
     if (t.surface == u"か" && (code == 530 || code == 563)) {
         const Token* next = ctx.next();
         const bool final =
             !next || next->blank || next->pos == u"記号" || (next->pos == u"助詞" && next->sub1 == u"終助詞");
         code = final ? 563 : 530;
+        // Ctrl キーのいずれか, AとBのどちらか: an interrogative after the attributive の names one of a set (the
+        // indefinite か of いずれかを選ぶ), no question, also where nothing follows.
+        const Token* before = ctx.prev2();
+        const bool asked = next && (next->surface == u"？" || next->surface == u"?");
+        if (final && !asked && prev && !prev->blank && prev->pos == u"名詞" && prev->sub1 == u"代名詞" && before &&
+            before->pos == u"助詞" && before->sub1 == u"連体化") {
+            static constexpr std::u16string_view kIndefinite[] = {u"いずれ", u"どれ", u"どちら", u"どっち",
+                                                                  u"誰",     u"何",   u"どこ",   u"いつ"};
+            for (std::u16string_view w : kIndefinite) {
+                if (prev->surface == w) code = 530;
+            }
+        }
     }
     ctx.emit(t.start, t.surface, ctx.readingOf(t), code);
 }

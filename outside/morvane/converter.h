@@ -76,6 +76,7 @@ public:
     struct Context;  // working state over one sentence (converter_context.h)
 
 private:
+    void convertTokens(const std::vector<Token>& tokens, std::vector<MorphRecord>& out) const;
     void convertToken(Context& ctx) const;
     void convertVerb(Context& ctx) const;
     void convertAdjective(Context& ctx) const;

@@ -20,6 +20,8 @@ constexpr std::uint16_t kSuruType = 0x0400;
 constexpr std::uint16_t kVerbTypes = 0x8000 | 0x4000 | 0x0200;
 // The irrealis form, which takes ない.
 constexpr std::uint32_t kIrrealis = 0x80;
+// A noun whose content a clause ending in こと states (趣味, 目標, 夢).
+constexpr std::uint32_t kContentNoun = 0x3401;
 
 // Calls visit with every morpheme of the sentence that has text, in order, until it answers false. The empty
 // endings the analyser gives some verbs (教え+∅+て) are passed over: they start where the next word does.
@@ -95,7 +97,7 @@ bool endsWith(const std::u16string& text, std::u16string_view tail) {
 
 // Whether the sentence before `position` has a topic that makes its こと ending a statement rather than an
 // order: a nominalised clause or a definition before は (大切なのは…こと。, 変更とは…こと。, 必要なことは…,
-// 目的というのは…), or って.
+// 目的というのは…), a noun that a こと clause fills before は (趣味は…, 目標は…, 夢は…), or って.
 bool statementTopicBefore(const Construction* sentence, std::uint32_t position) {
     bool topic = false;
     eachMorpheme(sentence, [&](const MorphemeIterator& m) {
@@ -105,6 +107,8 @@ bool statementTopicBefore(const Construction* sentence, std::uint32_t position) 
         if (word.posCode() == pos::kParticleWa && word.text() == u"は") {
             const std::u16string& before = m.at(-1).text();
             if (before == u"の" || before == u"と" || before == u"こと" || before == u"もの") topic = true;
+            // A noun whose content the こと clause gives (私の趣味は…書くこと。, 目標は…合格すること。).
+            if (m.at(-1).hasWordId(kContentNoun)) topic = true;
         }
         return !topic;
     });

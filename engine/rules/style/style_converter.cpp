@@ -505,10 +505,18 @@ bool StyleConverter::endsQuotedSpeech() const {
     } while (has((*q).firstMorpheme(), kClassBase, 0x0040));
     const Morpheme& bracket = (*q).firstMorpheme();
     if (!(bracket.text() == u"」" || bracket.text() == u"』")) return false;
-    if ((*q).morphemeCount() == 1 && q.isLast()) return false;
-    const Morpheme& quotative = (*q).morphemeCount() > 1 ? (*q).morphemeAt(1) : q[1].firstMorpheme();
-    const std::u16string& t = quotative.text();
-    return has(quotative, kClassBase, 0x0200) && (t == u"と" || t == u"って" || t == u"とか");
+    // The sentence goes on after the closing bracket: a quotative (「…」と言った), a particle (「負けるな」の文字,
+    // 「保存する」を押す) or any other word. A sentence written wholly in brackets is checked as any other.
+    for (std::uint32_t i = 1;; ++i) {
+        if (i == (*q).morphemeCount()) {
+            if (q.isLast()) return false;
+            q = q + 1;
+            i = 0;
+        }
+        const Morpheme& m = (*q).morphemeAt(i);
+        if (m.posCode() == pos::kClosingBracket || m.posCode() == pos::kSpace) continue;
+        return !has(m, kClassBase, 0x0040) && m.posCode() != pos::kSymbolPeriod;
+    }
 }
 
 bool StyleConverter::plainFormGoesOn() const {
@@ -531,7 +539,7 @@ bool StyleConverter::endsNumberedHeading() const {
 
 bool StyleConverter::endsFragment() const {
     if (!fragmentsExempt_ || !isEndLastOfPhrase()) return false;
-    if (!phrase_.isLast() && !closesBracketedSentence()) return false;
+    if (!phrase_.isLast()) return false;
     const Morpheme& e = *end_;
     if (!has(e, kClassConjugationForm, 0x0020)) return false;
     if (!(has(e, kClassBase, 0x1004) || has(e, kClassBase, 0x0100))) return false;
@@ -542,18 +550,47 @@ bool StyleConverter::endsFragment() const {
     return !(t == u"ある" && end_.at(-1).text() == u"で");
 }
 
-bool StyleConverter::closesBracketedSentence() const {
-    // A caption or a note written wholly in brackets without a full stop ((レイヤーは変化なし), （後で説明する）)
-    // is a fragment like a list item: the phrases after the end are closing brackets only, and the sentence
-    // opens with a bracket.
+bool StyleConverter::nounWithout() const {
+    // 変化なし, シンボルなし, 問題無し: the classical なし after a noun names a state, as a caption, a table entry
+    // or an option's value does; it has no polite form (変化ないです is no Japanese).
+    // The noun may close the phrase before (シンボル | なし).
+    auto before = [this](int k) -> const Morpheme& {
+        const MorphemeCursor c = end_ + k;
+        return c.isValid() ? *c : (end_ + (k + 1)).isValid() ? lastMorphemeBefore() : NullMorpheme::instance();
+    };
+    const std::u16string& t = (*end_).text();
+    if (t == u"なし" || t == u"無し") return has(before(-1), kClassBase, 0x8000);
+    if (t != u"し") return false;
+    const std::u16string& stem = before(-1).text();
+    return (stem == u"な" || stem == u"無") && has(before(-2), kClassBase, 0x8000);
+}
+
+bool StyleConverter::insideCaseClause() const {
+    // 動作するが結果が異なる場合は…: a clause ending in が or けど inside the condition of 場合, 際 or とき is part of
+    // that condition, no sentence end of its own; the polite form belongs to the main clause.
+    const std::u16string& particle = end_.at(1).text();
+    if (!has(end_.at(1), kClassBase, 0x0200) || !(particle == u"が" || particle == u"けど" || particle == u"けれど")) {
+        return false;
+    }
     for (PhraseIterator q = phrase_ + 1; q.isValid(); q.forward(1)) {
         for (std::uint32_t i = 0; i < (*q).morphemeCount(); ++i) {
-            if ((*q).morphemeAt(i).posCode() != pos::kClosingBracket) return false;
+            const Morpheme& m = (*q).morphemeAt(i);
+            const std::u16string& t = m.text();
+            if (has(m, kClassBase, 0x0040)) return false;  // the sentence has ended
+            // A predicate before the condition closes the clause first: 動作するが、結果は同じです。
+            if (has(m, kClassBase, 0x1004) || has(m, kClassBase, 0x0100)) {
+                if (t.starts_with(u"ます") || t.starts_with(u"まし") || t.starts_with(u"ませ") ||
+                    t.starts_with(u"です") || t.starts_with(u"でし")) {
+                    return false;
+                }
+            }
+            if (has(m, kClassBase, 0x8000) && (t == u"場合" || t == u"際" || t == u"とき" || t == u"時")) {
+                const std::u16string& next = i + 1 < (*q).morphemeCount() ? (*q).morphemeAt(i + 1).text() : u"";
+                return next == u"は" || next == u"に" || next == u"には" || next == u"も" || next == u"でも";
+            }
         }
     }
-    PhraseIterator first = phrase_;
-    while (!first.isFirst()) first = first - 1;
-    return (*first).firstMorpheme().posCode() == pos::kOpeningBracket;
+    return false;
 }
 
 bool StyleConverter::copulaEndTest() const {
@@ -561,9 +598,13 @@ bool StyleConverter::copulaEndTest() const {
     const Morpheme& e1 = end_.at(1);
     const Morpheme& e2 = end_.at(2);
     if (clauseGoesOnAfterComma() || subordinateClause() || plainFormGoesOn() ||
-        parenthesisAfter() == Parenthesis::kGoesOn || endsNumberedHeading() || endsFragment()) {
+        parenthesisAfter() == Parenthesis::kGoesOn || endsNumberedHeading() || endsFragment() || nounWithout() ||
+        insideCaseClause()) {
         return false;
     }
+    // 寝よっと, 食べよっか: the short volitional before the っと or っか of speech talks to oneself; there is no
+    // polite form of it to offer.
+    if (e1.text() == u"っと" || e1.text() == u"っか") return false;
     if (!phrase_.isLast()) {
         const Morpheme& n = phrase_[1].firstMorpheme();
         if (!has(n, kClassBase, 0x00E8)) return false;
@@ -618,6 +659,14 @@ bool StyleConverter::copulaEndTest() const {
     return !(skipped && wordFollowsSymbols(q));
 }
 
+namespace {
+
+constexpr std::u16string_view kPauses = u"—―–-－…‥";
+
+bool isPause(const Morpheme& m) { return !m.text().empty() && kPauses.find(m.text()[0]) != std::u16string_view::npos; }
+
+}  // namespace
+
 bool StyleConverter::wordFollowsSymbols(PhraseIterator q) {
     bool first = true;
     bool afterDash = false;
@@ -629,9 +678,13 @@ bool StyleConverter::wordFollowsSymbols(PhraseIterator q) {
             // A dash or a leader after the blank is a pause: the sentence before it has ended (指定できる —
             // 月内日および曜日である, 拒否されるだろう -- "1-3" …), unless a particle or an auxiliary comes next:
             // then the words before the dash are an aside the sentence goes on from (少し小さい – と同じである).
-            static constexpr std::u16string_view kPauses = u"—―–-－…‥";
-            const bool pause = !m.text().empty() && kPauses.find(m.text()[0]) != std::u16string_view::npos;
-            if (afterDash && !pause) return has(m, kClassBase, 0x0200) || has(m, kClassBase, 0x0100);
+            const bool pause = isPause(m);
+            if (afterDash && !pause) {
+                if (has(m, kClassBase, 0x0200) || has(m, kClassBase, 0x0100) || isDependentNoun(m)) return true;
+                // An aside between two dashes (値が 0 である – つまり制限がない – ときは): the words after the
+                // closing dash go on with the clause before the first one.
+                return asideGoesOn(q, i);
+            }
             if (first && pause) {
                 afterDash = true;
                 continue;
@@ -639,6 +692,31 @@ bool StyleConverter::wordFollowsSymbols(PhraseIterator q) {
             if (afterDash) continue;
             first = false;
             if (!has(m, kClassBase, 0x00E0)) return true;
+        }
+    }
+    return false;
+}
+
+bool StyleConverter::isDependentNoun(const Morpheme& m) {
+    // Nouns that stand only after a clause that modifies them: a plain form before them is attributive.
+    if (!has(m, kClassBase, 0x8000)) return false;
+    const std::u16string& t = m.text();
+    return t == u"とき" || t == u"時" || t == u"場合" || t == u"際" || t == u"こと" || t == u"もの" ||
+           t == u"ところ" || t == u"ため";
+}
+
+bool StyleConverter::asideGoesOn(PhraseIterator q, std::uint32_t from) {
+    bool closed = false;
+    for (; q.isValid(); q.forward(1), from = 0) {
+        for (std::uint32_t i = from; i < (*q).morphemeCount(); ++i) {
+            const Morpheme& m = (*q).morphemeAt(i);
+            if (m.posCode() == pos::kSpace) continue;
+            if (has(m, kClassBase, 0x0040)) return false;  // the sentence ends inside the aside
+            if (isPause(m)) {
+                closed = true;
+                continue;
+            }
+            if (closed) return has(m, kClassBase, 0x0200) || has(m, kClassBase, 0x0100) || isDependentNoun(m);
         }
     }
     return false;

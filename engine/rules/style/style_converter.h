@@ -163,8 +163,8 @@ public:
     // A plain form before a conditional or subordinating particle, comma or not, is no sentence end:
     // 実行すると表示されます, 古いので削除します, 新しいけれども使えます.
     bool subordinateClause() const;
-    // The phrase closes speech quoted in 「」 or 『』 before a quotative と, って or とか: the quotation keeps
-    // its speaker's style in either setting.
+    // The phrase closes speech quoted in 「」 or 『』 and the sentence goes on after the closing bracket (a
+    // quotative と, って or とか, a particle, any word): the quotation keeps its speaker's style in either setting.
     bool endsQuotedSpeech() const;
     // A parenthesis after the phrase (over blanks): none, one after which the sentence goes on (新しい
     // (>1.2.1-2) パッケージ, 確立した (…参照下さい) あとで: no sentence end), or a note before the sentence's
@@ -177,6 +177,11 @@ public:
     // Blanks or symbols after the phrase followed by a word before any full stop or question mark: the
     // sentence goes on (どれか 1 つを選ぶ, 利用できる 「 ログアウト 」 を, 示した >> に注意). From phrase q on.
     static bool wordFollowsSymbols(PhraseIterator q);
+    // とき, 場合, こと …: nouns that a plain form before them modifies.
+    static bool isDependentNoun(const Morpheme& m);
+    // From morpheme `from` of phrase q on, inside an aside after a dash: a second dash closes it and a particle,
+    // an auxiliary or a dependent noun follows, so the sentence goes on.
+    static bool asideGoesOn(PhraseIterator q, std::uint32_t from);
     // The phrase ends the second half of a choice "A か B か" (32 ビットか 64 ビットか): no question to the
     // reader, and neither half is a sentence end.
     bool closesChoice() const;
@@ -188,8 +193,11 @@ public:
     // caption: マッチする行を表示する). Such fragments are written in plain form in polite documents; a
     // copula or a past form (みかんだ, 終わった) is a sentence without its full stop and is still checked.
     bool endsFragment() const;
-    // Whether only closing brackets follow the phrase and the sentence opens with a bracket.
-    bool closesBracketedSentence() const;
+    // The end word is the classical なし after a noun (変化なし, シンボルなし): a state named, with no polite form.
+    bool nounWithout() const;
+    // The phrase ends in が or けど inside the condition of a 場合, 際 or とき clause later in the sentence
+    // (動作するが結果が異なる場合は): part of that condition, no sentence end.
+    bool insideCaseClause() const;
     // Whether plain fragments in polite prose are left alone (the default); the rule turns it off right
     // after a fragment in polite form, where a plain one makes the list mix the styles.
     void setFragmentsExempt(bool exempt) { fragmentsExempt_ = exempt; }
