@@ -508,7 +508,7 @@ bool StyleConverter::endsQuotedSpeech() const {
     // The sentence goes on after the closing bracket: a quotative (「…」と言った), a particle (「負けるな」の文字,
     // 「保存する」を押す) or any other word. A sentence written wholly in brackets is checked as any other.
     for (std::uint32_t i = 1;; ++i) {
-        if (i == (*q).morphemeCount()) {
+        while (i >= (*q).morphemeCount()) {
             if (q.isLast()) return false;
             q = q + 1;
             i = 0;
@@ -531,7 +531,12 @@ bool StyleConverter::plainFormGoesOn() const {
 }
 
 bool StyleConverter::endsNumberedHeading() const {
-    if (!phrase_.isLast()) return false;
+    // Only closing brackets may follow: a heading may quote a title (4.5.3. 「どうして…サポートしないのか」).
+    for (PhraseIterator q = phrase_ + 1; q.isValid(); q.forward(1)) {
+        for (std::uint32_t i = 0; i < (*q).morphemeCount(); ++i) {
+            if ((*q).morphemeAt(i).posCode() != pos::kClosingBracket) return false;
+        }
+    }
     PhraseIterator first = phrase_;
     while (!first.isFirst()) first = first - 1;
     return (*first).firstMorpheme().posCode() == pos::kNumeral;

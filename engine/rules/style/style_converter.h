@@ -186,7 +186,8 @@ public:
     // reader, and neither half is a sentence end.
     bool closesChoice() const;
     // The phrase ends a numbered heading: its sentence starts with a number (6.3.6. メールを送信する) and
-    // nothing follows it, no full stop either. Headings are written in plain form in polite documents.
+    // nothing but closing brackets follows it, no full stop either. Headings are written in plain form in polite
+    // documents.
     bool endsNumberedHeading() const;
     // The phrase ends a fragment: nothing follows it in its paragraph, no full stop either, and it ends in a
     // verb, an adjective or ない in the plain terminal form (a list item, an option's description or a

@@ -132,6 +132,17 @@ const Case kCases[] = {
     {u"いいですー。", "い:194 い:279 です:398 ー:588 。:668", "a long-vowel mark after an auxiliary"},
     {u"見てるってば。", "見:147 て:233 る:250 ってば:567 。:668", "って + ば at the end is ってば"},
     {u"行ってるじゃん。", "行:720 っ:834 て:233 る:250 じゃん:386 。:668", "じゃん like the copula's terminal form"},
+    {u"雨かな。", "雨:1 かな:571 。:668", "か + な at the end is かな"},
+    {u"雨かなあ。", "雨:1 かなあ:571 。:668", "か + なあ at the end is かなあ"},
+    {u"雨かなー。", "雨:1 かな:571 ー:588 。:668", "か + なー: かな and the drawn-out mark"},
+    {u"雨かなと思った。", "雨:1 か:563 な:586 と:504 思:695 っ:834 た:400 。:668", "か + な before と stay apart"},
+    {u"何かなさい。", "何:24 か:530 なさ:721 い:836 。:668", "か before the verb なさい is no かな"},
+    {u"キーのいずれか", "キー:1 の:493 いずれ:24 か:530", "いずれか after の names one of a set"},
+    {u"正しいのはいずれか？", "正し:190 い:280 の:512 は:514 いずれ:24 か:563 ？:675", "いずれか asked stays a question"},
+    {u"休むといいです。", "休:709 む:820 と:504 い:194 い:279 です:398 。:668", "いい before です is the adjective"},
+    {u"寝よっと。", "寝:149 よ:415 っと:495 。:668", "the short volitional before っと"},
+    {u"一緒に食べよ。", "一緒:29 に:495 食べ:149 よ:415 。:668", "the short volitional after 一緒に"},
+    {u"答えを求めよ。", "答え:6 を:494 求め:149 よ:253 。:668", "the imperative よ of written instructions stays"},
     {u"ラーメンとカレー。", "ラーメン:1 と:504 カレー:20 。:668", "long-vowel marks inside words stay"},
 };
 

@@ -39,6 +39,7 @@ const ConversionCase kCases[] = {
     {"（この値は後で変更できる）", 24, 1, {"（この値は後で変更できます）"}},
     {"（値は大きい）", 24, 1, {"（値は大きいです）"}},
     {"「詳しくは次の章で説明する」", 24, 1, {"「詳しくは次の章で説明します」"}},
+    {"4.5.3. 「どうして su は wheel グループをサポートしないのか」", 24, 1, {}},
     // A noun with the classical なし names a state (captions, table entries, option values): no polite form.
     {"（レイヤーは変化なし）", 24, 1, {}},
     {"図16.77 キャンバスの拡張 (レイヤーは変化なし)", 24, 1, {}},
