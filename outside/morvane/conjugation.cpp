@@ -170,11 +170,11 @@ bool isFinalParticle(const Token* t, std::u16string_view surface) {
 // Nothing, a blank or a symbol: the clause has ended.
 bool clauseEnd(const Token* t) { return !t || t->blank || t->pos == u"記号"; }
 
-// Whether a one-step form in よ is the short volitional: the っと or っか of speech follows it (寝よっと, 食べよっか),
+// Whether a one-step form in よ is the short volitional: the っと of speech follows it (寝よっと),
 // or a word earlier in the sentence asks someone along (一緒に, みんなで, 皆で, さあ).
 bool shortVolitional(const Converter::Context& ctx) {
     const Token* next = ctx.next();
-    if (next && !next->blank && (next->surface == u"っと" || next->surface == u"っか")) return true;
+    if (next && !next->blank && next->surface == u"っと") return true;
     for (size_t k = 0; k < ctx.i; ++k) {
         const Token& w = ctx.tokens[k];
         const Token* after = &ctx.tokens[k + 1];
@@ -313,7 +313,7 @@ void Converter::convertVerb(Context& ctx) const {
                 return;
             }
             // 寝よっと, 一緒に食べよ: the short volitional (寝よう, 食べよう) that IPADIC reads as the imperative
-            // 命令ｙｏ. Before the っと or っか of speech, or after a word that asks someone along, it is the
+            // 命令ｙｏ. Before the っと of speech, or after a word that asks someone along, it is the
             // volitional よう shortened (415); the imperative 求めよ, 答えよ of written instructions stays.
             if (!aux && !suffix && t.cform == u"命令ｙｏ" && ending == u"よ" && shortVolitional(ctx)) {
                 std::u16string stemReading = ctx.readingOf(t);

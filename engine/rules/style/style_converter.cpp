@@ -607,9 +607,9 @@ bool StyleConverter::copulaEndTest() const {
         insideCaseClause()) {
         return false;
     }
-    // 寝よっと, 食べよっか: the short volitional before the っと or っか of speech talks to oneself; there is no
-    // polite form of it to offer.
-    if (e1.text() == u"っと" || e1.text() == u"っか") return false;
+    // 寝よっと: the short volitional before the っと of speech talks to oneself; there is no polite form of it to
+    // offer.
+    if (e1.text() == u"っと" && has(e, kClassBase, 0x0100)) return false;
     if (!phrase_.isLast()) {
         const Morpheme& n = phrase_[1].firstMorpheme();
         if (!has(n, kClassBase, 0x00E8)) return false;
