@@ -63,6 +63,8 @@ constexpr uint32_t kPassiveStems[] = {325, 331, 337, 343};
 constexpr uint32_t kAuxNaiStemAdverbial = 350;
 constexpr uint32_t kAuxExclusionFirst = 376, kAuxExclusionLast = 382;
 constexpr uint32_t kAuxDaFirst = 383, kAuxDaLastCode = 388;
+// でしょ, でし and です: the polite copula.
+constexpr uint32_t kAuxDesuFirst = 396, kAuxDesuLast = 398;
 constexpr uint32_t kParticleAttributiveNo = 493;
 constexpr uint32_t kParticleCaseWo = 494, kParticleCaseNi = 501, kParticleKara = 532, kParticleNode = 544;
 constexpr uint32_t kParticleNodeOther = 549, kParticleKeredo = 564, kParticleNoCase = 568;
@@ -200,7 +202,12 @@ bool JosiAyamariFunc::isPredicateAfterNo(const PhraseIterator& p) {
         for (MorphemeIterator m = p.firstMorpheme(); m.isValid(); m.forward(1)) {
             const Morpheme& x = *m;
             if (has(x, kClassBase, kBaseEnding) && has(x, kClassConjugationForm, kConjformContinuative)) {
-                if (m.isLast() || inRange(m.at(1, false).posCode(), kAuxDaFirst, kAuxDaLastCode)) return false;
+                // A continuative before the copula is the verb's noun (処理のできあがりです, 作業の終わりだ).
+                const uint32_t following = m.at(1, false).posCode();
+                if (m.isLast() || inRange(following, kAuxDaFirst, kAuxDaLastCode) ||
+                    inRange(following, kAuxDesuFirst, kAuxDesuLast)) {
+                    return false;
+                }
                 // A continuative before a case particle is the verb's noun (これらの置き換えとして, 設定の変更に).
                 const Morpheme& after = m.at(1, false);
                 if (has(after, kClassBase, kBaseParticle) &&

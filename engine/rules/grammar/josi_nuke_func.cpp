@@ -261,6 +261,10 @@ bool isApposition(const Morpheme& n, const PhraseIterator& next) {
     // The conjunction それに between nouns of a list (メッセージ、警告、エラーそれに追加の情報).
     if (f.text() == u"それ" && next.firstMorpheme()[1].text() == u"に" && (*next).morphemeCount() == 2) return true;
     if (f.text().starts_with(u"その他") || f.text().starts_with(u"そのほか")) return true;
+    // Everybody of the noun (作ってくれた人みんなの, 学生全員が), and the amount of it (回数ぶん繰り返す,
+    // 人数分用意する).
+    if (isOneOf(f.text(), {u"みんな", u"皆", u"みな", u"全員", u"皆さん", u"みなさん"})) return true;
+    if (isOneOf(f.text(), {u"ぶん", u"分"}) && (*next).morphemeCount() == 1) return true;
     if (!has(f, kClassTaigen, kTaigenPronoun)) return false;
     if (isOneOf(f.text(), {u"どちら", u"どっち", u"どれ", u"いずれ", u"己", u"自身", u"自ら"})) return true;
     // An indefinite of everything (誰でも, 何も): 両方共誰でも書き込める.
@@ -325,11 +329,14 @@ bool isQuantity(const PhraseIterator& prev) {
             return true;
         }
     }
-    // 一つ, 二つ, いくつ, 一言: a count of things (ヌルバイトが一つ置かれる, 二つ返す, 一言添える).
-    if (isOneOf(n.text(), {u"一つ", u"二つ", u"三つ", u"四つ", u"五つ", u"六つ", u"七つ", u"八つ", u"九つ", u"ひとつ",
-                           u"ふたつ", u"みっつ", u"よっつ", u"いくつ", u"幾つ", u"一言", u"ひとこと"})) {
+    // 一つ, 二つ, いくつ, 一言: a count of things (ヌルバイトが一つ置かれる, 二つ返す, 一言添える, 二言つけくわえる).
+    if (isOneOf(n.text(), {u"一つ", u"二つ", u"三つ",     u"四つ",   u"五つ",     u"六つ",   u"七つ",
+                           u"八つ", u"九つ", u"ひとつ",   u"ふたつ", u"みっつ",   u"よっつ", u"いくつ",
+                           u"幾つ", u"一言", u"ひとこと", u"二言",   u"ふたこと", u"三言",   u"みこと"})) {
         return true;
     }
+    // The amount of a noun (回数ぶん繰り返す, 人数分用意する).
+    if (isOneOf(n.text(), {u"ぶん", u"分"}) && has(last.at(-1), kClassBase, kBaseNoun)) return true;
     return isOneOf(n.text(),
                    {u"期間", u"程度", u"時間", u"日間", u"年間", u"週間", u"分間", u"秒間", u"ヶ月", u"か月", u"カ月"});
 }

@@ -28,14 +28,57 @@ bool isNameWord(const Morpheme& m) {
     return m.testClass(kClassBase, 0x0008) && !m.testClass(kClassBase, 0x0080);
 }
 
-// A bracketed legal form names the company written right before or after it ((株)山田商店, ソニー(株));
-// between blanks or before a particle the same brackets are something else: (同) "ditto", (名) a noun's label,
+// The class bit of proper nouns: names of places, people and organisations (ソニー, 山田).
+constexpr uint16_t kTaigenProperNoun = 0x1000;
+
+// Words that end the names of firms and bodies (山田商事, 東西電機, 北町工務店): a run of common nouns that ends
+// in one of them names a body even when the analyser knows no proper noun in it.
+bool isBodyWord(const std::u16string& text) {
+    static const std::u16string_view kWords[] = {
+        u"商事",     u"商店",      u"商会",   u"工業",   u"産業", u"建設", u"銀行",   u"証券",
+        u"電機",     u"電気",      u"電工",   u"製作所", u"物産", u"興業", u"不動産", u"工務店",
+        u"製薬",     u"化学",      u"自動車", u"運輸",   u"保険", u"食品", u"出版",   u"新聞",
+        u"新聞社",   u"放送",      u"通信",   u"鉄道",   u"電鉄", u"重工", u"重工業", u"製鉄",
+        u"技研",     u"研究所",    u"病院",   u"薬品",   u"製菓", u"酒造", u"商社",   u"交通",
+        u"開発",     u"企画",      u"工房",   u"書店",   u"書房", u"社",   u"堂",     u"ホールディングス",
+        u"グループ", u"システムズ"};
+    return std::find(std::begin(kWords), std::end(kWords), text) != std::end(kWords);
+}
+
+// Whether the run of name words that starts at `m` and goes on in `step` (-1 before the bracket, +1 after it)
+// names a firm or body: it holds a proper noun (in any of the analyser's readings), a word the analyser does not know
+// of two characters or more (ソニー, ABC), or, written before the bracket, it ends in a word of the names of firms
+// (山田商事). A common noun alone is no name: Tシャツ(大) is a size, 猫(名) a label, 前年(同) "ditto".
+bool namesABody(MorphemeIterator m, int step) {
+    bool first = true;
+    for (int count = 0; m.isValid() && isNameWord(*m) && count < 8; m = m.offset(step), ++count) {
+        const Morpheme& word = *m;
+        const uint32_t code = word.posCode();
+        for (int32_t i = 0; i < word.elementCount(); ++i) {
+            // Any of the analyser's readings: 山田 is a surname or a common noun.
+            if (word.elementAt(i).testClass(kClassTaigen, kTaigenProperNoun)) return true;
+        }
+        if (word.testClass(kClassTaigen, kTaigenProperNoun)) return true;
+        if (code >= pos::kUnknownHiragana && code <= pos::kUnknownOther && word.text().size() >= 2) return true;
+        if (first && step < 0 && isBodyWord(word.text())) return true;
+        first = false;
+    }
+    return false;
+}
+
+// The morpheme next to a bracket on one side, past one blank (山田商事 (株)).
+MorphemeIterator besideBracket(const MorphemeIterator& bracket, int step) {
+    MorphemeIterator next = bracket.offset(step);
+    if (next.isValid() && (*next).posCode() == pos::kSpace) next = next.offset(step);
+    return next;
+}
+
+// A bracketed legal form names the company written right before or after it ((株)山田商店, ソニー(株),
+// 山田商事 (株)); beside other words the same brackets are something else: (同) "ditto", (名) a noun's label,
 // (大) a size. The ideographs made for the forms (㈱, ㈲, ㊑) mean nothing else and need no name.
 bool standsByName(const MorphemeIterator& first, const MorphemeIterator& last, const std::u16string& abbreviation) {
     if (abbreviation.empty() || (abbreviation.front() != u'（' && abbreviation.front() != u'(')) return true;
-    const MorphemeIterator before = first.offset(-1);
-    const MorphemeIterator after = last.offset(1);
-    return (before.isValid() && isNameWord(*before)) || (after.isValid() && isNameWord(*after));
+    return namesABody(besideBracket(first, -1), -1) || namesABody(besideBracket(last, 1), 1);
 }
 
 // The last morpheme of the text of `length` units that starts at `first`.

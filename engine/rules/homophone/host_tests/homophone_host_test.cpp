@@ -167,13 +167,11 @@ TEST_F(HomophoneThroughTheHost, EveryCandidateMendsItsSentence) {
     }
 }
 
-// Two findings in one sentence: 意思 (意志が固い) and its neighbour 堅い (固い, through the same example); each
-// candidate alone reads right. Clauses two apart with a noun and its particle between, or further apart, are no
-// pair: the verb after 国会で or 国会の場で is not matched with 責任を, nor 写して with 鏡に across フォームを, nor
-// 聞く with 薬は four clauses before it.
+// 意思 of 意思は堅い is 意志 (意志が固い, 意志が堅い); 堅い stays, 意志が堅い being the standard pairing. Clauses
+// two apart with a noun and its particle between, or further apart, are no pair: the verb after 国会で or 国会の場で
+// is not matched with 責任を, nor 写して with 鏡に across フォームを, nor 聞く with 薬は four clauses before it.
 TEST_F(HomophoneThroughTheHost, ReadingMatchesAndAdjacency) {
-    EXPECT_EQ(findings("社長の意思は堅い。", 2),
-              json::array({json::array({0, 3, 5, {"意志は"}}), json::array({0, 6, 7, {"固い"}})}));
+    EXPECT_EQ(findings("社長の意思は堅い。", 2), json::array({json::array({0, 3, 5, {"意志は"}})}));
     EXPECT_EQ(findings("記者たちは大臣の責任を国会で追求した。", 2), json::array());
     EXPECT_EQ(findings("責任を国会の場で追求した。", 2), json::array());
     EXPECT_EQ(findings("選手は鏡にフォームを写して確かめた。", 2), json::array());

@@ -414,10 +414,11 @@ TEST(CorporateAbbreviationTest, SettingsAndRanges) {
     // Half-width katakana with a voicing mark is one character wide once mapped: the range is measured on the
     // text itself.
     voiced.add(u"ｶﾞｽ㈱", 686);
-    // A bracketed form names the company beside it; between blanks (360 度 (同) まで) it is something else.
-    middle.add(u"（中）", 1).add(u"山田", 1);
-    two.add(u"（株）", 1).add(u"山田", 1).add(u"（有）", 1);
-    bracket.add(u"(", 676).add(u"株", 1).add(u")", 677).add(u"山田", 1);
+    // A bracketed form names the company beside it (山田: a proper noun, 23); beside a common noun or a counter
+    // (360 度 (同) まで) it is something else.
+    middle.add(u"（中）", 1).add(u"山田", 23);
+    two.add(u"（株）", 1).add(u"山田", 23).add(u"（有）", 1);
+    bracket.add(u"(", 676).add(u"株", 1).add(u")", 677).add(u"山田", 23);
     SentenceBuilder ditto, label;
     ditto.add(u"度", 131).add(u" ", 673).add(u"(", 676).add(u"同", 103).add(u")", 677).add(u"まで", 519);
     label.add(u"（名）", 1).add(u"は", 514);
