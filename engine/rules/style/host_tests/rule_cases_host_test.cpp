@@ -20,6 +20,7 @@ const RuleCase kCases[] = {
     {"担当としての大きな責任が問われた。", {{29, 1}}, {}, {"«担当としての大きな責任が»"}},
     {"同じ名前のファイルが二つある。", {{29, 1}}, {}, {}},
     {"このディレクトリの中のファイルが消えた。", {{29, 1}}, {}, {}},
+    {"以下のような特殊なルールがあります。", {{29, 1}}, {}, {}},
     // A simile and a negation; 禁じ得ない is no negation of it, however the analyser cuts it.
     {"彼のように速く走れない。", {{29, 1}}, {}, {"«彼のように速く走れない»"}},
     {"父のように怒りを禁じ得ない。", {{29, 1}}, {}, {}},
@@ -65,9 +66,11 @@ const RuleCase kCases[] = {
     {"本を読む。", {{14, 7}}, {}, {"本をよむ。"}},
     {"荷物が届く。", {{14, 2}}, {}, {}},
     {"荷物が届く。", {{14, 3}}, {}, {"荷物がとどく。"}},
-    // Numbers: one to three digits joined by commas in brackets are a tuple; a misgrouped number is reported.
+    // Numbers: one to three digits joined by commas in brackets, or three and more with a number of one digit,
+    // are a tuple; a misgrouped number is reported.
     {"赤い (255,0,0) テキスト", {{15, 2}}, {}, {}},
     {"画素の値は (230,10,10)", {{15, 2}}, {}, {}},
+    {"RGB 値 255,0,0 を指定する。", {{15, 2}}, {}, {}},
     {"値は12,34,567です。", {{15, 2}}, {}, {"値は1,234,567です。"}},
     {"値は(1,00,000)です。", {{15, 2}}, {}, {"値は(100,000)です。"}},
     // Kana usage: no word is read across a particle.
