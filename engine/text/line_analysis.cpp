@@ -423,9 +423,12 @@ void CPhysicalPrgrph::load(const LineRecord& record) {
     }
     // A heading ends its sentence: the line ends its paragraph, and the line before it breaks there as before
     // any heading-like line.
-    if (isHeadingLine(r.substr(indentIndex)) && !flags.has(kHasSentenceEnd | kHasComma)) {
-        flags.set(kHeading | kHeadingLike);
-        return;
+    if (isHeadingLine(r.substr(indentIndex))) {
+        flags.set(kHeadingWords);
+        if (!flags.has(kHasSentenceEnd | kHasComma)) {
+            flags.set(kHeading | kHeadingLike);
+            return;
+        }
     }
     auto in = [](int k, std::initializer_list<int> set) {
         for (int s : set) {

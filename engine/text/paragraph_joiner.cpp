@@ -90,9 +90,10 @@ bool CLogicalPrgrph::addLine(const LineRecord& record, ParagraphResult& result) 
 // before it instead: that line is a body line of the same block that ends in the middle of its sentence (no
 // sentence end; it is no heading, list item or short line itself; the two have the same indentation and the
 // heading-like line is not much wider), as in a hard-wrapped paragraph whose line happens to begin with
-// 第 3 章 以降で…. A heading proper follows a blank line, a sentence end or another heading.
+// 第 3 章 以降で…. A heading proper follows a blank line, a sentence end or another heading, also one whose
+// title holds a comma (第 3 章 設定と管理、基本ツール / TIP ping 、 ip の使い方).
 bool CLogicalPrgrph::continuesBefore(const CPhysicalPrgrph& p, const CPhysicalPrgrph& n) {
-    if (!n.flags.has(kHeading) || p.flags.has(kHeadingLike | kEndsWithSentenceEnd)) return false;
+    if (!n.flags.has(kHeading) || p.flags.has(kHeadingLike | kHeadingWords | kEndsWithSentenceEnd)) return false;
     if (p.state != kLoaded && p.state != kJoined) return false;
     if (p.width < 24) return false;
     const std::int32_t indentDiff = p.indent - n.indent;

@@ -29,6 +29,7 @@ inline constexpr std::uint32_t kHasComma = 0x00040000;             // a comma th
 inline constexpr std::uint32_t kEndsWithSentenceEnd = 0x00080000;  // last non-blank is a counting sentence end
 inline constexpr std::uint32_t kEndsWithComma = 0x00100000;        // last non-blank is a comma
 inline constexpr std::uint32_t kHeading = 0x00200000;              // a heading: ends its paragraph
+inline constexpr std::uint32_t kHeadingWords = 0x00400000;         // begins like a heading (第 3 章, NOTE, 3.1.)
 inline constexpr std::uint32_t kStartsWithClosing = 0x00800000;    // starts with a unit that cannot begin a line
 inline constexpr std::uint32_t kSpaceAppended = 0x01000000;        // a separator space (U+0016) was appended
 }  // namespace lineflag

@@ -264,9 +264,15 @@ std::vector<MecabTokenizer::ForcedWord> AnalyserState::hiddenForcedWords(std::u1
             while (k + 1 < tokens.size() && static_cast<size_t>(tokens[k + 1].start) < exact.end) ++k;
             continue;
         }
-        // Its last token runs on into hiragana (徹頭徹|備に).
-        auto w = longest(begin, text.size(),
-                         [&](size_t length) { return ending(begin, length, pieces) == 1 && pieces >= 2; });
+        // Its last token runs on into hiragana (徹頭徹|備に, 右|応左|往に), but not across a particle
+        // (に|は|なじま|ない holds the kana of はなじ, but は is the topic particle and なじま a verb).
+        auto w = longest(begin, text.size(), [&](size_t length) {
+            if (ending(begin, length, pieces) != 1 || pieces < 2) return false;
+            for (size_t j = k; j + 1 < k + pieces; ++j) {
+                if (tokens[j].pos == u"助詞") return false;
+            }
+            return true;
+        });
         // Or a hiragana word starts inside a hiragana token and ends on a boundary (の|き|づな read as のき|づな).
         for (size_t at = begin + 1;
              w.end == w.begin && at < tokenEnd && isHiragana(text[at - 1]) && isAllKana(t.surface); ++at) {

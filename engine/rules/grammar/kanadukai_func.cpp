@@ -64,11 +64,20 @@ bool KanadukaiFunc::checkSplitForm(MorphemeIterator& morpheme, EventManager& eve
         // A word starts where a word can: not at the ending of a verb or an adjective, nor at an auxiliary
         // (目立た+ず+なめらか holds the kana of たずな, but た ends 目立つ and ず is its negation).
         if ((*first).testClass(kClassBase, 0x1004) || (*first).testClass(kClassBase, 0x0100)) continue;
+        // Nor does a word hold a particle that the analyser cut out (現場に|は|なじま|ない holds the kana of
+        // はなじ, but は is the topic particle and なじむ a word of its own).
+        auto particle = [&morpheme](const MorphemeIterator& at) {
+            return !(at == morpheme) && (*at).testClass(kClassBase, 0x0200);
+        };
         std::u16string text;
         MorphemeIterator m = first;
-        for (; m.isValid() && !(m == morpheme); m = m.offset(1)) text += (*m).text();
-        if (!m.isValid()) continue;
-        for (int ahead = 0; ahead < 4 && m.isValid() && text.size() < 12; ++ahead, m = m.offset(1)) {
+        bool crossesParticle = false;
+        for (; m.isValid() && !(m == morpheme); m = m.offset(1)) {
+            crossesParticle = crossesParticle || particle(m);
+            text += (*m).text();
+        }
+        if (!m.isValid() || crossesParticle) continue;
+        for (int ahead = 0; ahead < 4 && m.isValid() && text.size() < 12 && !particle(m); ++ahead, m = m.offset(1)) {
             const std::u16string& piece = (*m).text();
             for (std::size_t i = 0; i < piece.size(); ++i) {
                 text += piece[i];

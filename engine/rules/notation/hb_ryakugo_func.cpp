@@ -51,6 +51,34 @@ bool insideCompound(const MorphemeIterator& it) {
     return exists(next) && next.testClass(0, 0x400);
 }
 
+std::u16string withoutBlanks(const std::u16string& text) {
+    std::u16string out;
+    for (char16_t c : toFullWidth(text)) {
+        if (c != u'　' && c != u'\t') out.push_back(c);
+    }
+    return out;
+}
+
+// Whether the text around the word reads `notation` (full width) with the word at one of its occurrences in it,
+// blanks in the text left out: a blank between the full form and the bracket (国内総生産 (GDP), 国内総生産　GDP)
+// is layout, not another wording.
+bool readsAround(const MorphemeIterator& it, const std::u16string& notation) {
+    const std::u16string word = withoutBlanks((*it).text());
+    const std::u16string n = withoutBlanks(notation);
+    if (word.empty() || word.size() > n.size()) return false;
+    for (size_t p = n.find(word); p != std::u16string::npos; p = n.find(word, p + 1)) {
+        std::u16string before, after;
+        MorphemeIterator back = it;
+        while (before.size() < p && back.prevInSentence(1)) before = withoutBlanks((*back).text()) + before;
+        MorphemeIterator ahead = it;
+        const size_t rest = n.size() - p - word.size();
+        while (after.size() < rest && ahead.nextInSentence(1)) after += withoutBlanks((*ahead).text());
+        if (before.size() < p || after.size() < rest) continue;
+        if (before.substr(before.size() - p) + word + after.substr(0, rest) == n) return true;
+    }
+    return false;
+}
+
 // Whether the text around the word reads the first-use form `full` (a full form and the abbreviation in
 // brackets, 国内総生産（ＧＤＰ）) with the abbreviation in other brackets (国内総生産「ＧＤＰ」, ［］, 〔〕, 【】) or
 // none (国内総生産ＧＤＰ). That is no introduction in the form the handbook asks for, and no finding either.
@@ -60,14 +88,14 @@ bool writtenWithOtherBrackets(const MorphemeIterator& it, const std::u16string& 
     const std::u16string head = full.substr(0, open);
     const std::u16string inner = full.substr(open + 1, full.size() - open - 2);
     if (head.empty() || inner != toFullWidth((*it).text())) return false;
-    if (matchMorphemesToText(it, head + inner)) return true;
+    if (readsAround(it, head + inner)) return true;
     const std::u16string& before = it.at(-1).text();
     const std::u16string& after = it.at(1).text();
     if (it.at(-1).posCode() != pos::kOpeningBracket || it.at(1).posCode() != pos::kClosingBracket ||
         before.size() != 1 || after.size() != 1 || mirrorBracket(before[0]) != after[0]) {
         return false;
     }
-    return matchMorphemesToText(it, head + toFullWidth(before) + inner + toFullWidth(after));
+    return readsAround(it, head + toFullWidth(before) + inner + toFullWidth(after));
 }
 
 }  // namespace
@@ -152,7 +180,7 @@ bool HBRyakugoFunc::checkMorphemes(MorphemeIterator& it, EventManager& events) {
     ReplaceData notation;
     for (uint32_t i = 0; used.getReplaceData(i, notation); ++i) {
         const std::u16string full = toFullWidth(notation.getWord());
-        if (matchMorphemesToText(it, full)) {
+        if (readsAround(it, full)) {
             // Written in its first-use form; introduced only when the abbreviation stands in brackets (which
             // the phrase grouping puts into phrases of their own).
             if (it.at(-1).posCode() == pos::kOpeningBracket && it.at(1).posCode() == pos::kClosingBracket) {

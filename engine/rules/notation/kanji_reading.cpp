@@ -149,12 +149,26 @@ std::vector<std::u16string> readingPartsOf(const std::u16string& surface, const 
     }
     std::vector<std::pair<std::size_t, std::u16string>> parts = l.of[at].empty() ? decltype(parts)() : partsAt(l, at, readingOf);
     if (parts.empty()) {
-        // No listed reading fits (or none is listed): the one part the character can take beside the others.
+        // No listed reading fits (or none is listed): the one part the character can take beside the others,
+        // when that part is a listed reading cut short by the okurigana after it (a word's own boundary of
+        // its stem). A kanji followed by another kanji is read with the whole word (時計 とけい, 部屋 へや,
+        // 今年 ことし: no part of the reading is 時's alone), and a part that begins none of its readings is
+        // no reading of it (上手 じょうず: ず is none of 手's).
+        const std::vector<std::u16string> own = l.of[at];
+        for (std::size_t u = index + 1; u < surface.size(); ++u) {
+            if (!isKana(surface[u])) return {};
+        }
         l.of[at].clear();
         parts = partsAt(l, at, readingOf);
         std::sort(parts.begin(), parts.end());
         parts.erase(std::unique(parts.begin(), parts.end()), parts.end());
         if (parts.size() != 1) return {};
+        const std::u16string& part = parts.front().second;
+        if (!own.empty() && std::none_of(own.begin(), own.end(), [&part](const std::u16string& r) {
+                return r.size() >= part.size() && r.compare(0, part.size(), part) == 0;
+            })) {
+            return {};
+        }
     }
     std::stable_sort(parts.begin(), parts.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });

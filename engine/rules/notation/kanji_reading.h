@@ -17,8 +17,9 @@ using KanjiReadings = std::function<std::vector<std::u16string>(char16_t)>;
 // The parts of `reading` (katakana) that the character at `index` of `surface` stands for, in hiragana, in
 // the order its readings are listed; the parts of every way the whole surface can be laid over the whole
 // reading. When no way fits with the listed readings of that character, the one part it takes when it may
-// stand for any text (a reading the list lacks: 今日, read as one word, gives nothing). Empty when nothing
-// fits or the reading is no kana.
+// stand for any text, provided only kana follow it in the word and the part begins one of its listed readings
+// (a stem cut otherwise than the list cuts it); a word read as a whole (今日, 時計, 部屋) gives nothing. Empty
+// when nothing fits or the reading is no kana.
 std::vector<std::u16string> readingPartsOf(const std::u16string& surface, const std::u16string& reading,
                                            std::size_t index, const KanjiReadings& readings);
 

@@ -69,6 +69,34 @@ bool isNumberList(const std::u16string& written) {
     return longest <= 2 || long4 >= 2;
 }
 
+bool isOpeningBracket(char16_t c) { return c == u'(' || c == u'（' || c == u'[' || c == u'［'; }
+bool isClosingBracket(char16_t c) { return c == u')' || c == u'）' || c == u']' || c == u'］'; }
+
+// Numbers of one to three digits joined by commas are a tuple of values, not one grouped number, when they fill
+// a bracket ((255,0,0), (230,10,10)) or when three or more hold a number of one digit after the first (RGB 値
+// 255,0,0): no group of a grouped number has one digit. A member with a leading zero (1,00,000) is a group of
+// a number written wrongly, and 12,34,567 stays one.
+bool isTuple(const std::u16string& written, char16_t before, char16_t after) {
+    const bool bracketed = isOpeningBracket(before) && isClosingBracket(after);
+    static constexpr std::u16string_view kSeparators = u",，";
+    std::size_t members = 0, start = 0;
+    bool single = false;
+    for (std::size_t i = 0; i <= written.size(); ++i) {
+        if (i < written.size() && kSeparators.find(written[i]) == std::u16string_view::npos) continue;
+        const std::size_t length = i - start;
+        if (length == 0 || length > 3) return false;
+        for (std::size_t k = start; k < i; ++k) {
+            const char16_t c = written[k];
+            if (!((c >= u'0' && c <= u'9') || (c >= u'０' && c <= u'９'))) return false;
+        }
+        if (length > 1 && (written[start] == u'0' || written[start] == u'０')) return false;
+        if (members > 0 && length == 1) single = true;
+        ++members;
+        start = i + 1;
+    }
+    return bracketed ? members >= 2 : members >= 3 && single;
+}
+
 bool isLatinLetter(char16_t c) {
     return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'Ａ' && c <= u'Ｚ') ||
            (c >= u'ａ' && c <= u'ｚ');
@@ -192,6 +220,7 @@ bool SuusiAyamariFunc::detectGroupingError(const CharIterator& first, const Char
         return false;
     }
     if (isNumberList(written)) return false;
+    if (isTuple(written, *first.charAt(-1), *lastInt.charAt(1))) return false;
     // Digits joined to letters are notation (a serial line ttyS0,9600n8, a version v1,2), not a grouped number.
     if (isLatinLetter(*first.charAt(-1)) || isLatinLetter(*lastInt.charAt(1))) return false;
     // The standard reading of the transliteration (the analyser's last reading) against the integer part.

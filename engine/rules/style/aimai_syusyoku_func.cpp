@@ -118,7 +118,15 @@ bool partitiveHead(const PhraseIterator& p) {
     return false;
 }
 
+// と + しての as the analyser reads it: the particle として and の at the end of one phrase (担当としての).
+bool endsWithToshiteNo(const PhraseIterator& p) {
+    const Phrase& phrase = *p;
+    const std::uint32_t n = phrase.morphemeCount();
+    return n >= 3 && phrase.morphemeAt(n - 2).text() == u"として" && phrase.lastMorpheme().text() == u"の";
+}
+
 bool modifierB(PhraseIterator& p) {
+    if (endsWithToshiteNo(p)) return contentRun(p, false);
     if (!contentRun(p, true)) return false;
     const Morpheme& last = (*p).lastMorpheme();
     // Our analyser gives the attributive の (IPADIC's 連体化) code 493, never the compound-particle code 631.
@@ -158,8 +166,23 @@ bool modifierB(PhraseIterator& p) {
 // 必要なパッケージの整合性が: the noun is a complement of the head, not a second description of it).
 bool setPhraseModifier(PhraseIterator& p) {
     PhraseIterator moved = p;
-    if (!modifierB(moved) || moved.index() == p.index()) return false;
+    if (!modifierB(moved)) return false;
+    if (endsWithToshiteNo(p)) return true;
+    if (moved.index() == p.index()) return false;
     p = moved;
+    return true;
+}
+
+// A demonstrative, 同じ or a simile's ような opens a chain only before an adjective (その新しいサーバが, 同じ
+// 大きな箱が, 彼のような優秀な人材が): before a noun with の it points at one thing (このファイル中の引き数).
+// 以下のような, 次のような point to the text, which holds the thing itself (以下のような酷いバグが); ような after
+// a verb gives an example of the head, no likeness (使用を妨げるような法的な制約のない).
+bool pointingBeforeAdjective(const PhraseIterator& p) {
+    if (!modifierA(p) || !pointingModifier(p) || !adjectivalModifier(p + 1)) return false;
+    for (MorphemeIterator m = p.firstMorpheme(); m.isValid(); m.forward(1)) {
+        if (!(*m).hasWordId(0x110D) && !(*m).hasWordId(0x110E)) continue;
+        if (pointsToText(m) || (!m.isFirst() && conjugating(m[-1]))) return false;
+    }
     return true;
 }
 
@@ -205,8 +228,14 @@ bool AimaiSyusyokuFunc::negationExcluded(const MorphemeIterator& m, uint32_t id)
             }
         }
     }
+    // 禁じ得 also as the analyser cuts it, 禁じ + 得 (禁じ得ない, 禁じえない), empty morphemes between left out.
+    std::u16string after;  // the text of the nonempty morpheme after k
     for (MorphemeIterator k = m - 1; k.isValid(); k = k - 1) {
-        if ((*k).text() == u"禁じ得" || (*k).text() == u"禁じえ") return true;
+        const std::u16string& t = (*k).text();
+        if (t.empty()) continue;
+        if (t == u"禁じ得" || t == u"禁じえ") return true;
+        if (t == u"禁じ" && (after == u"得" || after == u"え")) return true;
+        after = t;
     }
     return false;
 }
@@ -246,7 +275,7 @@ bool AimaiSyusyokuFunc::simileTest(PhraseIterator& p) {
 bool AimaiSyusyokuFunc::repeatedModifierTest(PhraseIterator& p) {
     bool gaFlag = false;
     isWordAttrMatchC(p);
-    if (!adjectivalModifier(p) && !setPhraseModifier(p)) return false;
+    if (!adjectivalModifier(p) && !setPhraseModifier(p) && !pointingBeforeAdjective(p)) return false;
     uint32_t count = 1;
     PhraseIterator q = p + 1;
     if (!q.isValid()) return false;

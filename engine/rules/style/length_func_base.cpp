@@ -49,6 +49,21 @@ bool isQuestionOrExclamation(char16_t c) { return c == u'?' || c == u'!' || c ==
 
 bool isHiragana(char16_t c) { return c >= 0x3041 && c <= 0x309F; }
 
+// Whether a bracket opened before the character in its sentence is still open there.
+bool insideOpenBracket(const CharIterator& at) {
+    const char16_t* sentence = at.text() - at.index();
+    int depth = 0;
+    for (std::uint32_t i = 0; i < at.index(); ++i) {
+        const std::int32_t k = std::abs(classifyChar(sentence[i]));
+        if (k == charclass::kOpenBracket) {
+            ++depth;
+        } else if (k == charclass::kCloseBracket && depth > 0) {
+            --depth;
+        }
+    }
+    return depth > 0;
+}
+
 // Whether the text after the mark and its blanks goes on with the same sentence: a particle that never opens
 // a sentence follows (…ですか? と聞かれた, 何をすべきか? を考える, 本当? という声): を, が, に, へ, の, って,
 // という, とか, との, など, なんて, or と before a word that is not kana (と言った, と「…」). A word that only
@@ -75,6 +90,9 @@ bool endsSentenceBeforeBlank(const CharIterator& chars) {
     if (!chars.isValid() || chars.restLength() < 2 || chars.index() == 0) return false;
     const char16_t c = *chars.text();
     if (!isQuestionOrExclamation(c) || !isLengthWhiteSpace(chars.text()[1])) return false;
+    // A mark inside a bracket that is still open (「もう終わりですか! まだ続けますか?」と) ends a sentence of the
+    // quotation, not the one that holds it.
+    if (insideOpenBracket(chars)) return false;
     // The mark closes a word (動きますか? / work?), a closing bracket or another mark; after a blank or an
     // opening bracket it is an operator or a sign (! -perm /111, (! expr)).
     if (continuesAfterBlank(chars)) return false;

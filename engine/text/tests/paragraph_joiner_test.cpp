@@ -167,6 +167,11 @@ TEST(LineJoining, HeadingsEndTheirSentence) {
           body1, body2},
          {u"この章では、ネットワークとファイアウォールの設定方法を説明しました。",
           u"第 3 章 ネットワークとファイアウォールとルーティングの設定", body1 + body2}},
+        // A block of headings whose titles hold commas: each heading stays a paragraph of its own.
+        {{u"第 3 章 ネットワークの設定と管理、基本ツール", u"NOTE 有線接続と無線接続の違いについて",
+          u"TIP ping 、 traceroute 、 ip コマンドの使い方", u"3.1. 設定ファイル"},
+         {u"第 3 章 ネットワークの設定と管理、基本ツール", u"NOTE 有線接続と無線接続の違いについて",
+          u"TIP ping 、 traceroute 、 ip コマンドの使い方", u"3.1. 設定ファイル"}},
     };
     for (const auto& c : cases) EXPECT_EQ(join(c.lines), c.paragraphs) << "case " << &c - cases;
     EXPECT_TRUE(isHeadingLine(u"第１０章"));

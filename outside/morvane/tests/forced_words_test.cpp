@@ -230,6 +230,9 @@ TEST(ForcedWordsOfTheSystemDictionary, RealSentences) {
          "新し:190 い:280 シュミレーション:29 ゲーム:1 で:499 遊:707 ぶ:813 。:668"},
         // A word whose last token runs on into a particle (徹頭徹|備に): cut before the particle.
         {u"徹頭徹備について話した。", "徹頭徹備:66 について:626 話:701 し:791 た:400 。:668"},
+        // Not across a particle into the stem of a verb (に|は|なじま|ない holds the kana of はなじ).
+        {u"現場にはなじまない。", "現場:1 に:495 は:514 なじ:709 ま:817 ない:351 。:668"},
+        {u"新しい職場にはなじめましたか。", "新し:190 い:280 職場:1 に:495 は:514 なじめ:151 まし:391 た:400 か:563 。:668"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(testing::dump(testing::analyse(analyser, c.text)), c.expected) << utf16ToUtf8(c.text);

@@ -1,5 +1,6 @@
 // The part of a word's reading that one of its kanji stands for, by the kanji's listed readings, voiced or cut
-// to っ inside the word; a kanji whose listed readings do not fit takes the one part left for it, or none.
+// to っ inside the word; a kanji whose listed readings do not fit takes the one part left for it when only kana
+// follow it and the part begins one of its readings, or none.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -31,6 +32,13 @@ const std::map<char16_t, std::vector<std::u16string>> kReadings = {
     {u'人', {u"ジン", u"ニン", u"ひと"}},
     {u'手', {u"シュ", u"て"}},
     {u'紙', {u"シ", u"かみ"}},
+    {u'承', {u"ショウ", u"うけたまわる"}},  // a reading listed with its okurigana
+    {u'時', {u"ジ", u"とき"}},
+    {u'計', {u"ケイ", u"はか"}},
+    {u'部', {u"ブ"}},
+    {u'屋', {u"オク", u"や"}},
+    {u'年', {u"ネン", u"とし"}},
+    {u'上', {u"ジョウ", u"うえ", u"あ"}},
 };
 
 std::string parts(const char16_t* surface, const char16_t* reading, std::size_t index) {
@@ -63,7 +71,13 @@ TEST(KanjiReading, ThePartOfTheWordsReading) {
         {u"学校", u"ガッコウ", 0, "がっ"},     // cut to っ
         {u"大人", u"オトナ", 0, ""},            // read as one word: no part of its own
         {u"今日", u"キョウ", 1, ""},
-        {u"薔薇", u"バラ", 0, "ば"},            // no listed readings: the one part left
+        {u"承る", u"ウケタマワル", 0, "うけたまわ"},  // the listed reading cut at the word's okurigana
+        {u"薔薇", u"バラ", 1, "ら"},            // no listed readings: the one part left before the okurigana
+        {u"薔薇", u"バラ", 0, ""},              // a kanji followed by a kanji: the word is read as a whole
+        {u"時計", u"トケイ", 0, ""},            // と begins とき, but 時計 is read as one word
+        {u"部屋", u"ヘヤ", 0, ""},
+        {u"今年", u"コトシ", 0, ""},
+        {u"上手", u"ジョウズ", 1, ""},          // ず begins none of 手's readings
         {u"届け", u"届け", 0, ""},              // a reading that is no kana
         {u"届け", u"", 0, ""},
     };
