@@ -15,6 +15,7 @@
 #include "host/tests/private_home.h"
 #include "outside/morvane/text_util.h"
 #include "tools/ferrolint-analyze/analyze.h"
+#include "tools/ferrolint-corpus/corpus.h"
 
 namespace {
 
@@ -186,6 +187,32 @@ TEST_F(ReportedSentences, NoFindingOrAMendThatReadsRight) {
             }
         }
         EXPECT_EQ(got, c.mended) << c.text << " (preset " << c.preset << ", " << c.rule << ")";
+    }
+}
+
+// Mendings rules have offered that damage the sentence, beside right mendings of the same words
+// (tests/mendings.tsv): the guard's own judgement from the analyser's readings lists each damaging one and lets
+// each right one pass.
+TEST(Mendings, DamagingOnesListedRightOnesPass) {
+    std::string tsv, error;
+    ASSERT_TRUE(ferro::corpus::readFile(std::string(FERROLINT_GUARD_DIR) + "/mendings.tsv", tsv));
+    std::vector<std::pair<int, std::string>> rows;
+    ASSERT_TRUE(ferro::corpus::tsvRows(tsv, "sentence\tmended\texpected\tnote", rows, error)) << error;
+    ASSERT_FALSE(rows.empty());
+    ferro::tools::EngineChain chain;
+    for (const auto& [line, text] : rows) {
+        const std::vector<std::string> cells = ferro::corpus::splitTabs(text);
+        ASSERT_GE(cells.size(), 3u) << "line " << line;
+        ASSERT_TRUE(cells[2] == "suspect" || cells[2] == "sound") << "line " << line;
+        const std::vector<std::string> why = ferro::guard::judgeMending(chain, morvane::utf8ToUtf16(cells[0]),
+                                                                        morvane::utf8ToUtf16(cells[1]));
+        std::string said;
+        for (const std::string& w : why) said += "[" + w + "] ";
+        if (cells[2] == "suspect") {
+            EXPECT_FALSE(why.empty()) << "line " << line << ": not listed: " << cells[0] << " → " << cells[1];
+        } else {
+            EXPECT_TRUE(why.empty()) << "line " << line << ": listed: " << cells[0] << " → " << cells[1] << " " << said;
+        }
     }
 }
 
