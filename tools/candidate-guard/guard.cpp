@@ -156,19 +156,16 @@ Reading readMorphs(const std::vector<Morph>& morphs) {
         }
         if (next && isPlainFiveStepContinuative(m) && needsTeForm(*next)) reading.broken.insert(pair);
         if (next) {
-            const zmprf::PosCodeRow& nextRow = rowOf(next->code);
             const std::u16string joined = m.text + u"+" + next->text;
             // せ, the form of する before ぬ and ず, before ない (勉強せない).
             if (m.code == 167 && !next->text.empty() && next->text[0] == u'な') reading.unjoined.insert(joined);
-            // An auxiliary that follows a conjugated word, after a particle (飲んではう); ます after the te-form
-            // is the spoken 〜てます.
-            static const std::set<std::u16string> kAfterConjugated = {u"う",  u"よう", u"ます", u"まし",
-                                                                      u"ませ", u"ましょ", u"まい"};
+            // An auxiliary that follows only a conjugated word (ます, the volitional う and よう, まい), after a
+            // particle (飲んではう); ます after the te-form is the spoken 〜てます.
+            const bool masu = nameStarts(next->code, u"&22");
+            const bool afterConjugated =
+                masu || nameStarts(next->code, u"&28") || nameStarts(next->code, u"&29") || nameStarts(next->code, u"&30");
             const bool teForm = m.code == 591 || m.code == 595;
-            if (isParticle(m.code) && (nextRow.word[0] & zmprf::pos::kAmpersandGroup) != 0 &&
-                kAfterConjugated.count(next->text) != 0 && !(teForm && next->text[0] == u'ま')) {
-                reading.unjoined.insert(joined);
-            }
+            if (isParticle(m.code) && afterConjugated && !(teForm && masu)) reading.unjoined.insert(joined);
             // The copula after a verb's continuative (言い+だ), or だ and である after an adjective's terminal form
             // (いいだ, よいである; 良いであろう is right).
             const bool ending = (row.word[0] & zmprf::pos::kEnding) != 0;
@@ -181,10 +178,11 @@ Reading readMorphs(const std::vector<Morph>& morphs) {
             if (ending && (row.word[2] & 0x2000) != 0 && (row.word[4] & 0x0030) != 0 && (next->code == 386 || dearu)) {
                 reading.unjoined.insert(joined);
             }
-            // A bare noun before ない, where a particle belongs (シンボルないです; シンボルなし is a noun phrase).
-            if (isNoun(m.code) && next->code == 192 && i + 2 < morphs.size() && morphs[i + 2].text != u"し" &&
-                (rowOf(morphs[i + 2].code).word[0] & zmprf::pos::kEnding) != 0) {
-                reading.unjoined.insert(m.text + u"+" + next->text + morphs[i + 2].text);
+            // A bare noun before ない, where a particle belongs (シンボルないです; シンボルなし is a noun phrase). A
+            // noun the sentence had bare before ある (関係ありません → 関係ない) is no new one: both count as "X+ない".
+            if (isNoun(m.code) && i + 2 < morphs.size() && (rowOf(morphs[i + 2].code).word[0] & zmprf::pos::kEnding) != 0 &&
+                ((next->code == 192 && morphs[i + 2].text != u"し") || next->code == 713)) {
+                reading.unjoined.insert(m.text + u"+ない");
             }
             // A na-adjective that is no noun before の (一方的の).
             if ((row.word[0] & 0xc000) == 0x4000 && row.word[2] == 0x1000 && next->code == 493) {
@@ -274,6 +272,8 @@ std::vector<std::string> comparedFaults(const std::u16string& sentence, const st
     auto edge = [&](std::size_t at, std::size_t atMended) {
         for (std::size_t i = 0; i < before.size(); ++i) {
             if (!(was[i] < at && at < endOf(was, before, i)) || cut.count(i) != 0) continue;
+            // Only the end or the start of the word taken away (softwares → software): what is left is whole.
+            if (toMended == from && (endOf(was, before, i) <= to || was[i] >= from)) continue;
             const std::ptrdiff_t left = endingAt(atMended);
             if (left < 0 || static_cast<std::size_t>(left) + 1 >= after.size()) continue;
             const Morph& l = after[static_cast<std::size_t>(left)];

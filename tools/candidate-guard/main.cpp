@@ -36,8 +36,10 @@ void usage(std::FILE* out) {
                  "  --accepted FILE    suspects read and accepted (exit 3 when another comes; the others are\n"
                  "                     listed as lines for the file, reason ?)\n"
                  "Each candidate of each finding is put back into its sentence; the mended sentence is read by the\n"
-                 "analyser and checked again. Suspect: a new unknown word, a new broken conjugation, or the same rule\n"
-                 "flagging the mended place again.\n");
+                 "analyser and checked again. Suspect, from the two readings: a new unknown word, a new broken\n"
+                 "conjugation, new words that do not join, a word written twice, a word of the sentence cut, a noun\n"
+                 "turned into a verb while a modifier stands before it, a modified noun read as another part of\n"
+                 "speech, a sentence end put inside a phrase; or the same rule flagging the mended place again.\n");
 }
 
 int fail(const std::string& message) {
