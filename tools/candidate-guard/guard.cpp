@@ -302,6 +302,8 @@ std::vector<std::string> comparedFaults(const std::u16string& sentence, const st
             if (!wasVerb && k > 0) {
                 const Morph& m = after[k - 1];
                 bool left = modifiesNoun(m);
+                // The parallel と after a noun (地域化と地域設定); the と of "with" (友達と) is another code.
+                if (!left && m.code == 504 && k >= 2 && isCompoundPart(after[k - 2].code)) left = true;
                 if (!left && (m.code == 669 || nameStarts(m.code, u"#33"))) {
                     // A list of nouns ending in this one: 追加、変更、または削除.
                     std::size_t n = k - 1;

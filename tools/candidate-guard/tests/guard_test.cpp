@@ -149,10 +149,6 @@ protected:
         return answer["findings"];
     }
 
-    ferro::guard::Reading read(const std::u16string& text) {
-        return ferro::guard::readMorphs(ferro::guard::morphsOf(*chain_, text));
-    }
-
     static ferro::tools::EngineChain* chain_;
     ferro::testing::InstalledHost host_;
 };
@@ -178,7 +174,7 @@ TEST_F(ReportedSentences, NoFindingOrAMendThatReadsRight) {
                     line.substr(0, start) + morvane::utf8ToUtf16(candidate.get<std::string>()) + line.substr(end);
                 got.push_back(morvane::utf16ToUtf8(mended));
                 // Read by the analyser: nothing broken that the sentence did not break.
-                EXPECT_TRUE(ferro::guard::newFaults(read(line), read(mended), line).empty())
+                EXPECT_TRUE(ferro::guard::judgeMending(*chain_, line, mended).empty())
                     << c.text << " → " << morvane::utf16ToUtf8(mended);
                 // Checked again: the same rule says nothing of the mended sentence.
                 for (const json& again : findings(morvane::utf16ToUtf8(mended), c.preset)) {
