@@ -84,13 +84,14 @@ bool modifiesNoun(const Morph& m) {
 
 // Final particles that may follow a sentence end, and the particles after which a sentence goes on.
 bool isFinalAfterEnd(const std::u16string& t) {
-    static const std::set<std::u16string> kFinal = {u"か", u"よ", u"ね", u"な", u"わ", u"さ", u"ぞ", u"ぜ", u"の",
-                                                    u"かな", u"かしら", u"ねえ", u"なあ", u"よね", u"もの", u"もん"};
+    static const std::set<std::u16string> kFinal = {u"か",   u"よ",   u"ね",   u"な",   u"わ",     u"さ",
+                                                    u"ぞ",   u"ぜ",   u"の",   u"かな", u"かしら", u"ねえ",
+                                                    u"なあ", u"よね", u"もの", u"もん"};
     return kFinal.count(t) != 0;
 }
 bool goesOnAfterEnd(const std::u16string& t) {
-    static const std::set<std::u16string> kOn = {u"が", u"けど", u"けれど", u"けれども", u"から", u"ので", u"し",
-                                                 u"のに", u"と", u"って", u"とも", u"ものの", u"ながら", u"や"};
+    static const std::set<std::u16string> kOn = {u"が",   u"けど", u"けれど", u"けれども", u"から",   u"ので",   u"し",
+                                                 u"のに", u"と",   u"って",   u"とも",     u"ものの", u"ながら", u"や"};
     return kOn.count(t) != 0;
 }
 
@@ -162,15 +163,15 @@ Reading readMorphs(const std::vector<Morph>& morphs) {
             // An auxiliary that follows only a conjugated word (ます, the volitional う and よう, まい), after a
             // particle (飲んではう); ます after the te-form is the spoken 〜てます.
             const bool masu = nameStarts(next->code, u"&22");
-            const bool afterConjugated =
-                masu || nameStarts(next->code, u"&28") || nameStarts(next->code, u"&29") || nameStarts(next->code, u"&30");
+            const bool afterConjugated = masu || nameStarts(next->code, u"&28") || nameStarts(next->code, u"&29") ||
+                                         nameStarts(next->code, u"&30");
             const bool teForm = m.code == 591 || m.code == 595;
             if (isParticle(m.code) && afterConjugated && !(teForm && masu)) reading.unjoined.insert(joined);
             // The copula after a verb's continuative (言い+だ), or だ and である after an adjective's terminal form
             // (いいだ, よいである; 良いであろう is right).
             const bool ending = (row.word[0] & zmprf::pos::kEnding) != 0;
-            const bool dearu = next->code == 385 && i + 3 < morphs.size() && morphs[i + 2].code == 729 &&
-                               morphs[i + 3].text == u"る";
+            const bool dearu =
+                next->code == 385 && i + 3 < morphs.size() && morphs[i + 2].code == 729 && morphs[i + 3].text == u"る";
             if (ending && (row.word[2] & 0xc000) != 0 && (row.word[4] & 0x0040) != 0 &&
                 (next->code == 385 || next->code == 386)) {
                 reading.unjoined.insert(joined);
@@ -180,7 +181,8 @@ Reading readMorphs(const std::vector<Morph>& morphs) {
             }
             // A bare noun before ない, where a particle belongs (シンボルないです; シンボルなし is a noun phrase). A
             // noun the sentence had bare before ある (関係ありません → 関係ない) is no new one: both count as "X+ない".
-            if (isNoun(m.code) && i + 2 < morphs.size() && (rowOf(morphs[i + 2].code).word[0] & zmprf::pos::kEnding) != 0 &&
+            if (isNoun(m.code) && i + 2 < morphs.size() &&
+                (rowOf(morphs[i + 2].code).word[0] & zmprf::pos::kEnding) != 0 &&
                 ((next->code == 192 && morphs[i + 2].text != u"し") || next->code == 713)) {
                 reading.unjoined.insert(m.text + u"+ない");
             }
@@ -339,19 +341,43 @@ std::vector<std::string> comparedFaults(const std::u16string& sentence, const st
         }
     }
 
-    // A sentence end put where the phrase goes on: a polite form, the copula or an imperative that the mending
-    // brought, followed (after final particles) by a word (網ですかけ, 寝なさいっと, 動作します場合).
+    // A sentence end put where the phrase goes on: a polite form (also in the past: ました, でした), the copula or an
+    // imperative that the mending brought, followed (after final particles) by a word (網ですかけ, 寝なさいっと,
+    // 動作します場合).
     for (std::size_t j = 0; j < after.size(); ++j) {
-        if (is[j] < from || endOf(is, after, j) > toMended || endOf(is, after, j) <= from) continue;
+        // The form lies in the changed place, or right after it (まし put in before the た of 付けた).
+        const bool inside = is[j] >= from && endOf(is, after, j) <= toMended && endOf(is, after, j) > from;
+        const bool rightAfter = j > 0 && is[j] == toMended && is[j - 1] >= from && endOf(is, after, j - 1) == toMended;
+        if (!inside && !rightAfter) continue;
         const zmprf::PosCodeRow& r = rowOf(after[j].code);
         const bool polite = after[j].code == 392 || after[j].code == 398 || after[j].code == 386 ||
                             (after[j].code == 413 && j > 0 && after[j - 1].code == 396) ||
-                            (after[j].code == 827 && j > 0 && after[j - 1].code == 729);
-        const bool imperative = (r.word[0] & zmprf::pos::kEnding) != 0 && (r.word[4] & 0x0004) != 0 &&
-                                (r.word[4] & 0x0030) == 0;
+                            (after[j].code == 827 && j > 0 && after[j - 1].code == 729) ||
+                            (after[j].code == 400 && j > 0 &&
+                             (nameStarts(after[j - 1].code, u"&22") || nameStarts(after[j - 1].code, u"&23")));
+        const bool imperative =
+            (r.word[0] & zmprf::pos::kEnding) != 0 && (r.word[4] & 0x0004) != 0 && (r.word[4] & 0x0030) == 0;
         if (!polite && !imperative) continue;
         std::size_t n = j + 1;
         while (n < after.size() && isParticle(after[n].code) && isFinalAfterEnd(after[n].text)) ++n;
+        if (n < after.size() && after[n].code == 673) {
+            // A blank, then a command-line option, a path or another Latin word, then a particle or a suffix of
+            // the phrase it stood in (対応します --force-* 系オプション, 付けました ./ は).
+            std::size_t k = n;
+            while (k < after.size() && (after[k].code == 673 || after[k].code == 678 || after[k].code == 679 ||
+                                        after[k].code == 57 || nameStarts(after[k].code, u"@"))) {
+                ++k;
+            }
+            static const std::set<std::u16string> kCase = {u"は", u"が", u"を", u"に", u"の", u"で", u"も", u"へ"};
+            const bool goesOn =
+                k < after.size() && k > n + 1 &&
+                ((isParticle(after[k].code) && kCase.count(after[k].text) != 0) || nameStarts(after[k].code, u"#43"));
+            if (goesOn) {
+                faults.push_back("sentence end inside a phrase " + utf16ToUtf8(after[j].text) + "+" +
+                                 utf16ToUtf8(after[k].text));
+            }
+            continue;
+        }
         if (n >= after.size() || isSymbol(after[n].code)) continue;
         if (isParticle(after[n].code) && goesOnAfterEnd(after[n].text)) continue;
         faults.push_back("sentence end inside a phrase " + utf16ToUtf8(after[j].text) + "+" +

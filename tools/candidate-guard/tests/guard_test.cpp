@@ -200,8 +200,8 @@ TEST(Mendings, DamagingOnesListedRightOnesPass) {
         const std::vector<std::string> cells = ferro::corpus::splitTabs(text);
         ASSERT_GE(cells.size(), 3u) << "line " << line;
         ASSERT_TRUE(cells[2] == "suspect" || cells[2] == "sound") << "line " << line;
-        const std::vector<std::string> why = ferro::guard::judgeMending(chain, morvane::utf8ToUtf16(cells[0]),
-                                                                        morvane::utf8ToUtf16(cells[1]));
+        const std::vector<std::string> why =
+            ferro::guard::judgeMending(chain, morvane::utf8ToUtf16(cells[0]), morvane::utf8ToUtf16(cells[1]));
         std::string said;
         for (const std::string& w : why) said += "[" + w + "] ";
         if (cells[2] == "suspect") {
@@ -224,9 +224,12 @@ TEST(FixedCorpus, EverySuspectIsAnAcceptedException) {
         home.run(FERROLINT_CANDIDATES,
                  {"--excerpts", dir + "/excerpts.tsv", "--folder", dir + "/texts", "--accepted", dir + "/accepted.tsv"},
                  "", 600000);
+    // The same judgement from the command line on the file of mendings: each pair as expected.
+    const auto pairs = home.run(FERROLINT_CANDIDATES, {"--mendings", dir + "/mendings.tsv"}, "", 600000);
     home.remove();
-    std::cout << run.output;
+    std::cout << run.output << pairs.output;
     EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(pairs.exitCode, 0) << pairs.output;
 }
 
 }  // namespace
