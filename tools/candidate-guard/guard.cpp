@@ -203,7 +203,7 @@ Reading readMorphs(const std::vector<Morph>& morphs) {
             if (!content || run.size() < 2) continue;
             std::size_t j = i + length;
             for (int gap = 0; gap < 2 && j < morphs.size() && isSymbol(morphs[j].code); ++gap) ++j;
-            if (j == i + length || j + length > morphs.size()) continue;  // only a run set apart by a bracket
+            if (j + length > morphs.size()) continue;
             bool same = true;
             for (std::size_t k = 0; k < length && same; ++k) same = morphs[i + k].text == morphs[j + k].text;
             if (same) reading.doubled.insert(run);
