@@ -1,7 +1,9 @@
 #include "tools/candidate-guard/guard.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <sstream>
+#include <string_view>
 
 #include "engine/foundation/pos_table.h"
 #include "engine/text/construction.h"
@@ -38,6 +40,76 @@ bool needsTeForm(const Morph& m) {
     if (c == 591 || c == 595 || c == 598 || c == 599) return true;
     if (c == 233 || c == 234 || (c >= 751 && c <= 754) || (c >= 762 && c <= 765)) return true;
     return (rowOf(c).word[0] & zmprf::pos::kAmpersandGroup) != 0 && (m.text == u"た" || m.text == u"だ");
+}
+
+// Classes of a code by its table name: nouns and numerals (#1, #2), determiners (#32), conjunctions (#33),
+// prefixes (#41), suffixes (#43, #44), words the analyser does not know (@).
+bool nameStarts(std::uint32_t code, std::u16string_view prefix) {
+    const char16_t* name = zmprf::posCodeName(code < zmprf::kPosCodeCount ? code : 0, false);
+    return name && std::u16string_view(name).substr(0, prefix.size()) == prefix;
+}
+bool isNoun(std::uint32_t code) { return nameStarts(code, u"#1") || nameStarts(code, u"#2"); }
+// A part of a noun compound: a noun, a numeral, a prefix, a suffix or an unknown word (データ分析, 2 つ, 総生産).
+bool isCompoundPart(std::uint32_t code) {
+    return isNoun(code) || nameStarts(code, u"#41") || nameStarts(code, u"#43") || nameStarts(code, u"#44") ||
+           nameStarts(code, u"@");
+}
+bool isSymbol(std::uint32_t code) { return (rowOf(code).word[0] & 0x00e0) != 0; }
+bool isParticle(std::uint32_t code) { return (rowOf(code).word[0] & zmprf::pos::kParticle) != 0; }
+// An ending or an auxiliary of a conjugable word.
+bool isInflected(std::uint32_t code) {
+    return (rowOf(code).word[0] & (zmprf::pos::kEnding | zmprf::pos::kAmpersandGroup)) != 0;
+}
+// A particle, an ending, an auxiliary or an auxiliary's stem.
+bool isFunctionWord(std::uint32_t code) {
+    return isParticle(code) || isInflected(code) || (rowOf(code).word[0] & zmprf::pos::kAuxiliaryStem) != 0;
+}
+// The ending of する (し, せ, する …).
+bool isSuruEnding(std::uint32_t code) {
+    const zmprf::PosCodeRow& r = rowOf(code);
+    return (r.word[0] & zmprf::pos::kEnding) != 0 && (r.word[2] & 0x0400) != 0;
+}
+// What a modifier of a noun looks like right before the noun: の, a determiner (その), an attributive compound
+// particle (に関する, という), a conjugated word in its terminal or attributive form (複雑な, 読み込む, 新しい), or the
+// parallel particles や and とか.
+bool modifiesNoun(const Morph& m) {
+    if (m.code == 493 || nameStarts(m.code, u"#32")) return true;
+    if (m.code == 626) {
+        const char16_t last = m.text.empty() ? 0 : m.text.back();
+        return last == u'る' || last == u'う' || last == u'な' || last == u'の' || last == u'た';
+    }
+    if (isInflected(m.code) && (rowOf(m.code).word[4] & 0x0030) != 0) return true;
+    return isParticle(m.code) && (m.text == u"や" || m.text == u"とか");
+}
+
+// Final particles that may follow a sentence end, and the particles after which a sentence goes on.
+bool isFinalAfterEnd(const std::u16string& t) {
+    static const std::set<std::u16string> kFinal = {u"か",   u"よ",   u"ね",   u"な",   u"わ",     u"さ",
+                                                    u"ぞ",   u"ぜ",   u"の",   u"かな", u"かしら", u"ねえ",
+                                                    u"なあ", u"よね", u"もの", u"もん"};
+    return kFinal.count(t) != 0;
+}
+bool goesOnAfterEnd(const std::u16string& t) {
+    static const std::set<std::u16string> kOn = {u"が",   u"けど", u"けれど", u"けれども", u"から",   u"ので",   u"し",
+                                                 u"のに", u"と",   u"って",   u"とも",     u"ものの", u"ながら", u"や"};
+    return kOn.count(t) != 0;
+}
+
+// The start of each morpheme in `text`, found in order (a blank the reading leaves out is skipped); false when a
+// morpheme is not found.
+bool startsOf(const std::u16string& text, const std::vector<Morph>& morphs, std::vector<std::size_t>& starts) {
+    starts.clear();
+    std::size_t at = 0;
+    for (const Morph& m : morphs) {
+        const std::size_t found = text.find(m.text, at);
+        if (m.text.empty() || found == std::u16string::npos) return false;
+        for (std::size_t i = at; i < found; ++i) {
+            if (text[i] != u' ' && text[i] != u'\u3000' && text[i] != u'\t') return false;
+        }
+        starts.push_back(found);
+        at = found + m.text.size();
+    }
+    return true;
 }
 
 std::string join(const std::vector<std::string>& parts, const char* separator) {
@@ -84,13 +156,67 @@ Reading readMorphs(const std::vector<Morph>& morphs) {
             }
         }
         if (next && isPlainFiveStepContinuative(m) && needsTeForm(*next)) reading.broken.insert(pair);
+        if (next) {
+            const std::u16string joined = m.text + u"+" + next->text;
+            // せ, the form of する before ぬ and ず, before ない (勉強せない).
+            if (m.code == 167 && !next->text.empty() && next->text[0] == u'な') reading.unjoined.insert(joined);
+            // An auxiliary that follows only a conjugated word (ます, the volitional う and よう, まい), after a
+            // particle (飲んではう); ます after the te-form is the spoken 〜てます.
+            const bool masu = nameStarts(next->code, u"&22");
+            const bool afterConjugated = masu || nameStarts(next->code, u"&28") || nameStarts(next->code, u"&29") ||
+                                         nameStarts(next->code, u"&30");
+            const bool teForm = m.code == 591 || m.code == 595;
+            if (isParticle(m.code) && afterConjugated && !(teForm && masu)) reading.unjoined.insert(joined);
+            // The copula after a verb's continuative (言い+だ), or だ and である after an adjective's terminal form
+            // (いいだ, よいである; 良いであろう is right).
+            const bool ending = (row.word[0] & zmprf::pos::kEnding) != 0;
+            const bool dearu =
+                next->code == 385 && i + 3 < morphs.size() && morphs[i + 2].code == 729 && morphs[i + 3].text == u"る";
+            if (ending && (row.word[2] & 0xc000) != 0 && (row.word[4] & 0x0040) != 0 &&
+                (next->code == 385 || next->code == 386)) {
+                reading.unjoined.insert(joined);
+            }
+            if (ending && (row.word[2] & 0x2000) != 0 && (row.word[4] & 0x0030) != 0 && (next->code == 386 || dearu)) {
+                reading.unjoined.insert(joined);
+            }
+            // A bare noun before ない, where a particle belongs (シンボルないです; シンボルなし is a noun phrase). A
+            // noun the sentence had bare before ある (関係ありません → 関係ない) is no new one: both count as "X+ない".
+            if (isNoun(m.code) && i + 2 < morphs.size() &&
+                (rowOf(morphs[i + 2].code).word[0] & zmprf::pos::kEnding) != 0 &&
+                ((next->code == 192 && morphs[i + 2].text != u"し") || next->code == 713)) {
+                reading.unjoined.insert(m.text + u"+ない");
+            }
+            // A na-adjective that is no noun before の (一方的の).
+            if ((row.word[0] & 0xc000) == 0x4000 && row.word[2] == 0x1000 && next->code == 493) {
+                reading.unjoined.insert(joined);
+            }
+        }
+        // A run of words written twice with at most two blanks or brackets between (国内総生産 (国内総生産（…）)).
+        for (std::size_t length = 1; length <= 6 && i + length <= morphs.size(); ++length) {
+            std::u16string run;
+            bool content = false;
+            for (std::size_t k = i; k < i + length; ++k) {
+                run += morphs[k].text;
+                content = content || (!isSymbol(morphs[k].code) && !isParticle(morphs[k].code) &&
+                                      !isInflected(morphs[k].code) && !nameStarts(morphs[k].code, u"@"));
+            }
+            if (!content || run.size() < 2) continue;
+            std::size_t j = i + length;
+            for (int gap = 0; gap < 2 && j < morphs.size() && isSymbol(morphs[j].code); ++gap) ++j;
+            if (j + length > morphs.size()) continue;
+            bool same = true;
+            for (std::size_t k = 0; k < length && same; ++k) same = morphs[i + k].text == morphs[j + k].text;
+            if (same) reading.doubled.insert(run);
+        }
         // The stem い of the auxiliary いる takes an ending, an auxiliary or a particle of the te-form; a particle
         // such as のみ after it (終わりでいのみ) or a second いる after its te-form (突き出ていている) is broken.
         if (next && m.code == 215 && m.text == u"い") {
             const bool particle = (rowOf(next->code).word[0] & zmprf::pos::kParticle) != 0;
             const bool teForm = next->text == u"て" || next->text == u"ながら" || next->text == u"つつ";
             const bool doubled = next->code == 591 && i + 2 < morphs.size() && morphs[i + 2].code == 215;
-            if ((particle && !teForm) || doubled) reading.broken.insert(pair);
+            // ん of the contracted てる after the whole いる (していんの).
+            const bool halfContracted = next->text == u"ん" && (rowOf(next->code).word[0] & zmprf::pos::kEnding) != 0;
+            if ((particle && !teForm) || doubled || halfContracted) reading.broken.insert(pair);
         }
     }
     return reading;
@@ -111,6 +237,160 @@ std::vector<std::string> newFaults(const Reading& before, const Reading& after, 
     };
     added(before.unknown, after.unknown, "unknown word");
     added(before.broken, after.broken, "broken conjugation");
+    added(before.unjoined, after.unjoined, "words that do not join");
+    added(before.doubled, after.doubled, "written twice");
+    return faults;
+}
+
+std::vector<std::string> comparedFaults(const std::u16string& sentence, const std::vector<Morph>& before,
+                                        const std::u16string& mended, const std::vector<Morph>& after) {
+    std::vector<std::string> faults;
+    std::vector<std::size_t> was, is;
+    if (!startsOf(sentence, before, was) || !startsOf(mended, after, is)) return faults;
+    // The place the mending changed: [from, to) in the sentence, [from, toMended) in the mended sentence.
+    std::size_t from = 0;
+    while (from < sentence.size() && from < mended.size() && sentence[from] == mended[from]) ++from;
+    std::size_t tail = 0;
+    while (tail < sentence.size() - from && tail < mended.size() - from &&
+           sentence[sentence.size() - 1 - tail] == mended[mended.size() - 1 - tail]) {
+        ++tail;
+    }
+    const std::size_t to = sentence.size() - tail, toMended = mended.size() - tail;
+    if (from == to && from == toMended) return faults;
+    auto endOf = [](const std::vector<std::size_t>& starts, const std::vector<Morph>& morphs, std::size_t i) {
+        return starts[i] + morphs[i].text.size();
+    };
+    // The mended morpheme that ends at `at`, or none.
+    auto endingAt = [&](std::size_t at) -> std::ptrdiff_t {
+        for (std::size_t i = 0; i < after.size(); ++i) {
+            if (endOf(is, after, i) == at) return static_cast<std::ptrdiff_t>(i);
+        }
+        return -1;
+    };
+
+    // A word of the sentence cut where the mending meets it: one morpheme of the sentence around the edge, a
+    // morpheme boundary there in the mended sentence, other than a stem before its ending (見られる).
+    std::set<std::size_t> cut;
+    auto edge = [&](std::size_t at, std::size_t atMended) {
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            if (!(was[i] < at && at < endOf(was, before, i)) || cut.count(i) != 0) continue;
+            // Only the end or the start of the word taken away (softwares → software): what is left is whole.
+            if (toMended == from && (endOf(was, before, i) <= to || was[i] >= from)) continue;
+            const std::ptrdiff_t left = endingAt(atMended);
+            if (left < 0 || static_cast<std::size_t>(left) + 1 >= after.size()) continue;
+            const Morph& l = after[static_cast<std::size_t>(left)];
+            const Morph& r = after[static_cast<std::size_t>(left) + 1];
+            // A stem before its ending (見|られる), or two function words (で|ある for です): the inflection changed.
+            if ((rowOf(l.code).word[0] & zmprf::pos::kHasConjugableStem) != 0 && isInflected(r.code)) continue;
+            if (isFunctionWord(l.code) && isFunctionWord(r.code)) continue;
+            cut.insert(i);
+            faults.push_back("word cut " + utf16ToUtf8(before[i].text) + " (" + utf16ToUtf8(l.text) + "|" +
+                             utf16ToUtf8(r.text) + ")");
+        }
+    };
+    edge(from, from);
+    if (to != from || toMended != from) edge(to, toMended);
+
+    for (std::size_t j = 1; j < after.size(); ++j) {
+        // A noun the mending turned into a verb (を行う → する) while a modifier of the noun still stands before it.
+        if (isSuruEnding(after[j].code) && is[j] >= from && is[j] <= toMended && isCompoundPart(after[j - 1].code)) {
+            const std::size_t nounEnd = is[j];
+            bool wasVerb = false;  // the sentence had the noun's する already
+            for (std::size_t i = 0; i < before.size(); ++i) {
+                if (was[i] == nounEnd && nounEnd <= from) wasVerb = isSuruEnding(before[i].code);
+            }
+            std::size_t k = j - 1;
+            while (k > 0 && isCompoundPart(after[k - 1].code)) --k;
+            if (!wasVerb && k > 0) {
+                const Morph& m = after[k - 1];
+                bool left = modifiesNoun(m);
+                // The parallel と after a noun (地域化と地域設定); the と of "with" (友達と) is another code.
+                if (!left && m.code == 504 && k >= 2 && isCompoundPart(after[k - 2].code)) left = true;
+                if (!left && (m.code == 669 || nameStarts(m.code, u"#33"))) {
+                    // A list of nouns ending in this one: 追加、変更、または削除.
+                    std::size_t n = k - 1;
+                    bool conjunction = false;
+                    while (n > 0 && (after[n].code == 669 || nameStarts(after[n].code, u"#33"))) {
+                        conjunction = conjunction || nameStarts(after[n].code, u"#33");
+                        --n;
+                    }
+                    left = isCompoundPart(after[n].code) &&
+                           (conjunction || (after[n].code == after[j - 1].code && after[n].code == 29));
+                }
+                if (left) {
+                    std::u16string noun;
+                    for (std::size_t n = k; n < j; ++n) noun += after[n].text;
+                    faults.push_back("modifier left before a verb " + utf16ToUtf8(m.text) + " … " + utf16ToUtf8(noun) +
+                                     utf16ToUtf8(after[j].text));
+                }
+            }
+        }
+    }
+
+    // A noun of the sentence outside the mended place, read as another part of speech while something modifies it
+    // (キーのいずれか → キーのいずれですか, いずれ read as an adverb).
+    for (std::size_t j = 1; j < after.size(); ++j) {
+        const bool outside = endOf(is, after, j) <= from || is[j] >= toMended;
+        if (!outside || isNoun(after[j].code) || !modifiesNoun(after[j - 1]) || after[j - 1].code != 493) continue;
+        const std::size_t at = is[j] >= toMended ? is[j] - toMended + to : is[j];
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            if (was[i] == at && before[i].text == after[j].text && isNoun(before[i].code)) {
+                faults.push_back("modified noun read otherwise " + utf16ToUtf8(after[j - 1].text) + "+" +
+                                 utf16ToUtf8(after[j].text));
+            }
+        }
+    }
+
+    // A sentence end put where the phrase goes on: a polite form (also in the past: ました, でした), the copula or an
+    // imperative that the mending brought, followed (after final particles) by a word (網ですかけ, 寝なさいっと,
+    // 動作します場合).
+    for (std::size_t j = 0; j < after.size(); ++j) {
+        // The form lies in the changed place, or right after it (まし put in before the た of 付けた).
+        const bool inside = is[j] >= from && endOf(is, after, j) <= toMended && endOf(is, after, j) > from;
+        const bool rightAfter = j > 0 && is[j] == toMended && is[j - 1] >= from && endOf(is, after, j - 1) == toMended;
+        if (!inside && !rightAfter) continue;
+        const zmprf::PosCodeRow& r = rowOf(after[j].code);
+        const bool polite = after[j].code == 392 || after[j].code == 398 || after[j].code == 386 ||
+                            (after[j].code == 413 && j > 0 && after[j - 1].code == 396) ||
+                            (after[j].code == 827 && j > 0 && after[j - 1].code == 729) ||
+                            (after[j].code == 400 && j > 0 &&
+                             (nameStarts(after[j - 1].code, u"&22") || nameStarts(after[j - 1].code, u"&23")));
+        const bool imperative =
+            (r.word[0] & zmprf::pos::kEnding) != 0 && (r.word[4] & 0x0004) != 0 && (r.word[4] & 0x0030) == 0;
+        if (!polite && !imperative) continue;
+        std::size_t n = j + 1;
+        while (n < after.size() && isParticle(after[n].code) && isFinalAfterEnd(after[n].text)) ++n;
+        if (n < after.size() && after[n].code == 673) {
+            // A blank, then a command-line option, a path or another Latin word, then a particle or a suffix of
+            // the phrase it stood in (対応します --force-* 系オプション, 付けました ./ は).
+            std::size_t k = n;
+            while (k < after.size() && (after[k].code == 673 || after[k].code == 678 || after[k].code == 679 ||
+                                        after[k].code == 57 || nameStarts(after[k].code, u"@"))) {
+                ++k;
+            }
+            static const std::set<std::u16string> kCase = {u"は", u"が", u"を", u"に", u"の", u"で", u"も", u"へ"};
+            const bool goesOn =
+                k < after.size() && k > n + 1 &&
+                ((isParticle(after[k].code) && kCase.count(after[k].text) != 0) || nameStarts(after[k].code, u"#43"));
+            if (goesOn) {
+                faults.push_back("sentence end inside a phrase " + utf16ToUtf8(after[j].text) + "+" +
+                                 utf16ToUtf8(after[k].text));
+            }
+            continue;
+        }
+        if (n >= after.size() || isSymbol(after[n].code)) continue;
+        if (isParticle(after[n].code) && goesOnAfterEnd(after[n].text)) continue;
+        faults.push_back("sentence end inside a phrase " + utf16ToUtf8(after[j].text) + "+" +
+                         utf16ToUtf8(after[n].text));
+    }
+    return faults;
+}
+
+std::vector<std::string> judgeMending(tools::EngineChain& chain, const std::u16string& sentence,
+                                      const std::u16string& mended) {
+    const std::vector<Morph> before = morphsOf(chain, sentence), after = morphsOf(chain, mended);
+    std::vector<std::string> faults = newFaults(readMorphs(before), readMorphs(after), sentence);
+    for (std::string& f : comparedFaults(sentence, before, mended, after)) faults.push_back(std::move(f));
     return faults;
 }
 
@@ -220,8 +500,7 @@ bool guardTexts(const corpus::Settings& settings, const std::vector<int>& preset
                     ++report.candidates;
                     ++report.candidatesPerRule[f.rule];
                     Suspect suspect;
-                    suspect.why = newFaults(readMorphs(morphsOf(chain, m.sentence)),
-                                            readMorphs(morphsOf(chain, m.mended)), m.sentence);
+                    suspect.why = judgeMending(chain, m.sentence, m.mended);
                     for (const corpus::Finding& g : again[i]) {
                         if (g.rule != f.rule) continue;
                         const auto from = static_cast<std::size_t>(g.start), to = static_cast<std::size_t>(g.end) + 1;

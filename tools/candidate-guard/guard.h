@@ -2,7 +2,11 @@
 // sentence, has the analyser read the mended sentence and checks it again with the same settings. A candidate is
 // suspect when the mended sentence holds an unknown word the sentence did not hold, a conjugation the sentence
 // did not break (a stem with another type's ending or without one, the plain continuative of a five-step verb
-// before て or た: 選びている), or when the same rule flags the mended place again.
+// before て or た: 選びている), words side by side that do not join (せ before ない, an auxiliary after a
+// particle, the copula after an adjective, a bare noun before ない, a na-adjective before の), a word written
+// twice; when the two readings side by side show a word of the sentence cut where it was whole, a noun turned
+// into a verb while a modifier still stands before it, a noun read as another part of speech while something
+// modifies it, or a sentence end put inside a phrase; or when the same rule flags the mended place again.
 //
 // Accepted exceptions (TSV, header "rule\tflagged\tcandidate\tmended\twhy\treason"): suspects that were read and
 // judged right or left on purpose, each with a one-line reason. Lines starting with "#" and blank lines are
@@ -38,12 +42,26 @@ std::vector<Morph> morphsOf(tools::EngineChain& chain, const std::u16string& tex
 struct Reading {
     std::multiset<std::u16string> unknown;
     std::multiset<std::u16string> broken;
+    std::multiset<std::u16string> unjoined;  // words side by side that do not join, as "勉強せ+ない"
+    std::multiset<std::u16string> doubled;   // a run of words written twice in a row (国内総生産 (国内総生産)
 };
 Reading readMorphs(const std::vector<Morph>& morphs);
 
 // What a mended sentence holds that the sentence did not: "unknown word X", "broken conjugation X", in order. An
 // unknown word whose text stands in `sentence` (the text before the mending) is none: only the cut differs.
 std::vector<std::string> newFaults(const Reading& before, const Reading& after, const std::u16string& sentence = {});
+
+// What only the two readings side by side show: a word of the sentence cut where it was whole ("word cut 時計"),
+// a noun turned into a verb by the mending while a modifier still stands before it ("modifier left before a
+// verb 複雑な … 分析する"), a noun of the sentence read as another part of speech while something modifies it, and
+// a sentence end (です, ます, だ, an imperative) put where the phrase goes on. The morphemes must tile their texts;
+// where they do not, nothing is said.
+std::vector<std::string> comparedFaults(const std::u16string& sentence, const std::vector<Morph>& before,
+                                        const std::u16string& mended, const std::vector<Morph>& after);
+
+// Everything the guard finds in one mending from the analyser's readings: newFaults and comparedFaults.
+std::vector<std::string> judgeMending(tools::EngineChain& chain, const std::u16string& sentence,
+                                      const std::u16string& mended);
 
 // The sentence of `line` (UTF-16) around the range [start, end): from after the last sentence end before it to
 // the first sentence end at or after `end` (。．！？!?, an ASCII period before a blank or the line's end), and the

@@ -2,9 +2,11 @@
 //
 //   ferrolint-candidates --folder texts/ [--join-wrapped] [--skip-tables]     every file under texts/
 //   ferrolint-candidates --excerpts excerpts.tsv --accepted accepted.tsv     the fixed corpus against its exceptions
+//   ferrolint-candidates --mendings mendings.tsv                              sentence / mended sentence pairs
 //
-// Exit status: 0 done (with --accepted: every suspect accepted); 1 a text could not be checked or read;
-// 2 bad arguments; 3 with --accepted, a suspect that is not accepted.
+// Exit status: 0 done (with --accepted: every suspect accepted; with --mendings: every pair judged as its
+// "expected" column says); 1 a text could not be checked or read; 2 bad arguments; 3 with --accepted, a suspect
+// that is not accepted, or with --mendings, a pair judged otherwise.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "outside/morvane/text_util.h"
 #include "tools/candidate-guard/guard.h"
 #include "tools/ferrolint-analyze/analyze.h"
 #include "tools/ferrolint-client/client.h"
@@ -35,14 +38,61 @@ void usage(std::FILE* out) {
                  "  --skip-tables      folders: leave out the rows of drawn tables (|…, +---+)\n"
                  "  --accepted FILE    suspects read and accepted (exit 3 when another comes; the others are\n"
                  "                     listed as lines for the file, reason ?)\n"
+                 "  --mendings FILE    judge sentence / mended sentence pairs without the host (TSV with the header\n"
+                 "                     sentence, mended, expected, note; expected suspect or sound, exit 3 when a\n"
+                 "                     pair is judged otherwise)\n"
                  "Each candidate of each finding is put back into its sentence; the mended sentence is read by the\n"
-                 "analyser and checked again. Suspect: a new unknown word, a new broken conjugation, or the same rule\n"
-                 "flagging the mended place again.\n");
+                 "analyser and checked again. Suspect, from the two readings: a new unknown word, a new broken\n"
+                 "conjugation, new words that do not join, a word written twice, a word of the sentence cut, a noun\n"
+                 "turned into a verb while a modifier stands before it, a modified noun read as another part of\n"
+                 "speech, a sentence end put inside a phrase; or the same rule flagging the mended place again.\n");
 }
 
 int fail(const std::string& message) {
     std::fprintf(stderr, "ferrolint-candidates: %s\n", message.c_str());
     return 2;
+}
+
+// Judges each pair of a mendings file and lists the pairs it finds damaging, with what it saw.
+int judgeMendings(const std::string& path) {
+    std::string tsv, error;
+    std::vector<std::pair<int, std::string>> rows;
+    if (!ferro::corpus::readFile(path, tsv) ||
+        !ferro::corpus::tsvRows(tsv, "sentence\tmended\texpected\tnote", rows, error)) {
+        std::fprintf(stderr, "ferrolint-candidates: %s: %s\n", path.c_str(),
+                     error.empty() ? "cannot read" : error.c_str());
+        return 2;
+    }
+    try {
+        ferro::tools::EngineChain chain;
+        std::size_t listed = 0, otherwise = 0;
+        std::ostringstream out;
+        for (const auto& [line, text] : rows) {
+            const std::vector<std::string> cells = ferro::corpus::splitTabs(text);
+            if (cells.size() < 2) {
+                std::fprintf(stderr, "ferrolint-candidates: %s: line %d: expected a sentence and a mended sentence\n",
+                             path.c_str(), line);
+                return 2;
+            }
+            const std::vector<std::string> why =
+                ferro::guard::judgeMending(chain, morvane::utf8ToUtf16(cells[0]), morvane::utf8ToUtf16(cells[1]));
+            const std::string expected = cells.size() > 2 ? cells[2] : "";
+            const bool wrong = (expected == "suspect" && why.empty()) || (expected == "sound" && !why.empty());
+            otherwise += wrong ? 1 : 0;
+            if (why.empty() && !wrong) continue;
+            listed += why.empty() ? 0 : 1;
+            out << "  line " << line << ": " << cells[0] << " → " << cells[1] << " [";
+            for (std::size_t i = 0; i < why.size(); ++i) out << (i ? "; " : "") << why[i];
+            out << "]" << (wrong ? " (expected " + expected + ")" : "") << "\n";
+        }
+        std::cout << rows.size() << " mendings read, " << listed << " listed, " << otherwise
+                  << " judged otherwise than expected\n"
+                  << out.str();
+        return otherwise == 0 ? 0 : 3;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "ferrolint-candidates: the analyser cannot start: %s\n", e.what());
+        return 1;
+    }
 }
 
 }  // namespace
@@ -52,7 +102,7 @@ int main(int argc, char** argv) {
     settings.host = ferro::client::defaultHostPath();
     std::vector<int> presets = {0, 1, 2};
     std::vector<std::string> folders, excerptFiles;
-    std::string acceptedPath;
+    std::string acceptedPath, mendingsPath;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help") return usage(stdout), 0;
@@ -74,11 +124,17 @@ int main(int argc, char** argv) {
             excerptFiles.push_back(value);
         } else if (arg == "--accepted") {
             acceptedPath = value;
+        } else if (arg == "--mendings") {
+            mendingsPath = value;
         } else {
             return fail("unknown argument " + arg + " (see --help)");
         }
     }
-    if (folders.empty() && excerptFiles.empty()) return fail("give --folder or --excerpts");
+    if (!mendingsPath.empty()) {
+        if (!folders.empty() || !excerptFiles.empty()) return fail("--mendings goes alone");
+        return judgeMendings(mendingsPath);
+    }
+    if (folders.empty() && excerptFiles.empty()) return fail("give --folder, --excerpts or --mendings");
 
     std::map<ferro::guard::SuspectKey, std::string> accepted;
     if (!acceptedPath.empty()) {

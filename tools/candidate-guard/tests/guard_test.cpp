@@ -15,6 +15,7 @@
 #include "host/tests/private_home.h"
 #include "outside/morvane/text_util.h"
 #include "tools/ferrolint-analyze/analyze.h"
+#include "tools/ferrolint-corpus/corpus.h"
 
 namespace {
 
@@ -148,10 +149,6 @@ protected:
         return answer["findings"];
     }
 
-    ferro::guard::Reading read(const std::u16string& text) {
-        return ferro::guard::readMorphs(ferro::guard::morphsOf(*chain_, text));
-    }
-
     static ferro::tools::EngineChain* chain_;
     ferro::testing::InstalledHost host_;
 };
@@ -177,7 +174,7 @@ TEST_F(ReportedSentences, NoFindingOrAMendThatReadsRight) {
                     line.substr(0, start) + morvane::utf8ToUtf16(candidate.get<std::string>()) + line.substr(end);
                 got.push_back(morvane::utf16ToUtf8(mended));
                 // Read by the analyser: nothing broken that the sentence did not break.
-                EXPECT_TRUE(ferro::guard::newFaults(read(line), read(mended), line).empty())
+                EXPECT_TRUE(ferro::guard::judgeMending(*chain_, line, mended).empty())
                     << c.text << " → " << morvane::utf16ToUtf8(mended);
                 // Checked again: the same rule says nothing of the mended sentence.
                 for (const json& again : findings(morvane::utf16ToUtf8(mended), c.preset)) {
@@ -186,6 +183,32 @@ TEST_F(ReportedSentences, NoFindingOrAMendThatReadsRight) {
             }
         }
         EXPECT_EQ(got, c.mended) << c.text << " (preset " << c.preset << ", " << c.rule << ")";
+    }
+}
+
+// Mendings rules have offered that damage the sentence, beside right mendings of the same words
+// (tests/mendings.tsv): the guard's own judgement from the analyser's readings lists each damaging one and lets
+// each right one pass.
+TEST(Mendings, DamagingOnesListedRightOnesPass) {
+    std::string tsv, error;
+    ASSERT_TRUE(ferro::corpus::readFile(std::string(FERROLINT_GUARD_DIR) + "/mendings.tsv", tsv));
+    std::vector<std::pair<int, std::string>> rows;
+    ASSERT_TRUE(ferro::corpus::tsvRows(tsv, "sentence\tmended\texpected\tnote", rows, error)) << error;
+    ASSERT_FALSE(rows.empty());
+    ferro::tools::EngineChain chain;
+    for (const auto& [line, text] : rows) {
+        const std::vector<std::string> cells = ferro::corpus::splitTabs(text);
+        ASSERT_GE(cells.size(), 3u) << "line " << line;
+        ASSERT_TRUE(cells[2] == "suspect" || cells[2] == "sound") << "line " << line;
+        const std::vector<std::string> why =
+            ferro::guard::judgeMending(chain, morvane::utf8ToUtf16(cells[0]), morvane::utf8ToUtf16(cells[1]));
+        std::string said;
+        for (const std::string& w : why) said += "[" + w + "] ";
+        if (cells[2] == "suspect") {
+            EXPECT_FALSE(why.empty()) << "line " << line << ": not listed: " << cells[0] << " → " << cells[1];
+        } else {
+            EXPECT_TRUE(why.empty()) << "line " << line << ": listed: " << cells[0] << " → " << cells[1] << " " << said;
+        }
     }
 }
 
@@ -201,9 +224,12 @@ TEST(FixedCorpus, EverySuspectIsAnAcceptedException) {
         home.run(FERROLINT_CANDIDATES,
                  {"--excerpts", dir + "/excerpts.tsv", "--folder", dir + "/texts", "--accepted", dir + "/accepted.tsv"},
                  "", 600000);
+    // The same judgement from the command line on the file of mendings: each pair as expected.
+    const auto pairs = home.run(FERROLINT_CANDIDATES, {"--mendings", dir + "/mendings.tsv"}, "", 600000);
     home.remove();
-    std::cout << run.output;
+    std::cout << run.output << pairs.output;
     EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(pairs.exitCode, 0) << pairs.output;
 }
 
 }  // namespace
