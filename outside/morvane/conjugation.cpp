@@ -363,8 +363,8 @@ void Converter::convertVerb(Context& ctx) const {
 }
 
 // Colloquial forms MeCab cuts otherwise than the colloquial rule reads them:
-// - し+てん+の, 分かん+の: the ん of a verb's ん-form before の is the noun ん standing for る (見てるの,
-//   分かるの);
+// - し+てん+の: the ん of てる's ん-form before の is the noun ん standing for る (してるの); 分かん+の: the ん
+//   of a five-step ら-row verb is its attributive ending (分かるの);
 // - 食べれ+ん, 寝れ+ん: a one-step verb's hypothetical れ before the negative ん is the ら-less potential れ
 //   (食べられない), as 見れ+ん;
 // - なん+ない (行かなきゃなんない): なん is the noun read for なら and ない the adjective, as the rule's row
@@ -405,7 +405,8 @@ bool Converter::colloquialVerbForm(Context& ctx) const {
         ctx.emit(t.start, s.substr(0, stemLength),
                  endsWith(reading, u"ン") ? reading.substr(0, reading.size() - 1) : toKatakana(s.substr(0, stemLength)),
                  stemCode);
-        ctx.emit(t.start + static_cast<int>(stemLength), u"ん", u"ン", 513);
+        ctx.emit(t.start + static_cast<int>(stemLength), u"ん", u"ン",
+                 godanEnding(768 + 7 * row->row, t.cform, u"ん", true));
         return true;
     }
     // 来ん+の (なんで来んの): the カ変 irrealis and the negative ん before の (来ないの).

@@ -328,9 +328,19 @@ bool Converter::drawnOutParticle(Context& ctx) const {
         ctx.emit(t.start, t.surface, std::u16string(d->reading), d->code);
         return true;
     }
-    if (t.pos != u"助詞") return false;
+    // The particle ends a clause of a conjugated word, a particle or the noun ん (見てるか+あ, 行くぞ+お, 見てん+の+ぉ);
+    // after another noun it may be the か of いくつか, and あ the start of a word cut at a line end.
+    const bool afterClause = prev->pos == u"動詞" || prev->pos == u"助動詞" || prev->pos == u"形容詞" ||
+                             prev->pos == u"助詞" || (prev->pos == u"名詞" && prev->sub1 == u"非自立");
+    if (t.pos != u"助詞" || !afterClause) return false;
     const Token* next = ctx.next();
-    if (clauseEndToken(next) || next->surface.empty()) return false;
+    // The vowel is a filler, an interjection, a prefix or a noun in MeCab's reading (か+あ, ぞ+お, の+ぉ) or the
+    // particle なあ; a verb (いくつか+あ(る) cut at a line end) is no drawn-out vowel.
+    if (clauseEndToken(next) || next->surface.empty() ||
+        !(next->pos == u"フィラー" || next->pos == u"感動詞" || next->pos == u"接頭詞" || next->pos == u"名詞" ||
+          next->pos == u"助詞")) {
+        return false;
+    }
     const DrawnOutParticle* d = drawnOut(t.surface + next->surface);
     if (!d || !clauseEndToken(ctx.next(2))) return false;
     ctx.emit(t.start, std::u16string(d->surface), std::u16string(d->reading), d->code);
