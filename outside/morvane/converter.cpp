@@ -245,6 +245,7 @@ void Converter::convertToken(Context& ctx) const {
         return;
     }
     if (drawnOutParticle(ctx)) return;
+    if (colloquialAdjective(ctx)) return;
     if (t.unknown) {
         convertUnknown(ctx);
         return;
@@ -315,6 +316,50 @@ const DrawnOutParticle* drawnOut(std::u16string_view surface) {
 }
 
 }  // namespace
+
+namespace {
+
+// Colloquial spellings of 大きい and 小さい that MeCab cuts into pieces (大+っ+きい, 小+っ+ちゃ+い, ちっ+こい,
+// 小+っ+さい): the stem and its reading.
+struct ColloquialAdjective {
+    std::u16string_view stem;
+    std::u16string_view reading;
+};
+constexpr ColloquialAdjective kColloquialAdjectives[] = {
+    {u"大っき", u"オッキ"}, {u"小っちゃ", u"チッチャ"}, {u"小っこ", u"チッコ"},
+    {u"ちっこ", u"チッコ"}, {u"小っさ", u"チッサ"},
+};
+
+}  // namespace
+
+// 大っきい, 小っちゃい, 小っこい, ちっこい, 小っさい written as a whole (tokens that end exactly after the い and
+// begin a word): the adjective's stem (190) and its ending い, as MeCab reads おっきい and ちっさい.
+bool Converter::colloquialAdjective(Context& ctx) const {
+    const Token& t = ctx.tok();
+    const Token* prev = ctx.prev();
+    if (prev && !prev->blank && prev->pos == u"接頭詞") return false;
+    for (const ColloquialAdjective& a : kColloquialAdjectives) {
+        if (t.surface.empty() || t.surface.size() >= a.stem.size() || a.stem.substr(0, t.surface.size()) != t.surface) {
+            continue;
+        }
+        std::u16string joined;
+        size_t k = 0;
+        const std::u16string whole = std::u16string(a.stem) + u"い";
+        while (joined.size() < whole.size()) {
+            const Token* piece = k == 0 ? &t : ctx.next(k);
+            if (!piece || piece->blank || piece->surface.empty()) break;
+            joined += piece->surface;
+            ++k;
+        }
+        if (joined != whole) continue;
+        const bool attributive = attributiveBeforeToken(ctx.next(k));
+        ctx.emit(t.start, std::u16string(a.stem), std::u16string(a.reading), 190);
+        ctx.emit(t.start + static_cast<int>(a.stem.size()), u"い", u"イ", attributive ? 280 : 279);
+        ctx.consumed = k;
+        return true;
+    }
+    return false;
+}
 
 // A final particle drawn out with a vowel (見てるかあ。, 行くぞお。, 見てるのぉ。, そうかしらん。): after a word of
 // the clause and before its end, the particle and the vowel are one final particle.

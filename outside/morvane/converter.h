@@ -83,6 +83,7 @@ private:
     void convertParticle(Context& ctx) const;
     bool colloquialAfterTeForm(Context& ctx) const;
     bool drawnOutParticle(Context& ctx) const;
+    bool colloquialAdjective(Context& ctx) const;
     void convertNoun(Context& ctx) const;
     void convertNumeral(Context& ctx) const;
     void convertSymbols(Context& ctx) const;
