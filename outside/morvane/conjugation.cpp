@@ -198,10 +198,16 @@ static void emitStemEnding(Converter::Context& ctx, const Token& t, size_t stemL
 void Converter::convertVerb(Context& ctx) const {
     const Token& t = ctx.tok();
     const auto& tables = MappingTables::instance();
-    const bool aux = t.sub1 == u"非自立";
-    const bool suffix = t.sub1 == u"接尾";
     const std::u16string& s = t.surface;
     const std::u16string& base = t.base;
+    // 困っちゃう: MeCab reads ちゃう after some te-forms as an independent verb; after a verb it is the
+    // auxiliary (the contraction of てしまう), as after 言っ.
+    const Token* before = ctx.prev();
+    const bool contraction = (base == u"ちゃう" || base == u"じゃう") && before && !before->blank &&
+                             before->pos == u"動詞" && (before->cform == u"連用タ接続" || before->cform == u"連用形");
+    const bool aux = t.sub1 == u"非自立" || contraction;
+    const bool suffix = t.sub1 == u"接尾";
+    if (colloquialVerbForm(ctx)) return;
 
     // Suffix verbs せる/させる/れる/られる and the さ of 書かされる are auxiliaries.
     if (suffix && (base == u"せる" || base == u"させる" || base == u"れる" || base == u"られる" || base == u"す" ||
@@ -384,6 +390,103 @@ void Converter::convertVerb(Context& ctx) const {
     ctx.emit(t.start, s, ctx.readingOf(t), 1);
 }
 
+// Colloquial forms MeCab cuts otherwise than the colloquial rule reads them:
+// - し+てん+の: the ん of てる's ん-form before の is the noun ん standing for る (してるの); 分かん+の: the ん
+//   of a five-step ら-row verb is its attributive ending (分かるの);
+// - 食べれ+ん, 寝れ+ん: a one-step verb's hypothetical れ before the negative ん is the ら-less potential れ
+//   (食べられない), as 見れ+ん;
+// - なん+ない (行かなきゃなんない): なん is the noun read for なら and ない the adjective, as the rule's row
+//   for ならない reads it;
+// - 分かん+ない, わかん+ない: the colloquial adjective わかんない (stem 分かんな, its ending), as 分かんなかった.
+bool Converter::colloquialVerbForm(Context& ctx) const {
+    const Token& t = ctx.tok();
+    const Token* next = ctx.next();
+    if (!next || next->blank) return false;
+    const std::u16string& s = t.surface;
+    const std::u16string& base = t.base;
+    const bool nForm = startsWith(t.cform, u"体言接続特殊") && s.size() > 1 && endsWith(s, u"ん") &&
+                       next->pos == u"助詞" && next->surface == u"の";
+    if (nForm && t.sub1 == u"非自立" && startsWith(t.ctype, u"一段") && endsWith(base, u"る") &&
+        base.size() == s.size()) {
+        const size_t stemLength = s.size() - 1;
+        int stemCode = 215;
+        for (const auto* row : MappingTables::instance().auxiliaryVerbs(base)) {
+            if (isOneStepCode(row->code)) {
+                stemCode = row->code;
+                break;
+            }
+        }
+        const std::u16string reading = ctx.readingOf(t);
+        ctx.emit(t.start, s.substr(0, stemLength),
+                 endsWith(reading, u"ン") ? reading.substr(0, reading.size() - 1) : toKatakana(s.substr(0, stemLength)),
+                 stemCode);
+        ctx.emit(t.start + static_cast<int>(stemLength), u"ん", u"ン", 513);
+        return true;
+    }
+    const GodanRow* row = godanRow(t.ctype);
+    if (nForm && row && row->row == 8 && t.sub1 == u"自立" && base.size() == s.size() && base.size() >= 2 &&
+        startsWith(s, std::u16string_view(base).substr(0, base.size() - 1))) {
+        const size_t stemLength = s.size() - 1;
+        int stemCode = row->stemCode;
+        if (MappingTables::instance().stemCodeOverride(base)) stemCode = MappingTables::instance().stemCodeOverride(base);
+        const std::u16string reading = ctx.readingOf(t);
+        ctx.emit(t.start, s.substr(0, stemLength),
+                 endsWith(reading, u"ン") ? reading.substr(0, reading.size() - 1) : toKatakana(s.substr(0, stemLength)),
+                 stemCode);
+        ctx.emit(t.start + static_cast<int>(stemLength), u"ん", u"ン",
+                 godanEnding(768 + 7 * row->row, t.cform, u"ん", true));
+        return true;
+    }
+    // 来ん+の (なんで来んの): the カ変 irrealis and the negative ん before の (来ないの).
+    if (startsWith(t.ctype, u"カ変") && s.size() == 2 && endsWith(s, u"ん") && next->pos == u"助詞" &&
+        next->surface == u"の") {
+        ctx.emit(t.start, s.substr(0, 1), u"コ", 158);
+        ctx.emit(t.start + 1, u"ん", u"ン", 412);
+        return true;
+    }
+    // 明日+っ+から, 最初+っ+から: MeCab reads the っ as the auxiliary く; after a noun っから is one particle
+    // (明日から).
+    if (s == u"っ" && base == u"く" && next->pos == u"助詞" && next->surface == u"から" && ctx.prev() &&
+        !ctx.prev()->blank && ctx.prev()->pos == u"名詞") {
+        ctx.emit(t.start, u"っから", u"ッカラ", 501);
+        ctx.consumed = 2;
+        return true;
+    }
+    const bool negativeN = next->pos == u"助動詞" && next->surface == u"ん";
+    if (negativeN && t.ctype == u"一段" && t.sub1 == u"自立" && t.cform == u"仮定形" && endsWith(s, u"れ") &&
+        s.size() >= 2 && endsWith(base, u"る") && s.size() == base.size()) {
+        const size_t stemLength = s.size() - 1;
+        const std::u16string reading = ctx.readingOf(t);
+        std::u16string stemReading = endsWith(reading, u"レ") ? reading.substr(0, reading.size() - 1) : reading;
+        const int stemCode = (!stemReading.empty() && kanaColumn(stemReading.back()) == 1) ? 147 : 149;
+        ctx.emit(t.start, s.substr(0, stemLength), stemReading, stemCode);
+        ctx.emit(t.start + static_cast<int>(stemLength), u"れ", u"レ", 336);
+        return true;
+    }
+    const bool nai = next->pos == u"助動詞" && next->ctype == u"特殊・ナイ" && startsWith(next->surface, u"な") &&
+                     next->surface.size() > 1;
+    if (nai && t.cform == u"未然特殊" && endsWith(s, u"ん")) {
+        const std::u16string ending = next->surface.substr(1);
+        const int endingCode = adjectiveEnding(next->cform, ending, attributiveBefore(ctx.next(2)));
+        if (endingCode == kNoEnding) return false;
+        if (base == u"なる" && s == u"なん") {
+            ctx.emit(t.start, s, u"ナン", 1);
+            ctx.emit(next->start, u"な", u"ナ", 192);
+            ctx.emit(next->start + 1, ending, toKatakana(ending), endingCode);
+            ctx.consumed = 2;
+            return true;
+        }
+        if (base == u"分かる" || base == u"わかる") {
+            const std::u16string stem = s + u"な";
+            ctx.emit(t.start, stem, u"ワカンナ", 190);
+            ctx.emit(next->start + 1, ending, toKatakana(ending), endingCode);
+            ctx.consumed = 2;
+            return true;
+        }
+    }
+    return false;
+}
+
 // ら-less potentials: 見れる/来れる (IPADIC one-step entries) become 見/来 + the auxiliary れる.
 bool Converter::splitRaLess(Context& ctx) const {
     const Token& t = ctx.tok();
@@ -535,6 +638,15 @@ void Converter::convertAuxiliary(Context& ctx) const {
                 offset = 5;
             else
                 offset = attributive ? 3 : 2;
+            // 行かせれ+ん, 食べさせれ+ん: the ら-less potential of the causative (行かせられない).
+            const Token* after = ctx.next();
+            if (startsWith(cform, u"仮定") && s.size() > 1 && endsWith(s, u"れ") && after && !after->blank &&
+                after->pos == u"助動詞" && after->surface == u"ん" && (group == 324 || group == 330)) {
+                const std::u16string stem = s.substr(0, s.size() - 1);
+                ctx.emit(t.start, stem, toKatakana(stem), group);
+                ctx.emit(t.start + static_cast<int>(stem.size()), u"れ", u"レ", 336);
+                return;
+            }
             if (cform == u"未然ウ接続" && s.size() > 1 && endsWith(s, u"よ") && isVolitionalU(ctx.next())) {
                 const std::u16string stem = s.substr(0, s.size() - 1);
                 ctx.emit(t.start, stem, toKatakana(stem), group);

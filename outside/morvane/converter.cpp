@@ -194,6 +194,21 @@ bool isDrawnOutMark(std::u16string_view s) {
 // Nothing, a blank or a symbol: the clause has ended.
 bool clauseEndToken(const Token* t) { return !t || t->blank || t->pos == u"記号"; }
 
+// Stems of the contracted auxiliaries: てる, でる, じゃう, てく, でく.
+constexpr int kAuxTeruStem = 233;
+constexpr int kAuxDeruStem = 234;
+constexpr int kAuxJauStem = 751;
+constexpr int kAuxTekuStem = 762;
+constexpr int kAuxDekuStem = 763;
+
+// A five-step か-row type (the auxiliary く of ていく is カ行促音便).
+bool startsWith5Ka(std::u16string_view ctype) { return ctype.substr(0, 5) == u"五段・カ行"; }
+
+// Whether a terminal form stands before a noun (and so is attributive): a noun or an unknown word.
+bool attributiveBeforeToken(const Token* next) {
+    return next && !next->blank && (next->unknown || next->pos == u"名詞");
+}
+
 }  // namespace
 
 Converter::Converter(const VerbOracle* oracle) : oracle_(oracle) {}
@@ -266,6 +281,8 @@ void Converter::convertToken(Context& ctx) const {
         ctx.emit(t.start, t.surface, t.surface, kDrawnOutMarkCode);
         return;
     }
+    if (drawnOutParticle(ctx)) return;
+    if (colloquialAdjective(ctx)) return;
     if (t.unknown) {
         convertUnknown(ctx);
         return;
@@ -313,8 +330,115 @@ void Converter::convertToken(Context& ctx) const {
     }
 }
 
+namespace {
+
+// Final particles drawn out with a vowel at the end of a clause, read as one particle: MeCab cuts them (か+あ,
+// ぞ+お, か+なあ, の+ぉ, かしら+ん) or reads them as an interjection (さあ).
+struct DrawnOutParticle {
+    std::u16string_view surface;
+    std::u16string_view reading;
+    int code;
+};
+constexpr DrawnOutParticle kDrawnOutParticles[] = {
+    {u"かあ", u"カア", 563},     {u"かぁ", u"カァ", 569},   {u"かしらん", u"カシラン", 569}, {u"さあ", u"サア", 584},
+    {u"さぁ", u"サァ", 584},     {u"ねえ", u"ネエ", 587},   {u"ねぇ", u"ネェ", 587},         {u"ぞお", u"ゾオ", 565},
+    {u"ぞぉ", u"ゾォ", 565},     {u"かなあ", u"カナア", 571}, {u"かなぁ", u"カナァ", 571},   {u"のぉ", u"ノォ", 568},
+};
+
+const DrawnOutParticle* drawnOut(std::u16string_view surface) {
+    for (const DrawnOutParticle& d : kDrawnOutParticles) {
+        if (d.surface == surface) return &d;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// Colloquial spellings of 大きい and 小さい that MeCab cuts into pieces (大+っ+きい, 小+っ+ちゃ+い, ちっ+こい,
+// 小+っ+さい): the stem and its reading.
+struct ColloquialAdjective {
+    std::u16string_view stem;
+    std::u16string_view reading;
+};
+constexpr ColloquialAdjective kColloquialAdjectives[] = {
+    {u"大っき", u"オッキ"}, {u"小っちゃ", u"チッチャ"}, {u"小っこ", u"チッコ"},
+    {u"ちっこ", u"チッコ"}, {u"小っさ", u"チッサ"},
+};
+
+}  // namespace
+
+// 大っきい, 小っちゃい, 小っこい, ちっこい, 小っさい written as a whole (tokens that end exactly after the い and
+// begin a word): the adjective's stem (190) and its ending い, as MeCab reads おっきい and ちっさい.
+bool Converter::colloquialAdjective(Context& ctx) const {
+    const Token& t = ctx.tok();
+    const Token* prev = ctx.prev();
+    if (prev && !prev->blank && prev->pos == u"接頭詞") return false;
+    for (const ColloquialAdjective& a : kColloquialAdjectives) {
+        if (t.surface.empty() || t.surface.size() >= a.stem.size() || a.stem.substr(0, t.surface.size()) != t.surface) {
+            continue;
+        }
+        std::u16string joined;
+        size_t k = 0;
+        const std::u16string whole = std::u16string(a.stem) + u"い";
+        while (joined.size() < whole.size()) {
+            const Token* piece = k == 0 ? &t : ctx.next(k);
+            if (!piece || piece->blank || piece->surface.empty()) break;
+            joined += piece->surface;
+            ++k;
+        }
+        if (joined != whole) continue;
+        const bool attributive = attributiveBeforeToken(ctx.next(k));
+        ctx.emit(t.start, std::u16string(a.stem), std::u16string(a.reading), 190);
+        ctx.emit(t.start + static_cast<int>(a.stem.size()), u"い", u"イ", attributive ? 280 : 279);
+        ctx.consumed = k;
+        return true;
+    }
+    return false;
+}
+
+// A final particle drawn out with a vowel (見てるかあ。, 行くぞお。, 見てるのぉ。, そうかしらん。): after a word of
+// the clause and before its end, the particle and the vowel are one final particle.
+bool Converter::drawnOutParticle(Context& ctx) const {
+    const Token& t = ctx.tok();
+    const Token* prev = ctx.prev();
+    if (!prev || prev->blank || prev->pos == u"記号") return false;
+    if (t.pos == u"感動詞" && (t.surface == u"さあ" || t.surface == u"さぁ") && clauseEndToken(ctx.next()) &&
+        (prev->pos == u"動詞" || prev->pos == u"助動詞" || prev->pos == u"助詞")) {
+        const DrawnOutParticle* d = drawnOut(t.surface);
+        ctx.emit(t.start, t.surface, std::u16string(d->reading), d->code);
+        return true;
+    }
+    // The particle ends a clause of a conjugated word, a particle or the noun ん (見てるか+あ, 行くぞ+お, 見てん+の+ぉ);
+    // after another noun it may be the か of いくつか, and あ the start of a word cut at a line end.
+    const bool afterClause = prev->pos == u"動詞" || prev->pos == u"助動詞" || prev->pos == u"形容詞" ||
+                             prev->pos == u"助詞" || (prev->pos == u"名詞" && prev->sub1 == u"非自立");
+    if (t.pos != u"助詞" || !afterClause) return false;
+    const Token* next = ctx.next();
+    // The vowel is a filler, an interjection, a prefix or a noun in MeCab's reading (か+あ, ぞ+お, の+ぉ) or the
+    // particle なあ; a verb (いくつか+あ(る) cut at a line end) is no drawn-out vowel.
+    if (clauseEndToken(next) || next->surface.empty() ||
+        !(next->pos == u"フィラー" || next->pos == u"感動詞" || next->pos == u"接頭詞" || next->pos == u"名詞" ||
+          next->pos == u"助詞")) {
+        return false;
+    }
+    const DrawnOutParticle* d = drawnOut(t.surface + next->surface);
+    if (!d || !clauseEndToken(ctx.next(2))) return false;
+    ctx.emit(t.start, std::u16string(d->surface), std::u16string(d->reading), d->code);
+    ctx.consumed = 2;
+    return true;
+}
+
 void Converter::convertNoun(Context& ctx) const {
     const Token& t = ctx.tok();
+    // だ+もん (好きだもん): もん after the copula is the final particle (好きだもの).
+    const Token* before = ctx.prev();
+    if (t.surface == u"もん" && t.sub1 == u"非自立" && before && !before->blank && before->pos == u"助動詞" &&
+        before->surface == u"だ") {
+        ctx.emit(t.start, t.surface, u"モン", 565);
+        return;
+    }
     if (t.sub1 == u"数") {
         convertNumeral(ctx);
         return;
@@ -532,6 +656,62 @@ void Converter::convertUnknown(Context& ctx) const {
     ctx.emit(t.start, s, isAllKana(s) ? toKatakana(s) : s, code);
 }
 
+// Contractions of a verb's te-form that MeCab reads as the particle and what follows:
+// - 飲ん+じゃ+う: the じゃ of じゃう (the particle じゃ and the volitional う) is the stem of でしまう's
+//   contraction (751) and う its ending, as MeCab reads 死んじゃう;
+// - 持っ+て+く, 飛ん+で+く (the ending of the auxiliary く follows): て/で are the stem of ていく's contraction
+//   (762, 763), as MeCab reads the whole てく nowhere;
+// - 見+て+ん+の, 読ん+で+ん+の: て/で before the noun ん and の are the stem of ている's contraction (233,
+//   234), ん its る (見てるの), as MeCab reads し+てん+の.
+bool Converter::colloquialAfterTeForm(Context& ctx) const {
+    const Token& t = ctx.tok();
+    const Token* prev = ctx.prev();
+    const Token* next = ctx.next();
+    if (t.sub1 != u"接続助詞" || !prev || prev->blank || prev->pos != u"動詞" || !next || next->blank) return false;
+    const bool teForm = prev->cform == u"連用タ接続" || prev->cform == u"連用形";
+    if (!teForm) return false;
+    if (t.surface == u"じゃ" && prev->cform == u"連用タ接続" && next->pos == u"助動詞" && next->surface == u"う" &&
+        next->ctype == u"不変化型") {
+        ctx.emit(t.start, t.surface, u"ジャ", kAuxJauStem);
+        ctx.emit(next->start, next->surface, u"ウ", attributiveBeforeToken(ctx.next(2)) ? 772 : 771);
+        ctx.consumed = 2;
+        return true;
+    }
+    // 飲ん+じゃ+あ: the particle じゃあ drawn out (飲んではだめだ), as MeCab reads ちゃあ.
+    if (t.surface == u"じゃ" && next->surface == u"あ" && (next->pos == u"フィラー" || next->pos == u"感動詞")) {
+        ctx.emit(t.start, u"じゃあ", u"ジャア", 596);
+        ctx.consumed = 2;
+        return true;
+    }
+    if (t.surface != u"て" && t.surface != u"で") return false;
+    const bool de = t.surface == u"で";
+    if (next->pos == u"動詞" && next->sub1 == u"非自立" && next->base == u"く" && startsWith5Ka(next->ctype)) {
+        ctx.emit(t.start, t.surface, de ? u"デ" : u"テ", de ? kAuxDekuStem : kAuxTekuStem);
+        return true;
+    }
+    if (next->pos == u"名詞" && next->sub1 == u"非自立" && next->surface == u"ん") {
+        ctx.emit(t.start, t.surface, de ? u"デ" : u"テ", de ? kAuxDeruStem : kAuxTeruStem);
+        return true;
+    }
+    // 待っ+て+て: MeCab reads the second て as the continuative of てる; the first is the stem of てる and the
+    // second the particle (待っていて).
+    if (next->pos == u"動詞" && next->sub1 == u"非自立" && next->base == (de ? u"でる" : u"てる") &&
+        next->surface == t.surface && next->cform == u"連用形") {
+        ctx.emit(t.start, t.surface, de ? u"デ" : u"テ", de ? kAuxDeruStem : kAuxTeruStem);
+        ctx.emit(next->start, next->surface, de ? u"デ" : u"テ", de ? 595 : 591);
+        ctx.consumed = 2;
+        return true;
+    }
+    // 遊ん+で+って(ね): って after the te-form is the contraction of いって (遊んでいってね).
+    if (next->pos == u"助詞" && next->surface == u"って") {
+        ctx.emit(t.start, t.surface, de ? u"デ" : u"テ", de ? 595 : 591);
+        ctx.emit(next->start, next->surface, u"ッテ", 505);
+        ctx.consumed = 2;
+        return true;
+    }
+    return false;
+}
+
 void Converter::convertParticle(Context& ctx) const {
     const Token& t = ctx.tok();
     const Token* prev = ctx.prev();
@@ -559,8 +739,14 @@ void Converter::convertParticle(Context& ctx) const {
             return;
         }
     }
+    // Colloquial contractions MeCab cuts after a verb's te-form (see colloquialAfterTeForm).
+    if (colloquialAfterTeForm(ctx)) return;
     int code = MappingTables::instance().wordClass(t.pos, t.sub1, t.sub2, t.sub3, t.surface);
     if (code == 0) code = 637;
+    // The と of the volitional ん (守らんとする, 出発せんとする) is the quotative と of 守ろうとする.
+    if (t.surface == u"と" && code == 500 && prev && !prev->blank && prev->pos == u"助動詞" && prev->surface == u"ん") {
+        code = 504;
+    }
     // に after a na-adjective stem is the stem's ending; after そう/よう/みたい the auxiliary's.
     if (t.sub1 == u"副詞化" && t.surface == u"に" && prev) {
         if (prev->sub1 == u"形容動詞語幹" || prev->sub2 == u"形容動詞語幹") {

@@ -82,11 +82,15 @@ private:
     void convertAdjective(Context& ctx) const;
     void convertAuxiliary(Context& ctx) const;
     void convertParticle(Context& ctx) const;
+    bool colloquialAfterTeForm(Context& ctx) const;
+    bool drawnOutParticle(Context& ctx) const;
+    bool colloquialAdjective(Context& ctx) const;
     void convertNoun(Context& ctx) const;
     void convertNumeral(Context& ctx) const;
     void convertSymbols(Context& ctx) const;
     void convertUnknown(Context& ctx) const;
     bool splitRaLess(Context& ctx) const;
+    bool colloquialVerbForm(Context& ctx) const;
     bool isVerbContinuativeNoun(const Token& t) const;
     bool splitDigitsAndCounter(Context& ctx) const;
 

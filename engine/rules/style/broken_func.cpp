@@ -21,6 +21,7 @@ namespace {
 constexpr uint16_t kBaseEnding = 0x1004;
 constexpr uint16_t kBaseAuxiliary = 0x0100;
 constexpr uint16_t kFormAttributive = 0x10;
+constexpr uint32_t kNounN = 513;  // the noun ん (の), also standing for the る of てる before の
 
 // The fields of a line, as views of it (at most kFields; a line of more fields gives kFields + 1).
 constexpr std::size_t kFields = 21;
@@ -99,6 +100,8 @@ bool contractsTeForm(const MorphemeIterator& m) {
     const MorphemeIterator after = stepInPhrase(m, 1);
     if (!after.isValid() || !has(*after, kClassBase, 0x0200)) return true;
     const uint32_t particle = (*after).posCode();
+    // ん standing for る (見て+ん+の, 見て+ん+だ) completes the てる.
+    if (particle == kNounN) return true;
     if (particle != pos::kParticleTe && particle != pos::kParticleDe) return false;
     // いる follows (its stem い has the code 215).
     const MorphemeIterator next = stepInPhrase(after, 1);
