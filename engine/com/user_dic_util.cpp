@@ -232,7 +232,8 @@ bool CUserDicUtil::request(const std::function<bool()>& work, bool changes) {
     // unless its work recorded one of its own or a sink stopped it (a stop clears the code).
     const uint32_t earlier = engine_.getLastError().first;
     if (!engine_.runRequest(work, changes, true)) return false;
-    if (engine_.getLastError().first == 0 && !engine_.cancelled()) engine_.setError(earlier, engine_.getLastError().second);
+    if (engine_.getLastError().first == 0 && !engine_.cancelled())
+        engine_.setError(earlier, engine_.getLastError().second);
     return true;
 }
 

@@ -952,7 +952,8 @@ TEST_F(DictionaryClient, TheOptionThatSkipsCapitalisedWordsSkipsOnlyThose) {
         // A word whose only capital is its first letter is not checked.
         {u"We met Qzxwv there.", {}},
     };
-    for (const auto& row : rows) EXPECT_EQ(spellingFindings(row.text), row.findings) << ferro::platform::toUtf8(row.text);
+    for (const auto& row : rows)
+        EXPECT_EQ(spellingFindings(row.text), row.findings) << ferro::platform::toUtf8(row.text);
     ASSERT_EQ(proofread_->SetNumericProperty(Bstr(u"スペルチェック（マスター）").get(), 0), S_OK);
     ASSERT_EQ(proofread_->SetNumericProperty(Bstr(u"（無視）先頭大文字単語").get(), 0), S_OK);
 }
