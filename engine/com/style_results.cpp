@@ -10,17 +10,8 @@ namespace zmprf::com {
 using namespace ferro::platform::com;
 
 std::u16string composeReplacement(std::u16string_view candidate, uint32_t insertPosition,
-                                  std::u16string_view insertText, std::u16string_view before,
-                                  std::u16string_view after) {
-    size_t k = std::min<size_t>(candidate.size(), insertPosition);
-    // Where the candidate keeps the text on one side of the break, the break goes beside that text: 見れ|ると
-    // gives 見られ|ると, not 見ら|れると.
-    if (!insertText.empty() && !before.empty() && candidate.starts_with(before)) {
-        k = before.size();
-    } else if (!insertText.empty() && !after.empty() && candidate.size() > after.size() &&
-               candidate.ends_with(after)) {
-        k = candidate.size() - after.size();
-    }
+                                  std::u16string_view insertText) {
+    const size_t k = std::min<size_t>(candidate.size(), insertPosition);
     std::u16string result(candidate.substr(0, k));
     result += insertText;
     result += candidate.substr(k);
@@ -352,8 +343,7 @@ HRESULT CStyleResult::IsSimilarTo(IUnknown* one, VARIANT_BOOL* val) {
 HRESULT CStyleResult::MakeTextForReplace(BSTR alternative, BSTR* pVal) {
     if (!pVal) return E_POINTER;
     *pVal = nullptr;
-    return copyText(composeReplacement(bstrView(alternative), insertPosition_, insertText_, insertBefore_, insertAfter_),
-                    pVal);
+    return copyText(composeReplacement(bstrView(alternative), insertPosition_, insertText_), pVal);
 }
 
 HRESULT CStyleResult::init(const ProofElement& element) {
@@ -370,16 +360,10 @@ HRESULT CStyleResult::init(const ProofElement& element) {
     // into a candidate where it stood in the document text.
     element.makeTextForReplace(insertText_);
     insertPosition_ = 0;
-    insertBefore_.clear();
-    insertAfter_.clear();
     if (!insertText_.empty()) {
         if (const auto* impl = dynamic_cast<const ProofElementImpl*>(&element)) {
             size_t at = impl->documentText.find(insertText_);
-            if (at != std::u16string::npos) {
-                insertPosition_ = static_cast<uint32_t>(at);
-                insertBefore_ = impl->documentText.substr(0, at);
-                insertAfter_ = impl->documentText.substr(at + insertText_.size());
-            }
+            if (at != std::u16string::npos) insertPosition_ = static_cast<uint32_t>(at);
         }
     }
     key_ = ProofElementKeyImpl();

@@ -159,7 +159,6 @@ private:
     uint32_t end_ = 0;
     uint32_t insertPosition_ = 0;
     std::u16string insertText_;
-    std::u16string insertBefore_, insertAfter_;  // the finding's document text on either side of the break
     ProofElementKeyImpl key_;
     uint32_t level_ = 0;
 };
@@ -172,10 +171,9 @@ public:
 };
 
 // The candidate composed for replacement: the first min(length, position) units of the candidate, the
-// insert text, then the rest of the candidate. Given the document text before and after the break, a
-// candidate that starts with the text before (or else ends with the text after) takes the break beside it.
+// insert text, then the rest of the candidate. The break keeps its place counted from the finding's start
+// (見れ|ると with 見られると gives 見ら|れると): the text stays whole wherever the break falls.
 std::u16string composeReplacement(std::u16string_view candidate, uint32_t insertPosition,
-                                  std::u16string_view insertText, std::u16string_view before = {},
-                                  std::u16string_view after = {});
+                                  std::u16string_view insertText);
 
 }  // namespace zmprf::com

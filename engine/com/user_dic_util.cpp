@@ -228,7 +228,13 @@ bool CUserDicUtil::request(const std::function<bool()>& work, bool changes) {
         engine_.setError(kNoSystemDic, kAtSystem);
         return false;
     }
-    return engine_.runRequest(work, changes, true);
+    // A request that succeeds leaves the code an earlier failure recorded (GetErrorInfo tells the last failure),
+    // unless its work recorded one of its own or a sink stopped it (a stop clears the code).
+    const uint32_t earlier = engine_.getLastError().first;
+    if (!engine_.runRequest(work, changes, true)) return false;
+    if (engine_.getLastError().first == 0 && !engine_.cancelled())
+        engine_.setError(earlier, engine_.getLastError().second);
+    return true;
 }
 
 // ---- paths ----
@@ -319,13 +325,14 @@ HRESULT CUserDicUtil::GetDicInfo(BSTR dicPath, BSTR* title, BSTR* summary, BSTR*
     engine_.setErrorPosition(0);
     std::u16string titleText, summaryText, copyrightText;
     std::vector<uint8_t> apl;
-    bool ok = !path.empty() && engine_.initMorph() && engine_.getDicComment(path, titleText) &&
+    const uint32_t refused = path.empty() ? kBadPath : ansiLength(path) > kPathLimit ? kPathTooLong : 0;
+    bool ok = refused == 0 && engine_.initMorph() && engine_.getDicComment(path, titleText) &&
               engine_.attachDic(kUserDicId, path, u"", false) && engine_.getAplData(apl);
     const auto [code, unused] = engine_.getLastError();
-    engine_.termEdit();
+    if (refused == 0) engine_.termEdit();
     if (ok) ok = readDicIdentifierTexts(apl, summaryText, copyrightText);
     if (!ok) {
-        engine_.setError(path.empty() ? kBadPath : code, kAtSource);
+        engine_.setError(refused != 0 ? refused : code, kAtSource);
         // Not a user dictionary: perhaps a rule dictionary, whose title, summary and rights notice are given.
         if (path.empty() || !readRuleDicInfo(path, titleText, summaryText, copyrightText)) return reportLastError();
     }
@@ -338,28 +345,36 @@ HRESULT CUserDicUtil::GetDicInfo(BSTR dicPath, BSTR* title, BSTR* summary, BSTR*
 
 HRESULT CUserDicUtil::CreateDic(BSTR dicPath, BSTR title, BSTR summary, BSTR copyright, BSTR password) {
     const std::u16string path(bstrView(dicPath)), secret(bstrView(password));
+    // Every failure of a creation is told at position 0; the first failing check decides the code.
     engine_.setErrorPosition(0);
-    if (secret.size() > kPasswordLimit) {
-        engine_.setError(kPasswordTooLong, 0);
+    uint32_t refused = 0;
+    if (ansiLength(path) > kPathLimit)
+        refused = kPathTooLong;
+    else if (secret.size() > kPasswordLimit)
+        refused = kPasswordTooLong;
+    else if (sameFile(path, engine_.dicPath(kSystemDicId)) || sameFile(path, engine_.dicPath(kUserDicId)))
+        refused = kSameAsOther;
+    else if (isReadOnlyFile(path))
+        refused = kReadOnlyDic;
+    else if (path.empty() || userdic::ZmProofDicUTFile().checkPath(path) != 0)
+        refused = !path.empty() && isReservedDeviceName(path) ? kDeviceName : kBadPath;
+    if (refused != 0) {
+        engine_.setError(refused, 0);
         return reportLastError();
     }
-    if (path.empty() || userdic::ZmProofDicUTFile().checkPath(path) != 0) {
-        engine_.setError(path.empty() ? kBadPath : kDeviceName, kAtSource);
-        return reportLastError();
-    }
-    if (sameFile(path, engine_.dicPath(kSystemDicId)) || sameFile(path, engine_.dicPath(kUserDicId))) {
-        engine_.setError(kSourceIsDic, kAtSource);
-        return reportLastError();
-    }
+    const uint32_t earlier = engine_.getLastError().first;
+    engine_.setError(0, 0);
     bool ok = engine_.initMorph() && engine_.createDic(path, std::u16string(bstrView(title)),
                                                        std::u16string(bstrView(summary)),
                                                        std::u16string(bstrView(copyright)), u"USER", secret);
-    const auto [code, unused] = engine_.getLastError();
-    engine_.termEdit();
+    const uint32_t code = engine_.getLastError().first;
+    ok = engine_.termEdit() && ok;
     if (!ok) {
-        engine_.setError(engine_.getLastError().first ? engine_.getLastError().first : code, kAtSource);
+        const uint32_t last = engine_.getLastError().first;
+        engine_.setError(code != 0 ? code : last != 0 ? last : userdic_error::kCreate, 0);
         return reportLastError();
     }
+    engine_.setError(earlier, 0);
     return S_OK;
 }
 
@@ -428,12 +443,14 @@ HRESULT CUserDicUtil::DeleteIgnoreKey(IUnknown* ignore) {
 }
 
 // Every field of the stored key, its text key included, comes from the record information: the text key argument
-// only names the text for the caller. A record information that is empty or cannot be read is refused with its
-// own code (the key's information cannot be read), never with an earlier failure's.
+// only names the text for the caller. The record is read as Base64 that a mail or a wrapped text may have
+// broken: characters outside the alphabet (line breaks, blanks, the padding) are passed over. A record
+// information that is empty or cannot be read is refused with its own code (the key's information cannot be
+// read), never with an earlier failure's.
 HRESULT CUserDicUtil::AppendIgnoreKeyFromRecordInfo(BSTR, BSTR recordInfo) {
-    std::vector<uint8_t> bytes;
+    const std::vector<uint8_t> bytes = decodeRecordInfoLeniently(bstrView(recordInfo));
     ProofElementKeyImpl key;
-    if (!decodeRecordInfo(bstrView(recordInfo), bytes) || bytes.empty() || !readIgnoreKey(bytes, key)) {
+    if (bytes.empty() || !readIgnoreKey(bytes, key)) {
         engine_.setError(userdic_error::kAddInfoUnreadable, 0);
         return reportLastError();
     }
@@ -520,7 +537,7 @@ HRESULT CUserDicUtil::ExportText(uint32_t tag, BSTR filePath, BSTR ignoresPath, 
     const std::u16string from(bstrView(start)), to(bstrView(end));
     UtilityStatusCallBack callback(*this, tag);
     engine_.clearCancel();
-    engine_.setError(0, 0);
+    engine_.setErrorPosition(0);
     engine_.setProgressMode(1, 1);
     int32_t written = 0, ignoresWritten = 0, leftOut = 0;
     auto fail = [&](uint32_t code, uint32_t position) {
@@ -590,7 +607,7 @@ HRESULT CUserDicUtil::ImportText(uint32_t tag, BSTR filePath, uint16_t mode, BST
     const std::u16string list(bstrView(filePath)), log(bstrView(logPath));
     UtilityStatusCallBack callback(*this, tag);
     engine_.clearCancel();
-    engine_.setError(0, 0);
+    engine_.setErrorPosition(0);
     engine_.setProgressMode(1, 1);
     auto fail = [&](uint32_t code, uint32_t position) {
         engine_.setError(code, position);
@@ -643,7 +660,7 @@ HRESULT CUserDicUtil::ImportDic(uint32_t tag, BSTR dicPath, BSTR password, BSTR 
         ignoreLog(bstrView(logIgnoresPath));
     UtilityStatusCallBack callback(*this, tag);
     engine_.clearCancel();
-    engine_.setError(0, 0);
+    engine_.setErrorPosition(0);
     auto fail = [&](uint32_t code, uint32_t position) {
         engine_.setError(code, position);
         return false;
@@ -773,7 +790,7 @@ HRESULT CUserDicUtil::ImportNuvikDic(uint32_t tag, BSTR nuvikDicPath, BSTR logPa
     const std::u16string source(bstrView(nuvikDicPath)), log(bstrView(logPath));
     UtilityStatusCallBack callback(*this, tag);
     engine_.clearCancel();
-    engine_.setError(0, 0);
+    engine_.setErrorPosition(0);
     engine_.setProgressMode(1, 2);
     auto fail = [&](uint32_t code, uint32_t position) {
         engine_.setError(code, position);
@@ -820,14 +837,39 @@ HRESULT CUserDicUtil::ImportNuvikDic(uint32_t tag, BSTR nuvikDicPath, BSTR logPa
 
 // ---- questions about files ----
 
+// Whether the file is a user dictionary of the current version. The answer is always S_OK with 1 or 2; why a
+// file is not a current dictionary is recorded for GetErrorInfo at position 6, and a current one leaves the code
+// an earlier failure recorded.
 HRESULT CUserDicUtil::GetUserDicVer(BSTR dicPath, uint32_t* ver) {
     if (!ver) return report(E_POINTER);
+    *ver = 1;
     const std::u16string path(bstrView(dicPath));
-    const auto saved = engine_.getLastError();
-    bool current = !path.empty() && engine_.initMorph() && engine_.attachDic(kUserDicId, path, u"", false);
-    engine_.termEdit();
-    engine_.setError(saved.first, saved.second);
-    *ver = current ? 2 : 1;
+    engine_.setErrorPosition(0);
+    uint32_t refused = 0;
+    if (path.empty())
+        refused = kBadPath;
+    else if (ansiLength(path) > kPathLimit)
+        refused = kPathTooLong;
+    else if (!fileExists(path))
+        refused = kNoSuchWordFile;
+    if (refused != 0) {
+        engine_.setError(refused, kAtSource);
+        return S_OK;
+    }
+    const uint32_t earlier = engine_.getLastError().first;
+    engine_.setError(0, 0);
+    bool current = engine_.initMorph() && engine_.attachDic(kUserDicId, path, u"", false);
+    // A file of another version is refused without a code of its own.
+    if (current && engine_.getDicVersion() != 1) current = false;
+    const uint32_t code = engine_.getLastError().first;
+    current = engine_.termEdit() && current;
+    if (!current) {
+        const uint32_t last = engine_.getLastError().first;
+        engine_.setError(code != 0 ? code : last != 0 ? last : earlier, kAtSource);
+        return S_OK;
+    }
+    engine_.setError(earlier, 0);
+    *ver = 2;
     return S_OK;
 }
 
@@ -858,6 +900,8 @@ HRESULT CUserDicUtil::GetWordFileInfo(BSTR filePath, VARIANT_BOOL* isUnicode, ui
     *isUnicode = 0;
     *fileType = 0;
     const std::u16string path(bstrView(filePath));
+    // The only method that clears the recorded error.
+    engine_.setError(0, 0);
     userdic::ZmProofDicUTFileTesmoV2Reader reader;
     if (path.empty() || !fileExists(path)) {
         engine_.setError(kNoSuchWordFile, 0);

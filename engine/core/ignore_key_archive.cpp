@@ -104,4 +104,12 @@ std::vector<uint8_t> decodeBase64Leniently(std::string_view text) {
     return bytes;
 }
 
+std::vector<uint8_t> decodeRecordInfoLeniently(std::u16string_view text) {
+    std::string ascii;
+    ascii.reserve(text.size());
+    for (char16_t c : text)
+        if (c < 0x80) ascii.push_back(static_cast<char>(c));
+    return decodeBase64Leniently(ascii);
+}
+
 }  // namespace zmprf

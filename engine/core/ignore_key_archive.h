@@ -29,5 +29,9 @@ bool decodeRecordInfo(std::u16string_view text, std::vector<uint8_t>& bytes);
 // ('=' and line breaks included) are passed over, each four characters give three bytes and a last group of
 // two or three characters gives one or two bytes (a last lone character gives nothing).
 std::vector<uint8_t> decodeBase64Leniently(std::string_view text);
+// The bytes of a record information text read as leniently: a record copied from a mail or a wrapped text
+// (line breaks, blanks, a lost or stray '=') still gives its bytes. A character outside ASCII is passed over
+// whole, never read as the bytes of its multibyte form.
+std::vector<uint8_t> decodeRecordInfoLeniently(std::u16string_view text);
 
 }  // namespace zmprf

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "engine/spell/spell_format.h"
-#include "engine/spell/spell_prose_words.h"
 #include "engine/spell/spell_state.h"
 #include "engine/spell/spell_text.h"
 
@@ -467,15 +466,6 @@ bool makeCandidates(SplState& state, SpellFinding& finding) {
     withoutHyphens.erase(std::remove(withoutHyphens.begin(), withoutHyphens.end(), '-'), withoutHyphens.end());
     withoutSpaces.erase(std::remove(withoutSpaces.begin(), withoutSpaces.end(), ' '), withoutSpaces.end());
     if (equalsIgnoringCase(first, half)) {
-        // A word in small letters that the dictionaries hold in capitals (eric, helios, ebcdic, nextstep) names
-        // a user, host, product or setting in lower case: with the option that skips names it is not reported,
-        // unless English always capitalises it (monday, january).
-        const bool small = std::none_of(half.begin(), half.end(), isAsciiUpper);
-        if (small && state.option(kOptIgnoreInitialCapital) && !isAlwaysCapitalised(first)) {
-            finding.kind = kKindCorrect;
-            finding.candidates.clear();
-            return true;
-        }
         finding.kind = kKindCapitals;
     } else if (first.find('-') != std::string::npos && withoutHyphens == half) {
         finding.kind = kKindHyphen;
@@ -485,21 +475,6 @@ bool makeCandidates(SplState& state, SpellFinding& finding) {
         const uint16_t mask = state.option(kOptOmitSpaceMask);
         if ((before == '.' && (mask & 0x02)) || (before == ',' && (mask & 0x10)) || (before == ':' && (mask & 0x20)) ||
             (before == ';' && (mask & 0x40))) {
-            finding.kind = kKindCorrect;
-            finding.candidates.clear();
-            return true;
-        }
-        // Two words run together in small letters, with nothing else to offer, name a file, command or
-        // setting (sourcefile, mirrordir, killall, sizeof, nologin, cvsup) far more often than they miss a
-        // space, unless both are function words (inthe, ofthe, thisis): with the option that skips names
-        // they are not reported.
-        // A possessive of the name counts as the name (lexgrog's).
-        const std::string left = first.substr(0, space), right = first.substr(space + 1);
-        std::string_view letters = half;
-        if (letters.size() > 2 && letters.substr(letters.size() - 2) == "'s") letters.remove_suffix(2);
-        const bool identifier = std::all_of(letters.begin(), letters.end(), isAsciiLower) &&
-                                !(isFunctionWord(left) && isFunctionWord(right));
-        if (identifier && state.option(kOptIgnoreInitialCapital)) {
             finding.kind = kKindCorrect;
             finding.candidates.clear();
             return true;

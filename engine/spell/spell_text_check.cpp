@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cstring>
 
-#include "engine/spell/spell_code_notation.h"
 #include "engine/spell/spell_codes.h"
 #include "engine/spell/spell_engine.h"
 #include "engine/spell/spell_format.h"
@@ -207,9 +206,6 @@ private:
     int repetitionOf(const std::string& half, int kind, bool repeatedActive);
     int lookupGeneral(const std::string& half, const std::string& next, WordQuery& query, CandidateList& candidates,
                       const std::string& raw);
-    // Whether an unknown word is a name written with inner capitals (PostScript, IDs, MHz) or a short
-    // command (cd, arp) that the option to skip capitalised words leaves alone; -1 on a read error.
-    int isUnknownName(const std::string& half);
     void remember(const std::string& half);
     void publish(int mode);
     int endOfText();
@@ -222,7 +218,6 @@ private:
     SplText& block_;
     SplParam& param_;
     std::string_view text_;
-    const ScannedWord* current_ = nullptr;  // the word under check
 };
 
 void TextCheck::prepare() {
@@ -329,52 +324,7 @@ int TextCheck::lookupGeneral(const std::string& half, const std::string& next, W
         for (const std::string& c : query.candidates) candidates.add(rebuildCandidate(c, raw));
         return kindOfErrorClass(query.tag);
     }
-    const int name = isUnknownName(half);
-    if (name < 0) return -1;
-    return name == 1 ? kKindCorrect : kKindUnknownWord;
-}
-
-namespace {
-
-// Whether a word's first two letters can begin an English word: a vowel in either place, or two consonants that
-// English begins words with (a consonant before h, l, r or w; s before a consonant; kn, gn, ps, pn, pt). A slip of
-// the shift key keeps the letters of the word meant (THe, WHen, SHe, ANd); a name built from an initial and a
-// word (DConf, DBus, KDevelop, GTop) starts with two consonants that no English word starts with.
-bool startsLikeEnglishWord(const std::string& word) {
-    if (word.size() < 2) return true;
-    const char a = static_cast<char>(std::tolower(static_cast<unsigned char>(word[0])));
-    const char b = static_cast<char>(std::tolower(static_cast<unsigned char>(word[1])));
-    auto vowel = [](char c) { return std::strchr("aeiouy", c) != nullptr; };
-    if (vowel(a) || vowel(b)) return true;
-    if (std::strchr("hlrw", b) != nullptr || a == 's') return true;
-    const std::string pair{a, b};
-    return pair == "kn" || pair == "gn" || pair == "ps" || pair == "pn" || pair == "pt";
-}
-
-}  // namespace
-
-// A word whose capitals are not only its first letter nor all of its letters is a name (LaTeX, PostScript,
-// IDs, MHz) far more often than a slip, and so is an unknown word of up to three small letters in Japanese prose
-// (the commands cd, ps, arp; the abbreviations arg, dst): with the option that skips capitalised words neither is
-// reported, unless it is two capitals and small letters that read as a dictionary word with one capital (THe,
-// WHen) and stands among words in small letters (GNU Bourne-Again SHell, Universally Unique IDentifier spell
-// out an abbreviation), and begins as an English word does (DConf, DBus are an initial before a word). Known
-// misspellings are found before this.
-int TextCheck::isUnknownName(const std::string& half) {
-    if (!state_.option(kOptIgnoreInitialCapital)) return 0;
-    if (half.size() <= 3 && letterShape(half) == 1) return 1;
-    if (letterShape(half) != 0) return 0;
-    const bool twoCapitals = half.size() >= 3 && std::isupper(static_cast<unsigned char>(half[0])) &&
-                             std::isupper(static_cast<unsigned char>(half[1])) && half.substr(2) != "s" &&
-                             std::all_of(half.begin() + 2, half.end(), [](char c) { return c >= 'a' && c <= 'z'; });
-    if (!twoCapitals || !startsLikeEnglishWord(half) ||
-        (current_ != nullptr && besideCapitalisedWord(text_, current_->start, current_->lookupEnd())))
-        return 1;
-    std::string slip = half;
-    slip[1] = static_cast<char>(std::tolower(static_cast<unsigned char>(slip[1])));
-    const WordQuery query = checkWordInSlots(state_, slip, std::string());
-    if (query.result == 2) return -1;
-    return query.result == 1 ? 0 : 1;
+    return kKindUnknownWord;
 }
 
 // The word under check: its text as it stands (with and without a marked period), its half-width form and
@@ -403,11 +353,6 @@ int TextCheck::checkHyphenated(const Word& w, SpellFinding& finding) {
             const WordQuery partQuery = checkWordInSlots(state_, part, std::string());
             if (partQuery.result == 2) return -1;
             ok = partQuery.result == 1;
-        }
-        if (!ok) {
-            const int name = isUnknownName(part);
-            if (name < 0) return -1;
-            ok = name == 1;
         }
         if (!ok) failed.emplace_back(from, dash - from);
         from = dash + 1;
@@ -534,7 +479,6 @@ bool TextCheck::checkWord(const ScannedWord& scanned, bool repeatedActive, bool&
            {}};
     finding.text = w.raw;
     std::size_t next = scanned.end;
-    current_ = &scanned;
     WordForm form;
     if (normaliseSpellWord(0, w.rawWithPeriod, form) != kWordOk) {
         finding.kind = kKindUnknownWord;
@@ -553,17 +497,8 @@ bool TextCheck::checkWord(const ScannedWord& scanned, bool repeatedActive, bool&
         int kind = checkLookups(w, finding, next);
         if (kind < 0) return false;
         const bool lowerCaseStart = kind == kKindCorrect && state_.option(kOptLowerCaseStart) &&
-                                    atSentenceStart(scanned.start) && isAsciiLower(w.half[0]) &&
-                                    (!state_.option(kOptIgnoreInitialCapital) ||
-                                     startsProseSentence(text_, scanned.start, scanned.end));
-        // Code quoted in the prose (an option, a path, an identifier, a command line) is written as the
-        // program spells it: with the option that skips names it is neither a slip nor a sentence.
-        const bool code = (kind != kKindCorrect || lowerCaseStart) && state_.option(kOptIgnoreInitialCapital) &&
-                          isCodeNotation(text_, scanned.start, scanned.lookupEnd());
-        if (code) {
-            kind = kKindCorrect;
-            finding.candidates.clear();
-        } else if (lowerCaseStart) {
+                                    atSentenceStart(scanned.start) && isAsciiLower(w.half[0]);
+        if (lowerCaseStart) {
             kind = kKindLowerCaseStart;
             finding.candidates.clear();
             std::string capital = w.half;
@@ -730,13 +665,6 @@ int TextCheck::modeCandidates() {
     if (f.kind == kKindUnknownWord && !f.candidatesMade) {
         f.candidatesMade = true;
         if (!makeCandidates(state_, f)) return readError();
-        // A word English capitalises, quoted in small letters by a Japanese sentence, is text a program reads
-        // or prints ("this friday"): with the option that skips names it is not reported.
-        if (f.kind == kKindCapitals && state_.option(kOptIgnoreInitialCapital) &&
-            isQuotedLiteral(text_, f.start, f.start + f.text.size())) {
-            f.kind = kKindCorrect;
-            f.candidates.clear();
-        }
     }
     publish(kSplModeCandidates);
     return 0;

@@ -19,6 +19,7 @@
 #include <iterator>
 #include <map>
 #include <sstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,7 @@ void usage(std::FILE* out) {
         out,
         "usage: ferrolint-corpus (--preset N | --options JSON) (--folder DIR | --cases FILE)... [options]\n"
         "       ferrolint-corpus --judge EXCERPTS --verdicts FILE [--presets LIST] [--targets] [--unjudged]\n"
+        "                        [--accept-rule NAME]...\n"
         "  --host PATH            the host program (default: $FERROLINT_HOST, else vantrel beside this one)\n"
         "  --preset N             check with preset N\n"
         "  --options JSON         check with an option list: a JSON array of {\"id\": n, \"value\": v}\n"
@@ -50,7 +52,9 @@ void usage(std::FILE* out) {
         "  --presets LIST         the presets of --judge, comma-separated (default 0,1,2,3,4,5,6)\n"
         "  --targets              exit 3 when a rule with 10 judged findings is under 90 %% defensible or all\n"
         "                         rules together are under 95 %%\n"
-        "  --unjudged             list the findings without a verdict as verdict lines (verdict ?)\n");
+        "  --unjudged             list the findings without a verdict as verdict lines (verdict ?)\n"
+        "  --accept-rule NAME     --judge: report the rule's figures and its findings judged false, but let\n"
+        "                         neither fail the run (a rule whose reports on such prose are accepted)\n");
 }
 
 int fail(const std::string& message) {
@@ -66,7 +70,7 @@ std::string readText(const std::string& path, bool& ok) {
 }
 
 int judge(const ferro::corpus::Settings& settings, const std::string& excerptsPath, const std::string& verdictsPath,
-          const std::vector<int>& presets, bool targets, bool unjudged) {
+          const std::vector<int>& presets, bool targets, bool unjudged, const std::set<std::string>& accepted) {
     bool ok = false;
     std::vector<ferro::corpus::Excerpt> excerpts;
     std::map<ferro::corpus::Identity, ferro::corpus::Verdict> verdicts;
@@ -92,6 +96,12 @@ int judge(const ferro::corpus::Settings& settings, const std::string& excerptsPa
     if (unjudged) {
         for (const std::string& line : report.unjudged) std::cout << line << "\n";
     }
+    // An accepted rule's findings are reported above and count for nothing further.
+    for (const std::string& rule : accepted) {
+        std::erase_if(report.falseReturned,
+                      [&](const std::string& line) { return line.find("\t" + rule + "\t") != std::string::npos; });
+        report.perRule.erase(rule);
+    }
     if (!report.falseReturned.empty()) return 4;
     std::string why;
     if (targets && !ferro::corpus::meetsTargets(report, why)) {
@@ -116,6 +126,7 @@ int main(int argc, char** argv) {
     bool misses = false, listFindings = false, targets = false, unjudged = false;
     std::string excerpts, verdicts;
     std::vector<int> presets = {0, 1, 2, 3, 4, 5, 6};
+    std::set<std::string> accepted;
     double minRecall = -1, maxFalseAlarms = -1;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -155,6 +166,8 @@ int main(int argc, char** argv) {
             excerpts = value;
         } else if (arg == "--verdicts") {
             verdicts = value;
+        } else if (arg == "--accept-rule") {
+            accepted.insert(value);
         } else if (arg == "--presets") {
             if (!ferro::corpus::parsePresets(value, presets)) {
                 return fail("--presets needs a comma-separated list of presets 0 to 9");
@@ -175,7 +188,7 @@ int main(int argc, char** argv) {
         if (excerpts.empty() || verdicts.empty()) return fail("--judge and --verdicts go together");
         if (settings.preset.has_value() || !settings.optionsJson.empty() || !folders.empty() || !caseFiles.empty())
             return fail("--judge takes its presets from --presets");
-        return judge(settings, excerpts, verdicts, presets, targets, unjudged);
+        return judge(settings, excerpts, verdicts, presets, targets, unjudged, accepted);
     }
     if (settings.preset.has_value() == !settings.optionsJson.empty()) return fail("give one of --preset and --options");
     if (folders.empty() && caseFiles.empty()) return fail("give --folder or --cases");

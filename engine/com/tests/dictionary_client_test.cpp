@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -719,6 +720,242 @@ TEST_F(DictionaryClient, AnIgnoreKeyIsStoredFromItsRecordInformation) {
     VARIANT_BOOL same = VARIANT_FALSE;
     EXPECT_EQ(key->IsSameAs(stored.get(), &same), S_OK);
     EXPECT_EQ(same, VARIANT_TRUE);
+}
+
+// A record information copied from a mail or a wrapped text still gives its key: the reading passes over what is
+// not in the Base64 alphabet (line breaks, blanks, the padding, a stray '=').
+TEST_F(DictionaryClient, ARecordInformationBrokenByAMailOrAWrapStillGivesItsKey) {
+    const std::u16string user = newUserDic("wrapped.dic");
+    ASSERT_EQ(proofread_->SetDicPath(Bstr(u"校正用ユーザー辞書").get(), Bstr(user).get()), S_OK);
+    const std::u16string seen = u"BYkwnGJNMGiI/nMDi4mMMIswAAAA";         // ら抜き表現, 見れる
+    const std::u16string other = u"BYkwnGJNMGiI/nMEVZBGMK0w/DAAAAA=";    // ら抜き表現, 違うキー
+    const HRESULT unreadable = static_cast<HRESULT>(0x80040000 | (0x4000 + 154));
+    const struct {
+        const char* what;
+        std::u16string record;
+        HRESULT result;
+    } rows[] = {
+        {"as written", seen, S_OK},
+        {"CR LF after the eighth character", seen.substr(0, 8) + u"\r\n" + seen.substr(8), S_OK},
+        {"LF after the eighth character", seen.substr(0, 8) + u"\n" + seen.substr(8), S_OK},
+        {"a blank after the eighth character", seen.substr(0, 8) + u" " + seen.substr(8), S_OK},
+        {"a leading '='", u"=" + seen, S_OK},
+        {"without its final '='", other.substr(0, other.size() - 1), S_OK},
+        {"empty", u"", unreadable},
+        {"no archived key", u"AAAA", unreadable},
+        {"nothing of the alphabet", u"==\r\n　", unreadable},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(utility_->AppendIgnoreKeyFromRecordInfo(Bstr(u"キー").get(), Bstr(row.record).get()), row.result);
+        if (row.result != S_OK) EXPECT_EQ(utilityError(), std::make_pair(154u, 0u));
+    }
+    ComPtr<IUnknown> keys;
+    ASSERT_EQ(utility_->GetIgnoreKeys(1, keys.put()), S_OK);
+    ComPtr<IZmIgnoreKeys5T> list = keys.as<IZmIgnoreKeys5T>();
+    int32_t count = 0;
+    list->get_Count(&count);
+    std::vector<std::u16string> textKeys;
+    for (int32_t i = 0; i < count; ++i) {
+        ComPtr<IUnknown> stored;
+        ASSERT_EQ(list->get_Item(i, stored.put()), S_OK);
+        Bstr text;
+        stored.as<IZmIgnoreKey5T>()->get_TextKey(text.put());
+        textKeys.emplace_back(text.view());
+    }
+    std::sort(textKeys.begin(), textKeys.end());
+    textKeys.erase(std::unique(textKeys.begin(), textKeys.end()), textKeys.end());
+    EXPECT_EQ(textKeys, (std::vector<std::u16string>{u"見れる", u"違うキー"}));
+}
+
+// The checks of the file questions and of creation, each code and position read back through GetErrorInfo.
+TEST_F(DictionaryClient, DictionaryInformationCreationAndVersionTellTheirCodesAndPositions) {
+    // Paths of 256 and 257 bytes: the first passes the length checks, the second does not.
+    const std::filesystem::path folder = file("lengths");
+    std::filesystem::create_directories(folder);
+    auto ofBytes = [&](size_t bytes) {
+        const std::string prefix = folder.string() + "/";
+        return ferro::platform::fromUtf8(prefix + std::string(bytes - prefix.size() - 4, 'd') + ".dic");
+    };
+    const std::u16string fits = ofBytes(256), tooLong = ofBytes(257);
+    ASSERT_EQ(utility_->CreateDic(Bstr(fits).get(), Bstr(u"長い").get(), nullptr, nullptr, nullptr), S_OK);
+    std::filesystem::copy_file(ferro::platform::toUtf8(fits), ferro::platform::toUtf8(tooLong));
+    const std::u16string wide = u16(folder) + u"/" + std::u16string(200, u'辞');  // 400 bytes in CP932
+    const std::u16string user = newUserDic("current.dic");
+    ASSERT_EQ(proofread_->SetDicPath(Bstr(u"校正用ユーザー辞書").get(), Bstr(user).get()), S_OK);
+    const std::u16string readOnly = u16(file("read-only.dic"));
+    std::ofstream(file("read-only.dic")) << "x";
+    std::filesystem::permissions(file("read-only.dic"), std::filesystem::perms::owner_read);
+    std::ofstream(file("plain.txt")) << "text";
+
+    auto code = [](uint32_t c) { return static_cast<HRESULT>(0x80040000 | (0x4000 + c)); };
+    Bstr title, summary, copyright;
+    auto info = [&](const std::u16string& path) {
+        return utility_->GetDicInfo(Bstr(path).get(), title.put(), summary.put(), copyright.put());
+    };
+    auto create = [&](const std::u16string& path, const std::u16string& password = u"") {
+        return utility_->CreateDic(Bstr(path).get(), Bstr(u"題").get(), nullptr, nullptr, Bstr(password).get());
+    };
+    const struct {
+        const char* what;
+        std::function<HRESULT()> call;
+        HRESULT result;
+        std::pair<uint32_t, uint32_t> error;
+    } rows[] = {
+        {"information: empty path", [&] { return info(u""); }, code(101), {101, 6}},
+        {"information: 257 bytes", [&] { return info(tooLong); }, code(103), {103, 6}},
+        {"information: 200 two-byte characters", [&] { return info(wide); }, code(103), {103, 6}},
+        {"creation: 257 bytes", [&] { return create(tooLong + u"x"); }, code(103), {103, 0}},
+        {"creation: a password of 31 units", [&] { return create(u16(file("p.dic")), std::u16string(31, u'秘')); },
+         code(119), {119, 0}},
+        {"creation: the system dictionary", [&] { return create(shared_->systemDic); }, code(104), {104, 0}},
+        {"creation: the user dictionary", [&] { return create(user); }, code(104), {104, 0}},
+        {"creation: a read-only file", [&] { return create(readOnly); }, code(194), {194, 0}},
+        {"creation: a reserved device name", [&] { return create(u16(file("LPT1.dic"))); }, code(193), {193, 0}},
+        {"creation: a missing folder", [&] { return create(u16(file("no-folder/new.dic"))); }, code(101), {101, 0}},
+        {"creation: empty path", [&] { return create(u""); }, code(101), {101, 0}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(row.call(), row.result);
+        EXPECT_EQ(utilityError(), row.error);
+    }
+    EXPECT_FALSE(std::filesystem::exists(file("p.dic")));
+    ASSERT_EQ(info(fits), S_OK);
+    EXPECT_EQ(title.view(), u"長い");
+
+    // The version question always answers S_OK; why a file is not a current user dictionary is recorded at
+    // position 6, and a current one leaves the code as it was.
+    const struct {
+        const char* what;
+        std::u16string path;
+        uint32_t version;
+        std::pair<uint32_t, uint32_t> error;
+    } versions[] = {
+        {"no such file", u16(file("missing.dic")), 1, {165, 6}},
+        {"257 bytes", tooLong, 1, {103, 6}},
+        {"empty path", u"", 1, {101, 6}},
+        {"a current user dictionary", user, 2, {101, 0}},
+        {"the system dictionary", shared_->systemDic, 1, {0, 6}},
+    };
+    for (const auto& row : versions) {
+        SCOPED_TRACE(row.what);
+        uint32_t version = 0;
+        EXPECT_EQ(utility_->GetUserDicVer(Bstr(row.path).get(), &version), S_OK);
+        EXPECT_EQ(version, row.version);
+        if (row.error.first != 0)
+            EXPECT_EQ(utilityError(), row.error);
+        else
+            EXPECT_EQ(utilityError().second, row.error.second);
+    }
+}
+
+// GetErrorInfo tells the last failure: a method that succeeds after it leaves its code (its position is set to 0
+// as a request starts); only GetWordFileInfo clears it.
+TEST_F(DictionaryClient, ASuccessLeavesTheCodeOfTheLastFailure) {
+    const std::u16string user = newUserDic("after-failure.dic");
+    ASSERT_EQ(proofread_->SetDicPath(Bstr(u"校正用ユーザー辞書").get(), Bstr(user).get()), S_OK);
+    ASSERT_EQ(utility_->AppendWord(newWord(u"残る語", u"のこるご").get()), S_OK);
+    const struct {
+        const char* what;
+        std::function<HRESULT()> call;
+    } successes[] = {
+        {"GetWords", [&] { ComPtr<IUnknown> out; return utility_->GetWords(1, out.put()); }},
+        {"GetIgnoreKeys", [&] { ComPtr<IUnknown> out; return utility_->GetIgnoreKeys(1, out.put()); }},
+        {"ClearIgnoreKeys", [&] { return utility_->ClearIgnoreKeys(1); }},
+        {"OptimizeDic", [&] { return utility_->OptimizeDic(1); }},
+        {"AppendWord", [&] { return utility_->AppendWord(newWord(u"足す語", u"たすご").get()); }},
+        {"GetDicPath", [&] { Bstr out; return utility_->GetDicPath(Bstr(u"校正用ユーザー辞書").get(), out.put()); }},
+        {"ExportText",
+         [&] {
+             int32_t out = 0, outIgnores = 0;
+             return utility_->ExportText(1, Bstr(u16(file("after-failure.txt"))).get(), nullptr, 0, 0, nullptr,
+                                         nullptr, &out, &outIgnores);
+         }},
+    };
+    for (const auto& row : successes) {
+        SCOPED_TRACE(row.what);
+        ASSERT_EQ(utility_->SetDicPath(Bstr(u"校正用ユーザー辞書").get(), Bstr(shared_->systemDic).get(), nullptr),
+                  static_cast<HRESULT>(0x80040000 | (0x4000 + 104)));
+        ASSERT_EQ(utilityError(), std::make_pair(104u, 2u));
+        EXPECT_EQ(row.call(), S_OK);
+        EXPECT_EQ(utilityError().first, 104u);
+    }
+    EXPECT_EQ(utilityError(), std::make_pair(104u, 0u));
+
+    // Reading a word file's kind clears the code.
+    VARIANT_BOOL isUnicode = VARIANT_FALSE;
+    uint16_t fileType = 0;
+    ASSERT_EQ(utility_->GetWordFileInfo(Bstr(u16(file("after-failure.txt"))).get(), &isUnicode, &fileType), S_OK)
+        << ferro::platform::toUtf8(takeErrorDescription());
+    EXPECT_EQ(utilityError(), std::make_pair(0u, 0u));
+}
+
+// The option that skips capitalised words skips a word whose only capital is its first letter, and nothing
+// else: names and code written in small letters, a word with inner capitals and a short unknown word are checked.
+TEST_F(DictionaryClient, TheOptionThatSkipsCapitalisedWordsSkipsOnlyThose) {
+    const std::string data = FERROLINT_DATA_DIR_PATH;
+    ASSERT_EQ(proofread_->SetDicPath(Bstr(u"スペルチェック英単語辞書").get(),
+                                     Bstr(ferro::platform::fromUtf8(data + "/ZMENG2.DSS")).get()),
+              S_OK);
+    ASSERT_EQ(proofread_->SetDicPath(Bstr(u"スペルチェック日本語名称辞書").get(),
+                                     Bstr(ferro::platform::fromUtf8(data + "/ZMJPNNM.DSS")).get()),
+              S_OK);
+    ASSERT_EQ(proofread_->SetNumericProperty(Bstr(u"スペルチェック（マスター）").get(), 1), S_OK);
+    ASSERT_EQ(proofread_->SetNumericProperty(Bstr(u"（無視）先頭大文字単語").get(), 1), S_OK);
+    // Each spelling finding as "text>first candidate (reason)".
+    auto spellingFindings = [&](const char16_t* text) {
+        std::vector<std::u16string> out;
+        EXPECT_EQ(proofread_->CheckStyle(1, Bstr(text).get()), S_OK);
+        ComPtr<IUnknown> unknown;
+        EXPECT_EQ(proofread_->get_StyleResults(unknown.put()), S_OK);
+        ComPtr<IZmStyleResults5T> results = unknown.as<IZmStyleResults5T>();
+        int32_t count = 0;
+        if (results) results->get_Count(&count);
+        for (int32_t i = 0; i < count; ++i) {
+            ComPtr<IUnknown> item;
+            results->get_Item(i, item.put());
+            ComPtr<IZmStyleResult5T> finding = item.as<IZmStyleResult5T>();
+            uint16_t id = 0;
+            finding->get_FunctionID(&id);
+            if (id < 0x8000) continue;
+            Bstr found, reason;
+            finding->get_Text(found.put());
+            finding->get_Reason(reason.put());
+            std::u16string line(found.view());
+            ComPtr<IUnknown> listUnknown;
+            finding->get_Alternatives(listUnknown.put());
+            int32_t candidates = 0;
+            listUnknown.as<IZmAlternatives5T>()->get_Count(&candidates);
+            if (candidates > 0) {
+                ComPtr<IUnknown> candidate;
+                listUnknown.as<IZmAlternatives5T>()->get_Item(0, candidate.put());
+                Bstr hyoki;
+                candidate.as<IZmAlternative5T>()->get_Hyoki(hyoki.put());
+                line += u">" + std::u16string(hyoki.view());
+            }
+            out.push_back(line + u" (" + std::u16string(reason.view()) + u")");
+        }
+        return out;
+    };
+    const std::u16string capitals = u"大文字小文字を誤っている可能性があります";
+    const std::u16string unknownWord = u"辞書に登録されていません";
+    const struct {
+        const char16_t* text;
+        std::vector<std::u16string> findings;
+    } rows[] = {
+        {u"We went to paris.", {u"paris>Paris (" + capitals + u")"}},
+        {u"He is from london.", {u"london>London (" + capitals + u")"}},
+        {u"hELLO there.", {u"hELLO>hello (" + capitals + u")"}},
+        {u"会議はmondayに開く。", {u"monday>Monday (" + capitals + u")"}},
+        {u"このコマンドはqzxを使う。", {u"qzx (" + unknownWord + u")"}},
+        // A word whose only capital is its first letter is not checked.
+        {u"We met Qzxwv there.", {}},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(spellingFindings(row.text), row.findings) << ferro::platform::toUtf8(row.text);
+    ASSERT_EQ(proofread_->SetNumericProperty(Bstr(u"スペルチェック（マスター）").get(), 0), S_OK);
+    ASSERT_EQ(proofread_->SetNumericProperty(Bstr(u"（無視）先頭大文字単語").get(), 0), S_OK);
 }
 
 TEST_F(DictionaryClient, SpellingWordsAreAppendedIgnoredAndListed) {

@@ -6,6 +6,7 @@
 #include "engine/com/result_builder.h"
 #include "engine/com/style_results.h"
 #include "engine/core/finding_list.h"
+#include "platform/codec.h"
 #include "platform/com/enumerator.h"
 #include "platform/crypto.h"
 #include "platform/library.h"
@@ -165,35 +166,44 @@ TEST(StyleResults, SameAndSimilarFindings) {
 }
 
 TEST(StyleResults, MakeTextForReplace) {
-    EXPECT_EQ(composeReplacement(u"だ", 5, u"\n"), u"だ\n");
-    EXPECT_EQ(composeReplacement(u"だ", 0, u"\n"), u"\nだ");
-    EXPECT_EQ(composeReplacement(u"である", 1, u"\r\n"), u"で\r\nある");
-    EXPECT_EQ(composeReplacement(u"だ", 1, u""), u"だ");
-    // The break goes beside the text the candidate keeps on either side of it.
+    // The insert text goes in at its distance from the finding's start, cut to the candidate's length.
+    const struct {
+        std::u16string_view candidate;
+        uint32_t position;
+        std::u16string_view insert, expected;
+    } rows[] = {
+        {u"だ", 5, u"\n", u"だ\n"},                    // beyond a one-character candidate: at its end
+        {u"だ", 0, u"\n", u"\nだ"},                    // at the start
+        {u"である", 1, u"\r\n", u"で\r\nある"},          // CR LF
+        {u"だ", 1, u"", u"だ"},                         // no break
+        {u"見られると", 2, u"\n", u"見ら\nれると"},       // 見れ|ると
+        {u"来られる", 2, u"\n", u"来ら\nれる"},           // 来れ|る
+        {u"考えます", 2, u" \n\u3000", u"考え \n\u3000ます"},  // the blanks around the break go with it
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(composeReplacement(row.candidate, row.position, row.insert), row.expected)
+            << ferro::platform::toUtf8(std::u16string(row.candidate));
+
+    // A finding that spans a line break puts it back into the candidate at its distance from the start.
     const struct {
         std::u16string_view document, candidate, expected;
-    } aligned[] = {
-        {u"見れ\nると", u"見られると", u"見られ\nると"},   // the text after the break kept
-        {u"見\nれると", u"見られると", u"見\nられると"},   // the text before kept
+    } findings[] = {
+        {u"見れ\nると", u"見られると", u"見ら\nれると"},
+        {u"来れ\nる", u"来られる", u"来ら\nれる"},
+        {u"見れ\r\nると", u"見られると", u"見ら\r\nれると"},
+        {u"思い\nます", u"思う", u"思う\n"},
         {u"思い\nます", u"考えます", u"考え\nます"},
-        {u"思い\nます", u"思う", u"思う\n"},               // neither kept: by position
-        {u"来れ\nる", u"来られる", u"来られ\nる"},
+        {u"思います", u"思う", u"思う"},
     };
-    for (const auto& c : aligned) {
-        const size_t at = c.document.find(u'\n');
-        EXPECT_EQ(composeReplacement(c.candidate, static_cast<uint32_t>(at), u"\n", c.document.substr(0, at),
-                                     c.document.substr(at + 1)),
-                  c.expected);
+    for (const auto& row : findings) {
+        auto e = finding(0, std::u16string(row.document), u"");
+        ComPtr<IZmStyleResult5T> r = item<IZmStyleResult5T>(build({e}).get(), 0);
+        Bstr out;
+        EXPECT_EQ(r->MakeTextForReplace(Bstr(row.candidate).get(), out.put()), S_OK);
+        EXPECT_EQ(out.view(), row.expected) << ferro::platform::toUtf8(std::u16string(row.document));
     }
-
-    // A finding that spans a line break puts it back into the candidate where it stood.
     auto e = finding(0, u"思い\nます", u"思います");
     ComPtr<IZmStyleResult5T> r = item<IZmStyleResult5T>(build({e}).get(), 0);
-    Bstr out;
-    EXPECT_EQ(r->MakeTextForReplace(Bstr(u"思う").get(), out.put()), S_OK);
-    EXPECT_EQ(out.view(), u"思う\n");
-    EXPECT_EQ(r->MakeTextForReplace(Bstr(u"考えます").get(), out.put()), S_OK);
-    EXPECT_EQ(out.view(), u"考え\nます");
     EXPECT_EQ(r->MakeTextForReplace(nullptr, nullptr), E_POINTER);
 }
 

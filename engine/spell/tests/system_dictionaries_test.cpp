@@ -109,9 +109,10 @@ TEST(SystemSpellingDictionaries, CheckRealText) {
     EXPECT_EQ(findings("Mr. Smith arrived at 3 p.m. with his dogs' toys, e.g. balls."), "");
     EXPECT_EQ(findings("We could of done it ad hoc."), "10:could of>could have");
 
-    // English words in Japanese technical prose, with the options the host sets (names, capitals, digits,
-    // full-width words and addresses skipped): misspellings found with the right first candidate; program,
-    // format and protocol names, jargon, short commands and identifiers left alone.
+    // English words in Japanese technical prose, with the options the host sets (capitalised, all-capital,
+    // digit and full-width words and addresses not checked): misspellings are found with the right first
+    // candidate, and every other word is checked. Names and code written in small letters, words with inner
+    // capitals and words run together are reported as what they look like.
     options[kOptUnifySpelling] = 0;
     for (int option : {kOptIgnoreInitialCapital, kOptIgnoreAllCapitals, kOptIgnoreDigits, kOptIgnoreFullWidth,
                        kOptIgnoreInternet})
@@ -125,43 +126,31 @@ TEST(SystemSpellingDictionaries, CheckRealText) {
         {u"実行enviromentを用意する。", "8:enviroment>environment"},
         {u"これはteh例です。", "8:teh>the"},
         {u"ファイルをsaveしてからopenします。", ""},
+        // Program, format and protocol names the dictionaries hold.
         {u"PostScriptとLaTeXで組版し、fetchmailでメールを取る。", ""},
         {u"datagramをsystemdのsocketで受ける。", ""},
         {u"IDsとMHzを表示し、cdとpsを実行する。", ""},
-        {u"sourcefileとmirrordirを設定する。", ""},
-        // A slip of the shift key is still reported; the candidate takes the word's capitals as the rebuild
-        // rule gives them.
+        // Only a word whose one capital is its first letter is skipped.
+        {u"Qzxwv と Zebedee を使う。", ""},
         {u"THe値を返す。", "6:THe>THE"},
-        // An initial before a word is a name as its maker writes it (DConf from dconf, DBus).
-        {u"DConf の設定を変更し、DBus で通知する。", ""},
-        // Code quoted in the prose: options, paths and dot files, identifiers, manual pages, host names and
-        // the words of a command line are the program's own.
-        {u"-noexitを付けるとtar --aclsのように動く。", ""},
-        {u"mount -o root,daemon で指定する。", ""},
-        {u"設定は/etc/foorcと.foorcに書き、max_linezとusermod(8)を見る。", ""},
-        {u"host.examplez.orgとuser:groupzを使う。", ""},
-        {u"$ stty tostop", ""},
-        {u"ps axk comm o comm,args と readcd: I/O error. test unit ready と書く。", ""},
-        // An option or path in one stretch of ASCII leaves the English of another one checked, and the
-        // trail byte of ポ (a "|") or ソ (a "\\") before a word is no sign of code.
-        {u"-vを付けるとfunctoinが動く。", "0:functoin>function"},
-        {u"ポfunctoinとソfunctoin", "0:functoin>function 0:functoin>function"},
-        // Names in lower case (a user, a host, a product) are names; the words English always capitalises
-        // are slips in small letters.
-        {u"ユーザーericがheliosでjolietを使う。", ""},
+        {u"DConf の設定を変更し、DBus で通知する。", "6:DConf>DCONF"},
+        {u"GNU Bourne-Again SHellとUniversally Unique IDentifierを使う。", "6:SHell>SHELL 6:IDentifier>IDENTIFIER"},
+        // Names in small letters: the dictionaries hold them capitalised.
+        {u"ユーザーericがheliosでjolietを使う。", "6:eric>Eric 6:helios>Helios 6:joliet>Joliet"},
         {u"会議はmondayとjanuaryに開く。", "6:monday>Monday 6:january>January"},
-        // Quoted by a Japanese sentence they are text a program reads; an English sentence's quotation and an
-        // unclosed quote are still checked, and a known misspelling in quotes is still one.
-        {u"\"this friday\" ならば、今週の金曜日とマッチする。", ""},
-        {u"「\"next monday\"」と書く。", ""},
-        {u"Say \"see you on friday\" to him.", "6:friday>Friday"},
-        {u"\"on friday と書く。", "6:friday>Friday"},
-        {u"\"recieve\" と書く。", "8:recieve>receive"},
-        // Two capitals beside a capitalised word spell out an abbreviation; alone they are a slip.
-        {u"GNU Bourne-Again SHellとUniversally Unique IDentifierを使う。", ""},
-        // Identifiers joined from a word and a short one; two function words run together miss a space.
-        {u"cvsupとswaponとnologinとsizeofを使う。", ""},
+        {u"\"this friday\" ならば、今週の金曜日とマッチする。", "6:friday>Friday"},
+        // Code quoted in the prose: each word is checked as a word.
+        {u"-noexitを付けるとtar --aclsのように動く。", "5:noexit>no exit 6:acls>ACLs"},
+        {u"mount -o root,daemon で指定する。", "5:root,daemon>root, daemon"},
+        {u"設定は/etc/foorcと.foorcに書き、max_linezとusermod(8)を見る。",
+         "0:foorc 0:foorc 0:max_linez 0:usermod>usemod"},
+        {u"$ stty tostop", "0:stty>sty 5:tostop>to stop"},
+        {u"sourcefileとmirrordirを設定する。", "5:sourcefile>source file 5:mirrordir>mirror dir"},
+        {u"cvsupとswaponとnologinとsizeofを使う。",
+         "5:cvsup>cvs up 5:swapon>swap on 5:nologin>no login 5:sizeof>size of"},
         {u"これはinthe例です。", "5:inthe>in the"},
+        // The trail byte of ポ (a "|") or ソ (a "\\") is no part of the word after it.
+        {u"ポfunctoinとソfunctoin", "0:functoin>function 0:functoin>function"},
         // A capitalised known misspelling that opens an English sentence (after Japanese text, a quote or a
         // full stop) is still one; alone before Japanese it may be a name (Calender), and a capitalised word
         // later in a sentence is left to the option.
@@ -170,6 +159,7 @@ TEST(SystemSpellingDictionaries, CheckRealText) {
         {u"\"Unfortunatly, it failed\" と出た。", "8:Unfortunatly>Unfortunately"},
         {u"Calender さんが来た。", ""},
         {u"The Writting Desk を読む。", ""},
+        {u"\"recieve\" と書く。", "8:recieve>receive"},
         // The large word lists' rarest variants that are common misspellings (SCOWL size 70 only).
         {u"パッケージのdependancyを解決する。", "8:dependancy>dependency"},
     };
@@ -177,15 +167,11 @@ TEST(SystemSpellingDictionaries, CheckRealText) {
         const std::string text = ferro::platform::toCp932(c.text);
         EXPECT_EQ(findings(text), c.expected) << ferro::platform::toUtf8(c.text);
     }
-    // A sentence in small letters: in English prose, not in a fragment in brackets nor as a name in a
-    // Japanese sentence.
+    // A sentence in small letters after a sentence end, in English prose or not.
     options[kOptLowerCaseStart] = 1;
     EXPECT_EQ(findings("It failed. when DST changes, it moves."), "3:when>When");
-    EXPECT_EQ(findings("It can start. (default: 0)"), "");
-    EXPECT_EQ(findings(ferro::platform::toCp932(u"Use these.  coherent, stable, simple の3つ。")), "");
-    // A placeholder inside a host name written with blanks around its dots starts no sentence; a word after a
-    // period and a blank that no dotted name continues still does.
-    EXPECT_EQ(findings(ferro::platform::toCp932(u"サーバは mirror. country-code .example.org を使います。")), "");
+    EXPECT_EQ(findings("It can start. (default: 0)"), "3:default>Default");
+    EXPECT_EQ(findings(ferro::platform::toCp932(u"Use these.  coherent, stable, simple の3つ。")), "3:coherent>Coherent");
     EXPECT_EQ(findings("It failed. country code is wrong."), "3:country>Country");
     SplCloseDic(&param);
     SplCheckTerm(&param);

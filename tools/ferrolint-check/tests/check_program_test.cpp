@@ -18,6 +18,8 @@
 #include <iterator>
 #include <map>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "host/tests/pipe_run.h"
 #include "host/tests/private_home.h"
@@ -107,8 +109,9 @@ TEST_F(CheckProgram, FiveMistakesListedWithTheirWordsAndCounted) {
   }
 }
 
-// Every finding names its rule, the English spelling check's too (the checking service's property 32768); a
-// placeholder in a host name written with blanks and a name with inner capitals are no findings.
+// Every finding names its rule, the English spelling check's too (the checking service's property 32768). Only a
+// word whose one capital is its first letter is skipped: a word in small letters after a period and a name with
+// inner capitals are checked like the misspelling.
 TEST_F(CheckProgram, SpellingFindingsNameTheirRule) {
   const std::string path = write("spelling.txt",
                                  "サーバは mirror. country-code .example.org を使います。\n"
@@ -117,10 +120,15 @@ TEST_F(CheckProgram, SpellingFindingsNameTheirRule) {
   auto json = check({"--json", "--options", R"([{"id":12,"value":1}])", path});
   const auto answer = json::parse(json.output, nullptr, false);
   ASSERT_TRUE(answer.is_object()) << json.output;
-  ASSERT_EQ(answer["findings"].size(), 1u) << json.output;
-  EXPECT_EQ(answer["findings"][0]["reason"], "スペルチェック");
-  EXPECT_EQ(answer["findings"][0]["ruleId"], 32768);
-  EXPECT_EQ(answer["findings"][0]["text"], "recieve");
+  const std::vector<std::string> texts = {"country-code", "DConf", "recieve"};
+  ASSERT_EQ(answer["findings"].size(), texts.size()) << json.output;
+  for (size_t i = 0; i < texts.size(); ++i) {
+    EXPECT_EQ(answer["findings"][i]["reason"], "スペルチェック");
+    EXPECT_EQ(answer["findings"][i]["ruleId"], 32768);
+    EXPECT_EQ(answer["findings"][i]["text"], texts[i]);
+  }
+  EXPECT_EQ(answer["findings"][1]["candidates"][0], "DCONF");
+  EXPECT_EQ(answer["findings"][2]["candidates"][0], "receive");
 }
 
 TEST_F(CheckProgram, EncodingsAndByteOrderMarksGiveTheSameFindings) {
