@@ -562,8 +562,8 @@ TEST_F(HostsOnOneDictionary, ADamagedCompiledAnalyserDictionaryIsCompiledAgain) 
         std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
         const json answer = checkVerb();
         EXPECT_EQ(answer.value("statusCode", -1), 200) << answer.dump();
-        EXPECT_EQ(answer["findings"], first["findings"]);
-        EXPECT_EQ(fileBytes(file), whole);  // compiled again in its place
+        EXPECT_EQ(answer.value("findings", json()), first["findings"]);
+        EXPECT_TRUE(fileBytes(file) == whole);  // compiled again in its place
     }
 }
 
@@ -585,13 +585,14 @@ TEST_F(HostsOnOneDictionary, ACompiledAnalyserDictionaryCutShortOnAFullDiskIsNev
     cacheMounted_ = true;
     const fs::path filler = compiledFolder() / "filler";
     {
-        // Room for the compiler's source and half its output.
+        // 8 KiB of room: a page for the compiler's source (a few forms of one verb) and one of its output, which
+        // needs two.
+        ASSERT_GT(size, 4096u);
         struct statvfs disk {};
         ASSERT_EQ(::statvfs(compiledFolder().c_str(), &disk), 0);
         const std::uintmax_t room = std::uintmax_t{disk.f_bavail} * disk.f_frsize;
-        std::ofstream out(filler, std::ios::binary);
-        const std::string block(4096, 'x');
-        for (std::uintmax_t written = 0; written + size / 2 < room && out; written += block.size()) out << block;
+        ASSERT_GT(room, 8192u);
+        std::ofstream(filler, std::ios::binary) << std::string(room - 8192, 'x');
     }
     const json full = checkVerb();
     EXPECT_EQ(full.value("statusCode", -1), 200) << full.dump();
@@ -600,7 +601,7 @@ TEST_F(HostsOnOneDictionary, ACompiledAnalyserDictionaryCutShortOnAFullDiskIsNev
     fs::remove(filler);
     const json roomy = checkVerb();
     EXPECT_EQ(roomy.value("statusCode", -1), 200) << roomy.dump();
-    EXPECT_EQ(roomy["findings"], first["findings"]);
+    EXPECT_EQ(roomy.value("findings", json()), first["findings"]);
     ASSERT_EQ(compiled().size(), 1u);
     EXPECT_EQ(fs::file_size(compiled()[0]), size);
 }
