@@ -128,10 +128,12 @@ bool IgnoreRecordWriter::create(const std::filesystem::path& path) {
   const std::string prefix = path.filename().string() + ".";
   platform::removeAbandonedTemporaryFiles(path.parent_path(), prefix);
   std::string temp;
-  if (platform::makeLockedTemporaryFile(path.parent_path(), prefix, temp, m_fd) != 0) {
+  if (const int code = platform::makeLockedTemporaryFile(path.parent_path(), prefix, temp, m_fd); code != 0) {
     m_fd = -1;
+    m_error = code;
     return false;
   }
+  m_error = 0;
   m_temp = temp;
   m_path = path;
   return true;
@@ -143,7 +145,10 @@ bool IgnoreRecordWriter::write(std::uint32_t id, std::u16string_view keyText, st
 
 bool IgnoreRecordWriter::writeEncoded(std::string_view records) {
   if (m_fd < 0) return false;
-  if (!writeAll(m_fd, records)) m_good = false;
+  if (m_good && !writeAll(m_fd, records)) {
+    m_good = false;
+    m_error = errno != 0 ? errno : EIO;
+  }
   return m_good;
 }
 
@@ -151,6 +156,7 @@ bool IgnoreRecordWriter::close() {
   if (m_fd < 0) return false;
   // Renamed while the descriptor (and so the lock) is held: a sweeper never takes a finished file.
   const bool placed = m_good && ::rename(m_temp.c_str(), m_path.c_str()) == 0;
+  if (m_good && !placed) m_error = errno;
   if (!placed) ::unlink(m_temp.c_str());
   ::close(m_fd);
   m_fd = -1;

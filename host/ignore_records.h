@@ -49,10 +49,13 @@ class IgnoreRecordWriter {
   bool writeEncoded(std::string_view records);
   // Puts the file in place; false when the writing or the renaming failed (the earlier file then stays).
   bool close();
+  // The errno value of the last failure to make, write or place the file (0: none).
+  int error() const { return m_error; }
 
  private:
   int m_fd = -1;
   bool m_good = true;
+  int m_error = 0;
   std::filesystem::path m_temp;
   std::filesystem::path m_path;
 };

@@ -15,7 +15,9 @@
 #include <chrono>
 #include <thread>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace ferro::platform {
@@ -431,6 +433,9 @@ FileResult keepFileAside(const std::filesystem::path& given, const std::string& 
     }
     if (renamed == 0) {
       keptAs = target;
+      // Repeated damage must not fill the disk: only the newest few are kept.
+      const std::vector<std::filesystem::path> kept = filesKeptAside(file, label);
+      for (std::size_t old = 0; old + kKeptAsideLimit < kept.size(); ++old) ::unlink(kept[old].c_str());
       return success();
     }
     if (errno != EEXIST) return failure("cannot rename", file, errno);
@@ -447,8 +452,15 @@ std::vector<std::filesystem::path> filesKeptAside(const std::filesystem::path& g
   for (std::filesystem::directory_iterator it(file.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
     if (it->path().filename().string().rfind(prefix, 0) == 0) kept.push_back(it->path());
   }
-  // The names hold the time: in name order, oldest first.
-  std::sort(kept.begin(), kept.end());
+  // The names hold the time, then "-N" for the N-th of one second: oldest first.
+  const auto order = [&prefix](const std::filesystem::path& path) {
+    const std::string rest = path.filename().string().substr(prefix.size());
+    const std::size_t number = rest.find('-', rest.find('-') + 1);
+    return std::make_pair(rest.substr(0, number),
+                          number == std::string::npos ? 1UL : std::strtoul(rest.c_str() + number + 1, nullptr, 10));
+  };
+  std::sort(kept.begin(), kept.end(),
+            [&](const std::filesystem::path& a, const std::filesystem::path& b) { return order(a) < order(b); });
   return kept;
 }
 

@@ -43,7 +43,9 @@ void removeAbandonedTemporaryFiles(const std::filesystem::path& folder, const st
 
 // Keeps a file that cannot be used (a damaged dictionary) under a new name beside it instead of deleting it:
 // "<name>.<label>-YYYYMMDD-HHMMSS" (local time), with "-2", "-3" ... when that name is taken; never replaces a
-// file. A link is followed: the file it names is renamed and the link left. `keptAs` is the new name.
+// file. A link is followed: the file it names is renamed and the link left. `keptAs` is the new name. Of the
+// files kept for one name and label, the newest kKeptAsideLimit stay; older ones are removed.
+inline constexpr std::size_t kKeptAsideLimit = 5;
 FileResult keepFileAside(const std::filesystem::path& file, const std::string& label, std::filesystem::path& keptAs);
 // The files kept aside for `file` under `label`, oldest first.
 std::vector<std::filesystem::path> filesKeptAside(const std::filesystem::path& file, const std::string& label);

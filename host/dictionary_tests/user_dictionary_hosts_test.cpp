@@ -6,6 +6,7 @@
 // 55) and take their counts from FERROLINT_HOST_KILLS and FERROLINT_SETTINGS_KILLS; a failure names all three.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sched.h>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -118,6 +119,7 @@ protected:
     void TearDown() override {
         ::unsetenv("FERROLINT_REGISTRY_DIR");
         if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+        if (cacheMounted_) ::umount2(compiledFolder().c_str(), MNT_DETACH);
         host_.remove();
     }
 
@@ -250,9 +252,33 @@ protected:
         return result;
     }
 
+    // Stores one key (the dictionary is made) and imports a verb that conjugates, whose forms reach the analyser
+    // through a compiled MeCab user dictionary in the hosts' temporary folder.
+    void storeAConjugatingWord() {
+        const std::vector<IgnoreKey> keys = proofreadKeys();
+        ASSERT_FALSE(keys.empty());
+        ASSERT_EQ(host_.ask(appendRequest(keys[0].id)).value("statusCode", -1), 200);
+        const fs::path list = folder_.parent_path() / "verb.txt";
+        std::ofstream(list, std::ios::binary) << ferro::platform::toCp932(u"!!ZMPROOF_WORD1\r\nググる\tぐぐる\tラ行五段\r\n");
+        auto import = startWriter({"import", list.string(), (folder_.parent_path() / "report.txt").string()});
+        ASSERT_EQ(import->finish(), 0) << import->output();
+    }
+    fs::path compiledFolder() const { return host_.root() / "tmp" / "mecab-user"; }
+    // The compiled analyser dictionaries in the cache (temporaries of a compilation left out).
+    std::vector<fs::path> compiled() const {
+        std::vector<fs::path> found;
+        std::error_code ec;
+        for (fs::directory_iterator it(compiledFolder(), ec), end; !ec && it != end; it.increment(ec)) {
+            if (it->path().extension() == ".dic") found.push_back(it->path());
+        }
+        return found;
+    }
+    json checkVerb() const { return host_.ask({{"text", "私はググらなかった。\n"}, {"presetID", 1}}); }
+
     ferro::testing::InstalledHost host_;
     fs::path folder_;  // the user's dictionary folder
     bool mounted_ = false;
+    bool cacheMounted_ = false;
 };
 
 TEST_F(HostsOnOneDictionary, KillsAtRandomMomentsLoseNoReportedChange) {
@@ -513,6 +539,71 @@ TEST_F(HostsOnOneDictionary, AnImportWhoseReportCannotBeWrittenCountsEveryLineAs
     EXPECT_EQ(import.output.rfind("imported 0 198 ", 0), 0u) << import.output;
     EXPECT_EQ(fileBytes(dictionary()), import.before);
     EXPECT_EQ(stored().words, std::set<std::string>{});
+}
+
+TEST_F(HostsOnOneDictionary, ADamagedCompiledAnalyserDictionaryIsCompiledAgain) {
+    // The compiled MeCab user dictionary is reused while it exists; damaged in the cache it made every check
+    // answer 310 until the user found and deleted it.
+    storeAConjugatingWord();
+    const json first = checkVerb();
+    ASSERT_EQ(first.value("statusCode", -1), 200) << first.dump();
+    ASSERT_EQ(compiled().size(), 1u);
+    const fs::path file = compiled()[0];
+    const std::string whole = fileBytes(file);
+    ASSERT_GT(whole.size(), 200u);
+    const std::vector<std::pair<const char*, std::string>> damages = {
+        {"emptied", ""},
+        {"cut in half", whole.substr(0, whole.size() / 2)},
+        {"cut by one byte", whole.substr(0, whole.size() - 1)},
+        {"head zeroed", std::string(64, '\0') + whole.substr(64)},
+    };
+    for (const auto& [name, bytes] : damages) {
+        SCOPED_TRACE(name);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+        const json answer = checkVerb();
+        EXPECT_EQ(answer.value("statusCode", -1), 200) << answer.dump();
+        EXPECT_EQ(answer.value("findings", json()), first["findings"]);
+        EXPECT_TRUE(fileBytes(file) == whole);  // compiled again in its place
+    }
+}
+
+TEST_F(HostsOnOneDictionary, ACompiledAnalyserDictionaryCutShortOnAFullDiskIsNeverPutInPlace) {
+    // The compiler's output, cut short on a nearly full temporary folder, was renamed into place although it
+    // cannot be loaded: every later check answered 310, also once there was room. A small tmpfs as the cache
+    // folder, in a mount namespace of this test's own.
+    storeAConjugatingWord();
+    const json first = checkVerb();
+    ASSERT_EQ(first.value("statusCode", -1), 200) << first.dump();
+    ASSERT_EQ(compiled().size(), 1u);
+    const std::uintmax_t size = fs::file_size(compiled()[0]);
+    fs::remove_all(compiledFolder());
+    fs::create_directories(compiledFolder());
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("ferrolint-test", compiledFolder().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=1m,mode=0700") != 0) {
+        GTEST_SKIP() << "no file system can be mounted here (" << std::strerror(errno) << ")";
+    }
+    cacheMounted_ = true;
+    const fs::path filler = compiledFolder() / "filler";
+    {
+        // 8 KiB of room: a page for the compiler's source (a few forms of one verb) and one of its output, which
+        // needs two.
+        ASSERT_GT(size, 4096u);
+        struct statvfs disk {};
+        ASSERT_EQ(::statvfs(compiledFolder().c_str(), &disk), 0);
+        const std::uintmax_t room = std::uintmax_t{disk.f_bavail} * disk.f_frsize;
+        ASSERT_GT(room, 8192u);
+        std::ofstream(filler, std::ios::binary) << std::string(room - 8192, 'x');
+    }
+    const json full = checkVerb();
+    EXPECT_EQ(full.value("statusCode", -1), 200) << full.dump();
+    EXPECT_EQ(compiled(), std::vector<fs::path>{});  // nothing cut short in place
+
+    fs::remove(filler);
+    const json roomy = checkVerb();
+    EXPECT_EQ(roomy.value("statusCode", -1), 200) << roomy.dump();
+    EXPECT_EQ(roomy.value("findings", json()), first["findings"]);
+    ASSERT_EQ(compiled().size(), 1u);
+    EXPECT_EQ(fs::file_size(compiled()[0]), size);
 }
 
 }  // namespace

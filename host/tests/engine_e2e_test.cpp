@@ -274,6 +274,73 @@ TEST_F(HostWithEngine, ADamagedUserDictionaryIsKeptAsideAndTheCheckAnswersWithAW
   }
 }
 
+// A user dictionary that cannot be written (a user protecting it with chmod a-w, a restore that kept r--r--r--,
+// its folder read-only too) is no damaged one: the checks apply its ignores and words, nothing is set aside,
+// and storing an ignore is refused naming it. Damaged content is still set aside, read-only or not.
+TEST_F(HostWithEngine, AReadOnlyUserDictionaryIsUsedForReadingAndNeverSetAside) {
+  const std::string text = "これは見れる。\n彼は来れる。\n";
+  const std::string spellingText = "このrecieveは誤りです。\n";
+  const fs::path folder = root_ / "home" / ".local" / "share" / "Velmora" / "Common";
+  const fs::path dictionary = folder / "ZMTPRF2U.DIC", spelling = folder / "ZMTENG2U.DSS";
+  json answer = ask({{"text", text}, {"presetID", 1}});
+  ASSERT_EQ(answer["findings"].size(), 2u) << answer.dump();
+  const json other = answer["findings"][1]["ignoreKey"];
+  ASSERT_EQ(ask({{"function", "appendIgnoreData"}, {"ignoreKey", answer["findings"][0]["ignoreKey"]}})["statusCode"],
+            200);
+  {
+    std::ofstream out(spelling, std::ios::binary);
+    out << zmprf::spell::newUserDictionaryImage("user");
+  }
+  zmprf::spell::SpellDictionary user;
+  ASSERT_EQ(user.open(spelling, zmprf::spell::SpellDictionary::Mode::update), 0);
+  zmprf::spell::StoredWordLists lists;
+  lists.ignores = std::string("recieve\0", 8);
+  ASSERT_EQ(user.writeWordLists(lists), 0);
+  user.close();
+  auto bytesOf = [](const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string before = bytesOf(dictionary);
+  const auto readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  fs::permissions(dictionary, readOnly);
+  fs::permissions(spelling, readOnly);
+
+  for (const bool folderReadOnly : {false, true}) {
+    SCOPED_TRACE(folderReadOnly ? "the folder read-only too" : "the files read-only");
+    if (folderReadOnly) fs::permissions(folder, readOnly | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec);
+    for (int run = 0; run < 2; ++run) {
+      answer = ask({{"text", spellingText}, {"presetID", 0}});
+      EXPECT_EQ(answer.value("reason", ""), "") << answer.dump();
+      for (const auto& finding : answer["findings"]) EXPECT_NE(finding["reason"], "スペルチェック") << answer.dump();
+      answer = ask({{"text", text}, {"presetID", 1}});
+      EXPECT_EQ(answer["statusCode"], 200) << answer.dump();
+      EXPECT_EQ(answer.value("reason", ""), "") << answer.dump();
+      EXPECT_EQ(answer["findings"].size(), 1u) << answer.dump();  // the stored ignore applies
+    }
+    const json refused = ask({{"function", "appendIgnoreData"}, {"ignoreKey", other}});
+    EXPECT_EQ(refused["statusCode"], 304) << refused.dump();
+    EXPECT_NE(refused.value("reason", "").find(dictionary.string() + " is read-only"), std::string::npos)
+        << refused.dump();
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      if (entry.path().filename().string().find(".damaged-") != std::string::npos) names.push_back(entry.path().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{});
+    EXPECT_EQ(bytesOf(dictionary), before);
+  }
+  fs::permissions(folder, fs::perms::owner_all);
+
+  // Read-only and damaged: its content fails the checks, so it is set aside.
+  fs::permissions(dictionary, fs::perms::owner_write, fs::perm_options::add);
+  fs::resize_file(dictionary, before.size() - 1);
+  fs::permissions(dictionary, readOnly);
+  answer = ask({{"text", text}, {"presetID", 1}});
+  EXPECT_EQ(answer["findings"].size(), 2u) << answer.dump();
+  EXPECT_NE(answer.value("reason", "").find(" was damaged and is kept as "), std::string::npos) << answer.dump();
+  EXPECT_FALSE(fs::exists(dictionary));
+}
+
 TEST_F(HostWithEngine, ALineLongerThanTheAnalyserTakesIsCheckedInPiecesOnItsOwnLine) {
   // 「私は行なうと思った。」 has two findings with preset 4 (送り仮名, 文体の統一). 1,001 of them make one line of
   // 10,010 units, over the 10,000 the analyser takes: all 2,002 findings come back, on line 1, at the positions

@@ -95,6 +95,7 @@ private:
     void updateMecabUserDic();
     bool mecabUserDicChecked_ = false;
     std::string mecabUserDic_;  // path of the compiled MeCab user dictionary in use; empty: none
+    std::shared_ptr<MecabModel> mecabUserModel_;  // its model as checked when it was chosen, kept for the tokenizer
     std::unique_ptr<MecabTokenizer> tokenizer_;
     std::unique_ptr<Converter> converter_;
     std::vector<std::pair<size_t, size_t>> ranges_;  // analyse: each dictionary's entries of one notation

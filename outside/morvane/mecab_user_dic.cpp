@@ -10,6 +10,7 @@
 
 #include "outside/morvane/dic_file.h"
 #include "outside/morvane/mecab_model.h"
+#include "outside/morvane/morvane.h"
 #include "outside/morvane/text_util.h"
 #include "platform/crypto.h"
 #include "platform/fs.h"
@@ -144,6 +145,16 @@ std::string hexDigest(const std::string& text) {
 // it (スルー|すれ as a noun and する); MeCab reads words as 16-bit costs.
 int userCost(short modelCost) { return std::max(-32000, static_cast<int>(modelCost) - kUserCostMargin); }
 
+// The model of the IPADIC with the compiled user dictionary, or null when MeCab does not load that file (one cut
+// short on a full disk, emptied, or with a damaged header: MeCab checks its header and size).
+std::shared_ptr<MecabModel> loadedWith(const std::string& ipadic, const std::string& userDic) {
+    try {
+        return MecabModel::get(ipadic, userDic);
+    } catch (const CMorphException&) {
+        return nullptr;
+    }
+}
+
 bool endsWith(std::u16string_view s, std::u16string_view tail) {
     return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
 }
@@ -195,7 +206,8 @@ std::string mecabUserEntries(const std::string& ipadic, const WordRecord& word) 
     return out;
 }
 
-std::string mecabUserDictionary(const std::string& ipadic, const std::vector<std::shared_ptr<const DicFile>>& dics) {
+std::string mecabUserDictionary(const std::string& ipadic, const std::vector<std::shared_ptr<const DicFile>>& dics,
+                                std::shared_ptr<MecabModel>* model) {
     std::set<std::string> lines;
     for (const auto& dic : dics) {
         if (dic->kind() != kDicKindUser) continue;
@@ -216,7 +228,13 @@ std::string mecabUserDictionary(const std::string& ipadic, const std::vector<std
     const std::string hash = hexDigest("ferrolint mecab user dictionary 1\n" + ipadic + '\n' + csv);
     if (hash.empty()) return {};
     const std::filesystem::path target = cache / (hash + ".dic");
-    if (ferro::platform::isRegularFile(target)) return target.string();
+    // A compiled file is reused only while MeCab loads it; one that does not is compiled again and replaced.
+    if (ferro::platform::isRegularFile(target)) {
+        if (auto loaded = loadedWith(ipadic, target.string())) {
+            if (model != nullptr) *model = std::move(loaded);
+            return target.string();
+        }
+    }
     // The source and the compiled file are made under names of their own and the result renamed into place,
     // so that two processes compiling the same words never see half a file.
     const std::filesystem::path source = ferro::platform::createUniqueTempFile("src-", ".csv", cache);
@@ -233,11 +251,15 @@ std::string mecabUserDictionary(const std::string& ipadic, const std::vector<std
             argv.push_back(nullptr);
             return mecab_dict_index(static_cast<int>(args.size()), argv.data());
         });
-        made = status == 0 && ferro::platform::commitFile(output, target) == 0;
+        // The compiler answers 0 also when its output was cut short (a full disk): the output is put in place
+        // only once MeCab loads it.
+        made = status == 0 && loadedWith(ipadic, out) != nullptr && ferro::platform::commitFile(output, target) == 0;
     }
     if (!source.empty()) ferro::platform::removeFile(source);
     if (!made && !output.empty()) ferro::platform::removeFile(output);
-    return made ? target.string() : std::string();
+    if (!made) return {};
+    if (model != nullptr) *model = loadedWith(ipadic, target.string());
+    return target.string();
 }
 
 }  // namespace morvane

@@ -16,6 +16,7 @@
 namespace morvane {
 
 class DicFile;
+class MecabModel;
 
 // Whether words of the code conjugate through a MeCab user dictionary (verbs and adjectives of the user
 // dictionary's part-of-speech names).
@@ -31,7 +32,10 @@ void storedForm(int& code, std::u16string& hyoki, std::u16string& yomi);
 std::string mecabUserEntries(const std::string& ipadic, const WordRecord& word);
 
 // The compiled MeCab user dictionary for the conjugating words of the user-type dictionaries: its path, or an
-// empty string when there is no such word or it cannot be made (the words then stay unknown to MeCab).
-std::string mecabUserDictionary(const std::string& ipadic, const std::vector<std::shared_ptr<const DicFile>>& dics);
+// empty string when there is no such word or it cannot be made (the words then stay unknown to MeCab). A file
+// is put in place and reused only when MeCab loads it; a cached one that does not load is compiled again. The
+// loaded model goes to `model` when given, so that the caller does not load it a second time.
+std::string mecabUserDictionary(const std::string& ipadic, const std::vector<std::shared_ptr<const DicFile>>& dics,
+                                std::shared_ptr<MecabModel>* model = nullptr);
 
 }  // namespace morvane

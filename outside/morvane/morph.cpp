@@ -17,7 +17,9 @@ namespace morvane {
 void AnalyserState::updateMecabUserDic() {
     if (mecabUserDicChecked_) return;
     mecabUserDicChecked_ = true;
-    std::string path = mecabUserDictionary(ipadicFolder(), dics);
+    std::shared_ptr<MecabModel> model;
+    std::string path = mecabUserDictionary(ipadicFolder(), dics, &model);
+    mecabUserModel_ = std::move(model);
     if (path == mecabUserDic_) return;
     mecabUserDic_ = std::move(path);
     converter_.reset();

@@ -50,6 +50,11 @@ constexpr std::u16string_view kOptionalDictionaries[] = {
 };
 
 constexpr std::int32_t kEngineFailureBase = static_cast<std::int32_t>(0x80041000u);
+// How the proofreading object's SetDicPath answers for a user dictionary that cannot be written: the
+// user-dictionary utility's code 194 and the spelling utility's code 4 (its engine's "read-only"). The engine
+// itself has taken the path by then; only the utility that changes the dictionary refused it.
+constexpr HRESULT kUserDictionaryReadOnly = static_cast<HRESULT>(0x80040000u | (0x4000u + 194u));
+constexpr HRESULT kSpellingUserDictionaryReadOnly = static_cast<HRESULT>(0x80040000u | (0x5000u + 4u));
 
 // Calls a method of a dispatch object by name; `args` in the caller's order.
 // A failure's description (the engine's error information) goes to `why` when given.
@@ -146,6 +151,28 @@ struct EngineSession::State {
 
   bool setPath(std::u16string_view id, const std::u16string& path) { return succeeded(trySetPath(id, path)); }
 
+  // Sets a user dictionary for the checks. One that cannot be written (its mode, a read-only folder) is used for
+  // reading once its contents pass the checks the utility makes of a dictionary it is shown: the checks apply
+  // its ignores and words, and only a change of it is refused.
+  bool useForChecks(std::u16string_view id, const std::u16string& path) {
+    const HRESULT hr = trySetPath(id, path);
+    if (succeeded(hr)) return true;
+    const bool user = id == kUserDictionary;
+    if (hr != (user ? kUserDictionaryReadOnly : kSpellingUserDictionaryReadOnly)) return false;
+    ComPtr<IUnknown> unknown;
+    HRESULT read = user ? proofread->get_UserDicUtil(unknown.put()) : proofread->get_SpellDicUtil(unknown.put());
+    Bstr title, summary, copyright;
+    if (succeeded(read) && user) {
+      ComPtr<zmprf::com::IZmUserDicUtil5T2> utility = unknown.as<zmprf::com::IZmUserDicUtil5T2>();
+      read = utility ? utility->GetDicInfo(Bstr(path).get(), title.put(), summary.put(), copyright.put()) : E_FAIL;
+    } else if (succeeded(read)) {
+      ComPtr<zmprf::com::IZmSpellDicUtil5T> utility = unknown.as<zmprf::com::IZmSpellDicUtil5T>();
+      read = utility ? utility->GetDicInfo(Bstr(path).get(), title.put()) : E_FAIL;
+    }
+    if (failed(read)) setErrorInfo(nullptr);
+    return succeeded(read);
+  }
+
   HRESULT trySetPath(std::u16string_view id, const std::u16string& path) {
     HRESULT hr = proofread->SetDicPath(Bstr(id).get(), Bstr(path).get());
     if (failed(hr)) setErrorInfo(nullptr);
@@ -192,7 +219,7 @@ int EngineSession::open() {
     if (dictionary->left) continue;
     const std::u16string path = s.defaultPath(dictionary->id);
     if (path.empty() || !ferro::platform::isRegularFile(ferro::platform::toUtf8(path))) continue;
-    if (succeeded(s.trySetPath(dictionary->id, path)) || attachOrSetAside(*dictionary, path)) {
+    if (s.useForChecks(dictionary->id, path) || attachOrSetAside(*dictionary, path)) {
       dictionary->attached = true;
       continue;
     }
@@ -207,36 +234,41 @@ int EngineSession::open() {
 
 // Called when a user dictionary cannot be attached. Under the dictionary's lock (so no writer of this system is
 // replacing it and no other host is doing the same) it is tried again; a file that can be read but still not
-// attached is damaged and is renamed aside (kept, never deleted), so that the next change starts a new one. One
-// that cannot be read (permissions) is left where it is. True when it attached after all; else the message says
+// attached is damaged and is renamed aside (the newest few kept files stay), so that the next change starts a
+// new one. One that cannot be read (permissions) is left where it is. True when it attached after all; else the message says
 // what was done (nothing when another host had set it aside meanwhile).
 bool EngineSession::attachOrSetAside(const UserDictionary& dictionary, const std::u16string& path) {
   State& s = *m_state;
   const std::string file = ferro::platform::toUtf8(path);
+  // Messages name the user's own file: a check of the check program runs on a copy of the user's folder where
+  // the spelling user dictionary is a link to the user's file, and the copy is gone when the check ends.
+  std::filesystem::path real;
+  const std::u16string named =
+      ferro::platform::resolveLinks(file, real) == 0 ? ferro::platform::fromUtf8(real.string()) : path;
   const std::u16string what(dictionary.what);
   const std::u16string without = u"; this check ran without " + std::u16string(dictionary.without);
   ferro::platform::FileLock lock;
   if (const int code = lock.lock(file, kCreateLockWaitMs); code != 0) {
-    s.note(what + u" " + path + u" cannot be used now (" +
+    s.note(what + u" " + named + u" cannot be used now (" +
            (code == EWOULDBLOCK ? std::u16string(u"another program holds it")
                                 : ferro::platform::fromUtf8(ferro::platform::errnoText(code))) +
            u")" + without);
     return false;
   }
   if (!ferro::platform::isRegularFile(file)) return false;  // set aside by another host meanwhile
-  if (succeeded(s.trySetPath(dictionary.id, path))) return true;
+  if (s.useForChecks(dictionary.id, path)) return true;
   std::string bytes;
   if (const ferro::platform::FileResult read = ferro::platform::readFile(file, bytes); !read) {
-    s.note(what + u" cannot be read (" + ferro::platform::fromUtf8(read.errorText) + u")" + without);
+    s.note(what + u" " + named + u" cannot be read (" + ferro::platform::fromUtf8(read.errorText) + u")" + without);
     return false;
   }
   std::filesystem::path kept;
   if (const ferro::platform::FileResult renamed = ferro::platform::keepFileAside(file, kDamagedLabel, kept); !renamed) {
-    s.note(what + u" " + path + u" is damaged and cannot be set aside (" +
+    s.note(what + u" " + named + u" is damaged and cannot be set aside (" +
            ferro::platform::fromUtf8(renamed.errorText) + u")" + without);
     return false;
   }
-  s.note(what + u" " + path + u" was damaged and is kept as " + ferro::platform::fromUtf8(kept.string()) + without +
+  s.note(what + u" " + named + u" was damaged and is kept as " + ferro::platform::fromUtf8(kept.string()) + without +
          (dictionary.id == kUserDictionary ? u" (a new one is made when a finding is next ignored)" : u""));
   return false;
 }
@@ -435,7 +467,12 @@ bool EngineSession::appendIgnoreKey(std::u16string_view keyText, std::u16string_
     Variant append[] = {Variant::text(keyText), Variant::text(recordInfo)};
     hr = invokeByName(utility.get(), u"AppendIgnoreKeyFromRecordInfo", append, 2, &why);
   }
-  if (failed(hr)) s.message = u"the ignore cannot be stored in the user dictionary " + path + u": " + failureText(hr, why);
+  if (hr == kUserDictionaryReadOnly) {
+    s.message = u"the ignore cannot be stored: the user dictionary " + path +
+                u" is read-only (its ignores and words still apply to checks; make it writable to store ignores)";
+  } else if (failed(hr)) {
+    s.message = u"the ignore cannot be stored in the user dictionary " + path + u": " + failureText(hr, why);
+  }
   setErrorInfo(nullptr);
   return succeeded(hr);
 }

@@ -10,6 +10,7 @@
 
 #include "host/ignore_records.h"
 #include "host/long_paragraphs.h"
+#include "host/option_schema.h"
 #include "platform/codec.h"
 #include "platform/fs.h"
 #include "tools/ferrolint-check/scratch.h"
@@ -132,9 +133,37 @@ bool checkPiece(const CheckSettings& settings, const client::TextPiece& piece, s
       return true;
     }
   }
+  if (status == 313) {
+    // The host cannot cut a line over the analyser's limit without a sentence end: name it, and what to do.
+    std::size_t number = piece.firstLine + 1;
+    for (std::size_t at = 0, line = number; at < piece.text.size(); ++line) {
+      const std::size_t end = std::min(piece.text.find('\n', at), piece.text.size());
+      if (host::cutLongLines(platform::fromUtf8(piece.text.substr(at, end - at))).uncuttable) {
+        number = line;
+        break;
+      }
+      at = end + 1;
+    }
+    error = "line " + std::to_string(number) + " cannot be checked (code 313): it runs on for more than " +
+            std::to_string(host::kMaxAnalysedLineUnits) +
+            " characters without a sentence end (。, ！, ？) at which it could be cut; end its sentences or break "
+            "it into shorter lines, and check again";
+    return false;
+  }
   if (status != 200 && status != 400) {
     error = "the check failed with code " + std::to_string(status) + ": " + client::answerCodeMeaning(status);
     return false;
+  }
+  if (status == 400 && !result.someOptionsUnknown) {
+    // The ids of the option list that name no option, as the list gives them.
+    const json options = json::parse(settings.optionsJson, nullptr, false);
+    for (const json& option : options.is_array() ? options : json::array()) {
+      if (!option.is_object() || !option.contains("id")) continue;
+      const json& id = option["id"];
+      if (!id.is_number_integer() || host::optionType(id.get<int>()) == host::OptionType::none) {
+        result.unknownOptionIds.push_back(id.dump());
+      }
+    }
   }
   result.someOptionsUnknown = result.someOptionsUnknown || status == 400;
   if (!reason.empty()) result.hostWarnings.push_back(reason);

@@ -39,6 +39,7 @@ struct TextResult {
   std::string text;  // the text as checked: lone carriage returns made line feeds
   std::vector<Finding> findings;
   bool someOptionsUnknown = false;  // the host answered 400
+  std::vector<std::string> unknownOptionIds;  // then the ids of the option list that no option has
   std::vector<std::string> hostWarnings;  // what the host said beside its findings (a damaged user dictionary)
   std::string ignoreRecords;        // with gatherIgnoreRecords: the records of every request, in order
 };

@@ -243,7 +243,14 @@ std::vector<std::string> warningsOf(const FileReport& file) {
                        "; it is checked as plain text, so its markup, addresses and code may give findings");
   }
   if (file.result.someOptionsUnknown) {
-    warnings.push_back(file.label + ": warning: some options were not recognised; the check ran with the others");
+    // Named as the option list gives them.
+    const std::vector<std::string>& unknown = file.result.unknownOptionIds;
+    std::string ids;
+    for (const std::string& id : unknown) ids += (ids.empty() ? "" : ", ") + id;
+    const std::string what = unknown.empty()      ? std::string("some options were not recognised")
+                             : unknown.size() == 1 ? "no option has the id " + ids
+                                                   : "no option has the ids " + ids;
+    warnings.push_back(file.label + ": warning: " + what + "; the check ran with the others");
   }
   for (const std::string& said : file.result.hostWarnings) warnings.push_back(file.label + ": warning: " + said);
   return warnings;

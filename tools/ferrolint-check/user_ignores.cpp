@@ -1,5 +1,6 @@
 #include "tools/ferrolint-check/user_ignores.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -32,6 +33,8 @@ constexpr std::u16string_view kSpellingUserDictionary = u"スペルチェック�
 // As the checking service names a damaged user dictionary it keeps aside, and as long as a change waits for it.
 constexpr const char* kDamagedLabel = "damaged";
 constexpr std::uint32_t kLockWaitMs = 10000;
+// The proofreading object's answer for a user dictionary that cannot be written (the utility's code 194).
+constexpr HRESULT kReadOnly = static_cast<HRESULT>(0x80040000u | (0x4000u + 194u));
 
 std::string describe(HRESULT hr) {
   std::string text;
@@ -53,7 +56,38 @@ struct UserIgnores::State {
   fs::path dictionary;
   bool created = false;
   bool attached = false;
+  // The user dictionary cannot be written (its mode, a read-only folder): it is read through a private copy
+  // (`readCopy`, in a folder of its own under the temporary folder) and nothing is changed in it.
+  bool readOnly = false;
+  fs::path readCopy;
   std::vector<std::string> notes;
+
+  ~State() {
+    std::error_code ignored;
+    if (!readCopy.empty()) fs::remove_all(readCopy.parent_path(), ignored);
+  }
+
+  // Attaches a private copy of the read-only dictionary; the copy's answer (a damaged file fails there as it
+  // would as itself).
+  HRESULT attachReadCopy(std::string& error) {
+    if (readCopy.empty()) {
+      std::string folder = (fs::temp_directory_path() / "ferrolint-ignores-XXXXXX").string();
+      if (::mkdtemp(folder.data()) == nullptr) {
+        error = dictionary.string() + " is read-only and cannot be read through a copy: " + folder + ": " +
+                platform::errnoText(errno);
+        return E_FAIL;
+      }
+      readCopy = fs::path(folder) / dictionary.filename();
+      std::error_code ec;
+      fs::copy_file(dictionary, readCopy, ec);
+      if (!ec) fs::permissions(readCopy, fs::perms::owner_read | fs::perms::owner_write, ec);
+      if (ec) {
+        error = dictionary.string() + " is read-only and cannot be read through a copy: " + ec.message();
+        return E_FAIL;
+      }
+    }
+    return proofread->SetDicPath(Bstr(kUserDictionary).get(), Bstr(platform::fromUtf8(readCopy.string())).get());
+  }
 
   std::u16string defaultPath(std::u16string_view id) {
     Bstr path;
@@ -95,6 +129,17 @@ bool UserIgnores::open(bool needDictionary, std::string& error) {
   HRESULT hr = system.empty() ? E_FAIL : s.proofread->SetDicPath(Bstr(kSystemDictionary).get(), Bstr(system).get());
   if (succeeded(hr)) {
     hr = s.proofread->SetDicPath(Bstr(kUserDictionary).get(), Bstr(platform::fromUtf8(s.dictionary.string())).get());
+    if (hr == kReadOnly) {
+      // Read, never changed, never set aside for being read-only: through a copy, which the utility takes.
+      setErrorInfo(nullptr);
+      std::string copyError;
+      hr = s.attachReadCopy(copyError);
+      if (!copyError.empty()) {
+        error = copyError;
+        return false;
+      }
+      s.readOnly = succeeded(hr);
+    }
     if (failed(hr)) {
       setErrorInfo(nullptr);
       // Tried again under the dictionary's lock (no writer is replacing it meanwhile); a file that can be read
@@ -188,7 +233,7 @@ bool UserIgnores::list(std::vector<StoredIgnore>& ignores, std::string& error) {
 bool UserIgnores::remove(std::uint32_t id, std::size_t& removed, std::string& error) {
   removed = 0;
   std::vector<StoredIgnore> ignores;
-  if (!list(ignores, error)) return false;
+  if (!list(ignores, error) || !writable(error)) return false;
   if (ignores.empty()) return true;
   // Deleting changes the collection: look the key up afresh each time.
   for (bool again = true; again;) {
@@ -220,7 +265,7 @@ bool UserIgnores::remove(std::uint32_t id, std::size_t& removed, std::string& er
 
 bool UserIgnores::clear(std::size_t& removed, std::string& error) {
   std::vector<StoredIgnore> ignores;
-  if (!list(ignores, error)) return false;
+  if (!list(ignores, error) || !writable(error)) return false;
   removed = ignores.size();
   if (ignores.empty()) return true;
   const HRESULT hr = m_state->utility->ClearIgnoreKeys(0);
@@ -230,6 +275,16 @@ bool UserIgnores::clear(std::size_t& removed, std::string& error) {
   }
   return true;
 }
+
+bool UserIgnores::writable(std::string& error) const {
+  if (!m_state->readOnly) return true;
+  error = m_state->dictionary.string() +
+          " is read-only: its ignores cannot be changed (they still apply to checks; make the file writable, for "
+          "example with chmod u+w, to change them)";
+  return false;
+}
+
+bool UserIgnores::readOnly() const { return m_state->readOnly; }
 
 bool UserIgnores::copyWithoutIgnores(const fs::path& scratch, std::string& error) {
   if (!open(true, error)) return false;
@@ -244,20 +299,19 @@ bool UserIgnores::copyWithoutIgnores(const fs::path& scratch, std::string& error
   }
   const fs::path copy = scratch / relative;
   fs::create_directories(copy.parent_path(), ec);
-  // The English spelling user dictionary is not copied but linked: a damaged one is then kept aside where the
-  // user has it (the check follows the link), not in the copy.
+  // Only the dictionaries a check reads: the user dictionary, copied (and made writable, so that its copy's
+  // ignores can be cleared when the user's file is read-only), and the English spelling user dictionary, linked:
+  // a damaged one is then kept aside where the user has it (the check follows the link), not in the copy. Kept
+  // damaged files and everything else in the folder stay where they are.
+  if (!ec) fs::copy_file(st.dictionary, copy, ec);
+  if (!ec) fs::permissions(copy, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
   const fs::path spelling = platform::toUtf8(st.defaultPath(kSpellingUserDictionary));
-  for (fs::directory_iterator it(st.dictionary.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
-    const fs::path target = copy.parent_path() / it->path().filename();
-    if (it->path() == spelling && it->is_regular_file()) {
-      fs::create_symlink(it->path(), target, ec);
-    } else if (it->is_regular_file()) {
-      fs::copy_file(it->path(), target, ec);
-    }
-    if (ec) break;
+  std::error_code missing;
+  if (!ec && !spelling.empty() && fs::is_regular_file(spelling, missing)) {
+    fs::create_symlink(spelling, copy.parent_path() / spelling.filename(), ec);
   }
   if (ec) {
-    error = "cannot copy " + st.dictionary.parent_path().string() + ": " + ec.message();
+    error = "cannot copy " + st.dictionary.string() + ": " + ec.message();
     return false;
   }
   // The copy's ignores are cleared through this engine; the user's dictionary is attached again when needed.

@@ -27,7 +27,8 @@ class UserIgnores {
 
   // False with `error` when the engine or the dictionary fails. No dictionary: an empty list.
   bool list(std::vector<StoredIgnore>& ignores, std::string& error);
-  // Removes every key with this id; `removed` counts them (0: none had it).
+  // Removes every key with this id; `removed` counts them (0: none had it). A user dictionary that cannot be
+  // written is listed (through a private copy) but never changed: remove and clear fail naming it.
   bool remove(std::uint32_t id, std::size_t& removed, std::string& error);
   bool clear(std::size_t& removed, std::string& error);
 
@@ -39,6 +40,8 @@ class UserIgnores {
   // "ZMTPRF2U.DIC.damaged-YYYYMMDD-HHMMSS", as a check does when it meets one) and the command goes on as if
   // there were none, so the next stored ignore starts a new dictionary. What was done, for the user.
   const std::vector<std::string>& notes() const;
+  // Whether the dictionary listed is read-only (its ignores apply; they cannot be changed).
+  bool readOnly() const;
   // The damaged dictionaries kept beside the user dictionary, oldest first; and those of the English spelling
   // user dictionary beside it (a check sets one aside when the engine cannot use it).
   std::vector<std::filesystem::path> keptAside(std::string& error);
@@ -47,6 +50,8 @@ class UserIgnores {
  private:
   struct State;
   bool open(bool needDictionary, std::string& error);
+  // False with `error` naming the dictionary when it is read-only.
+  bool writable(std::string& error) const;
   State* m_state;
 };
 

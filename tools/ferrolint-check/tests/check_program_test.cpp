@@ -477,6 +477,20 @@ TEST_F(CheckProgram, ALineOverTheAnalysersLimitIsCheckedAndOneThatCannotBeCutFai
   EXPECT_EQ(failed.exitCode, 2) << failed.output;
   EXPECT_NE(failed.output.find("313"), std::string::npos) << failed.output;
   EXPECT_EQ(failed.output.find("0 findings"), std::string::npos) << failed.output;
+  // It says which line, and what to do.
+  EXPECT_NE(failed.output.find("line 2 cannot be checked"), std::string::npos) << failed.output;
+  EXPECT_NE(failed.output.find("break it into shorter lines"), std::string::npos) << failed.output;
+}
+
+TEST_F(CheckProgram, AnOptionListWithIdsOfNoOptionNamesThem) {
+  const std::string path = write("one.txt", kMistakes.substr(0, kMistakes.find('\n') + 1));
+  for (const auto& [options, named] : std::vector<std::pair<std::string, std::string>>{
+           {R"([{"id":12,"value":1},{"id":99,"value":1}])", "no option has the id 99;"},
+           {R"([{"id":12,"value":1},{"id":-3,"value":1},{"id":61,"value":0}])", "no option has the ids -3, 61;"}}) {
+    auto result = shellIn(home_, "$CHECK --options '" + options + "' " + path + " 2>&1");
+    EXPECT_NE(result.output.find(path + ": warning: " + named + " the check ran with the others"), std::string::npos)
+        << options << "\n" << result.output;
+  }
 }
 
 TEST_F(CheckProgram, ALinkPlantedAtTheRecordFileIsReplacedNotFollowed) {
@@ -653,7 +667,10 @@ TEST_F(CheckProgram, ADamagedSpellingUserDictionaryIsKeptAsideAndTheCheckGoesOn)
     std::ofstream(dictionary, std::ios::binary).flush();
     auto checked = shellIn(home_, "$CHECK --options '[{\"id\":12,\"value\":1}]' " + path + " 2>&1");
     EXPECT_EQ(checked.exitCode, 1) << checked.output;
-    EXPECT_NE(checked.output.find(path + ": warning: the English spelling user dictionary "), std::string::npos)
+    // The user's own file, never the check's scratch copy of the folder.
+    EXPECT_NE(checked.output.find(path + ": warning: the English spelling user dictionary " + dictionary.string() +
+                                  " was damaged"),
+              std::string::npos)
         << checked.output;
     EXPECT_NE(checked.output.find(" was damaged and is kept as " + dictionary.string() + ".damaged-"),
               std::string::npos)
@@ -668,6 +685,115 @@ TEST_F(CheckProgram, ADamagedSpellingUserDictionaryIsKeptAsideAndTheCheckGoesOn)
               std::string::npos)
         << listed.output;
   }
+}
+
+// A user dictionary that cannot be written keeps its ignores in every check and is never set aside; the
+// commands that would change it say that it is read-only, naming it.
+TEST_F(CheckProgram, AReadOnlyUserDictionaryKeepsItsIgnoresAndNoCommandChangesIt) {
+  const fs::path folder = root_ / "data" / "Velmora" / "Common";
+  const fs::path dictionary = folder / "ZMTPRF2U.DIC";
+  const std::string path = write("mistakes.txt", kMistakes);
+  const json first = json::parse(check({"--json", path}).output, nullptr, false);
+  ASSERT_TRUE(first.is_object());
+  ASSERT_GE(first["findings"].size(), 2u);
+  const std::string ignored = std::to_string(first["findings"][0]["ignoreKey"].get<std::uint32_t>());
+  const std::string other = std::to_string(first["findings"][1]["ignoreKey"].get<std::uint32_t>());
+  ASSERT_EQ(run(FERROLINT_IGNORES, {"add", ignored}).exitCode, 0);
+  auto bytesOf = [&] {
+    std::ifstream in(dictionary, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string before = bytesOf();
+  const auto readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  fs::permissions(dictionary, readOnly);
+  for (const bool folderReadOnly : {false, true}) {
+    SCOPED_TRACE(folderReadOnly ? "the folder read-only too" : "the file read-only");
+    if (folderReadOnly) {
+      fs::permissions(folder, readOnly | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec);
+    }
+    // The ignore still applies, and nothing is said of damage.
+    auto checked = shellIn(home_, "$CHECK --json " + path + " 2>&1");
+    EXPECT_EQ(checked.output.find("damaged"), std::string::npos) << checked.output;
+    const json answer = json::parse(checked.output, nullptr, false);
+    ASSERT_TRUE(answer.is_object()) << checked.output;
+    EXPECT_EQ(answer["findings"].size(), first["findings"].size() - 1) << checked.output;
+    for (const json& f : answer["findings"]) EXPECT_NE(std::to_string(f["ignoreKey"].get<std::uint32_t>()), ignored);
+
+    auto listed = shellIn(home_, std::string(FERROLINT_IGNORES) + " list 2>&1");
+    EXPECT_EQ(listed.exitCode, 0) << listed.output;
+    EXPECT_EQ(listed.output.rfind(ignored + "\t", 0), 0u) << listed.output;
+    EXPECT_EQ(listed.output.find("damaged"), std::string::npos) << listed.output;
+    for (const std::string& command : {" remove " + ignored, std::string(" clear"), " add " + other}) {
+      auto refused = shellIn(home_, std::string(FERROLINT_IGNORES) + command + " 2>&1");
+      EXPECT_EQ(refused.exitCode, 1) << command << "\n" << refused.output;
+      EXPECT_NE(refused.output.find(dictionary.string() + " is read-only"), std::string::npos)
+          << command << "\n" << refused.output;
+    }
+    std::vector<std::string> kept;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      if (entry.path().filename().string().find(".damaged-") != std::string::npos) kept.push_back(entry.path().string());
+    }
+    EXPECT_EQ(kept, std::vector<std::string>{});
+    EXPECT_EQ(bytesOf(), before);
+  }
+  fs::permissions(folder, fs::perms::owner_all);
+  fs::permissions(dictionary, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(run(FERROLINT_IGNORES, {"remove", ignored}).exitCode, 0);
+}
+
+// A check with stored ignores runs on a copy of the dictionaries it reads, not of the whole folder (kept damaged
+// files of megabytes made every check slow), and damaged files kept aside are few: the newest five.
+TEST_F(CheckProgram, ACheckCopiesOnlyTheDictionariesItReadsAndKeepsFewDamagedFiles) {
+  const fs::path folder = root_ / "data" / "Velmora" / "Common";
+  const fs::path dictionary = folder / "ZMTPRF2U.DIC";
+  const std::string path = write("one.txt", kMistakes.substr(0, kMistakes.find('\n') + 1));
+  const std::string key = firstIgnoreKey(path);
+  ASSERT_EQ(run(FERROLINT_IGNORES, {"add", key}).exitCode, 0);
+  std::vector<fs::path> planted;
+  for (int day = 1; day <= 8; ++day) {
+    planted.push_back(folder / ("ZMTPRF2U.DIC.damaged-2020010" + std::to_string(day) + "-120000"));
+    std::ofstream(planted.back()) << std::string(4096, 'x');
+  }
+  std::ofstream(folder / "notes.txt") << "the user's own file\n";
+  // A host stand-in that notes what the folder the host reads holds, then runs the host.
+  const fs::path host = root_ / "texts" / "host.sh";
+  std::ofstream(host) << "#!/bin/sh\nls \"$XDG_DATA_HOME/Velmora/Common\" > " << (root_ / "listing").string()
+                      << "\nexec " << FERROLINT_VANTREL << " \"$@\"\n";
+  fs::permissions(host, fs::perms::owner_all);
+  auto checked = shellIn(home_, "$CHECK --host " + host.string() + " " + path + " 2>&1");
+  EXPECT_EQ(checked.exitCode, 0) << checked.output;
+  std::ifstream listing(root_ / "listing");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(listing), {}), "ZMTPRF2U.DIC\n");
+
+  fs::resize_file(dictionary, fs::file_size(dictionary) - 1);  // damaged: set aside by the check
+  checked = shellIn(home_, "$CHECK " + path + " 2>&1");
+  EXPECT_NE(checked.output.find("was damaged and is kept as"), std::string::npos) << checked.output;
+  std::vector<std::string> kept;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.path().filename().string().rfind("ZMTPRF2U.DIC.damaged-", 0) == 0) kept.push_back(entry.path().string());
+  }
+  std::sort(kept.begin(), kept.end());
+  ASSERT_EQ(kept.size(), 5u);
+  // The four newest planted ones and the one just kept.
+  EXPECT_EQ(kept[0], planted[4].string());
+  EXPECT_EQ(kept[3], planted[7].string());
+  EXPECT_TRUE(fs::exists(folder / "notes.txt"));
+}
+
+// With the temporary folder full the host cannot keep the ignore keys of a check: the check says that its
+// findings cannot be ignored by id this time, and why, instead of listing ids that ignores add refuses.
+TEST_F(CheckProgram, AFullTemporaryFolderSaysTheFindingsCannotBeIgnoredById) {
+  if (!fs::exists(FERROLINT_FULL_DISK_PRELOAD)) GTEST_SKIP() << "no full-disk stand-in in this build";
+  const std::string path = write("one.txt", kMistakes.substr(0, kMistakes.find('\n') + 1));
+  auto checked = shellIn(home_, "$CHECK " + path + " 2>&1",
+                         {"LD_PRELOAD=" FERROLINT_FULL_DISK_PRELOAD,
+                          "FERROLINT_FULL_FOLDER=" + fs::canonical(root_ / "tmp").string(),
+                          "ASAN_OPTIONS=verify_asan_link_order=0"});
+  EXPECT_EQ(checked.exitCode, 1) << checked.output;
+  EXPECT_NE(checked.output.find(":1:6: 二重敬語"), std::string::npos) << checked.output;
+  EXPECT_NE(checked.output.find("the findings of this check cannot be ignored by id this time"), std::string::npos)
+      << checked.output;
+  EXPECT_NE(checked.output.find("No space left on device"), std::string::npos) << checked.output;
 }
 
 TEST_F(CheckProgram, AFileInTheDictionaryFoldersPlaceIsNamed) {
