@@ -3,6 +3,8 @@
 # plays the build of what a check needs.
 #   progress: with standard error not a terminal, each progress line arrives while the build runs (the stand-in
 #   build waits until it sees its first step announced on the script's standard error before it goes on).
+#   home-watch: CI's watch of the real home (.ci/home-watch) reports what the project's programs can write (their
+#   stores' folders, new entries directly in the home) and nothing of other programs' folders.
 set -euo pipefail
 root="$1"
 work="$(mktemp -d)"
@@ -35,3 +37,21 @@ WORK="$work" PATH="$work/bin:$PATH" FERROLINT_BUILD_DIR="$work/build" FERROLINT_
   fail "progress: the first step was not shown while the build ran; standard error was: $(cat "$work/stderr")"
 grep -q 'building, step 20 of 20' "$work/stderr" || fail "progress: the last step is missing: $(cat "$work/stderr")"
 echo "script_check: progress arrives as the build runs"
+
+home="$work/home"
+mkdir -p "$home/.config/ferrolint/registry" "$home/.cache/tool" "$home/.local/share"
+: >"$home/.config/ferrolint/registry/user.json"
+: >"$home/.cache/tool/old"
+"$root/.ci/home-watch" start "$home" "$work/home-state"
+: >"$home/.config/ferrolint/registry/user.json.new"
+: >"$home/.cache/tool/new"
+mkdir -p "$home/.local/share/Velmora/Common" "$home/.other-tool"
+: >"$home/.local/share/Velmora/Common/ZMTPRF2U.DIC"
+: >"$home/.ferrolint-leftover"
+changes="$("$root/.ci/home-watch" changes "$home" "$work/home-state")"
+for expected in .config/ferrolint/registry/user.json.new .local/share/Velmora/Common/ZMTPRF2U.DIC .ferrolint-leftover \
+  .other-tool; do
+  grep -Fxq -- "$home/$expected" <<<"$changes" || fail "home-watch: $expected is not reported: $changes"
+done
+! grep -q -e '\.cache' -e 'user\.json$' <<<"$changes" || fail "home-watch: reports what is not the project's: $changes"
+echo "script_check: the home watch reports what the project's programs wrote"
