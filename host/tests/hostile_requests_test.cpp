@@ -88,8 +88,9 @@ class HostileRequests : public ::testing::Test {
     int got = answer.value("statusCode", 0);
     if (got == 305) {
       // Too many findings: the keys docs/PROTOCOL.md shows for that answer, in its order.
+      const nlohmann::ordered_json ordered = nlohmann::ordered_json::parse(body);
       std::vector<std::string> keys;
-      for (const auto& item : nlohmann::ordered_json::parse(body).items()) keys.push_back(item.key());
+      for (const auto& item : ordered.items()) keys.push_back(item.key());
       EXPECT_EQ(keys, (std::vector<std::string>{"version", "findings", "statusCode", "statusType", "reason"}));
     }
     if (code == kOptionListAnswer) {
