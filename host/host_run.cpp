@@ -58,6 +58,7 @@ void UseTheInstallationsOwnSettings() {
   if (platform::isRegularFile(program.parent_path().parent_path() / "share" / "ferrolint" / "installation.txt")) {
     ::unsetenv("FERROLINT_REGISTRY_DIR");
     ::unsetenv("FERROLINT_DATA_DIR");
+    ::unsetenv("FERROLINT_IPADIC_DIR");
   }
 }
 

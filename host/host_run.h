@@ -23,8 +23,9 @@ int runHost(int inFd, int outFd, const CommandFactory& factory = defaultCommandF
 
 // An installed host (its installation's mark, share/ferrolint/installation.txt, beside its program folder) uses
 // the settings stores and data of its installation, whoever started it: the variables that point a build's
-// programs at another store or data folder (FERROLINT_REGISTRY_DIR, FERROLINT_DATA_DIR), which a browser started
-// from a developer's shell passes on, are dropped for the host and the agent it starts.
+// programs at another store, data or analyser dictionary folder (FERROLINT_REGISTRY_DIR, FERROLINT_DATA_DIR,
+// FERROLINT_IPADIC_DIR), which a browser started from a developer's shell passes on, are dropped for the host and
+// the agent it starts.
 void UseTheInstallationsOwnSettings();
 
 // Keeps freed heap memory in the process instead of returning it to the system at once. An answer grows one

@@ -133,7 +133,8 @@ bool CExecProofReadCmd::Execute() {
 
   int errorValue = 0;
   if (Lib_ExecProofRead(sent.c_str(), &progressCallback, &errorValue) == 0) {
-    SetError(answerCodeForServiceError(errorValue), u"");
+    // What the service says of the failure (a dictionary it names) goes with the answer as its reason.
+    SetError(answerCodeForServiceError(errorValue), queryText([](char16_t* b) { return Lib_GetLastMessage(b); }));
     return false;
   }
   // What the service says of the check beside its results (a user dictionary set aside, for one) goes with the

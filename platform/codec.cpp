@@ -203,6 +203,9 @@ std::string toUtf8(std::u16string_view text) { return encode(text, Encoding::utf
 std::u16string fromCp932(std::string_view cp932) { return decode(cp932, Encoding::cp932).text; }
 std::string toCp932(std::u16string_view text) { return encode(text, Encoding::cp932).bytes; }
 
+std::string toNarrowPath(std::u16string_view path) { return toUtf8(path); }
+std::u16string fromNarrowPath(std::string_view path) { return fromUtf8(path); }
+
 std::size_t cp932ByteLength(std::u16string_view text) { return encode(text, Encoding::cp932).bytes.size(); }
 
 bool isCp932Representable(std::u16string_view text) { return !encode(text, Encoding::cp932).hadErrors; }

@@ -55,6 +55,11 @@ std::string toUtf8(std::u16string_view text);
 std::u16string fromCp932(std::string_view cp932);
 std::string toCp932(std::u16string_view text);
 
+// A path as the narrow string the dictionary libraries take and give back: the file system's own bytes (UTF-8),
+// never CP932, so that dictionaries open under a folder of any name (é, Hangul, emoji) the file system allows.
+std::string toNarrowPath(std::u16string_view path);
+std::u16string fromNarrowPath(std::string_view path);
+
 // Number of bytes the text takes in CP932 (unmappable characters count one byte, as '?').
 std::size_t cp932ByteLength(std::u16string_view text);
 

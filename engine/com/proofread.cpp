@@ -108,11 +108,32 @@ InterfaceEntry CProofread::findInterface(REFIID iid) {
                         entry<IProvideClassInfo, IProvideClassInfo2>(this), entry<IProvideClassInfo2>(this));
 }
 
+namespace {
+
+// Why the engine could not be made, for the one who creates it: a dictionary that cannot be opened (the analyser's
+// own included) is the engine's failure with that code and the engine's messages as the error's description (so
+// that the caller can name the dictionary); other failures are E_FAIL as before.
+HRESULT creationFailed() {
+    const CreationFailure failure = lastCreationFailure();
+    if (failure.code == kResultOutOfMemory) return E_OUTOFMEMORY;
+    if (failure.code < kResultFileNotFound || failure.code > kResultRequiredFileNotSet) return E_FAIL;
+    const HRESULT hr = engineHresult(static_cast<uint32_t>(failure.code));
+    ComPtr<ICreateErrorInfo> create;
+    if (failed(createErrorInfo(create.put())) || !create) return hr;
+    create->SetGUID(IZmProofread5T3::iid);
+    create->SetDescription(failure.message.empty() ? errorDescription(hr).c_str() : failure.message.c_str());
+    ComPtr<IErrorInfo> info = create.as<IErrorInfo>();
+    setErrorInfo(info.get());
+    return hr;
+}
+
+}  // namespace
+
 HRESULT CProofread::finalConstruct() {
     for (const char* library : {"morvane", "dunmere", "kelvis"})
         if (!IsEngineDllAvailable(library)) return E_FAIL;
     engine_ = createProofreader(engineServices());
-    if (!engine_) return E_FAIL;
+    if (!engine_) return creationFailed();
     HRESULT hr = Object<CUserDicUtil>::create(userDicUtil_);
     if (failed(hr)) return hr;
     userDicUtil_->setOwner(this);

@@ -99,6 +99,11 @@ bool ansiPath(const std::u16string& path, std::string& ansi) {
     return true;
 }
 
+bool narrowPath(const std::u16string& path, std::string& narrow) {
+    narrow = ferro::platform::toNarrowPath(path);
+    return ferro::platform::fromNarrowPath(narrow) == path;
+}
+
 bool sameFileAs(const std::u16string& a, const std::u16string& b) {
     if (a.empty() || b.empty()) return false;
     return findSamePathPair(std::vector<std::u16string>{a, b}, nullptr, nullptr);
@@ -159,7 +164,7 @@ const std::u16string* ZmProofSplUT::pathOf(const std::u16string& id) const {
 
 void ZmProofSplUT::refreshPaths() {
     for (const auto& [identifier, path] : paths_)
-        copyPath(slotPaths_[dictionaryOf(identifier)->buffer], ferro::platform::toCp932(path));
+        copyPath(slotPaths_[dictionaryOf(identifier)->buffer], ferro::platform::toNarrowPath(path));
 }
 
 bool ZmProofSplUT::convertWord(const std::u16string& word, std::string& ansi) {
@@ -224,7 +229,7 @@ bool ZmProofSplUT::setDicPath(const std::u16string& id, const std::u16string& pa
     }
     if (path.empty()) return fail(spellerr::kBadArgument, 0);
     std::string ansi;
-    if (!ansiPath(path, ansi)) return fail(spellerr::kBadFileName, spellerr::kAtNamedDictionary);
+    if (!narrowPath(path, ansi)) return fail(spellerr::kBadFileName, spellerr::kAtNamedDictionary);
     if (ansi.size() > spellerr::kSlotPathBytes) return fail(spellerr::kPathTooLong, spellerr::kAtNamedDictionary);
     if (const uint16_t status = probeFile(dictionary->slot, ansi, 0)) return failParam(status);
     if (user) {
@@ -287,7 +292,7 @@ bool ZmProofSplUT::getDicInfo(const std::u16string& path, std::u16string& title)
         std::string ansi;
         if (path.empty())
             last = {spellerr::kBadArgument, 0};
-        else if (!ansiPath(path, ansi))
+        else if (!narrowPath(path, ansi))
             last = {spellerr::kBadFileName, 0};
         else if (ansi.size() > spellerr::kSlotPathBytes)
             last = {spellerr::kPathTooLong, 0};
@@ -313,7 +318,7 @@ bool ZmProofSplUT::getWordFileInfo(const std::u16string& path, bool& isUnicode, 
     constexpr uint32_t kEmptyPath = 101, kTooLong = 103, kNoFile = 165, kNotSpellList = 203;
     if (path.empty()) return fail(kEmptyPath, 0);
     std::string ansi;
-    if (!ansiPath(path, ansi)) return fail(kEmptyPath, 0);
+    if (!narrowPath(path, ansi)) return fail(kEmptyPath, 0);
     if (ansi.size() > 256) return fail(kTooLong, 0);
     if (!ferro::platform::fileExists(ferro::platform::toUtf8(path))) return fail(kNoFile, 0);
     userdic::ZmProofDicUTFileTesmoV2Reader reader;

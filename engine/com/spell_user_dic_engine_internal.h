@@ -44,6 +44,8 @@ inline constexpr std::size_t kKeywordUnits = 30;
 
 // The text in the ANSI code page; false when a character has no form there.
 bool ansiPath(const std::u16string& path, std::string& ansi);
+// A path as the spelling library takes it (the file system's own bytes); false when it holds a lone surrogate.
+bool narrowPath(const std::u16string& path, std::string& narrow);
 // The two paths name one file (the same existing file, or the same normalised path).
 bool sameFileAs(const std::u16string& a, const std::u16string& b);
 

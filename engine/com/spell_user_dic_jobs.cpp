@@ -35,7 +35,7 @@ void copyText(char* buffer, std::size_t size, const std::string& text) {
 bool ZmProofSplUT::createDic(const std::u16string& path, const std::u16string& title, const std::u16string& keyword) {
     reset();
     std::string ansi;
-    if (!ansiPath(path, ansi)) return fail(spellerr::kBadFileName, 0);
+    if (!narrowPath(path, ansi)) return fail(spellerr::kBadFileName, 0);
     if (ansi.size() > spellerr::kNewPathBytes) return fail(spellerr::kPathTooLong, 0);
     const std::string name = ferro::platform::toCp932(title);
     if (name.size() > spellerr::kTitleBytes) return fail(spellerr::kTitleTooLong, 0);
@@ -77,9 +77,9 @@ bool ZmProofSplUT::runImport(bool dictionary, const std::u16string& source, cons
     if (logMode > 1) return fail(spellerr::kBadArgument, 0);
     if (source.empty()) return fail(spellerr::kBadArgument, at);
     std::string from, report;
-    if (!ansiPath(source, from)) return fail(spellerr::kBadFileName, at);
+    if (!narrowPath(source, from)) return fail(spellerr::kBadFileName, at);
     if (from.size() > spellerr::kSlotPathBytes) return fail(spellerr::kPathTooLong, at);
-    if (!ansiPath(log, report)) return fail(spellerr::kBadFileName, spellerr::kAtLog);
+    if (!narrowPath(log, report)) return fail(spellerr::kBadFileName, spellerr::kAtLog);
     if (report.size() > spellerr::kSlotPathBytes) return fail(spellerr::kPathTooLong, spellerr::kAtLog);
     if (!ferro::platform::fileExists(ferro::platform::toUtf8(source))) return fail(spellerr::kNoFile, at);
     for (const auto& [identifier, held] : paths_)

@@ -1,8 +1,10 @@
 #include "engine/core/proofreader.h"
 
 #include <algorithm>
+#include <mutex>
 #include <new>
 
+#include "engine/foundation/exception.h"
 #include "engine/foundation/result_codes.h"
 
 namespace zmprf {
@@ -150,12 +152,35 @@ Resultable* ProofreaderImpl::getResult(const std::u16string& commandName) {
     }
 }
 
+namespace {
+
+std::mutex creationFailureLock;
+CreationFailure creationFailure;
+
+}  // namespace
+
 Proofreader* createProofreader(EngineServices services) {
+    CreationFailure failure;
     try {
         return new ProofreaderImpl(std::move(services));
+    } catch (const Exception& e) {
+        for (const std::u16string& message : e.getMessages())
+            failure.message += (failure.message.empty() ? u"" : u"; ") + message;
+        const auto* morph = dynamic_cast<const MorphException*>(&e);
+        failure.code = morph != nullptr && morph->getCode() == kAnalyserDictionaryUnloadable ? kResultCannotOpen
+                                                                                              : e.getErrorCode();
+    } catch (const std::bad_alloc&) {
+        failure.code = kResultOutOfMemory;
     } catch (...) {
-        return nullptr;
     }
+    std::lock_guard<std::mutex> guard(creationFailureLock);
+    creationFailure = std::move(failure);
+    return nullptr;
+}
+
+CreationFailure lastCreationFailure() {
+    std::lock_guard<std::mutex> guard(creationFailureLock);
+    return creationFailure;
 }
 
 void deleteProofreader(Proofreader*& holder) {

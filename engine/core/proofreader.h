@@ -94,5 +94,12 @@ private:
 Proofreader* createProofreader(EngineServices services = {});
 // Deletes the facade the holder points to (if any) and sets the holder to null.
 void deleteProofreader(Proofreader*& holder);
+// Why the last createProofreader of the process failed: the result code (kResultCannotOpen also for an analyser
+// whose own dictionary cannot be loaded; 0 when unknown) and the engine's messages (empty when it said nothing).
+struct CreationFailure {
+    int code = 0;
+    std::u16string message;
+};
+CreationFailure lastCreationFailure();
 
 }  // namespace zmprf

@@ -7,6 +7,7 @@
 #include "engine/dicstore/prf_add_info.h"
 #include "engine/foundation/byte_archive.h"
 #include "engine/foundation/format_string.h"
+#include "platform/codec.h"
 
 namespace zmprf {
 
@@ -29,6 +30,8 @@ std::pair<int32_t, std::u16string> translateAnalyserError(const CMorphException&
     const int code = e.nGetErrorCode();
     const int32_t engineCode =
         code >= 0 && code < static_cast<int>(kAnalyserCodeMap.size()) ? kAnalyserCodeMap[code] : 24;
+    // The analyser's own dictionary (IPADIC) that cannot be loaded is named, with the analyser's reason.
+    if (code == morvane::kErrorAnalyserModel) return {engineCode, ferro::platform::fromUtf8(e.what())};
     return {engineCode, formatAnalyserError(e)};
 }
 

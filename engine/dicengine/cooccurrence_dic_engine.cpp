@@ -62,7 +62,7 @@ void CoOccurrenceDicEngine::checkDictionary(const std::u16string& key, const std
     }
     initialize();
     int32_t code = 0;
-    if (!manager_->CheckDic(ferro::platform::toCp932(path).c_str(), key == kCoOccurrenceUserKey, code)) {
+    if (!manager_->CheckDic(ferro::platform::toNarrowPath(path).c_str(), key == kCoOccurrenceUserKey, code)) {
         throw KyokiDicException(kCheckFunction, code, kCheckFailed, key);
     }
 }
@@ -83,7 +83,7 @@ void CoOccurrenceDicEngine::openDictionary(const PathTable& paths) {
                 throw KyokiDicException(kOpenFunction, 20, u"空のシステム辞書ファイル名", kCoOccurrenceSystemKey);
             continue;
         }
-        ansiPaths.push_back(ferro::platform::toCp932(path));
+        ansiPaths.push_back(ferro::platform::toNarrowPath(path));
         int32_t code = 0;
         if (!manager_->CheckDic(ansiPaths.back().c_str(), false, code)) {
             throw KyokiDicException(kOpenFunction, code, kCheckFailed, keys[i]);
@@ -95,7 +95,7 @@ void CoOccurrenceDicEngine::openDictionary(const PathTable& paths) {
         throw KyokiDicException(kOpenFunction, 15, u"", keys[static_cast<std::size_t>(second)]);
     }
     const std::u16string userPath = pathOf(paths, kCoOccurrenceUserKey);
-    ansiPaths.push_back(userPath.empty() ? std::string() : ferro::platform::toCp932(userPath));
+    ansiPaths.push_back(userPath.empty() ? std::string() : ferro::platform::toNarrowPath(userPath));
     int32_t code = 0;
     if (!ansiPaths.back().empty() && !manager_->CheckDic(ansiPaths.back().c_str(), true, code)) {
         ansiPaths.back().clear();  // a file that is no user dictionary is left out

@@ -116,7 +116,7 @@ bool KyokiDicManager::CheckDic(const char* path, bool isUser, int32_t& code) {
         return false;
     }
     if (answer[0] == 0) {
-        code = checkFilePath(ferro::platform::fromCp932(path), true) == kPathUnusable ? 14 : 5;
+        code = checkFilePath(ferro::platform::fromNarrowPath(path), true) == kPathUnusable ? 14 : 5;
         return false;
     }
     if (answer[2] == 0) {

@@ -282,7 +282,7 @@ void SpellCheckDictionaryEngine::terminate() {
 
 void SpellCheckDictionaryEngine::setDictionarySlot(const PathTable& paths, const std::u16string& key, unsigned slot) {
     auto it = paths.find(key);
-    const std::string path = it != paths.end() ? ferro::platform::toCp932(it->second) : std::string();
+    const std::string path = it != paths.end() ? ferro::platform::toNarrowPath(it->second) : std::string();
     std::snprintf(paths_[slot], kSplPathBuffer, "%s", path.substr(0, kSplPathBuffer - 1).c_str());
     if (slot >= 1 && slot <= 5) {
         if (path.empty())
@@ -325,7 +325,7 @@ void SpellCheckDictionaryEngine::checkDictionary(const std::u16string& key, cons
     static const char* const kFunction = "zmprf::SpellCheckDictionaryEngine::checkDictionary";
     if (path.empty() && isExtensionKey(key)) return;
     if (!initialized_) initialize();  // the engine checks a file only with its state
-    const std::string ansi = ferro::platform::toCp932(path);
+    const std::string ansi = ferro::platform::toNarrowPath(path);
     if (ansi.size() > kMaxDictionaryPathBytes)
         throw SpellCheckException(
             kFunction, 1, formatString(u"辞書ファイルパス長(%u)が長すぎる", static_cast<uint32_t>(ansi.size())), key);

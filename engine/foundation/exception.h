@@ -57,6 +57,9 @@ private:
     std::u16string keyName_;
 };
 
+// The code of a MorphException for an analyser whose own dictionary (IPADIC) cannot be loaded.
+inline constexpr int32_t kAnalyserDictionaryUnloadable = 16;
+
 class MorphException : public KeyedException {
 public:
     MorphException(const char* function, int32_t code, const std::u16string& message,

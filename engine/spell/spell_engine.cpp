@@ -22,11 +22,11 @@ int noState(SplParam* param) {
     return -1;
 }
 
-// The slot's path (Shift-JIS in the block) in the file system's encoding.
+// The slot's path (the file system's own bytes in the block).
 std::string slotPath(const SplParam* param, std::size_t slot) {
     const char* path = param->paths[slot];
     if (path == nullptr) return {};
-    return ferro::platform::toUtf8(ferro::platform::fromCp932(std::string_view(path, strnlen(path, kSplPathBuffer))));
+    return std::string(path, strnlen(path, kSplPathBuffer));
 }
 
 void clearFinding(SplParam* param) {

@@ -44,7 +44,7 @@ namespace {
 
 std::string pathOf(const char* path) {
     if (path == nullptr) return {};
-    return ferro::platform::toUtf8(ferro::platform::fromCp932(std::string_view(path, strnlen(path, kSplPathBuffer))));
+    return std::string(path, strnlen(path, kSplPathBuffer));
 }
 
 std::string wordOf(const char* word) { return word == nullptr ? std::string() : std::string(word, strnlen(word, 130)); }

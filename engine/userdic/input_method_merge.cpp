@@ -102,7 +102,7 @@ bool ZmProofDicUT::mergeNuvikDic(const std::u16string& temporaryPath, const std:
         entries[e] = SarvelEntry{texts[e].data(), stringPointers[e].data(), 0, 0};
     }
 
-    const std::string ansiPath = ferro::platform::toCp932(dictionaryPath);
+    const std::string ansiPath = ferro::platform::toNarrowPath(dictionaryPath);
     SarvelDicRequest request{0, ansiPath.c_str(), 0, 0};
     void* dictionary = lib.getDicHandle(&request);
     if (dictionary == nullptr) return fail(kLibraryFailed, true);

@@ -69,7 +69,7 @@ NuvikUserDicAnswer queryNuvikUserDic(std::u16string& path) {
     const SarvelDicEntry& current = entries[request.current];
     const std::size_t length = ::strnlen(current.path, kSarvelDicPathBytes);
     if (length == 0 || length == kSarvelDicPathBytes) return NuvikUserDicAnswer::refused;
-    path = ferro::platform::fromCp932(std::string(current.path, length));
+    path = ferro::platform::fromNarrowPath(std::string(current.path, length));
     return NuvikUserDicAnswer::found;
 }
 

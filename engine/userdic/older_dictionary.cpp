@@ -92,7 +92,7 @@ uint16_t ZmProofDicUTPomekUtil::readDic(const std::u16string& sourcePath, const 
     } catch (const std::bad_alloc&) {
         return finish(kNoMemory, true);
     }
-    const std::string source = ferro::platform::toCp932(sourcePath), output = ferro::platform::toCp932(outputPath);
+    const std::string source = ferro::platform::toNarrowPath(sourcePath), output = ferro::platform::toNarrowPath(outputPath);
     int16_t status = 0;
     if (lib->begin(source.c_str(), output.c_str(), 0, &record->work, &status) == 0) {
         uint16_t result = status == kBrevonWrongKind     ? kWrongKind

@@ -86,6 +86,13 @@ class HostileRequests : public ::testing::Test {
     ASSERT_TRUE(answer.is_object()) << body.substr(0, 200);
     EXPECT_EQ(answer.value("version", ""), "1.0");
     int got = answer.value("statusCode", 0);
+    if (got == 305) {
+      // Too many findings: the keys docs/PROTOCOL.md shows for that answer, in its order.
+      const nlohmann::ordered_json ordered = nlohmann::ordered_json::parse(body);
+      std::vector<std::string> keys;
+      for (const auto& item : ordered.items()) keys.push_back(item.key());
+      EXPECT_EQ(keys, (std::vector<std::string>{"version", "findings", "statusCode", "statusType", "reason"}));
+    }
     if (code == kOptionListAnswer) {
       EXPECT_TRUE(got == 200 || got == 400 || got == 302) << body.substr(0, 200);
     } else if (code == kAnyFindings) {

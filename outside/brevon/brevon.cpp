@@ -59,7 +59,7 @@ __attribute__((visibility("default"))) uint16_t brevon_beginConversion(const cha
         return 0;
     }
     std::string bytes;
-    std::string sourcePath = ferro::platform::toUtf8(ferro::platform::fromCp932(source));
+    std::string sourcePath = source;
     if (!ferro::platform::readFile(sourcePath, bytes, kMaxDictionaryBytes) || bytes.rfind(kHeader, 0) != 0) {
         if (status) *status = kBrevonWrongKind;
         return 0;
@@ -77,7 +77,7 @@ __attribute__((visibility("default"))) uint16_t brevon_beginConversion(const cha
         }
         if (!line.empty() && line[0] != '#') c.lines.push_back(std::move(line));
     }
-    std::string outputPath = ferro::platform::toUtf8(ferro::platform::fromCp932(output));
+    std::string outputPath = output;
     if (c.output.open(outputPath, ferro::platform::File::Mode::create) != 0 || !writeCp932(c, u"!!POMEK2") ||
         !writeCp932(c, u"")) {
         c.output.close();

@@ -27,8 +27,8 @@ enum : int16_t {
     kBrevonEndWord = 4,      // the end word failed
 };
 
-// Begins a conversion of `source` into `output` (both CP932, zero-terminated); non-zero when it began, else
-// status tells why.
+// Begins a conversion of `source` into `output` (both paths in the file system's own bytes, zero-terminated);
+// non-zero when it began, else status tells why.
 uint16_t brevon_beginConversion(const char* source, const char* output, uint32_t reserved, BrevonWork* work,
                                 int16_t* status);
 // One step: 0 failure; 1 a word was done and the progress is current (100 when complete).

@@ -83,7 +83,7 @@ LastRead& lastRead() {
 FileState readDictionary(const char* path, kelvis::CooccurrenceDictionary& dictionary, bool take = true) {
     if (path == nullptr || *path == '\0') return FileState::unreadable;
     std::string image;
-    const std::string utf8 = ferro::platform::toUtf8(ferro::platform::fromCp932(path));
+    const std::string utf8 = std::string(path);
     if (!ferro::platform::readFile(utf8, image, kMaxDictionaryBytes)) return FileState::unreadable;
     std::lock_guard<std::mutex> guard(lastReadLock);
     LastRead& last = lastRead();

@@ -39,8 +39,8 @@ inline constexpr std::size_t kKelvisMaxKey = 32;
 inline constexpr std::size_t kKelvisMaxWord = 80;
 inline constexpr std::size_t kKelvisFeatureBytes = 19;
 
-// The dictionary set of command 3: a count and 21 path slots (CP932, NUL-terminated). Slot 0 is the user
-// dictionary (null or empty: none); slots 1 to count hold the system dictionary and the extension
+// The dictionary set of command 3: a count and 21 path slots (the file system's own bytes, NUL-terminated).
+// Slot 0 is the user dictionary (null or empty: none); slots 1 to count hold the system dictionary and the extension
 // dictionaries in order; the rest are null.
 struct KelvisDictionaryList {
     uint32_t count = 0;

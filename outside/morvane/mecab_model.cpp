@@ -59,13 +59,19 @@ std::shared_ptr<MecabModel> MecabModel::get(const std::string& folder, const std
     std::lock_guard<std::mutex> lock(mutex);
     const std::string key = folder + '\n' + userDic;
     if (auto existing = models[key].lock()) return existing;
-    // -r /dev/null: never read a system-wide mecabrc; the dictionary folder is always explicit.
-    std::string arg = "-r /dev/null -d " + folder;
-    if (!userDic.empty()) arg += " -u " + userDic;
-    MeCab::Model* model = MeCab::createModel(arg.c_str());
+    // -r /dev/null: never read a system-wide mecabrc; the dictionary folder is always explicit. Given as separate
+    // arguments, so that a folder's name may hold blanks.
+    std::vector<std::string> args = {"mecab", "-r", "/dev/null", "-d", folder};
+    if (!userDic.empty()) args.insert(args.end(), {"-u", userDic});
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    MeCab::Model* model = MeCab::createModel(static_cast<int>(argv.size()), argv.data());
     if (!model) {
+        std::string why = MeCab::getLastError();
+        while (!why.empty() && why.back() == ' ') why.pop_back();
         throw CMorphException(kErrorAnalyserModel, -1, 0,
-                              "MeCab cannot load the IPADIC folder " + folder + ": " + MeCab::getLastError());
+                              "the analyser's dictionary (IPADIC) in " + folder +
+                                  " cannot be loaded (reinstall the package mecab-ipadic-utf8): " + why);
     }
     std::shared_ptr<MecabModel> shared(new MecabModel(model));
     models[key] = shared;

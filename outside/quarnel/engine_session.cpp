@@ -195,10 +195,19 @@ int EngineSession::open() {
   if (s.opened) return s.openError;
   s.opened = true;
   Clsid clsid;
+  HRESULT created = E_FAIL;
   if (failed(clsidFromProgId(kProofreadProgId, &clsid)) ||
-      failed(coCreateInstance(clsid, nullptr, IZmProofread5T3::iid, s.proofread.putVoid())) || !s.proofread) {
+      failed(created = coCreateInstance(clsid, nullptr, IZmProofread5T3::iid, s.proofread.putVoid())) ||
+      !s.proofread) {
+    // An engine that cannot be made because a dictionary cannot be opened (the analyser's own, for one) is no
+    // engine missing from the registration: it is answered as a dictionary that cannot be opened, naming it.
+    const std::u16string why = lastErrorDescription();
     s.proofread.reset();
     setErrorInfo(nullptr);
+    if (failed(created) && errorValueOfHresult(created, false) == kTmLibErrorDictionary) {
+      s.note(u"the proofreading engine cannot open a dictionary: " + failureText(created, why));
+      return s.openError = kTmLibErrorDictionary;
+    }
     return s.openError = kTmLibErrorEngineUnavailable;
   }
   // The lookup of default files made here finds the installation beside the engine's library.

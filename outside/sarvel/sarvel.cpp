@@ -216,7 +216,7 @@ __attribute__((visibility("default"))) void* sarvel_getDicHandle(const SarvelDic
         lastOpenError = kSarvelNotFound;
         return nullptr;
     }
-    std::string path = ferro::platform::toUtf8(ferro::platform::fromCp932(request->path));
+    std::string path = request->path;
     std::string bytes;
     ferro::platform::FileResult read = ferro::platform::readFile(path, bytes, kMaxDictionaryBytes);
     if (!read) {
@@ -341,7 +341,7 @@ __attribute__((visibility("default"))) int sarvel_getDicList(SarvelDicListReques
     if (settings.paths.size() > request->capacity || (!settings.paths.empty() && request->entries == nullptr))
         return 0;
     for (std::size_t i = 0; i < settings.paths.size(); ++i) {
-        const std::string path = ferro::platform::toCp932(ferro::platform::fromUtf8(settings.paths[i]));
+        const std::string& path = settings.paths[i];
         if (path.size() >= kSarvelDicPathBytes) return 0;
         SarvelDicEntry& entry = request->entries[i];
         entry.kind = 1;

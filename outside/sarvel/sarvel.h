@@ -39,7 +39,7 @@ struct SarvelAttributes {
     uint32_t reserved[9];
 };
 
-// Opening a dictionary: its path in CP932, zero-terminated.
+// Opening a dictionary: its path (the file system's own bytes), zero-terminated.
 struct SarvelDicRequest {
     uint32_t reserved0;
     const char* path;
@@ -110,7 +110,7 @@ struct SarvelDicListInfo {
 };
 static_assert(sizeof(SarvelDicListInfo) == 68);
 
-// One entry of the dictionary list: the dictionary's path in CP932, zero-terminated.
+// One entry of the dictionary list: the dictionary's path (the file system's own bytes), zero-terminated.
 inline constexpr std::size_t kSarvelDicPathBytes = 260;
 struct SarvelDicEntry {
     uint32_t reserved0;  // the caller sets 0

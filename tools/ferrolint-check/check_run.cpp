@@ -152,6 +152,7 @@ bool checkPiece(const CheckSettings& settings, const client::TextPiece& piece, s
   }
   if (status != 200 && status != 400) {
     error = "the check failed with code " + std::to_string(status) + ": " + client::answerCodeMeaning(status);
+    if (!reason.empty() && status != 305) error += "; the checking service says: " + reason;
     return false;
   }
   if (status == 400 && !result.someOptionsUnknown) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -11,31 +12,16 @@
 
 #include "platform/codec.h"
 
+#include <unicode/uchar.h>
+#include <unicode/uscript.h>
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
+
 namespace ferro::check {
 
 namespace {
 
 using platform::Encoding;
-
-// UTF-16 without a byte-order mark: an even length with zero bytes (which no text in the other encodings holds)
-// nearly all in one byte column. Line ends, spaces, digits and Latin letters give them; a few characters such as
-// U+3000 and U+4E00 put one in the other column.
-bool looksLikeUtf16(std::string_view bytes, Encoding& which) {
-  if (bytes.size() < 2 || bytes.size() % 2 != 0) return false;
-  std::size_t evenZeros = 0, oddZeros = 0;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == '\0') ++(i % 2 == 0 ? evenZeros : oddZeros);
-  }
-  if (oddZeros > 0 && oddZeros >= 4 * evenZeros) {
-    which = Encoding::utf16le;
-    return true;
-  }
-  if (evenZeros > 0 && evenZeros >= 4 * oddZeros) {
-    which = Encoding::utf16be;
-    return true;
-  }
-  return false;
-}
 
 bool decodeAs(std::string_view bytes, Encoding encoding, std::string& utf8) {
   platform::DecodeResult decoded = platform::decode(bytes, encoding);
@@ -44,24 +30,75 @@ bool decodeAs(std::string_view bytes, Encoding encoding, std::string& utf8) {
   return true;
 }
 
-// Whether bytes with zeros among them are a text in UTF-8 (or Shift_JIS, EUC-JP) holding zero characters rather
-// than UTF-16. Real UTF-16 gives its zero bytes with the characters below U+0100 (line ends, spaces, digits,
-// letters): a unit with a zero byte is such a character. A stray zero in another encoding pairs with a byte of
-// a multi-byte character instead, giving a control character (U+0080 to U+009F, or below U+0020 other than
-// the line ends and the tab); and a text whose bytes are valid UTF-8 with a multi-byte character in it is never
-// read as UTF-16 (Japanese in UTF-16 does not form UTF-8's sequences).
-bool zerosAreStray(std::string_view bytes, Encoding utf16) {
-  bool multiByte = false;
-  for (char c : bytes) multiByte = multiByte || static_cast<unsigned char>(c) >= 0x80;
-  if (multiByte && !platform::decode(bytes, Encoding::utf8).hadErrors) return true;
-  const bool little = utf16 == Encoding::utf16le;
-  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    const auto low = static_cast<unsigned char>(bytes[little ? i : i + 1]);
-    const auto high = static_cast<unsigned char>(bytes[little ? i + 1 : i]);
-    if (high != 0 || low == 0) continue;
-    if ((low >= 0x80 && low <= 0x9F) || (low < 0x20 && low != '\t' && low != '\n' && low != '\f' && low != '\r')) return true;
+// How much a character speaks for the reading that made it, per byte it takes (see weigh): line ends, tabs and
+// printable ASCII, kana and the marks of Japanese text 2; kanji 1 (any two bytes of a text in another encoding
+// often make one); other letters and symbols 0; control characters, the zero character, unassigned and
+// private-use code points and lone surrogates -4 (a real text hardly holds them).
+int weight(UChar32 c) {
+  if (c == '\t' || c == '\n' || c == '\r' || (c >= 0x20 && c < 0x7F)) return 2;
+  const int8_t type = u_charType(c);
+  if (type == U_CONTROL_CHAR || type == U_UNASSIGNED || type == U_PRIVATE_USE_CHAR || type == U_SURROGATE ||
+      U_IS_UNICODE_NONCHAR(c)) {
+    return -4;
   }
-  return false;
+  if ((c >= 0x3000 && c <= 0x30FF) || (c >= 0xFF01 && c <= 0xFF9F)) return 2;
+  UErrorCode status = U_ZERO_ERROR;
+  return uscript_getScript(c, &status) == USCRIPT_HAN ? 1 : 0;
+}
+
+// The weight of a reading: each character's weight times the bytes it takes in `encoding` (so that readings of
+// one text in encodings of other widths weigh the same bytes).
+long weigh(std::u16string_view text, Encoding encoding) {
+  long total = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    UChar32 c = 0;
+    U16_NEXT(text.data(), i, text.size(), c);
+    long bytes = 2;
+    if (encoding == Encoding::utf16le || encoding == Encoding::utf16be) {
+      bytes = U16_LENGTH(c) * 2;
+    } else if (encoding == Encoding::utf8) {
+      bytes = U8_LENGTH(c);
+    } else if (c < 0x80) {
+      bytes = 1;
+    }
+    total += weight(c) * bytes;
+  }
+  return total;
+}
+
+// The weight of the bytes read as UTF-16 in one byte order (lone surrogates included, as U+FFFD would hide them).
+long weighUtf16(std::string_view bytes, bool little) {
+  std::u16string units(bytes.size() / 2, u'\0');
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    const auto first = static_cast<unsigned char>(bytes[2 * i]), second = static_cast<unsigned char>(bytes[2 * i + 1]);
+    units[i] = static_cast<char16_t>(little ? first | second << 8 : first << 8 | second);
+  }
+  return weigh(units, Encoding::utf16le);
+}
+
+// UTF-16 without a byte-order mark. Only bytes with a zero among them are taken for it (every text of more than
+// kanji and kana holds characters below U+0100, whose units have one), and only when the characters one of its
+// byte orders makes outweigh those the first 8-bit encoding that reads the bytes makes: a zero byte there is a
+// zero character, which a text does not hold, where in UTF-16 it belongs to a line end, a space, a letter, U+3000
+// or 一. A stray zero in a text in UTF-8, Shift_JIS or EUC-JP thus stays one (and is refused), however few or
+// wherever it is; a real UTF-16 text with few zero bytes (paragraphs indented with U+3000, a line of Japanese
+// without a line end) is read in the byte order that makes Japanese of it. A text whose bytes are valid UTF-8
+// with a multi-byte character in it is never read as UTF-16 (Japanese in UTF-16 does not form UTF-8's sequences).
+bool looksLikeUtf16(std::string_view bytes, Encoding& which) {
+  if (bytes.size() < 2 || bytes.size() % 2 != 0 || bytes.find('\0') == std::string_view::npos) return false;
+  const long little = weighUtf16(bytes, true), big = weighUtf16(bytes, false);
+  which = little >= big ? Encoding::utf16le : Encoding::utf16be;
+  const long utf16 = std::max(little, big);
+  for (Encoding encoding : {Encoding::utf8, Encoding::cp932, Encoding::eucJp}) {
+    const platform::DecodeResult decoded = platform::decode(bytes, encoding);
+    if (decoded.hadErrors) continue;
+    if (encoding == Encoding::utf8 &&
+        std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+      return false;
+    }
+    return utf16 > weigh(decoded.text, encoding);
+  }
+  return true;
 }
 
 }  // namespace
@@ -76,7 +113,7 @@ bool decodeText(std::string_view bytes, InputText& out, std::string& error) {
     const Encoding encoding = bytes[0] == '\xFF' ? Encoding::utf16le : Encoding::utf16be;
     out.encoding = platform::encodingName(encoding);
     read = decodeAs(bytes.substr(2), encoding, out.utf8);
-  } else if (Encoding utf16 = Encoding::utf16le; looksLikeUtf16(bytes, utf16) && !zerosAreStray(bytes, utf16)) {
+  } else if (Encoding utf16 = Encoding::utf16le; looksLikeUtf16(bytes, utf16)) {
     out.encoding = platform::encodingName(utf16);
     read = decodeAs(bytes, utf16, out.utf8);
   } else {

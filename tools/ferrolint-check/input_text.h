@@ -1,6 +1,6 @@
 // Reading a text to check: a file or standard input in UTF-8 (with or without a byte-order mark), UTF-16 (with a
-// byte-order mark, or recognised by its zero bytes), Shift_JIS (CP932) or EUC-JP, turned into UTF-8 without a
-// byte-order mark so that the host's positions are positions in the text the user sees.
+// byte-order mark, or recognised by the characters its zero bytes belong to), Shift_JIS (CP932) or EUC-JP, turned
+// into UTF-8 without a byte-order mark so that the host's positions are positions in the text the user sees.
 #pragma once
 
 #include <cstddef>

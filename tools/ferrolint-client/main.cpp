@@ -40,7 +40,7 @@ const Option kOptions[] = {
     {"--preset", "N", "the preset number (with --text or --function)"},
     {"--options", "JSON", "the option list for --text: a JSON array of {\"id\": n, \"value\": v}"},
     {"--ignore-key", "K", "the ignore key (with --function appendIgnoreData)"},
-    {"--pretty", nullptr, "print the answer indented"},
+    {"--pretty", nullptr, "print the answer indented, its keys in their order"},
     {"--listing", nullptr, "print a proofreading answer as readable findings (with --text)"},
     {"--help", nullptr, "show this help"},
 };
@@ -145,7 +145,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (pretty) {
-    nlohmann::json parsed = nlohmann::json::parse(answer.answer, nullptr, false);
+    // In the answer's own key order, which docs/PROTOCOL.md describes.
+    nlohmann::ordered_json parsed = nlohmann::ordered_json::parse(answer.answer, nullptr, false);
     std::cout << (parsed.is_discarded() ? answer.answer : parsed.dump(2)) << '\n';
   } else {
     std::cout << answer.answer << '\n';

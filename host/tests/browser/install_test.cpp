@@ -155,6 +155,26 @@ TEST(Installation, InstallingAndUninstallingTwiceLeavesACleanHomeAsItWas) {
   EXPECT_EQ(sandbox.homeEntries(), std::set<std::string>{});
 }
 
+// A home and a prefix whose names hold characters beyond ASCII (é, ü, Hangul, an emoji, a trailing U+00A0): the
+// installed host opens its dictionaries there and checks. Started from a shell that points the build's programs
+// at another analyser dictionary, it still uses its installation's own.
+TEST(Installation, AnyCharacterInTheHomeAndThePrefix) {
+  Sandbox sandbox("ferrolint-install-\u00E9\u00FC\uD55C\U0001F600");
+  const fs::path prefix = sandbox.home() / "Programme f\u00FCr mich\u00A0";
+  expectRuns(sandbox.ferrolint({"install", "--user", "--prefix", prefix.string()}));
+  ASSERT_TRUE(fs::is_regular_file(prefix / "bin" / "vantrel"));
+  writeText(sandbox.root() / "tmp" / "text.txt", "こんにちわ、みなさん。\n");
+  const RunResult checked = sandbox.run(
+      {"/usr/bin/env", "FERROLINT_IPADIC_DIR=" + (sandbox.root() / "no-analyser-dictionary").string(),
+       (prefix / "bin" / "ferrolint-client").string(), "--host", (prefix / "bin" / "vantrel").string(), "--text",
+       (sandbox.root() / "tmp" / "text.txt").string(), "--preset", "0"},
+      120);
+  EXPECT_NE(checked.output.find("\"statusCode\":200"), std::string::npos) << checked.output;
+  EXPECT_NE(checked.output.find("\"findings\":[{"), std::string::npos) << checked.output;
+  expectRuns(sandbox.ferrolint({"uninstall", "--user", "--prefix", prefix.string()}));
+  EXPECT_FALSE(fs::exists(prefix));
+}
+
 TEST(Installation, UninstallingKeepsTheUsersDictionariesIgnoresAndSettings) {
   Sandbox sandbox("ferrolint-install-data");
   expectRuns(sandbox.ferrolint({"install", "--user", "--extension-id", kChromiumId}));
@@ -203,6 +223,7 @@ TEST(Installation, RefusesWhatItCannotInstall) {
       // CMake's install would take the semicolon for a list separator and drop the space at the end.
       {{"install", "--user", "--prefix", (sandbox.home() / "a;b").string()}, "semicolons"},
       {{"install", "--user", "--prefix", (sandbox.home() / "x" / "y ").string()}, "nor end in a space"},
+      {{"install", "--user", "--prefix", (sandbox.home() / "x\xFFy").string()}, "no UTF-8 character"},
       {{"install", "--user", "--frobnicate"}, "unknown option"},
       {{"uninstall", "--extension-id", kChromiumId}, "takes no --extension-id"},
   };

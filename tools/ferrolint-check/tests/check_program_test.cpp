@@ -141,6 +141,18 @@ TEST_F(CheckProgram, EncodingsAndByteOrderMarksGiveTheSameFindings) {
   EXPECT_EQ(placed(write("utf16.txt", "\xFF\xFE" + ferro::platform::encode(text, Encoding::utf16le).bytes)), expected);
   EXPECT_EQ(placed(write("bom.txt", "\xEF\xBB\xBF" + kMistakes)), expected);
 
+  // Without a byte-order mark, paragraphs indented with U+3000 (a zero byte in each byte column per line).
+  std::string indented;
+  for (std::size_t at = 0; at < kMistakes.size(); at = kMistakes.find('\n', at) + 1) {
+    indented += "\u3000" + kMistakes.substr(at, kMistakes.find('\n', at) + 1 - at);
+  }
+  const auto indentedFindings = placed(write("indented.txt", indented));
+  ASSERT_FALSE(indentedFindings.empty());
+  for (Encoding encoding : {Encoding::utf16le, Encoding::utf16be}) {
+    EXPECT_EQ(placed(write("indented16.txt", ferro::platform::encode(ferro::platform::fromUtf8(indented), encoding).bytes)),
+              indentedFindings);
+  }
+
   // Characters outside the BMP before a finding: the column counts characters.
   const auto shifted = placed(write("wide.txt", "𠮟𠮟、" + kMistakes.substr(0, kMistakes.find('\n') + 1)));
   ASSERT_FALSE(shifted.empty());
@@ -158,6 +170,12 @@ TEST_F(CheckProgram, ExitStatusesStandardInputAndErrors) {
   EXPECT_EQ(check({(root_ / "missing.txt").string()}).exitCode, 2);
   EXPECT_EQ(check({(root_ / "texts").string()}).exitCode, 2);
   EXPECT_EQ(check({write("bad.txt", "\xFF\xFF\x80\x80")}).exitCode, 2);
+  // One zero byte in an English text is a zero character, not a sign of UTF-16.
+  auto zero = run("/bin/sh", {"-c", std::string(FERROLINT_CHECK) + " '" +
+                                        write("zero.txt", std::string("This is a sentense with a mistake.\n\0", 36)) +
+                                        "' 2>&1"});
+  EXPECT_EQ(zero.exitCode, 2) << zero.output;
+  EXPECT_NE(zero.output.find("holds a zero character"), std::string::npos) << zero.output;
   EXPECT_EQ(check({"--preset", "9", write("x.txt", "a\n")}).exitCode, 2);
   EXPECT_EQ(check({"--no-such-option"}).exitCode, 2);
   EXPECT_EQ(check({}).exitCode, 2);
@@ -806,6 +824,60 @@ TEST_F(CheckProgram, AFileInTheDictionaryFoldersPlaceIsNamed) {
     EXPECT_EQ(result.exitCode, 1) << command << "\n" << result.output;
     EXPECT_NE(result.output.find(folder.string() + " is a file, not a folder"), std::string::npos)
         << command << "\n" << result.output;
+  }
+}
+
+// The installed dictionaries (FERROLINT_DATA_DIR) and the user's own (the data home, an ignore stored there)
+// under folders whose names hold characters Shift_JIS has not: é, Hangul, an emoji, a trailing U+00A0.
+TEST_F(CheckProgram, DictionariesOpenUnderFoldersOfAnyName) {
+  const fs::path folder = root_ / "d\u00E9j\u00E0 \uD55C\U0001F600\u00A0";
+  const fs::path data = folder / "ferrolint";
+  fs::create_directories(data);
+  fs::copy(fs::path(FERROLINT_ORVIKA).parent_path().parent_path() / "share" / "ferrolint", data,
+           fs::copy_options::recursive);
+  const std::string path = write("mistakes.txt", kMistakes);
+  const auto expected = placed(path);
+  ASSERT_EQ(expected.size(), 5u);
+  const std::string env = "FERROLINT_DATA_DIR='" + data.string() + "' XDG_DATA_HOME='" + (folder / "home").string() + "' ";
+  auto checked = [&] {
+    auto result = shellIn(home_, env + "\"$CHECK\" --json '" + path + "'");
+    return json::parse(result.output, nullptr, false).value("findings", json::array());
+  };
+  const json findings = checked();
+  ASSERT_EQ(findings.size(), expected.size()) << findings.dump();
+  const std::string key = std::to_string(findings[0]["ignoreKey"].get<std::uint32_t>());
+  auto added = shellIn(home_, env + "'" + FERROLINT_IGNORES + "' add " + key + " 2>&1");
+  ASSERT_EQ(added.exitCode, 0) << added.output;
+  EXPECT_TRUE(fs::is_regular_file(folder / "home" / "Velmora" / "Common" / "ZMTPRF2U.DIC"));
+  EXPECT_EQ(checked().size(), expected.size() - 1);
+}
+
+// A damaged analyser dictionary (IPADIC) is no engine missing from the registration: the check fails with the
+// code of a dictionary that cannot be opened, and the message names the folder and the package to reinstall.
+TEST_F(CheckProgram, ADamagedAnalyserDictionaryIsNamed) {
+  const std::string path = write("one.txt", kMistakes);
+  const struct {
+    const char* file;
+    std::uintmax_t size;  // the damaged file cut to this size
+  } cases[] = {{"sys.dic", 4096}, {"matrix.bin", 1000}, {"dicrc", 0}};
+  for (const auto& c : cases) {
+    // The folder's files as links to the real ones, but for a damaged copy of one.
+    const fs::path folder = root_ / (std::string("ipadic-") + c.file);
+    fs::create_directories(folder);
+    for (const auto& entry : fs::directory_iterator(FERROLINT_IPADIC_FOLDER)) {
+      if (entry.path().filename() == c.file) {
+        fs::copy_file(entry.path(), folder / c.file);
+        fs::resize_file(folder / c.file, c.size);
+      } else {
+        fs::create_symlink(entry.path(), folder / entry.path().filename());
+      }
+    }
+    auto result = shellIn(home_, "FERROLINT_IPADIC_DIR='" + folder.string() + "' \"$CHECK\" '" + path + "' 2>&1");
+    EXPECT_EQ(result.exitCode, 2) << c.file << "\n" << result.output;
+    for (const std::string& expected : {std::string("code 332"), "the analyser's dictionary (IPADIC) in " + folder.string(),
+                                        std::string("mecab-ipadic-utf8")}) {
+      EXPECT_NE(result.output.find(expected), std::string::npos) << c.file << "\n" << result.output;
+    }
   }
 }
 

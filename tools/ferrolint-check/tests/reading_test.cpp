@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "platform/codec.h"
 #include "tools/ferrolint-check/input_text.h"
@@ -68,6 +69,34 @@ TEST(Reading, WhatCannotBeReadSaysWhy) {
   EXPECT_EQ(error, "no such file");
   EXPECT_FALSE(ferro::check::readText("/", input, error));
   EXPECT_EQ(error, "is a folder, not a file");
+}
+
+// UTF-16 without a byte-order mark is told by the characters each byte order makes, not by where its zero bytes
+// are: a stray zero byte in a text in another encoding is a zero character there, at any place.
+TEST(Reading, UnmarkedUtf16IsToldByItsCharactersAndAStrayZeroIsRefused) {
+  const std::u16string indented = u"\u3000これは文です。\n\u3000二つ目の段落です。\n";
+  const std::u16string oneLine = u"これは一つの例です";
+  for (const std::u16string& text : {indented, oneLine, std::u16string(u"Plain English text.\n")}) {
+    for (Encoding encoding : {Encoding::utf16le, Encoding::utf16be}) {
+      InputText input;
+      std::string error;
+      ASSERT_TRUE(decodeText(ferro::platform::encode(text, encoding).bytes, input, error)) << error;
+      EXPECT_EQ(input.utf8, ferro::platform::toUtf8(text));
+      EXPECT_EQ(input.encoding, ferro::platform::encodingName(encoding));
+    }
+  }
+
+  std::vector<std::string> stray = {std::string("This is a sentense with a mistake.\n\0", 36)};
+  const std::string eucJp = ferro::platform::encode(u"私は行なうと思った。\n", Encoding::eucJp).bytes;
+  const std::string cp932 = ferro::platform::encode(u"私は行なうと思った。\n", Encoding::cp932).bytes;
+  for (std::size_t at = 0; at <= eucJp.size(); at += 2) stray.push_back(eucJp.substr(0, at) + '\0' + eucJp.substr(at));
+  for (std::size_t at = 0; at <= cp932.size(); at += 2) stray.push_back(cp932.substr(0, at) + '\0' + cp932.substr(at));
+  for (const std::string& bytes : stray) {
+    InputText input;
+    std::string error;
+    EXPECT_FALSE(decodeText(bytes, input, error)) << input.encoding << ": " << input.utf8;
+    EXPECT_EQ(error, "holds a zero character (is it a text file?)") << input.encoding;
+  }
 }
 
 TEST(Placing, ColumnsCountCharactersNotUtf16Units) {

@@ -42,6 +42,11 @@ TEST(ClientProgram, PrintsTheHostsAnswer) {
   EXPECT_EQ(unknown.exitCode, 0);
   EXPECT_EQ(json::parse(unknown.output)["statusCode"], 302);
 
+  // Indented, with the keys in the host's order (version first, the status after the items).
+  auto pretty = client({"--function", "getVersionX", "--pretty"});
+  EXPECT_EQ(pretty.output,
+            "{\n  \"version\": \"1.0\",\n  \"statusCode\": 302,\n  \"statusType\": \"ERROR\",\n  \"reason\": \"\"\n}\n");
+
   auto fromInput = client({"--request", "-"}, R"({"function":"nothing"})");
   EXPECT_EQ(json::parse(fromInput.output)["statusCode"], 302);
 
