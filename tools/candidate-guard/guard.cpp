@@ -283,6 +283,19 @@ std::vector<std::string> comparedFaults(const std::u16string& sentence, const st
             // A stem before its ending (見|られる), or two function words (で|ある for です): the inflection changed.
             if ((rowOf(l.code).word[0] & zmprf::pos::kHasConjugableStem) != 0 && isInflected(r.code)) continue;
             if (isFunctionWord(l.code) && isFunctionWord(r.code)) continue;
+            // A word of Latin letters parted by a blank (alot → a lot): the spelling check's own kind of mending,
+            // two words where one was run together, not a Japanese word broken.
+            auto latin = [](const std::u16string& text) {
+                return !text.empty() && std::all_of(text.begin(), text.end(), [](char16_t c) {
+                    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+                });
+            };
+            auto blank = [](const std::u16string& text) {
+                return !text.empty() &&
+                       std::all_of(text.begin(), text.end(), [](char16_t c) { return c == u' ' || c == u'\u3000'; });
+            };
+            const bool parted = (latin(l.text) && blank(r.text)) || (blank(l.text) && latin(r.text));
+            if (latin(before[i].text) && parted) continue;
             cut.insert(i);
             faults.push_back("word cut " + utf16ToUtf8(before[i].text) + " (" + utf16ToUtf8(l.text) + "|" +
                              utf16ToUtf8(r.text) + ")");

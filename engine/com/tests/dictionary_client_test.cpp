@@ -748,7 +748,9 @@ TEST_F(DictionaryClient, ARecordInformationBrokenByAMailOrAWrapStillGivesItsKey)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         EXPECT_EQ(utility_->AppendIgnoreKeyFromRecordInfo(Bstr(u"キー").get(), Bstr(row.record).get()), row.result);
-        if (row.result != S_OK) EXPECT_EQ(utilityError(), std::make_pair(154u, 0u));
+        if (row.result != S_OK) {
+            EXPECT_EQ(utilityError(), std::make_pair(154u, 0u));
+        }
     }
     ComPtr<IUnknown> keys;
     ASSERT_EQ(utility_->GetIgnoreKeys(1, keys.put()), S_OK);
