@@ -339,6 +339,19 @@ bool StyleConverter::conjugateToTail(const MorphemeCursor& position, std::uint32
     if (begins == nullptr) return false;
     if (begins != word) ++c;
     if (!c.isValid()) return false;
+    // The spoken てく/でく (持ってく, 飛んでく) is ていく/でいく: its other forms keep the い (持っていきます), where the
+    // stem alone would give another verb (持ってきます, "bring").
+    auto spokenIku = [](const Morpheme& m) {
+        return m.posCode() == pos::kAuxTekuStem || m.posCode() == pos::kAuxDekuStem;
+    };
+    if (spokenIku(*c)) {
+        for (std::int32_t i = 0; i < stemCount(); ++i) {
+            std::u16string& stem = stemRef(i);
+            if (!stem.empty() && (stem.front() == u'て' || stem.front() == u'で')) stem.insert(1, u"い");
+        }
+    } else if (const MorphemeCursor stemBefore = c - 1; stemBefore.isValid() && spokenIku(*stemBefore)) {
+        prefixStems(u"い");
+    }
     setSuffix(ending);
     if (!tail.text.empty()) appendSuffix(tail.text.c_str());
     return emitCandidates(c, tail.last);
