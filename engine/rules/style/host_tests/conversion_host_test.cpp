@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/tests/installed_host.h"
+#include "host/tests/repaired_sentences.h"
 #include "platform/codec.h"
 
 namespace {
@@ -94,29 +95,8 @@ protected:
     void SetUp() override { ASSERT_TRUE(host_.install("conversion-host", FERROLINT_VANTREL, FERROLINT_LIBRARY_DIR)); }
     void TearDown() override { host_.remove(); }
 
-    // Every sentence the findings' candidates make, in the host's order; «text» for a finding without one.
     std::vector<std::string> repaired(const ConversionCase& c) {
-        const json answer = host_.ask({{"text", c.text}, {"options", {{{"id", c.option}, {"value", c.value}}}}});
-        EXPECT_EQ(answer["statusCode"], 200) << answer.dump();
-        const std::u16string line = ferro::platform::fromUtf8(c.text);
-        std::vector<std::string> out;
-        for (const auto& finding : answer["findings"]) {
-            EXPECT_EQ(finding["startLine"], 0);
-            EXPECT_EQ(finding["endLine"], 0);
-            const std::size_t start = finding["startPos"].get<std::size_t>();
-            const std::size_t end = finding["endPos"].get<std::size_t>() + 1;  // the end position is inclusive
-            if (start >= end || end > line.size()) {
-                ADD_FAILURE() << "finding outside the sentence: " << finding.dump();
-                continue;
-            }
-            const std::u16string reported = line.substr(start, end - start);
-            if (finding["candidates"].empty()) out.push_back("«" + ferro::platform::toUtf8(reported) + "»");
-            for (const auto& candidate : finding["candidates"]) {
-                const std::u16string word = ferro::platform::fromUtf8(candidate.get<std::string>());
-                out.push_back(ferro::platform::toUtf8(line.substr(0, start) + word + line.substr(end)));
-            }
-        }
-        return out;
+        return ferro::testing::repairedSentences(host_, c.text, ferro::testing::oneOption(c.option, c.value));
     }
 
     ferro::testing::InstalledHost host_;
