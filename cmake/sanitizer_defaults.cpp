@@ -6,3 +6,10 @@
 extern "C" const char* __asan_default_options() { return "detect_leaks=1:intercept_tls_get_addr=0"; }
 extern "C" const char* __lsan_default_options() { return "intercept_tls_get_addr=0"; }
 extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
+
+// MeCab's tokenizer does not free what it allocated when a dictionary fails to open (a damaged sys.dic, a cut
+// compiled user dictionary): the checks that such a dictionary is refused and named would report MeCab's leak as
+// theirs. Only that allocation (and what hangs from it) is left out of the reports.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:MeCab::Tokenizer<mecab_node_t, mecab_path_t>::open\n";
+}
