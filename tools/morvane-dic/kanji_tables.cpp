@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 #include <tuple>
 
 #include "engine/dicstore/prf_add_info.h"
@@ -46,12 +47,35 @@ std::string between(const std::string& line, const std::string& open, const std:
     return line.substr(a + open.size(), b - a - open.size());
 }
 
-// The kanji's own part of a kun reading of KANJIDIC2: the okurigana after "." and the affix marks "-"
-// dropped ("とど.ける" is とど, "-ぶり" ぶり), since a replacement word takes the place of the kanji alone.
-std::string plainReading(std::string r) {
-    if (const size_t dot = r.find('.'); dot != std::string::npos) r.erase(dot);
+// The kanji's own parts of a kun reading of KANJIDIC2, the affix marks "-" dropped: the stem before the
+// okurigana after "." ("とど.ける" is とど), since a replacement word takes the place of the kanji alone, and
+// for a verb the stem with the okurigana of its continuative form, which a compound written without
+// okurigana gives the kanji (申込 もうし|こみ, 引換 ひき|かえ, 書留 かき|とめ: もう.す もうし, こ.む こみ,
+// か.える かえ); "き.る" gives き and きり, "こ.み" (a form already continuative) こ and こみ. An adjective
+// (たか.い) has its stem alone.
+std::vector<std::string> plainReadings(std::string r) {
     r.erase(std::remove(r.begin(), r.end(), '-'), r.end());
-    return r;
+    const size_t dot = r.find('.');
+    if (dot == std::string::npos) return {r};
+    const std::u16string stem = morvane::utf8ToUtf16(r.substr(0, dot));
+    std::u16string okuri = morvane::utf8ToUtf16(r.substr(dot + 1));
+    std::vector<std::string> out = {morvane::utf16ToUtf8(stem)};
+    if (okuri.empty() || stem.empty() || okuri.back() == u'い') return out;
+    static constexpr std::u16string_view kURow = u"うくぐすつぬぶむる";
+    static constexpr std::u16string_view kIRow = u"いきぎしちにびみり";
+    static constexpr std::u16string_view kEIRows = u"えけげせぜてでねべぺめれいきぎしじちにひびぴみり";
+    const size_t u = kURow.find(okuri.back());
+    if (u == std::u16string_view::npos) {
+        out.push_back(morvane::utf16ToUtf8(stem + okuri));  // a continuative or noun form as listed
+    } else if (okuri.back() == u'る' && okuri.size() >= 2 &&
+               kEIRows.find(okuri[okuri.size() - 2]) != std::u16string_view::npos) {
+        okuri.pop_back();  // a verb of one row: か.える かえ
+        out.push_back(morvane::utf16ToUtf8(stem + okuri));
+    } else {
+        okuri.back() = kIRow[u];  // a verb of five rows: もう.す もうし, き.る きり
+        out.push_back(morvane::utf16ToUtf8(stem + okuri));
+    }
+    return out;
 }
 
 }  // namespace
@@ -88,18 +112,20 @@ KanjiSources readKanjiSources(const std::string& unihanPath, const std::string& 
     uint32_t grade = 0;
     auto finish = [&] {
         if (current == 0) return;
-        if (grade >= 1 && grade <= 6) {
-            sources.grades[current] = grade;
-            std::string words;
-            std::set<std::string> seen;
-            for (const auto* list : {&on, &kun}) {
-                for (const auto& r : *list) {
-                    if (r.empty() || !seen.insert(r).second) continue;
-                    words += (words.empty() ? "" : "/") + r;
-                }
-            }
-            sources.readings[current] = morvane::utf8ToUtf16(words);
+        if (grade >= 1 && grade <= 6) sources.grades[current] = grade;
+        // The readings of every kanji, graded or not: the school-grade rule lays a word's reading over those
+        // of all its kanji, and a kanji of a later school (込 of 申込) takes its own part of the word.
+        std::string words;
+        std::set<std::string> seen;
+        for (const auto& r : on) {
+            if (!r.empty() && seen.insert(r).second) words += (words.empty() ? "" : "/") + r;
         }
+        for (const auto& k : kun) {
+            for (const auto& r : plainReadings(k)) {
+                if (!r.empty() && seen.insert(r).second) words += (words.empty() ? "" : "/") + r;
+            }
+        }
+        if (!words.empty()) sources.readings[current] = morvane::utf8ToUtf16(words);
         current = 0;
         grade = 0;
         on.clear();
@@ -115,7 +141,7 @@ KanjiSources readKanjiSources(const std::string& unihanPath, const std::string& 
         } else if (line.find("r_type=\"ja_on\"") != std::string::npos) {
             on.push_back(between(line, ">", "</reading>"));
         } else if (line.find("r_type=\"ja_kun\"") != std::string::npos) {
-            kun.push_back(plainReading(between(line, ">", "</reading>")));
+            kun.push_back(between(line, ">", "</reading>"));
         }
     }
     finish();
@@ -130,10 +156,12 @@ zmprf::TblInfoKanjiKijyun kanjiStandardTable(const KanjiSources& sources) {
     table.firstKanjiSet.assign(first.begin(), first.end());
     table.secondKanjiSet.assign(sources.commonGlyphs.begin(), sources.commonGlyphs.end());
     for (const auto& [c, g] : sources.grades) {
-        if (!sources.commonUse.count(c)) continue;  // the grade map lies inside the common-use list
-        table.grades[c] = g;
-        auto r = sources.readings.find(c);
-        if (r != sources.readings.end() && !r->second.empty()) table.replaceWords[c] = r->second;
+        if (sources.commonUse.count(c)) table.grades[c] = g;  // the grade map lies inside the common-use list
+    }
+    // Readings of every common-use kanji: the school kanji's are their replacement words, and those of the
+    // kanji outside the grade map only tell the rule which part of a word's reading is theirs.
+    for (const auto& [c, words] : sources.readings) {
+        if (sources.commonUse.count(c) && c <= 0xFFFF && !words.empty()) table.replaceWords[c] = words;
     }
     return table;
 }

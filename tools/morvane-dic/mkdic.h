@@ -128,11 +128,12 @@ struct KanjiSources {
     std::set<uint32_t> commonGlyphs;              // kJoyoKanji U+…: widely used glyphs of listed kanji
     std::map<uint32_t, uint32_t> oldForms;        // kJinmeiyoKanji 2010:U+…: old form -> standard form
     std::map<uint32_t, uint32_t> grades;          // KANJIDIC2 grades 1-6
-    std::map<uint32_t, std::u16string> readings;  // of graded kanji: on and kun readings, "/"-separated
+    // Of every kanji: on and kun readings (the stems, and the continuative forms of verbs), "/"-separated.
+    std::map<uint32_t, std::u16string> readings;
 };
 KanjiSources readKanjiSources(const std::string& unihanPath, const std::string& kanjidicPath);
 // "漢字基準テーブル": first list = the common-use kanji, second list = their widely used glyphs, grades and
-// replacement words (readings) of the school kanji.
+// readings of every common-use kanji (the replacement words of the school kanji).
 zmprf::TblInfoKanjiKijyun kanjiStandardTable(const KanjiSources& sources);
 // Reviewed old forms (data/kanji/old-forms.tsv: old, new). Throws std::runtime_error "file:line: message".
 std::map<uint32_t, uint32_t> readOldForms(const std::string& path);

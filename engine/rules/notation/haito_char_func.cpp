@@ -51,6 +51,11 @@ void HaitoCharFunc::release() {
 bool HaitoCharFunc::acceptMorpheme(MorphemeIterator& it) {
     wordSurface_ = (*it).text();
     wordReading_ = (*it).reading();
+    // A word goes on from a noun, a numeral or an affix just before it (宝 + 箱 バコ, 3 + 本 ボン), so its first
+    // kanji may be voiced; not after a particle or at the start.
+    const Morpheme& before = it.at(-1);
+    joined_ = before.testClass(kClassBase, 0x8000) || before.testClass(kClassBase, 0x0800) ||
+              before.testClass(kClassBase, 0x0400);
     if (widen_) return true;
     const uint32_t p = (*it).posCode();
     return p < 18 || p > 23;
@@ -79,7 +84,8 @@ bool HaitoCharFunc::checkChars(CharIterator& chars, EventManager& events) {
             table_->getReplaceWords(k, words);
             return words;
         };
-        for (const std::u16string& part : kanji::readingPartsOf(wordSurface_, wordReading_, chars.index(), readings)) {
+        const auto parts = kanji::readingPartsOf(wordSurface_, wordReading_, chars.index(), readings, joined_);
+        for (const std::u16string& part : parts) {
             std::u16string kana;
             mapString(lcmapflag::kHiragana | lcmapflag::kFullWidth, part, kana);
             addCandidateWord(CandidateWordImpl(kana), element->candidates);

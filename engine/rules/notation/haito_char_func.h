@@ -25,6 +25,7 @@ private:
     // The surface and reading of the morpheme whose characters are walked (copies: a sentence walked without
     // phrases offers its characters without a morpheme).
     std::u16string wordSurface_, wordReading_;
+    bool joined_ = false;  // the morpheme goes on from a noun or an affix before it
     uint32_t grade_ = 0;
     bool widen_ = false;
     std::u16string reason_, detail_;

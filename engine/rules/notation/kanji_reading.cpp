@@ -31,12 +31,14 @@ std::vector<char16_t> voiced(char16_t c) {
     return {static_cast<char16_t>(c + 1)};
 }
 
-// A reading as it may sound inside a word: voiced at its start (本棚 だな), its last つ ち く き cut to っ
-// (学校 がっ, 一緒 いっ), or both.
-std::vector<std::u16string> soundings(const std::u16string& reading) {
+// A reading as it may sound inside a word: voiced at its start where `voicing` allows (本棚 だな), its last
+// つ ち く き cut to っ (学校 がっ, 一緒 いっ), or both.
+std::vector<std::u16string> soundings(const std::u16string& reading, bool voicing) {
     std::vector<std::u16string> out = {reading};
     if (reading.empty()) return out;
-    for (char16_t v : voiced(reading.front())) out.push_back(v + reading.substr(1));
+    if (voicing) {
+        for (char16_t v : voiced(reading.front())) out.push_back(v + reading.substr(1));
+    }
     if (reading.size() >= 2 && std::u16string_view(u"つちくき").find(reading.back()) != std::u16string_view::npos) {
         const std::size_t n = out.size();
         for (std::size_t i = 0; i < n; ++i) out.push_back(out[i].substr(0, out[i].size() - 1) + u'っ');
@@ -112,7 +114,7 @@ std::vector<std::pair<std::size_t, std::u16string>> partsAt(const Layout& l, std
 }  // namespace
 
 std::vector<std::u16string> readingPartsOf(const std::u16string& surface, const std::u16string& reading,
-                                           std::size_t index, const KanjiReadings& readings) {
+                                           std::size_t index, const KanjiReadings& readings, bool joined) {
     if (index >= surface.size() || reading.empty() ||
         !std::all_of(reading.begin(), reading.end(), [](char16_t c) { return isKana(c); })) {
         return {};
@@ -120,7 +122,8 @@ std::vector<std::u16string> readingPartsOf(const std::u16string& surface, const 
     // One entry per character of the surface (a surrogate pair takes any text).
     Layout l;
     l.text = hiragana(reading);
-    std::size_t at = 0;  // the character that holds index
+    std::size_t at = 0;    // the character that holds index
+    bool unknown = false;  // some kanji of the word has no listed readings
     std::vector<std::size_t> readingOf;
     for (std::size_t u = 0; u < surface.size(); ++u) {
         const char16_t c = surface[u];
@@ -128,6 +131,7 @@ std::vector<std::u16string> readingPartsOf(const std::u16string& surface, const 
         if (c >= 0xD800 && c <= 0xDBFF && u + 1 < surface.size()) {
             ++u;
             l.of.emplace_back();
+            unknown = true;
             continue;
         }
         std::vector<std::u16string> texts;
@@ -136,8 +140,12 @@ std::vector<std::u16string> readingPartsOf(const std::u16string& surface, const 
         } else {
             std::vector<std::size_t> from;
             const std::vector<std::u16string> listed = readings(c);
+            if (listed.empty()) unknown = true;
+            // A word's first kanji is voiced only where the word goes on from the one before it (宝 + 箱 バコ);
+            // else a voiced reading is another word's (砂利 ジャリ: not シャ, 数珠 ジュズ: not シュ).
+            const bool voicing = u > 0 || joined;
             for (std::size_t r = 0; r < listed.size(); ++r) {
-                for (const std::u16string& s : soundings(hiragana(listed[r]))) {
+                for (const std::u16string& s : soundings(hiragana(listed[r]), voicing)) {
                     if (s.empty() || std::find(texts.begin(), texts.end(), s) != texts.end()) continue;
                     texts.push_back(s);
                     from.push_back(r);
@@ -151,10 +159,12 @@ std::vector<std::u16string> readingPartsOf(const std::u16string& surface, const 
     if (parts.empty()) {
         // No listed reading fits (or none is listed): the one part the character can take beside the others,
         // when that part is a listed reading cut short by the okurigana after it (a word's own boundary of
-        // its stem). A kanji followed by another kanji is read with the whole word (時計 とけい, 部屋 へや,
-        // 今年 ことし: no part of the reading is 時's alone), and a part that begins none of its readings is
-        // no reading of it (上手 じょうず: ず is none of 手's).
+        // its stem). A kanji followed by another kanji, or ending the word, is read with the whole word
+        // (時計 とけい, 部屋 へや, 今年 ことし, 叔母 おば, 寄席 よせ: no part of the reading is 時's or 母's
+        // alone), and a part that begins none of its readings is no reading of it (上手 じょうず: ず is none
+        // of 手's).
         const std::vector<std::u16string> own = l.of[at];
+        if (!own.empty() && (index + 1 >= surface.size() || !isKana(surface[index + 1]))) return {};
         for (std::size_t u = index + 1; u < surface.size(); ++u) {
             if (!isKana(surface[u])) return {};
         }
@@ -176,6 +186,9 @@ std::vector<std::u16string> readingPartsOf(const std::u16string& surface, const 
     for (const auto& [r, text] : parts) {
         if (std::find(out.begin(), out.end(), text) == out.end()) out.push_back(text);
     }
+    // A kanji without listed readings may take any part, so the parts of the others are guesses unless one
+    // alone fits: beside it a stem may be left bare (引篭 ひ|きこもり or ひき|こもり) or swallowed.
+    if (unknown && out.size() > 1) return {};
     return out;
 }
 

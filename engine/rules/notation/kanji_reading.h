@@ -16,11 +16,14 @@ using KanjiReadings = std::function<std::vector<std::u16string>(char16_t)>;
 
 // The parts of `reading` (katakana) that the character at `index` of `surface` stands for, in hiragana, in
 // the order its readings are listed; the parts of every way the whole surface can be laid over the whole
-// reading. When no way fits with the listed readings of that character, the one part it takes when it may
-// stand for any text, provided only kana follow it in the word and the part begins one of its listed readings
-// (a stem cut otherwise than the list cuts it); a word read as a whole (今日, 時計, 部屋) gives nothing. Empty
-// when nothing fits or the reading is no kana.
+// reading. A reading is voiced at its start inside the word, and on the word's first kanji only when `joined`
+// (the word goes on from a noun or an affix before it, 宝 + 箱 バコ). When no way fits with the listed readings
+// of that character, the one part it takes when it may stand for any text, provided kana follow it (and only
+// kana) in the word and the part begins one of its listed readings (a stem cut otherwise than the list cuts
+// it); a word read as a whole (今日, 時計, 部屋, 叔母, 寄席) gives nothing. Beside a kanji without listed
+// readings a part is given only when it is the one that fits. Empty when nothing fits or the reading is no
+// kana.
 std::vector<std::u16string> readingPartsOf(const std::u16string& surface, const std::u16string& reading,
-                                           std::size_t index, const KanjiReadings& readings);
+                                           std::size_t index, const KanjiReadings& readings, bool joined = false);
 
 }  // namespace zmprf::kanji

@@ -4,9 +4,14 @@
 #include <bit>
 #include <string>
 
+#include "engine/core/dictionary_service.h"
 #include "engine/core/event_manager.h"
+#include "engine/core/morph_engine.h"
 #include "engine/core/proof_element.h"
 #include "engine/core/rule_messages.h"
+#include "engine/foundation/exception.h"
+#include "engine/foundation/pos_codes.h"
+#include "engine/foundation/map_string.h"
 #include "engine/rules/notation/numeral/numeral_chars.h"
 #include "engine/rules/notation/numeral/numeral_morphemes.h"
 #include "engine/text/morpheme.h"
@@ -75,7 +80,8 @@ bool isClosingBracket(char16_t c) { return c == u')' || c == u'）' || c == u']'
 // Numbers of one to three digits joined by commas are a tuple of values, not one grouped number, when they fill
 // a bracket ((255,0,0), (230,10,10)) or when three or more hold a number of one digit after the first (RGB 値
 // 255,0,0): no group of a grouped number has one digit. A member with a leading zero (1,00,000) is a group of
-// a number written wrongly, and 12,34,567 stays one.
+// a number written wrongly, and 12,34,567 stays one. The caller makes an amount of what a counter or a unit
+// follows (1,2,345円, 3,4,567人, 1,2,345 km).
 bool isTuple(const std::u16string& written, char16_t before, char16_t after) {
     const bool bracketed = isOpeningBracket(before) && isClosingBracket(after);
     static constexpr std::u16string_view kSeparators = u",，";
@@ -183,7 +189,52 @@ void SuusiAyamariFunc::configure(ProofCommand& command, const OptionMap& options
             if (separators & 4) allowed.push_back(u'､');
         }
     }
+    units_ = nullptr;
+    releaseMorphEngine();
+    if ((option_ & numeral_fault::kGrouping) != 0) {
+        // The unit table tells a unit symbol after the digits (1,2,345 km) from other letters; without the
+        // engine or the table only counters make an amount.
+        if (DictionaryEngine* engine = command.getDictionary(kMorphEngineName)) {
+            if (auto* morph = dynamic_cast<MorphEngine*>(engine)) {
+                bindMorphEngine(engine);
+                try {
+                    units_ = dynamic_cast<const TblInfoTani*>(morph->getDictionaryTable(u"単位テーブル"));
+                } catch (const Exception&) {
+                    units_ = nullptr;
+                }
+            } else {
+                engine->release();
+            }
+        }
+    }
     setEnabled((option_ & 15) != 0);
+}
+
+void SuusiAyamariFunc::release() {
+    units_ = nullptr;
+    releaseMorphEngine();
+}
+
+bool SuusiAyamariFunc::isUnitSymbol(const std::u16string& text) const {
+    if (units_ == nullptr || text.empty()) return false;
+    std::u16string key;
+    mapString(lcmapflag::kFullWidth, text, key);
+    std::vector<std::u16string> found;
+    if (units_->findInMap3(key, found) || units_->findInMap5(key, found)) return true;
+    for (std::size_t n = 1; n < key.size(); ++n) {
+        if (units_->findInMap1(key.substr(0, n), found) && units_->findInMap3(key.substr(n), found)) return true;
+    }
+    return false;
+}
+
+bool SuusiAyamariFunc::countsSomething(const MorphemeIterator& after) const {
+    if (!after.isValid()) return false;
+    MorphemeIterator next = after;
+    if ((*next).posCode() == pos::kSpace && !next.nextInSentence()) return false;
+    const std::uint32_t code = (*next).posCode();
+    if (code >= pos::kGroup44First && code <= pos::kGroup44Last) return true;
+    // A unit symbol the analyser does not know (km, kg), alone, not run into more letters or digits.
+    return isUnitSymbol((*next).text());
 }
 
 std::uint32_t SuusiAyamariFunc::writtenAlphabet() const {
@@ -209,7 +260,8 @@ bool SuusiAyamariFunc::detectMixedDigits(const NumeralCursor& start, const Numer
     return true;
 }
 
-bool SuusiAyamariFunc::detectGroupingError(const CharIterator& first, const CharIterator& lastInt) const {
+bool SuusiAyamariFunc::detectGroupingError(const CharIterator& first, const CharIterator& lastInt,
+                                           const MorphemeIterator& after) const {
     const std::u16string written = textOf(first, lastInt);
     if (written.find_first_of(numeral::SmallUnits.data(), 0, numeral::SmallUnits.size()) != std::u16string::npos) {
         return false;
@@ -220,16 +272,18 @@ bool SuusiAyamariFunc::detectGroupingError(const CharIterator& first, const Char
         return false;
     }
     if (isNumberList(written)) return false;
-    if (isTuple(written, *first.charAt(-1), *lastInt.charAt(1))) return false;
-    // Digits joined to letters are notation (a serial line ttyS0,9600n8, a version v1,2), not a grouped number.
-    if (isLatinLetter(*first.charAt(-1)) || isLatinLetter(*lastInt.charAt(1))) return false;
+    const bool amount = countsSomething(after);
+    if (!amount && isTuple(written, *first.charAt(-1), *lastInt.charAt(1))) return false;
+    // Digits joined to letters are notation (a serial line ttyS0,9600n8, a version v1,2), not a grouped number,
+    // unless the letters are a unit (1,2,345km).
+    if (isLatinLetter(*first.charAt(-1)) || (!amount && isLatinLetter(*lastInt.charAt(1)))) return false;
     // The standard reading of the transliteration (the analyser's last reading) against the integer part.
     CharIterator f, l;
     analyser_.getNumeralRange(f, l);
     if (!f.isValid() || !l.isValid()) return false;
     if (unitsBetween(f, l) == unitsBetween(first, lastInt)) return false;
-    const char16_t after = *l.charAt(1);
-    return after != 0 && !isNumeralUnitChar(after);
+    const char16_t next = *l.charAt(1);
+    return next != 0 && !isNumeralUnitChar(next);
 }
 
 void SuusiAyamariFunc::reportFinding(const std::vector<std::u16string>& candidates, std::uint32_t kind,
@@ -372,7 +426,7 @@ bool SuusiAyamariFunc::checkNumeral(const NumeralCursor& start, const NumeralCur
     if (integerEnd.position() > start.position() && analyser_.hasUnitOrderError(first, lastInt)) {
         detected |= numeral_fault::kUnitOrder;
     }
-    if (savedAttributes_.separatorChar != 0 && reread && detectGroupingError(first, lastInt)) {
+    if (savedAttributes_.separatorChar != 0 && reread && detectGroupingError(first, lastInt, after)) {
         detected |= numeral_fault::kGrouping;
     }
     if ((savedAttributes_.hasSmallUnit || savedAttributes_.hasLargeUnit) && savedAttributes_.hasDecimalPoint) {

@@ -11,6 +11,7 @@
 
 #include "engine/core/proof_function.h"
 #include "engine/core/rule_roster.h"
+#include "engine/dicstore/info_tables.h"
 #include "engine/rules/notation/numeral/lenient_numeral_scanner.h"
 #include "engine/rules/notation/numeral/numeral_expression.h"
 
@@ -32,7 +33,9 @@ public:
 
     // Reads "数詞表記" (fault bits 1, 2, 4, 8) and, when a fault is on, "数詞表記桁区切り" (the separators the
     // scan accepts: all four when its bit 0x10 is clear, else ',' for 1, '，' for 2, '、' for 8, '､' for 4).
+    // With the grouping fault on, it borrows the morphological engine for its unit table until release.
     void configure(ProofCommand& command, const OptionMap& options) override;
+    void release() override;
     bool checkMorphemes(MorphemeIterator& morpheme, EventManager& events) override;
 
     const std::vector<char16_t>& allowedSeparators() const { return analyser_.allowedSeparators; }
@@ -41,7 +44,12 @@ private:
     bool checkNumeral(const NumeralCursor& start, const NumeralCursor& integerEnd, const NumeralCursor& end,
                       const MorphemeIterator& after);
     bool detectMixedDigits(const NumeralCursor& start, const NumeralCursor& end, std::vector<std::uint32_t>& kinds);
-    bool detectGroupingError(const CharIterator& first, const CharIterator& lastInt) const;
+    bool detectGroupingError(const CharIterator& first, const CharIterator& lastInt,
+                             const MorphemeIterator& after) const;
+    // Whether a counter (円, 人, 個, ％) or a unit symbol of the unit table (km, kg) follows the digits, after one
+    // blank at most: the digits are then an amount.
+    bool countsSomething(const MorphemeIterator& after) const;
+    bool isUnitSymbol(const std::u16string& text) const;
     void reportFinding(const std::vector<std::u16string>& candidates, std::uint32_t kind, const CharIterator& begin,
                        const CharIterator& end, const std::optional<std::u16string>& key);
     void reportMixedDigits(const NumeralCursor& start, const NumeralCursor& end, const CharIterator& last,
@@ -58,6 +66,7 @@ private:
     EventManager* sink_ = nullptr;
     NumeralAttributes savedAttributes_;
     std::u16string transliteration_;  // the numeral in kanji digits, read again by the analyser
+    const TblInfoTani* units_ = nullptr;  // the dictionary's unit table, while the engine is bound
 };
 
 // Whether the morpheme is a large unit alone (万, 億円's 億) that may begin a numeral: only 兆億万萬, and

@@ -1,6 +1,7 @@
 // The part of a word's reading that one of its kanji stands for, by the kanji's listed readings, voiced or cut
-// to っ inside the word; a kanji whose listed readings do not fit takes the one part left for it when only kana
-// follow it and the part begins one of its readings, or none.
+// to っ inside the word (voiced on the first kanji only after a noun); a kanji whose listed readings do not fit
+// takes the one part left for it when kana follow it and the part begins one of its readings, or none; beside
+// a kanji without listed readings, only a part that fits alone.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -39,15 +40,25 @@ const std::map<char16_t, std::vector<std::u16string>> kReadings = {
     {u'屋', {u"オク", u"や"}},
     {u'年', {u"ネン", u"とし"}},
     {u'上', {u"ジョウ", u"うえ", u"あ"}},
+    {u'母', {u"ボ", u"はは", u"も"}},
+    {u'砂', {u"サ", u"シャ", u"すな"}},
+    {u'利', {u"リ", u"き", u"きき"}},
+    {u'箱', {u"ソウ", u"はこ"}},
+    {u'申', {u"シン", u"もう", u"もうし", u"さる"}},  // the stem and the continuative of もう.す
+    {u'込', {u"こ", u"こみ", u"こめ"}},
+    {u'引', {u"イン", u"ひ", u"ひき", u"ひけ"}},
+    {u'寄', {u"キ", u"よ", u"より", u"よせ"}},
+    {u'席', {u"セキ", u"むしろ"}},
+    {u'古', {u"コ", u"ふる"}},
 };
 
-std::string parts(const char16_t* surface, const char16_t* reading, std::size_t index) {
+std::string parts(const char16_t* surface, const char16_t* reading, std::size_t index, bool joined) {
     const auto readings = [](char16_t c) {
         const auto found = kReadings.find(c);
         return found != kReadings.end() ? found->second : std::vector<std::u16string>{};
     };
     std::string out;
-    for (const auto& p : readingPartsOf(surface, reading, index, readings)) {
+    for (const auto& p : readingPartsOf(surface, reading, index, readings, joined)) {
         out += (out.empty() ? "" : " ") + ferro::platform::toUtf8(p);
     }
     return out;
@@ -59,6 +70,7 @@ TEST(KanjiReading, ThePartOfTheWordsReading) {
         const char16_t* reading;
         std::size_t index;
         const char* expected;
+        bool joined = false;  // the word goes on from a noun before it
     } cases[] = {
         {u"届け", u"トドケ", 0, "とど"},       // the stem of 届ける: not とどける, nor かい
         {u"試", u"ココロ", 0, "こころ"},       // 試 of 試みる
@@ -72,17 +84,27 @@ TEST(KanjiReading, ThePartOfTheWordsReading) {
         {u"大人", u"オトナ", 0, ""},            // read as one word: no part of its own
         {u"今日", u"キョウ", 1, ""},
         {u"承る", u"ウケタマワル", 0, "うけたまわ"},  // the listed reading cut at the word's okurigana
-        {u"薔薇", u"バラ", 1, "ら"},            // no listed readings: the one part left before the okurigana
+        {u"薔薇", u"バラ", 1, "ら"},            // no listed readings: the one part left for it
         {u"薔薇", u"バラ", 0, ""},              // a kanji followed by a kanji: the word is read as a whole
         {u"時計", u"トケイ", 0, ""},            // と begins とき, but 時計 is read as one word
         {u"部屋", u"ヘヤ", 0, ""},
         {u"今年", u"コトシ", 0, ""},
         {u"上手", u"ジョウズ", 1, ""},          // ず begins none of 手's readings
+        {u"叔母", u"オバ", 1, ""},              // a kanji ending the word: no stem cut, read as a whole
+        {u"寄席", u"ヨセ", 1, ""},              // not せ of セキ: 寄せ is another word
+        {u"寄席", u"ヨセ", 0, ""},
+        {u"砂利", u"ジャリ", 0, ""},            // a word's first kanji is not voiced (シャ)
+        {u"箱", u"バコ", 0, ""},
+        {u"箱", u"バコ", 0, "ばこ", true},      // after a noun it is (宝 + 箱)
+        {u"申込", u"モウシコミ", 0, "もうし"},  // the continuative of a compound without okurigana
+        {u"申込", u"モウシコミ", 1, "こみ"},
+        {u"引篭", u"ヒキコモリ", 0, ""},        // beside a kanji without readings: ひ and ひき both fit
+        {u"稽古", u"ケイコ", 1, "こ"},          // ... and the one part that fits alone
         {u"届け", u"届け", 0, ""},              // a reading that is no kana
         {u"届け", u"", 0, ""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(parts(c.surface, c.reading, c.index), c.expected)
+        EXPECT_EQ(parts(c.surface, c.reading, c.index, c.joined), c.expected)
             << ferro::platform::toUtf8(c.surface) << " " << c.index;
     }
 }

@@ -1,15 +1,15 @@
 // Rule cases through the real path, every candidate applied to its sentence: modifier chains, sentence length
-// with marks inside quotations and heading blocks, school-grade kanji in words read as a whole, numbers in
-// brackets, kana usage next to a particle, and the handbook's replacements and abbreviations (the checking
-// service: the host never switches those on).
+// with marks inside quotations and heading blocks, school-grade kanji in words read as a whole and in compounds
+// without okurigana, numbers in brackets and amounts, era years, kana usage next to a particle, and the
+// handbook's replacements and abbreviations (the checking service: the host never switches those on).
 #include "engine/rules/style/host_tests/case_runner.h"
 
 namespace {
 
 using ferro::testing::RuleCase;
 
-// Host options: 2 仮名遣い, 14 学年別配当漢字 (2 = grade 6 … 7 = grade 1), 15 数字の書き方 (2: grouping and
-// ranges), 29 あいまいな修飾関係, 45/46 長さ［文］ on and its limit. Service properties: 640 ハンドブック, 641
+// Host options: 2 仮名遣い, 10 西暦・和暦 and 11 和暦の初年 (1 元年, 2 1年), 14 学年別配当漢字 (2 = grade 6 … 7 =
+// grade 1), 15 数字の書き方 (2: grouping and ranges), 29 あいまいな修飾関係, 45/46 長さ［文］ on and its limit. Service properties: 640 ハンドブック, 641
 // ハンドブック（略語）.
 const RuleCase kCases[] = {
     // Modifier chains: two modifiers before a noun with が; a demonstrative, 同じ or a simile opens one
@@ -66,6 +66,38 @@ const RuleCase kCases[] = {
     {"本を読む。", {{14, 7}}, {}, {"本をよむ。"}},
     {"荷物が届く。", {{14, 2}}, {}, {}},
     {"荷物が届く。", {{14, 3}}, {}, {"荷物がとどく。"}},
+    // Words read as a whole get no cut that makes another word or no reading: no stem cut for a kanji ending
+    // the word (叔母, 寄席), no voiced reading on a word's first kanji (砂利 ジャリ, 数珠 ジュズ).
+    {"叔母の家に行く。", {{14, 7}}, {}, {"«叔»", "«母»", "叔母のいえに行く。", "叔母の家にいく。"}},
+    {"叔父に会う。", {{14, 7}}, {}, {"«叔»", "«父»", "叔父にあう。"}},
+    {"伯母が来た。", {{14, 7}}, {}, {"«伯»", "«母»", "伯母がきた。"}},
+    {"数珠を持つ。", {{14, 7}}, {}, {"«数»", "«珠»", "数珠をもつ。"}},
+    {"砂利の道を歩く。", {{14, 7}}, {}, {"«砂»", "«利»", "砂利のみちを歩く。", "砂利の道をあるく。"}},
+    {"寄席に行く。", {{14, 7}}, {}, {"«寄»", "«席»", "寄席にいく。"}},
+    {"寄席は楽しい。", {{14, 2}}, {}, {}},
+    {"土産を買う。", {{14, 7}}, {}, {"«産»", "土産をかう。"}},
+    {"為替が動く。", {{14, 7}}, {}, {"«為»", "«替»", "為替がうごく。"}},
+    {"相撲を見る。", {{14, 7}}, {}, {"«相»", "«撲»"}},
+    {"息子が来た。", {{14, 7}}, {}, {"«息»", "息子がきた。"}},
+    {"眼鏡をかける。", {{14, 7}}, {}, {"«眼»", "«鏡»"}},
+    {"行方を探す。", {{14, 7}}, {}, {"«行»", "«方»", "行方をさがす。"}},
+    {"若人の集い。", {{14, 7}}, {}, {"«若»", "若人のつどい。"}},
+    {"海女が潜る。", {{14, 7}}, {}, {"«海»", "«潜»"}},
+    // Inside a compound a reading is voiced (手紙), also when the analyser cuts it after a noun (宝 + 箱).
+    {"手紙を書く。", {{14, 7}}, {}, {"手がみを書く。", "手紙をかく。"}},
+    {"宝箱を開ける。", {{14, 7}}, {}, {"たから箱を開ける。", "宝ばこを開ける。", "宝箱をあける。"}},
+    // A compound written without okurigana: each kanji its own part (申 もうし of 申込), never a bare stem left
+    // by a kanji outside the grade map that takes the rest.
+    {"申込書を送る。", {{14, 6}}, {}, {"もうし込書を送る。", "«込»", "申込書をおくる。"}},
+    {"取扱に注意する。", {{14, 6}}, {}, {"とり扱に注意する。", "«扱»", "取扱にちゅう意する。", "取扱に注いする。"}},
+    {"引換券を渡す。", {{14, 6}}, {}, {"«換»", "引換けんを渡す。", "«渡»"}},
+    {"引換券を渡す。", {{14, 7}}, {}, {"ひき換券を渡す。", "«換»", "引換けんを渡す。", "«渡»"}},
+    {"受付で待つ。", {{14, 5}}, {}, {"受つけで待つ。"}},
+    {"受付で待つ。", {{14, 6}}, {}, {"うけ付で待つ。", "受つけで待つ。", "受付でまつ。"}},
+    {"売上が伸びた。", {{14, 7}}, {}, {"うり上が伸びた。", "«伸»"}},
+    {"見積書を出す。", {{14, 5}}, {}, {"見つもり書を出す。"}},
+    {"書留で送る。", {{14, 6}}, {}, {"書とめで送る。", "書留でおくる。"}},
+    {"切手を貼る。", {{14, 7}}, {}, {"«切»", "«貼»"}},
     // Numbers: one to three digits joined by commas in brackets, or three and more with a number of one digit,
     // are a tuple; a misgrouped number is reported.
     {"赤い (255,0,0) テキスト", {{15, 2}}, {}, {}},
@@ -73,6 +105,46 @@ const RuleCase kCases[] = {
     {"RGB 値 255,0,0 を指定する。", {{15, 2}}, {}, {}},
     {"値は12,34,567です。", {{15, 2}}, {}, {"値は1,234,567です。"}},
     {"値は(1,00,000)です。", {{15, 2}}, {}, {"値は(100,000)です。"}},
+    {"色は0,0,255で指定する。", {{15, 2}}, {}, {}},
+    {"座標は1,2,3です。", {{15, 2}}, {}, {}},
+    // A counter, 円 or a unit after the numbers makes them an amount, reported with its groups mended.
+    {"売上は1,2,345円だった。", {{15, 2}}, {}, {"売上は12,345円だった。"}},
+    {"人口は3,4,567人だ。", {{15, 2}}, {}, {"人口は34,567人だ。"}},
+    {"在庫は1,2,345個ある。", {{15, 2}}, {}, {"在庫は12,345個ある。"}},
+    {"距離は1,2,345 kmだ。", {{15, 2}}, {}, {"距離は12,345 kmだ。"}},
+    {"距離は1,2,345kmだ。", {{15, 2}}, {}, {"距離は12,345kmだ。"}},
+    {"(1,2,345円)の請求。", {{15, 2}}, {}, {"(12,345円)の請求。"}},
+    {"参加者は1,2345人だった。", {{15, 2}}, {}, {"参加者は12,345人だった。"}},
+    {"参加者は1,234人だった。", {{15, 2}}, {}, {}},
+    {"参加者は1,23人だった。", {{15, 2}}, {}, {}},
+    {"設定はttyS0,9600n8です。", {{15, 2}}, {}, {}},
+    // Era years (10 on, 11 = 2: the first year written 1; 11 = 1: written 元): 元年度 reads as 元年 does, in
+    // every position, and a Western year beside it in brackets is compared.
+    {"令和元年度の予算を組む。", {{10, 1}, {11, 2}}, {},
+     {"令和１年度の予算を組む。", "令和1年度の予算を組む。", "令和一年度の予算を組む。"}},
+    {"令和元年の予算を組む。", {{10, 1}, {11, 2}}, {},
+     {"令和１年の予算を組む。", "令和1年の予算を組む。", "令和一年の予算を組む。"}},
+    {"令和元年度は忙しかった。", {{10, 1}, {11, 2}}, {},
+     {"令和１年度は忙しかった。", "令和1年度は忙しかった。", "令和一年度は忙しかった。"}},
+    {"それは令和元年度じゃない。", {{10, 1}, {11, 2}}, {},
+     {"それは令和１年度じゃない。", "それは令和1年度じゃない。", "それは令和一年度じゃない。"}},
+    {"開始は令和元年度か。", {{10, 1}, {11, 2}}, {},
+     {"開始は令和１年度か。", "開始は令和1年度か。", "開始は令和一年度か。"}},
+    {"予算（令和元年度）", {{10, 1}, {11, 2}}, {}, {"予算（令和１年度）", "予算（令和1年度）", "予算（令和一年度）"}},
+    {"平成元年度予算が成立した。", {{10, 1}, {11, 2}}, {},
+     {"平成１年度予算が成立した。", "平成1年度予算が成立した。", "平成一年度予算が成立した。"}},
+    {"昭和元年に生まれた。", {{10, 1}, {11, 2}}, {}, {"昭和１年に生まれた。", "昭和1年に生まれた。", "昭和一年に生まれた。"}},
+    {"令和元年度の予算を組む。", {{10, 1}, {11, 1}}, {}, {}},
+    {"令和1年度の予算を組む。", {{10, 1}, {11, 1}}, {}, {"令和元年度の予算を組む。"}},
+    {"2018年度（令和元年度）の予算。", {{10, 1}, {11, 1}}, {},
+     {"2018年度（平成30年度）の予算。", "2018年度（平成三十年度）の予算。", "2019年度（令和元年度）の予算。"}},
+    {"2019年度（令和元年度）の予算。", {{10, 1}, {11, 1}}, {}, {}},
+    {"令和元年度（2019年度）の予算。", {{10, 1}, {11, 1}}, {}, {}},
+    // Other readings of 元 stay: no era before it, 元 the noun or the prefix, 元 inside another word.
+    {"元年度の予算を組む。", {{10, 1}, {11, 2}}, {}, {}},
+    {"元の場所に戻す。", {{10, 1}, {11, 2}}, {}, {}},
+    {"元社員が語る。", {{10, 1}, {11, 2}}, {}, {}},
+    {"復元年度を記録する。", {{10, 1}, {11, 2}}, {}, {}},
     // Kana usage: no word is read across a particle.
     {"新しい制度は現場にはなじまないという声もあります。", {{2, 1}}, {}, {}},
     {"この服は肌にはなじまない。", {{2, 1}}, {}, {}},
