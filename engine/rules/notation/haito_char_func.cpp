@@ -51,11 +51,11 @@ void HaitoCharFunc::release() {
 bool HaitoCharFunc::acceptMorpheme(MorphemeIterator& it) {
     wordSurface_ = (*it).text();
     wordReading_ = (*it).reading();
-    // A word goes on from a noun, a numeral or an affix just before it (宝 + 箱 バコ, 3 + 本 ボン), so its first
-    // kanji may be voiced; not after a particle or at the start.
+    // A word goes on from a noun, a numeral or an affix just before it (宝 + 箱 バコ, 3 + 本 ボン), and a suffix
+    // from any word (安定 + 版 バン), so its first kanji may be voiced; not after a particle or at the start.
     const Morpheme& before = it.at(-1);
-    joined_ = before.testClass(kClassBase, 0x8000) || before.testClass(kClassBase, 0x0800) ||
-              before.testClass(kClassBase, 0x0400);
+    joined_ = (*it).testClass(kClassBase, 0x0400) || before.testClass(kClassBase, 0x8000) ||
+              before.testClass(kClassBase, 0x0800) || before.testClass(kClassBase, 0x0400);
     if (widen_) return true;
     const uint32_t p = (*it).posCode();
     return p < 18 || p > 23;

@@ -139,7 +139,9 @@ std::vector<std::u16string> readingPartsOf(const std::u16string& surface, const 
             texts.push_back(std::u16string(1, hiragana(c)));
         } else {
             std::vector<std::size_t> from;
-            const std::vector<std::u16string> listed = readings(c);
+            // The iteration mark repeats the kanji before it, voiced or not (我々 われわれ, 人々 ひとびと).
+            const char16_t read = c == u'々' && u > 0 && !isKana(surface[u - 1]) ? surface[u - 1] : c;
+            const std::vector<std::u16string> listed = readings(read);
             if (listed.empty()) unknown = true;
             // A word's first kanji is voiced only where the word goes on from the one before it (宝 + 箱 バコ);
             // else a voiced reading is another word's (砂利 ジャリ: not シャ, 数珠 ジュズ: not シュ).

@@ -100,6 +100,8 @@ TEST(KanjiReading, ThePartOfTheWordsReading) {
         {u"申込", u"モウシコミ", 1, "こみ"},
         {u"引篭", u"ヒキコモリ", 0, ""},        // beside a kanji without readings: ひ and ひき both fit
         {u"稽古", u"ケイコ", 1, "こ"},          // ... and the one part that fits alone
+        {u"人々", u"ヒトビト", 0, "ひと"},      // 々 repeats the kanji before it
+        {u"人々", u"ヒトビト", 1, "びと"},
         {u"届け", u"届け", 0, ""},              // a reading that is no kana
         {u"届け", u"", 0, ""},
     };
