@@ -20,7 +20,8 @@ using KanjiReadings = std::function<std::vector<std::u16string>(char16_t)>;
 // (the word goes on from a noun or an affix before it, 宝 + 箱 バコ). When no way fits with the listed readings
 // of that character, the one part it takes when it may stand for any text, provided kana follow it (and only
 // kana) in the word and the part begins one of its listed readings (a stem cut otherwise than the list cuts
-// it); a word read as a whole (今日, 時計, 部屋, 叔母, 寄席) gives nothing. Beside a kanji without listed
+// it; a kanji with no listed readings may also end the word); a word read as a whole (今日, 時計, 部屋, 叔母,
+// 寄席) gives nothing. Beside a kanji without listed
 // readings a part is given only when it is the one that fits. Empty when nothing fits or the reading is no
 // kana.
 std::vector<std::u16string> readingPartsOf(const std::u16string& surface, const std::u16string& reading,
