@@ -872,6 +872,23 @@ TEST_F(CheckProgram, DictionariesOpenUnderFoldersOfAnyName) {
   EXPECT_EQ(checked().size(), expected.size() - 1);
 }
 
+// A dictionary a chosen check needs that is not installed (the homophone check's co-occurrence dictionary) fails
+// the check as a dictionary that cannot be opened, naming it; before, the engine called it an internal error.
+TEST_F(CheckProgram, ADictionaryMissingFromTheDataFolderIsNamed) {
+  const fs::path data = root_ / "partial-data";
+  fs::create_directories(data);
+  for (const auto& entry :
+       fs::directory_iterator(fs::path(FERROLINT_ORVIKA).parent_path().parent_path() / "share" / "ferrolint")) {
+    if (entry.path().filename() != "ZMPRF4AIT.DIC") fs::create_symlink(entry.path(), data / entry.path().filename());
+  }
+  const std::string path = write("one.txt", "彼の意思は堅い。\n");
+  auto result = shellIn(home_, "FERROLINT_DATA_DIR='" + data.string() + "' \"$CHECK\" --preset 1 '" + path + "' 2>&1");
+  EXPECT_EQ(result.exitCode, 2) << result.output;
+  EXPECT_EQ(result.output, "ferrolint: " + path + ": the check failed with code 332: a dictionary could not be "
+                           "opened; the checking service says: the check needs the dictionary 共起用例システム辞書, "
+                           "which cannot be opened: 実行に必要なファイルが設定されていません\n");
+}
+
 // A damaged analyser dictionary (IPADIC) is no engine missing from the registration: the check fails with the
 // code of a dictionary that cannot be opened, and the message names the folder and, as FERROLINT_IPADIC_DIR named
 // it, the variable to correct (the package of the default folder is no help for another one).
