@@ -45,8 +45,10 @@ std::filesystem::path osPath(const std::u16string& path) { return ferro::platfor
 
 bool fileExists(const std::u16string& path) { return !path.empty() && ferro::platform::fileExists(osPath(path)); }
 
+// A file that exists and may not be written; a folder is no file (the path checks refuse it).
 bool isReadOnlyFile(const std::u16string& path) {
-    return fileExists(path) && !ferro::platform::isWritableFile(osPath(path));
+    return fileExists(path) && !ferro::platform::isDirectory(osPath(path)) &&
+           !ferro::platform::isWritableFile(osPath(path));
 }
 
 bool sameFile(const std::u16string& a, const std::u16string& b) {
@@ -272,8 +274,12 @@ bool CUserDicUtil::setPath(const std::u16string& id, const std::u16string& path,
             engine_.setError(kSameAsOther, position);
             return false;
         }
-        // The file must be a dictionary of its kind (and, for the user dictionary, fit the password).
-        bool ok = engine_.initMorph() && engine_.attachDic(id, path, user ? password : std::u16string(), user);
+        // The file must be a dictionary of its kind: a user dictionary (version 1) that fits the password, or a
+        // system dictionary (version 0); a dictionary of the other kind is refused with 166.
+        bool ok = engine_.initMorph() && engine_.appendDic(path) && engine_.checkDicHeader(path) &&
+                  engine_.checkSlotVersion(id) && (!user || engine_.verifyProtectKeyword(path, password));
+        std::vector<uint8_t> apl;
+        ok = ok && engine_.getAplData(apl) && engine_.checkDicKind(id, apl) && (user || engine_.checkDic());
         const auto [code, unused] = engine_.getLastError();
         engine_.termEdit();
         if (!ok) {
@@ -903,8 +909,12 @@ HRESULT CUserDicUtil::GetWordFileInfo(BSTR filePath, VARIANT_BOOL* isUnicode, ui
     // The only method that clears the recorded error.
     engine_.setError(0, 0);
     userdic::ZmProofDicUTFileTesmoV2Reader reader;
-    if (path.empty() || !fileExists(path)) {
-        engine_.setError(kNoSuchWordFile, 0);
+    const uint32_t refused = path.empty()                     ? kBadPath
+                             : ansiLength(path) > kPathLimit  ? kPathTooLong
+                             : !fileExists(path)              ? kNoSuchWordFile
+                                                              : 0;
+    if (refused != 0) {
+        engine_.setError(refused, 0);
         return reportLastError();
     }
     if (!reader.open(path, false)) {

@@ -80,7 +80,8 @@ void CoOccurrenceDicEngine::openDictionary(const PathTable& paths) {
         widePaths.push_back(path);
         if (path.empty()) {
             if (i == 0)
-                throw KyokiDicException(kOpenFunction, 20, u"空のシステム辞書ファイル名", kCoOccurrenceSystemKey);
+                throw KyokiDicException(kOpenFunction, kKyokiSystemDictionaryNotSet, u"空のシステム辞書ファイル名",
+                                        kCoOccurrenceSystemKey);
             continue;
         }
         ansiPaths.push_back(ferro::platform::toNarrowPath(path));

@@ -96,6 +96,10 @@ void MorphDicEngineImpl::readDictionaryTable(const PathTable& paths) {
     try {
         auto it = paths.find(kSystemDictionaryKey);
         const std::u16string path = it != paths.end() ? it->second : std::u16string();
+        if (path.empty()) {
+            throw MorphException(kReadDictionaryTable, kMorphSystemDictionaryNotSet, u"空のシステム辞書ファイル名",
+                                 kSystemDictionaryKey);
+        }
         std::unique_ptr<PrfApliTableHeader> header = resetDictionary(kSystemDictionaryKey, path);
         for (auto& [name, table] : tables_) {
             if (table) header->getTable(*table);  // a kind the directory lacks leaves the table as it is

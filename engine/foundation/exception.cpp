@@ -12,9 +12,12 @@ namespace zmprf {
 
 namespace {
 
-// Engine code -> result code tables; -1 (not listed) gives 2048.
-constexpr int kMorphCodes[] = {0, 13, 3, 4, 2, -1, 7, 1, 5, 6, -1, 8, -1, 10, 9};
-constexpr int kKyokiCodes[] = {0, 13, 3, 10, -1, 1, -1, 7, 5, 6, 5, -1, -1, 8, 2, 4};
+// Engine code -> result code tables; -1 (not listed) gives 2048. A system dictionary without a path (morphological
+// 26, co-occurrence 20) is a file the run needs that is not set (12).
+constexpr int kMorphCodes[] = {0, 13, 3, 4, 2, -1, 7, 1, 5, 6, -1, 8, -1, 10, 9, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                               -1, -1, kResultRequiredFileNotSet};
+constexpr int kKyokiCodes[] = {0, 13, 3, 10, -1, 1, -1, 7, 5, 6, 5, -1, -1, 8, 2, 4, -1, -1, -1, -1,
+                               kResultRequiredFileNotSet};
 constexpr int kLongestMatchCodes[] = {0, 13, 11, 10, 11, 11, 7, -1, -1, 11, -1, -1, 11, 11, 11};
 constexpr int kRuleMatchCodes[] = {0, 13, 3, 4, 10, 1, 9, 7, -1, -1, 8, -1, -1, 5, 6, 2, 12};
 constexpr int kSpellCodes[] = {0, 3, 2, 4, 1, 5, 6, -1, -1, 10, 7, 8};

@@ -59,6 +59,10 @@ private:
 
 // The code of a MorphException for an analyser whose own dictionary (IPADIC) cannot be loaded.
 inline constexpr int32_t kAnalyserDictionaryUnloadable = 16;
+// The codes of a MorphException and a KyokiDicException for a run whose system dictionary has no path: a file
+// the run needs is not set (result 12), as for the rule dictionaries, never an internal error.
+inline constexpr int32_t kMorphSystemDictionaryNotSet = 26;
+inline constexpr int32_t kKyokiSystemDictionaryNotSet = 20;
 
 class MorphException : public KeyedException {
 public:

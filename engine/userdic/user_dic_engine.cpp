@@ -205,13 +205,14 @@ bool ZmProofDicUT::runRequest(const std::function<bool()>& work, bool changes, b
     }
     if (!initMorph()) return false;
     bool ok = true;
+    // A file replaced by a dictionary of the other kind since its path was set is refused as setting it is.
     if (!user.empty()) {
-        ok = attachDic(kUserDicId, user, password_, true);
+        ok = attachDic(kUserDicId, user, password_, true) && checkSlotVersion(kUserDicId);
         if (!ok) errorPosition_ = 2;
     }
     const std::u16string system = dicPath(kSystemDicId);
     if (ok && withSystem && !system.empty()) {
-        ok = attachDic(kSystemDicId, system, {}, false);
+        ok = attachDic(kSystemDicId, system, {}, false) && checkSlotVersion(kSystemDicId);
         if (!ok) errorPosition_ = 1;
     }
     ok = ok && beginEdit();
@@ -299,6 +300,19 @@ bool ZmProofDicUT::checkDicKind(const std::u16string& id, const std::vector<uint
     const uint32_t expected = kind == u"USER" || kind == u"YURE" ? 1 : 3;
     if (identifier.getAplVersion() != expected) {
         errorCode_ = kIdVersion;
+        return false;
+    }
+    return true;
+}
+
+bool ZmProofDicUT::checkSlotVersion(const std::u16string& id) {
+    const int32_t version = getDicVersion();
+    if (version == -1) {
+        errorCode_ = kVersion;
+        return false;
+    }
+    if (version != (id == kSystemDicId ? 0 : 1)) {
+        errorCode_ = kExtension;
         return false;
     }
     return true;

@@ -125,6 +125,10 @@ public:
     int32_t getDicVersion();
     bool getAplData(std::vector<uint8_t>& out);
     bool checkDicKind(const std::u16string& id, const std::vector<uint8_t>& aplData);
+    // Whether the dictionary appended last is of the kind the slot of `id` takes: a user dictionary (version 1)
+    // for the user dictionary's, a system dictionary (version 0) for the system dictionary's; else code 166
+    // (165 when the version cannot be read).
+    bool checkSlotVersion(const std::u16string& id);
     bool getDicComment(const std::u16string& path, std::u16string& comment);
 
     // --- Creation, reorganisation, protection ---

@@ -69,9 +69,16 @@ std::shared_ptr<MecabModel> MecabModel::get(const std::string& folder, const std
     if (!model) {
         std::string why = MeCab::getLastError();
         while (!why.empty() && why.back() == ' ') why.pop_back();
+        // What to do depends on who named the folder: the variable, or the build's default (the package's).
+        const char* named = std::getenv("FERROLINT_IPADIC_DIR");
+        const std::string advice =
+            named && *named && folder == named
+                ? "the folder is named by FERROLINT_IPADIC_DIR: point it at a folder holding a compiled IPADIC, or "
+                  "unset it to use " FERROLINT_IPADIC_DIR " (the package mecab-ipadic-utf8)"
+                : "reinstall the package mecab-ipadic-utf8";
         throw CMorphException(kErrorAnalyserModel, -1, 0,
-                              "the analyser's dictionary (IPADIC) in " + folder +
-                                  " cannot be loaded (reinstall the package mecab-ipadic-utf8): " + why);
+                              "the analyser's dictionary (IPADIC) in " + folder + " cannot be loaded (" + advice +
+                                  "): " + why);
     }
     std::shared_ptr<MecabModel> shared(new MecabModel(model));
     models[key] = shared;

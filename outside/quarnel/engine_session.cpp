@@ -4,6 +4,7 @@
 
 #include "engine/com/interfaces.h"
 #include "engine/foundation/engine_files.h"
+#include "engine/foundation/result_codes.h"
 #include "platform/codec.h"
 #include "platform/com/bstr.h"
 #include "platform/com/dispatch.h"
@@ -27,6 +28,7 @@ using namespace ferro::platform::com;
 using zmprf::com::IZmAlternative5T;
 using zmprf::com::IZmAlternatives5T;
 using zmprf::com::IZmIgnoreKey5T;
+using zmprf::com::IZmProofErrorInfo5T;
 using zmprf::com::IZmProofread5T3;
 using zmprf::com::IZmRange5T;
 using zmprf::com::IZmStyleResult5T;
@@ -183,6 +185,8 @@ struct EngineSession::State {
   UserDictionary spellingUser{kSpellingUserDictionary, u"the English spelling user dictionary", u"its words"};
   // What the last check or refused key has to say (TmLib_GetLastMessage); several notes are joined.
   std::u16string message;
+  // Why the last attempt of a check failed on a dictionary the engine names (noted once the check fails).
+  std::u16string dictionaryFailure;
   void note(const std::u16string& text) { message += (message.empty() ? u"" : u"; ") + text; }
 };
 
@@ -290,7 +294,9 @@ int EngineSession::check(std::u16string_view text, const std::map<std::u16string
                          std::vector<Result>& results) {
   for (int attempt = 0;; ++attempt) {
     const int error = checkOnce(text, options, results);
-    if (error != kTmLibErrorDictionary || !reopenAfterDictionaryFailure(attempt)) return error;
+    if (error == kTmLibErrorDictionary && reopenAfterDictionaryFailure(attempt)) continue;
+    if (error == kTmLibErrorDictionary && !m_state->dictionaryFailure.empty()) m_state->note(m_state->dictionaryFailure);
+    return error;
   }
 }
 
@@ -319,6 +325,7 @@ bool EngineSession::reopenAfterDictionaryFailure(int attempt) {
 int EngineSession::checkOnce(std::u16string_view text, const std::map<std::u16string, int>& options,
                              std::vector<Result>& results) {
   results.clear();
+  m_state->dictionaryFailure.clear();
   if (int error = open()) return error;
   IZmProofread5T3& engine = *m_state->proofread.get();
   try {
@@ -334,8 +341,23 @@ int EngineSession::checkOnce(std::u16string_view text, const std::map<std::u16st
     if (!body.ok()) return kTmLibErrorNoMemory;
     hr = engine.CheckStyle(1, body.get());
     if (hr != S_OK) {
+      const int error = failed(hr) ? errorValueOfHresult(hr, false) : kTmLibErrorCancelled;
+      // A dictionary that a chosen check needs and that cannot be opened, or has no file installed to be set: the
+      // engine names it by its identifier.
+      if (error == kTmLibErrorDictionary) {
+        const std::u16string why = failureText(hr, lastErrorDescription());
+        ComPtr<IUnknown> info;
+        std::uint32_t id = 0;
+        if (succeeded(engine.GetErrorInfo(info.put())) && info) {
+          if (ComPtr<IZmProofErrorInfo5T> position = info.as<IZmProofErrorInfo5T>()) position->get_Pos(&id);
+        }
+        const std::u16string_view name = id > 0 ? zmprf::dictionaryIdName(static_cast<int>(id)) : std::u16string_view();
+        m_state->dictionaryFailure = name.empty() ? u"a dictionary the check needs cannot be opened: " + why
+                                                  : u"the check needs the dictionary " + std::u16string(name) +
+                                                        u", which cannot be opened: " + why;
+      }
       setErrorInfo(nullptr);
-      return failed(hr) ? errorValueOfHresult(hr, false) : kTmLibErrorCancelled;
+      return error;
     }
 
     ComPtr<IUnknown> unknown;

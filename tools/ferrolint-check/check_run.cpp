@@ -13,6 +13,7 @@
 #include "host/option_schema.h"
 #include "platform/codec.h"
 #include "platform/fs.h"
+#include "platform/system.h"
 #include "tools/ferrolint-check/scratch.h"
 #include "tools/ferrolint-client/client.h"
 #include "tools/ferrolint-client/text_pieces.h"
@@ -20,6 +21,8 @@
 extern char** environ;
 
 namespace ferro::check {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -92,9 +95,11 @@ bool checkPiece(const CheckSettings& settings, const client::TextPiece& piece, s
   if (!client::proofreadRequest(piece.text, settings.preset, settings.optionsJson, body, error)) return false;
   std::vector<std::string> environment = settings.environment;
   ScratchFolder folder;
+  std::string ownFolder;  // the request's temporary folder, gone after it
   if (settings.gatherIgnoreRecords) {
     if (!folder.create(error)) return false;
-    environment = environmentWith(settings.environment, {"TMPDIR=" + folder.path().string()});
+    ownFolder = folder.path().string();
+    environment = environmentWith(settings.environment, {"TMPDIR=" + ownFolder});
   }
   const client::HostAnswer answer =
       client::askHost(settings.host, client::frameRequest(body), environment.empty() ? nullptr : &environment,
@@ -151,7 +156,8 @@ bool checkPiece(const CheckSettings& settings, const client::TextPiece& piece, s
     return false;
   }
   if (status != 200 && status != 400) {
-    error = "the check failed with code " + std::to_string(status) + ": " + client::answerCodeMeaning(status);
+    error = "the check failed with code " + std::to_string(status) + ": " +
+            (status == 331 ? engineNotFound(settings.host) : client::answerCodeMeaning(status));
     if (!reason.empty() && status != 305) error += "; the checking service says: " + reason;
     return false;
   }
@@ -167,7 +173,18 @@ bool checkPiece(const CheckSettings& settings, const client::TextPiece& piece, s
     }
   }
   result.someOptionsUnknown = result.someOptionsUnknown || status == 400;
-  if (!reason.empty()) result.hostWarnings.push_back(reason);
+  if (!reason.empty()) {
+    // The host kept this request's files in the check's own folder, which is gone when the check ends: what the
+    // host says of it (a full disk) concerns the temporary folder that holds it.
+    if (!ownFolder.empty()) {
+      const std::string temporary = fs::path(ownFolder).parent_path().string();
+      for (std::size_t at = reason.find(ownFolder); at != std::string::npos;
+           at = reason.find(ownFolder, at + temporary.size())) {
+        reason.replace(at, ownFolder.size(), temporary);
+      }
+    }
+    result.hostWarnings.push_back(reason);
+  }
   for (Finding& f : findings) {
     if (f.line == 0) f.startPos += static_cast<int>(column);
     if (f.endLine == 0) f.endPos += static_cast<int>(column);
@@ -203,6 +220,34 @@ bool checkText(const CheckSettings& settings, const std::string& utf8, TextResul
     }
   }
   return true;
+}
+
+std::string engineNotFound(const std::string& host) {
+  // An installed host (its installation's mark beside its program folder) drops the variable and reads the
+  // stores of its installation's scope; any other reads those the variable names, when it is absolute.
+  std::error_code ec;
+  const fs::path program = host.empty() ? fs::path() : fs::absolute(host, ec);
+  const bool installed = !program.empty() && program.has_parent_path() &&
+                         platform::isRegularFile(program.parent_path().parent_path() / "share" / "ferrolint" /
+                                                 "installation.txt");
+  const std::string variable = platform::environmentVariable("FERROLINT_REGISTRY_DIR");
+  std::string stores;
+  if (!installed && !variable.empty() && variable[0] == '/') {
+    stores = (fs::path(variable) / "user.json").string() + " and " + (fs::path(variable) / "machine.json").string();
+  } else {
+    const fs::path config = platform::configDirectory();
+    stores = (config.empty() ? std::string("(no user store: neither XDG_CONFIG_HOME nor HOME is set)")
+                             : (config / "ferrolint" / "registry" / "user.json").string()) +
+             " and /etc/ferrolint/registry/machine.json";
+  }
+  std::string text = "the proofreading engine is not registered in the settings stores the host reads (" + stores +
+                     ") or cannot be created from there; ./ferrolint check registers the engine it builds by "
+                     "itself, or register one with ferrolint-register [--user] PATH/liborvika.so";
+  if (!installed && !variable.empty() && variable[0] != '/') {
+    text += "; FERROLINT_REGISTRY_DIR=" + variable +
+            " is not an absolute path, so no program uses it: name the folder from / (as $PWD/" + variable + ")";
+  }
+  return text;
 }
 
 std::vector<std::string> environmentWith(const std::vector<std::string>& base, const std::vector<std::string>& settings) {

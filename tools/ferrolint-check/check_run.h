@@ -47,6 +47,12 @@ struct TextResult {
 // Checks a UTF-8 text. False with `error` when the host cannot be run or answers with a failure.
 bool checkText(const CheckSettings& settings, const std::string& utf8, TextResult& result, std::string& error);
 
+// Why a host found no proofreading engine to create (answer 331) and what to do: the settings stores the host
+// looks the engine up in (the user's, then the machine's), that `./ferrolint check` registers the engine it
+// builds by itself, and, for a FERROLINT_REGISTRY_DIR that is not an absolute path, that it was not used. An empty
+// `host`: this process, which creates the engine itself.
+std::string engineNotFound(const std::string& host);
+
 // This process's environment (or `base` when it is not empty) with some "NAME=value" variables set anew.
 std::vector<std::string> environmentWith(const std::vector<std::string>& base, const std::vector<std::string>& settings);
 

@@ -95,7 +95,11 @@ int main(int argc, char** argv) {
         host, ferro::client::frameRequest(ferro::client::functionRequest("appendIgnoreData", std::nullopt, id)));
     if (!answer.answered) return failure(answer.error);
     const auto listing = ferro::client::listFindings(answer.answer, "");
-    if (listing.statusCode == 303) return failure("no finding of the latest check has the id " + words[1]);
+    if (listing.statusCode == 303) {
+      return failure("no finding of the latest check has the id " + words[1] +
+                     ": an id is the ignoreKey of a finding that `./ferrolint check --json FILE` lists, and only the "
+                     "latest check's ids count (check again and take the id from that output)");
+    }
     if (listing.statusCode != 200) {
       // The answer's reason says why the key was refused (a full disk, a busy dictionary) when the host knows.
       const nlohmann::json parsed = nlohmann::json::parse(answer.answer, nullptr, false);

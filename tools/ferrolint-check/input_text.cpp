@@ -98,7 +98,9 @@ bool looksLikeUtf16(std::string_view bytes, Encoding& which) {
     }
     return utf16 > weigh(decoded.text, encoding);
   }
-  return true;
+  // Bytes no 8-bit encoding reads are UTF-16 only when the characters they make are mostly those of a text: a
+  // program or a compressed file makes control characters and unassigned code points.
+  return utf16 > 0;
 }
 
 }  // namespace
@@ -106,10 +108,16 @@ bool looksLikeUtf16(std::string_view bytes, Encoding& which) {
 bool decodeText(std::string_view bytes, InputText& out, std::string& error) {
   out = InputText{};
   bool read = false;
-  if (platform::stripUtf8Bom(bytes)) {
+  // Marked: the byte-order mark chose the encoding, so bytes it cannot read are named by it. Unmarked bytes that
+  // no encoding reads are no text (a program, a compressed file), whichever encoding was tried last.
+  const bool utf8Mark = platform::stripUtf8Bom(bytes);
+  const bool utf16Mark =
+      !utf8Mark && bytes.size() >= 2 && (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF");
+  const bool marked = utf8Mark || utf16Mark;
+  if (utf8Mark) {
     out.encoding = "UTF-8 with BOM";
     read = decodeAs(bytes, Encoding::utf8, out.utf8);
-  } else if (bytes.size() >= 2 && (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF")) {
+  } else if (utf16Mark) {
     const Encoding encoding = bytes[0] == '\xFF' ? Encoding::utf16le : Encoding::utf16be;
     out.encoding = platform::encodingName(encoding);
     read = decodeAs(bytes.substr(2), encoding, out.utf8);
@@ -123,9 +131,7 @@ bool decodeText(std::string_view bytes, InputText& out, std::string& error) {
     }
   }
   if (!read) {
-    error = out.encoding == "CP932" || out.encoding == "EUC-JP"
-                ? "not a text in UTF-8, UTF-16, Shift_JIS (CP932) or EUC-JP"
-                : "not valid " + out.encoding;
+    error = marked ? "not valid " + out.encoding : "not a text in UTF-8, UTF-16, Shift_JIS (CP932) or EUC-JP";
     return false;
   }
   // A byte-order mark written again after the first (or in a text whose encoding says none) is no character

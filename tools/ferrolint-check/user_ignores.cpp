@@ -14,6 +14,7 @@
 #include "platform/com/hresult.h"
 #include "platform/com/server.h"
 #include "platform/system.h"
+#include "tools/ferrolint-check/check_run.h"
 
 namespace ferro::check {
 
@@ -109,8 +110,7 @@ bool UserIgnores::open(bool needDictionary, std::string& error) {
     HRESULT hr = clsidFromProgId(kProofreadProgId, &clsid);
     if (succeeded(hr)) hr = coCreateInstance(clsid, nullptr, IZmProofread5T3::iid, s.proofread.putVoid());
     if (failed(hr) || !s.proofread) {
-      error = "the proofreading engine is not registered or cannot be created (" + describe(hr) +
-              "); register it with ferrolint-register liborvika.so";
+      error = engineNotFound("") + " (" + describe(hr) + ")";
       return false;
     }
     std::error_code ignored;

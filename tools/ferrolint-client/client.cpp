@@ -180,7 +180,7 @@ std::string answerCodeMeaning(int code) {
     case 331:
       return "the proofreading engine is not registered or cannot be created (run ferrolint-register on liborvika.so)";
     case 332:
-      return "a dictionary could not be opened (is the system dictionary built and installed?)";
+      return "a dictionary could not be opened";
     default:
       return code >= 309 && code <= 334 ? "the checking service failed" : "the host answered an error";
   }

@@ -2,7 +2,8 @@
 # Checks of the `ferrolint` script (ROOT/ferrolint) that need no real build: a stand-in `cmake` first on PATH
 # plays the build of what a check needs.
 #   progress: with standard error not a terminal, each progress line arrives while the build runs (the stand-in
-#   build waits until it sees its first step announced on the script's standard error before it goes on).
+#   build waits until it sees its first step announced on the script's standard error before it goes on), and the
+#   build's first step is shown after the glob re-check, a run of the build tool with a count of its own.
 #   home-watch: CI's watch of the real home (.ci/home-watch) reports what the project's programs can write (their
 #   stores' folders, new entries directly in the home) and nothing of other programs' folders.
 set -euo pipefail
@@ -15,7 +16,9 @@ mkdir -p "$work/bin" "$work/build"
 : >"$work/build/CMakeCache.txt"
 cat >"$work/bin/cmake" <<'STANDIN'
 #!/usr/bin/env bash
-# The build: one step, then (once the step was shown, or after a long bound) the rest, and a failure.
+# The build: the glob re-check (a run of its own), one step, then (once the step was shown, or after a long bound)
+# the rest, and a failure.
+echo "[0/2] Re-checking globbed directories..."
 echo "[1/20] Building one"
 for ((i = 0; i < 1200; i++)); do
   if grep -q 'building, step 1 of 20' "$WORK/stderr" 2>/dev/null; then
@@ -36,6 +39,8 @@ WORK="$work" PATH="$work/bin:$PATH" FERROLINT_BUILD_DIR="$work/build" FERROLINT_
 [ -e "$work/seen-while-building" ] ||
   fail "progress: the first step was not shown while the build ran; standard error was: $(cat "$work/stderr")"
 grep -q 'building, step 20 of 20' "$work/stderr" || fail "progress: the last step is missing: $(cat "$work/stderr")"
+grep -Fxq 'ferrolint: building: Re-checking globbed directories...' "$work/stderr" ||
+  fail "progress: the glob re-check is not told by what it does: $(cat "$work/stderr")"
 echo "script_check: progress arrives as the build runs"
 
 home="$work/home"

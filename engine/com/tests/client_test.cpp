@@ -5,6 +5,7 @@
 #include <locale.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -408,6 +409,82 @@ TEST_F(ProofreadClient, StyleCheckReportsFindingsWithRangesCandidatesAndKeys) {
     EXPECT_EQ(items->Next(5, all, &fetched), S_FALSE);
     EXPECT_EQ(fetched, 4u);
     EXPECT_EQ(all[3].vt, VT_DISPATCH);
+}
+
+// The engine finds no dictionary by itself: a client names each (GetDefaultDicPath tells where the installed ones
+// are). A check whose system dictionary or whose homophone rule's co-occurrence dictionary has no path answers
+// that a file it needs is not set (12), naming the dictionary through GetErrorInfo, as for a rule dictionary; a
+// path whose file is gone since answers that the file is not found (1). Set, the rule finds its homophones.
+TEST_F(ProofreadClient, ACheckWhoseDictionaryIsNotSetSaysWhich) {
+    TempFolder folder;
+    const std::string data = FERROLINT_DATA_DIR_PATH;
+    const std::filesystem::path gone = folder.path() / "ZMPRF4AIT.DIC";
+    std::filesystem::copy_file(data + "/ZMPRF4AIT.DIC", gone);
+    auto set = [](IZmProofread5T3* object, const char16_t* id, const std::string& path) {
+        return object->SetDicPath(Bstr(id).get(), Bstr(ferro::platform::fromUtf8(path)).get());
+    };
+    const struct {
+        const char* what;
+        std::function<void(IZmProofread5T3*)> setUp;
+        HRESULT result;
+        std::u16string description;
+        std::pair<uint32_t, uint32_t> error;  // GetErrorInfo: code, dictionary
+    } rows[] = {
+        {"nothing set", [](IZmProofread5T3*) {}, makeHresult(0x8004100C), u"実行に必要なファイルが設定されていません",
+         {12, 1}},
+        {"the homophone rule without its dictionary",
+         [&](IZmProofread5T3* object) {
+             ASSERT_EQ(set(object, u"校正用システム辞書", data + "/ZMPRF4ST.DIC"), S_OK);
+             ASSERT_EQ(object->SetNumericProperty(Bstr(u"同音語誤り").get(), 1), S_OK);
+         },
+         makeHresult(0x8004100C), u"実行に必要なファイルが設定されていません", {12, 12}},
+        {"the homophone rule's dictionary gone since it was set",
+         [&](IZmProofread5T3* object) {
+             ASSERT_EQ(set(object, u"校正用システム辞書", data + "/ZMPRF4ST.DIC"), S_OK);
+             ASSERT_EQ(object->SetNumericProperty(Bstr(u"同音語誤り").get(), 1), S_OK);
+             ASSERT_EQ(set(object, u"共起用例システム辞書", gone.string()), S_OK);
+             std::filesystem::remove(gone);
+         },
+         makeHresult(0x80041001), u"ファイルが見つかりません", {1, 12}},
+        {"the homophone rule with its dictionary",
+         [&](IZmProofread5T3* object) {
+             ASSERT_EQ(set(object, u"校正用システム辞書", data + "/ZMPRF4ST.DIC"), S_OK);
+             ASSERT_EQ(object->SetNumericProperty(Bstr(u"同音語誤り").get(), 1), S_OK);
+             ASSERT_EQ(set(object, u"共起用例システム辞書", data + "/ZMPRF4AIT.DIC"), S_OK);
+         },
+         S_OK, u"<none>", {0, 0}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ComPtr<IZmProofread5T3> object;
+        ASSERT_EQ(coCreateInstanceByProgId(u"ZmProofReadCore5T.Proofread.3", nullptr, IZmProofread5T3::iid,
+                                           object.putVoid()),
+                  S_OK);
+        row.setUp(object.get());
+        setErrorInfo(nullptr);
+        EXPECT_EQ(object->CheckStyle(1, Bstr(u"彼の意思は堅い。").get()), row.result);
+        EXPECT_EQ(takeErrorDescription(), row.description);
+        EXPECT_EQ(errorInfoOf(*object.get()), row.error);
+        if (row.result != S_OK) continue;
+        ComPtr<IUnknown> unknown;
+        ASSERT_EQ(object->get_StyleResults(unknown.put()), S_OK);
+        ComPtr<IZmStyleResults5T> results = unknown.as<IZmStyleResults5T>();
+        std::int32_t count = 0;
+        ASSERT_EQ(results->get_Count(&count), S_OK);
+        ASSERT_EQ(count, 1);
+        ComPtr<IUnknown> item;
+        ASSERT_EQ(results->get_Item(0, item.put()), S_OK);
+        uint16_t id = 0;
+        item.as<IZmStyleResult5T>()->get_FunctionID(&id);
+        EXPECT_EQ(id, 268);
+        ComPtr<IUnknown> listUnknown;
+        ASSERT_EQ(item.as<IZmStyleResult5T>()->get_Alternatives(listUnknown.put()), S_OK);
+        ComPtr<IUnknown> candidate;
+        ASSERT_EQ(listUnknown.as<IZmAlternatives5T>()->get_Item(0, candidate.put()), S_OK);
+        Bstr hyoki;
+        candidate.as<IZmAlternative5T>()->get_Hyoki(hyoki.put());
+        EXPECT_EQ(hyoki.view(), u"意志は");
+    }
 }
 
 TEST_F(ProofreadClient, AFailedRunStillDropsTheCachedCollection) {

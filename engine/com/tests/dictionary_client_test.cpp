@@ -852,6 +852,108 @@ TEST_F(DictionaryClient, DictionaryInformationCreationAndVersionTellTheirCodesAn
     }
 }
 
+// A dictionary of the other kind is refused in either slot with 166 at the slot's position, by the utility of its
+// own and by the proofreading object's (whose engine never hears of it); the proofreading object's own SetDicPath
+// asks its engine first, which refuses the file as a dictionary of another format (5) naming the slot. The paths
+// set before stay, and the utility goes on working with them. The word-file question and creation check the path
+// first: empty 101, longer than 256 bytes 103, no such file 165, a folder 101.
+TEST_F(DictionaryClient, ADictionaryOfTheOtherKindOrAnUnusablePathIsRefusedWithItsCode) {
+    const std::u16string user = newUserDic("kind-user.dic"), otherUser = newUserDic("kind-other-user.dic");
+    const std::filesystem::path systemCopy = file("kind-system-copy.dic");
+    std::filesystem::copy_file(ferro::platform::toUtf8(shared_->systemDic), systemCopy);
+    const std::u16string system = u16(systemCopy);
+    ASSERT_EQ(proofread_->SetDicPath(Bstr(u"校正用ユーザー辞書").get(), Bstr(user).get()), S_OK);
+    ComPtr<IZmUserDicUtil5T2> standalone;
+    ASSERT_EQ(coCreateInstanceByProgId(u"ZmProofReadCore5T.UserDicUtil.2", nullptr, IZmUserDicUtil5T2::iid,
+                                       standalone.putVoid()),
+              S_OK);
+    ASSERT_EQ(standalone->SetDicPath(Bstr(u"校正用システム辞書").get(), Bstr(shared_->systemDic).get(), nullptr), S_OK);
+    ASSERT_EQ(standalone->SetDicPath(Bstr(u"校正用ユーザー辞書").get(), Bstr(user).get(), nullptr), S_OK);
+
+    const std::filesystem::path folder = file("word-lists");
+    std::filesystem::create_directories(folder);
+    const std::string prefix = folder.string() + "/";
+    const std::filesystem::path longList = prefix + std::string(257 - prefix.size() - 4, 'w') + ".txt";
+    writeList(longList, u"!!ZMPROOF_WORD1\r\n雪\tゆき\t名詞\r\n");
+    VARIANT_BOOL isUnicode = VARIANT_FALSE;
+    uint16_t fileType = 0;
+    auto wordFile = [&](const std::u16string& path) {
+        return utility_->GetWordFileInfo(Bstr(path).get(), &isUnicode, &fileType);
+    };
+    auto user16 = [](uint32_t c) { return static_cast<HRESULT>(0x80040000 | (0x4000 + c)); };
+    constexpr HRESULT kOtherFormat = static_cast<HRESULT>(0x80041005);
+    const struct {
+        const char* what;
+        std::function<HRESULT()> call;
+        HRESULT result;
+        std::function<std::pair<uint32_t, uint32_t>()> error;
+        std::pair<uint32_t, uint32_t> expected;
+    } rows[] = {
+        {"standalone utility: the system dictionary as user dictionary",
+         [&] { return standalone->SetDicPath(Bstr(u"校正用ユーザー辞書").get(), Bstr(system).get(), nullptr); },
+         user16(166), [&] { return errorInfoOf(*standalone.get()); }, {166, 2}},
+        {"standalone utility: a user dictionary as system dictionary",
+         [&] { return standalone->SetDicPath(Bstr(u"校正用システム辞書").get(), Bstr(otherUser).get(), nullptr); },
+         user16(166), [&] { return errorInfoOf(*standalone.get()); }, {166, 1}},
+        {"the proofreading object's utility: the system dictionary as user dictionary",
+         [&] { return utility_->SetDicPath(Bstr(u"校正用ユーザー辞書").get(), Bstr(system).get(), nullptr); },
+         user16(166), [&] { return utilityError(); }, {166, 2}},
+        {"the proofreading object's utility: a user dictionary as system dictionary",
+         [&] { return utility_->SetDicPath(Bstr(u"校正用システム辞書").get(), Bstr(otherUser).get(), nullptr); },
+         user16(166), [&] { return utilityError(); }, {166, 1}},
+        {"the proofreading object: the system dictionary as user dictionary",
+         [&] { return proofread_->SetDicPath(Bstr(u"校正用ユーザー辞書").get(), Bstr(system).get()); }, kOtherFormat,
+         [&] { return errorInfoOf(*proofread_.get()); }, {5, 2}},
+        {"the proofreading object: a user dictionary as system dictionary",
+         [&] { return proofread_->SetDicPath(Bstr(u"校正用システム辞書").get(), Bstr(otherUser).get()); }, kOtherFormat,
+         [&] { return errorInfoOf(*proofread_.get()); }, {5, 1}},
+        {"word file: empty path", [&] { return wordFile(u""); }, user16(101), [&] { return utilityError(); }, {101, 0}},
+        {"word file: 257 bytes", [&] { return wordFile(u16(longList)); }, user16(103), [&] { return utilityError(); },
+         {103, 0}},
+        {"word file: no such file", [&] { return wordFile(u16(file("no-list.txt"))); }, user16(165),
+         [&] { return utilityError(); }, {165, 0}},
+        {"creation: an existing folder",
+         [&] {
+             return utility_->CreateDic(Bstr(u16(folder)).get(), Bstr(u"題").get(), nullptr, nullptr, nullptr);
+         },
+         user16(101), [&] { return utilityError(); }, {101, 0}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(row.call(), row.result);
+        EXPECT_EQ(row.error(), row.expected);
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+
+    // Nothing of the refused paths was taken: both objects work on with the dictionaries set before.
+    for (IZmUserDicUtil5T2* utility : {standalone.get(), utility_.get()}) {
+        Bstr path;
+        ASSERT_EQ(utility->GetDicPath(Bstr(u"校正用ユーザー辞書").get(), path.put()), S_OK);
+        EXPECT_EQ(path.view(), user);
+        ASSERT_EQ(utility->GetDicPath(Bstr(u"校正用システム辞書").get(), path.put()), S_OK);
+        EXPECT_EQ(path.view(), shared_->systemDic);
+    }
+    for (const char16_t* id : {u"校正用ユーザー辞書", u"校正用システム辞書"}) {
+        Bstr path;
+        ASSERT_EQ(proofread_->GetDicPath(Bstr(id).get(), path.put()), S_OK);
+        EXPECT_EQ(path.view(), id == std::u16string_view(u"校正用ユーザー辞書") ? user : shared_->systemDic);
+    }
+    ASSERT_EQ(standalone->AppendWord(newWord(u"種類語", u"しゅるいご").get()), S_OK)
+        << ferro::platform::toUtf8(takeErrorDescription());
+    const std::vector<std::u16string> words = listWords();
+    EXPECT_NE(std::find(words.begin(), words.end(), u"種類語"), words.end());
+
+    // A user dictionary replaced by a system dictionary after it was set is refused by the requests alike.
+    const std::u16string replaced = newUserDic("kind-replaced.dic");
+    ASSERT_EQ(standalone->SetDicPath(Bstr(u"校正用ユーザー辞書").get(), Bstr(replaced).get(), nullptr), S_OK);
+    std::filesystem::copy_file(systemCopy, file("kind-replaced.dic"), std::filesystem::copy_options::overwrite_existing);
+    EXPECT_EQ(standalone->AppendWord(newWord(u"置換語", u"ちかんご").get()), user16(166));
+    EXPECT_EQ(errorInfoOf(*standalone.get()), std::make_pair(166u, 2u));
+    ComPtr<IUnknown> listed;
+    EXPECT_EQ(standalone->GetWords(1, listed.put()), user16(166));
+    EXPECT_EQ(errorInfoOf(*standalone.get()), std::make_pair(166u, 2u));
+}
+
 // GetErrorInfo tells the last failure: a method that succeeds after it leaves its code (its position is set to 0
 // as a request starts); only GetWordFileInfo clears it.
 TEST_F(DictionaryClient, ASuccessLeavesTheCodeOfTheLastFailure) {

@@ -221,6 +221,14 @@ TEST_F(CheckProgram, AnInputThatCannotBeReadWhollyIsAnErrorNamingIt) {
        "holds a zero character"},
       {"$CHECK " + write("zero64.txt", "今日は良い天気です。明日も晴れるでしょう。散歩に行きます" + std::string("\0x", 2)),
        (root_ / "texts" / "zero64.txt").string(), "holds a zero character"},
+      // A program and a compressed file are no text, whatever byte order their zero bytes suggest.
+      {"$CHECK " FERROLINT_CHECK, FERROLINT_CHECK, "not a text in UTF-8, UTF-16, Shift_JIS (CP932) or EUC-JP"},
+      {"$CHECK " + write("text.gz", std::string("\x1F\x8B\x08\x00\x00\x00\x00\x00\x02\x03\x01\x21\x00\xDE\xFF\xE6\x97"
+                                                "\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE\xE3\x83\x86\xE3\x82"
+                                                "\xAD\xE3\x82\xB9\xE3\x83\x88\xE3\x81\xA7\xE3\x81\x99\xE3\x80"
+                                                "\x82\xC9\x2E\x64\x2A\x21\x00\x00\x00",
+                                                56)),
+       (root_ / "texts" / "text.gz").string(), "not a text in UTF-8, UTF-16, Shift_JIS (CP932) or EUC-JP"},
   };
   for (const Case& c : cases) {
     auto result = shellIn(home_, c.command + " 2>&1; echo \"status $?\"");
@@ -549,6 +557,13 @@ TEST_F(CheckProgram, AnIgnoreIsListedRemovedAndTheFindingComesBack) {
       << silenced.output;
   EXPECT_EQ(json::parse(check({"--json", path}).output)["findings"].size(), before - 1);
 
+  // An id no finding of the latest check has: what is wrong, and where ids come from.
+  auto unknown = shellIn(home_, std::string(FERROLINT_IGNORES) + " add 12345 2>&1");
+  EXPECT_EQ(unknown.exitCode, 1);
+  EXPECT_EQ(unknown.output,
+            "ferrolint-ignores: no finding of the latest check has the id 12345: an id is the ignoreKey of a finding "
+            "that `./ferrolint check --json FILE` lists, and only the latest check's ids count (check again and take "
+            "the id from that output)\n");
   EXPECT_EQ(run(FERROLINT_IGNORES, {"remove", "12345"}).exitCode, 1);  // no such ignore
   EXPECT_EQ(run(FERROLINT_IGNORES, {"remove", key}).exitCode, 0);
   EXPECT_EQ(run(FERROLINT_IGNORES, {"list"}).output, "");
@@ -812,6 +827,11 @@ TEST_F(CheckProgram, AFullTemporaryFolderSaysTheFindingsCannotBeIgnoredById) {
   EXPECT_NE(checked.output.find("the findings of this check cannot be ignored by id this time"), std::string::npos)
       << checked.output;
   EXPECT_NE(checked.output.find("No space left on device"), std::string::npos) << checked.output;
+  // The folder to make room in is the temporary folder, not the check's own, which is gone when it ends.
+  EXPECT_NE(checked.output.find("cannot be kept in " + fs::canonical(root_ / "tmp").string() + " ("),
+            std::string::npos)
+      << checked.output;
+  EXPECT_EQ(checked.output.find("ferrolint-check-"), std::string::npos) << checked.output;
 }
 
 TEST_F(CheckProgram, AFileInTheDictionaryFoldersPlaceIsNamed) {
@@ -852,8 +872,26 @@ TEST_F(CheckProgram, DictionariesOpenUnderFoldersOfAnyName) {
   EXPECT_EQ(checked().size(), expected.size() - 1);
 }
 
+// A dictionary a chosen check needs that is not installed (the homophone check's co-occurrence dictionary) fails
+// the check as a dictionary that cannot be opened, naming it; before, the engine called it an internal error.
+TEST_F(CheckProgram, ADictionaryMissingFromTheDataFolderIsNamed) {
+  const fs::path data = root_ / "partial-data";
+  fs::create_directories(data);
+  for (const auto& entry :
+       fs::directory_iterator(fs::path(FERROLINT_ORVIKA).parent_path().parent_path() / "share" / "ferrolint")) {
+    if (entry.path().filename() != "ZMPRF4AIT.DIC") fs::create_symlink(entry.path(), data / entry.path().filename());
+  }
+  const std::string path = write("one.txt", "彼の意思は堅い。\n");
+  auto result = shellIn(home_, "FERROLINT_DATA_DIR='" + data.string() + "' \"$CHECK\" --preset 1 '" + path + "' 2>&1");
+  EXPECT_EQ(result.exitCode, 2) << result.output;
+  EXPECT_EQ(result.output, "ferrolint: " + path + ": the check failed with code 332: a dictionary could not be "
+                           "opened; the checking service says: the check needs the dictionary 共起用例システム辞書, "
+                           "which cannot be opened: 実行に必要なファイルが設定されていません\n");
+}
+
 // A damaged analyser dictionary (IPADIC) is no engine missing from the registration: the check fails with the
-// code of a dictionary that cannot be opened, and the message names the folder and the package to reinstall.
+// code of a dictionary that cannot be opened, and the message names the folder and, as FERROLINT_IPADIC_DIR named
+// it, the variable to correct (the package of the default folder is no help for another one).
 TEST_F(CheckProgram, ADamagedAnalyserDictionaryIsNamed) {
   const std::string path = write("one.txt", kMistakes);
   const struct {
@@ -874,10 +912,54 @@ TEST_F(CheckProgram, ADamagedAnalyserDictionaryIsNamed) {
     }
     auto result = shellIn(home_, "FERROLINT_IPADIC_DIR='" + folder.string() + "' \"$CHECK\" '" + path + "' 2>&1");
     EXPECT_EQ(result.exitCode, 2) << c.file << "\n" << result.output;
-    for (const std::string& expected : {std::string("code 332"), "the analyser's dictionary (IPADIC) in " + folder.string(),
-                                        std::string("mecab-ipadic-utf8")}) {
+    for (const std::string& expected :
+         {std::string("code 332: a dictionary could not be opened; "),
+          "the analyser's dictionary (IPADIC) in " + folder.string() + " cannot be loaded (the folder is named by "
+          "FERROLINT_IPADIC_DIR: point it at a folder holding a compiled IPADIC, or unset it to use " +
+              std::string(FERROLINT_IPADIC_FOLDER) + " (the package mecab-ipadic-utf8)): "}) {
       EXPECT_NE(result.output.find(expected), std::string::npos) << c.file << "\n" << result.output;
     }
+    EXPECT_EQ(result.output.find("reinstall"), std::string::npos) << c.file << "\n" << result.output;
+  }
+}
+
+// No engine in the settings store: the message names the stores the host read, says that ./ferrolint check
+// registers the engine by itself, and tells a relative FERROLINT_REGISTRY_DIR (which no program uses) apart.
+TEST_F(CheckProgram, AnEngineNotRegisteredNamesTheStoresLookedIn) {
+  const std::string path = write("one.txt", "今日は良い天気です。\n");
+  fs::create_directories(root_ / "empty");
+  const std::string advice = ") or cannot be created from there; ./ferrolint check registers the engine it builds by "
+                             "itself, or register one with ferrolint-register [--user] PATH/liborvika.so";
+  const std::string config = (root_ / "config" / "ferrolint" / "registry" / "user.json").string();
+  const struct {
+    const char* registry;
+    std::string stores;
+    std::string relative;  // the hint for a relative folder
+  } cases[] = {
+      {"FERROLINT_REGISTRY_DIR=$ROOT/empty", (root_ / "empty" / "user.json").string() + " and " +
+                                                 (root_ / "empty" / "machine.json").string(),
+       ""},
+      {"FERROLINT_REGISTRY_DIR=empty", config + " and /etc/ferrolint/registry/machine.json",
+       "; FERROLINT_REGISTRY_DIR=empty is not an absolute path, so no program uses it: name the folder from / (as "
+       "$PWD/empty)"},
+  };
+  for (const auto& c : cases) {
+    auto checked = shellIn(home_, "cd \"$ROOT\" && " + std::string(c.registry) + " \"$CHECK\" '" + path + "' 2>&1",
+                           {"ROOT=" + root_.string()});
+    EXPECT_EQ(checked.exitCode, 2) << c.registry << "\n" << checked.output;
+    EXPECT_EQ(checked.output, "ferrolint: " + path + ": the check failed with code 331: the proofreading engine is "
+                              "not registered in the settings stores the host reads (" + c.stores + advice +
+                              c.relative + "\n")
+        << c.registry;
+    auto listed = shellIn(home_, "cd \"$ROOT\" && " + std::string(c.registry) + " '" + FERROLINT_IGNORES +
+                                     "' list 2>&1",
+                          {"ROOT=" + root_.string()});
+    EXPECT_EQ(listed.exitCode, 1) << c.registry << "\n" << listed.output;
+    EXPECT_EQ(listed.output.rfind("ferrolint-ignores: the proofreading engine is not registered in the settings "
+                                  "stores the host reads (" + c.stores + advice + c.relative + " (",
+                                  0),
+              0u)
+        << c.registry << "\n" << listed.output;
   }
 }
 

@@ -64,6 +64,11 @@ TEST(Reading, WhatCannotBeReadSaysWhy) {
   EXPECT_FALSE(decodeText("\xEF\xBB\xBF\xFF", input, error));
   EXPECT_FALSE(decodeText(std::string("ab\0cd", 5), input, error));
   EXPECT_NE(error.find("zero"), std::string::npos) << error;
+  // Bytes a byte-order mark names are refused in its name; unmarked bytes that no encoding reads are no text.
+  EXPECT_FALSE(decodeText(std::string("\xFF\xFE\x00\xD8\x41\x00", 6), input, error));
+  EXPECT_EQ(error, "not valid UTF-16LE");
+  EXPECT_FALSE(decodeText(std::string("\x00\xD8\x41\x00\xFF\xFF\x00\x00", 8), input, error));
+  EXPECT_EQ(error, "not a text in UTF-8, UTF-16, Shift_JIS (CP932) or EUC-JP");
 
   EXPECT_FALSE(ferro::check::readText("/nonexistent/file.txt", input, error));
   EXPECT_EQ(error, "no such file");

@@ -118,11 +118,11 @@ TEST(HomophoneEndToEnd, DamagedOrMismatchedDictionariesAreRefusedWithTheirCodes)
     EXPECT_EQ(engine.run("彼は意思が強い。"), kIshi) << "the good dictionary stays in use";
 }
 
-// Without a co-occurrence system dictionary the rule cannot run: opening the engine fails with its code 20,
-// which the result-code table does not list (2048), for the co-occurrence system dictionary (12).
+// Without a co-occurrence system dictionary the rule cannot run: opening the engine fails with its code 20, a file
+// the run needs that is not set (12), for the co-occurrence system dictionary (12).
 TEST(HomophoneEndToEnd, NoDictionaryFailsTheRunWhenTheRuleIsOn) {
     HomophoneEngine engine(u"");
-    EXPECT_EQ(engine.run("彼は意思が強い。", 2), "!2048/12");
+    EXPECT_EQ(engine.run("彼は意思が強い。", 2), "!12/12");
     EXPECT_EQ(engine.run("彼は意思が強い。", 0), "");
 }
 
