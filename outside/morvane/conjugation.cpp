@@ -575,6 +575,15 @@ void Converter::convertAuxiliary(Context& ctx) const {
             return;
         }
     }
+    // 入らないでね, 入らないで待つ, 入らないでいい: a copula で right after a verb's negative ない is the te-form's
+    // particle; before the auxiliary ある it stays the copula (来ないであろう).
+    if (t.ctype == u"特殊・ダ" && s == u"で" && negativeAfterVerb(prev, ctx.prev2())) {
+        const Token* next = ctx.next();
+        if (!(next && next->ctype == u"五段・ラ行アル")) {
+            ctx.emit(t.start, s, ctx.readingOf(t), 595);
+            return;
+        }
+    }
     // The copula after a na-adjective stem (%71) or after そう/よう/みたい (&18-&20).
     if (t.ctype == u"特殊・ダ") {
         static const std::u16string_view forms[] = {u"だろ", u"だっ", u"で", u"に", u"だ", u"な", u"なら"};
