@@ -522,11 +522,23 @@ bool Converter::splitRaLess(Context& ctx) const {
     return true;
 }
 
+// Whether an adjective's basic form modifies what follows: before a noun as any basic form, and also before a
+// pre-noun adjectival (古い大きな家, 白い小さな花) or before further adjectives in the basic form that do
+// (美しい青い海, 長い細い道). Adjectives in a row before a particle (高い安いと) stay terminal.
+bool adjectiveAttributive(const Converter::Context& ctx) {
+    for (size_t k = 1;; ++k) {
+        const Token* next = ctx.next(k);
+        if (next && !next->blank && next->pos == u"連体詞") return true;
+        if (next && !next->blank && next->pos == u"形容詞" && next->cform == u"基本形") continue;
+        return attributiveBefore(next);
+    }
+}
+
 void Converter::convertAdjective(Context& ctx) const {
     const Token& t = ctx.tok();
     const std::u16string& s = t.surface;
     const std::u16string& base = t.base;
-    const bool attributive = attributiveBefore(ctx.next());
+    const bool attributive = t.cform == u"基本形" ? adjectiveAttributive(ctx) : attributiveBefore(ctx.next());
     if (endsWith(base, u"い") && startsWith(s, std::u16string_view(base).substr(0, base.size() - 1))) {
         const size_t stemLength = base.size() - 1;
         std::u16string_view ending = std::u16string_view(s).substr(stemLength);

@@ -190,7 +190,8 @@ bool row91(C& c) {
             if (!c.replaceRange(c.at(0), c.at(1), text)) return false;
         }
     }
-    // します before the tail's ね reads な as a remark (よく勉強するな is no する alone; いつもするな → いつもしますね); of a prohibition it would make a statement.
+    // します before the tail's ね reads な as a remark (いつもするな → いつもしますね); of a prohibition it would
+    // make a statement.
     const bool statement = !(prohibitive && t.kind == SentenceTail::kNa) || c.remarkBeforeNa();
     if (t.kind != SentenceTail::kNaYo && statement && !c.replaceToTail(c.at(0), t, u"します")) return false;
     // The five-step readings (すります, すらないでください of 擦る) are left out: the analyser gives 擦る as
