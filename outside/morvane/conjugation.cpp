@@ -522,10 +522,24 @@ bool Converter::splitRaLess(Context& ctx) const {
     return true;
 }
 
+// A ない right after く, the copula で/じゃ or で+は/も (広くない, 本ではない, 本じゃなかった): the negation of the
+// adjective or the copula before it, which MeCab gives as the auxiliary or as the adjective ない.
+static bool negatesCopulaOrKuForm(const Converter::Context& ctx) {
+    const Token* prev = ctx.prev();
+    if (!prev) return false;
+    auto isKuForm = [](const Token* x) { return x && x->pos == u"形容詞" && x->cform == u"連用テ接続"; };
+    auto isDe = [](const Token* x) {
+        return x && ((x->pos == u"助動詞" && x->ctype == u"特殊・ダ" && x->cform == u"連用形") ||
+                     (x->pos == u"助詞" && (x->surface == u"で" || x->surface == u"じゃ")));
+    };
+    const bool topic = prev->pos == u"助詞" && (prev->surface == u"は" || prev->surface == u"も");
+    return isKuForm(prev) || isDe(prev) || (topic && (isDe(ctx.prev2()) || isKuForm(ctx.prev2())));
+}
+
 // Whether an adjective's basic form modifies what follows: before a noun as any basic form, and also before a
 // pre-noun adjectival (古い大きな家, 白い小さな花) or before further adjectives in the basic form that do
 // (美しい青い海, 長い細い道). Adjectives in a row before a particle (高い安いと) stay terminal.
-bool adjectiveAttributive(const Converter::Context& ctx) {
+static bool adjectiveAttributive(const Converter::Context& ctx) {
     for (size_t k = 1;; ++k) {
         const Token* next = ctx.next(k);
         if (next && !next->blank && next->pos == u"連体詞") return true;
@@ -539,6 +553,12 @@ void Converter::convertAdjective(Context& ctx) const {
     const std::u16string& s = t.surface;
     const std::u16string& base = t.base;
     const bool attributive = t.cform == u"基本形" ? adjectiveAttributive(ctx) : attributiveBefore(ctx.next());
+    // 本ではなかった, 本ではないが: MeCab gives the negation of the copula as the adjective ない there.
+    if (base == u"ない" && startsWith(s, u"な") && s.size() > 1 && negatesCopulaOrKuForm(ctx)) {
+        std::u16string_view ending = std::u16string_view(s).substr(1);
+        emitStemEnding(ctx, t, 1, 239, adjectiveEnding(t.cform, ending, attributive));
+        return;
+    }
     if (endsWith(base, u"い") && startsWith(s, std::u16string_view(base).substr(0, base.size() - 1))) {
         const size_t stemLength = base.size() - 1;
         std::u16string_view ending = std::u16string_view(s).substr(stemLength);
@@ -556,18 +576,10 @@ void Converter::convertAuxiliary(Context& ctx) const {
     const bool attributive = attributiveBefore(ctx.next());
 
     // ない after く, the copula で/じゃ or で+は/も is the auxiliary adjective な (239) + its ending.
-    if (t.ctype == u"特殊・ナイ" && startsWith(s, u"な") && s.size() > 1 && prev) {
-        auto isKuForm = [](const Token* x) { return x && x->pos == u"形容詞" && x->cform == u"連用テ接続"; };
-        auto isDe = [](const Token* x) {
-            return x && ((x->pos == u"助動詞" && x->ctype == u"特殊・ダ" && x->cform == u"連用形") ||
-                         (x->pos == u"助詞" && (x->surface == u"で" || x->surface == u"じゃ")));
-        };
-        const bool topic = prev->pos == u"助詞" && (prev->surface == u"は" || prev->surface == u"も");
-        if (isKuForm(prev) || isDe(prev) || (topic && (isDe(ctx.prev2()) || isKuForm(ctx.prev2())))) {
-            std::u16string_view ending = std::u16string_view(s).substr(1);
-            emitStemEnding(ctx, t, 1, 239, adjectiveEnding(t.cform, ending, attributive));
-            return;
-        }
+    if (t.ctype == u"特殊・ナイ" && startsWith(s, u"な") && s.size() > 1 && negatesCopulaOrKuForm(ctx)) {
+        std::u16string_view ending = std::u16string_view(s).substr(1);
+        emitStemEnding(ctx, t, 1, 239, adjectiveEnding(t.cform, ending, attributive));
+        return;
     }
     // The auxiliary 無い (IPADIC 助動詞 of adjective type): the stem 無 and an adjective ending.
     if (t.base == u"無い" && startsWith(s, u"無")) {

@@ -144,6 +144,17 @@ const Case kCases[] = {
     {u"一緒に食べよ。", "一緒:29 に:495 食べ:149 よ:415 。:668", "the short volitional after 一緒に"},
     {u"答えを求めよ。", "答え:6 を:494 求め:149 よ:253 。:668", "the imperative よ of written instructions stays"},
     {u"ラーメンとカレー。", "ラーメン:1 と:504 カレー:20 。:668", "long-vowel marks inside words stay"},
+    {u"部屋に入らないで。", "部屋:1 に:495 入:711 ら:824 ない:351 で:595 。:668",
+     "the final particle で after a verb's ない is the te-form's"},
+    {u"入らないでね。入らないで待つ。", "入:711 ら:824 ない:351 で:595 ね:587 。:668 入:711 ら:824 ない:351 で:595 待:703 つ:799 。:668",
+     "the copula で after a verb's ない is the te-form's"},
+    {u"来ないであろう。", "来:158 ない:351 で:385 あ:729 ろ:825 う:413 。:668", "the copula で before ある stays"},
+    {u"美しい青い海。古い大きな家。", "美し:190 い:280 青:190 い:280 海:1 。:668 古:190 い:280 大きな:79 家:1 。:668",
+     "an adjective before modifying adjectives or a pre-noun adjectival is attributive"},
+    {u"高い安いと騒ぐ。", "高:190 い:279 安:190 い:279 と:504 騒:699 ぐ:785 。:668", "adjectives before a particle stay terminal"},
+    {u"本ではなかった。問題はなかった。",
+     "本:1 で:499 は:514 な:239 かっ:278 た:400 。:668 問題:1 は:514 な:192 かっ:278 た:400 。:668",
+     "the adjective ない after では negates the copula"},
 };
 
 TEST(Segmentation, SentencesGiveTheExpectedMorphemes) {
