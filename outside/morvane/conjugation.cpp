@@ -156,6 +156,8 @@ bool isOneStepCode(int code) { return (code >= 147 && code <= 152) || (code >= 2
 // Whether a basic form stands before a noun, の/ん or ので/のに (attributive) or not (terminal).
 bool attributiveBefore(const Token* next) {
     if (!next || next->blank) return false;
+    // IPADIC gives the ASCII closing brackets as nouns: (値は変更できる) ends its clause there.
+    if (next->surface == u")" || next->surface == u"]" || next->surface == u"}") return false;
     if (next->unknown || next->pos == u"名詞") return true;  // unknown words count as nouns
     if (next->pos == u"助詞" && (next->surface == u"ので" || next->surface == u"のに")) return true;
     return false;
