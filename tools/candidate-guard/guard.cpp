@@ -282,12 +282,18 @@ bool asksOrForbids(const std::vector<Morph>& morphs) {
     return true;
 }
 
-// The sentence states in the polite form: ます, ません, ませんで or ますね at its end.
+// The sentence states in the polite form: ます, ません, ませんで or ますね at its end (not てはいけません).
 bool statesPolitely(const std::vector<Morph>& morphs) {
     std::ptrdiff_t k = lastWordOf(morphs);
     if (k >= 0 && morphs[static_cast<std::size_t>(k)].text == u"で") --k;
     if (k >= 0 && morphs[static_cast<std::size_t>(k)].text == u"ん") --k;
-    return k >= 0 && nameStarts(morphs[static_cast<std::size_t>(k)].code, u"&22");
+    if (k < 0 || !nameStarts(morphs[static_cast<std::size_t>(k)].code, u"&22")) return false;
+    // てはいけません, てはなりません forbid.
+    std::u16string before;
+    for (std::ptrdiff_t i = std::max<std::ptrdiff_t>(0, k - 3); i < k; ++i) {
+        before += morphs[static_cast<std::size_t>(i)].text;
+    }
+    return !(before.ends_with(u"はいけ") || before.ends_with(u"はなり"));
 }
 
 // A polite form ending a が- or けど-clause that lies inside the object clause of the sentence's predicate: the
