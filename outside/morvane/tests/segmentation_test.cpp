@@ -151,6 +151,7 @@ const Case kCases[] = {
     {u"来ないであろう。", "来:158 ない:351 で:385 あ:729 ろ:825 う:413 。:668", "the copula で before ある stays"},
     {u"美しい青い海。古い大きな家。", "美し:190 い:280 青:190 い:280 海:1 。:668 古:190 い:280 大きな:79 家:1 。:668",
      "an adjective before modifying adjectives or a pre-noun adjectival is attributive"},
+    {u"行ったのね。", "行:720 っ:834 た:400 の:512 ね:587 。:668", "の before a final particle is the nominalising の"},
     {u"(値は変更できる)", "(:676 値:130 は:514 変更:29 でき:147 る:250 ):677",
      "a basic form before an ASCII closing bracket is terminal"},
     {u"高い安いと騒ぐ。", "高:190 い:279 安:190 い:279 と:504 騒:699 ぐ:785 。:668", "adjectives before a particle stay terminal"},

@@ -144,6 +144,10 @@ const ConversionCase kCases[] = {
     {"値は正しいが、表示が遅いのを確認しました。", 24, 1,
      {"値は正しいですが、表示が遅いのを確認しました。"}},
     {"彼は来たが、私が行くことを許しませんでした。", 24, 1, {"彼は来ましたが、私が行くことを許しませんでした。"}},
+    // The のです of an explanation before a final particle, after a past form as after a present one.
+    {"行くのね。", 24, 1, {"行くのですね。"}},
+    {"行ったのね。", 24, 1, {"行ったのですね。"}},
+    {"そうなのよ。", 24, 1, {"そうなのですよ。"}},
     // The negation of the copula keeps its polite form in the past and before が (ではなかった, ではないが).
     {"それは本ではなかった。", 24, 1, {"それは本ではありませんでした。"}},
     {"それは本ではないが、役に立つ。", 24, 1,
