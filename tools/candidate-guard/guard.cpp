@@ -254,9 +254,9 @@ namespace {
 // The last morpheme of a sentence before its closing symbols and final particles ね and よ; -1 for none.
 std::ptrdiff_t lastWordOf(const std::vector<Morph>& morphs) {
     std::ptrdiff_t k = static_cast<std::ptrdiff_t>(morphs.size()) - 1;
-    while (k >= 0 && (isSymbol(morphs[static_cast<std::size_t>(k)].code) ||
-                      morphs[static_cast<std::size_t>(k)].text == u"ね" ||
-                      morphs[static_cast<std::size_t>(k)].text == u"よ")) {
+    while (k >= 0 &&
+           (isSymbol(morphs[static_cast<std::size_t>(k)].code) || morphs[static_cast<std::size_t>(k)].text == u"ね" ||
+            morphs[static_cast<std::size_t>(k)].text == u"よ")) {
         --k;
     }
     return k;

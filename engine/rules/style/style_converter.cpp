@@ -569,9 +569,9 @@ bool StyleConverter::endsFragment() const {
 }
 
 bool StyleConverter::nounWithout() const {
-    // 変化なし, シンボルなし, 該当者なし, 問題無し: the classical なし after a noun names a state, as a caption, a table entry
-    // or an option's value does; it has no polite form (変化ないです is no Japanese).
-    // The noun may close the phrase before (シンボル | なし).
+    // 変化なし, シンボルなし, 該当者なし, 問題無し: the classical なし after a noun names a state, as a caption, a
+    // table entry or an option's value does; it has no polite form (変化ないです is no Japanese). The noun may close
+    // the phrase before (シンボル | なし).
     auto before = [this](int k) -> const Morpheme& {
         const MorphemeCursor c = end_ + k;
         return c.isValid() ? *c : (end_ + (k + 1)).isValid() ? lastMorphemeBefore() : NullMorpheme::instance();
