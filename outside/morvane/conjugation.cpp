@@ -602,10 +602,14 @@ void Converter::convertAuxiliary(Context& ctx) const {
         }
     }
     // 入らないでね, 入らないで待つ, 入らないでいい: a copula で right after a verb's negative ない is the te-form's
-    // particle; before the auxiliary ある it stays the copula (来ないであろう).
+    // particle; before the auxiliary ある (来ないであろう) and before は or も (分からないではない, the copula's
+    // negation) it stays the copula.
     if (t.ctype == u"特殊・ダ" && s == u"で" && negativeAfterVerb(prev, ctx.prev2())) {
         const Token* next = ctx.next();
-        if (!(next && next->ctype == u"五段・ラ行アル")) {
+        const bool copula = next && !next->blank &&
+                            (next->ctype == u"五段・ラ行アル" ||
+                             (next->pos == u"助詞" && (next->surface == u"は" || next->surface == u"も")));
+        if (!copula) {
             ctx.emit(t.start, s, ctx.readingOf(t), 595);
             return;
         }
