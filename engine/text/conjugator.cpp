@@ -268,7 +268,7 @@ void fixIrregularStem(const Morpheme& ending, std::u16string& stem) {
     if ((baseHas(ending, 0x1004) && typeHas(ending, 0x0200)) || (baseHas(ending, 0x0004) && typeHas(ending, 0x0080))) {
         if (last == u'こ' || last == u'き' || last == u'く' || last == u'来') {
             p = t.size() - 1;
-        } else if (last == u'い' || last == u'る' || last == u'れ') {
+        } else if (last == u'い' || last == u'る' || last == u'れ' || last == u'ん') {  // 来ん: 来る's る spoken ん
             if (t.size() < 2) return;
             p = t.size() - 2;
         } else {

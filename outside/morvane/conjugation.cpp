@@ -156,6 +156,8 @@ bool isOneStepCode(int code) { return (code >= 147 && code <= 152) || (code >= 2
 // Whether a basic form stands before a noun, の/ん or ので/のに (attributive) or not (terminal).
 bool attributiveBefore(const Token* next) {
     if (!next || next->blank) return false;
+    // IPADIC gives the ASCII closing brackets as nouns: (値は変更できる) ends its clause there.
+    if (next->surface == u")" || next->surface == u"]" || next->surface == u"}") return false;
     if (next->unknown || next->pos == u"名詞") return true;  // unknown words count as nouns
     if (next->pos == u"助詞" && (next->surface == u"ので" || next->surface == u"のに")) return true;
     return false;
@@ -522,11 +524,43 @@ bool Converter::splitRaLess(Context& ctx) const {
     return true;
 }
 
+// A ない right after く, the copula で/じゃ or で+は/も (広くない, 本ではない, 本じゃなかった): the negation of the
+// adjective or the copula before it, which MeCab gives as the auxiliary or as the adjective ない.
+static bool negatesCopulaOrKuForm(const Converter::Context& ctx) {
+    const Token* prev = ctx.prev();
+    if (!prev) return false;
+    auto isKuForm = [](const Token* x) { return x && x->pos == u"形容詞" && x->cform == u"連用テ接続"; };
+    auto isDe = [](const Token* x) {
+        return x && ((x->pos == u"助動詞" && x->ctype == u"特殊・ダ" && x->cform == u"連用形") ||
+                     (x->pos == u"助詞" && (x->surface == u"で" || x->surface == u"じゃ")));
+    };
+    const bool topic = prev->pos == u"助詞" && (prev->surface == u"は" || prev->surface == u"も");
+    return isKuForm(prev) || isDe(prev) || (topic && (isDe(ctx.prev2()) || isKuForm(ctx.prev2())));
+}
+
+// Whether an adjective's basic form modifies what follows: before a noun as any basic form, and also before a
+// pre-noun adjectival (古い大きな家, 白い小さな花) or before further adjectives in the basic form that do
+// (美しい青い海, 長い細い道). Adjectives in a row before a particle (高い安いと) stay terminal.
+static bool adjectiveAttributive(const Converter::Context& ctx) {
+    for (size_t k = 1;; ++k) {
+        const Token* next = ctx.next(k);
+        if (next && !next->blank && next->pos == u"連体詞") return true;
+        if (next && !next->blank && next->pos == u"形容詞" && next->cform == u"基本形") continue;
+        return attributiveBefore(next);
+    }
+}
+
 void Converter::convertAdjective(Context& ctx) const {
     const Token& t = ctx.tok();
     const std::u16string& s = t.surface;
     const std::u16string& base = t.base;
-    const bool attributive = attributiveBefore(ctx.next());
+    const bool attributive = t.cform == u"基本形" ? adjectiveAttributive(ctx) : attributiveBefore(ctx.next());
+    // 本ではなかった, 本ではないが: MeCab gives the negation of the copula as the adjective ない there.
+    if (base == u"ない" && startsWith(s, u"な") && s.size() > 1 && negatesCopulaOrKuForm(ctx)) {
+        std::u16string_view ending = std::u16string_view(s).substr(1);
+        emitStemEnding(ctx, t, 1, 239, adjectiveEnding(t.cform, ending, attributive));
+        return;
+    }
     if (endsWith(base, u"い") && startsWith(s, std::u16string_view(base).substr(0, base.size() - 1))) {
         const size_t stemLength = base.size() - 1;
         std::u16string_view ending = std::u16string_view(s).substr(stemLength);
@@ -544,18 +578,10 @@ void Converter::convertAuxiliary(Context& ctx) const {
     const bool attributive = attributiveBefore(ctx.next());
 
     // ない after く, the copula で/じゃ or で+は/も is the auxiliary adjective な (239) + its ending.
-    if (t.ctype == u"特殊・ナイ" && startsWith(s, u"な") && s.size() > 1 && prev) {
-        auto isKuForm = [](const Token* x) { return x && x->pos == u"形容詞" && x->cform == u"連用テ接続"; };
-        auto isDe = [](const Token* x) {
-            return x && ((x->pos == u"助動詞" && x->ctype == u"特殊・ダ" && x->cform == u"連用形") ||
-                         (x->pos == u"助詞" && (x->surface == u"で" || x->surface == u"じゃ")));
-        };
-        const bool topic = prev->pos == u"助詞" && (prev->surface == u"は" || prev->surface == u"も");
-        if (isKuForm(prev) || isDe(prev) || (topic && (isDe(ctx.prev2()) || isKuForm(ctx.prev2())))) {
-            std::u16string_view ending = std::u16string_view(s).substr(1);
-            emitStemEnding(ctx, t, 1, 239, adjectiveEnding(t.cform, ending, attributive));
-            return;
-        }
+    if (t.ctype == u"特殊・ナイ" && startsWith(s, u"な") && s.size() > 1 && negatesCopulaOrKuForm(ctx)) {
+        std::u16string_view ending = std::u16string_view(s).substr(1);
+        emitStemEnding(ctx, t, 1, 239, adjectiveEnding(t.cform, ending, attributive));
+        return;
     }
     // The auxiliary 無い (IPADIC 助動詞 of adjective type): the stem 無 and an adjective ending.
     if (t.base == u"無い" && startsWith(s, u"無")) {
@@ -572,6 +598,19 @@ void Converter::convertAuxiliary(Context& ctx) const {
             const int stemCode = t.ctype == u"五段・ラ行アル" ? 729 : 758;
             std::u16string_view ending = std::u16string_view(s).substr(stemLength);
             emitStemEnding(ctx, t, stemLength, stemCode, godanEnding(824, t.cform, ending, attributive));
+            return;
+        }
+    }
+    // 入らないでね, 入らないで待つ, 入らないでいい: a copula で right after a verb's negative ない is the te-form's
+    // particle; before the auxiliary ある (来ないであろう) and before は or も (分からないではない, the copula's
+    // negation) it stays the copula.
+    if (t.ctype == u"特殊・ダ" && s == u"で" && negativeAfterVerb(prev, ctx.prev2())) {
+        const Token* next = ctx.next();
+        const bool copula = next && !next->blank &&
+                            (next->ctype == u"五段・ラ行アル" ||
+                             (next->pos == u"助詞" && (next->surface == u"は" || next->surface == u"も")));
+        if (!copula) {
+            ctx.emit(t.start, s, ctx.readingOf(t), 595);
             return;
         }
     }

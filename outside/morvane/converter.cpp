@@ -762,6 +762,15 @@ void Converter::convertParticle(Context& ctx) const {
             code = 379;
         }
     }
+    // 行ったのね, そうなのよ: MeCab reads the の before a final particle as a final particle after some words; it is
+    // the nominalising の (512) that 行くのね has, the のです of the polite form.
+    if (t.surface == u"の" && t.sub1 == u"終助詞") {
+        const Token* next = ctx.next();
+        if (next && !next->blank && next->pos == u"助詞" && next->sub1 == u"終助詞") code = 512;
+    }
+    // 入らないで。, 触らないでね: MeCab reads the で of a verb's negative te-form as the final particle で after some
+    // verbs; after ない it is always the te-form's particle (行かないで, 見ないで).
+    if (t.surface == u"で" && t.sub1 == u"終助詞" && negativeAfterVerb(prev, ctx.prev2())) code = 595;
     // でも right after the auxiliary ない is ないで + も, the conjunctive でも of a te-form (知らないでもない,
     // 行かないでも済む), not the adverbial でも of 子供でも.
     if (t.surface == u"でも" && t.sub1 == u"副助詞" && prev && prev->pos == u"助動詞" && prev->base == u"ない") {

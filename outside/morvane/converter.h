@@ -24,6 +24,12 @@ struct Token {
     int forcedCode = 0;  // a user word forced by the analyser: its code (feature tail "@zm,<code>")
 };
 
+// The negative auxiliary ない right after a verb (入らない, 見ない): a で after it is the te-form's particle.
+inline bool negativeAfterVerb(const Token* nai, const Token* verb) {
+    return nai && verb && !nai->blank && !verb->blank && nai->pos == u"助動詞" && nai->ctype == u"特殊・ナイ" &&
+           verb->pos == u"動詞";
+}
+
 // Splits a feature string ("名詞,一般,*,...") into the token's fields.
 void setFeatures(Token& token, std::u16string_view feature);
 // The same from MeCab's UTF-8 feature string, each field converted straight into its place (no UTF-16 copy

@@ -131,7 +131,9 @@ std::vector<Morph> morphsOf(tools::EngineChain& chain, const std::u16string& tex
     std::vector<Morph> morphs;
     chain.analyse(text, [&](const zmprf::ConstructionImpl& sentence) {
         if (!sentence.morphemes()) return;
-        for (const auto& m : sentence.morphemes()->items()) morphs.push_back({m->text(), m->posCode()});
+        for (const auto& m : sentence.morphemes()->items()) {
+            morphs.push_back({m->text(), m->posCode(), m->hasWordId(0x4390)});
+        }
     });
     return morphs;
 }
@@ -179,9 +181,14 @@ Reading readMorphs(const std::vector<Morph>& morphs) {
             if (ending && (row.word[2] & 0x2000) != 0 && (row.word[4] & 0x0030) != 0 && (next->code == 386 || dearu)) {
                 reading.unjoined.insert(joined);
             }
-            // A bare noun before ない, where a particle belongs (シンボルないです; シンボルなし is a noun phrase). A
+            // だ and である after a verb's terminal form (なるである; なるであろう and なるのである are right).
+            if (ending && (row.word[2] & 0xc000) != 0 && (row.word[4] & 0x0030) != 0 && (next->code == 386 || dearu)) {
+                reading.unjoined.insert(joined);
+            }
+            // A bare noun or a noun's suffix before ない, where a particle belongs (シンボルないです, 該当者ないです;
+            // シンボルなし is a noun phrase). A
             // noun the sentence had bare before ある (関係ありません → 関係ない) is no new one: both count as "X+ない".
-            if (isNoun(m.code) && i + 2 < morphs.size() &&
+            if ((isNoun(m.code) || nameStarts(m.code, u"#43")) && i + 2 < morphs.size() &&
                 (rowOf(morphs[i + 2].code).word[0] & zmprf::pos::kEnding) != 0 &&
                 ((next->code == 192 && morphs[i + 2].text != u"し") || next->code == 713)) {
                 reading.unjoined.insert(m.text + u"+ない");
@@ -239,6 +246,99 @@ std::vector<std::string> newFaults(const Reading& before, const Reading& after, 
     added(before.broken, after.broken, "broken conjugation");
     added(before.unjoined, after.unjoined, "words that do not join");
     added(before.doubled, after.doubled, "written twice");
+    return faults;
+}
+
+namespace {
+
+// The last morpheme of a sentence before its closing symbols and final particles ね and よ; -1 for none.
+std::ptrdiff_t lastWordOf(const std::vector<Morph>& morphs) {
+    std::ptrdiff_t k = static_cast<std::ptrdiff_t>(morphs.size()) - 1;
+    while (k >= 0 &&
+           (isSymbol(morphs[static_cast<std::size_t>(k)].code) || morphs[static_cast<std::size_t>(k)].text == u"ね" ||
+            morphs[static_cast<std::size_t>(k)].text == u"よ")) {
+        --k;
+    }
+    return k;
+}
+
+// The sentence asks or forbids: the negative te-form of a request at its end (入らないで), or a verb + な with no
+// adverb or subject that makes the な a remark (食べるな, これ以上食べんな; not よく食べるな, 雨が降るな).
+bool asksOrForbids(const std::vector<Morph>& morphs) {
+    const std::ptrdiff_t k = lastWordOf(morphs);
+    if (k < 1) return false;
+    const Morph& last = morphs[static_cast<std::size_t>(k)];
+    const Morph& before = morphs[static_cast<std::size_t>(k) - 1];
+    if (last.code == 595 && before.text == u"ない") return true;
+    if (last.code != 586) return false;
+    const zmprf::PosCodeRow& row = rowOf(before.code);
+    if ((row.word[0] & (zmprf::pos::kEnding | zmprf::pos::kHasConjugableStem)) == 0 || (row.word[4] & 0x0030) == 0) {
+        return false;
+    }
+    for (std::ptrdiff_t i = 0; i < k; ++i) {
+        const Morph& m = morphs[static_cast<std::size_t>(i)];
+        if (m.remarks || m.code == 502) return false;
+    }
+    return true;
+}
+
+// The sentence states in the polite form: ます, ません, ませんで or ますね at its end (not てはいけません).
+bool statesPolitely(const std::vector<Morph>& morphs) {
+    std::ptrdiff_t k = lastWordOf(morphs);
+    if (k >= 0 && morphs[static_cast<std::size_t>(k)].text == u"で") --k;
+    if (k >= 0 && morphs[static_cast<std::size_t>(k)].text == u"ん") --k;
+    if (k < 0 || !nameStarts(morphs[static_cast<std::size_t>(k)].code, u"&22")) return false;
+    // てはいけません, てはなりません forbid.
+    std::u16string before;
+    for (std::ptrdiff_t i = std::max<std::ptrdiff_t>(0, k - 3); i < k; ++i) {
+        before += morphs[static_cast<std::size_t>(i)].text;
+    }
+    return !(before.ends_with(u"はいけ") || before.ends_with(u"はなり"));
+}
+
+// A polite form ending a が- or けど-clause that lies inside the object clause of the sentence's predicate: the
+// sentence goes on, without a subject or topic of its own, to こと or の + を (清算されましたが、照合されていない
+// ことを示します).
+bool politeInsideObjectClause(const std::vector<Morph>& morphs) {
+    for (std::size_t i = 0; i + 1 < morphs.size(); ++i) {
+        const bool polite = nameStarts(morphs[i].code, u"&22") || nameStarts(morphs[i].code, u"&23") ||
+                            (morphs[i].code == 400 && i > 0 && nameStarts(morphs[i - 1].code, u"&22"));
+        const std::u16string& particle = morphs[i + 1].text;
+        if (!polite || !isParticle(morphs[i + 1].code) || !(particle == u"が" || particle == u"けど")) continue;
+        for (std::size_t k = i + 2; k + 1 < morphs.size(); ++k) {
+            const Morph& m = morphs[k];
+            if ((rowOf(m.code).word[0] & 0x0040) != 0) break;  // the sentence has ended
+            if (isParticle(m.code) && (m.text == u"は" || m.text == u"が" || m.text == u"も")) break;
+            if ((m.text == u"こと" || m.text == u"の") && morphs[k + 1].text == u"を" && k > 0 &&
+                isInflected(morphs[k - 1].code)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// A concession (であろうと, であろうとも, であろうが): the conjectural う before と or が.
+std::multiset<std::u16string> concessions(const std::vector<Morph>& morphs) {
+    std::multiset<std::u16string> found;
+    for (std::size_t i = 2; i + 1 < morphs.size(); ++i) {
+        if (morphs[i].code == 413 && morphs[i - 1].text == u"ろ" && morphs[i - 2].code == 729 &&
+            isParticle(morphs[i + 1].code) && (morphs[i + 1].text == u"と" || morphs[i + 1].text == u"が")) {
+            found.insert(morphs[i + 1].text);
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
+std::vector<std::string> meaningFaults(const std::vector<Morph>& before, const std::vector<Morph>& after) {
+    std::vector<std::string> faults;
+    if (asksOrForbids(before) && statesPolitely(after)) faults.push_back("a request or prohibition made a statement");
+    if (!politeInsideObjectClause(before) && politeInsideObjectClause(after)) {
+        faults.push_back("a polite form inside the object clause");
+    }
+    if (concessions(after).size() < concessions(before).size()) faults.push_back("a concession made a statement");
     return faults;
 }
 
@@ -396,6 +496,7 @@ std::vector<std::string> comparedFaults(const std::u16string& sentence, const st
         faults.push_back("sentence end inside a phrase " + utf16ToUtf8(after[j].text) + "+" +
                          utf16ToUtf8(after[n].text));
     }
+    for (std::string& f : meaningFaults(before, after)) faults.push_back(std::move(f));
     return faults;
 }
 

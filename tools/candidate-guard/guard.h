@@ -32,6 +32,7 @@ namespace ferro::guard {
 struct Morph {
     std::u16string text;
     std::uint32_t code = 0;
+    bool remarks = false;  // an adverb after which a verb + な remarks rather than forbids (word id 0x4390: よく)
 };
 
 // The morphemes of `text` as the engine's chain reads them, every sentence of it in order.
@@ -58,6 +59,12 @@ std::vector<std::string> newFaults(const Reading& before, const Reading& after, 
 // where they do not, nothing is said.
 std::vector<std::string> comparedFaults(const std::u16string& sentence, const std::vector<Morph>& before,
                                         const std::u16string& mended, const std::vector<Morph>& after);
+
+// What the mending made the sentence say otherwise (comparedFaults adds these): a request or a prohibition that
+// became a polite statement (入らないで → 入りませんで, 食べるな → 食べますね), a polite form put inside the
+// object clause of the predicate (清算されましたが、…ことを示します), a concession that became a statement
+// (であろうとも → であるとも).
+std::vector<std::string> meaningFaults(const std::vector<Morph>& before, const std::vector<Morph>& after);
 
 // Everything the guard finds in one mending from the analyser's readings: newFaults and comparedFaults.
 std::vector<std::string> judgeMending(tools::EngineChain& chain, const std::u16string& sentence,

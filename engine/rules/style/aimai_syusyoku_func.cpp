@@ -173,15 +173,15 @@ bool setPhraseModifier(PhraseIterator& p) {
     return true;
 }
 
-// A demonstrative, 同じ or a simile's ような opens a chain only before an adjective (その新しいサーバが, 同じ
-// 大きな箱が, 彼のような優秀な人材が): before a noun with の it points at one thing (このファイル中の引き数).
-// 以下のような, 次のような point to the text, which holds the thing itself (以下のような酷いバグが); ような after
-// a verb gives an example of the head, no likeness (使用を妨げるような法的な制約のない).
+// A demonstrative, 同じ or ような opens a chain only before an adjective (その新しいサーバが, 同じ大きな箱が,
+// 彼のような優秀な人材が, 誰もが驚くような大きな事件が): before a noun with の it points at one thing
+// (このファイル中の引き数). 以下のような, 次のような point to the text, which holds the thing itself (以下のような
+// 酷いバグが).
 bool pointingBeforeAdjective(const PhraseIterator& p) {
     if (!modifierA(p) || !pointingModifier(p) || !adjectivalModifier(p + 1)) return false;
     for (MorphemeIterator m = p.firstMorpheme(); m.isValid(); m.forward(1)) {
         if (!(*m).hasWordId(0x110D) && !(*m).hasWordId(0x110E)) continue;
-        if (pointsToText(m) || (!m.isFirst() && conjugating(m[-1]))) return false;
+        if (pointsToText(m)) return false;
     }
     return true;
 }

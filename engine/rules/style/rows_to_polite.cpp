@@ -132,7 +132,8 @@ bool rowAB(C& c) {
     for (const char16_t* text : {u"ないでください", u"ないで下さい", u"てはいけません", u"てはなりません"}) {
         if (!c.replaceToTail(c.at(0), t, text)) return false;
     }
-    if (!isFinalParticleYo(c.morphemeAt(2))) return c.replaceToTail(c.at(0), t, u"ませんね");
+    // ませんね reads ん as a negation (まだ寝んな → まだ寝ませんね); of a prohibition it would make a statement.
+    if (!isFinalParticleYo(c.morphemeAt(2)) && c.remarkBeforeNa()) return c.replaceToTail(c.at(0), t, u"ませんね");
     return true;
 }
 
@@ -189,7 +190,10 @@ bool row91(C& c) {
             if (!c.replaceRange(c.at(0), c.at(1), text)) return false;
         }
     }
-    if (t.kind != SentenceTail::kNaYo && !c.replaceToTail(c.at(0), t, u"します")) return false;
+    // します before the tail's ね reads な as a remark (いつもするな → いつもしますね); of a prohibition it would
+    // make a statement.
+    const bool statement = !(prohibitive && t.kind == SentenceTail::kNa) || c.remarkBeforeNa();
+    if (t.kind != SentenceTail::kNaYo && statement && !c.replaceToTail(c.at(0), t, u"します")) return false;
     // The five-step readings (すります, すらないでください of 擦る) are left out: the analyser gives 擦る as
     // a stem and its ending, so a whole する is always the verb する.
     return c.finishTail(t);
@@ -208,7 +212,11 @@ bool row92(C& c) {
         !c.conjugateToTail(c.at(0), 0x4000000, u"てはなりません", t)) {
         return false;
     }
-    if (!isFinalParticleYo(c.morphemeAt(2))) return c.conjugateToTail(c.at(0), 0x80000000, u"ますね", t);
+    // ますね reads な as a remark (よく食べるな → よく食べますね); of a prohibition (食べるな, これ以上食べんな) it
+    // would make a statement.
+    if (!isFinalParticleYo(c.morphemeAt(2)) && c.remarkBeforeNa()) {
+        return c.conjugateToTail(c.at(0), 0x80000000, u"ますね", t);
+    }
     return true;
 }
 

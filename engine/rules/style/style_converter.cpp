@@ -569,18 +569,84 @@ bool StyleConverter::endsFragment() const {
 }
 
 bool StyleConverter::nounWithout() const {
-    // 変化なし, シンボルなし, 問題無し: the classical なし after a noun names a state, as a caption, a table entry
-    // or an option's value does; it has no polite form (変化ないです is no Japanese).
-    // The noun may close the phrase before (シンボル | なし).
+    // 変化なし, シンボルなし, 該当者なし, 問題無し: the classical なし after a noun names a state, as a caption, a
+    // table entry or an option's value does; it has no polite form (変化ないです is no Japanese). The noun may close
+    // the phrase before (シンボル | なし).
     auto before = [this](int k) -> const Morpheme& {
         const MorphemeCursor c = end_ + k;
         return c.isValid() ? *c : (end_ + (k + 1)).isValid() ? lastMorphemeBefore() : NullMorpheme::instance();
     };
+    // A noun, or a suffix that ends a compound noun (該当+者, 変更+点, 対象+外).
+    auto nominal = [](const Morpheme& m) { return has(m, kClassBase, 0x8000) || has(m, kClassBase, 0x0400); };
     const std::u16string& t = (*end_).text();
-    if (t == u"なし" || t == u"無し") return has(before(-1), kClassBase, 0x8000);
+    if (t == u"なし" || t == u"無し") return nominal(before(-1));
     if (t != u"し") return false;
     const std::u16string& stem = before(-1).text();
-    return (stem == u"な" || stem == u"無") && has(before(-2), kClassBase, 0x8000);
+    return (stem == u"な" || stem == u"無") && nominal(before(-2));
+}
+
+bool StyleConverter::insideNounClause() const {
+    const Morpheme& particle = end_.at(1);
+    const std::u16string& t = particle.text();
+    if (!has(particle, kClassBase, 0x0200) || !(t == u"が" || t == u"けど" || t == u"けれど" || t == u"けれども")) {
+        return false;
+    }
+    for (PhraseIterator q = phrase_ + 1; q.isValid(); q.forward(1)) {
+        const Phrase& p = *q;
+        for (std::uint32_t i = 0; i < p.morphemeCount(); ++i) {
+            if (has(p.morphemeAt(i), kClassBase, 0x0040)) return false;  // the sentence has ended
+        }
+        const Morpheme& last = p.lastMorpheme();
+        const std::u16string& lt = last.text();
+        // A subject or topic of its own starts a clause that the が-clause stands beside (…たが、私が行くことを).
+        if (has(last, kClassBase, 0x0200) && (lt == u"は" || lt == u"が" || lt == u"も")) return false;
+        const std::u16string& head = p.firstMorpheme().text();
+        if (p.morphemeCount() < 2 || !(head == u"こと" || head == u"事" || head == u"の") ||
+            p.morphemeAt(1).text() != u"を") {
+            continue;
+        }
+        // The noun clause is the object of the polite predicate that ends the sentence (…ことを示します).
+        for (PhraseIterator r = q + 1; r.isValid(); r.forward(1)) {
+            for (std::uint32_t i = 0; i < (*r).morphemeCount(); ++i) {
+                const Morpheme& m = (*r).morphemeAt(i);
+                if (m.hasWordId(0x1108) || m.hasWordId(0x1107)) return true;
+            }
+        }
+        return false;
+    }
+    return false;
+}
+
+bool StyleConverter::closesBracketedSentence(const PhraseIterator& q) const {
+    const std::u16string& close = (*q).firstMorpheme().text();
+    if (!(close == u"）" || close == u")")) return false;
+    PhraseIterator first = phrase_;
+    while (!first.isFirst()) first = first - 1;
+    const std::u16string& open = (*first).firstMorpheme().text();
+    if (!((open == u"（" && close == u"）") || (open == u"(" && close == u")"))) return false;
+    // The bracket opened at the sentence's start is the one closed here: no bracket closes before it.
+    for (PhraseIterator p = first;; p = p + 1) {
+        for (std::uint32_t i = 0; i < (*p).morphemeCount(); ++i) {
+            if ((*p).morphemeAt(i).posCode() == pos::kClosingBracket) return false;
+        }
+        if (p.index() == phrase_.index()) break;
+    }
+    // What follows the bracket starts a sentence of its own: no particle or auxiliary goes on from it.
+    const Morpheme& after = (*q).morphemeCount() > 1 ? (*q).morphemeAt(1) : q[1].firstMorpheme();
+    return !has(after, kClassBase, 0x0200) && !has(after, kClassBase, 0x0100);
+}
+
+bool StyleConverter::remarkBeforeNa() const {
+    PhraseIterator q = phrase_;
+    while (!q.isFirst()) q = q - 1;
+    for (;; q = q + 1) {
+        for (std::uint32_t i = 0; i < (*q).morphemeCount(); ++i) {
+            const Morpheme& m = (*q).morphemeAt(i);
+            if (&m == &*end_) return false;
+            if (m.hasWordId(0x4390) || m.posCode() == pos::kParticleGaNo) return true;
+        }
+        if (q.isLast() || q.index() == phrase_.index()) return false;
+    }
 }
 
 bool StyleConverter::insideCaseClause() const {
@@ -617,7 +683,7 @@ bool StyleConverter::copulaEndTest() const {
     const Morpheme& e2 = end_.at(2);
     if (clauseGoesOnAfterComma() || subordinateClause() || plainFormGoesOn() ||
         parenthesisAfter() == Parenthesis::kGoesOn || endsNumberedHeading() || endsFragment() || nounWithout() ||
-        insideCaseClause()) {
+        insideCaseClause() || insideNounClause()) {
         return false;
     }
     // 寝よっと: the short volitional before the っと of speech talks to oneself; there is no polite form of it to
@@ -659,7 +725,7 @@ bool StyleConverter::copulaEndTest() const {
     const Morpheme& m = (*q).firstMorpheme();
     if (has(m, kClassBase, 0x0040)) return true;
     if (!has(m, kClassBase, 0x0080)) return false;
-    if (q.isLast()) return true;
+    if (q.isLast() || closesBracketedSentence(q)) return true;
     std::u16string wide;
     if (!mapString(lcmapflag::kFullWidth, m.text(), wide)) wide = m.text();
     for (const std::u16string& pause : pauseTexts()) {

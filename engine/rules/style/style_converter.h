@@ -199,6 +199,19 @@ public:
     // The phrase ends in が or けど inside the condition of a 場合, 際 or とき clause later in the sentence
     // (動作するが結果が異なる場合は): part of that condition, no sentence end.
     bool insideCaseClause() const;
+    // The phrase ends in が or けど inside a noun clause that is the object of the sentence's polite predicate,
+    // with no subject or topic of its own after it (清算されたが、照合されていないことを示します): part of what
+    // the sentence states, no sentence end.
+    bool insideNounClause() const;
+    // The phrase q (after this one) opens with the closing bracket of a parenthesis that opened the sentence,
+    // and a new sentence follows it: (詳しくは次の章で説明する)これは本です。 The plain form ends a sentence
+    // written wholly in the brackets.
+    bool closesBracketedSentence(const PhraseIterator& q) const;
+    // A verb + な at the end remarks on something rather than forbids it: the sentence holds, before the end
+    // word, an adverb of degree, frequency or surprise (word id 0x4390: よく食べるな, さすが速いな) or a subject
+    // with が (雨が降るな). Without either, the な forbids (食べるな, これ以上食べんな) and the rows offer no
+    // statement (食べますね) for it.
+    bool remarkBeforeNa() const;
     // Whether plain fragments in polite prose are left alone (the default); the rule turns it off right
     // after a fragment in polite form, where a plain one makes the list mix the styles.
     void setFragmentsExempt(bool exempt) { fragmentsExempt_ = exempt; }

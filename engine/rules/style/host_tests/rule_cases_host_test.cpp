@@ -12,8 +12,26 @@ using ferro::testing::RuleCase;
 // grade 1), 15 数字の書き方 (2: grouping and ranges), 29 あいまいな修飾関係, 45/46 長さ［文］ on and its limit. Service properties: 640 ハンドブック, 641
 // ハンドブック（略語）.
 const RuleCase kCases[] = {
-    // Modifier chains: two modifiers before a noun with が; a demonstrative, 同じ or a simile opens one
-    // before an adjective, not before a noun with の.
+    // Modifier chains: two modifiers before a noun with が; a demonstrative, 同じ or ような (after a noun or a
+    // verb) opens one before an adjective, not before a noun with の; 以下のような, 次のような point at the text.
+    {"誰もが驚くような大きな事件が起きた。", {{29, 1}}, {}, {"«驚くような大きな事件が»"}},
+    {"目を見張るような美しい景色が広がる。", {{29, 1}}, {}, {"«見張るような美しい景色が»"}},
+    {"胸が躍るような新しい企画が始まった。", {{29, 1}}, {}, {"«躍るような新しい企画が»"}},
+    {"心が温まるような優しい言葉が届いた。", {{29, 1}}, {}, {"«温まるような優しい言葉が»"}},
+    {"次のような新しい機能が追加された。", {{29, 1}}, {}, {}},
+    // An adjective before another adjective or a pre-noun adjectival modifies the noun after them.
+    {"美しい青い海が広がる。", {{29, 1}}, {}, {"«美しい青い海が»"}},
+    {"この古い大きな家が売られた。", {{29, 1}}, {}, {"«この古い大きな家が»"}},
+    {"白い小さな花が咲いた。", {{29, 1}}, {}, {"«白い小さな花が»"}},
+    {"大きな黒い犬が走る。", {{29, 1}}, {}, {"«大きな黒い犬が»"}},
+    {"美しい静かな湖が見える。", {{29, 1}}, {}, {"«美しい静かな湖が»"}},
+    {"東京を始めとする大きな都市が栄える。", {{29, 1}}, {}, {"«東京を始めとする大きな都市が»"}},
+    // No chain: no noun before が, modifiers apart (commas, sentences), adjectives before a particle.
+    {"長い細い道を歩いた。", {{29, 1}}, {}, {}},
+    {"空が青い。美しい海が広がる。", {{29, 1}}, {}, {}},
+    {"安い、うまい、早い店が人気だ。", {{29, 1}}, {}, {}},
+    {"高い安いと騒ぐ人が多い。", {{29, 1}}, {}, {}},
+    {"大きな犬が走る。", {{29, 1}}, {}, {}},
     {"その新しいサーバが停止した。", {{29, 1}}, {}, {"«その新しいサーバが»"}},
     {"同じ大きな箱が届いた。", {{29, 1}}, {}, {"«同じ大きな箱が»"}},
     {"彼のような優秀な人材が来ない。", {{29, 1}}, {}, {"«彼のような優秀な人材が»"}},
