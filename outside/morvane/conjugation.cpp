@@ -404,8 +404,10 @@ bool Converter::colloquialVerbForm(Context& ctx) const {
     if (!next || next->blank) return false;
     const std::u16string& s = t.surface;
     const std::u16string& base = t.base;
-    const bool nForm = startsWith(t.cform, u"体言接続特殊") && s.size() > 1 && endsWith(s, u"ん") &&
-                       next->pos == u"助詞" && next->surface == u"の";
+    // The の after the ん may be the particle (何してんの) or the noun (見てんのは, 何してんのか); the ん stands for る
+    // before any word (見てんので, してんじゃない).
+    const bool nForm = startsWith(t.cform, u"体言接続特殊") && s.size() > 1 && endsWith(s, u"ん");
+    const bool beforeNo = (next->pos == u"助詞" || next->pos == u"名詞") && next->surface == u"の";
     if (nForm && t.sub1 == u"非自立" && startsWith(t.ctype, u"一段") && endsWith(base, u"る") &&
         base.size() == s.size()) {
         const size_t stemLength = s.size() - 1;
@@ -424,7 +426,7 @@ bool Converter::colloquialVerbForm(Context& ctx) const {
         return true;
     }
     const GodanRow* row = godanRow(t.ctype);
-    if (nForm && row && row->row == 8 && t.sub1 == u"自立" && base.size() == s.size() && base.size() >= 2 &&
+    if (nForm && beforeNo && row && row->row == 8 && t.sub1 == u"自立" && base.size() == s.size() && base.size() >= 2 &&
         startsWith(s, std::u16string_view(base).substr(0, base.size() - 1))) {
         const size_t stemLength = s.size() - 1;
         int stemCode = row->stemCode;
@@ -438,8 +440,8 @@ bool Converter::colloquialVerbForm(Context& ctx) const {
         return true;
     }
     // 来ん+の (なんで来んの): the カ変 irrealis and the negative ん before の (来ないの).
-    if (startsWith(t.ctype, u"カ変") && s.size() == 2 && endsWith(s, u"ん") && next->pos == u"助詞" &&
-        next->surface == u"の") {
+    if (startsWith(t.ctype, u"カ変") && s.size() == 2 && endsWith(s, u"ん") &&
+        (next->pos == u"助詞" || next->pos == u"名詞") && next->surface == u"の") {
         ctx.emit(t.start, s.substr(0, 1), u"コ", 158);
         ctx.emit(t.start + 1, u"ん", u"ン", 412);
         return true;
@@ -530,7 +532,13 @@ void Converter::convertAdjective(Context& ctx) const {
     if (endsWith(base, u"い") && startsWith(s, std::u16string_view(base).substr(0, base.size() - 1))) {
         const size_t stemLength = base.size() - 1;
         std::u16string_view ending = std::u16string_view(s).substr(stemLength);
-        emitStemEnding(ctx, t, stemLength, adjectiveStemCode(t), adjectiveEnding(t.cform, ending, attributive));
+        // ない after the じゃ cut from MeCab's conjunction んじゃ (見てんじゃない) is the ない of ではない, as after
+        // the particle じゃ (本じゃない).
+        const Token* prev = ctx.prev();
+        const bool afterJa = base == u"ない" && prev && prev->pos == u"接続詞" && prev->surface == u"んじゃ" &&
+                             ctx.lastCode() == 516;
+        emitStemEnding(ctx, t, stemLength, afterJa ? 239 : adjectiveStemCode(t),
+                       adjectiveEnding(t.cform, ending, attributive));
         return;
     }
     ctx.emit(t.start, s, ctx.readingOf(t), adjectiveStemCode(t));

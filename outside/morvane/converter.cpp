@@ -185,6 +185,12 @@ constexpr int kDrawnOutMarkCode = 588;
 constexpr int kFinalParticleTteba = 567;
 // The final particle かな (=1413).
 constexpr int kFinalParticleKana = 571;
+// The quotative って as the word classes give MeCab's って (格助詞,連語).
+constexpr int kQuotativeTte = 626;
+// The noun ん (=1202), also standing for the る of a verb (見てんの, 見てんじゃない).
+constexpr int kNounN = 513;
+// The particle じゃ of では after a noun (=1303).
+constexpr int kParticleJaWa = 516;
 
 // A run of long-vowel marks and nothing else.
 bool isDrawnOutMark(std::u16string_view s) {
@@ -305,6 +311,7 @@ void Converter::convertToken(Context& ctx) const {
             return;
         }
     }
+    if (t.pos == u"接続詞" && splitNJa(ctx)) return;
     if (t.pos == u"記号") {
         convertSymbols(ctx);
     } else if (t.pos == u"動詞") {
@@ -367,10 +374,22 @@ constexpr ColloquialAdjective kColloquialAdjectives[] = {
     {u"ちっこ", u"チッコ"}, {u"小っさ", u"チッサ"},
 };
 
+// The ending of an adjective that can follow a colloquial stem (大っき+かっ+た, 小っちゃ+く), and its code; 0 when
+// the text is none.
+int colloquialAdjectiveEnding(std::u16string_view ending, bool attributive) {
+    if (ending == u"い") return attributive ? 280 : 279;
+    if (ending == u"く") return 277;
+    if (ending == u"かっ") return 278;
+    if (ending == u"かろ") return 276;
+    if (ending == u"けれ") return 281;
+    return 0;
+}
+
 }  // namespace
 
-// 大っきい, 小っちゃい, 小っこい, ちっこい, 小っさい written as a whole (tokens that end exactly after the い and
-// begin a word): the adjective's stem (190) and its ending い, as MeCab reads おっきい and ちっさい.
+// 大っきい, 小っちゃい, 小っこい, ちっこい, 小っさい and their other forms (大っきかった, 小っちゃく, ちっこければ) written
+// as a whole, tokens that begin a word: the adjective's stem (190) and its ending, as MeCab reads おっきい, ちっさい
+// and ちっちゃかった. The stem may end inside a token (大+っ+きく: the ending く) or on a token's end (小+っ+ちゃ+く).
 bool Converter::colloquialAdjective(Context& ctx) const {
     const Token& t = ctx.tok();
     const Token* prev = ctx.prev();
@@ -381,17 +400,25 @@ bool Converter::colloquialAdjective(Context& ctx) const {
         }
         std::u16string joined;
         size_t k = 0;
-        const std::u16string whole = std::u16string(a.stem) + u"い";
-        while (joined.size() < whole.size()) {
+        while (joined.size() < a.stem.size()) {
             const Token* piece = k == 0 ? &t : ctx.next(k);
-            if (!piece || piece->blank || piece->surface.empty()) break;
+            if (!piece || piece->blank || piece->surface.empty() || piece->forcedCode) break;
             joined += piece->surface;
             ++k;
         }
-        if (joined != whole) continue;
-        const bool attributive = attributiveBeforeToken(ctx.next(k));
+        if (joined.size() < a.stem.size() || joined.substr(0, a.stem.size()) != a.stem) continue;
+        std::u16string ending = joined.substr(a.stem.size());
+        if (ending.empty()) {
+            // The stem ends on a token's end: the ending is the next token.
+            const Token* piece = ctx.next(k);
+            if (!piece || piece->blank || piece->forcedCode) continue;
+            ending = piece->surface;
+            ++k;
+        }
+        const int code = colloquialAdjectiveEnding(ending, attributiveBeforeToken(ctx.next(k)));
+        if (code == 0) continue;
         ctx.emit(t.start, std::u16string(a.stem), std::u16string(a.reading), 190);
-        ctx.emit(t.start + static_cast<int>(a.stem.size()), u"い", u"イ", attributive ? 280 : 279);
+        ctx.emit(t.start + static_cast<int>(a.stem.size()), ending, toKatakana(ending), code);
         ctx.consumed = k;
         return true;
     }
@@ -427,6 +454,24 @@ bool Converter::drawnOutParticle(Context& ctx) const {
     if (!d || !clauseEndToken(ctx.next(2))) return false;
     ctx.emit(t.start, std::u16string(d->surface), std::u16string(d->reading), d->code);
     ctx.consumed = 2;
+    return true;
+}
+
+// 見て+んじゃ(ない), 静かな+んじゃ: MeCab reads んじゃ as the conjunction of んじゃ、行こう (それでは); after a te-form, the
+// copula な or an attributive form it is the noun ん and the particle じゃ (見ているのではない, 静かなのでは), as
+// 行く+ん+じゃ reads.
+bool Converter::splitNJa(Context& ctx) const {
+    const Token& t = ctx.tok();
+    const Token* prev = ctx.prev();
+    if (t.surface != u"んじゃ" || !prev || prev->blank) return false;
+    const int last = ctx.lastCode();
+    const bool teru = last == kAuxTeruStem || last == kAuxDeruStem;
+    const bool attributive = (prev->pos == u"助動詞" && prev->cform == u"体言接続") ||
+                             ((prev->pos == u"動詞" || prev->pos == u"形容詞" || prev->pos == u"助動詞") &&
+                              prev->cform == u"基本形");
+    if (!teru && !attributive) return false;
+    ctx.emit(t.start, u"ん", u"ン", kNounN);
+    ctx.emit(t.start + 1, u"じゃ", u"ジャ", kParticleJaWa);
     return true;
 }
 
@@ -686,11 +731,38 @@ bool Converter::colloquialAfterTeForm(Context& ctx) const {
     if (t.surface != u"て" && t.surface != u"で") return false;
     const bool de = t.surface == u"で";
     if (next->pos == u"動詞" && next->sub1 == u"非自立" && next->base == u"く" && startsWith5Ka(next->ctype)) {
+        // 手伝っ+て+っ+て+頼ん(だ), 待っ+て+っ+て+ば: MeCab reads the quotative って after a te-form as the auxiliary
+        // く and て; it quotes the request (手伝ってと頼んだ), and ってば is the final particle.
+        const Token* te = ctx.next(2);
+        if (next->surface == u"っ" && te && !te->blank && te->pos == u"助詞" && te->surface == u"て" &&
+            quotesRequest(ctx, 3)) {
+            ctx.emit(t.start, t.surface, de ? u"デ" : u"テ", de ? 595 : 591);
+            const Token* ba = ctx.next(3);
+            if (ba && !ba->blank && ba->surface == u"ば" &&
+                (clauseEndToken(ctx.next(4)) || isDrawnOutMark(ctx.next(4)->surface))) {
+                ctx.emit(next->start, u"ってば", u"ッテバ", kFinalParticleTteba);
+                ctx.consumed = 4;
+                return true;
+            }
+            ctx.emit(next->start, u"って", u"ッテ", kQuotativeTte);
+            ctx.consumed = 3;
+            return true;
+        }
         ctx.emit(t.start, t.surface, de ? u"デ" : u"テ", de ? kAuxDekuStem : kAuxTekuStem);
         return true;
     }
-    if (next->pos == u"名詞" && next->sub1 == u"非自立" && next->surface == u"ん") {
+    if ((next->pos == u"名詞" && next->sub1 == u"非自立" && next->surface == u"ん") ||
+        (next->pos == u"接続詞" && next->surface == u"んじゃ")) {
         ctx.emit(t.start, t.surface, de ? u"デ" : u"テ", de ? kAuxDeruStem : kAuxTeruStem);
+        return true;
+    }
+    // 読ん+で+ん+の(を), 読ん+で+ん+のに: MeCab reads the ん as a verb form of its own or as the auxiliary ん; after
+    // the te-form it is the ん of てる standing for る (読んでるのに), as in し+てん+の.
+    if (next->surface == u"ん" && !clauseEndToken(ctx.next(2)) &&
+        ((next->pos == u"動詞" && next->sub1 == u"非自立") || next->pos == u"助動詞")) {
+        ctx.emit(t.start, t.surface, de ? u"デ" : u"テ", de ? kAuxDeruStem : kAuxTeruStem);
+        ctx.emit(next->start, next->surface, u"ン", kNounN);
+        ctx.consumed = 2;
         return true;
     }
     // 待っ+て+て: MeCab reads the second て as the continuative of てる; the first is the stem of てる and the
@@ -702,12 +774,41 @@ bool Converter::colloquialAfterTeForm(Context& ctx) const {
         ctx.consumed = 2;
         return true;
     }
-    // 遊ん+で+って(ね): って after the te-form is the contraction of いって (遊んでいってね).
+    // 遊ん+で+って(ね): って after the te-form is the contraction of いって (遊んでいってね), unless it quotes the
+    // request (読んでって言われた, 遊んでってば): then it is the quotative って the word classes give.
     if (next->pos == u"助詞" && next->surface == u"って") {
+        if (quotesRequest(ctx, 2)) return false;
         ctx.emit(t.start, t.surface, de ? u"デ" : u"テ", de ? 595 : 591);
         ctx.emit(next->start, next->surface, u"ッテ", 505);
         ctx.consumed = 2;
         return true;
+    }
+    return false;
+}
+
+// Whether the って that ends before token k (counted from the current one) quotes a request made with the
+// te-form (早く読んでって言われた, 手伝ってって頼んだ, 待ってってば) rather than being the te-form of the verb いく
+// contracted (寄ってって, お茶でも飲んでって, 持ってってください): ば follows (ってば), or a word of saying, asking or
+// thinking (data/analyser/quoting-words.tsv) comes before any other predicate, with only nouns, particles that
+// join them, adverbs and adverbial forms between (早くしてって何度も言った, 読んでって母に言われた).
+bool Converter::quotesRequest(const Context& ctx, size_t k) const {
+    const Token* first = ctx.next(k);
+    if (first && !first->blank && first->pos == u"助詞" && first->surface == u"ば") return true;
+    const MappingTables& tables = MappingTables::instance();
+    constexpr size_t kReach = 12;  // tokens looked at after the って
+    for (size_t j = k; j < k + kReach; ++j) {
+        const Token* w = ctx.next(j);
+        if (!w || w->pos == u"記号") return false;
+        if (w->blank) continue;
+        if ((w->pos == u"動詞" || w->pos == u"名詞") &&
+            (tables.isQuotingWord(w->base) || tables.isQuotingWord(w->surface))) {
+            return true;
+        }
+        const bool between =
+            (w->pos == u"名詞" && w->sub1 != u"非自立") || w->pos == u"副詞" || w->pos == u"接頭詞" ||
+            w->pos == u"連体詞" || (w->pos == u"助詞" && w->sub1 != u"接続助詞" && w->sub1 != u"終助詞") ||
+            (w->pos == u"形容詞" && w->cform == u"連用テ接続");
+        if (!between) return false;
     }
     return false;
 }
@@ -743,6 +844,9 @@ void Converter::convertParticle(Context& ctx) const {
     if (colloquialAfterTeForm(ctx)) return;
     int code = MappingTables::instance().wordClass(t.pos, t.sub1, t.sub2, t.sub3, t.surface);
     if (code == 0) code = 637;
+    // じゃ after the noun ん (し+てん+じゃ, which MeCab reads as the conjunctive じゃ of 飲んじゃだめ) is the じゃ of
+    // では after a noun (しているのでは).
+    if (t.surface == u"じゃ" && code == 596 && ctx.lastCode() == kNounN) code = kParticleJaWa;
     // The と of the volitional ん (守らんとする, 出発せんとする) is the quotative と of 守ろうとする.
     if (t.surface == u"と" && code == 500 && prev && !prev->blank && prev->pos == u"助動詞" && prev->surface == u"ん") {
         code = 504;
