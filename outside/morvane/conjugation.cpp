@@ -205,7 +205,11 @@ void Converter::convertVerb(Context& ctx) const {
     const Token* before = ctx.prev();
     const bool contraction = (base == u"ちゃう" || base == u"じゃう") && before && !before->blank &&
                              before->pos == u"動詞" && (before->cform == u"連用タ接続" || before->cform == u"連用形");
-    const bool aux = t.sub1 == u"非自立" || contraction;
+    // 待っ+とら+ん: とる/どる after a te-form's sound change is ておる contracted (待っていない), not 取る, which
+    // follows the plain continuative (書き取る).
+    const bool toru = (base == u"とる" || base == u"どる") && t.sub1 == u"自立" && before && !before->blank &&
+                      before->pos == u"動詞" && before->cform == u"連用タ接続";
+    const bool aux = t.sub1 == u"非自立" || contraction || toru;
     const bool suffix = t.sub1 == u"接尾";
     if (colloquialVerbForm(ctx)) return;
 
@@ -439,6 +443,25 @@ bool Converter::colloquialVerbForm(Context& ctx) const {
                  godanEnding(768 + 7 * row->row, t.cform, u"ん", true));
         return true;
     }
+    // 見ん+の, 食べん+ので: the ん of a one-step verb before の, ので or のに stands for its attributive る (見るの,
+    // 食べるので): the stem and the ending ん.
+    const bool beforeNoWord = (beforeNo || (next->pos == u"助詞" && (next->surface == u"ので" || next->surface == u"のに")));
+    if (nForm && beforeNoWord && t.sub1 == u"自立" && t.ctype == u"一段" && endsWith(base, u"る") &&
+        base.size() == s.size() && startsWith(s, std::u16string_view(base).substr(0, base.size() - 1))) {
+        const size_t stemLength = s.size() - 1;
+        const std::u16string reading = ctx.readingOf(t);
+        std::u16string stemReading = endsWith(reading, u"ン") ? reading.substr(0, reading.size() - 1) : reading;
+        const int stemCode = (!stemReading.empty() && kanaColumn(stemReading.back()) == 1) ? 147 : 149;
+        ctx.emit(t.start, s.substr(0, stemLength), stemReading, stemCode);
+        ctx.emit(t.start + static_cast<int>(stemLength), u"ん", u"ン", 251);
+        return true;
+    }
+    // 何+すん+の: the attributive する with its る as ん, and the noun ん standing for it (何するの).
+    if (nForm && beforeNo && t.ctype == u"サ変・スル" && s == u"すん") {
+        ctx.emit(t.start, u"す", u"ス", 171);
+        ctx.emit(t.start + 1, u"ん", u"ン", 513);
+        return true;
+    }
     // 来ん+の (なんで来んの): the カ変 irrealis and the negative ん before の (来ないの).
     if (startsWith(t.ctype, u"カ変") && s.size() == 2 && endsWith(s, u"ん") &&
         (next->pos == u"助詞" || next->pos == u"名詞") && next->surface == u"の") {
@@ -465,9 +488,12 @@ bool Converter::colloquialVerbForm(Context& ctx) const {
         ctx.emit(t.start + static_cast<int>(stemLength), u"れ", u"レ", 336);
         return true;
     }
-    const bool nai = next->pos == u"助動詞" && next->ctype == u"特殊・ナイ" && startsWith(next->surface, u"な") &&
-                     next->surface.size() > 1;
-    if (nai && t.cform == u"未然特殊" && endsWith(s, u"ん")) {
+    // ない is the auxiliary (分かん+ない) or, before て, the adjective MeCab gives (分かん+なく+て).
+    const bool nai = ((next->pos == u"助動詞" && next->ctype == u"特殊・ナイ") ||
+                      (next->pos == u"形容詞" && next->base == u"ない")) &&
+                     startsWith(next->surface, u"な") && next->surface.size() > 1;
+    // MeCab gives the ん-form as the irrealis or, before なく, as the form before a noun (意味が分かん+なく+て).
+    if (nai && (t.cform == u"未然特殊" || nForm) && endsWith(s, u"ん")) {
         const std::u16string ending = next->surface.substr(1);
         const int endingCode = adjectiveEnding(next->cform, ending, attributiveBefore(ctx.next(2)));
         if (endingCode == kNoEnding) return false;
@@ -551,6 +577,16 @@ void Converter::convertAuxiliary(Context& ctx) const {
     const std::u16string& s = t.surface;
     const bool attributive = attributiveBefore(ctx.next());
 
+    // 行か+ん+かっ+た: MeCab reads the past of the negative ん as a verb かる; it is the ending かっ of an adjective
+    // after the ん (行かなかった).
+    const Token* next = ctx.next();
+    if (s == u"ん" && next && !next->blank && next->pos == u"動詞" && next->surface == u"かっ" &&
+        next->cform == u"連用タ接続") {
+        ctx.emit(t.start, s, u"ン", 411);
+        ctx.emit(next->start, next->surface, u"カッ", 278);
+        ctx.consumed = 2;
+        return;
+    }
     // ない after く, the copula で/じゃ or で+は/も is the auxiliary adjective な (239) + its ending.
     if (t.ctype == u"特殊・ナイ" && startsWith(s, u"な") && s.size() > 1 && prev) {
         auto isKuForm = [](const Token* x) { return x && x->pos == u"形容詞" && x->cform == u"連用テ接続"; };

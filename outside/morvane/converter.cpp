@@ -204,6 +204,9 @@ bool clauseEndToken(const Token* t) { return !t || t->blank || t->pos == u"記�
 constexpr int kAuxTeruStem = 233;
 constexpr int kAuxDeruStem = 234;
 constexpr int kAuxJauStem = 751;
+constexpr int kAuxChauStem = 752;
+// The continuative ending い of a five-step わ-row verb (%5A03).
+constexpr int kFiveStepWaContinuative = 770;
 constexpr int kAuxTekuStem = 762;
 constexpr int kAuxDekuStem = 763;
 
@@ -722,6 +725,19 @@ bool Converter::colloquialAfterTeForm(Context& ctx) const {
         ctx.consumed = 2;
         return true;
     }
+    // 飲ん+じゃ+い+ます, 忘れ+ちゃ+い+ます: MeCab reads the continuative of じゃう/ちゃう before ます as the particle
+    // and いる; it is the stem (751, 752) and the ending い of a five-step わ-row verb (飲んでしまいます).
+    if ((t.surface == u"じゃ" || t.surface == u"ちゃ") && next->pos == u"動詞" && next->sub1 == u"非自立" &&
+        next->surface == u"い" && next->base == u"いる" && next->cform == u"連用形") {
+        const Token* masu = ctx.next(2);
+        if (masu && !masu->blank && masu->pos == u"助動詞" && masu->ctype == u"特殊・マス") {
+            const bool ja = t.surface == u"じゃ";
+            ctx.emit(t.start, t.surface, ja ? u"ジャ" : u"チャ", ja ? kAuxJauStem : kAuxChauStem);
+            ctx.emit(next->start, next->surface, u"イ", kFiveStepWaContinuative);
+            ctx.consumed = 2;
+            return true;
+        }
+    }
     // 飲ん+じゃ+あ: the particle じゃあ drawn out (飲んではだめだ), as MeCab reads ちゃあ.
     if (t.surface == u"じゃ" && next->surface == u"あ" && (next->pos == u"フィラー" || next->pos == u"感動詞")) {
         ctx.emit(t.start, u"じゃあ", u"ジャア", 596);
@@ -765,13 +781,20 @@ bool Converter::colloquialAfterTeForm(Context& ctx) const {
         ctx.consumed = 2;
         return true;
     }
-    // 待っ+て+て: MeCab reads the second て as the continuative of てる; the first is the stem of てる and the
-    // second the particle (待っていて).
-    if (next->pos == u"動詞" && next->sub1 == u"非自立" && next->base == (de ? u"でる" : u"てる") &&
-        next->surface == t.surface && next->cform == u"連用形") {
+    // 待っ+て+て, 読ん+で+て: MeCab reads the second て as the continuative of てる; the first is the stem of てる
+    // (でる) and the second the particle (待っていて, 読んでいて).
+    if (next->pos == u"動詞" && next->sub1 == u"非自立" && (next->base == u"てる" || next->base == u"でる") &&
+        (next->surface == u"て" || next->surface == u"で") && next->cform == u"連用形") {
+        const bool secondDe = next->surface == u"で";
         ctx.emit(t.start, t.surface, de ? u"デ" : u"テ", de ? kAuxDeruStem : kAuxTeruStem);
-        ctx.emit(next->start, next->surface, de ? u"デ" : u"テ", de ? 595 : 591);
+        ctx.emit(next->start, next->surface, secondDe ? u"デ" : u"テ", secondDe ? 595 : 591);
         ctx.consumed = 2;
+        return true;
+    }
+    // 見+て+ます, 読ん+で+た: a te-form is never followed by ます or た; the て is the stem of てる (見ています,
+    // 読んでいた).
+    if (next->pos == u"助動詞" && (next->ctype == u"特殊・マス" || next->ctype == u"特殊・タ")) {
+        ctx.emit(t.start, t.surface, de ? u"デ" : u"テ", de ? kAuxDeruStem : kAuxTeruStem);
         return true;
     }
     // 遊ん+で+って(ね): って after the te-form is the contraction of いって (遊んでいってね), unless it quotes the
@@ -793,7 +816,7 @@ bool Converter::colloquialAfterTeForm(Context& ctx) const {
 // join them, adverbs and adverbial forms between (早くしてって何度も言った, 読んでって母に言われた).
 bool Converter::quotesRequest(const Context& ctx, size_t k) const {
     const Token* first = ctx.next(k);
-    if (first && !first->blank && first->pos == u"助詞" && first->surface == u"ば") return true;
+    if (first && !first->blank && first->surface == u"ば") return true;
     const MappingTables& tables = MappingTables::instance();
     constexpr size_t kReach = 12;  // tokens looked at after the って
     for (size_t j = k; j < k + kReach; ++j) {

@@ -377,10 +377,19 @@ bool BrokenFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) {
         const MorphemeIterator prev = r.at - 1;
         if (cur.isValid() && prev.isValid() && cur.index() <= prev.index()) getText(before, cur, prev);
         candidate += before;
-        if (!r.row->replaceText)
+        if (!r.row->replaceText) {
             candidate += (*r.at).text();
-        else
-            candidate += *r.row->replaceText;
+        } else {
+            std::u16string_view replacement = *r.row->replaceText;
+            // ない put in place of the negative ん before an adjective's ending (行か+ん+かっ+た, the ending may
+            // open the next phrase) takes that ending in place of its い (行かなかった).
+            MorphemeIterator after = r.at;
+            if (replacement.ends_with(u"ない") && after.nextInSentence(1) && after.isValid() &&
+                (*after).posCode() >= 276 && (*after).posCode() <= 281) {
+                replacement.remove_suffix(1);
+            }
+            candidate += replacement;
+        }
         if (r.row->insertText) candidate += *r.row->insertText;
         cur = r.at + 1;
         const uint32_t code = (*r.at).posCode();
