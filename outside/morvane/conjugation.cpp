@@ -443,20 +443,8 @@ bool Converter::colloquialVerbForm(Context& ctx) const {
                  godanEnding(768 + 7 * row->row, t.cform, u"ん", true));
         return true;
     }
-    // 見ん+の, 食べん+ので: the ん of a one-step verb before の, ので or のに stands for its attributive る (見るの,
-    // 食べるので): the stem and the ending ん.
-    const bool beforeNoWord = (beforeNo || (next->pos == u"助詞" && (next->surface == u"ので" || next->surface == u"のに")));
-    if (nForm && beforeNoWord && t.sub1 == u"自立" && t.ctype == u"一段" && endsWith(base, u"る") &&
-        base.size() == s.size() && startsWith(s, std::u16string_view(base).substr(0, base.size() - 1))) {
-        const size_t stemLength = s.size() - 1;
-        const std::u16string reading = ctx.readingOf(t);
-        std::u16string stemReading = endsWith(reading, u"ン") ? reading.substr(0, reading.size() - 1) : reading;
-        const int stemCode = (!stemReading.empty() && kanaColumn(stemReading.back()) == 1) ? 147 : 149;
-        ctx.emit(t.start, s.substr(0, stemLength), stemReading, stemCode);
-        ctx.emit(t.start + static_cast<int>(stemLength), u"ん", u"ン", 251);
-        return true;
-    }
-    // 何+すん+の: the attributive する with its る as ん, and the noun ん standing for it (何するの).
+    // 何+すん+の: the attributive する with its る as ん, and the noun ん standing for it (何するの). (見ん, 倒せん of a
+    // one-step verb are left as they are: before の they are 見るの as often as the negative 倒せないのなら.)
     if (nForm && beforeNo && t.ctype == u"サ変・スル" && s == u"すん") {
         ctx.emit(t.start, u"す", u"ス", 171);
         ctx.emit(t.start + 1, u"ん", u"ン", 513);

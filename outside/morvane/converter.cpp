@@ -782,9 +782,10 @@ bool Converter::colloquialAfterTeForm(Context& ctx) const {
         return true;
     }
     // 待っ+て+て, 読ん+で+て: MeCab reads the second て as the continuative of てる; the first is the stem of てる
-    // (でる) and the second the particle (待っていて, 読んでいて).
+    // (でる) and the second the particle (待っていて, 読んでいて). (て+で is the te-form and the particle で:
+    // 組み合わせてでのみ.)
     if (next->pos == u"動詞" && next->sub1 == u"非自立" && (next->base == u"てる" || next->base == u"でる") &&
-        (next->surface == u"て" || next->surface == u"で") && next->cform == u"連用形") {
+        (next->surface == t.surface || next->surface == u"て") && next->cform == u"連用形") {
         const bool secondDe = next->surface == u"で";
         ctx.emit(t.start, t.surface, de ? u"デ" : u"テ", de ? kAuxDeruStem : kAuxTeruStem);
         ctx.emit(next->start, next->surface, secondDe ? u"デ" : u"テ", secondDe ? 595 : 591);
