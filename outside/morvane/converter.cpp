@@ -475,6 +475,14 @@ bool Converter::splitNJa(Context& ctx) const {
     if (!teru && !attributive) return false;
     ctx.emit(t.start, u"ん", u"ン", kNounN);
     ctx.emit(t.start + 1, u"じゃ", u"ジャ", kParticleJaWa);
+    // ねえ after it (見てんじゃねえよ), an interjection or a final particle in MeCab's reading, is ない said ねえ
+    // (本じゃねえ).
+    const Token* next = ctx.next();
+    if (next && !next->blank && (next->pos == u"感動詞" || next->pos == u"助詞") &&
+        (next->surface == u"ねえ" || next->surface == u"ねぇ")) {
+        ctx.emit(next->start, next->surface, toKatakana(next->surface), attributiveBeforeToken(ctx.next(2)) ? 352 : 351);
+        ctx.consumed = 2;
+    }
     return true;
 }
 
