@@ -495,6 +495,18 @@ void Converter::convertNoun(Context& ctx) const {
         ctx.emit(t.start, t.surface, u"モン", 565);
         return;
     }
+    // 避け+られ+ん+だろう, 行か+せ+ん+だろう: the noun ん stands after an attributive form; after the irrealis or the
+    // continuative of a one-step verb or suffix verb it is the negative ん (避けられないだろう). (After the auxiliary
+    // いる, し+て+い+ん, it is the half-contracted ている of していんの.)
+    if (t.surface == u"ん" && t.sub1 == u"非自立" && before && !before->blank && before->pos == u"動詞" &&
+        before->sub1 != u"非自立" && before->ctype.starts_with(u"一段") && (before->cform == u"未然形" || before->cform == u"連用形")) {
+        // The suffix verb before it is in the irrealis (せ 324, させ 330, れ 336, られ 342), not the continuative
+        // MeCab gives: 食べ+れ+ん reads as 食べれん (食べられない).
+        const int last = ctx.lastCode();
+        if (last == 325 || last == 331 || last == 337 || last == 343) ctx.out.back().code = last - 1;
+        ctx.emit(t.start, t.surface, u"ン", attributiveBeforeToken(ctx.next()) ? 412 : 411);
+        return;
+    }
     if (t.sub1 == u"数") {
         convertNumeral(ctx);
         return;

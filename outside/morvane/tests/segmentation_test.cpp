@@ -167,6 +167,8 @@ const Case kCases[] = {
     {u"行かんかった。", "行:720 か:775 ん:411 かっ:278 た:400 。:668", "R36 the past of the negative ん"},
     {u"何すんの。", "何:24 す:171 ん:513 の:568 。:668", "R37 すん before の"},
     {u"分かんなくて困った。", "分かんな:190 く:277 て:591 困:711 っ:834 た:400 。:668", "R38 分かん before なく"},
+    {u"避けられんだろう。", "避け:149 られ:342 ん:411 だろ:383 う:413 。:668",
+     "R39 the noun ん after a one-step irrealis or continuative is the negative"},
 };
 
 TEST(Segmentation, SentencesGiveTheExpectedMorphemes) {
