@@ -330,6 +330,8 @@ const ColloquialCase kPositions[] = {
     {"見ちゃだめ。", {"見てはだめ。"}},
     {"食べちゃいけない。", {"食べてはいけない。"}},
     {"そんなことしちゃだめ。", {"そんなことしてはだめ。"}},
+    {"そんなに話しちゃだめ。", {"そんなに話してはだめ。"}},
+    {"ここに来ちゃだめ。", {"ここに来てはだめ。"}},
     // とく, どく (rows 31, 32): past, polite, te-form, negative.
     {"窓を開けといた。", {"窓を開けておいた。"}},
     {"窓を開けときます。", {"窓を開けておきます。"}},
@@ -435,7 +437,9 @@ const ColloquialCase kPositions[] = {
     {"いっつもの場所だ。", {"いつもの場所だ。"}},
     // The tail rows: drawn-out and colloquial final particles after a contraction of the same phrase; alone none.
     {"本だよー。", {}},
-    // Correct sentences near the mended forms.
+    // Correct sentences near the mended forms; すいません after を or は is 吸いません (exception rows 6-9).
+    {"ここではたばこをすいません。", {}},
+    {"私はたばこはすいません。", {}},
     {"テレビを見ている。", {}},
     {"荷物を持っていく。", {}},
     {"何をしているの。", {}},
