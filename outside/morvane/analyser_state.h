@@ -81,6 +81,11 @@ public:
     std::vector<MecabTokenizer::ForcedWord> hiddenForcedWords(std::u16string_view text,
                                                               const std::vector<Token>& tokens);
 
+    // The colloquial っから after a word in kana that MeCab cut with it (あし|たっ|から): read again with
+    // token boundaries around っから, kept where a noun comes before it.
+    void rereadKkara(std::u16string_view text, const std::vector<MecabTokenizer::ForcedWord>& forced,
+                     std::vector<Token>& tokens);
+
 private:
     // The forced words of dictionary d that start at unit begin of the text (DicFile::forcedMatches, longest
     // first). Within one analysis (analyse sets forcedText_ to its text) each position is searched once for

@@ -207,7 +207,11 @@ void Converter::convertVerb(Context& ctx) const {
     const Token* before = ctx.prev();
     const bool contraction = (base == u"ちゃう" || base == u"じゃう") && before && !before->blank &&
                              before->pos == u"動詞" && (before->cform == u"連用タ接続" || before->cform == u"連用形");
-    const bool aux = t.sub1 == u"非自立" || contraction;
+    // 待っ+とら+ん: とる/どる after a te-form's sound change is ておる contracted (待っていない), not 取る, which
+    // follows the plain continuative (書き取る).
+    const bool toru = (base == u"とる" || base == u"どる") && t.sub1 == u"自立" && before && !before->blank &&
+                      before->pos == u"動詞" && before->cform == u"連用タ接続";
+    const bool aux = t.sub1 == u"非自立" || contraction || toru;
     const bool suffix = t.sub1 == u"接尾";
     if (colloquialVerbForm(ctx)) return;
 
@@ -406,8 +410,10 @@ bool Converter::colloquialVerbForm(Context& ctx) const {
     if (!next || next->blank) return false;
     const std::u16string& s = t.surface;
     const std::u16string& base = t.base;
-    const bool nForm = startsWith(t.cform, u"体言接続特殊") && s.size() > 1 && endsWith(s, u"ん") &&
-                       next->pos == u"助詞" && next->surface == u"の";
+    // The の after the ん may be the particle (何してんの) or the noun (見てんのは, 何してんのか); the ん stands for る
+    // before any word (見てんので, してんじゃない).
+    const bool nForm = startsWith(t.cform, u"体言接続特殊") && s.size() > 1 && endsWith(s, u"ん");
+    const bool beforeNo = (next->pos == u"助詞" || next->pos == u"名詞") && next->surface == u"の";
     if (nForm && t.sub1 == u"非自立" && startsWith(t.ctype, u"一段") && endsWith(base, u"る") &&
         base.size() == s.size()) {
         const size_t stemLength = s.size() - 1;
@@ -426,7 +432,7 @@ bool Converter::colloquialVerbForm(Context& ctx) const {
         return true;
     }
     const GodanRow* row = godanRow(t.ctype);
-    if (nForm && row && row->row == 8 && t.sub1 == u"自立" && base.size() == s.size() && base.size() >= 2 &&
+    if (nForm && beforeNo && row && row->row == 8 && t.sub1 == u"自立" && base.size() == s.size() && base.size() >= 2 &&
         startsWith(s, std::u16string_view(base).substr(0, base.size() - 1))) {
         const size_t stemLength = s.size() - 1;
         int stemCode = row->stemCode;
@@ -439,9 +445,16 @@ bool Converter::colloquialVerbForm(Context& ctx) const {
                  godanEnding(768 + 7 * row->row, t.cform, u"ん", true));
         return true;
     }
+    // 何+すん+の: the attributive する with its る as ん, and the noun ん standing for it (何するの). (見ん, 倒せん of a
+    // one-step verb are left as they are: before の they are 見るの as often as the negative 倒せないのなら.)
+    if (nForm && beforeNo && t.ctype == u"サ変・スル" && s == u"すん") {
+        ctx.emit(t.start, u"す", u"ス", 171);
+        ctx.emit(t.start + 1, u"ん", u"ン", 513);
+        return true;
+    }
     // 来ん+の (なんで来んの): the カ変 irrealis and the negative ん before の (来ないの).
-    if (startsWith(t.ctype, u"カ変") && s.size() == 2 && endsWith(s, u"ん") && next->pos == u"助詞" &&
-        next->surface == u"の") {
+    if (startsWith(t.ctype, u"カ変") && s.size() == 2 && endsWith(s, u"ん") &&
+        (next->pos == u"助詞" || next->pos == u"名詞") && next->surface == u"の") {
         ctx.emit(t.start, s.substr(0, 1), u"コ", 158);
         ctx.emit(t.start + 1, u"ん", u"ン", 412);
         return true;
@@ -465,9 +478,12 @@ bool Converter::colloquialVerbForm(Context& ctx) const {
         ctx.emit(t.start + static_cast<int>(stemLength), u"れ", u"レ", 336);
         return true;
     }
-    const bool nai = next->pos == u"助動詞" && next->ctype == u"特殊・ナイ" && startsWith(next->surface, u"な") &&
-                     next->surface.size() > 1;
-    if (nai && t.cform == u"未然特殊" && endsWith(s, u"ん")) {
+    // ない is the auxiliary (分かん+ない) or, before て, the adjective MeCab gives (分かん+なく+て).
+    const bool nai = ((next->pos == u"助動詞" && next->ctype == u"特殊・ナイ") ||
+                      (next->pos == u"形容詞" && next->base == u"ない")) &&
+                     startsWith(next->surface, u"な") && next->surface.size() > 1;
+    // MeCab gives the ん-form as the irrealis or, before なく, as the form before a noun (意味が分かん+なく+て).
+    if (nai && (t.cform == u"未然特殊" || nForm) && endsWith(s, u"ん")) {
         const std::u16string ending = next->surface.substr(1);
         const int endingCode = adjectiveEnding(next->cform, ending, attributiveBefore(ctx.next(2)));
         if (endingCode == kNoEnding) return false;
@@ -564,7 +580,13 @@ void Converter::convertAdjective(Context& ctx) const {
     if (endsWith(base, u"い") && startsWith(s, std::u16string_view(base).substr(0, base.size() - 1))) {
         const size_t stemLength = base.size() - 1;
         std::u16string_view ending = std::u16string_view(s).substr(stemLength);
-        emitStemEnding(ctx, t, stemLength, adjectiveStemCode(t), adjectiveEnding(t.cform, ending, attributive));
+        // ない after the じゃ cut from MeCab's conjunction んじゃ (見てんじゃない) is the ない of ではない, as after
+        // the particle じゃ (本じゃない).
+        const Token* prev = ctx.prev();
+        const bool afterJa = base == u"ない" && prev && prev->pos == u"接続詞" && prev->surface == u"んじゃ" &&
+                             ctx.lastCode() == 516;
+        emitStemEnding(ctx, t, stemLength, afterJa ? 239 : adjectiveStemCode(t),
+                       adjectiveEnding(t.cform, ending, attributive));
         return;
     }
     ctx.emit(t.start, s, ctx.readingOf(t), adjectiveStemCode(t));
@@ -577,6 +599,16 @@ void Converter::convertAuxiliary(Context& ctx) const {
     const std::u16string& s = t.surface;
     const bool attributive = attributiveBefore(ctx.next());
 
+    // 行か+ん+かっ+た: MeCab reads the past of the negative ん as a verb かる; it is the ending かっ of an adjective
+    // after the ん (行かなかった).
+    const Token* next = ctx.next();
+    if (s == u"ん" && next && !next->blank && next->pos == u"動詞" && next->surface == u"かっ" &&
+        next->cform == u"連用タ接続") {
+        ctx.emit(t.start, s, u"ン", 411);
+        ctx.emit(next->start, next->surface, u"カッ", 278);
+        ctx.consumed = 2;
+        return;
+    }
     // ない after く, the copula で/じゃ or で+は/も is the auxiliary adjective な (239) + its ending.
     if (t.ctype == u"特殊・ナイ" && startsWith(s, u"な") && s.size() > 1 && negatesCopulaOrKuForm(ctx)) {
         std::u16string_view ending = std::u16string_view(s).substr(1);

@@ -185,6 +185,12 @@ constexpr int kDrawnOutMarkCode = 588;
 constexpr int kFinalParticleTteba = 567;
 // The final particle かな (=1413).
 constexpr int kFinalParticleKana = 571;
+// The quotative って as the word classes give MeCab's って (格助詞,連語).
+constexpr int kQuotativeTte = 626;
+// The noun ん (=1202), also standing for the る of a verb (見てんの, 見てんじゃない).
+constexpr int kNounN = 513;
+// The particle じゃ of では after a noun (=1303).
+constexpr int kParticleJaWa = 516;
 
 // A run of long-vowel marks and nothing else.
 bool isDrawnOutMark(std::u16string_view s) {
@@ -198,6 +204,9 @@ bool clauseEndToken(const Token* t) { return !t || t->blank || t->pos == u"記�
 constexpr int kAuxTeruStem = 233;
 constexpr int kAuxDeruStem = 234;
 constexpr int kAuxJauStem = 751;
+constexpr int kAuxChauStem = 752;
+// The continuative ending い of a five-step わ-row verb (%5A03).
+constexpr int kFiveStepWaContinuative = 770;
 constexpr int kAuxTekuStem = 762;
 constexpr int kAuxDekuStem = 763;
 
@@ -305,6 +314,7 @@ void Converter::convertToken(Context& ctx) const {
             return;
         }
     }
+    if (t.pos == u"接続詞" && splitNJa(ctx)) return;
     if (t.pos == u"記号") {
         convertSymbols(ctx);
     } else if (t.pos == u"動詞") {
@@ -367,10 +377,22 @@ constexpr ColloquialAdjective kColloquialAdjectives[] = {
     {u"ちっこ", u"チッコ"}, {u"小っさ", u"チッサ"},
 };
 
+// The ending of an adjective that can follow a colloquial stem (大っき+かっ+た, 小っちゃ+く), and its code; 0 when
+// the text is none.
+int colloquialAdjectiveEnding(std::u16string_view ending, bool attributive) {
+    if (ending == u"い") return attributive ? 280 : 279;
+    if (ending == u"く") return 277;
+    if (ending == u"かっ") return 278;
+    if (ending == u"かろ") return 276;
+    if (ending == u"けれ") return 281;
+    return 0;
+}
+
 }  // namespace
 
-// 大っきい, 小っちゃい, 小っこい, ちっこい, 小っさい written as a whole (tokens that end exactly after the い and
-// begin a word): the adjective's stem (190) and its ending い, as MeCab reads おっきい and ちっさい.
+// 大っきい, 小っちゃい, 小っこい, ちっこい, 小っさい and their other forms (大っきかった, 小っちゃく, ちっこければ) written
+// as a whole, tokens that begin a word: the adjective's stem (190) and its ending, as MeCab reads おっきい, ちっさい
+// and ちっちゃかった. The stem may end inside a token (大+っ+きく: the ending く) or on a token's end (小+っ+ちゃ+く).
 bool Converter::colloquialAdjective(Context& ctx) const {
     const Token& t = ctx.tok();
     const Token* prev = ctx.prev();
@@ -381,17 +403,25 @@ bool Converter::colloquialAdjective(Context& ctx) const {
         }
         std::u16string joined;
         size_t k = 0;
-        const std::u16string whole = std::u16string(a.stem) + u"い";
-        while (joined.size() < whole.size()) {
+        while (joined.size() < a.stem.size()) {
             const Token* piece = k == 0 ? &t : ctx.next(k);
-            if (!piece || piece->blank || piece->surface.empty()) break;
+            if (!piece || piece->blank || piece->surface.empty() || piece->forcedCode) break;
             joined += piece->surface;
             ++k;
         }
-        if (joined != whole) continue;
-        const bool attributive = attributiveBeforeToken(ctx.next(k));
+        if (joined.size() < a.stem.size() || joined.substr(0, a.stem.size()) != a.stem) continue;
+        std::u16string ending = joined.substr(a.stem.size());
+        if (ending.empty()) {
+            // The stem ends on a token's end: the ending is the next token.
+            const Token* piece = ctx.next(k);
+            if (!piece || piece->blank || piece->forcedCode) continue;
+            ending = piece->surface;
+            ++k;
+        }
+        const int code = colloquialAdjectiveEnding(ending, attributiveBeforeToken(ctx.next(k)));
+        if (code == 0) continue;
         ctx.emit(t.start, std::u16string(a.stem), std::u16string(a.reading), 190);
-        ctx.emit(t.start + static_cast<int>(a.stem.size()), u"い", u"イ", attributive ? 280 : 279);
+        ctx.emit(t.start + static_cast<int>(a.stem.size()), ending, toKatakana(ending), code);
         ctx.consumed = k;
         return true;
     }
@@ -430,6 +460,32 @@ bool Converter::drawnOutParticle(Context& ctx) const {
     return true;
 }
 
+// 見て+んじゃ(ない), 静かな+んじゃ: MeCab reads んじゃ as the conjunction of んじゃ、行こう (それでは); after a te-form, the
+// copula な or an attributive form it is the noun ん and the particle じゃ (見ているのではない, 静かなのでは), as
+// 行く+ん+じゃ reads.
+bool Converter::splitNJa(Context& ctx) const {
+    const Token& t = ctx.tok();
+    const Token* prev = ctx.prev();
+    if (t.surface != u"んじゃ" || !prev || prev->blank) return false;
+    const int last = ctx.lastCode();
+    const bool teru = last == kAuxTeruStem || last == kAuxDeruStem;
+    const bool attributive = (prev->pos == u"助動詞" && prev->cform == u"体言接続") ||
+                             ((prev->pos == u"動詞" || prev->pos == u"形容詞" || prev->pos == u"助動詞") &&
+                              prev->cform == u"基本形");
+    if (!teru && !attributive) return false;
+    ctx.emit(t.start, u"ん", u"ン", kNounN);
+    ctx.emit(t.start + 1, u"じゃ", u"ジャ", kParticleJaWa);
+    // ねえ after it (見てんじゃねえよ), an interjection or a final particle in MeCab's reading, is ない said ねえ
+    // (本じゃねえ).
+    const Token* next = ctx.next();
+    if (next && !next->blank && (next->pos == u"感動詞" || next->pos == u"助詞") &&
+        (next->surface == u"ねえ" || next->surface == u"ねぇ")) {
+        ctx.emit(next->start, next->surface, toKatakana(next->surface), attributiveBeforeToken(ctx.next(2)) ? 352 : 351);
+        ctx.consumed = 2;
+    }
+    return true;
+}
+
 void Converter::convertNoun(Context& ctx) const {
     const Token& t = ctx.tok();
     // だ+もん (好きだもん): もん after the copula is the final particle (好きだもの).
@@ -437,6 +493,18 @@ void Converter::convertNoun(Context& ctx) const {
     if (t.surface == u"もん" && t.sub1 == u"非自立" && before && !before->blank && before->pos == u"助動詞" &&
         before->surface == u"だ") {
         ctx.emit(t.start, t.surface, u"モン", 565);
+        return;
+    }
+    // 避け+られ+ん+だろう, 行か+せ+ん+だろう: the noun ん stands after an attributive form; after the irrealis or the
+    // continuative of a one-step verb or suffix verb it is the negative ん (避けられないだろう). (After the auxiliary
+    // いる, し+て+い+ん, it is the half-contracted ている of していんの.)
+    if (t.surface == u"ん" && t.sub1 == u"非自立" && before && !before->blank && before->pos == u"動詞" &&
+        before->sub1 != u"非自立" && before->ctype.starts_with(u"一段") && (before->cform == u"未然形" || before->cform == u"連用形")) {
+        // The suffix verb before it is in the irrealis (せ 324, させ 330, れ 336, られ 342), not the continuative
+        // MeCab gives: 食べ+れ+ん reads as 食べれん (食べられない).
+        const int last = ctx.lastCode();
+        if (last == 325 || last == 331 || last == 337 || last == 343) ctx.out.back().code = last - 1;
+        ctx.emit(t.start, t.surface, u"ン", attributiveBeforeToken(ctx.next()) ? 412 : 411);
         return;
     }
     if (t.sub1 == u"数") {
@@ -677,6 +745,19 @@ bool Converter::colloquialAfterTeForm(Context& ctx) const {
         ctx.consumed = 2;
         return true;
     }
+    // 飲ん+じゃ+い+ます, 忘れ+ちゃ+い+ます: MeCab reads the continuative of じゃう/ちゃう before ます as the particle
+    // and いる; it is the stem (751, 752) and the ending い of a five-step わ-row verb (飲んでしまいます).
+    if ((t.surface == u"じゃ" || t.surface == u"ちゃ") && next->pos == u"動詞" && next->sub1 == u"非自立" &&
+        next->surface == u"い" && next->base == u"いる" && next->cform == u"連用形") {
+        const Token* masu = ctx.next(2);
+        if (masu && !masu->blank && masu->pos == u"助動詞" && masu->ctype == u"特殊・マス") {
+            const bool ja = t.surface == u"じゃ";
+            ctx.emit(t.start, t.surface, ja ? u"ジャ" : u"チャ", ja ? kAuxJauStem : kAuxChauStem);
+            ctx.emit(next->start, next->surface, u"イ", kFiveStepWaContinuative);
+            ctx.consumed = 2;
+            return true;
+        }
+    }
     // 飲ん+じゃ+あ: the particle じゃあ drawn out (飲んではだめだ), as MeCab reads ちゃあ.
     if (t.surface == u"じゃ" && next->surface == u"あ" && (next->pos == u"フィラー" || next->pos == u"感動詞")) {
         ctx.emit(t.start, u"じゃあ", u"ジャア", 596);
@@ -686,28 +767,92 @@ bool Converter::colloquialAfterTeForm(Context& ctx) const {
     if (t.surface != u"て" && t.surface != u"で") return false;
     const bool de = t.surface == u"で";
     if (next->pos == u"動詞" && next->sub1 == u"非自立" && next->base == u"く" && startsWith5Ka(next->ctype)) {
+        // 手伝っ+て+っ+て+頼ん(だ), 待っ+て+っ+て+ば: MeCab reads the quotative って after a te-form as the auxiliary
+        // く and て; it quotes the request (手伝ってと頼んだ), and ってば is the final particle.
+        const Token* te = ctx.next(2);
+        if (next->surface == u"っ" && te && !te->blank && te->pos == u"助詞" && te->surface == u"て" &&
+            quotesRequest(ctx, 3)) {
+            ctx.emit(t.start, t.surface, de ? u"デ" : u"テ", de ? 595 : 591);
+            const Token* ba = ctx.next(3);
+            if (ba && !ba->blank && ba->surface == u"ば" &&
+                (clauseEndToken(ctx.next(4)) || isDrawnOutMark(ctx.next(4)->surface))) {
+                ctx.emit(next->start, u"ってば", u"ッテバ", kFinalParticleTteba);
+                ctx.consumed = 4;
+                return true;
+            }
+            ctx.emit(next->start, u"って", u"ッテ", kQuotativeTte);
+            ctx.consumed = 3;
+            return true;
+        }
         ctx.emit(t.start, t.surface, de ? u"デ" : u"テ", de ? kAuxDekuStem : kAuxTekuStem);
         return true;
     }
-    if (next->pos == u"名詞" && next->sub1 == u"非自立" && next->surface == u"ん") {
+    if ((next->pos == u"名詞" && next->sub1 == u"非自立" && next->surface == u"ん") ||
+        (next->pos == u"接続詞" && next->surface == u"んじゃ")) {
         ctx.emit(t.start, t.surface, de ? u"デ" : u"テ", de ? kAuxDeruStem : kAuxTeruStem);
         return true;
     }
-    // 待っ+て+て: MeCab reads the second て as the continuative of てる; the first is the stem of てる and the
-    // second the particle (待っていて).
-    if (next->pos == u"動詞" && next->sub1 == u"非自立" && next->base == (de ? u"でる" : u"てる") &&
-        next->surface == t.surface && next->cform == u"連用形") {
+    // 読ん+で+ん+の(を), 読ん+で+ん+のに: MeCab reads the ん as a verb form of its own or as the auxiliary ん; after
+    // the te-form it is the ん of てる standing for る (読んでるのに), as in し+てん+の.
+    if (next->surface == u"ん" && !clauseEndToken(ctx.next(2)) &&
+        ((next->pos == u"動詞" && next->sub1 == u"非自立") || next->pos == u"助動詞")) {
         ctx.emit(t.start, t.surface, de ? u"デ" : u"テ", de ? kAuxDeruStem : kAuxTeruStem);
-        ctx.emit(next->start, next->surface, de ? u"デ" : u"テ", de ? 595 : 591);
+        ctx.emit(next->start, next->surface, u"ン", kNounN);
         ctx.consumed = 2;
         return true;
     }
-    // 遊ん+で+って(ね): って after the te-form is the contraction of いって (遊んでいってね).
+    // 待っ+て+て, 読ん+で+て: MeCab reads the second て as the continuative of てる; the first is the stem of てる
+    // (でる) and the second the particle (待っていて, 読んでいて). (て+で is the te-form and the particle で:
+    // 組み合わせてでのみ.)
+    if (next->pos == u"動詞" && next->sub1 == u"非自立" && (next->base == u"てる" || next->base == u"でる") &&
+        (next->surface == t.surface || next->surface == u"て") && next->cform == u"連用形") {
+        const bool secondDe = next->surface == u"で";
+        ctx.emit(t.start, t.surface, de ? u"デ" : u"テ", de ? kAuxDeruStem : kAuxTeruStem);
+        ctx.emit(next->start, next->surface, secondDe ? u"デ" : u"テ", secondDe ? 595 : 591);
+        ctx.consumed = 2;
+        return true;
+    }
+    // 見+て+ます, 読ん+で+た: a te-form is never followed by ます or た; the て is the stem of てる (見ています,
+    // 読んでいた).
+    if (next->pos == u"助動詞" && (next->ctype == u"特殊・マス" || next->ctype == u"特殊・タ")) {
+        ctx.emit(t.start, t.surface, de ? u"デ" : u"テ", de ? kAuxDeruStem : kAuxTeruStem);
+        return true;
+    }
+    // 遊ん+で+って(ね): って after the te-form is the contraction of いって (遊んでいってね), unless it quotes the
+    // request (読んでって言われた, 遊んでってば): then it is the quotative って the word classes give.
     if (next->pos == u"助詞" && next->surface == u"って") {
+        if (quotesRequest(ctx, 2)) return false;
         ctx.emit(t.start, t.surface, de ? u"デ" : u"テ", de ? 595 : 591);
         ctx.emit(next->start, next->surface, u"ッテ", 505);
         ctx.consumed = 2;
         return true;
+    }
+    return false;
+}
+
+// Whether the って that ends before token k (counted from the current one) quotes a request made with the
+// te-form (早く読んでって言われた, 手伝ってって頼んだ, 待ってってば) rather than being the te-form of the verb いく
+// contracted (寄ってって, お茶でも飲んでって, 持ってってください): ば follows (ってば), or a word of saying, asking or
+// thinking (data/analyser/quoting-words.tsv) comes before any other predicate, with only nouns, particles that
+// join them, adverbs and adverbial forms between (早くしてって何度も言った, 読んでって母に言われた).
+bool Converter::quotesRequest(const Context& ctx, size_t k) const {
+    const Token* first = ctx.next(k);
+    if (first && !first->blank && first->surface == u"ば") return true;
+    const MappingTables& tables = MappingTables::instance();
+    constexpr size_t kReach = 12;  // tokens looked at after the って
+    for (size_t j = k; j < k + kReach; ++j) {
+        const Token* w = ctx.next(j);
+        if (!w || w->pos == u"記号") return false;
+        if (w->blank) continue;
+        if ((w->pos == u"動詞" || w->pos == u"名詞") &&
+            (tables.isQuotingWord(w->base) || tables.isQuotingWord(w->surface))) {
+            return true;
+        }
+        const bool between =
+            (w->pos == u"名詞" && w->sub1 != u"非自立") || w->pos == u"副詞" || w->pos == u"接頭詞" ||
+            w->pos == u"連体詞" || (w->pos == u"助詞" && w->sub1 != u"接続助詞" && w->sub1 != u"終助詞") ||
+            (w->pos == u"形容詞" && w->cform == u"連用テ接続");
+        if (!between) return false;
     }
     return false;
 }
@@ -743,6 +888,9 @@ void Converter::convertParticle(Context& ctx) const {
     if (colloquialAfterTeForm(ctx)) return;
     int code = MappingTables::instance().wordClass(t.pos, t.sub1, t.sub2, t.sub3, t.surface);
     if (code == 0) code = 637;
+    // じゃ after the noun ん (し+てん+じゃ, which MeCab reads as the conjunctive じゃ of 飲んじゃだめ) is the じゃ of
+    // では after a noun (しているのでは).
+    if (t.surface == u"じゃ" && code == 596 && ctx.lastCode() == kNounN) code = kParticleJaWa;
     // The と of the volitional ん (守らんとする, 出発せんとする) is the quotative と of 守ろうとする.
     if (t.surface == u"と" && code == 500 && prev && !prev->blank && prev->pos == u"助動詞" && prev->surface == u"ん") {
         code = 504;

@@ -89,6 +89,8 @@ private:
     void convertAuxiliary(Context& ctx) const;
     void convertParticle(Context& ctx) const;
     bool colloquialAfterTeForm(Context& ctx) const;
+    bool quotesRequest(const Context& ctx, size_t k) const;
+    bool splitNJa(Context& ctx) const;
     bool drawnOutParticle(Context& ctx) const;
     bool colloquialAdjective(Context& ctx) const;
     void convertNoun(Context& ctx) const;

@@ -138,6 +138,7 @@ MappingTables::MappingTables() {
         auxiliaryVerbs_.push_back({std::u16string(r[0]), std::u16string(r[1]), toCode(r[2])});
     });
     forEachRow(embedded::k_one_step_verbs, 1, [this](const Cells& r) { lexicalOneStepVerbs_.emplace(r[0]); });
+    forEachRow(embedded::k_quoting_words, 1, [this](const Cells& r) { quotingWords_.emplace(r[0]); });
     forEachRow(embedded::k_stem_codes, 2, [this](const Cells& r) {
         const int code = toCode(r[1]);
         const auto at = stemCodes_.lower_bound(r[0]);
@@ -202,6 +203,10 @@ const CounterRow* MappingTables::counter(std::u16string_view surface) const {
         if (row.surface == surface) return &row;
     }
     return nullptr;
+}
+
+bool MappingTables::isQuotingWord(std::u16string_view word) const {
+    return !word.empty() && quotingWords_.find(word) != quotingWords_.end();
 }
 
 bool MappingTables::isLexicalOneStepVerb(std::u16string_view base) const {

@@ -16,6 +16,7 @@ extern const char* const k_auxiliary_verbs;
 extern const char* const k_one_step_verbs;
 extern const char* const k_stem_codes;
 extern const char* const k_counters;
+extern const char* const k_quoting_words;
 }  // namespace embedded
 
 struct WordClassRow {
@@ -54,6 +55,8 @@ public:
     std::vector<const AuxiliaryVerbRow*> auxiliaryVerbs(std::u16string_view base) const;
     // Whether a one-step verb is a verb in its own right, never a potential (開ける, 入れる).
     bool isLexicalOneStepVerb(std::u16string_view base) const;
+    // Whether a word (a verb's base form or a noun) says, asks or thinks: a quotative って may come before it.
+    bool isQuotingWord(std::u16string_view word) const;
     // Stem code of an independent verb by base form when its conjugation type does not give it; 0 else.
     int stemCodeOverride(std::u16string_view base) const;
 
@@ -78,6 +81,7 @@ private:
     std::vector<AuxiliaryRow> auxiliaries_;
     std::vector<AuxiliaryVerbRow> auxiliaryVerbs_;
     std::set<std::u16string, std::less<>> lexicalOneStepVerbs_;
+    std::set<std::u16string, std::less<>> quotingWords_;
     std::map<std::u16string, int, std::less<>> stemCodes_;
     std::vector<CounterRow> counters_;
 };

@@ -288,6 +288,114 @@ std::vector<MecabTokenizer::ForcedWord> AnalyserState::hiddenForcedWords(std::u1
     return words;
 }
 
+namespace {
+
+// A verb form ending in the sound-change っ right before から (あし|たっ|から, さい|しょっ|から, は|なっ|から): no verb
+// form joins から there, so MeCab has cut a word in kana before the colloquial っから (あしたっから, さいしょっから,
+// はなっから) into pieces. The span of っから, or an empty one.
+MecabTokenizer::ForcedWord kkaraAfterCutWord(const std::vector<Token>& tokens, size_t k) {
+    const Token& t = tokens[k];
+    if (t.blank || t.forcedCode || t.pos != u"動詞" || t.cform != u"連用タ接続" || t.surface.size() < 2 ||
+        t.surface.back() != u'っ' || k + 1 >= tokens.size()) {
+        return {};
+    }
+    const Token& kara = tokens[k + 1];
+    if (kara.blank || kara.pos != u"助詞" || kara.surface != u"から") return {};
+    const size_t begin = static_cast<size_t>(t.start) + t.surface.size() - 1;
+    return {begin, static_cast<size_t>(kara.start) + kara.surface.size(), 501, u"ッカラ"};
+}
+
+}  // namespace
+
+// Reads such a っから again with token boundaries around it (each becomes one token of the particle っから), and
+// keeps the new reading where a noun of two or more units ends right before it (あした, むかし). Where MeCab still
+// reads no noun there (さい|しょ, あ|たま: spellings IPADIC lacks), the kana of the tokens before the っ that a
+// dictionary holds as a noun (the longest, from one of the last three tokens' starts) become that noun (さいしょ,
+// あたま, はな); without one the first reading stays.
+void AnalyserState::rereadKkara(std::u16string_view text, const std::vector<MecabTokenizer::ForcedWord>& forced,
+                                std::vector<Token>& tokens) {
+    struct Span {
+        MecabTokenizer::ForcedWord kkara, noun;
+        size_t token;  // the token MeCab cut, in the first reading
+    };
+    std::vector<Span> spans;
+    for (size_t k = 0; k < tokens.size(); ++k) {
+        const MecabTokenizer::ForcedWord w = kkaraAfterCutWord(tokens, k);
+        const bool overlaps = std::any_of(forced.begin(), forced.end(),
+                                          [&](const auto& u) { return w.begin < u.end && u.begin < w.end; });
+        if (w.end > w.begin && !overlaps) spans.push_back({w, {}, k});
+    }
+    // The noun of the dictionaries spelt by the kana before the っ of span s, or an empty span.
+    auto nounBefore = [&](const Span& s) {
+        MecabTokenizer::ForcedWord best;
+        const size_t end = s.kkara.begin;
+        for (size_t back = 0; back < 3 && back <= s.token; ++back) {
+            const Token& from = tokens[s.token - back];
+            if (from.blank || from.forcedCode || !isAllKana(from.surface)) break;
+            const size_t begin = static_cast<size_t>(from.start);
+            const bool overlaps = std::any_of(forced.begin(), forced.end(),
+                                              [&](const auto& u) { return begin < u.end && u.begin < end; });
+            if (end - begin < 2 || overlaps) continue;
+            for (const WordRecord& e : lookup(text.substr(begin, end - begin))) {
+                if (e.code >= 1 && e.code <= 23) {
+                    best = {begin, end, e.code, e.yomi};
+                    break;
+                }
+            }
+        }
+        return best;
+    };
+    for (int pass = 0; pass < 3 && !spans.empty(); ++pass) {
+        std::vector<MecabTokenizer::ForcedWord> all(forced);
+        for (const Span& s : spans) {
+            all.push_back(s.kkara);
+            if (s.noun.end > s.noun.begin) all.push_back(s.noun);
+        }
+        std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.begin < b.begin; });
+        std::vector<Token> again;
+        tokenizer().tokenize(text, all, again);
+        bool changed = false;
+        for (size_t i = 0; i < spans.size();) {
+            Span& s = spans[i];
+            bool noun = false;
+            size_t nounStart = s.kkara.begin;
+            for (size_t j = 1; j < again.size(); ++j) {
+                if (static_cast<size_t>(again[j].start) != s.kkara.begin) continue;
+                const Token& word = again[j - 1];
+                noun = !word.blank && word.pos == u"名詞" && word.sub1 != u"非自立" && word.sub1 != u"接尾" &&
+                       word.surface.size() >= 2;
+                nounStart = static_cast<size_t>(word.start);
+                break;
+            }
+            if (noun && s.noun.end == s.noun.begin) {
+                // A longer noun of the dictionaries ending there wins (あ+たま: あたま).
+                const MecabTokenizer::ForcedWord longer = nounBefore(s);
+                if (longer.end > longer.begin && longer.begin < nounStart) {
+                    s.noun = longer;
+                    changed = true;
+                }
+            }
+            if (noun) {
+                ++i;
+                continue;
+            }
+            changed = true;
+            if (s.noun.end == s.noun.begin) {
+                s.noun = nounBefore(s);
+                if (s.noun.end > s.noun.begin) {
+                    ++i;
+                    continue;
+                }
+            }
+            spans.erase(spans.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+        if (!changed) {
+            tokens = std::move(again);
+            return;
+        }
+    }
+}
+
 std::shared_ptr<const std::vector<MorphRecord>> AnalyserState::analyse(std::u16string_view text) {
     const Converter& conv = converter();
     // A result that still holds the last block keeps it; the analysis then takes a new one.
@@ -318,6 +426,7 @@ std::shared_ptr<const std::vector<MorphRecord>> AnalyserState::analyse(std::u16s
         std::sort(forced.begin(), forced.end(), [](const auto& a, const auto& b) { return a.begin < b.begin; });
         tokenizer().tokenize(text, forced, tokens);
     }
+    rereadKkara(text, forced, tokens);
     joinForcedWords(text, tokens);
     conv.convert(tokens, morphs);
     // The room of ordinary sentences is kept for the next; that of a long text is given back.

@@ -82,6 +82,32 @@ bool modifiesNoun(const Morph& m) {
     return isParticle(m.code) && (m.text == u"や" || m.text == u"とか");
 }
 
+// The stem code of the auxiliary verb a contraction of the sentence stands for: いる (215) for てる, でる, とる and
+// どる; いく (731) for てく, でく and って read as いく after the te particle (遊んでって); おく (724) for とく and どく;
+// しまう (722) for ちゃう and じゃう; 0 for any other morpheme.
+std::uint32_t contractedVerb(const std::vector<Morph>& morphs, std::size_t i) {
+    switch (morphs[i].code) {
+        case 233:
+        case 234:
+        case 764:
+        case 765:
+            return 215;
+        case 762:
+        case 763:
+            return 731;
+        case 753:
+        case 754:
+            return 724;
+        case 751:
+        case 752:
+            return 722;
+        case 505:
+            return i > 0 && (morphs[i - 1].code == 591 || morphs[i - 1].code == 595) ? 731 : 0;
+        default:
+            return 0;
+    }
+}
+
 // Final particles that may follow a sentence end, and the particles after which a sentence goes on.
 bool isFinalAfterEnd(const std::u16string& t) {
     static const std::set<std::u16string> kFinal = {u"か",   u"よ",   u"ね",   u"な",   u"わ",     u"さ",
@@ -437,6 +463,28 @@ std::vector<std::string> comparedFaults(const std::u16string& sentence, const st
                                      utf16ToUtf8(after[j].text));
                 }
             }
+        }
+    }
+
+    // A verb put after a te-form in the mended place (読んで+いって, 待って+いります) must be the one the sentence's
+    // contraction there stands for: いる for てる and とる, いく for てく and the って of ていって, おく for とく, しまう
+    // for ちゃう and じゃう; where the sentence held no contraction (the quotative って of 読んでって言われた) any
+    // such verb is new. Its stem after the te particle tells the verb (い 215 いる, い 731 いく, お 724 おく, しま
+    // 722 しまう; い 711 is 要る or 入る, no auxiliary).
+    for (std::size_t j = 1; j < after.size(); ++j) {
+        if ((after[j - 1].code != 591 && after[j - 1].code != 595) || is[j] < from || is[j] >= toMended) continue;
+        if ((rowOf(after[j].code).word[0] & zmprf::pos::kHasConjugableStem) == 0) continue;
+        // The stem codes of the verbs the sentence's contractions there stand for (しちゃってる: しまう and いる).
+        std::set<std::uint32_t> meant;
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            if (was[i] > to || endOf(was, before, i) < from) continue;
+            if (const std::uint32_t verb = contractedVerb(before, i)) meant.insert(verb);
+        }
+        const std::uint32_t put = after[j].code;
+        const bool auxiliary = put == 215 || put == 731 || put == 724 || put == 722;
+        if (meant.empty() ? auxiliary : meant.count(put) == 0) {
+            faults.push_back("another verb after the te-form " + utf16ToUtf8(after[j - 1].text) + "+" +
+                             utf16ToUtf8(after[j].text));
         }
     }
 

@@ -1,6 +1,7 @@
 #include "engine/rules/style/broken_func.h"
 
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -108,6 +109,30 @@ bool contractsTeForm(const MorphemeIterator& m) {
     return !(next.isValid() && (*next).posCode() == pos::kHandbookFunctionFirst && (*next).text() == u"い");
 }
 
+// とる and どる (待っとる, 飛んどる) conjugate in the ら row of five-step verbs, the いる they stand for in one step:
+// a candidate that puts ている in place of the stem must put いる's ending in place of theirs (待っとり+ます →
+// 待っています, 待っと+っ+た → 待っていた, とら+ん → ていない, とれ → ていろ). The ending for the morpheme after the
+// stem, or nothing when it is no ending of the stem.
+std::optional<std::u16string_view> oneStepEndingOfIru(const Morpheme& ending) {
+    switch (ending.posCode()) {
+        case 824:  // irrealis ら
+        case 826:  // continuative り
+        case 834:  // the sound change っ before た and て
+            return u"";
+        case 825:  // volitional ろ(う)
+            return u"よ";
+        case 827:  // terminal and attributive る
+        case 828:
+            return u"る";
+        case 829:  // hypothetical れ(ば)
+            return u"れ";
+        case 830:  // imperative れ
+            return u"ろ";
+        default:
+            return std::nullopt;
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -184,7 +209,8 @@ const BrokenFunc::PatternTables& BrokenFunc::tables() {
             row.category = toNumber(f[18]);
             row.insertText = optionalText(f[19]);
             row.replaceText = optionalText(f[20]);
-            if (f[0] == u"main")
+            row.off = f[0] == u"main-off";
+            if (f[0] == u"main" || row.off)
                 out.main.push_back(std::move(row));
             else if (f[0] == u"main-own")
                 own.main.push_back(std::move(row));
@@ -242,7 +268,7 @@ bool BrokenFunc::matchElement(const Morpheme& m, const Element& e) {
 
 bool BrokenFunc::matchRowAt(const PatternRow& row, const Morpheme& current, const MorphemeIterator& m,
                             const PhraseIterator& p) {
-    if (!matchElement(current, row.current)) return false;
+    if (row.off || !matchElement(current, row.current)) return false;
     if (row.prev.used()) {
         const MorphemeIterator it = stepInPhrase(m, -1);
         if (!it.isValid() || !matchElement(*it, row.prev)) return false;
@@ -343,19 +369,37 @@ bool BrokenFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) {
     std::u16string candidate;
     MorphemeIterator cur = phrase.firstMorpheme();
     bool used = false;
-    for (const Record& r : records) {
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const Record& r = records[i];
         if (!r.row->insertText && !r.row->replaceText) continue;
         used = true;
         std::u16string before;
         const MorphemeIterator prev = r.at - 1;
         if (cur.isValid() && prev.isValid() && cur.index() <= prev.index()) getText(before, cur, prev);
         candidate += before;
-        if (!r.row->replaceText)
+        if (!r.row->replaceText) {
             candidate += (*r.at).text();
-        else
-            candidate += *r.row->replaceText;
+        } else {
+            std::u16string_view replacement = *r.row->replaceText;
+            // ない put in place of the negative ん before an adjective's ending (行か+ん+かっ+た, the ending may
+            // open the next phrase) takes that ending in place of its い (行かなかった).
+            MorphemeIterator after = r.at;
+            if (replacement.ends_with(u"ない") && after.nextInSentence(1) && after.isValid() &&
+                (*after).posCode() >= 276 && (*after).posCode() <= 281) {
+                replacement.remove_suffix(1);
+            }
+            candidate += replacement;
+        }
         if (r.row->insertText) candidate += *r.row->insertText;
         cur = r.at + 1;
+        const uint32_t code = (*r.at).posCode();
+        if ((code == pos::kAuxToruStem || code == pos::kAuxDoruStem) && cur.isValid() &&
+            (i + 1 == records.size() || records[i + 1].at.index() != cur.index())) {
+            if (const auto ending = oneStepEndingOfIru(*cur)) {
+                candidate += *ending;
+                cur = cur + 1;
+            }
+        }
     }
     if (used && cur.isValid()) {
         std::u16string rest;

@@ -35,6 +35,7 @@ public:
         uint32_t category = 0;
         std::optional<std::u16string> insertText;
         std::optional<std::u16string> replaceText;
+        bool off = false;  // a row of the table kept in its place but never matched
     };
     // The rows of one table a morpheme may match, by the context and the morpheme's part-of-speech code: a row
     // whose own element asks for a code matches only morphemes of that code, the other rows are tried at every
