@@ -115,15 +115,21 @@ KanjiSources readKanjiSources(const std::string& unihanPath, const std::string& 
         if (grade >= 1 && grade <= 6) sources.grades[current] = grade;
         // The readings of every kanji, graded or not: the school-grade rule lays a word's reading over those
         // of all its kanji, and a kanji of a later school (込 of 申込) takes its own part of the word.
+        // A form with okurigana (もうし of もう.す) that is no reading of its own is marked with a leading "+":
+        // it is the kanji's part only inside a compound of several kanji (申込), not of the kanji alone (語
+        // read カタリ, 負 マケ: IPADIC's spellings of 語り, 負け without their okurigana).
+        std::set<std::string> own(on.begin(), on.end());
+        for (const auto& k : kun) own.insert(plainReadings(k).front());
         std::string words;
         std::set<std::string> seen;
-        for (const auto& r : on) {
-            if (!r.empty() && seen.insert(r).second) words += (words.empty() ? "" : "/") + r;
-        }
+        auto add = [&](const std::string& r) {
+            if (r.empty()) return;
+            const std::string word = own.count(r) ? r : "+" + r;
+            if (seen.insert(r).second) words += (words.empty() ? "" : "/") + word;
+        };
+        for (const auto& r : on) add(r);
         for (const auto& k : kun) {
-            for (const auto& r : plainReadings(k)) {
-                if (!r.empty() && seen.insert(r).second) words += (words.empty() ? "" : "/") + r;
-            }
+            for (const auto& r : plainReadings(k)) add(r);
         }
         if (!words.empty()) sources.readings[current] = morvane::utf8ToUtf16(words);
         current = 0;

@@ -125,6 +125,20 @@ std::vector<std::u16string> readingPartsOf(const std::u16string& surface, const 
     std::size_t at = 0;    // the character that holds index
     bool unknown = false;  // some kanji of the word has no listed readings
     std::vector<std::size_t> readingOf;
+    // A reading marked with a leading "+" (a stem with okurigana, 申 もうし) is a part only inside a compound of
+    // several kanji (申込 もうし|こみ): the kanji alone (語 read カタリ, 負 マケ) is another word written short.
+    const bool compound = std::count_if(surface.begin(), surface.end(), [](char16_t c) { return !isKana(c); }) > 1;
+    auto usable = [compound](std::vector<std::u16string> listed) {
+        std::vector<std::u16string> out;
+        for (std::u16string& r : listed) {
+            if (r.empty() || r.front() != u'+') {
+                out.push_back(std::move(r));
+            } else if (compound) {
+                out.push_back(r.substr(1));
+            }
+        }
+        return out;
+    };
     for (std::size_t u = 0; u < surface.size(); ++u) {
         const char16_t c = surface[u];
         if (u == index) at = l.of.size();
@@ -141,7 +155,7 @@ std::vector<std::u16string> readingPartsOf(const std::u16string& surface, const 
             std::vector<std::size_t> from;
             // The iteration mark repeats the kanji before it, voiced or not (我々 われわれ, 人々 ひとびと).
             const char16_t read = c == u'々' && u > 0 && !isKana(surface[u - 1]) ? surface[u - 1] : c;
-            const std::vector<std::u16string> listed = readings(read);
+            const std::vector<std::u16string> listed = usable(readings(read));
             if (listed.empty()) unknown = true;
             // A word's first kanji is voiced only where the word goes on from the one before it (宝 + 箱 バコ);
             // else a voiced reading is another word's (砂利 ジャリ: not シャ, 数珠 ジュズ: not シュ).

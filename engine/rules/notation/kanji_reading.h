@@ -11,7 +11,8 @@
 namespace zmprf::kanji {
 
 // The readings of a kanji (hiragana or katakana, the kanji's own part without okurigana); an empty list
-// when the kanji has none known, and it may then stand for any part of the reading.
+// when the kanji has none known, and it may then stand for any part of the reading. A reading with a leading
+// "+" (a stem with okurigana, 申 +もうし) counts only in a word of several kanji (申込), not for a kanji alone.
 using KanjiReadings = std::function<std::vector<std::u16string>(char16_t)>;
 
 // The parts of `reading` (katakana) that the character at `index` of `surface` stands for, in hiragana, in

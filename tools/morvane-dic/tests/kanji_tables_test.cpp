@@ -49,15 +49,16 @@ TEST(KanjiTables, CommonUseListAndSchoolGradesFromTheDebianSources) {
     EXPECT_EQ(words, (std::vector<std::u16string>{u"カン", u"やかた", u"たて"}));
     ASSERT_TRUE(table.getReplaceWords(u'集', words));
     EXPECT_EQ(words[1], u"あつ");  // the kanji's own part: あつ.まる and あつ.める give one word
-    // A verb's kanji: the stem, and the stem with the okurigana of the continuative (とど.ける, とど.く).
+    // A verb's kanji: the stem, and the stem with the okurigana of the continuative (とど.ける, とど.く), marked
+    // as a part only a compound of several kanji gives it.
     ASSERT_TRUE(table.getReplaceWords(u'届', words));
-    EXPECT_EQ(words, (std::vector<std::u16string>{u"カイ", u"とど", u"とどけ", u"とどき"}));
+    EXPECT_EQ(words, (std::vector<std::u16string>{u"カイ", u"とど", u"+とどけ", u"+とどき"}));
     ASSERT_TRUE(table.getReplaceWords(u'申', words));
-    EXPECT_EQ(words, (std::vector<std::u16string>{u"シン", u"もう", u"もうし", u"さる"}));
+    EXPECT_EQ(words, (std::vector<std::u16string>{u"シン", u"もう", u"+もうし", u"さる"}));
     // A common-use kanji outside the grade map has its readings too (込 of 申込: こみ); an adjective its stem.
     EXPECT_EQ(table.getGrade(u'込'), 7u);
     ASSERT_TRUE(table.getReplaceWords(u'込', words));
-    EXPECT_EQ(words, (std::vector<std::u16string>{u"こ", u"こみ", u"こめ"}));
+    EXPECT_EQ(words, (std::vector<std::u16string>{u"こ", u"+こみ", u"+こめ"}));
     ASSERT_TRUE(table.getReplaceWords(u'高', words));
     EXPECT_EQ(std::count(words.begin(), words.end(), u"たか"), 1);
     EXPECT_EQ(std::count(words.begin(), words.end(), u"たかい"), 0);

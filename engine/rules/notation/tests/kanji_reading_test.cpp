@@ -44,10 +44,13 @@ const std::map<char16_t, std::vector<std::u16string>> kReadings = {
     {u'砂', {u"サ", u"シャ", u"すな"}},
     {u'利', {u"リ", u"き", u"きき"}},
     {u'箱', {u"ソウ", u"はこ"}},
-    {u'申', {u"シン", u"もう", u"もうし", u"さる"}},  // the stem and the continuative of もう.す
-    {u'込', {u"こ", u"こみ", u"こめ"}},
-    {u'引', {u"イン", u"ひ", u"ひき", u"ひけ"}},
-    {u'寄', {u"キ", u"よ", u"より", u"よせ"}},
+    {u'申', {u"シン", u"もう", u"+もうし", u"さる"}},  // the stem and the continuative of もう.す
+    {u'込', {u"こ", u"+こみ", u"+こめ"}},
+    {u'引', {u"イン", u"ひ", u"+ひき", u"+ひけ"}},
+    {u'寄', {u"キ", u"よ", u"+より", u"+よせ"}},
+    {u'語', {u"ゴ", u"かた", u"+かたり", u"+かたらい"}},
+    {u'付', {u"フ", u"つ", u"+つけ", u"+つき"}},
+    {u'受', {u"ジュ", u"う", u"+うけ"}},
     {u'席', {u"セキ", u"むしろ"}},
     {u'古', {u"コ", u"ふる"}},
 };
@@ -98,6 +101,9 @@ TEST(KanjiReading, ThePartOfTheWordsReading) {
         {u"箱", u"バコ", 0, "ばこ", true},      // after a noun it is (宝 + 箱)
         {u"申込", u"モウシコミ", 0, "もうし"},  // the continuative of a compound without okurigana
         {u"申込", u"モウシコミ", 1, "こみ"},
+        {u"受付", u"ウケツケ", 1, "つけ"},      // ... also on the compound's last kanji
+        {u"語", u"カタリ", 0, ""},              // a kanji alone: 語り written short, no part of 語's own
+        {u"語", u"ゴ", 0, "ご"},
         {u"引篭", u"ヒキコモリ", 0, ""},        // beside a kanji without readings: ひ and ひき both fit
         {u"稽古", u"ケイコ", 1, "こ"},          // ... and the one part that fits alone
         {u"人々", u"ヒトビト", 0, "ひと"},      // 々 repeats the kanji before it

@@ -119,6 +119,11 @@ const RuleCase kCases[] = {
     {"見積書を出す。", {{14, 5}}, {}, {"見つもり書を出す。"}},
     {"書留で送る。", {{14, 6}}, {}, {"書とめで送る。", "書留でおくる。"}},
     {"切手を貼る。", {{14, 7}}, {}, {"«切»", "«貼»"}},
+    // A kanji alone takes no stem with okurigana: the analyser's 語 カタリ, 負 マケ and 割る ワレル are other
+    // words written short, so no かたり, まけ or われ.
+    {"残りの語は少ない。", {{14, 7}}, {}, {"のこりの語は少ない。", "«語»", "残りの語はすくない。"}},
+    {"負の数を返す。", {{14, 7}}, {}, {"«負»", "負のかずを返す。", "負の数をかえす。"}},
+    {"三で割ると一余る。", {{14, 7}}, {}, {"«割»", "三で割ると一あまる。"}},
     // Numbers: one to three digits joined by commas in brackets, or three and more with a number of one digit,
     // are a tuple; a misgrouped number is reported.
     {"赤い (255,0,0) テキスト", {{15, 2}}, {}, {}},
