@@ -547,6 +547,29 @@ UnusableFile settleUnusableFile(const std::filesystem::path& file, const std::st
   return settled;
 }
 
+std::string unusableFileNote(const UnusableFile& settled, const std::string& what, const std::filesystem::path& named,
+                             const std::filesystem::path& link) {
+  using Outcome = UnusableFile::Outcome;
+  switch (settled.outcome) {
+    case Outcome::usable:
+    case Outcome::gone:
+      return {};
+    case Outcome::keptAside:
+      return what + named.string() + " was damaged and is kept as " + settled.kept.string();
+    case Outcome::link:
+      return what + link.string() + " is a link to " + settled.target.string() +
+             ", which cannot be used; the link and the file it leads to are left as they are";
+    case Outcome::unreadable:
+      return what + named.string() + " cannot be read (" + settled.why + ")";
+    case Outcome::busy:
+    case Outcome::notLocked:
+      return what + named.string() + " cannot be used now (" + settled.why + ")";
+    case Outcome::notRenamed:
+      break;
+  }
+  return what + named.string() + " is damaged and cannot be set aside (" + settled.why + ")";
+}
+
 int resolveLinks(const std::filesystem::path& path, std::filesystem::path& out) {
   std::filesystem::path current = path;
   for (int hops = 0; hops <= 40; ++hops) {

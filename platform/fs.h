@@ -77,6 +77,12 @@ struct UnusableFile {
 };
 UnusableFile settleUnusableFile(const std::filesystem::path& file, const std::string& label, std::uint32_t lockWaitMs,
                                 const std::function<bool()>& usableNow);
+// What a message says of such a file, `what` naming its kind ("the user dictionary "), `named` the file and `link`
+// the name that is a link: "… was damaged and is kept as K", "… is a link to T, which cannot be used; the link and
+// the file it leads to are left as they are", "… cannot be read (why)", "… cannot be used now (why)", "… is
+// damaged and cannot be set aside (why)"; empty for a file usable or gone.
+std::string unusableFileNote(const UnusableFile& settled, const std::string& what, const std::filesystem::path& named,
+                             const std::filesystem::path& link);
 
 // The file a path names once symbolic links are followed (the path itself when it is no link, or when the
 // last link names a file that does not exist yet: then the name it gives). ELOOP after 40 links.

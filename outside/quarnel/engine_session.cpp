@@ -263,41 +263,19 @@ bool EngineSession::attachOrSetAside(UserDictionary& dictionary, const std::u16s
   const std::string file = ferro::platform::toUtf8(path);
   // Messages name the user's own file: a check of the check program runs on a copy of the user's folder where
   // the spelling user dictionary is a link to the user's file, and the copy is gone when the check ends.
-  std::filesystem::path real;
-  const std::u16string named =
-      ferro::platform::resolveLinks(file, real) == 0 ? ferro::platform::fromUtf8(real.string()) : path;
-  const std::u16string what(dictionary.what);
+  std::filesystem::path named;
+  if (ferro::platform::resolveLinks(file, named) != 0) named = file;
   const std::u16string without = u"; this check ran without " + std::u16string(dictionary.without);
   using Outcome = ferro::platform::UnusableFile::Outcome;
   const ferro::platform::UnusableFile settled = ferro::platform::settleUnusableFile(
       file, kDamagedLabel, kCreateLockWaitMs, [&] { return s.useForChecks(dictionary.id, path); });
-  const std::u16string why = ferro::platform::fromUtf8(settled.why);
-  switch (settled.outcome) {
-    case Outcome::usable:
-      return true;
-    case Outcome::gone:
-      return false;
-    case Outcome::busy:
-    case Outcome::notLocked:
-      s.note(what + u" " + named + u" cannot be used now (" + why + u")" + without);
-      return false;
-    case Outcome::unreadable:
-      s.note(what + u" " + named + u" cannot be read (" + why + u")" + without);
-      return false;
-    case Outcome::link:
-      dictionary.linkProblem = what + u" " + path + u" is a link to " +
-                               ferro::platform::fromUtf8(settled.target.string()) +
-                               u", which cannot be used; the link and the file it leads to are left as they are";
-      s.note(dictionary.linkProblem + without);
-      return false;
-    case Outcome::keptAside:
-      s.note(what + u" " + named + u" was damaged and is kept as " + ferro::platform::fromUtf8(settled.kept.string()) +
-             without + (dictionary.id == kUserDictionary ? u" (a new one is made when a finding is next ignored)" : u""));
-      return false;
-    case Outcome::notRenamed:
-      break;
-  }
-  s.note(what + u" " + named + u" is damaged and cannot be set aside (" + why + u")" + without);
+  if (settled.outcome == Outcome::usable) return true;
+  if (settled.outcome == Outcome::gone) return false;
+  const std::string what = ferro::platform::toUtf8(std::u16string(dictionary.what)) + " ";
+  const std::u16string said = ferro::platform::fromUtf8(ferro::platform::unusableFileNote(settled, what, named, file));
+  if (settled.outcome == Outcome::link) dictionary.linkProblem = said;
+  const bool startsAgain = settled.outcome == Outcome::keptAside && dictionary.id == kUserDictionary;
+  s.note(said + without + (startsAgain ? u" (a new one is made when a finding is next ignored)" : u""));
   return false;
 }
 

@@ -50,12 +50,6 @@ std::string describe(HRESULT hr) {
   return text.empty() ? std::string("error ") + code : text + " (" + code + ")";
 }
 
-// How a link at a dictionary's name that leads to a file that cannot be used is named.
-std::string linkLeftNote(const std::string& what, const fs::path& link, const fs::path& target) {
-  return what + link.string() + " is a link to " + target.string() +
-         ", which cannot be used; the link and the file it leads to are left as they are";
-}
-
 }  // namespace
 
 struct UserIgnores::State {
@@ -118,31 +112,12 @@ struct UserIgnores::State {
     // Read-only is answered only for contents the engine took: they are used for reading.
     if (succeeded(hr) || hr == kSpellingReadOnly) return true;
     setErrorInfo(nullptr);
-    using Outcome = platform::UnusableFile::Outcome;
     const platform::UnusableFile settled = settle(kSpellingUserDictionary, spelling, hr);
-    const std::string what = "the English spelling user dictionary ", without = "; this check ran without its words";
-    switch (settled.outcome) {
-      case Outcome::usable:
-        return true;
-      case Outcome::gone:
-        return false;
-      case Outcome::keptAside:
-        notes.push_back(what + spelling.string() + " was damaged and is kept as " + settled.kept.string() + without);
-        return false;
-      case Outcome::link:
-        notes.push_back(linkLeftNote(what, spelling, settled.target) + without);
-        return false;
-      case Outcome::unreadable:
-        notes.push_back(what + spelling.string() + " cannot be read (" + settled.why + ")" + without);
-        return false;
-      case Outcome::busy:
-      case Outcome::notLocked:
-        notes.push_back(what + spelling.string() + " cannot be used now (" + settled.why + ")" + without);
-        return false;
-      case Outcome::notRenamed:
-        break;
+    if (settled.outcome == platform::UnusableFile::Outcome::usable) return true;
+    if (settled.outcome != platform::UnusableFile::Outcome::gone) {
+      notes.push_back(platform::unusableFileNote(settled, "the English spelling user dictionary ", spelling, spelling) +
+                      "; this check ran without its words");
     }
-    notes.push_back(what + spelling.string() + " is damaged and cannot be set aside (" + settled.why + ")" + without);
     return false;
   }
 
@@ -205,12 +180,13 @@ bool UserIgnores::open(bool needDictionary, std::string& error) {
       const platform::UnusableFile settled = s.settle(kUserDictionary, s.dictionary, hr);
       const bool keptAside = settled.outcome == platform::UnusableFile::Outcome::keptAside;
       if (keptAside || settled.outcome == platform::UnusableFile::Outcome::link) {
+        const std::string said =
+            platform::unusableFileNote(settled, "the user dictionary ", s.dictionary, s.dictionary) +
+            "; its ignores are not used";
         if (keptAside) {
-          s.notes.push_back("the user dictionary " + s.dictionary.string() + " was damaged and is kept as " +
-                            settled.kept.string() + "; its ignores are not used (a new dictionary is made when a "
-                            "finding is next ignored)");
+          s.notes.push_back(said + " (a new dictionary is made when a finding is next ignored)");
         } else {
-          s.left = linkLeftNote("the user dictionary ", s.dictionary, settled.target) + "; its ignores are not used";
+          s.left = said;
         }
         // The failed attachment may have left the engine half set: a fresh engine object, as if there were no
         // dictionary.
