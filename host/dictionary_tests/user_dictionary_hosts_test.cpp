@@ -822,10 +822,22 @@ struct LinkedStores {
 
 class LinksOutOfTheStores : public HostsOnOneDictionary {
 protected:
+    void TearDown() override {
+        reopen();
+        HostsOnOneDictionary::TearDown();
+    }
+    // The outside folder made removable again (a folder the user cannot write keeps its files from a user).
+    void reopen() {
+        std::error_code ignored;
+        if (fs::is_directory(host_.root() / "outside", ignored)) {
+            fs::permissions(host_.root() / "outside", fs::perms::owner_all, ignored);
+        }
+    }
     LinkedStores plant(const Outside& place, const std::string& dictionaryBytes, const std::string& spellingBytes) {
         LinkedStores planted;
         planted.outside = host_.root() / "outside";
         const fs::path& outside = planted.outside;
+        reopen();
         fs::remove_all(outside);
         fs::create_directories(outside / "cache");
         const std::map<std::string, std::string> files = {
