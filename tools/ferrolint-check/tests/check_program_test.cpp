@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/spell/spell_dictionary.h"
+#include "engine/spell/spell_dictionary_writer.h"
 #include "host/tests/pipe_run.h"
 #include "host/tests/private_home.h"
 #include "platform/codec.h"
@@ -705,6 +707,7 @@ TEST_F(CheckProgram, ADamagedUserDictionaryIsKeptAsideTheCheckWarnsAndTheIgnores
 TEST_F(CheckProgram, ADamagedSpellingUserDictionaryIsKeptAsideAndTheCheckGoesOn) {
   // What a full disk or a failed copy leaves: an empty English spelling user dictionary, met by a check on the
   // user's data, and by one on the copy a check makes when ignores are stored: kept aside where the user has it.
+  // A whole one (recieve in its ignore list) is used by both, and kept where it is.
   const fs::path folder = root_ / "data" / "Velmora" / "Common";
   fs::create_directories(folder);
   const fs::path dictionary = folder / "ZMTENG2U.DSS";
@@ -715,6 +718,19 @@ TEST_F(CheckProgram, ADamagedSpellingUserDictionaryIsKeptAsideAndTheCheckGoesOn)
       const std::string key = firstIgnoreKey(write("one.txt", kMistakes.substr(0, kMistakes.find('\n') + 1)));
       ASSERT_EQ(run(FERROLINT_IGNORES, {"add", key}).exitCode, 0);
     }
+    std::ofstream(dictionary, std::ios::binary) << zmprf::spell::newUserDictionaryImage("user");
+    {
+      zmprf::spell::SpellDictionary whole;
+      ASSERT_EQ(whole.open(dictionary.string(), zmprf::spell::SpellDictionary::Mode::update), 0);
+      zmprf::spell::StoredWordLists lists;
+      lists.ignores = std::string("recieve\0", 8);
+      ASSERT_EQ(whole.writeWordLists(lists), 0);
+      whole.close();
+    }
+    auto used = shellIn(home_, "$CHECK --options '[{\"id\":12,\"value\":1}]' " + path + " 2>&1");
+    EXPECT_EQ(used.exitCode, 0) << used.output;
+    EXPECT_EQ(used.output.find("warning"), std::string::npos) << used.output;
+    EXPECT_TRUE(fs::exists(dictionary));
     for (const auto& entry : fs::directory_iterator(folder)) {
       if (entry.path().filename().string().rfind("ZMTENG2U.DSS", 0) == 0) fs::remove(entry.path());
     }
