@@ -1,5 +1,6 @@
 #include "host/checker_reg.h"
 
+#include "platform/codec.h"
 #include "platform/registry.h"
 
 #include <cstdint>
@@ -8,6 +9,16 @@
 namespace ferro::host {
 
 using namespace ferro::platform;
+
+namespace {
+
+// Why the user's settings file cannot be read, naming it (a damaged file, a FIFO or a folder in its place).
+std::string whyUnreadable(RegistryStatus status) {
+  const std::string why = registryReadProblem(RegistryScope::currentUser);
+  return why.empty() ? registryStatusText(status) : why;
+}
+
+}  // namespace
 
 bool CCheckerReg::GetLogFlag() {
   std::uint32_t value = 0;
@@ -20,12 +31,12 @@ bool CCheckerReg::GetLogFlag() {
       return false;
     default:
       std::fprintf(stderr, "vantrel: the user settings cannot be read (%s); the log setting counts as off\n",
-                   registryStatusText(status));
+                   whyUnreadable(status).c_str());
       return false;
   }
 }
 
-bool CCheckerReg::GetClientID(std::u16string& out, std::size_t capacity) {
+bool CCheckerReg::GetClientID(std::u16string& out, std::size_t capacity, std::u16string* problem) {
   if (registryKeyExists(RegistryScope::currentUser, kSettingsKey) == RegistryStatus::notFound) {
     registryCreateKey(RegistryScope::currentUser, kSettingsKey);
   }
@@ -35,8 +46,9 @@ bool CCheckerReg::GetClientID(std::u16string& out, std::size_t capacity) {
   if (status != RegistryStatus::ok) {
     // A damaged or unreadable settings file is left as it is (the store never overwrites it): no agent is
     // started, since it could not store an identifier either; the answer carries an empty one.
-    std::fprintf(stderr, "vantrel: the user settings cannot be read (%s); no client identifier\n",
-                 registryStatusText(status));
+    const std::string why = whyUnreadable(status);
+    std::fprintf(stderr, "vantrel: the user settings cannot be read (%s); no client identifier\n", why.c_str());
+    if (problem != nullptr) *problem = u"the user settings cannot be read (" + fromUtf8(why) + u"); no client identifier";
     return true;
   }
   // A value of another type exists but is no identifier: it is not copied.

@@ -19,8 +19,10 @@ class CCheckerReg {
 
   // The client identifier "ClientID4": true when the value exists. `out` receives it when it has at most
   // `capacity` - 1 units and is left as it was otherwise. The key is created when it does not exist. A store
-  // that cannot be read counts as no identifier and says so on standard error.
-  bool GetClientID(std::u16string& out, std::size_t capacity);
+  // that cannot be read (damaged, or not a regular file) counts as an identifier that is there but empty (no
+  // agent is started: it could not store one either), says so on standard error and in `problem`, naming the
+  // file.
+  bool GetClientID(std::u16string& out, std::size_t capacity, std::u16string* problem = nullptr);
 };
 
 }  // namespace ferro::host

@@ -1,6 +1,7 @@
 #include "host/ignore_records.h"
 
 #include "platform/codec.h"
+#include "platform/crypto.h"
 #include "platform/fs.h"
 #include "platform/system.h"
 
@@ -33,6 +34,14 @@ bool writeAll(int fd, std::string_view bytes) {
     done += static_cast<std::size_t>(n);
   }
   return true;
+}
+
+// The digest that closes a record's data field: SHA-256 of the record's bytes from its id to the data's NUL.
+constexpr std::size_t kDigestBytes = 32;
+platform::Sha256Digest recordDigest(std::string_view recordSoFar) {
+  platform::Sha256Digest digest;
+  platform::sha256(recordSoFar, digest);  // zeros when it cannot be taken: such a record is never accepted
+  return digest;
 }
 
 }  // namespace
@@ -70,9 +79,11 @@ std::string encodeIgnoreRecord(std::uint32_t id, std::u16string_view keyText, st
     out.push_back(static_cast<char>((unit >> 8) & 0xFF));
   }
   std::string utf8 = platform::toUtf8(data);
-  putU32(out, static_cast<std::uint32_t>(utf8.size() + 1));
+  putU32(out, static_cast<std::uint32_t>(utf8.size() + 1 + kDigestBytes));
   out += utf8;
   out.push_back('\0');
+  const platform::Sha256Digest digest = recordDigest(out);
+  out.append(reinterpret_cast<const char*>(digest.data()), digest.size());
   out.push_back('\x0A');
   out.push_back('\0');
   return out;
@@ -81,6 +92,7 @@ std::string encodeIgnoreRecord(std::uint32_t id, std::u16string_view keyText, st
 bool findIgnoreRecord(std::string_view bytes, std::uint32_t id, std::u16string& keyText, std::u16string& data) {
   std::size_t at = 0;
   while (bytes.size() - at >= 4) {
+    const std::size_t start = at;
     bool wanted = getU32(bytes, at) == id;
     at += 4;
     std::uint32_t keyLength = 0;
@@ -102,9 +114,20 @@ bool findIgnoreRecord(std::string_view bytes, std::uint32_t id, std::u16string& 
     std::uint32_t dataSize = getU32(bytes, at);
     at += 4;
     if (bytes.size() - at < std::size_t{dataSize} + 2) return false;
+    const std::size_t dataAt = at;
     std::string_view dataField = bytes.substr(at, dataSize);
     at += std::size_t{dataSize} + 2;
     if (!wanted) continue;
+    // A record whose digest does not hold (or that has none: an earlier build's) counts as missing; a later whole
+    // record with the id may still be found.
+    if (dataField.size() <= kDigestBytes) continue;
+    const platform::Sha256Digest digest =
+        recordDigest(bytes.substr(start, dataAt + dataField.size() - kDigestBytes - start));
+    if (dataField.substr(dataField.size() - kDigestBytes) !=
+        std::string_view(reinterpret_cast<const char*>(digest.data()), digest.size())) {
+      continue;
+    }
+    dataField.remove_suffix(kDigestBytes);
     keyText.clear();
     for (std::size_t i = 0; i < keyField.size(); i += 2) {
       keyText.push_back(static_cast<char16_t>(static_cast<unsigned char>(keyField[i]) |

@@ -2,7 +2,10 @@
 // ignore data of every ignorable finding there, and appendIgnoreData (a later run) looks a finding's id up.
 //
 // A record: id (u32 LE), key length in UTF-16 units (unsigned LEB128, 1 to 5 bytes), the key text (UTF-16LE),
-// data size (u32 LE, counting the data's NUL), the data (UTF-8 with one NUL), the separator 0x0A 0x00.
+// data size (u32 LE, counting the data's NUL and the digest), the data (UTF-8 with one NUL) followed by the
+// record's digest (SHA-256 of every byte of the record from its id to the data's NUL, 32 bytes), the separator
+// 0x0A 0x00. A reader that takes the data up to its NUL reads the record as before; this reader takes only records
+// whose digest holds.
 #pragma once
 
 #include <cstdint>
@@ -26,9 +29,11 @@ std::string encodeIgnoreRecord(std::uint32_t id, std::u16string_view keyText, st
 inline constexpr std::size_t kMaxIgnoreFileBytes = 16 * 1024 * 1024;
 inline constexpr std::uint32_t kMaxIgnoreKeyUnits = 1u << 20;
 
-// Looks the first record with `id` up in the file's bytes. Reading stops at the end of the data or at the
-// first record that does not parse (a length past the end, a key length over the bound or of more than five
-// bytes); records before it still count. False when no complete record with the id was found.
+// Looks the first record with `id` whose digest holds up in the file's bytes: a damaged record (or one without a
+// digest, written by an earlier build) counts as missing, and nothing of it is handed out. Reading stops at the
+// end of the data or at the first record that does not parse (a length past the end, a key length over the
+// bound or of more than five bytes); records before it still count. False when no whole record with the id was
+// found.
 bool findIgnoreRecord(std::string_view bytes, std::uint32_t id, std::u16string& keyText, std::u16string& data);
 
 // The file written by one proofreading run: the records go to a new file private to the user (mode 0600,

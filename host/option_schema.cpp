@@ -43,7 +43,6 @@ const std::vector<SECTIONDATA>& sections() {
 }
 
 OptionType optionType(int number) {
-  if (number == 1) return OptionType::boolean;
   const OptionRow* row = findRow(number);
   if (row == nullptr) return OptionType::none;
   std::u16string_view type(row->type);
@@ -63,19 +62,18 @@ void OPTIONVALUES::Clear() {
 
 int OPTIONVALUES::SetValue(int number, int value) {
   if (number < 0 || number >= kOptionSlots) return 0;
-  auto low = static_cast<std::uint16_t>(static_cast<std::uint32_t>(value) & 0xFFFF);
-  auto lowSigned = static_cast<std::int16_t>(low);
+  // The whole 32-bit value is checked: one outside the option's range stores 0, however its low 16 bits read.
   std::int16_t& slot = slots[number];
   switch (optionType(number)) {
     case OptionType::boolean:
-      slot = low <= 1 ? static_cast<std::int16_t>(low) : 0;
+      slot = value == 0 || value == 1 ? static_cast<std::int16_t>(value) : 0;
       break;
     case OptionType::enumeration:
-      slot = IsValidChoice(lowSigned, choiceCount(number)) ? lowSigned : 0;
+      slot = IsValidChoice(value, choiceCount(number)) ? static_cast<std::int16_t>(value) : 0;
       break;
     case OptionType::number:
-      if (low >= 1 && low <= 999) {
-        slot = static_cast<std::int16_t>(low);
+      if (value >= 1 && value <= 999) {
+        slot = static_cast<std::int16_t>(value);
       } else {
         // Out of range switches the length check off: the number and its parent's switch.
         slot = 0;

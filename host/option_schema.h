@@ -37,7 +37,8 @@ const std::vector<SECTIONDATA>& sections();
 
 enum class OptionType { none, boolean, enumeration, number };
 
-// The type of an option slot: slot 1 counts as boolean; numbers outside 0 to 60 are none.
+// The type of an option: none for slot 1, which belongs to no option (no preset lists it), and for numbers
+// outside 0 to 60.
 OptionType optionType(int number);
 // The number of labels of an enum option; 0 for the other options.
 int choiceCount(int number);
@@ -46,13 +47,14 @@ struct OPTIONVALUES {
   std::int16_t slots[kOptionSlots] = {};
 
   void Clear();
-  // Stores one value of a request after checking it against the option's type (the low 16 bits are used):
-  // an invalid boolean or enum value stores 0; a number value outside 1 to 999 stores 0 in the slot and in
-  // its parent's switch. 1 when the number is recognised (0 to 60), else 0 and nothing is stored.
+  // Stores one value of a request after checking the whole value against the option's type: a boolean other
+  // than 0 or 1 or an enum value outside its labels stores 0; a number value outside 1 to 999 stores 0 in the
+  // slot and in its parent's switch. 1 when the number is an option's (0 and 2 to 60), else 0 and nothing is
+  // stored (slot 1 belongs to no option).
   int SetValue(int number, int value);
   // The slot's value for numbers 0 to 60, else 0.
   int GetValue(int number) const;
-  static bool IsValidChoice(std::int16_t value, int count) { return value >= 0 && value < count; }
+  static bool IsValidChoice(int value, int count) { return value >= 0 && value < count; }
 };
 
 // The values of preset 0 to 6; null for any other number.

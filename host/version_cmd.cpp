@@ -11,9 +11,10 @@ bool CGetVersionCmd::Execute() {
   constexpr std::size_t kCapacity = 128;
   std::u16string clientId;
   CCheckerReg settings;
-  if (!settings.GetClientID(clientId, kCapacity)) {
+  // A settings file that cannot be read is named in the answer's reason (its status stays 200).
+  if (!settings.GetClientID(clientId, kCapacity, &m_message)) {
     RunClientIDAgent();
-    settings.GetClientID(clientId, kCapacity);
+    settings.GetClientID(clientId, kCapacity, &m_message);
   }
   m_bridge->GenerateVersionResultString(kAnswerVersion, clientId.c_str(), &m_answer, &m_answerLength);
   return m_answer != nullptr;

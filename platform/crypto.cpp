@@ -69,4 +69,13 @@ const LibCrypto* libCryptoOrNull() {
   return loaded.error.empty() ? &loaded.functions : nullptr;
 }
 
+bool sha256(std::string_view bytes, Sha256Digest& out) {
+  out.fill(0);
+  const LibCrypto* crypto = libCryptoOrNull();
+  unsigned int size = 0;
+  return crypto != nullptr &&
+         crypto->EVP_Digest(bytes.data(), bytes.size(), out.data(), &size, crypto->EVP_sha256(), nullptr) == 1 &&
+         size == out.size();
+}
+
 }  // namespace ferro::platform

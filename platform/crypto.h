@@ -5,6 +5,10 @@
 
 #include <openssl/evp.h>
 
+#include <array>
+#include <cstdint>
+#include <string_view>
+
 namespace ferro::platform {
 
 // The functions the system uses, bound once.
@@ -29,5 +33,9 @@ const LibCrypto& libCrypto();
 const LibCrypto* libCryptoOrNull();
 // The library's file name, as the system loader is asked for it.
 const char* libCryptoName();
+
+// The SHA-256 digest of `bytes`; false (and `out` zeros) when the library cannot be loaded.
+using Sha256Digest = std::array<std::uint8_t, 32>;
+bool sha256(std::string_view bytes, Sha256Digest& out);
 
 }  // namespace ferro::platform

@@ -50,6 +50,10 @@ class Fd {
     fd_ = -1;
     return fd;
   }
+  void reset(int fd) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
 
  private:
   int fd_;
@@ -89,12 +93,40 @@ std::string errnoText(int errorCode) {
   return text ? std::string(text) : std::string("error ") + std::to_string(errorCode);
 }
 
-FileResult readFile(const std::filesystem::path& path, std::string& out, std::size_t maxBytes) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+namespace {
+
+// What a file that is not a regular file is, for messages: "a FIFO", "a device", "a socket", "a folder".
+const char* kindOf(mode_t mode) {
+  return S_ISDIR(mode)                      ? "a folder"
+         : S_ISCHR(mode) || S_ISBLK(mode) ? "a device"
+         : S_ISFIFO(mode)                  ? "a FIFO"
+         : S_ISSOCK(mode)                  ? "a socket"
+                                           : "not a regular file";
+}
+
+// Opens a file for reading without waiting (a FIFO without a writer, a device) and keeps it only when it is a
+// regular file: a folder is EISDIR, anything else EINVAL, with a text saying what it is ("it is a FIFO, not a
+// regular file"). `st` describes it.
+FileResult openRegularForReading(const std::filesystem::path& path, Fd& fd, struct stat& st) {
+  fd.reset(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() < 0) return failure("cannot open", path, errno);
-  struct stat st {};
   if (::fstat(fd.get(), &st) != 0) return failure("cannot stat", path, errno);
-  if (S_ISDIR(st.st_mode)) return failure("cannot read", path, EISDIR);
+  if (!S_ISREG(st.st_mode)) {
+    FileResult refused = failure("cannot read", path, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    refused.errorText = "cannot read " + path.string() + ": it is " + kindOf(st.st_mode) + ", not a regular file";
+    return refused;
+  }
+  const int flags = ::fcntl(fd.get(), F_GETFL);
+  if (flags != -1) ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
+  return success();
+}
+
+}  // namespace
+
+FileResult readFile(const std::filesystem::path& path, std::string& out, std::size_t maxBytes) {
+  Fd fd(-1);
+  struct stat st {};
+  if (FileResult opened = openRegularForReading(path, fd, st); !opened) return opened;
   if (st.st_size > 0 && static_cast<std::uint64_t>(st.st_size) > maxBytes) return failure("cannot read", path, EFBIG);
   std::string data;
   data.reserve(static_cast<std::size_t>(st.st_size));
@@ -125,11 +157,9 @@ FileStamp stampOf(const struct stat& st) {
 
 FileResult readFileVersion(const std::filesystem::path& path, std::string& out, FileStamp& stamp,
                            std::size_t maxBytes) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) return failure("cannot open", path, errno);
+  Fd fd(-1);
   struct stat before {};
-  if (::fstat(fd.get(), &before) != 0) return failure("cannot stat", path, errno);
-  if (S_ISDIR(before.st_mode)) return failure("cannot read", path, EISDIR);
+  if (FileResult opened = openRegularForReading(path, fd, before); !opened) return opened;
   if (before.st_size > 0 && static_cast<std::uint64_t>(before.st_size) > maxBytes) {
     return failure("cannot read", path, EFBIG);
   }
@@ -186,14 +216,16 @@ int File::open(const std::filesystem::path& path, Mode mode) {
       flags = O_RDWR | O_CREAT;
       break;
   }
-  int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
-  if (fd < 0) return errno;
-  if (mode == Mode::append && ::lseek(fd, 0, SEEK_END) < 0) {
-    int code = errno;
-    ::close(fd);
-    return code;
-  }
-  fd_ = fd;
+  // Opened without waiting (a FIFO or a device under the name would make the open wait for ever), and kept
+  // only when it is a regular file.
+  Fd fd(::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0644));
+  if (fd.get() < 0) return errno;
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) return errno;
+  if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+  if (const int status = ::fcntl(fd.get(), F_GETFL); status != -1) ::fcntl(fd.get(), F_SETFL, status & ~O_NONBLOCK);
+  if (mode == Mode::append && ::lseek(fd.get(), 0, SEEK_END) < 0) return errno;
+  fd_ = fd.release();
   return 0;
 }
 
@@ -311,12 +343,9 @@ MappedFile::~MappedFile() {
 }
 
 FileResult mapFile(const std::filesystem::path& path, std::shared_ptr<const MappedFile>& out, std::size_t maxBytes) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) return failure("cannot open", path, errno);
+  Fd fd(-1);
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) return failure("cannot stat", path, errno);
-  if (S_ISDIR(st.st_mode)) return failure("cannot read", path, EISDIR);
-  if (!S_ISREG(st.st_mode)) return failure("cannot map", path, ENODEV);
+  if (FileResult opened = openRegularForReading(path, fd, st); !opened) return opened;
   if (st.st_size < 0 || static_cast<std::uint64_t>(st.st_size) > maxBytes) return failure("cannot read", path, EFBIG);
   std::shared_ptr<MappedFile> file(new MappedFile());
   const auto size = static_cast<std::size_t>(st.st_size);
@@ -409,18 +438,36 @@ int makeLockedTemporary(const std::filesystem::path& folder, const std::string& 
 
 }  // namespace
 
-FileResult keepFileAside(const std::filesystem::path& given, const std::string& label, std::filesystem::path& keptAs) {
+namespace {
+
+// The text for a store name that is a symbolic link where a file would be renamed or removed.
+std::string linkLeftText(const std::filesystem::path& link) {
+  std::filesystem::path target;
+  const std::string leadsTo = resolveLinks(link, target) == 0 ? "a link to " + target.string() : "a symbolic link";
+  return link.string() + " is " + leadsTo + "; the file a link leads to is never renamed or removed";
+}
+
+}  // namespace
+
+FileResult keepFileAside(const std::filesystem::path& file, const std::string& label, std::filesystem::path& keptAs) {
   keptAs.clear();
-  std::filesystem::path file;
-  if (const int code = resolveLinks(given, file); code != 0) return failure("cannot follow the link", given, code);
+  // The name itself, in its own folder: a link is never followed to rename the file it leads to (another user's,
+  // in a folder of theirs), and the link is left as it is.
+  struct stat named {};
+  if (::lstat(file.c_str(), &named) != 0) return failure("cannot rename", file, errno);
+  if (S_ISLNK(named.st_mode)) {
+    FileResult refused = failure("cannot rename", file, EPERM);
+    refused.errorText = linkLeftText(file);
+    return refused;
+  }
   const LocalTime now = localTimeNow();
   char stamp[32];
   std::snprintf(stamp, sizeof stamp, "-%04d%02d%02d-%02d%02d%02d", now.year, now.month, now.day, now.hour,
                 now.minute, now.second);
   const std::string base = file.filename().string() + "." + label + stamp;
+  const std::filesystem::path folder = file.parent_path();
   for (int number = 1; number <= 100; ++number) {
-    const std::filesystem::path target =
-        file.parent_path() / (number == 1 ? base : base + "-" + std::to_string(number));
+    const std::filesystem::path target = folder / (number == 1 ? base : base + "-" + std::to_string(number));
     int renamed = ::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
     if (renamed != 0 && errno == EINVAL) {
       // A file system without that flag: a second name (refused when taken), then the first one removed.
@@ -433,7 +480,7 @@ FileResult keepFileAside(const std::filesystem::path& given, const std::string& 
     }
     if (renamed == 0) {
       keptAs = target;
-      // Repeated damage must not fill the disk: only the newest few are kept.
+      // Repeated damage must not fill the disk: only the newest few are kept (names beside this one only).
       const std::vector<std::filesystem::path> kept = filesKeptAside(file, label);
       for (std::size_t old = 0; old + kKeptAsideLimit < kept.size(); ++old) ::unlink(kept[old].c_str());
       return success();
@@ -443,9 +490,7 @@ FileResult keepFileAside(const std::filesystem::path& given, const std::string& 
   return failure("cannot rename", file, EEXIST);
 }
 
-std::vector<std::filesystem::path> filesKeptAside(const std::filesystem::path& given, const std::string& label) {
-  std::filesystem::path file;
-  if (resolveLinks(given, file) != 0) file = given;
+std::vector<std::filesystem::path> filesKeptAside(const std::filesystem::path& file, const std::string& label) {
   const std::string prefix = file.filename().string() + "." + label + "-";
   std::vector<std::filesystem::path> kept;
   std::error_code ec;
@@ -462,6 +507,67 @@ std::vector<std::filesystem::path> filesKeptAside(const std::filesystem::path& g
   std::sort(kept.begin(), kept.end(),
             [&](const std::filesystem::path& a, const std::filesystem::path& b) { return order(a) < order(b); });
   return kept;
+}
+
+UnusableFile settleUnusableFile(const std::filesystem::path& file, const std::string& label,
+                                std::uint32_t lockWaitMs, const std::function<bool()>& usableNow) {
+  UnusableFile settled;
+  FileLock lock;
+  if (const int code = lock.lock(file, lockWaitMs); code != 0) {
+    settled.outcome = code == EWOULDBLOCK ? UnusableFile::Outcome::busy : UnusableFile::Outcome::notLocked;
+    settled.why = code == EWOULDBLOCK ? "another program holds it" : errnoText(code);
+    return settled;
+  }
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    settled.outcome = UnusableFile::Outcome::gone;  // set aside by another process meanwhile
+    return settled;
+  }
+  if (usableNow()) {
+    settled.outcome = UnusableFile::Outcome::usable;
+    return settled;
+  }
+  Fd fd(-1);
+  if (FileResult readable = openRegularForReading(file, fd, st); !readable) {
+    settled.outcome = UnusableFile::Outcome::unreadable;
+    settled.why = readable.errorText;
+    return settled;
+  }
+  if (struct stat named {}; ::lstat(file.c_str(), &named) == 0 && S_ISLNK(named.st_mode)) {
+    settled.outcome = UnusableFile::Outcome::link;
+    if (resolveLinks(file, settled.target) != 0) settled.target.clear();
+    return settled;
+  }
+  if (FileResult kept = keepFileAside(file, label, settled.kept); !kept) {
+    settled.outcome = UnusableFile::Outcome::notRenamed;
+    settled.why = kept.errorText;
+    return settled;
+  }
+  settled.outcome = UnusableFile::Outcome::keptAside;
+  return settled;
+}
+
+std::string unusableFileNote(const UnusableFile& settled, const std::string& what, const std::filesystem::path& named,
+                             const std::filesystem::path& link) {
+  using Outcome = UnusableFile::Outcome;
+  switch (settled.outcome) {
+    case Outcome::usable:
+    case Outcome::gone:
+      return {};
+    case Outcome::keptAside:
+      return what + named.string() + " was damaged and is kept as " + settled.kept.string();
+    case Outcome::link:
+      return what + link.string() + " is a link to " + settled.target.string() +
+             ", which cannot be used; the link and the file it leads to are left as they are";
+    case Outcome::unreadable:
+      return what + named.string() + " cannot be read (" + settled.why + ")";
+    case Outcome::busy:
+    case Outcome::notLocked:
+      return what + named.string() + " cannot be used now (" + settled.why + ")";
+    case Outcome::notRenamed:
+      break;
+  }
+  return what + named.string() + " is damaged and cannot be set aside (" + settled.why + ")";
 }
 
 int resolveLinks(const std::filesystem::path& path, std::filesystem::path& out) {
@@ -493,11 +599,7 @@ std::string unusableFileText(const std::filesystem::path& given) {
   if (::stat(path.c_str(), &target) == 0) {
     if (S_ISREG(target.st_mode)) return {};
     if (S_ISDIR(target.st_mode)) return name + " is a folder";
-    const char* kind = S_ISCHR(target.st_mode) || S_ISBLK(target.st_mode) ? "a device"
-                       : S_ISFIFO(target.st_mode)                         ? "a FIFO"
-                       : S_ISSOCK(target.st_mode)                         ? "a socket"
-                                                                          : "not a regular file";
-    return name + " is " + kind + ", not a regular file";
+    return name + " is " + kindOf(target.st_mode) + ", not a regular file";
   }
   // Missing: its folder must be there and be a folder.
   std::filesystem::path folder = path.parent_path();
@@ -534,6 +636,13 @@ FileResult writeFileAtomic(const std::filesystem::path& given, std::string_view 
   if (exists && !S_ISREG(old.st_mode)) {
     FileResult refused = failure("cannot write", given, EINVAL);
     refused.errorText = "cannot write " + given.string() + ": " + unusableFileText(given);
+    return refused;
+  }
+  // Nothing is written through a link into a file (or a folder) of another user: the link may lead anywhere.
+  if (isLinkToAnotherUsersFile(given)) {
+    FileResult refused = failure("cannot write", given, EACCES);
+    refused.errorText = "cannot write " + given.string() + ": it is a link to " + path.string() +
+                        ", a file of another user (nothing is written through a link into another user's files)";
     return refused;
   }
   mode_t bits = exists ? (old.st_mode & 0777) : (static_cast<mode_t>(mode) & 0777 & ~currentUmask());
@@ -597,15 +706,16 @@ void countTurn(int fd) {
 
 }  // namespace
 
-int FileLock::lock(const std::filesystem::path& given, std::uint32_t timeoutMs) {
+int FileLock::lock(const std::filesystem::path& path, std::uint32_t timeoutMs) {
   unlock();
-  std::filesystem::path path;
-  if (const int code = resolveLinks(given, path); code != 0) return code;
   // The lock of a file that is there but no regular file (a link to a device or a FIFO) is never had: nothing
   // is written beside such a file.
-  if (struct stat target {}; ::stat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) {
-    return S_ISDIR(target.st_mode) ? EISDIR : EINVAL;
+  if (struct stat target {}; ::stat(path.c_str(), &target) == 0) {
+    if (!S_ISREG(target.st_mode)) return S_ISDIR(target.st_mode) ? EISDIR : EINVAL;
+  } else if (errno == ELOOP) {
+    return ELOOP;
   }
+  // Beside the name, in its own folder: a link's lock is never made where the link leads.
   std::filesystem::path folder = path.parent_path();
   if (folder.empty()) folder = ".";
   const std::string base = "." + path.filename().string() + ".lock";

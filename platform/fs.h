@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -19,12 +20,16 @@ struct FileResult {
   explicit operator bool() const { return ok; }
 };
 
-// Reads a whole file into `out` (binary). Refuses files larger than `maxBytes`.
+// Reads a whole file into `out` (binary). Refuses files larger than `maxBytes`. Only a regular file is read: the
+// file is opened without waiting (a FIFO without a writer, a device), and anything else is refused at once
+// (EISDIR for a folder, EINVAL with a text saying what it is: "it is a FIFO, not a regular file").
 FileResult readFile(const std::filesystem::path& path, std::string& out, std::size_t maxBytes = std::size_t(1) << 30);
 
 // Writes `bytes` to a temporary file (".<name>.tmp.XXXXXX") in the same folder, flushes it to disk and renames
 // it over `path`, so readers see either the old or the new file, never a part.
 // - A symbolic link is followed: the file it names (through any chain of links) is replaced, the link stays.
+//   A link to a file of another user (or, for a file still to be made, into a folder of another user) is
+//   refused (EACCES): nothing is written through a link outside the user's own files.
 // - Only a regular file is replaced: a device, a FIFO or a socket under the name or at the end of its links is
 //   refused (EINVAL, the text saying what it is).
 // - A file that exists keeps its permission bits; a new one gets `mode` (before umask). A private `mode` (no
@@ -43,12 +48,41 @@ void removeAbandonedTemporaryFiles(const std::filesystem::path& folder, const st
 
 // Keeps a file that cannot be used (a damaged dictionary) under a new name beside it instead of deleting it:
 // "<name>.<label>-YYYYMMDD-HHMMSS" (local time), with "-2", "-3" ... when that name is taken; never replaces a
-// file. A link is followed: the file it names is renamed and the link left. `keptAs` is the new name. Of the
-// files kept for one name and label, the newest kKeptAsideLimit stay; older ones are removed.
+// file. `keptAs` is the new name. Of the files kept for one name and label, the newest kKeptAsideLimit stay;
+// older ones are removed. Only names in the file's own folder are renamed or removed: a symbolic link is
+// refused (EPERM, the text naming where it leads) and neither it nor the file it leads to is touched.
 inline constexpr std::size_t kKeptAsideLimit = 5;
 FileResult keepFileAside(const std::filesystem::path& file, const std::string& label, std::filesystem::path& keptAs);
-// The files kept aside for `file` under `label`, oldest first.
+// The files kept aside for `file` under `label` in its folder (links at `file` not followed), oldest first.
 std::vector<std::filesystem::path> filesKeptAside(const std::filesystem::path& file, const std::string& label);
+
+// A store file that could not be used (a user dictionary the engine does not attach), settled under its lock
+// (FileLock, waiting at most lockWaitMs for one holder): `usableNow` tries it again (a writer may have replaced
+// it meanwhile); a file that can be read but is still not usable is damaged and kept aside (keepFileAside,
+// `label`). A link, a file that cannot be read and a file that cannot be renamed are left where they are.
+struct UnusableFile {
+  enum class Outcome {
+    usable,      // usable after all
+    gone,        // no regular file there any more (set aside by another process meanwhile)
+    keptAside,   // renamed to `kept`
+    link,        // a symbolic link to `target`: neither is touched
+    unreadable,  // cannot be read (`why`)
+    busy,        // another process held the lock for the whole wait
+    notLocked,   // its lock cannot be had (`why`)
+    notRenamed,  // damaged, but it cannot be renamed (`why`)
+  };
+  Outcome outcome = Outcome::notLocked;
+  std::filesystem::path kept, target;
+  std::string why;
+};
+UnusableFile settleUnusableFile(const std::filesystem::path& file, const std::string& label, std::uint32_t lockWaitMs,
+                                const std::function<bool()>& usableNow);
+// What a message says of such a file, `what` naming its kind ("the user dictionary "), `named` the file and `link`
+// the name that is a link: "… was damaged and is kept as K", "… is a link to T, which cannot be used; the link and
+// the file it leads to are left as they are", "… cannot be read (why)", "… cannot be used now (why)", "… is
+// damaged and cannot be set aside (why)"; empty for a file usable or gone.
+std::string unusableFileNote(const UnusableFile& settled, const std::string& what, const std::filesystem::path& named,
+                             const std::filesystem::path& link);
 
 // The file a path names once symbolic links are followed (the path itself when it is no link, or when the
 // last link names a file that does not exist yet: then the name it gives). ELOOP after 40 links.
@@ -58,8 +92,9 @@ int resolveLinks(const std::filesystem::path& path, std::filesystem::path& out);
 // in this process (errorCode 0 turns it off). Stands in for a full disk where no small file system can be made.
 void injectWriteFailureForTesting(std::uint64_t bytesAllowed, int errorCode);
 
-// An exclusive lock of one file among processes, held on a companion file beside it (".<name>.lock", mode
-// 0600, links followed first so that every name of the file shares it). flock: the kernel releases it when
+// An exclusive lock of one file among processes, held on a companion file beside its name (".<name>.lock", mode
+// 0600, in the folder of the name given: a link's lock is made beside the link, never where it leads, so every
+// process of the system locks a store by its one name). flock: the kernel releases it when
 // its holder dies, so a killed writer never leaves it taken. Waiters take turns (".<name>.lock.wait" counts
 // them): one that arrives while others wait queues behind them rather than taking the lock first.
 class FileLock {
@@ -94,7 +129,7 @@ FileResult statFile(const std::filesystem::path& path, FileStamp& out);
 
 // Reads a whole file into `out` as one version of it: `stamp` is the version that was opened (a file renamed
 // over `path` meanwhile does not count). Fails with ESTALE when that file was changed in place while it was read
-// (its size or time moved, or fewer bytes came than it held).
+// (its size or time moved, or fewer bytes came than it held). Only a regular file is read, as by readFile.
 FileResult readFileVersion(const std::filesystem::path& path, std::string& out, FileStamp& stamp,
                            std::size_t maxBytes = std::size_t(1) << 30);
 
@@ -118,8 +153,8 @@ class MappedFile {
   void* mapping_ = nullptr;
 };
 
-// Maps a regular file read-only. Refuses folders and files larger than `maxBytes`; an empty file gives an
-// empty mapping.
+// Maps a regular file read-only. Refuses anything but a regular file (opened without waiting, as readFile) and
+// files larger than `maxBytes`; an empty file gives an empty mapping.
 FileResult mapFile(const std::filesystem::path& path, std::shared_ptr<const MappedFile>& out,
                    std::size_t maxBytes = std::size_t(1) << 31);
 
@@ -142,7 +177,8 @@ class File {
   File(const File&) = delete;
   File& operator=(const File&) = delete;
 
-  // Closes the file held first. New files get mode 0644 (before umask).
+  // Closes the file held first. New files get mode 0644 (before umask). Only a regular file is opened, without
+  // waiting on a FIFO or a device under the name (EISDIR for a folder, EINVAL for anything else).
   int open(const std::filesystem::path& path, Mode mode);
   int close();
   bool isOpen() const { return fd_ >= 0; }

@@ -567,6 +567,19 @@ std::string registryWriteProblem(RegistryScope scope) {
   return {};
 }
 
+std::string registryReadProblem(RegistryScope scope) {
+  const std::filesystem::path file = registryFile(scope);
+  if (file.empty()) return "no settings store (neither FERROLINT_REGISTRY_DIR, XDG_CONFIG_HOME nor HOME is set)";
+  std::string bytes;
+  const FileResult read = readFile(file, bytes, std::size_t(64) << 20);
+  if (!read) return read.errorCode == ENOENT || read.errorCode == ENOTDIR ? std::string() : read.errorText;
+  Store store;
+  if (parse(bytes, store) != LoadResult::ok) {
+    return file.string() + ": " + registryStatusText(RegistryStatus::corrupt) + " (not a settings store that can be read)";
+  }
+  return {};
+}
+
 RegistryStatus registryRemoveIfEmpty(RegistryScope scope, bool& removed) {
   removed = false;
   const std::filesystem::path file = registryFile(scope);

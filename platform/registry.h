@@ -4,7 +4,8 @@
 // u"Software\\Velmora\\Ferrolint"; key and value names compare without regard to case (their first spelling is
 // kept for enumeration). A value is a string or an unsigned 32-bit number.
 //
-// Each scope is one JSON file, human-readable and editable:
+// Each scope is one JSON file, human-readable and editable (only a regular file is read: a FIFO, a device or a
+// folder under the name is a file that cannot be read, answered at once):
 //   machine: $FERROLINT_REGISTRY_DIR/machine.json, else /etc/ferrolint/registry/machine.json
 //   user:    $FERROLINT_REGISTRY_DIR/user.json,    else $XDG_CONFIG_HOME/ferrolint/registry/user.json
 //                                                   (or ~/.config/ferrolint/registry/user.json)
@@ -63,6 +64,11 @@ RegistryStatus registryRemoveIfEmpty(RegistryScope scope, bool& removed);
 // store's lock file: remove it"; "…/registry cannot be made: Permission denied"); empty when its folder and lock
 // can be had. Makes the folder and the lock file when they are missing, as a change would.
 std::string registryWriteProblem(RegistryScope scope);
+
+// Why the scope's file cannot be read, for messages: "cannot read …/user.json: it is a FIFO, not a regular file"
+// (a file that is not a regular file is never waited on), "…/user.json: settings file is damaged (…)"; empty when
+// it can be read or does not exist.
+std::string registryReadProblem(RegistryScope scope);
 
 // Reads. `out` is changed only on ok.
 RegistryStatus registryRead(RegistryScope scope, std::u16string_view key, std::u16string_view name, RegistryData& out);

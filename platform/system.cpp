@@ -208,7 +208,20 @@ bool isWritableFile(const std::filesystem::path& path) {
   // A file without any write permission bit counts as read-only even for the superuser.
   struct stat st {};
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-         (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && ::access(path.c_str(), W_OK) == 0;
+         (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && ::access(path.c_str(), W_OK) == 0 &&
+         !isLinkToAnotherUsersFile(path);
+}
+
+bool isLinkToAnotherUsersFile(const std::filesystem::path& path) {
+  struct stat named {};
+  if (path.empty() || ::lstat(path.c_str(), &named) != 0 || !S_ISLNK(named.st_mode)) return false;
+  std::filesystem::path target;
+  if (resolveLinks(path, target) != 0) return false;  // a loop: refused where it is used
+  struct stat st {};
+  if (::stat(target.c_str(), &st) == 0) return st.st_uid != ::geteuid();
+  std::filesystem::path folder = target.parent_path();
+  if (folder.empty()) folder = ".";
+  return ::stat(folder.c_str(), &st) == 0 && st.st_uid != ::geteuid();
 }
 
 bool ensureDirectory(const std::filesystem::path& path) {
@@ -217,6 +230,13 @@ bool ensureDirectory(const std::filesystem::path& path) {
   std::error_code ec;
   std::filesystem::create_directories(path, ec);
   return isDirectory(path);
+}
+
+bool ensureOwnDirectory(const std::filesystem::path& path) {
+  if (path.empty()) return false;
+  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
 }
 
 LocalTime localTimeNow() {

@@ -67,11 +67,21 @@ bool isSameFile(const std::filesystem::path& a, const std::filesystem::path& b);
 bool fileExists(const std::filesystem::path& path);      // exists, any kind (links followed)
 bool isRegularFile(const std::filesystem::path& path);   // exists and is a regular file
 bool isDirectory(const std::filesystem::path& path);     // exists and is a folder
-bool isWritableFile(const std::filesystem::path& path);  // a regular file this process may write
+// A regular file this process may write. A file reached through a symbolic link that belongs to another user
+// counts as read-only: nothing is written through a link into another user's files.
+bool isWritableFile(const std::filesystem::path& path);
+
+// Whether `path` is a symbolic link leading to a file of another user than the effective one, or, when the file
+// it names does not exist yet, into a folder of another user. Such a file is read, never written.
+bool isLinkToAnotherUsersFile(const std::filesystem::path& path);
 
 // Creates the folder and its missing parents; true when it exists as a folder afterwards. False for an
 // empty path.
 bool ensureDirectory(const std::filesystem::path& path);
+
+// Creates the folder (mode 0700; its parent must exist) when it is missing; true when it is then a folder of the
+// effective user under that very name (not a link that could lead into another user's folder).
+bool ensureOwnDirectory(const std::filesystem::path& path);
 
 // Local wall-clock time, broken down.
 struct LocalTime {

@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 #include <nlohmann/json.hpp>
@@ -19,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 #include <random>
@@ -26,8 +28,10 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
+#include "engine/spell/spell_dictionary_writer.h"
 #include "host/ignore_records.h"
 #include "host/tests/installed_host.h"
 #include "platform/codec.h"
@@ -274,6 +278,24 @@ protected:
         return found;
     }
     json checkVerb() const { return host_.ask({{"text", "私はググらなかった。\n"}, {"presetID", 1}}); }
+
+    // One request to a host run as the user (`asUser`) or as the test runs. Run as root, the tests play the user
+    // with root's own user id and no capabilities (setpriv), so that files and folders of another user (nobody)
+    // are closed to it as to any user.
+    json askAs(bool asUser, const json& request) const {
+        std::vector<std::string> argv{host_.program()};
+        if (asUser && ::geteuid() == 0) {
+            argv.insert(argv.begin(), {"/usr/bin/setpriv", "--inh-caps=-all", "--bounding-set=-all", "--"});
+        }
+        Process run(argv, host_.environment(), ferro::testing::frame(request.dump()));
+        EXPECT_EQ(run.finish(), 0) << run.output();
+        std::string body;
+        if (!ferro::testing::unframe(run.output(), body)) {
+            ADD_FAILURE() << "no answer to " << request.dump();
+            return json::object();
+        }
+        return json::parse(body, nullptr, false);
+    }
 
     ferro::testing::InstalledHost host_;
     fs::path folder_;  // the user's dictionary folder
@@ -604,6 +626,345 @@ TEST_F(HostsOnOneDictionary, ACompiledAnalyserDictionaryCutShortOnAFullDiskIsNev
     EXPECT_EQ(roomy.value("findings", json()), first["findings"]);
     ASSERT_EQ(compiled().size(), 1u);
     EXPECT_EQ(fs::file_size(compiled()[0]), size);
+}
+
+// Where each record of an ignore-record file lies: its id, first byte, data text (up to its zero byte) and end.
+struct RecordPlace {
+    std::uint32_t id;
+    std::size_t start, text, textEnd, end;
+};
+std::vector<RecordPlace> recordPlaces(const std::string& bytes) {
+    auto u32 = [&](std::size_t at) {
+        std::uint32_t value = 0;
+        for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+        return value;
+    };
+    std::vector<RecordPlace> places;
+    for (std::size_t at = 0; at + 4 <= bytes.size();) {
+        RecordPlace place{u32(at), at, 0, 0, 0};
+        at += 4;
+        std::size_t units = 0;
+        for (int shift = 0; at < bytes.size(); shift += 7) {
+            const auto byte = static_cast<unsigned char>(bytes[at++]);
+            units |= std::size_t{byte & 0x7Fu} << shift;
+            if ((byte & 0x80) == 0) break;
+        }
+        at += 2 * units;
+        const std::size_t size = u32(at);
+        place.text = at + 4;
+        place.textEnd = bytes.find('\0', place.text);
+        place.end = place.text + size + 2;
+        places.push_back(place);
+        at = place.end;
+    }
+    return places;
+}
+
+// The ignore records of a check damaged at random: one character of a record's data (the Base64 text of the key's
+// record information) changed for another of that alphabet, so that its id still matches; or any byte of the
+// file changed. A damaged record counts as missing (303) and nothing is stored from it (a record passed on
+// with one changed character stored a garbage ignore, 「〃んにち」, and answered 200); a record before or after
+// the damage is still found. In the end the dictionary holds exactly the keys answered 200.
+TEST_F(HostsOnOneDictionary, ADamagedIgnoreRecordIsRefusedAndNothingIsStoredFromIt) {
+    const std::vector<IgnoreKey> keys = proofreadKeys();
+    ASSERT_GE(keys.size(), 90u);
+    const fs::path file = host_.root() / "tmp" / "ZMFIDCD.tmp";
+    const std::string whole = fileBytes(file);
+    const std::vector<RecordPlace> places = recordPlaces(whole);
+    ASSERT_EQ(places.size(), keys.size());
+    std::map<std::uint32_t, std::string> textOf;
+    for (const IgnoreKey& key : keys) textOf[key.id] = key.text;
+    static const std::string kBase64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::mt19937 random(84);
+    std::set<std::string> answered200;
+    int refused = 0, found = 0;
+    for (unsigned damage = 0; damage < 150 / kShare; ++damage) {
+        std::string bytes = whole;
+        const RecordPlace& wanted = places[random() % places.size()];
+        std::size_t at = 0;
+        if (damage % 3 != 2) {
+            at = wanted.text + random() % (wanted.textEnd - wanted.text);
+            char replacement = bytes[at];
+            while (replacement == bytes[at]) replacement = kBase64[random() % kBase64.size()];
+            bytes[at] = replacement;
+        } else {
+            at = random() % bytes.size();
+            bytes[at] = static_cast<char>(bytes[at] ^ (1 + random() % 255));
+        }
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+        const json answer = host_.ask(appendRequest(wanted.id));
+        const int code = answer.value("statusCode", -1);
+        SCOPED_TRACE("damage " + std::to_string(damage) + " at " + std::to_string(at) + " of the record at " +
+                     std::to_string(wanted.start) + ": " + answer.dump());
+        if (at >= wanted.start && at < wanted.end) {
+            EXPECT_EQ(code, 303);
+        } else if (at >= wanted.end) {
+            EXPECT_EQ(code, 200);
+        } else {
+            EXPECT_TRUE(code == 200 || code == 303);  // a length before it may have been changed
+        }
+        if (code == 200) answered200.insert(textOf[wanted.id]);
+        refused += code == 303 ? 1 : 0;
+        found += code == 200 ? 1 : 0;
+    }
+    EXPECT_EQ(stored().keys, answered200);  // no garbage ignore
+    RecordProperty("damages_refused", refused);
+    RecordProperty("records_found_beside_a_damage", found);
+}
+
+// A FIFO at a settings file's name (or another file that is not a regular file) made getVersion, every check and
+// ferrolint-register wait for ever. It is a settings file that cannot be read, answered at once and named.
+TEST_F(HostsOnOneDictionary, ASettingsFileThatIsNoRegularFileIsAnsweredAtOnceAndNamed) {
+    const fs::path registry = host_.root() / "registry";
+    const fs::path user = registry / "user.json", machine = registry / "machine.json";
+    const std::string registration = fileBytes(machine);
+    ASSERT_FALSE(registration.empty());
+    ASSERT_EQ(::mkfifo((host_.root() / "fifo").c_str(), 0600), 0);
+    struct Planted {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        const char* said;
+    };
+    const std::vector<Planted> planted = {
+        {"a FIFO", [](const fs::path& at) { ::mkfifo(at.c_str(), 0600); }, "it is a FIFO, not a regular file"},
+        {"a link to a FIFO", [&](const fs::path& at) { fs::create_symlink(host_.root() / "fifo", at); },
+         "a FIFO, not a regular file"},
+        {"a link to /dev/zero", [](const fs::path& at) { fs::create_symlink("/dev/zero", at); },
+         "a device, not a regular file"},
+        {"a folder", [](const fs::path& at) { fs::create_directory(at); }, "it is a folder"},
+    };
+    const std::string engine = (fs::path(FERROLINT_LIBRARY_DIR) / "liborvika.so").string();
+    auto registerEngine = [&](bool asUser) {
+        Process run({"/bin/sh", "-c", "\"$REGISTER\" " + std::string(asUser ? "--user " : "") + "\"$ENGINE\" 2>&1"},
+                    {"FERROLINT_REGISTRY_DIR=" + registry.string(), "PATH=/usr/bin:/bin",
+                     std::string("REGISTER=") + FERROLINT_REGISTER, "ENGINE=" + engine},
+                    "");
+        const int exit = run.finish();
+        return std::make_pair(exit, run.output());
+    };
+    for (const Planted& node : planted) {
+        SCOPED_TRACE(node.name);
+        // The user's settings: the version without an identifier and a note naming the file; checks go on.
+        fs::remove_all(user);
+        node.make(user);
+        const json version = host_.ask({{"function", "getVersion"}});
+        EXPECT_EQ(version.value("statusCode", -1), 200) << version.dump();
+        EXPECT_EQ(version.value("clientID", "x"), "") << version.dump();
+        EXPECT_NE(version.value("reason", "").find(user.string()), std::string::npos) << version.dump();
+        EXPECT_NE(version.value("reason", "").find(node.said), std::string::npos) << version.dump();
+        const json checked = host_.ask({{"text", "これは見れる。\n"}, {"presetID", 1}});
+        EXPECT_EQ(checked.value("statusCode", -1), 200) << checked.dump();
+        EXPECT_EQ(checked.value("findings", json::array()).size(), 1u) << checked.dump();
+        auto [exit, said] = registerEngine(true);
+        EXPECT_EQ(exit, 1) << said;
+        EXPECT_NE(said.find(user.string()), std::string::npos) << said;
+        EXPECT_NE(said.find(node.said), std::string::npos) << said;
+        fs::remove_all(user);
+
+        // The machine's settings, which hold the engine's registration: 331 naming the file.
+        fs::remove(machine);
+        node.make(machine);
+        const json unregistered = host_.ask({{"text", "これは見れる。\n"}, {"presetID", 1}});
+        EXPECT_EQ(unregistered.value("statusCode", -1), 331) << unregistered.dump();
+        EXPECT_NE(unregistered.value("reason", "").find(machine.string()), std::string::npos) << unregistered.dump();
+        EXPECT_NE(unregistered.value("reason", "").find(node.said), std::string::npos) << unregistered.dump();
+        std::tie(exit, said) = registerEngine(false);
+        EXPECT_EQ(exit, 1) << said;
+        EXPECT_NE(said.find(machine.string()), std::string::npos) << said;
+        fs::remove_all(machine);
+        std::ofstream(machine, std::ios::binary) << registration;
+    }
+}
+
+// A folder outside the user's stores that a user's store may lead to through a symbolic link, and whether the
+// user or root (who may write anywhere) runs the hosts. Its files and folders belong to another user (nobody)
+// when the tests run as root.
+struct Outside {
+    const char* name;
+    mode_t mode;
+    bool asUser;
+};
+const Outside kOutsides[] = {
+    {"another user's private folder, the hosts run as root", 0700, false},
+    {"a folder anyone may write, the hosts run as the user", 0777, true},
+    {"another user's folder the user cannot write, the hosts run as the user", 0555, true},
+};
+
+// Everything under a folder as it stands: each entry's kind and mode, owner, and its bytes or link target.
+std::map<std::string, std::string> snapshot(const fs::path& folder) {
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        struct stat st {};
+        if (::lstat(entry.path().c_str(), &st) != 0) continue;
+        std::string what = std::to_string(st.st_mode) + " " + std::to_string(st.st_uid) + ":" + std::to_string(st.st_gid);
+        if (S_ISREG(st.st_mode)) what += " " + fileBytes(entry.path());
+        if (S_ISLNK(st.st_mode)) what += " -> " + fs::read_symlink(entry.path()).string();
+        entries[fs::relative(entry.path(), folder).string()] = what;
+    }
+    return entries;
+}
+
+// A file or folder made by the test (root) for another user: nobody's when the tests run as root.
+void giveAway(const fs::path& path, mode_t mode) {
+    if (::geteuid() == 0) {
+        EXPECT_EQ(::lchown(path.c_str(), 65534, 65534), 0) << path;
+    }
+    EXPECT_EQ(::chmod(path.c_str(), mode), 0) << path;
+}
+
+// What links at the user's store names may lead to, outside the stores: a user dictionary and an English spelling
+// user dictionary (whole, or bytes that are no dictionary), a settings file, ignore records, a folder in the
+// compiled analyser dictionary's place, and six kept damaged files of the other user's dictionary.
+struct LinkedStores {
+    fs::path outside;
+    std::vector<std::pair<fs::path, fs::path>> links;  // store name, what it leads to
+};
+
+class LinksOutOfTheStores : public HostsOnOneDictionary {
+protected:
+    void TearDown() override {
+        reopen();
+        HostsOnOneDictionary::TearDown();
+    }
+    // The outside folder made removable again (a folder the user cannot write keeps its files from a user).
+    void reopen() {
+        std::error_code ignored;
+        if (fs::is_directory(host_.root() / "outside", ignored)) {
+            fs::permissions(host_.root() / "outside", fs::perms::owner_all, ignored);
+        }
+    }
+    LinkedStores plant(const Outside& place, const std::string& dictionaryBytes, const std::string& spellingBytes) {
+        LinkedStores planted;
+        planted.outside = host_.root() / "outside";
+        const fs::path& outside = planted.outside;
+        reopen();
+        fs::remove_all(outside);
+        fs::create_directories(outside / "cache");
+        const std::map<std::string, std::string> files = {
+            {"team.DIC", dictionaryBytes},
+            {"team.DSS", spellingBytes},
+            {"settings.json", R"({"format":"ferrolint-registry","version":1,"keys":{"Software\\Other":{}}})"},
+            {"records.tmp", "another user's records"},
+        };
+        for (const auto& [name, bytes] : files) {
+            std::ofstream(outside / name, std::ios::binary) << bytes;
+            giveAway(outside / name, 0644);
+        }
+        for (int n = 1; n <= 6; ++n) {
+            const fs::path kept = outside / ("team.DIC.damaged-20250101-00000" + std::to_string(n));
+            std::ofstream(kept) << "kept " << n;
+            giveAway(kept, 0644);
+        }
+        giveAway(outside / "cache", place.mode);
+        giveAway(outside, place.mode);
+        fs::create_directories(folder_);
+        fs::create_directories(host_.root() / "tmp");
+        planted.links = {{dictionary(), outside / "team.DIC"},
+                         {folder_ / "ZMTENG2U.DSS", outside / "team.DSS"},
+                         {host_.root() / "tmp" / "ZMFIDCD.tmp", outside / "records.tmp"},
+                         {compiledFolder(), outside / "cache"}};
+        // A settings file of another user can be had only as root (as the user, the file would be the user's own).
+        if (::geteuid() == 0) planted.links.push_back({host_.root() / "registry" / "user.json", outside / "settings.json"});
+        for (const auto& [name, target] : planted.links) {
+            fs::remove_all(name);
+            fs::create_symlink(target, name);
+        }
+        return planted;
+    }
+    // Nothing outside changed, and every link at a store name is still there, leading where it did (the ignore
+    // records excepted: a check replaces that name by a file of its own, never writing through it).
+    void expectUntouched(const LinkedStores& planted, const std::map<std::string, std::string>& before) {
+        EXPECT_EQ(snapshot(planted.outside), before);
+        for (const auto& [name, target] : planted.links) {
+            if (name.filename() == "ZMFIDCD.tmp") {
+                EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(name))) << name;
+                continue;
+            }
+            EXPECT_TRUE(fs::is_symlink(name)) << name;
+            if (fs::is_symlink(name)) {
+                EXPECT_EQ(fs::read_symlink(name), target) << name;
+            }
+        }
+    }
+};
+
+const char* const kLinkedText = "私は見れる。\n私は来れる。\n私はググらなかった。\nこのrecieveは誤りです。\n";
+
+// The finding of a rule on a line (null when there is none).
+json findingOf(const json& answer, const std::string& rule, int line) {
+    for (const json& finding : answer.value("findings", json::array())) {
+        if (finding["reason"] == rule && finding["startLine"] == line) return finding;
+    }
+    return json();
+}
+std::uint32_t idOf(const json& answer, const std::string& rule, int line) {
+    const json finding = findingOf(answer, rule, line);
+    return finding.is_null() ? 0 : finding["ignoreKey"].get<std::uint32_t>();
+}
+
+// User dictionaries that do not attach, reached through links: named, never set aside, locked or trimmed where
+// the links lead (that renamed another user's file, made its lock files beside it and removed two of its kept
+// files); the checks run without them and storing an ignore is refused naming the link.
+TEST_F(LinksOutOfTheStores, DamagedDictionariesBehindLinksAreNamedAndNothingOutsideTheStoresChanges) {
+    for (const Outside& place : kOutsides) {
+        SCOPED_TRACE(place.name);
+        const LinkedStores planted = plant(place, std::string(64, 'x'), "");
+        const auto before = snapshot(planted.outside);
+        const json checked = askAs(place.asUser, {{"text", kLinkedText}, {"presetID", 1}});
+        EXPECT_EQ(checked.value("statusCode", -1), 200) << checked.dump();
+        EXPECT_NE(idOf(checked, "ら抜き表現", 0), 0u) << checked.dump();
+        EXPECT_FALSE(findingOf(checked, "スペルチェック", 3).is_null()) << checked.dump();
+        const std::string reason = checked.value("reason", "");
+        const std::pair<std::string, std::string> named[] = {
+            {"the user dictionary ", "team.DIC"}, {"the English spelling user dictionary ", "team.DSS"}};
+        for (std::size_t n = 0; n < 2; ++n) {
+            EXPECT_NE(reason.find(named[n].first + planted.links[n].first.string() + " is a link to " +
+                                  (planted.outside / named[n].second).string() +
+                                  ", which cannot be used; the link and the file it leads to are left as they are"),
+                      std::string::npos)
+                << reason;
+        }
+        const json refused = askAs(place.asUser, appendRequest(idOf(checked, "ら抜き表現", 0)));
+        EXPECT_EQ(refused.value("statusCode", -1), 304) << refused.dump();
+        EXPECT_NE(refused.value("reason", "").find(dictionary().string() + " is a link to " +
+                                                   (planted.outside / "team.DIC").string()),
+                  std::string::npos)
+            << refused.dump();
+        EXPECT_EQ(askAs(place.asUser, {{"function", "getVersion"}}).value("statusCode", -1), 200);
+        expectUntouched(planted, before);
+    }
+}
+
+// Whole files of another user behind the links: read (the stored ignore still silences its finding), never
+// written through. Storing an ignore is refused naming the link, the settings are not written, the compiled
+// analyser dictionary is not made in the other user's folder.
+TEST_F(LinksOutOfTheStores, WholeFilesOfAnotherUserBehindLinksAreReadAndNeverWritten) {
+    if (::geteuid() != 0) GTEST_SKIP() << "files of another user can be made only as root";
+    storeAConjugatingWord();  // the ignore of 私は見れる。 and the verb ググる
+    const std::string whole = fileBytes(dictionary());
+    ASSERT_FALSE(whole.empty());
+    for (const Outside& place : kOutsides) {
+        SCOPED_TRACE(place.name);
+        const LinkedStores planted = plant(place, whole, zmprf::spell::newUserDictionaryImage("user"));
+        const auto before = snapshot(planted.outside);
+        const json checked = askAs(place.asUser, {{"text", kLinkedText}, {"presetID", 1}});
+        EXPECT_EQ(checked.value("statusCode", -1), 200) << checked.dump();
+        EXPECT_EQ(checked.value("reason", "x"), "") << checked.dump();
+        EXPECT_EQ(idOf(checked, "ら抜き表現", 0), 0u) << checked.dump();  // ignored, as the file says
+        const std::uint32_t id = idOf(checked, "ら抜き表現", 1);
+        EXPECT_NE(id, 0u) << checked.dump();
+        const json refused = askAs(place.asUser, appendRequest(id));
+        EXPECT_EQ(refused.value("statusCode", -1), 304) << refused.dump();
+        EXPECT_NE(refused.value("reason", "").find(dictionary().string() + " is a link to " +
+                                                   (planted.outside / "team.DIC").string() +
+                                                   ", a file of another user"),
+                  std::string::npos)
+            << refused.dump();
+        const json version = askAs(place.asUser, {{"function", "getVersion"}});
+        EXPECT_EQ(version.value("statusCode", -1), 200) << version.dump();
+        EXPECT_EQ(version.value("clientID", "x"), "") << version.dump();
+        expectUntouched(planted, before);
+    }
 }
 
 }  // namespace

@@ -171,6 +171,42 @@ TEST_F(HostWithEngine, AnOptionListChoosesTheRulesAndAnUnknownOptionOnlyWarns) {
   EXPECT_EQ(answer["findings"], json::array());
 }
 
+// Option values are checked whole: kept to their low 16 bits, 65537 switched ら抜き表現 and 長さ［文］ on, 65596
+// set a length limit of 60 and -65535 was 1. Option 1, which no preset lists, is no option: alone it is a list
+// of no known option (302), beside a known one it is an unknown one (400).
+TEST_F(HostWithEngine, OptionValuesAreCheckedWholeAndOptionOneIsNoOption) {
+  // One dropped ら; one sentence of 69 characters.
+  const std::string text =
+      "これは見れる。\n今日は朝から雨が降っていたので私は傘を持って駅まで歩いて行き、その後で電車に乗って会社へ向かいました"
+      "が、車内はとても混んでいて大変でした。\n";
+  struct Row {
+    const char* options;
+    int code;
+    std::vector<std::string> rules;  // of the findings, in order
+  };
+  const Row rows[] = {
+      {R"([{"id":5,"value":1}])", 200, {"ら抜き表現"}},
+      {R"([{"id":5,"value":65537}])", 200, {}},
+      {R"([{"id":5,"value":-65535}])", 200, {}},
+      {R"([{"id":5,"value":-1}])", 200, {}},
+      {R"([{"id":45,"value":1},{"id":46,"value":60}])", 200, {"長さ［文］"}},
+      {R"([{"id":45,"value":65537},{"id":46,"value":60}])", 200, {}},
+      {R"([{"id":45,"value":1},{"id":46,"value":65596}])", 200, {}},
+      {R"([{"id":45,"value":1},{"id":46,"value":-65476}])", 200, {}},
+      {R"([{"id":45,"value":1},{"id":46,"value":70}])", 200, {}},
+      {R"([{"id":1,"value":1}])", 302, {}},
+      {R"([{"id":1,"value":0}])", 302, {}},
+      {R"([{"id":1,"value":1},{"id":5,"value":1}])", 400, {"ら抜き表現"}},
+  };
+  for (const Row& row : rows) {
+    const json answer = ask({{"text", text}, {"options", json::parse(row.options)}});
+    EXPECT_EQ(answer.value("statusCode", -1), row.code) << row.options << " " << answer.dump();
+    std::vector<std::string> rules;
+    for (const json& finding : answer.value("findings", json::array())) rules.push_back(finding["reason"]);
+    EXPECT_EQ(rules, row.rules) << row.options << " " << answer.dump();
+  }
+}
+
 TEST_F(HostWithEngine, IgnoreDataOfARealFindingIsRecordedAndHandedBack) {
   json answer = ask({{"text", "これは見れる。\n"}, {"presetID", 1}});
   ASSERT_EQ(answer["findings"].size(), 1u) << answer.dump();

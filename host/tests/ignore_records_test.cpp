@@ -16,14 +16,44 @@ using namespace ferro::host;
 namespace fs = std::filesystem;
 
 TEST(IgnoreRecords, KeyLengthAndDataLayout) {
+  // The data field holds the data, its NUL and the record's 32-byte digest.
   std::string record = encodeIgnoreRecord(0x01020304, std::u16string(127, u'a'), u"");
   EXPECT_EQ(record.substr(0, 5), std::string("\x04\x03\x02\x01\x7F", 5));
-  EXPECT_EQ(record.size(), 4 + 1 + 254 + 4 + 1 + 2u);
-  EXPECT_EQ(record.substr(259), std::string("\x01\x00\x00\x00\x00\x0A\x00", 7));  // data size 1: one NUL
+  EXPECT_EQ(record.size(), 4 + 1 + 254 + 4 + 1 + 32 + 2u);
+  EXPECT_EQ(record.substr(259, 5), std::string("\x21\x00\x00\x00\x00", 5));  // data size 33: the NUL, the digest
+  EXPECT_EQ(record.substr(record.size() - 2), std::string("\x0A\x00", 2));
 
   record = encodeIgnoreRecord(1, std::u16string(128, u'b'), u"データ");
   EXPECT_EQ(record.substr(4, 2), std::string("\x80\x01", 2));
-  EXPECT_EQ(record.substr(4 + 2 + 256, 4), std::string("\x0A\x00\x00\x00", 4));  // 9 bytes of UTF-8 + NUL
+  EXPECT_EQ(record.substr(4 + 2 + 256, 4), std::string("\x2A\x00\x00\x00", 4));  // 9 bytes of UTF-8, NUL, digest
+  EXPECT_EQ(record.substr(4 + 2 + 256 + 4, 10), "データ" + std::string(1, '\0'));
+}
+
+// A record whose digest does not hold counts as missing, whatever byte of it was changed (a changed character of
+// its data was stored as another ignore); so does a record without a digest. A whole record with the same id
+// after a damaged one is found, as are records before and after it.
+TEST(IgnoreRecords, ARecordWhoseDigestDoesNotHoldCountsAsMissing) {
+  const std::string before = encodeIgnoreRecord(1, u"甲", u"d1"), after = encodeIgnoreRecord(3, u"丙", u"d3");
+  const std::string wanted = encodeIgnoreRecord(2, u"こんにちわ", u"AAAAAQB1AHQAZQBzAHQA");
+  std::u16string key, data;
+  ASSERT_TRUE(findIgnoreRecord(before + wanted + after, 2, key, data));
+  EXPECT_EQ(key, u"こんにちわ");
+  EXPECT_EQ(data, u"AAAAAQB1AHQAZQBzAHQA");
+  for (std::size_t at = 4; at + 2 < wanted.size(); ++at) {
+    for (int bit = 0; bit < 8; bit += 3) {
+      std::string damaged = wanted;
+      damaged[at] = static_cast<char>(damaged[at] ^ (1 << bit));
+      EXPECT_FALSE(findIgnoreRecord(before + damaged, 2, key, data)) << "byte " << at << " bit " << bit;
+      if (at >= 4 + 1 + 10 + 4) {  // the lengths whole: the records around it still count
+        EXPECT_TRUE(findIgnoreRecord(before + damaged + after, 3, key, data)) << "byte " << at;
+        EXPECT_TRUE(findIgnoreRecord(damaged + wanted, 2, key, data)) << "byte " << at;
+      }
+    }
+  }
+  // As an earlier build wrote it: no digest after the data's NUL.
+  const std::string undigested = std::string("\x02\x00\x00\x00\x01\x59\x4E\x03\x00\x00\x00" "d2" "\x00\x0A\x00", 16);
+  EXPECT_FALSE(findIgnoreRecord(undigested, 2, key, data));
+  EXPECT_TRUE(findIgnoreRecord(undigested + after, 3, key, data));
 }
 
 TEST(IgnoreRecords, LookupFindsTheFirstRecordWithTheId) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -81,9 +82,13 @@ TEST(OptionValues, SetValueChecksTheOptionsType) {
     int stored;
   };
   const Case cases[] = {
-      {40, 13, 1, 0},   {40, 12, 1, 12}, {40, -1, 1, 0},     {9, 2, 1, 2},      {9, 3, 1, 0},
-      {0, 65537, 1, 1}, {0, 2, 1, 0},    {0, 0x10000, 1, 0}, {46, 999, 1, 999}, {46, 0x10000 + 5, 1, 5},
-      {61, 1, 0, 0},    {62, 1, 0, 0},   {-1, 1, 0, 0},      {1, 1, 1, 1},
+      {40, 13, 1, 0},   {40, 12, 1, 12},    {40, -1, 1, 0},       {9, 2, 1, 2},      {9, 3, 1, 0},
+      {0, 2, 1, 0},     {0, 0x10000, 1, 0}, {46, 999, 1, 999},    {61, 1, 0, 0},     {62, 1, 0, 0},
+      {-1, 1, 0, 0},
+      // The whole value counts, not its low 16 bits; option 1 is no option.
+      {0, 65537, 1, 0}, {5, 65537, 1, 0},   {5, -65535, 1, 0},    {45, 65537, 1, 0}, {46, 65596, 1, 0},
+      {46, 0x10000 + 5, 1, 0}, {40, 65548, 1, 0}, {40, -65536, 1, 0}, {9, 0x7FFFFFFF, 1, 0},
+      {9, INT32_MIN + 1, 1, 0}, {1, 1, 0, 0},  {1, 0, 0, 0},
   };
   for (const Case& c : cases) {
     OPTIONVALUES values;

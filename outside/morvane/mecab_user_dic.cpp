@@ -223,8 +223,10 @@ std::string mecabUserDictionary(const std::string& ipadic, const std::vector<std
     for (const auto& l : lines) csv += l;
     const std::filesystem::path folder = ferro::platform::privateTempDirectory();
     if (folder.empty()) return {};
+    // A folder of the user's own under that name: never a link that would have the compiled files written
+    // elsewhere (into another user's folder); without one the checks run without the compiled dictionary.
     const std::filesystem::path cache = folder / "mecab-user";
-    if (!ferro::platform::ensureDirectory(cache)) return {};
+    if (!ferro::platform::ensureOwnDirectory(cache)) return {};
     const std::string hash = hexDigest("ferrolint mecab user dictionary 1\n" + ipadic + '\n' + csv);
     if (hash.empty()) return {};
     const std::filesystem::path target = cache / (hash + ".dic");

@@ -127,6 +127,8 @@ struct EngineSession::UserDictionary {
   std::u16string_view without;  // what a check without it lacks
   bool left = false;
   bool attached = false;
+  // Left because it is a link to a file that cannot be used: what the refusal of a change says.
+  std::u16string linkProblem;
 };
 
 struct EngineSession::State {
@@ -181,8 +183,9 @@ struct EngineSession::State {
     return hr;
   }
 
-  UserDictionary user{kUserDictionary, u"the user dictionary", u"the stored ignores"};
-  UserDictionary spellingUser{kSpellingUserDictionary, u"the English spelling user dictionary", u"its words"};
+  UserDictionary user{kUserDictionary, u"the user dictionary", u"the stored ignores", false, false, {}};
+  UserDictionary spellingUser{kSpellingUserDictionary, u"the English spelling user dictionary", u"its words", false,
+                              false, {}};
   // What the last check or refused key has to say (TmLib_GetLastMessage); several notes are joined.
   std::u16string message;
   // Why the last attempt of a check failed on a dictionary the engine names (noted once the check fails).
@@ -211,6 +214,14 @@ int EngineSession::open() {
     if (failed(created) && errorValueOfHresult(created, false) == kTmLibErrorDictionary) {
       s.note(u"the proofreading engine cannot open a dictionary: " + failureText(created, why));
       return s.openError = kTmLibErrorDictionary;
+    }
+    // A settings store that cannot be read (damaged, a FIFO in the file's place) is named: it may hold the
+    // registration.
+    for (ferro::platform::RegistryScope scope :
+         {ferro::platform::RegistryScope::currentUser, ferro::platform::RegistryScope::machine}) {
+      if (const std::string problem = ferro::platform::registryReadProblem(scope); !problem.empty()) {
+        s.note(u"the engine's registration cannot be read: " + ferro::platform::fromUtf8(problem));
+      }
     }
     return s.openError = kTmLibErrorEngineUnavailable;
   }
@@ -248,41 +259,27 @@ int EngineSession::open() {
 // Called when a user dictionary cannot be attached. Under the dictionary's lock (so no writer of this system is
 // replacing it and no other host is doing the same) it is tried again; a file that can be read but still not
 // attached is damaged and is renamed aside (the newest few kept files stay), so that the next change starts a
-// new one. One that cannot be read (permissions) is left where it is. True when it attached after all; else the message says
-// what was done (nothing when another host had set it aside meanwhile).
-bool EngineSession::attachOrSetAside(const UserDictionary& dictionary, const std::u16string& path) {
+// new one. One that cannot be read (permissions) is left where it is, and so is a link with the file it leads
+// to (which may be another user's, in a folder of theirs): named, never renamed. True when it attached after
+// all; else the message says what was done (nothing when another host had set it aside meanwhile).
+bool EngineSession::attachOrSetAside(UserDictionary& dictionary, const std::u16string& path) {
   State& s = *m_state;
   const std::string file = ferro::platform::toUtf8(path);
   // Messages name the user's own file: a check of the check program runs on a copy of the user's folder where
   // the spelling user dictionary is a link to the user's file, and the copy is gone when the check ends.
-  std::filesystem::path real;
-  const std::u16string named =
-      ferro::platform::resolveLinks(file, real) == 0 ? ferro::platform::fromUtf8(real.string()) : path;
-  const std::u16string what(dictionary.what);
+  std::filesystem::path named;
+  if (ferro::platform::resolveLinks(file, named) != 0) named = file;
   const std::u16string without = u"; this check ran without " + std::u16string(dictionary.without);
-  ferro::platform::FileLock lock;
-  if (const int code = lock.lock(file, kCreateLockWaitMs); code != 0) {
-    s.note(what + u" " + named + u" cannot be used now (" +
-           (code == EWOULDBLOCK ? std::u16string(u"another program holds it")
-                                : ferro::platform::fromUtf8(ferro::platform::errnoText(code))) +
-           u")" + without);
-    return false;
-  }
-  if (!ferro::platform::isRegularFile(file)) return false;  // set aside by another host meanwhile
-  if (s.useForChecks(dictionary.id, path)) return true;
-  std::string bytes;
-  if (const ferro::platform::FileResult read = ferro::platform::readFile(file, bytes); !read) {
-    s.note(what + u" " + named + u" cannot be read (" + ferro::platform::fromUtf8(read.errorText) + u")" + without);
-    return false;
-  }
-  std::filesystem::path kept;
-  if (const ferro::platform::FileResult renamed = ferro::platform::keepFileAside(file, kDamagedLabel, kept); !renamed) {
-    s.note(what + u" " + named + u" is damaged and cannot be set aside (" +
-           ferro::platform::fromUtf8(renamed.errorText) + u")" + without);
-    return false;
-  }
-  s.note(what + u" " + named + u" was damaged and is kept as " + ferro::platform::fromUtf8(kept.string()) + without +
-         (dictionary.id == kUserDictionary ? u" (a new one is made when a finding is next ignored)" : u""));
+  using Outcome = ferro::platform::UnusableFile::Outcome;
+  const ferro::platform::UnusableFile settled = ferro::platform::settleUnusableFile(
+      file, kDamagedLabel, kCreateLockWaitMs, [&] { return s.useForChecks(dictionary.id, path); });
+  if (settled.outcome == Outcome::usable) return true;
+  if (settled.outcome == Outcome::gone) return false;
+  const std::string what = ferro::platform::toUtf8(std::u16string(dictionary.what)) + " ";
+  const std::u16string said = ferro::platform::fromUtf8(ferro::platform::unusableFileNote(settled, what, named, file));
+  if (settled.outcome == Outcome::link) dictionary.linkProblem = said;
+  const bool startsAgain = settled.outcome == Outcome::keptAside && dictionary.id == kUserDictionary;
+  s.note(said + without + (startsAgain ? u" (a new one is made when a finding is next ignored)" : u""));
   return false;
 }
 
@@ -470,6 +467,10 @@ bool EngineSession::appendIgnoreKey(std::u16string_view keyText, std::u16string_
                 ferro::platform::fromUtf8(problem);
     return false;
   };
+  if (!s.user.linkProblem.empty()) {
+    s.message = u"the ignore cannot be stored: " + s.user.linkProblem;
+    return false;
+  }
   if (!ferro::platform::isRegularFile(file)) {
     // A link to a device or a FIFO, a loop of links or a link into a missing folder is named, never written
     // through.
@@ -498,7 +499,14 @@ bool EngineSession::appendIgnoreKey(std::u16string_view keyText, std::u16string_
     Variant append[] = {Variant::text(keyText), Variant::text(recordInfo)};
     hr = invokeByName(utility.get(), u"AppendIgnoreKeyFromRecordInfo", append, 2, &why);
   }
-  if (hr == kUserDictionaryReadOnly) {
+  if (hr == kUserDictionaryReadOnly && ferro::platform::isLinkToAnotherUsersFile(file)) {
+    std::filesystem::path target;
+    ferro::platform::resolveLinks(file, target);
+    s.message = u"the ignore cannot be stored: the user dictionary " + path + u" is a link to " +
+                ferro::platform::fromUtf8(target.string()) +
+                u", a file of another user, which is read and never written (its ignores and words still apply to "
+                u"checks)";
+  } else if (hr == kUserDictionaryReadOnly) {
     s.message = u"the ignore cannot be stored: the user dictionary " + path +
                 u" is read-only (its ignores and words still apply to checks; make it writable to store ignores)";
   } else if (failed(hr)) {

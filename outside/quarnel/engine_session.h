@@ -44,7 +44,7 @@ class EngineSession {
   struct UserDictionary;
   // Makes the proofreading object and sets its dictionaries once; 0 or an error value.
   int open();
-  bool attachOrSetAside(const UserDictionary& dictionary, const std::u16string& path);
+  bool attachOrSetAside(UserDictionary& dictionary, const std::u16string& path);
   // After a check failed on a dictionary while a user dictionary took part (changed on disk since it was
   // attached): opens the engine again, which checks the user dictionaries anew and sets a damaged one aside.
   // True when a user dictionary took part, so that the check is worth running again.

@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -85,9 +88,6 @@ TEST(Fs, FileLockIsExclusiveBoundedAndRefusesAFifo) {
   EXPECT_EQ(second.lock(file, 50), EWOULDBLOCK);
   first.unlock();
   EXPECT_EQ(second.lock(file, 0), 0);
-  // Another name of the same file (a link) shares the lock.
-  std::filesystem::create_symlink("dic", folder.path() / "other");
-  EXPECT_EQ(first.lock(folder.path() / "other", 0), EWOULDBLOCK);
   second.unlock();
   ASSERT_EQ(::mkfifo((folder.path() / ".fifo.lock").c_str(), 0600), 0);
   EXPECT_EQ(first.lock(folder.path() / "fifo", 0), EINVAL);
@@ -126,6 +126,73 @@ TEST(Fs, ALinkToAFileThatIsNotRegularIsNeitherWrittenNorLocked) {
   EXPECT_EQ(unusableFileText(nodes), "it is a folder");
   EXPECT_EQ(unusableFileText(folder.path() / "plain"), "");
   EXPECT_EQ(unusableFileText(folder.path() / "new"), "");
+}
+
+// A store name that is a link: its lock is taken beside the link, and it is never set aside (nor are kept files
+// trimmed) where the link leads. Renaming the file a link leads to took another user's file away, and the lock
+// files and the bound of kept files acted in that user's folder.
+TEST(Fs, AStoreNameThatIsALinkIsLockedBesideItselfAndNeverSetAsideThroughIt) {
+  TempFolder folder;
+  const auto store = folder.path() / "store", elsewhere = folder.path() / "elsewhere";
+  std::filesystem::create_directories(store);
+  std::filesystem::create_directories(elsewhere);
+  std::ofstream(elsewhere / "team.DIC") << "damaged";
+  for (int n = 1; n <= 6; ++n) std::ofstream(elsewhere / ("team.DIC.damaged-20250101-00000" + std::to_string(n))) << n;
+  std::filesystem::create_symlink(elsewhere / "team.DIC", store / "user.DIC");
+
+  FileLock lock;
+  ASSERT_EQ(lock.lock(store / "user.DIC", 0), 0);
+  EXPECT_TRUE(std::filesystem::exists(store / ".user.DIC.lock"));
+  std::filesystem::path kept;
+  const FileResult refused = keepFileAside(store / "user.DIC", "damaged", kept);
+  EXPECT_FALSE(refused);
+  EXPECT_NE(refused.errorText.find("is a link to " + (elsewhere / "team.DIC").string()), std::string::npos)
+      << refused.errorText;
+  EXPECT_TRUE(kept.empty());
+  lock.unlock();
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(elsewhere)) names.push_back(entry.path().filename());
+  EXPECT_EQ(names.size(), 7u);  // the file and its six kept files, and nothing beside them
+  EXPECT_FALSE(std::filesystem::exists(elsewhere / ".team.DIC.lock"));
+  EXPECT_TRUE(std::filesystem::is_symlink(store / "user.DIC"));
+  EXPECT_EQ(filesKeptAside(store / "user.DIC", "damaged"), std::vector<std::filesystem::path>{});
+
+  // A file of its own is set aside beside itself; of its kept files the newest five stay.
+  std::filesystem::remove(store / "user.DIC");
+  for (int n = 1; n <= 5; ++n) std::ofstream(store / ("user.DIC.damaged-20250101-00000" + std::to_string(n))) << n;
+  std::ofstream(store / "user.DIC") << "damaged";
+  ASSERT_TRUE(keepFileAside(store / "user.DIC", "damaged", kept));
+  EXPECT_EQ(kept.parent_path(), store);
+  const auto left = filesKeptAside(store / "user.DIC", "damaged");
+  ASSERT_EQ(left.size(), 5u);
+  EXPECT_EQ(left.back(), kept);
+  EXPECT_FALSE(std::filesystem::exists(store / "user.DIC.damaged-20250101-000001"));
+}
+
+// Reading a FIFO (no writer: the open itself waited for ever), a device or a folder answers at once: not a
+// regular file, saying what it is.
+TEST(Fs, ReadersTakeOnlyRegularFilesAndNeverWait) {
+  TempFolder folder;
+  const auto fifo = folder.path() / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", folder.path() / "zero");
+  struct Case {
+    std::filesystem::path path;
+    const char* said;
+  };
+  for (const Case& c : {Case{fifo, "it is a FIFO, not a regular file"},
+                        Case{folder.path() / "zero", "a device, not a regular file"}}) {
+    std::string bytes;
+    FileResult read = readFile(c.path, bytes);
+    EXPECT_EQ(read.errorCode, EINVAL) << c.path;
+    EXPECT_NE(read.errorText.find(c.said), std::string::npos) << read.errorText;
+    FileStamp stamp;
+    EXPECT_EQ(readFileVersion(c.path, bytes, stamp).errorCode, EINVAL) << c.path;
+    std::shared_ptr<const MappedFile> mapped;
+    EXPECT_FALSE(mapFile(c.path, mapped)) << c.path;
+  }
+  std::string bytes;
+  EXPECT_EQ(readFile(folder.path(), bytes).errorCode, EISDIR);
 }
 
 TEST(Fs, FailuresNameTheFileAndTheCause) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <set>
 
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "platform/codec.h"
 #include "platform/fs.h"
 #include "platform/system.h"
+#include "tools/ferrolint-check/report.h"
 #include "tools/ferrolint-check/scratch.h"
 #include "tools/ferrolint-client/client.h"
 #include "tools/ferrolint-client/text_pieces.h"
@@ -159,19 +161,13 @@ bool checkPiece(const CheckSettings& settings, const client::TextPiece& piece, s
     error = "the check failed with code " + std::to_string(status) + ": " +
             (status == 331 ? engineNotFound(settings.host) : client::answerCodeMeaning(status));
     if (!reason.empty() && status != 305) error += "; the checking service says: " + reason;
+    // An option list of no known option: which ids.
+    if (const auto unknown = unknownOptionIds(settings.optionsJson); status == 302 && !unknown.empty()) {
+      error += "; " + noOptionText(unknown);
+    }
     return false;
   }
-  if (status == 400 && !result.someOptionsUnknown) {
-    // The ids of the option list that name no option, as the list gives them.
-    const json options = json::parse(settings.optionsJson, nullptr, false);
-    for (const json& option : options.is_array() ? options : json::array()) {
-      if (!option.is_object() || !option.contains("id")) continue;
-      const json& id = option["id"];
-      if (!id.is_number_integer() || host::optionType(id.get<int>()) == host::OptionType::none) {
-        result.unknownOptionIds.push_back(id.dump());
-      }
-    }
-  }
+  if (status == 400 && !result.someOptionsUnknown) result.unknownOptionIds = unknownOptionIds(settings.optionsJson);
   result.someOptionsUnknown = result.someOptionsUnknown || status == 400;
   if (!reason.empty()) {
     // The host kept this request's files in the check's own folder, which is gone when the check ends: what the
@@ -196,6 +192,20 @@ bool checkPiece(const CheckSettings& settings, const client::TextPiece& piece, s
 }
 
 }  // namespace
+
+std::vector<std::string> unknownOptionIds(const std::string& optionsJson) {
+  std::vector<std::string> unknown;
+  const json options = json::parse(optionsJson, nullptr, false);
+  for (const json& option : options.is_array() ? options : json::array()) {
+    if (!option.is_object() || !option.contains("id")) continue;
+    const json& id = option["id"];
+    if (!id.is_number_integer() || id.get<std::int64_t>() < INT32_MIN || id.get<std::int64_t>() > INT32_MAX ||
+        host::optionType(static_cast<int>(id.get<std::int64_t>())) == host::OptionType::none) {
+      unknown.push_back(id.dump());
+    }
+  }
+  return unknown;
+}
 
 bool checkText(const CheckSettings& settings, const std::string& utf8, TextResult& result, std::string& error) {
   result = TextResult{};

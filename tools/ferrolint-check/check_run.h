@@ -44,6 +44,9 @@ struct TextResult {
   std::string ignoreRecords;        // with gatherIgnoreRecords: the records of every request, in order
 };
 
+// The ids of a JSON option list that name no option, as the list gives them.
+std::vector<std::string> unknownOptionIds(const std::string& optionsJson);
+
 // Checks a UTF-8 text. False with `error` when the host cannot be run or answers with a failure.
 bool checkText(const CheckSettings& settings, const std::string& utf8, TextResult& result, std::string& error);
 

@@ -118,13 +118,14 @@ int main(int argc, char** argv) {
   // A damaged dictionary is set aside by whichever program meets it first (this one, or a check): say so.
   auto sayWhatHappened = [&ignores] {
     for (const std::string& note : ignores.notes()) std::fprintf(stderr, "ferrolint-ignores: %s\n", note.c_str());
+    if (!ignores.leftAsItIs().empty()) std::fprintf(stderr, "ferrolint-ignores: %s\n", ignores.leftAsItIs().c_str());
   };
   if (command == "list") {
     std::vector<ferro::check::StoredIgnore> stored;
     const bool listed = ignores.list(stored, error);
     sayWhatHappened();
     if (!listed) return failure(error);
-    if (ignores.notes().empty()) {
+    if (ignores.notes().empty() && ignores.leftAsItIs().empty()) {
       for (const auto& kept : ignores.keptAside(error)) {
         std::fprintf(stderr,
                      "ferrolint-ignores: a damaged user dictionary is kept as %s; its ignores are not used "

@@ -180,6 +180,26 @@ bool readAll(int fd, std::size_t limit, std::string& bytes, std::string& error) 
 
 constexpr const char* kClosedInputError = "cannot be read: standard input is closed";
 
+// What a named input that is not a regular file is.
+const char* kindOf(mode_t mode) {
+  return S_ISFIFO(mode) ? "a FIFO" : S_ISCHR(mode) || S_ISBLK(mode) ? "a device" : S_ISSOCK(mode) ? "a socket"
+                                                                                                   : "no file";
+}
+
+// Whether a name is one of this program's own open descriptors: /dev/stdin, /dev/fd/N, /proc/self/fd/N (or
+// /proc/PID/fd/N with this program's PID).
+bool namesOwnDescriptor(const std::string& path) {
+  if (path == "/dev/stdin") return true;
+  const std::string own = "/proc/" + std::to_string(::getpid()) + "/fd/";
+  for (const std::string& prefix : {std::string("/dev/fd/"), std::string("/proc/self/fd/"), own}) {
+    if (path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0 &&
+        path.find_first_not_of("0123456789", prefix.size()) == std::string::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // The placeholder of a standard input that was closed when the program started (see holdClosedStandardInput).
 struct ClosedInput {
   bool closed = false;
@@ -235,7 +255,8 @@ bool readText(const std::string& path, InputText& out, std::string& error, std::
       error = "is a folder, not a file";
       return false;
     }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opened without waiting: a FIFO without a writer would hold the open for ever.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
       error = std::string("cannot be read: ") + std::strerror(errno);
       return false;
@@ -246,6 +267,18 @@ bool readText(const std::string& path, InputText& out, std::string& error, std::
       error = kClosedInputError;
       return false;
     }
+    // A named input is a file: a FIFO (whose writer may never come, or never write) or a device is refused, unless
+    // the name is one of this program's own descriptors, a stream its caller handed over (a pipe as /dev/stdin,
+    // a shell's <(...) as /dev/fd/63), which is read as standard input is.
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || (!S_ISREG(info.st_mode) && !namesOwnDescriptor(path))) {
+      error = std::string("is ") + kindOf(info.st_mode) +
+              ", not a regular file: not read (give a stream as standard input instead: ferrolint-check - < " + path +
+              ")";
+      ::close(fd);
+      return false;
+    }
+    if (const int flags = ::fcntl(fd, F_GETFL); flags != -1) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     const bool read = readAll(fd, limit, bytes, error);
     ::close(fd);
     if (!read) return false;

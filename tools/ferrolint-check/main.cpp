@@ -75,7 +75,9 @@ void prepareIgnores(ferro::check::CheckSettings& settings, IgnoreSetting& out) {
     return;
   }
   if (!out.copy.create(error)) return;
-  if (!ignores.copyWithoutIgnores(out.copy.path() / "data", error)) {
+  const bool copied = ignores.copyWithoutIgnores(out.copy.path() / "data", error);
+  out.notes = ignores.notes();  // with what the copy found (a damaged English spelling user dictionary kept aside)
+  if (!copied) {
     out.copy.remove();
     return;
   }

@@ -236,6 +236,12 @@ Placed placeIn(const std::vector<std::string>& lines, const Finding& finding) {
 
 }  // namespace
 
+std::string noOptionText(const std::vector<std::string>& ids) {
+  std::string listed;
+  for (const std::string& id : ids) listed += (listed.empty() ? "" : ", ") + id;
+  return (ids.size() == 1 ? "no option has the id " : "no option has the ids ") + listed;
+}
+
 std::vector<std::string> warningsOf(const FileReport& file) {
   std::vector<std::string> warnings;
   if (!file.markup.empty()) {
@@ -245,11 +251,7 @@ std::vector<std::string> warningsOf(const FileReport& file) {
   if (file.result.someOptionsUnknown) {
     // Named as the option list gives them.
     const std::vector<std::string>& unknown = file.result.unknownOptionIds;
-    std::string ids;
-    for (const std::string& id : unknown) ids += (ids.empty() ? "" : ", ") + id;
-    const std::string what = unknown.empty()      ? std::string("some options were not recognised")
-                             : unknown.size() == 1 ? "no option has the id " + ids
-                                                   : "no option has the ids " + ids;
+    const std::string what = unknown.empty() ? std::string("some options were not recognised") : noOptionText(unknown);
     warnings.push_back(file.label + ": warning: " + what + "; the check ran with the others");
   }
   for (const std::string& said : file.result.hostWarnings) warnings.push_back(file.label + ": warning: " + said);

@@ -45,6 +45,10 @@ std::string formatListing(const std::vector<FileReport>& files, std::optional<st
                           std::string& warnings);
 std::string formatJson(const std::vector<FileReport>& files, std::optional<std::size_t> suppressed);
 
+// How a message names the ids of an option list that no option has ("no option has the id 1", "no option has
+// the ids -3, 61").
+std::string noOptionText(const std::vector<std::string>& ids);
+
 // Warnings of one file: lines too long to check, options the host did not know.
 std::vector<std::string> warningsOf(const FileReport& file);
 

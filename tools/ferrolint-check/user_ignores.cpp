@@ -34,8 +34,10 @@ constexpr std::u16string_view kSpellingUserDictionary = u"スペルチェック�
 // As the checking service names a damaged user dictionary it keeps aside, and as long as a change waits for it.
 constexpr const char* kDamagedLabel = "damaged";
 constexpr std::uint32_t kLockWaitMs = 10000;
-// The proofreading object's answer for a user dictionary that cannot be written (the utility's code 194).
+// The proofreading object's answer for a user dictionary that cannot be written (the utility's code 194), and for
+// an English spelling user dictionary that cannot be written (its utility's code 4).
 constexpr HRESULT kReadOnly = static_cast<HRESULT>(0x80040000u | (0x4000u + 194u));
+constexpr HRESULT kSpellingReadOnly = static_cast<HRESULT>(0x80040000u | (0x5000u + 4u));
 
 std::string describe(HRESULT hr) {
   std::string text;
@@ -61,6 +63,9 @@ struct UserIgnores::State {
   // (`readCopy`, in a folder of its own under the temporary folder) and nothing is changed in it.
   bool readOnly = false;
   fs::path readCopy;
+  // A link to a dictionary that cannot be used: left as it is, and the commands go on as if there were none;
+  // what to say of it (a check's host says the same when it meets it).
+  std::string left;
   std::vector<std::string> notes;
 
   ~State() {
@@ -88,6 +93,33 @@ struct UserIgnores::State {
       }
     }
     return proofread->SetDicPath(Bstr(kUserDictionary).get(), Bstr(platform::fromUtf8(readCopy.string())).get());
+  }
+
+  // Settles a dictionary the engine refused (`hr`) under its lock, trying it again (platform::settleUnusableFile);
+  // `hr` is the last attempt's answer.
+  platform::UnusableFile settle(std::u16string_view id, const fs::path& file, HRESULT& hr) {
+    return platform::settleUnusableFile(file, kDamagedLabel, kLockWaitMs, [&] {
+      hr = proofread->SetDicPath(Bstr(id).get(), Bstr(platform::fromUtf8(file.string())).get());
+      if (failed(hr)) setErrorInfo(nullptr);
+      return succeeded(hr) || (id == kSpellingUserDictionary && hr == kSpellingReadOnly);
+    });
+  }
+
+  // Whether the engine takes the English spelling user dictionary; one it refuses is settled (see settle) and
+  // the note says what was done: the check then runs without its words.
+  bool spellingUsable(const fs::path& spelling) {
+    HRESULT hr = proofread->SetDicPath(Bstr(kSpellingUserDictionary).get(),
+                                       Bstr(platform::fromUtf8(spelling.string())).get());
+    // Read-only is answered only for contents the engine took: they are used for reading.
+    if (succeeded(hr) || hr == kSpellingReadOnly) return true;
+    setErrorInfo(nullptr);
+    const platform::UnusableFile settled = settle(kSpellingUserDictionary, spelling, hr);
+    if (settled.outcome == platform::UnusableFile::Outcome::usable) return true;
+    if (settled.outcome != platform::UnusableFile::Outcome::gone) {
+      notes.push_back(platform::unusableFileNote(settled, "the English spelling user dictionary ", spelling, spelling) +
+                      "; this check ran without its words");
+    }
+    return false;
   }
 
   std::u16string defaultPath(std::u16string_view id) {
@@ -124,7 +156,7 @@ bool UserIgnores::open(bool needDictionary, std::string& error) {
     }
     s.created = true;
   }
-  if (!needDictionary || s.attached) return true;
+  if (!needDictionary || s.attached || !s.left.empty()) return true;
   const std::u16string system = s.defaultPath(kSystemDictionary);
   HRESULT hr = system.empty() ? E_FAIL : s.proofread->SetDicPath(Bstr(kSystemDictionary).get(), Bstr(system).get());
   if (succeeded(hr)) {
@@ -143,29 +175,29 @@ bool UserIgnores::open(bool needDictionary, std::string& error) {
     if (failed(hr)) {
       setErrorInfo(nullptr);
       // Tried again under the dictionary's lock (no writer is replacing it meanwhile); a file that can be read
-      // but still not attached is damaged and is kept aside under a new name.
-      platform::FileLock lock;
-      std::string bytes;
-      if (lock.lock(s.dictionary, kLockWaitMs) == 0 && platform::isRegularFile(s.dictionary.string())) {
-        hr = s.proofread->SetDicPath(Bstr(kUserDictionary).get(),
-                                     Bstr(platform::fromUtf8(s.dictionary.string())).get());
-        fs::path kept;
-        if (failed(hr) && platform::readFile(s.dictionary, bytes) &&
-            platform::keepFileAside(s.dictionary, kDamagedLabel, kept)) {
-          s.notes.push_back("the user dictionary " + s.dictionary.string() + " was damaged and is kept as " +
-                            kept.string() + "; its ignores are not used (a new dictionary is made when a finding " +
-                            "is next ignored)");
-          // The failed attachment may have left the engine half set: a fresh engine object, as if there were no
-          // dictionary.
-          s.proofread.reset();
-          s.utility.reset();
-          s.created = false;
-          lock.unlock();
-          return open(false, error);
+      // but still not attached is damaged and is kept aside under a new name. A link is left as it is, with the
+      // file it leads to.
+      const platform::UnusableFile settled = s.settle(kUserDictionary, s.dictionary, hr);
+      const bool keptAside = settled.outcome == platform::UnusableFile::Outcome::keptAside;
+      if (keptAside || settled.outcome == platform::UnusableFile::Outcome::link) {
+        const std::string said =
+            platform::unusableFileNote(settled, "the user dictionary ", s.dictionary, s.dictionary) +
+            "; its ignores are not used";
+        if (keptAside) {
+          s.notes.push_back(said + " (a new dictionary is made when a finding is next ignored)");
+        } else {
+          s.left = said;
         }
+        // The failed attachment may have left the engine half set: a fresh engine object, as if there were no
+        // dictionary.
+        s.proofread.reset();
+        s.utility.reset();
+        s.created = false;
+        return open(false, error);
       }
       if (failed(hr)) {
-        error = s.dictionary.string() + ": the user dictionary cannot be opened: " + describe(hr);
+        error = s.dictionary.string() + ": the user dictionary cannot be opened: " +
+                (settled.why.empty() ? describe(hr) : settled.why);
         return false;
       }
     }
@@ -182,6 +214,8 @@ bool UserIgnores::open(bool needDictionary, std::string& error) {
 }
 
 const std::vector<std::string>& UserIgnores::notes() const { return m_state->notes; }
+
+const std::string& UserIgnores::leftAsItIs() const { return m_state->left; }
 
 std::vector<fs::path> UserIgnores::keptAside(std::string& error) {
   if (!open(false, error)) return {};
@@ -278,6 +312,14 @@ bool UserIgnores::clear(std::size_t& removed, std::string& error) {
 
 bool UserIgnores::writable(std::string& error) const {
   if (!m_state->readOnly) return true;
+  if (platform::isLinkToAnotherUsersFile(m_state->dictionary)) {
+    fs::path target;
+    platform::resolveLinks(m_state->dictionary, target);
+    error = m_state->dictionary.string() + " is a link to " + target.string() +
+            ", a file of another user, which is read and never written: its ignores cannot be changed (they still "
+            "apply to checks)";
+    return false;
+  }
   error = m_state->dictionary.string() +
           " is read-only: its ignores cannot be changed (they still apply to checks; make the file writable, for "
           "example with chmod u+w, to change them)";
@@ -300,14 +342,15 @@ bool UserIgnores::copyWithoutIgnores(const fs::path& scratch, std::string& error
   const fs::path copy = scratch / relative;
   fs::create_directories(copy.parent_path(), ec);
   // Only the dictionaries a check reads: the user dictionary, copied (and made writable, so that its copy's
-  // ignores can be cleared when the user's file is read-only), and the English spelling user dictionary, linked:
-  // a damaged one is then kept aside where the user has it (the check follows the link), not in the copy. Kept
-  // damaged files and everything else in the folder stay where they are.
+  // ignores can be cleared when the user's file is read-only), and the English spelling user dictionary, linked
+  // once it is known to be usable: one that is not is settled here, where the user has it (a damaged one kept
+  // aside, a link left as it is), since the host would meet only the copy's link, which it never sets aside.
+  // Kept damaged files and everything else in the folder stay where they are.
   if (!ec) fs::copy_file(st.dictionary, copy, ec);
   if (!ec) fs::permissions(copy, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
   const fs::path spelling = platform::toUtf8(st.defaultPath(kSpellingUserDictionary));
   std::error_code missing;
-  if (!ec && !spelling.empty() && fs::is_regular_file(spelling, missing)) {
+  if (!ec && !spelling.empty() && fs::is_regular_file(spelling, missing) && st.spellingUsable(spelling)) {
     fs::create_symlink(spelling, copy.parent_path() / spelling.filename(), ec);
   }
   if (ec) {

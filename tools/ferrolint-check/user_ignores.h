@@ -40,6 +40,10 @@ class UserIgnores {
   // "ZMTPRF2U.DIC.damaged-YYYYMMDD-HHMMSS", as a check does when it meets one) and the command goes on as if
   // there were none, so the next stored ignore starts a new dictionary. What was done, for the user.
   const std::vector<std::string>& notes() const;
+  // The user dictionary is a link to a file that cannot be used: it and the file it leads to are left as they
+  // are (never renamed), and the commands go on as if there were none. What to say of it (a check's host, which
+  // meets the same link, says it too); empty otherwise.
+  const std::string& leftAsItIs() const;
   // Whether the dictionary listed is read-only (its ignores apply; they cannot be changed).
   bool readOnly() const;
   // The damaged dictionaries kept beside the user dictionary, oldest first; and those of the English spelling

@@ -170,11 +170,14 @@ int main(int argc, char** argv) {
     // tries and fails with a bare error code.
     const RegistryStatus readable = ferro::platform::registryKeyExists(scope, u"Software");
     if (readable == RegistryStatus::corrupt || readable == RegistryStatus::ioError) {
+        // Why it cannot be read: a FIFO, a device or a folder in its place is named, never waited on.
+        const std::string why = ferro::platform::registryReadProblem(scope);
         std::cerr << store << ": " << ferro::platform::registryStatusText(readable)
                   << (readable == RegistryStatus::corrupt
                           ? " (not a settings store that can be read): repair it, or move it aside (the settings "
                             "in it are then lost), and run again\n"
-                          : ": check its permissions, and run again\n");
+                          : (why.empty() ? "" : " (" + why + ")") + ": check what it is and its permissions, and run "
+                            "again\n");
         return 1;
     }
     // Nor is one whose lock or folder cannot be had (a folder or a link in the lock's place, a folder that cannot

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/spell/spell_dictionary.h"
+#include "engine/spell/spell_dictionary_writer.h"
 #include "host/tests/pipe_run.h"
 #include "host/tests/private_home.h"
 #include "platform/codec.h"
@@ -205,8 +207,15 @@ TEST_F(CheckProgram, AnInputThatCannotBeReadWhollyIsAnErrorNamingIt) {
     std::string why;
   };
   const std::string folder = (root_ / "texts").string();
+  // A FIFO named as a file waited for ever for a writer, or for the writer to write (here the check itself
+  // holds it open for writing on descriptor 3); a device is no file either.
+  const std::string fifo = (root_ / "texts" / "fifo").string();
+  fs::create_directories(root_ / "texts");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const Case cases[] = {
-      {"$CHECK /dev/zero", "/dev/zero", "larger than the limit of 64 MiB"},
+      {"$CHECK " + fifo, fifo, "is a FIFO, not a regular file"},
+      {"$CHECK " + fifo + " 3<>" + fifo, fifo, "is a FIFO, not a regular file"},
+      {"$CHECK /dev/zero", "/dev/zero", "is a device, not a regular file"},
       {"FERROLINT_CHECK_INPUT_LIMIT=100000 $CHECK - < /dev/zero", "standard input", "limit of 100000 bytes"},
       {"yes 今日は良い天気です。 | FERROLINT_CHECK_INPUT_LIMIT=100000 $CHECK -", "standard input", "limit"},
       {"$CHECK /proc/self/mem", "/proc/self/mem", "cannot be read"},
@@ -241,6 +250,12 @@ TEST_F(CheckProgram, AnInputThatCannotBeReadWhollyIsAnErrorNamingIt) {
   }
   // An input exactly at the limit is read.
   EXPECT_EQ(shellIn(home_, "printf 'あ' | $CHECK -", {"FERROLINT_CHECK_INPUT_LIMIT=3"}).exitCode, 0);
+  // Names of the check's own standard input stay a stream.
+  for (const char* name : {"/dev/stdin", "/dev/fd/0", "/proc/self/fd/0"}) {
+    auto piped = shellIn(home_, "printf 'これは見れる。\\n' | $CHECK --preset 1 " + std::string(name) + " 2>&1");
+    EXPECT_EQ(piped.exitCode, 1) << name << "\n" << piped.output;
+    EXPECT_NE(piped.output.find("ら抜き表現"), std::string::npos) << name << "\n" << piped.output;
+  }
 }
 
 TEST_F(CheckProgram, MarkupIsCheckedAsPlainTextWithAWarning) {
@@ -519,6 +534,29 @@ TEST_F(CheckProgram, AnOptionListWithIdsOfNoOptionNamesThem) {
   }
 }
 
+// Option values are checked whole and option 1 is no option, in the check command as in the host: 65537 switched
+// ら抜き表現 on, and an option list of option 1 alone said "0 findings" with status 0.
+TEST_F(CheckProgram, OptionValuesAreCheckedWholeAndOptionOneIsNoOption) {
+  const std::string path = write("dropped.txt", "これは見れる。\n");
+  struct Row {
+    const char* options;
+    int status;
+    const char* said;
+  };
+  const Row rows[] = {
+      {R"([{"id":5,"value":1}])", 1, "ら抜き表現"},
+      {R"([{"id":5,"value":65537}])", 0, "0 findings"},
+      {R"([{"id":5,"value":-65535}])", 0, "0 findings"},
+      {R"([{"id":1,"value":1}])", 2, "no option has the id 1"},
+      {R"([{"id":1,"value":1},{"id":5,"value":1}])", 1, "warning: no option has the id 1;"},
+  };
+  for (const Row& row : rows) {
+    auto result = shellIn(home_, "$CHECK --options '" + std::string(row.options) + "' " + path + " 2>&1");
+    EXPECT_EQ(result.exitCode, row.status) << row.options << "\n" << result.output;
+    EXPECT_NE(result.output.find(row.said), std::string::npos) << row.options << "\n" << result.output;
+  }
+}
+
 TEST_F(CheckProgram, ALinkPlantedAtTheRecordFileIsReplacedNotFollowed) {
   const fs::path target = root_ / "victim.txt";
   std::ofstream(target) << "keep\n";
@@ -684,6 +722,7 @@ TEST_F(CheckProgram, ADamagedUserDictionaryIsKeptAsideTheCheckWarnsAndTheIgnores
 TEST_F(CheckProgram, ADamagedSpellingUserDictionaryIsKeptAsideAndTheCheckGoesOn) {
   // What a full disk or a failed copy leaves: an empty English spelling user dictionary, met by a check on the
   // user's data, and by one on the copy a check makes when ignores are stored: kept aside where the user has it.
+  // A whole one (recieve in its ignore list) is used by both, and kept where it is.
   const fs::path folder = root_ / "data" / "Velmora" / "Common";
   fs::create_directories(folder);
   const fs::path dictionary = folder / "ZMTENG2U.DSS";
@@ -694,6 +733,19 @@ TEST_F(CheckProgram, ADamagedSpellingUserDictionaryIsKeptAsideAndTheCheckGoesOn)
       const std::string key = firstIgnoreKey(write("one.txt", kMistakes.substr(0, kMistakes.find('\n') + 1)));
       ASSERT_EQ(run(FERROLINT_IGNORES, {"add", key}).exitCode, 0);
     }
+    std::ofstream(dictionary, std::ios::binary) << zmprf::spell::newUserDictionaryImage("user");
+    {
+      zmprf::spell::SpellDictionary whole;
+      ASSERT_EQ(whole.open(dictionary.string(), zmprf::spell::SpellDictionary::Mode::update), 0);
+      zmprf::spell::StoredWordLists lists;
+      lists.ignores = std::string("recieve\0", 8);
+      ASSERT_EQ(whole.writeWordLists(lists), 0);
+      whole.close();
+    }
+    auto used = shellIn(home_, "$CHECK --options '[{\"id\":12,\"value\":1}]' " + path + " 2>&1");
+    EXPECT_EQ(used.exitCode, 0) << used.output;
+    EXPECT_EQ(used.output.find("warning"), std::string::npos) << used.output;
+    EXPECT_TRUE(fs::exists(dictionary));
     for (const auto& entry : fs::directory_iterator(folder)) {
       if (entry.path().filename().string().rfind("ZMTENG2U.DSS", 0) == 0) fs::remove(entry.path());
     }
@@ -717,6 +769,73 @@ TEST_F(CheckProgram, ADamagedSpellingUserDictionaryIsKeptAsideAndTheCheckGoesOn)
                                  ".damaged-"),
               std::string::npos)
         << listed.output;
+  }
+}
+
+// Both user dictionaries links to files that do not attach, in a folder outside the user's stores that anyone may
+// write, beside six kept damaged files of that folder's own dictionary: the check, and a check on the copy it makes
+// when ignores are stored, name the links and run without them; the ignores tool says the same; nothing there is
+// renamed, locked, written or removed (that folder lost its file to a rename and two kept files to the bound).
+TEST_F(CheckProgram, LinksToDamagedDictionariesAreNamedAndNothingTheyLeadToChanges) {
+  const fs::path folder = root_ / "data" / "Velmora" / "Common", outside = root_ / "outside";
+  fs::create_directories(folder);
+  fs::create_directories(outside);
+  std::ofstream(outside / "team.DIC", std::ios::binary) << std::string(64, 'x');
+  std::ofstream(outside / "team.DSS", std::ios::binary).flush();
+  for (int n = 1; n <= 6; ++n) std::ofstream(outside / ("team.DIC.damaged-20250101-00000" + std::to_string(n))) << n;
+  fs::permissions(outside, fs::perms::all);
+  std::map<std::string, std::string> before;
+  const auto listing = [&] {
+    std::map<std::string, std::string> now;
+    for (const auto& entry : fs::directory_iterator(outside)) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      now[entry.path().filename().string()] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return now;
+  };
+  before = listing();
+  const std::string path = write("both.txt", "これは見れる。\nメールをrecieveする。\n");
+  const std::string named = "the English spelling user dictionary " + (folder / "ZMTENG2U.DSS").string() +
+                            " is a link to " + (outside / "team.DSS").string() + ", which cannot be used";
+  fs::create_symlink(outside / "team.DSS", folder / "ZMTENG2U.DSS");
+  for (bool ignoresStored : {false, true}) {
+    SCOPED_TRACE(ignoresStored ? "an ignore stored: the check runs on a copy" : "no ignore stored");
+    fs::remove(folder / "ZMTPRF2U.DIC");
+    if (ignoresStored) {
+      ASSERT_EQ(run(FERROLINT_IGNORES, {"add", firstIgnoreKey(write("one.txt", kMistakes))}).exitCode, 0);
+    } else {
+      fs::create_symlink(outside / "team.DIC", folder / "ZMTPRF2U.DIC");
+    }
+    auto checked = shellIn(home_, "$CHECK --preset 1 " + path + " 2>&1");
+    EXPECT_EQ(checked.exitCode, 1) << checked.output;
+    EXPECT_NE(checked.output.find("ら抜き表現"), std::string::npos) << checked.output;
+    EXPECT_NE(checked.output.find("スペルチェック"), std::string::npos) << checked.output;
+    EXPECT_NE(checked.output.find(named), std::string::npos) << checked.output;
+    EXPECT_NE(checked.output.find("left as they are"), std::string::npos) << checked.output;
+    if (!ignoresStored) {
+      const std::string user = "the user dictionary " + (folder / "ZMTPRF2U.DIC").string() + " is a link to " +
+                               (outside / "team.DIC").string() + ", which cannot be used";
+      EXPECT_NE(checked.output.find(user), std::string::npos) << checked.output;
+      EXPECT_EQ(checked.output.find(user, checked.output.find(user) + 1), std::string::npos) << checked.output;
+      for (const char* command : {"list", "clear"}) {
+        auto said = shellIn(home_, std::string(FERROLINT_IGNORES) + " " + command + " 2>&1");
+        EXPECT_EQ(said.exitCode, 0) << command << "\n" << said.output;
+        EXPECT_NE(said.output.find((folder / "ZMTPRF2U.DIC").string() + " is a link to " +
+                                   (outside / "team.DIC").string()),
+                  std::string::npos)
+            << command << "\n" << said.output;
+      }
+      const std::string key = firstIgnoreKey(write("one.txt", kMistakes));
+      auto added = shellIn(home_, std::string(FERROLINT_IGNORES) + " add " + key + " 2>&1");
+      EXPECT_EQ(added.exitCode, 1) << added.output;
+      EXPECT_NE(added.output.find((folder / "ZMTPRF2U.DIC").string() + " is a link to "), std::string::npos)
+          << added.output;
+    }
+    EXPECT_EQ(listing(), before);
+    EXPECT_TRUE(fs::is_symlink(folder / "ZMTENG2U.DSS"));
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      EXPECT_EQ(entry.path().filename().string().find(".damaged-"), std::string::npos) << entry.path();
+    }
   }
 }
 
