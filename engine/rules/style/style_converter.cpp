@@ -631,9 +631,25 @@ bool StyleConverter::closesBracketedSentence(const PhraseIterator& q) const {
         }
         if (p.index() == phrase_.index()) break;
     }
-    // What follows the bracket starts a sentence of its own: no particle or auxiliary goes on from it.
-    const Morpheme& after = (*q).morphemeCount() > 1 ? (*q).morphemeAt(1) : q[1].firstMorpheme();
-    return !has(after, kClassBase, 0x0200) && !has(after, kClassBase, 0x0100);
+    // What follows the bracket starts a sentence of its own: no particle or auxiliary goes on from it, and no
+    // noun that the bracketed clause modifies ((前の例にあった) パッケージを…, （…を使用した）部品表の生成), a
+    // word the analyser does not know among them ((前の例にあった) kaffeine); a pronoun is no such noun
+    // ((詳しくは次の章で説明する)これは本です).
+    const Morpheme* after = nullptr;
+    std::uint32_t i = 1;  // the morpheme after the bracket, a blank passed over
+    for (PhraseIterator p = q; after == nullptr && p.isValid(); p.forward(1), i = 0) {
+        for (; i < (*p).morphemeCount(); ++i) {
+            if ((*p).morphemeAt(i).posCode() != pos::kSpace) {
+                after = &(*p).morphemeAt(i);
+                break;
+            }
+        }
+    }
+    if (after == nullptr) return false;
+    const std::uint32_t code = after->posCode();
+    const bool noun = has(*after, kClassBase, 0x8000) || (has(*after, kClassBase, 0x0008) && !has(*after, kClassBase, 0x0080));
+    if (noun && (code < pos::kPronounFirst || code > pos::kPronounLast)) return false;
+    return !has(*after, kClassBase, 0x0200) && !has(*after, kClassBase, 0x0100);
 }
 
 bool StyleConverter::remarkBeforeNa() const {

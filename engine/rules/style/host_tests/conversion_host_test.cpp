@@ -156,6 +156,11 @@ const ConversionCase kCases[] = {
      {"これは本です。（詳しくは次の章で説明します）これは本です。"}},
     {"これは本です。(値は後で変更できる)これは本です。", 24, 1, {"これは本です。(値は後で変更できます)これは本です。"}},
     {"これは本です。（詳しくは次の章で説明する）", 24, 1, {"これは本です。（詳しくは次の章で説明します）"}},
+    // A bracketed clause before the noun it modifies is no sentence of its own.
+    {"(前の例にあった) パッケージを入れると、次の画面が現れます。", 24, 1, {}},
+    {"(前の例にあった) kaffeine を入れると、次の画面が現れます。", 24, 1, {}},
+    {"（様々な形式を出せるようスクリプトを使用した）部品表を作ります。", 24, 1, {}},
+    {"(経路をサポートした)利用可能なアドレスの一覧です。", 24, 1, {}},
     // A が-clause inside the object clause of the sentence's polite predicate is no sentence end; beside a clause
     // with a subject of its own it is.
     {"清は清算されたが、照合されていないことを示します。", 24, 1, {}},
