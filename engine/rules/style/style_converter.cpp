@@ -631,10 +631,10 @@ bool StyleConverter::closesBracketedSentence(const PhraseIterator& q) const {
         }
         if (p.index() == phrase_.index()) break;
     }
-    // What follows the bracket starts a sentence of its own: no particle or auxiliary goes on from it, and no
-    // noun that the bracketed clause modifies ((前の例にあった) パッケージを…, （…を使用した）部品表の生成), a
-    // word the analyser does not know among them ((前の例にあった) kaffeine); a pronoun is no such noun
-    // ((詳しくは次の章で説明する)これは本です).
+    // What follows the bracket starts a sentence of its own: no particle or auxiliary goes on from it, and,
+    // where the parenthesis opens the paragraph, no noun that the bracketed clause modifies ((前の例にあった)
+    // パッケージを…, （…を使用した）部品表の生成), a word the analyser does not know among them ((前の例にあった)
+    // kaffeine); a pronoun is no such noun ((詳しくは次の章で説明する)これは本です).
     const Morpheme* after = nullptr;
     std::uint32_t i = 1;  // the morpheme after the bracket, a blank passed over
     for (PhraseIterator p = q; after == nullptr && p.isValid(); p.forward(1), i = 0) {
@@ -647,8 +647,10 @@ bool StyleConverter::closesBracketedSentence(const PhraseIterator& q) const {
     }
     if (after == nullptr) return false;
     const std::uint32_t code = after->posCode();
+    // After a sentence of the same paragraph the parenthesis is an aside of its own whatever follows it
+    // (…です。（詳細は付録で述べる）以上が概要です).
     const bool noun = has(*after, kClassBase, 0x8000) || (has(*after, kClassBase, 0x0008) && !has(*after, kClassBase, 0x0080));
-    if (noun && (code < pos::kPronounFirst || code > pos::kPronounLast)) return false;
+    if (first.range().position == 0 && noun && (code < pos::kPronounFirst || code > pos::kPronounLast)) return false;
     return !has(*after, kClassBase, 0x0200) && !has(*after, kClassBase, 0x0100);
 }
 

@@ -156,7 +156,8 @@ const ConversionCase kCases[] = {
      {"これは本です。（詳しくは次の章で説明します）これは本です。"}},
     {"これは本です。(値は後で変更できる)これは本です。", 24, 1, {"これは本です。(値は後で変更できます)これは本です。"}},
     {"これは本です。（詳しくは次の章で説明する）", 24, 1, {"これは本です。（詳しくは次の章で説明します）"}},
-    // A bracketed clause before the noun it modifies is no sentence of its own.
+    {"結果は次のとおりです。（詳細は付録で述べる）以上が概要です。", 24, 1, {"結果は次のとおりです。（詳細は付録で述べます）以上が概要です。"}},
+    // A bracketed clause opening the paragraph before the noun it modifies is no sentence of its own.
     {"(前の例にあった) パッケージを入れると、次の画面が現れます。", 24, 1, {}},
     {"(前の例にあった) kaffeine を入れると、次の画面が現れます。", 24, 1, {}},
     {"（様々な形式を出せるようスクリプトを使用した）部品表を作ります。", 24, 1, {}},
