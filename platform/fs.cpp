@@ -93,10 +93,7 @@ std::string errnoText(int errorCode) {
   return text ? std::string(text) : std::string("error ") + std::to_string(errorCode);
 }
 
-namespace {
-
-// What a file that is not a regular file is, for messages: "a FIFO", "a device", "a socket", "a folder".
-const char* kindOf(mode_t mode) {
+const char* fileKindText(std::uint32_t mode) {
   return S_ISDIR(mode)                      ? "a folder"
          : S_ISCHR(mode) || S_ISBLK(mode) ? "a device"
          : S_ISFIFO(mode)                  ? "a FIFO"
@@ -104,21 +101,32 @@ const char* kindOf(mode_t mode) {
                                            : "not a regular file";
 }
 
-// Opens a file for reading without waiting (a FIFO without a writer, a device) and keeps it only when it is a
-// regular file: a folder is EISDIR, anything else EINVAL, with a text saying what it is ("it is a FIFO, not a
-// regular file"). `st` describes it.
+namespace {
+
+const char* kindOf(mode_t mode) { return fileKindText(mode); }
+
+// Opens a file without waiting (a FIFO without a writer, a device under the name would hold the open for ever)
+// and keeps it only when it is a regular file, which then reads and writes blocking as usual. 0, or the errno:
+// EISDIR for a folder, EINVAL for anything else that is not a regular file. `st` describes what was opened.
+int openRegular(const std::filesystem::path& path, int flags, mode_t mode, Fd& fd, struct stat& st) {
+  fd.reset(::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, mode));
+  if (fd.get() < 0) return errno;
+  if (::fstat(fd.get(), &st) != 0) return errno;
+  if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+  if (const int status = ::fcntl(fd.get(), F_GETFL); status != -1) ::fcntl(fd.get(), F_SETFL, status & ~O_NONBLOCK);
+  return 0;
+}
+
+// openRegular for reading, with a text saying what refused file it is ("it is a FIFO, not a regular file").
 FileResult openRegularForReading(const std::filesystem::path& path, Fd& fd, struct stat& st) {
-  fd.reset(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (fd.get() < 0) return failure("cannot open", path, errno);
-  if (::fstat(fd.get(), &st) != 0) return failure("cannot stat", path, errno);
-  if (!S_ISREG(st.st_mode)) {
-    FileResult refused = failure("cannot read", path, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
-    refused.errorText = "cannot read " + path.string() + ": it is " + kindOf(st.st_mode) + ", not a regular file";
-    return refused;
-  }
-  const int flags = ::fcntl(fd.get(), F_GETFL);
-  if (flags != -1) ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
-  return success();
+  st = {};
+  const int code = openRegular(path, O_RDONLY, 0, fd, st);
+  if (code == 0) return success();
+  if (fd.get() < 0) return failure("cannot open", path, code);
+  if (code != EISDIR && code != EINVAL) return failure("cannot stat", path, code);
+  FileResult refused = failure("cannot read", path, code);
+  refused.errorText = "cannot read " + path.string() + ": it is " + kindOf(st.st_mode) + ", not a regular file";
+  return refused;
 }
 
 }  // namespace
@@ -216,14 +224,9 @@ int File::open(const std::filesystem::path& path, Mode mode) {
       flags = O_RDWR | O_CREAT;
       break;
   }
-  // Opened without waiting (a FIFO or a device under the name would make the open wait for ever), and kept
-  // only when it is a regular file.
-  Fd fd(::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0644));
-  if (fd.get() < 0) return errno;
+  Fd fd(-1);
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) return errno;
-  if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-  if (const int status = ::fcntl(fd.get(), F_GETFL); status != -1) ::fcntl(fd.get(), F_SETFL, status & ~O_NONBLOCK);
+  if (const int code = openRegular(path, flags, 0644, fd, st); code != 0) return code;
   if (mode == Mode::append && ::lseek(fd.get(), 0, SEEK_END) < 0) return errno;
   fd_ = fd.release();
   return 0;

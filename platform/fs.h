@@ -20,6 +20,10 @@ struct FileResult {
   explicit operator bool() const { return ok; }
 };
 
+// What a file of mode `mode` (st_mode) that is not a regular file is, for messages: "a folder", "a device",
+// "a FIFO", "a socket", else "not a regular file".
+const char* fileKindText(std::uint32_t mode);
+
 // Reads a whole file into `out` (binary). Refuses files larger than `maxBytes`. Only a regular file is read: the
 // file is opened without waiting (a FIFO without a writer, a device), and anything else is refused at once
 // (EISDIR for a folder, EINVAL with a text saying what it is: "it is a FIFO, not a regular file").

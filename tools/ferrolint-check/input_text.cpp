@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "platform/codec.h"
+#include "platform/fs.h"
 
 #include <unicode/uchar.h>
 #include <unicode/uscript.h>
@@ -180,12 +181,6 @@ bool readAll(int fd, std::size_t limit, std::string& bytes, std::string& error) 
 
 constexpr const char* kClosedInputError = "cannot be read: standard input is closed";
 
-// What a named input that is not a regular file is.
-const char* kindOf(mode_t mode) {
-  return S_ISFIFO(mode) ? "a FIFO" : S_ISCHR(mode) || S_ISBLK(mode) ? "a device" : S_ISSOCK(mode) ? "a socket"
-                                                                                                   : "no file";
-}
-
 // Whether a name is one of this program's own open descriptors: /dev/stdin, /dev/fd/N, /proc/self/fd/N (or
 // /proc/PID/fd/N with this program's PID).
 bool namesOwnDescriptor(const std::string& path) {
@@ -272,7 +267,7 @@ bool readText(const std::string& path, InputText& out, std::string& error, std::
     // a shell's <(...) as /dev/fd/63), which is read as standard input is.
     struct stat info {};
     if (::fstat(fd, &info) != 0 || (!S_ISREG(info.st_mode) && !namesOwnDescriptor(path))) {
-      error = std::string("is ") + kindOf(info.st_mode) +
+      error = std::string("is ") + platform::fileKindText(info.st_mode) +
               ", not a regular file: not read (give a stream as standard input instead: ferrolint-check - < " + path +
               ")";
       ::close(fd);
