@@ -6,10 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,43 +20,24 @@
 #include "engine/text/morpheme.h"
 #include "platform/codec.h"
 #include "tools/ferrolint-analyze/analyze.h"
+#include "tools/morvane-dic/mkdic.h"
 
 namespace {
 
-struct Spelling {
-    std::u16string surface, reading;
-    bool conjugates = false;
-    // The dictionary's word for it: the whole spelling, or the stem the analyser cuts a conjugating word at.
-    std::u16string wordSurface() const { return conjugates ? surface.substr(0, surface.size() - 1) : surface; }
-    std::u16string wordReading() const { return conjugates ? reading.substr(0, reading.size() - 1) : reading; }
-};
+using ferro::tools::mkdic::VariantRow;
 
-std::map<unsigned long, std::vector<Spelling>> readGroups(const std::string& path) {
-    std::map<unsigned long, std::vector<Spelling>> groups;
-    std::ifstream in(path);
-    std::string line;
-    bool header = true;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        if (header) {
-            header = false;
-            continue;
-        }
-        std::vector<std::string> f;
-        std::stringstream fields(line);
-        for (std::string field; std::getline(fields, field, '\t');) f.push_back(field);
-        if (f.size() != 5) continue;
-        groups[std::stoul(f[0])].push_back(
-            {ferro::platform::fromUtf8(f[1]), ferro::platform::fromUtf8(f[2]), f[3] == "1"});
-    }
-    return groups;
+// The dictionary's word for a spelling: the whole spelling, or the stem the analyser cuts a conjugating word at.
+std::u16string wordOf(const std::u16string& text, bool conjugates) {
+    return conjugates ? text.substr(0, text.size() - 1) : text;
 }
 
 TEST(VariantGroups, EveryGroupWithTwoSpellingsInTheDictionaryIsReportedAsOne) {
     const char* source = std::getenv("FERROLINT_SOURCE_DIR");
     const char* data = std::getenv("FERROLINT_DATA_DIR");
     ASSERT_TRUE(source && data);
-    const auto groups = readGroups(std::string(source) + "/data/variant-groups.tsv");
+    std::map<uint32_t, std::vector<VariantRow>> groups;
+    for (VariantRow& row : ferro::tools::mkdic::readVariantGroups(std::string(source) + "/data/variant-groups.tsv"))
+        groups[row.group].push_back(std::move(row));
     ASSERT_GT(groups.size(), 10000u);
     const std::string dictionary = std::string(data) + "/ZMPRF4ST.DIC";
 
@@ -66,28 +45,30 @@ TEST(VariantGroups, EveryGroupWithTwoSpellingsInTheDictionaryIsReportedAsOne) {
     // (its surface and reading; a conjugating word by its stem) of the kind the row's numbers go on: a word of a
     // plain row a noun or another content word, a conjugating word a conjugable stem. Each such word must
     // carry its group's number.
-    std::vector<std::pair<unsigned long, const Spelling*>> spellings;
+    std::vector<const VariantRow*> spellings;
     std::u16string lines;
     for (const auto& [number, members] : groups)
-        for (const Spelling& s : members) {
-            spellings.emplace_back(number, &s);
+        for (const VariantRow& s : members) {
+            spellings.push_back(&s);
             lines += s.surface + u"\n";
         }
-    std::set<const Spelling*> held;
+    std::set<const VariantRow*> held;
     std::vector<std::string> unnumbered;
     size_t sentence = 0;
     ferro::tools::EngineChain chain({dictionary});
     chain.analyse(lines, [&](const zmprf::ConstructionImpl& c) {
         const size_t at = sentence++;
         if (at >= spellings.size() || !c.morphemes() || c.morphemes()->items().empty()) return;
-        const auto [number, s] = spellings[at];
+        const VariantRow* s = spellings[at];
         const zmprf::MorphemeImpl& m = *c.morphemes()->items().front();
         const uint16_t kind = s->conjugates ? zmprf::pos::kConjugableStem : zmprf::pos::kNounLike;
-        if (m.text() != s->wordSurface() || m.reading() != s->wordReading() || (m.baseClass() & kind) == 0) return;
+        if (m.text() != wordOf(s->surface, s->conjugates) || m.reading() != wordOf(s->reading, s->conjugates) ||
+            (m.baseClass() & kind) == 0)
+            return;
         held.insert(s);
         const std::vector<uint32_t> numbers = zmprf::VariationFunc::variantNumbers(m);
-        if (std::none_of(numbers.begin(), numbers.end(), [&](uint32_t n) { return (n & 0x3FFFFFFFu) == number; }))
-            unnumbered.push_back(std::to_string(number) + ": " + ferro::platform::toUtf8(s->surface));
+        if (std::none_of(numbers.begin(), numbers.end(), [&](uint32_t n) { return (n & 0x3FFFFFFFu) == s->group; }))
+            unnumbered.push_back(std::to_string(s->group) + ": " + ferro::platform::toUtf8(s->surface));
     });
     ASSERT_EQ(sentence, spellings.size());
 
@@ -102,7 +83,7 @@ TEST(VariantGroups, EveryGroupWithTwoSpellingsInTheDictionaryIsReportedAsOne) {
     for (const auto& [number, members] : groups) {
         std::u16string text;
         std::vector<uint32_t> starts;
-        for (const Spelling& s : members) {
+        for (const VariantRow& s : members) {
             if (!held.count(&s)) continue;
             starts.push_back(static_cast<uint32_t>(text.size()));
             text += s.surface + u"\n";
@@ -125,7 +106,7 @@ TEST(VariantGroups, EveryGroupWithTwoSpellingsInTheDictionaryIsReportedAsOne) {
         }
         if (!formed) {
             std::string shown = std::to_string(number) + ":";
-            for (const Spelling& s : members)
+            for (const VariantRow& s : members)
                 if (held.count(&s)) shown += " " + ferro::platform::toUtf8(s.surface);
             missed.push_back(shown);
         }
@@ -135,8 +116,8 @@ TEST(VariantGroups, EveryGroupWithTwoSpellingsInTheDictionaryIsReportedAsOne) {
         for (size_t i = 0; i < items.size() && i < 40; ++i) out += "\n  " + items[i];
         return out;
     };
-    EXPECT_TRUE(unnumbered.empty()) << unnumbered.size() << " spellings without their group's number:"
-                                    << list(unnumbered);
+    EXPECT_TRUE(unnumbered.empty()) << unnumbered.size()
+                                    << " spellings without their group's number:" << list(unnumbered);
     EXPECT_TRUE(missed.empty()) << missed.size() << " of " << checked << " groups split:" << list(missed);
     std::cout << groups.size() << " groups, " << held.size() << " spellings in the dictionary; " << checked
               << " groups with two or more: " << checked - oneForm - missed.size() << " reported as one, " << oneForm
