@@ -184,9 +184,15 @@ private:
     HRESULT report(HRESULT hr);
     // The frame around work over the set user and system dictionaries (both must be set).
     bool request(const std::function<bool()>& work, bool changes);
+    // The frame's first checks: the user dictionary is set (111) and, for a change, writable (194), position 2.
+    bool userDicReady(bool changes);
+    // Whether the path names the file of the set user or system dictionary.
+    bool isSetDictionary(const std::u16string& path) const;
     // A long operation's result: the sink's answer that stopped it, else the engine's failure or S_OK.
     HRESULT longResult(bool ok, HRESULT kept);
-    bool checkOutputPath(const std::u16string& path, uint32_t tooLong, uint32_t isDictionary, uint32_t position);
+    // The checks of a dictionary import's source and of its failure reports; a failure is recorded.
+    bool checkImportSource(const std::u16string& source, const std::u16string* password);
+    bool checkImportLog(const std::u16string& log, const std::u16string& source, uint32_t position);
 
     CProofread* owner_ = nullptr;
     ZmProofDicUT engine_;

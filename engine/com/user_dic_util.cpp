@@ -27,15 +27,15 @@ namespace {
 
 // Codes the utility's checks set.
 constexpr uint32_t kBadId = 100, kBadPath = 101, kPathTooLong = 103, kSameAsOther = 104, kSameWordAndIgnore = 105,
-                   kSameListAndLog = 106, kNoUserDic = 111, kNoSystemDic = 112, kSourceEmpty = 113,
-                   kSourceTooLong = 114, kPasswordTooLong = 119, kWordIsDic = 120, kLogIsDic = 121, kSourceIsDic = 123, kWrongSourcePassword = 115,
-                   kReadOnlyOutput = 124, kWordTooLong = 125, kLogTooLong = 126, kWordEmpty = 127,
-                   kIgnoreIsDic = 128, kIgnoreTooLong = 129, kIgnoreEmpty = 130, kBadKind = 132, kBadOpenMode = 133,
-                   kBadEncodeMode = 134, kBadRange = 135, kNoSuchWordFile = 165, kDeviceName = 193,
-                   kReadOnlyDic = 194, kNoSource = 195, kBadIgnoreMode = 222;
+                   kSameListAndLog = 106, kNoUserDic = 111, kSourceEmpty = 113, kSourceTooLong = 114,
+                   kWrongSourcePassword = 115, kPasswordTooLong = 119, kWordIsDic = 120, kLogIsDic = 121,
+                   kSameLogs = 122, kSourceIsDic = 123, kReadOnlyOutput = 124, kWordTooLong = 125, kLogTooLong = 126,
+                   kWordEmpty = 127, kIgnoreIsDic = 128, kIgnoreTooLong = 129, kBadOpenMode = 133,
+                   kBadEncodeMode = 134, kBadRange = 135, kNoSuchWordFile = 165, kOtherVersion = 166,
+                   kDeviceName = 193, kReadOnlyDic = 194, kNoSource = 195, kBadIgnoreMode = 222;
 // Positions: the file a failure concerns.
 constexpr uint32_t kAtSystem = 1, kAtUser = 2, kAtSource = 6, kAtWordList = 7, kAtWordFile = 8, kAtIgnoreFile = 9,
-                   kAtLog = 10;
+                   kAtLog = 10, kAtIgnoreLog = 11;
 constexpr size_t kPathLimit = 256;
 constexpr size_t kPasswordLimit = 30;
 
@@ -55,6 +55,12 @@ bool sameFile(const std::u16string& a, const std::u16string& b) {
     if (a.empty() || b.empty()) return false;
     const char16_t* paths[2] = {a.c_str(), b.c_str()};
     return findSamePathPair(paths, 2, nullptr, nullptr);
+}
+
+// A path given (an empty one is not) whose form or folder the word-list files refuse: relative, a folder, a
+// reserved device name, a missing folder.
+bool unusableForm(const std::u16string& path) {
+    return !path.empty() && userdic::ZmProofDicUTFile().checkPath(path) != 0;
 }
 
 using I = IZmUserDicUtil5T2;
@@ -215,8 +221,7 @@ HRESULT CUserDicUtil::longResult(bool ok, HRESULT kept) {
     return kept;
 }
 
-bool CUserDicUtil::request(const std::function<bool()>& work, bool changes) {
-    engine_.setErrorPosition(0);
+bool CUserDicUtil::userDicReady(bool changes) {
     const std::u16string user = engine_.dicPath(kUserDicId);
     if (user.empty()) {
         engine_.setError(kNoUserDic, kAtUser);
@@ -226,10 +231,16 @@ bool CUserDicUtil::request(const std::function<bool()>& work, bool changes) {
         engine_.setError(kReadOnlyDic, kAtUser);
         return false;
     }
-    if (engine_.dicPath(kSystemDicId).empty()) {
-        engine_.setError(kNoSystemDic, kAtSystem);
-        return false;
-    }
+    return true;
+}
+
+bool CUserDicUtil::isSetDictionary(const std::u16string& path) const {
+    return sameFile(path, engine_.dicPath(kUserDicId)) || sameFile(path, engine_.dicPath(kSystemDicId));
+}
+
+bool CUserDicUtil::request(const std::function<bool()>& work, bool changes) {
+    engine_.setErrorPosition(0);
+    if (!userDicReady(changes)) return false;
     // A request that succeeds leaves the code an earlier failure recorded (GetErrorInfo tells the last failure),
     // unless its work recorded one of its own or a sink stopped it (a stop clears the code).
     const uint32_t earlier = engine_.getLastError().first;
@@ -362,8 +373,8 @@ HRESULT CUserDicUtil::CreateDic(BSTR dicPath, BSTR title, BSTR summary, BSTR cop
         refused = kSameAsOther;
     else if (isReadOnlyFile(path))
         refused = kReadOnlyDic;
-    else if (path.empty() || userdic::ZmProofDicUTFile().checkPath(path) != 0)
-        refused = !path.empty() && isReservedDeviceName(path) ? kDeviceName : kBadPath;
+    else if (path.empty() || unusableForm(path))
+        refused = kBadPath;
     if (refused != 0) {
         engine_.setError(refused, 0);
         return reportLastError();
@@ -401,6 +412,9 @@ HRESULT CUserDicUtil::AppendWord(IUnknown* word) {
     DicWordRecord record;
     HRESULT hr = toDicWordRecord(word, record);
     if (failed(hr)) return report(hr);
+    // The candidates are checked before the dictionaries are looked at.
+    engine_.setErrorPosition(0);
+    if (!engine_.checkAlternatives(record)) return reportLastError();
     if (!request([&] { return engine_.appendWord(record); }, true)) return reportLastError();
     return report(writeBack(word, record));
 }
@@ -411,6 +425,8 @@ HRESULT CUserDicUtil::EditWord(IUnknown* src, IUnknown* dst) {
     HRESULT hr = toDicWordRecord(src, source);
     if (succeeded(hr)) hr = toDicWordRecord(dst, destination);
     if (failed(hr)) return report(hr);
+    engine_.setErrorPosition(0);
+    if (!engine_.checkAlternatives(destination)) return reportLastError();
     if (!request([&] { return engine_.editWord(source, destination); }, true)) return reportLastError();
     return report(writeBack(dst, destination));
 }
@@ -516,18 +532,37 @@ HRESULT CUserDicUtil::OptimizeDic(uint32_t tag) {
     return longResult(ok, callback.kept());
 }
 
-// An output file (log or export) that another check refuses: too long, a dictionary, read-only.
-bool CUserDicUtil::checkOutputPath(const std::u16string& path, uint32_t tooLong, uint32_t isDictionary,
-                                   uint32_t position) {
-    if (path.empty()) return true;
+// The source of a dictionary import: empty 113, longer than 256 bytes 114, a password (when one goes with it)
+// longer than 30 units 119 (position 0), one of the set dictionaries 123, an unusable form 101.
+bool CUserDicUtil::checkImportSource(const std::u16string& source, const std::u16string* password) {
+    uint32_t code = 0, position = kAtSource;
+    if (source.empty())
+        code = kSourceEmpty;
+    else if (ansiLength(source) > kPathLimit)
+        code = kSourceTooLong;
+    else if (password && password->size() > kPasswordLimit)
+        code = kPasswordTooLong, position = 0;
+    else if (isSetDictionary(source))
+        code = kSourceIsDic;
+    else if (unusableForm(source))
+        code = kBadPath;
+    if (code == 0) return true;
+    engine_.setError(code, position);
+    return false;
+}
+
+// A failure report of a dictionary import, when one is given: longer than 256 bytes 126, read-only 124, one of
+// the set dictionaries or the source itself 121, an unusable form 101.
+bool CUserDicUtil::checkImportLog(const std::u16string& log, const std::u16string& source, uint32_t position) {
+    if (log.empty()) return true;
     uint32_t code = 0;
-    if (ansiLength(path) > kPathLimit)
-        code = tooLong;
-    else if (sameFile(path, engine_.dicPath(kUserDicId)) || sameFile(path, engine_.dicPath(kSystemDicId)))
-        code = isDictionary;
-    else if (isReadOnlyFile(path))
+    if (ansiLength(log) > kPathLimit)
+        code = kLogTooLong;
+    else if (isReadOnlyFile(log))
         code = kReadOnlyOutput;
-    else if (userdic::ZmProofDicUTFile().checkPath(path) != 0)
+    else if (isSetDictionary(log) || log == source || sameFile(log, source))
+        code = kLogIsDic;
+    else if (unusableForm(log))
         code = kBadPath;
     if (code == 0) return true;
     engine_.setError(code, position);
@@ -561,11 +596,22 @@ HRESULT CUserDicUtil::ExportText(uint32_t tag, BSTR filePath, BSTR ignoresPath, 
         ok = fail(kWordTooLong, kAtWordFile);
     else if (ansiLength(ignores) > kPathLimit)
         ok = fail(kIgnoreTooLong, kAtIgnoreFile);
-    else if (!checkOutputPath(words, kWordTooLong, kWordIsDic, kAtWordFile) ||
-             !checkOutputPath(ignores, kIgnoreTooLong, kIgnoreIsDic, kAtIgnoreFile))
-        ok = false;
+    else if (isSetDictionary(words))
+        ok = fail(kWordIsDic, kAtWordFile);
+    else if (isSetDictionary(ignores))
+        ok = fail(kIgnoreIsDic, kAtIgnoreFile);
+    else if (isReadOnlyFile(words))
+        ok = fail(kReadOnlyOutput, kAtWordFile);
+    else if (isReadOnlyFile(ignores))
+        ok = fail(kReadOnlyOutput, kAtIgnoreFile);
     else if (kind == 2 && (words == ignores || sameFile(words, ignores)))
         ok = fail(kSameWordAndIgnore, kAtIgnoreFile);
+    // The writers would refuse these too, but only after the word file was begun: refused here, no file is
+    // touched.
+    else if (unusableForm(words))
+        ok = fail(kBadPath, kAtWordFile);
+    else if (unusableForm(ignores))
+        ok = fail(kBadPath, kAtIgnoreFile);
     if (ok) {
         const std::u16string user = engine_.dicPath(kUserDicId);
         ok = request(
@@ -628,12 +674,17 @@ HRESULT CUserDicUtil::ImportText(uint32_t tag, BSTR filePath, uint16_t mode, BST
         ok = fail(kWordTooLong, kAtWordList);
     else if (ansiLength(log) > kPathLimit)
         ok = fail(kLogTooLong, kAtLog);
-    else if (sameFile(list, engine_.dicPath(kUserDicId)) || sameFile(list, engine_.dicPath(kSystemDicId)))
+    else if (isSetDictionary(list))
         ok = fail(kWordIsDic, kAtWordList);
+    else if (isSetDictionary(log))
+        ok = fail(kLogIsDic, kAtLog);
     else if (!log.empty() && (log == list || sameFile(log, list)))
         ok = fail(kSameListAndLog, kAtLog);
-    else if (!checkOutputPath(log, kLogTooLong, kLogIsDic, kAtLog))
-        ok = false;
+    else if (isReadOnlyFile(log))
+        ok = fail(kReadOnlyOutput, kAtLog);
+    // The report's writer would refuse it too, but after counting every line of the list as failed.
+    else if (unusableForm(log))
+        ok = fail(kBadPath, kAtLog);
     if (ok) {
         const std::u16string user = engine_.dicPath(kUserDicId);
         ok = request(
@@ -671,44 +722,50 @@ HRESULT CUserDicUtil::ImportDic(uint32_t tag, BSTR dicPath, BSTR password, BSTR 
         engine_.setError(code, position);
         return false;
     };
+    // The arguments in order: the modes, the source, the word log (unless only ignore keys are imported), the
+    // ignore-key log (unless only words are), and only then whether the source exists.
     bool ok = true;
     if (logOpenMode > 1)
         ok = fail(kBadOpenMode, 0);
     else if (ignoreMode > 2)
         ok = fail(kBadIgnoreMode, 0);
-    else if (source.empty())
-        ok = fail(kSourceEmpty, kAtSource);
-    else if (ansiLength(source) > kPathLimit)
-        ok = fail(kSourceTooLong, kAtSource);
-    else if (secret.size() > kPasswordLimit)
-        ok = fail(kPasswordTooLong, 0);
-    else if (sameFile(source, engine_.dicPath(kUserDicId)) || sameFile(source, engine_.dicPath(kSystemDicId)))
-        ok = fail(kSourceIsDic, kAtSource);
+    else if (!checkImportSource(source, &secret))
+        ok = false;
+    else if (ignoreMode != 1 && !checkImportLog(log, source, kAtLog))
+        ok = false;
+    else if (ignoreMode != 0 && !checkImportLog(ignoreLog, source, kAtIgnoreLog))
+        ok = false;
+    else if (ignoreMode != 0 && !ignoreLog.empty() && !log.empty() && (ignoreLog == log || sameFile(ignoreLog, log)))
+        ok = fail(kSameLogs, kAtIgnoreLog);
     else if (!fileExists(source))
         ok = fail(kNoSource, kAtSource);
-    else if (ignoreMode != 1 && !log.empty() && (sameFile(log, source) || log == source))
-        ok = fail(kLogIsDic, kAtLog);
-    else if (ignoreMode != 1 && !checkOutputPath(log, kLogTooLong, kLogIsDic, kAtLog))
-        ok = false;
-    else if (ignoreMode != 0 && !ignoreLog.empty() && (sameFile(ignoreLog, source) || ignoreLog == source))
-        ok = fail(kLogIsDic, 11);
-    else if (ignoreMode != 0 && !ignoreLog.empty() && !log.empty() && sameFile(ignoreLog, log))
-        ok = fail(122, 11);
-    else if (ignoreMode != 0 && !checkOutputPath(ignoreLog, kLogTooLong, kLogIsDic, 11))
-        ok = false;
 
-    // The source is a user dictionary of this engine when it attaches as one; a wrong password ends the import;
-    // any other refusal means a dictionary of the older product, converted by the converter library.
+    // The source is a user dictionary of this engine when it attaches as one; a wrong password ends the import
+    // (a protected file that is no current user dictionary is told as of another version); any other refusal
+    // means a dictionary of the older product, converted by the converter library.
     bool older = false;
     if (ok) {
         ZmProofDicUT probe;
         const bool attached = probe.initMorph() && probe.attachDic(kUserDicId, source, secret, true);
-        const uint32_t code = probe.getLastError().first;
+        uint32_t code = probe.getLastError().first;
+        if (!attached && code == kWrongSourcePassword && probe.getDicVersion() != 1) code = kOtherVersion;
         probe.termEdit();
-        if (!attached && code == kWrongSourcePassword)
-            ok = fail(kWrongSourcePassword, kAtSource);
+        if (!attached && (code == kWrongSourcePassword || code == kOtherVersion))
+            ok = fail(code, kAtSource);
         else
             older = !attached;
+    }
+    // The dictionaries the words go to are checked before the source is read: the user dictionary must be set
+    // and writable; for an older product's source the system dictionary must be set, for a user dictionary
+    // both are attached as a test.
+    if (ok) {
+        engine_.setErrorPosition(0);
+        if (!userDicReady(true))
+            ok = false;
+        else if (older && engine_.dicPath(kSystemDicId).empty())
+            ok = fail(userdic_error::kNoSystemDic, kAtSystem);
+        else if (!older)
+            ok = request([] { return true; }, false);
     }
     std::u16string wordTemp, ignoreTemp;
     if (ok && older) {
@@ -805,17 +862,7 @@ HRESULT CUserDicUtil::ImportNuvikDic(uint32_t tag, BSTR nuvikDicPath, BSTR logPa
     bool ok = true;
     if (logOpenMode > 1)
         ok = fail(kBadOpenMode, 0);
-    else if (source.empty())
-        ok = fail(kSourceEmpty, kAtSource);
-    else if (ansiLength(source) > kPathLimit)
-        ok = fail(kSourceTooLong, kAtSource);
-    else if (sameFile(source, engine_.dicPath(kUserDicId)) || sameFile(source, engine_.dicPath(kSystemDicId)))
-        ok = fail(kSourceIsDic, kAtSource);
-    else if (userdic::ZmProofDicUTFile().checkPath(source) != 0)
-        ok = fail(kBadPath, kAtSource);
-    else if (!log.empty() && (log == source || sameFile(log, source)))
-        ok = fail(kLogIsDic, kAtLog);
-    else if (!checkOutputPath(log, kLogTooLong, kLogIsDic, kAtLog))
+    else if (!checkImportSource(source, nullptr) || !checkImportLog(log, source, kAtLog) || !userDicReady(true))
         ok = false;
     std::u16string temp;
     if (ok && !makeTempFileName(temp)) ok = fail(kBadPath, 0);

@@ -210,9 +210,16 @@ bool ZmProofDicUT::runRequest(const std::function<bool()>& work, bool changes, b
         ok = attachDic(kUserDicId, user, password_, true) && checkSlotVersion(kUserDicId);
         if (!ok) errorPosition_ = 2;
     }
+    // The system dictionary comes after the user dictionary: a user dictionary that cannot be attached is told
+    // before a system dictionary that is not set.
     const std::u16string system = dicPath(kSystemDicId);
-    if (ok && withSystem && !system.empty()) {
-        ok = attachDic(kSystemDicId, system, {}, false) && checkSlotVersion(kSystemDicId);
+    if (ok && withSystem) {
+        if (system.empty()) {
+            errorCode_ = kNoSystemDic;
+            ok = false;
+        } else {
+            ok = attachDic(kSystemDicId, system, {}, false) && checkSlotVersion(kSystemDicId);
+        }
         if (!ok) errorPosition_ = 1;
     }
     ok = ok && beginEdit();

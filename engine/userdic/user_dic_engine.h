@@ -46,6 +46,7 @@ bool isProofDicID(const std::u16string& id);
 // Error codes the engine sets (besides the analyser's, mapped by mapMorphError).
 namespace userdic_error {
 inline constexpr uint32_t kNotStored = 11;
+inline constexpr uint32_t kNoUserDic = 111, kNoSystemDic = 112;
 inline constexpr uint32_t kTitleTooLong = 108, kSummaryTooLong = 109, kCopyrightTooLong = 110;
 inline constexpr uint32_t kWrongPassword = 115, kNoDigest = 116, kFieldNotWritten = 117;
 inline constexpr uint32_t kEntryCount = 118, kDuplicateCandidate = 141;
@@ -108,8 +109,9 @@ public:
     bool endEdit();
     bool termEdit();
     // The whole frame around work over the set paths: the user dictionary attached with its password check
-    // (when set), then the system dictionary (when set and withSystem); when changes is true, under the user
-    // dictionary's lock and with the password field written with the contents.
+    // (when set), then, when withSystem, the system dictionary (kNoSystemDic at position 1 when it is not set);
+    // when changes is true, under the user dictionary's lock and with the password field written with the
+    // contents.
     // A batch run by the work of a request that then fails (the dictionary cannot be written, a full disk for
     // one) stored nothing: its counts and its failure report are made to say so before runRequest returns.
     bool runRequest(const std::function<bool()>& work, bool changes, bool withSystem = false);

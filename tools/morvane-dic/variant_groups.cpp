@@ -60,6 +60,10 @@ size_t mergeVariantGroups(std::vector<morvane::WordRecord>& lexicon, const std::
     // A conjugating word is found by its stem, which the analyser cuts off the base form's last kana.
     // Stems go only on conjugable stems (base classification 0x4000), other words only on content words
     // (0x8000 or 0x4000): never on the particle or auxiliary of the same letters (the な of 静かな).
+    // A noun that is also a conjugable stem (0xC000: 受け付け and 打合せ, nouns of する verbs) takes the groups of
+    // both: those of the verb whose stem it spells (受け付ける, 打合せる) and its own as a noun (受け付け beside
+    // 受付, 打合せ beside 打ち合わせ). A verb's or adjective's stem takes a noun's groups only when no conjugating
+    // word gives it one: the verb 受け付ける is no spelling of the noun 受付.
     using Key = std::tuple<std::u16string, std::u16string, bool>;
     std::map<Key, std::set<uint32_t>> numbers;
     for (const VariantRow& r : rows) {
@@ -76,14 +80,17 @@ size_t mergeVariantGroups(std::vector<morvane::WordRecord>& lexicon, const std::
         const zmprf::PosCodeRow* row = zmprf::posCodeInfo(static_cast<uint32_t>(w.code));
         const uint16_t base = row ? row->word[0] : 0;
         const bool stem = (base & zmprf::pos::kConjugableStem) != 0;
-        auto found = numbers.end();
-        if (stem) found = numbers.find({w.hyoki, w.yomi, true});
-        if (found == numbers.end() && (base & (zmprf::pos::kNounLike | zmprf::pos::kConjugableStem)) != 0) {
-            found = numbers.find({w.hyoki, w.yomi, false});
-        }
-        if (found == numbers.end()) continue;
+        const bool noun = (base & zmprf::pos::kNounLike) != 0;
+        std::set<uint32_t> groups;
+        auto take = [&](bool conjugates) {
+            if (auto found = numbers.find({w.hyoki, w.yomi, conjugates}); found != numbers.end())
+                groups.insert(found->second.begin(), found->second.end());
+        };
+        if (stem) take(true);
+        if (noun || (stem && groups.empty())) take(false);
+        if (groups.empty()) continue;
         zmprf::AddInfoYureNo record;
-        record.setNumbers(std::vector<uint32_t>(found->second.begin(), found->second.end()));
+        record.setNumbers(std::vector<uint32_t>(groups.begin(), groups.end()));
         zmprf::PrfAddInfoContainer container;
         container.setAddInfo(record);
         zmprf::ByteArchive archive;

@@ -634,6 +634,10 @@ TEST_F(DocumentCommands, NotationVariantsAreGroupedWithTheFrequentFormFirst) {
     // Kana for a kanji, and a loanword with and without its long mark, by the dictionary's groups.
     EXPECT_EQ(variationGroups(u"子供が遊ぶ。子どもが笑う。子どもが歌う。\n"),
               (Groups{{u"子供:1", u"子ども:0", u"子ども:0"}}));
+    // A noun of a する verb (受け付け, 打合せ) shares the verb's group and its own noun's: beside the other spelling
+    // of the noun it forms a group.
+    EXPECT_EQ(variationGroups(u"受け付けに行く。受付に行く。\n"), (Groups{{u"受け付け:1", u"受付:0"}}));
+    EXPECT_EQ(variationGroups(u"打ち合わせをする。打合せをする。\n"), (Groups{{u"打ち合わせ:1", u"打合せ:0"}}));
     // A word written one way, and a text without variants, give no group.
     EXPECT_EQ(variationGroups(u"子供が遊ぶ。子供が笑う。\n"), Groups{});
 

@@ -618,6 +618,219 @@ TEST_F(DictionaryClient, OlderAndOtherDictionariesAreImported) {
     EXPECT_EQ(listWords().size(), 3u);
 }
 
+// The checks of the imports and the export, each in its place: the first failing check gives the code and the
+// position read back through GetErrorInfo, and a refused call touches no file.
+TEST_F(DictionaryClient, ImportAndExportChecksComeInTheirOrder) {
+    const std::u16string user = newUserDic("checks-user.dic");
+    ASSERT_EQ(utility_->SetDicPath(Bstr(u"校正用ユーザー辞書").get(), Bstr(user).get(), nullptr), S_OK);
+    const std::filesystem::path dir = file("checks");
+    std::filesystem::create_directories(dir / "folder");
+    auto at = [&](const std::string& name) { return u16(dir / name); };
+    const std::u16string source = newUserDic("checks/source.dic"), locked = newUserDic("checks/locked.dic", u"ひみつ");
+    const std::u16string list = at("list.txt"), readOnly = at("read-only.txt"), ime = at("ime.txt"),
+                         readOnlyIme = at("read-only-ime.txt"), folder = at("folder"), missing = at("missing.dic"),
+                         reserved = at("LPT1.TXT"), noFolderDic = at("nofolder/x.dic"),
+                         noFolderList = at("nofolder/w.txt"), relative = u"relative.txt";
+    writeList(dir / "list.txt", u"!!ZMPROOF_WORD1\r\n雪\tゆき\t名詞\r\n");
+    for (const char* name : {"ime.txt", "read-only-ime.txt"})
+        std::ofstream(dir / name, std::ios::binary) << "!!SARVEL-DIC\t15\nぐぐる\tググる\t18\t検索する意\t検索\n";
+    std::ofstream(dir / "read-only.txt") << "x";
+    for (const char* name : {"read-only.txt", "read-only-ime.txt"})
+        std::filesystem::permissions(dir / name, std::filesystem::perms::owner_read);
+    const std::string prefix = dir.string() + "/";
+    const std::u16string tooLong = ferro::platform::fromUtf8(prefix + std::string(257 - prefix.size(), 'l'));
+    const std::u16string& system = shared_->systemDic;
+
+    int32_t n1 = 0, n2 = 0, n3 = 0, n4 = 0;
+    auto importText = [&](const std::u16string& path, const std::u16string& log, uint16_t openMode = 0) {
+        return utility_->ImportText(1, Bstr(path).get(), 0, Bstr(log).get(), openMode, &n1, &n2, &n3, &n4);
+    };
+    auto exportText = [&](const std::u16string& words, const std::u16string& ignores, uint16_t openMode = 0,
+                          uint16_t encodeMode = 0, const char16_t* start = u"", const char16_t* end = u"") {
+        return utility_->ExportText(1, Bstr(words).get(), Bstr(ignores).get(), openMode, encodeMode,
+                                    Bstr(start).get(), Bstr(end).get(), &n1, &n2);
+    };
+    auto importNuvik = [&](const std::u16string& path, const std::u16string& log, uint16_t openMode = 0) {
+        return utility_->ImportNuvikDic(1, Bstr(path).get(), Bstr(log).get(), openMode, VARIANT_TRUE, &n1, &n2);
+    };
+    auto importDic = [&](const std::u16string& path, const std::u16string& log, const std::u16string& ignoreLog,
+                         uint16_t ignoreMode = 0, const std::u16string& password = u"", uint16_t openMode = 0) {
+        return utility_->ImportDic(1, Bstr(path).get(), Bstr(password).get(), Bstr(log).get(), Bstr(ignoreLog).get(),
+                                   openMode, ignoreMode, &n1, &n2, &n3, &n4);
+    };
+    const struct {
+        const char* what;
+        std::function<HRESULT()> call;
+        std::pair<uint32_t, uint32_t> error;
+    } rows[] = {
+        {"text import: log open mode 2", [&] { return importText(list, u"", 2); }, {133, 0}},
+        {"text import: empty list", [&] { return importText(u"", u""); }, {127, 7}},
+        {"text import: list of 257 bytes", [&] { return importText(tooLong, u""); }, {125, 7}},
+        {"text import: log of 257 bytes", [&] { return importText(list, tooLong); }, {126, 10}},
+        {"text import: the user dictionary as list", [&] { return importText(user, at("log.txt")); }, {120, 7}},
+        {"text import: the system dictionary as log", [&] { return importText(list, system); }, {121, 10}},
+        {"text import: the list as log", [&] { return importText(list, list); }, {106, 10}},
+        {"text import: a read-only log", [&] { return importText(list, readOnly); }, {124, 10}},
+        {"text import: a log in a missing folder", [&] { return importText(list, noFolderList); }, {101, 10}},
+        {"text import: a relative log", [&] { return importText(list, relative); }, {101, 10}},
+        {"text import: a log of a reserved name", [&] { return importText(list, reserved); }, {101, 10}},
+        {"text import: a list in a missing folder", [&] { return importText(noFolderList, u""); }, {101, 7}},
+        {"text import: a relative list", [&] { return importText(relative, u""); }, {101, 7}},
+
+        {"export: open mode 2", [&] { return exportText(at("out.txt"), u"", 2); }, {133, 0}},
+        {"export: encode mode 2", [&] { return exportText(at("out.txt"), u"", 0, 2); }, {134, 0}},
+        {"export: a range from か to あ", [&] { return exportText(at("out.txt"), u"", 0, 0, u"か", u"あ"); }, {135, 0}},
+        {"export: word file of 257 bytes", [&] { return exportText(tooLong, at("keys.txt")); }, {125, 8}},
+        {"export: ignore-key file of 257 bytes", [&] { return exportText(at("out.txt"), tooLong); }, {129, 9}},
+        {"export: the user dictionary as word file", [&] { return exportText(user, u""); }, {120, 8}},
+        {"export: the system dictionary as ignore-key file", [&] { return exportText(u"", system); }, {128, 9}},
+        {"export: a read-only word file", [&] { return exportText(readOnly, u""); }, {124, 8}},
+        {"export: a read-only ignore-key file", [&] { return exportText(at("out.txt"), readOnly); }, {124, 9}},
+        {"export: a read-only word file and the user dictionary as ignore-key file",
+         [&] { return exportText(readOnly, user); }, {128, 9}},
+        {"export: one file for words and keys", [&] { return exportText(at("out.txt"), at("out.txt")); }, {105, 9}},
+        {"export: one file for both, in a missing folder", [&] { return exportText(noFolderList, noFolderList); },
+         {105, 9}},
+        {"export: a word file in a missing folder", [&] { return exportText(noFolderList, at("keys.txt")); },
+         {101, 8}},
+        {"export: a relative ignore-key file", [&] { return exportText(at("out.txt"), relative); }, {101, 9}},
+
+        {"input-method import: log open mode 2", [&] { return importNuvik(ime, u"", 2); }, {133, 0}},
+        {"input-method import: empty source", [&] { return importNuvik(u"", u""); }, {113, 6}},
+        {"input-method import: source of 257 bytes", [&] { return importNuvik(tooLong, u""); }, {114, 6}},
+        {"input-method import: the user dictionary as source", [&] { return importNuvik(user, u""); }, {123, 6}},
+        {"input-method import: a source in a missing folder", [&] { return importNuvik(noFolderList, u""); },
+         {101, 6}},
+        {"input-method import: a relative source", [&] { return importNuvik(relative, u""); }, {101, 6}},
+        {"input-method import: a source of a reserved name", [&] { return importNuvik(reserved, u""); }, {101, 6}},
+        {"input-method import: a folder as source", [&] { return importNuvik(folder, u""); }, {101, 6}},
+        {"input-method import: log of 257 bytes", [&] { return importNuvik(ime, tooLong); }, {126, 10}},
+        {"input-method import: a read-only log", [&] { return importNuvik(ime, readOnly); }, {124, 10}},
+        {"input-method import: the read-only source as log", [&] { return importNuvik(readOnlyIme, readOnlyIme); },
+         {124, 10}},
+        {"input-method import: the user dictionary as log", [&] { return importNuvik(ime, user); }, {121, 10}},
+        {"input-method import: the source as log", [&] { return importNuvik(ime, ime); }, {121, 10}},
+        {"input-method import: a log in a missing folder", [&] { return importNuvik(ime, noFolderList); }, {101, 10}},
+
+        {"dictionary import: log open mode 2", [&] { return importDic(source, u"", u"", 0, u"", 2); }, {133, 0}},
+        {"dictionary import: ignore mode 3", [&] { return importDic(source, u"", u"", 3); }, {222, 0}},
+        {"dictionary import: empty source", [&] { return importDic(u"", u"", u""); }, {113, 6}},
+        {"dictionary import: source of 257 bytes", [&] { return importDic(tooLong, u"", u""); }, {114, 6}},
+        {"dictionary import: a password of 31 units",
+         [&] { return importDic(source, u"", u"", 0, std::u16string(31, u'秘')); }, {119, 0}},
+        {"dictionary import: the system dictionary as source", [&] { return importDic(system, u"", u""); },
+         {123, 6}},
+        {"dictionary import: a source in a missing folder", [&] { return importDic(noFolderDic, u"", u""); },
+         {101, 6}},
+        {"dictionary import: a word list in a missing folder", [&] { return importDic(noFolderList, u"", u""); },
+         {101, 6}},
+        {"dictionary import: a relative source", [&] { return importDic(relative, u"", u""); }, {101, 6}},
+        {"dictionary import: a source of a reserved name", [&] { return importDic(reserved, u"", u""); }, {101, 6}},
+        {"dictionary import: a folder as source", [&] { return importDic(folder, u"", u""); }, {101, 6}},
+        {"dictionary import: a missing source with a word log of 257 bytes",
+         [&] { return importDic(missing, tooLong, u""); }, {126, 10}},
+        {"dictionary import: a read-only word log", [&] { return importDic(source, readOnly, u""); }, {124, 10}},
+        {"dictionary import: the user dictionary as word log", [&] { return importDic(source, user, u""); },
+         {121, 10}},
+        {"dictionary import: the source as word log", [&] { return importDic(source, source, u""); }, {121, 10}},
+        {"dictionary import: a word log in a missing folder", [&] { return importDic(source, noFolderList, u""); },
+         {101, 10}},
+        {"dictionary import: keys only, with a word log of 257 bytes and a missing source",
+         [&] { return importDic(missing, tooLong, u"", 1); }, {195, 6}},
+        {"dictionary import: a missing source with an ignore-key log of 257 bytes",
+         [&] { return importDic(missing, u"", tooLong, 2); }, {126, 11}},
+        {"dictionary import: a read-only ignore-key log", [&] { return importDic(source, u"", readOnly, 1); },
+         {124, 11}},
+        {"dictionary import: the source as ignore-key log", [&] { return importDic(source, u"", source, 2); },
+         {121, 11}},
+        {"dictionary import: an ignore-key log in a missing folder",
+         [&] { return importDic(source, u"", noFolderList, 2); }, {101, 11}},
+        {"dictionary import: one log for words and keys",
+         [&] { return importDic(source, at("log.txt"), at("log.txt"), 2); }, {122, 11}},
+        {"dictionary import: words only, with an ignore-key log of 257 bytes and a missing source",
+         [&] { return importDic(missing, u"", tooLong, 0); }, {195, 6}},
+        {"dictionary import: a missing source", [&] { return importDic(missing, u"", u""); }, {195, 6}},
+        {"dictionary import: a protected source and a wrong password",
+         [&] { return importDic(locked, u"", u"", 0, u"違う"); }, {115, 6}},
+    };
+    auto code = [](uint32_t c) { return static_cast<HRESULT>(0x80040000 | (0x4000 + c)); };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(row.call(), code(row.error.first));
+        EXPECT_EQ(utilityError(), row.error);
+    }
+    // Nothing was made or written: no failure report, no export, no folder; the dictionary holds no word.
+    for (const char* name : {"log.txt", "out.txt", "keys.txt", "nofolder", "relative.txt"})
+        EXPECT_FALSE(std::filesystem::exists(dir / name)) << name;
+    EXPECT_FALSE(std::filesystem::exists("relative.txt"));
+    EXPECT_TRUE(listWords().empty());
+}
+
+// The dictionaries an import or a change goes to are checked before its source is read, the word's candidates
+// before the dictionaries, and the user dictionary before the system dictionary.
+TEST_F(DictionaryClient, AChangeChecksItsDictionariesInTheirOrder) {
+    const std::filesystem::path dir = file("order");
+    std::filesystem::create_directories(dir);
+    const std::u16string user = newUserDic("order/user.dic"), source = newUserDic("order/source.dic");
+    const std::u16string older = u16(dir / "older.dic"), ime = u16(dir / "ime.txt");
+    std::ofstream(dir / "older.dic", std::ios::binary) << "neither this engine's dictionary nor the older product's";
+    std::ofstream(dir / "ime.txt", std::ios::binary) << "!!SARVEL-DIC\t15\nぐぐる\tググる\t18\t検索する意\t検索\n";
+    auto standalone = [] {
+        ComPtr<IZmUserDicUtil5T2> made;
+        EXPECT_EQ(coCreateInstanceByProgId(u"ZmProofReadCore5T.UserDicUtil.2", nullptr, IZmUserDicUtil5T2::iid,
+                                           made.putVoid()),
+                  S_OK);
+        return made;
+    };
+    ComPtr<IZmUserDicUtil5T2> systemOnly = standalone(), userOnly = standalone();
+    ASSERT_EQ(systemOnly->SetDicPath(Bstr(u"校正用システム辞書").get(), Bstr(shared_->systemDic).get(), nullptr), S_OK);
+    ASSERT_EQ(userOnly->SetDicPath(Bstr(u"校正用ユーザー辞書").get(), Bstr(user).get(), nullptr), S_OK);
+    ComPtr<IZmDicWord5T> doubled = newWord(u"雪見", u"ゆきみ");
+    ComPtr<IUnknown> candidates;
+    ASSERT_EQ(doubled->get_Alternatives(candidates.put()), S_OK);
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(candidates.as<IZmAlternatives5T>()->Add(Bstr(u"雪").get(), Bstr(u"").get(), Bstr(u"").get()), S_OK);
+
+    int32_t n1 = 0, n2 = 0, n3 = 0, n4 = 0;
+    auto importDic = [&](IZmUserDicUtil5T2* utility, const std::u16string& path) {
+        return utility->ImportDic(1, Bstr(path).get(), nullptr, nullptr, nullptr, 0, 0, &n1, &n2, &n3, &n4);
+    };
+    const struct {
+        const char* what;
+        IZmUserDicUtil5T2* utility;
+        std::function<HRESULT(IZmUserDicUtil5T2*)> call;
+        std::pair<uint32_t, uint32_t> error;
+    } rows[] = {
+        {"no user dictionary: an unreadable older source", systemOnly.get(),
+         [&](IZmUserDicUtil5T2* u) { return importDic(u, older); }, {111, 2}},
+        {"no user dictionary: a user dictionary as source", systemOnly.get(),
+         [&](IZmUserDicUtil5T2* u) { return importDic(u, source); }, {111, 2}},
+        {"no user dictionary: an input-method dictionary", systemOnly.get(),
+         [&](IZmUserDicUtil5T2* u) { return u->ImportNuvikDic(1, Bstr(ime).get(), nullptr, 0, 0, &n1, &n2); },
+         {111, 2}},
+        {"no user dictionary: a word with a candidate twice", systemOnly.get(),
+         [&](IZmUserDicUtil5T2* u) { return u->AppendWord(doubled.get()); }, {141, 0}},
+        {"no system dictionary: an unreadable older source", userOnly.get(),
+         [&](IZmUserDicUtil5T2* u) { return importDic(u, older); }, {112, 1}},
+        {"no system dictionary: a user dictionary as source", userOnly.get(),
+         [&](IZmUserDicUtil5T2* u) { return importDic(u, source); }, {112, 1}},
+        {"no system dictionary: a word", userOnly.get(),
+         [&](IZmUserDicUtil5T2* u) { return u->AppendWord(newWord(u"雪見", u"ゆきみ").get()); }, {112, 1}},
+    };
+    auto code = [](uint32_t c) { return static_cast<HRESULT>(0x80040000 | (0x4000 + c)); };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(row.call(row.utility), code(row.error.first));
+        EXPECT_EQ(errorInfoOf(*row.utility), row.error);
+    }
+    // A user dictionary that cannot be attached (replaced by a system dictionary) is told before the missing
+    // system dictionary.
+    std::filesystem::copy_file(ferro::platform::toUtf8(shared_->systemDic), dir / "user.dic",
+                               std::filesystem::copy_options::overwrite_existing);
+    EXPECT_EQ(userOnly->AppendWord(newWord(u"雪見", u"ゆきみ").get()), code(166));
+    EXPECT_EQ(errorInfoOf(*userOnly.get()), std::make_pair(166u, 2u));
+}
+
 TEST_F(DictionaryClient, AFindingIgnoredThroughTheProofreadingObjectStaysAway) {
     const std::u16string user = newUserDic("ignore.dic");
     ASSERT_EQ(proofread_->SetDicPath(Bstr(u"校正用ユーザー辞書").get(), Bstr(user).get()), S_OK);
@@ -813,7 +1026,7 @@ TEST_F(DictionaryClient, DictionaryInformationCreationAndVersionTellTheirCodesAn
         {"creation: the system dictionary", [&] { return create(shared_->systemDic); }, code(104), {104, 0}},
         {"creation: the user dictionary", [&] { return create(user); }, code(104), {104, 0}},
         {"creation: a read-only file", [&] { return create(readOnly); }, code(194), {194, 0}},
-        {"creation: a reserved device name", [&] { return create(u16(file("LPT1.dic"))); }, code(193), {193, 0}},
+        {"creation: a reserved device name", [&] { return create(u16(file("LPT1.dic"))); }, code(101), {101, 0}},
         {"creation: a missing folder", [&] { return create(u16(file("no-folder/new.dic"))); }, code(101), {101, 0}},
         {"creation: empty path", [&] { return create(u""); }, code(101), {101, 0}},
     };

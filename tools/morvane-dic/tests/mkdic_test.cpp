@@ -291,6 +291,50 @@ TEST(DoubledWords, RowsOfOneCarrierBecomeOneRecord) {
     }
 }
 
+// Variant numbers by surface and reading: a conjugating word's on its stem, a noun's on nouns; a noun that is
+// also a conjugable stem (受け付け, code 29) takes both, a verb's stem a noun's only when no verb gives it one.
+TEST(VariantGroups, ANounOfASuruVerbTakesTheVerbsGroupAndItsOwn) {
+    const std::vector<VariantRow> rows = {
+        {1033, u"受け付け", u"ウケツケ", false, true}, {1033, u"受付", u"ウケツケ", false, true},
+        {1034, u"受け付ける", u"ウケツケル", true, true}, {1034, u"受付ける", u"ウケツケル", true, true},
+        {7, u"もれ", u"モレ", false, false},
+    };
+    const struct {
+        std::u16string surface;
+        int code;
+        std::vector<uint32_t> numbers;
+    } words[] = {
+        {u"受け付け", 29, {1033 | 0x80000000u, 1034 | 0x80000000u}},  // the noun of 受け付ける
+        {u"受け付け", 1, {1033 | 0x80000000u}},                        // a plain noun
+        {u"受け付け", 149, {1034 | 0x80000000u}},                      // the verb's stem
+        {u"受付", 29, {1033 | 0x80000000u}},                           // 受付ける's stem is 受付け
+        {u"受付け", 149, {1034 | 0x80000000u}},
+        {u"もれ", 151, {7}},                                            // a stem no verb row names
+        {u"もれ", 495, {}},                                             // a particle of the same letters
+    };
+    std::vector<morvane::WordRecord> lexicon;
+    for (const auto& w : words) {
+        morvane::WordRecord record;
+        record.hyoki = w.surface;
+        record.yomi = w.surface == u"もれ" ? u"モレ" : u"ウケツケ";
+        record.code = w.code;
+        lexicon.push_back(record);
+    }
+    EXPECT_EQ(mergeVariantGroups(lexicon, rows), 6u);
+    for (size_t i = 0; i < lexicon.size(); ++i) {
+        SCOPED_TRACE(morvane::utf16ToUtf8(words[i].surface) + " " + std::to_string(words[i].code));
+        std::vector<uint32_t> numbers;
+        if (!lexicon[i].addInfo.empty()) {
+            zmprf::PrfAddInfoContainer container;
+            readAddInfo(lexicon[i].addInfo[0].items, container);
+            zmprf::AddInfoYureNo record;
+            ASSERT_TRUE(container.getAddInfo(record));
+            record.getNumbers(numbers);
+        }
+        EXPECT_EQ(numbers, words[i].numbers);
+    }
+}
+
 TEST(DoubledWords, TheProjectSourceHasAHundredPairsOrMore) {
     const auto rows = readDoubledWords(std::string(FERROLINT_DATA_SOURCES) + "/rules/doubled-words.tsv");
     EXPECT_GE(rows.size(), 100u);
