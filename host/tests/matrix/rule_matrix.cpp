@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <iostream>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 #include <tuple>
@@ -185,6 +186,32 @@ void askAll(const testing::InstalledHost& host, const std::vector<std::string>& 
 
 }  // namespace
 
+bool sameAnswer(const std::string& expected, const std::string& got) {
+    if (expected == got) return true;
+    auto parts = [](const std::string& answer) {
+        std::vector<std::string> out;
+        for (std::size_t from = 0;;) {
+            const std::size_t bar = answer.find(" | ", from);
+            out.push_back(answer.substr(from, bar == std::string::npos ? std::string::npos : bar - from));
+            if (bar == std::string::npos) return out;
+            from = bar + 3;
+        }
+    };
+    const std::vector<std::string> e = parts(expected), g = parts(got);
+    if (e.size() != g.size()) return false;
+    const std::string open = "«", close = "»";
+    auto inner = [&](const std::string& p) -> std::optional<std::string> {
+        if (p.size() < open.size() + close.size() || !p.starts_with(open) || !p.ends_with(close)) return std::nullopt;
+        return p.substr(open.size(), p.size() - open.size() - close.size());
+    };
+    for (std::size_t i = 0; i < e.size(); ++i) {
+        if (e[i] == g[i]) continue;
+        const auto want = inner(e[i]), have = inner(g[i]);
+        if (!want || !have || want->empty() || have->find(*want) == std::string::npos) return false;
+    }
+    return true;
+}
+
 bool requestOptions(const std::string& options, std::string& out, std::string& error) {
     json request = json::object();
     json list = json::array();
@@ -234,23 +261,35 @@ bool loadMatrix(const std::string& folder, Matrix& matrix, std::string& error) {
         matrix.forms.push_back(FormLine{c[0], c[1], c[2], c[3], c[4], c[5] == "-" ? "" : c[5], c[6], line});
     }
     for (const FormLine& f : matrix.forms) {
+        // A neighbour names the forms it follows: "*", a form's whole name, or its slot (the name before a ".":
+        // "past" for "past.書いてた").
+        const std::string slot = f.form.substr(0, f.form.find('.'));
         for (const auto& [nline, n] : neighbours.lines) {
             const std::vector<std::string> allowed = splitList(n[2]);
             if (std::find(allowed.begin(), allowed.end(), "*") == allowed.end() &&
-                std::find(allowed.begin(), allowed.end(), f.form) == allowed.end()) {
+                std::find(allowed.begin(), allowed.end(), f.form) == allowed.end() &&
+                std::find(allowed.begin(), allowed.end(), slot) == allowed.end()) {
                 continue;
             }
+            // A suffix holding "{}" puts the form inside it (「{}」と言った); otherwise the form comes first.
+            const std::string& suffix = n[1];
+            const std::size_t hole = suffix.find("{}");
+            auto place = [&](const std::string& word) {
+                const std::string text = f.prefix + word;
+                return hole == std::string::npos ? text + suffix
+                                                 : suffix.substr(0, hole) + text + suffix.substr(hole + 2);
+            };
             Cell cell;
             cell.row = f.row;
             cell.form = f.form;
             cell.neighbour = n[0];
             cell.options = f.options;
-            cell.sentence = f.prefix + f.surface + n[1];
+            cell.sentence = place(f.surface);
             if (f.standard == "-") {
                 cell.expected = "-";
                 cell.reason = f.note.empty() ? "no finding" : f.note;
             } else {
-                cell.expected = f.prefix + f.standard + n[1];
+                cell.expected = place(f.standard);
                 cell.reason = f.note;
             }
             cell.source = "forms.tsv:" + std::to_string(f.line) + " × neighbours.tsv:" + std::to_string(nline);
@@ -393,7 +432,7 @@ std::vector<CellResult> runMatrix(const testing::InstalledHost& host, tools::Eng
             }
         }
     }
-    for (CellResult& r : results) r.right = r.faults.empty() && r.got == r.cell->expected;
+    for (CellResult& r : results) r.right = r.faults.empty() && sameAnswer(r.cell->expected, r.got);
     return results;
 }
 
@@ -444,14 +483,17 @@ const Slot kSlots[] = {
     {"negative-past", 0x00200000, u"なかった", u"なかった", nullptr},
     {"polite", 0x80000000, u"ます", nullptr, u"です"},
     {"polite-past", 0x80000000, u"ました", u"たです", nullptr},
+    {"polite-negative", 0x80000000, u"ません", nullptr, nullptr},
     {"conditional", 0x00000008, u"ば", u"ば", nullptr},
     {"volitional", 0x01000000, u"う", u"う", nullptr},
+    {"imperative", 0x00000004, u"", nullptr, nullptr},
+    {"tara", 0x08000000, u"たら", u"たら", nullptr},
 };
 
 std::vector<std::string> nameParts(const std::string& form) {
     std::vector<std::string> parts;
     std::string part;
-    for (char c : form) {
+    for (char c : form.substr(0, form.find('.'))) {
         if (c == '-' || c == '_' || c == ' ') {
             if (!part.empty()) parts.push_back(part);
             part.clear();
@@ -468,11 +510,28 @@ std::vector<std::string> nameParts(const std::string& form) {
 std::string paradigmSlot(const std::string& form, std::string* rest) {
     const std::vector<std::string> parts = nameParts(form);
     static const std::vector<std::pair<std::vector<std::string>, std::string>> kNames = {
-        {{"negative", "past"}, "negative-past"}, {{"neg", "past"}, "negative-past"}, {{"negpast"}, "negative-past"},
-        {{"polite", "past"}, "polite-past"},     {{"politepast"}, "polite-past"},    {{"plain"}, "plain"},
-        {{"past"}, "past"},                      {{"te", "form"}, "te"},             {{"teform"}, "te"},
-        {{"te"}, "te"},                          {{"negative"}, "negative"},         {{"neg"}, "negative"},
-        {{"polite"}, "polite"},                  {{"conditional"}, "conditional"},   {{"volitional"}, "volitional"},
+        {{"negative", "past"}, "negative-past"},
+        {{"neg", "past"}, "negative-past"},
+        {{"negpast"}, "negative-past"},
+        {{"polite", "past"}, "polite-past"},
+        {{"politepast"}, "polite-past"},
+        {{"polite", "negative"}, "polite-negative"},
+        {{"politeneg"}, "polite-negative"},
+        {{"plain"}, "plain"},
+        {{"past"}, "past"},
+        {{"te", "form"}, "te"},
+        {{"teform"}, "te"},
+        {{"te"}, "te"},
+        {{"negative"}, "negative"},
+        {{"neg"}, "negative"},
+        {{"polite"}, "polite"},
+        {{"conditional"}, "conditional"},
+        {{"cond"}, "conditional"},
+        {{"volitional"}, "volitional"},
+        {{"vol"}, "volitional"},
+        {{"imperative"}, "imperative"},
+        {{"imp"}, "imperative"},
+        {{"tara"}, "tara"},
     };
     for (const auto& [words, slot] : kNames) {
         if (parts.size() < words.size() || !std::equal(words.begin(), words.end(), parts.begin())) continue;
@@ -512,7 +571,7 @@ std::vector<std::u16string> conjugate(tools::EngineChain& chain, const std::u16s
         const bool adjective = last.testClass(zmprf::kClassConjugationType, 0x2000);
         if (last.testClass(zmprf::kClassConjugationType, 0x1000)) return;  // the copula: no paradigm of this kind
         if (adjective && wanted->adjective == nullptr) {
-            out.push_back(text + wanted->afterPlainAdjective);
+            if (wanted->afterPlainAdjective != nullptr) out.push_back(text + wanted->afterPlainAdjective);
             return;
         }
         zmprf::Conjugator conjugator;
@@ -520,9 +579,11 @@ std::vector<std::u16string> conjugate(tools::EngineChain& chain, const std::u16s
         if (start == nullptr) return;
         const std::size_t index = start == before ? morphs.size() - 2 : morphs.size() - 1;
         conjugator.setSuffix(adjective ? wanted->adjective : wanted->verb);
-        std::u16string form;
-        if (!conjugator.formAt(0, form)) return;
-        out.push_back(text.substr(0, offsets[index]) + form);
+        // Every form the conjugator gives (the imperative of a one-step verb: 見ろ and 見よ).
+        for (std::int32_t n = 0; n < std::max(1, conjugator.stemCount()); ++n) {
+            std::u16string form;
+            if (conjugator.formAt(n, form)) out.push_back(text.substr(0, offsets[index]) + form);
+        }
         // The te-form of the negative ない is also ないで.
         if (slot == "te" && adjective && last.text() == u"い" && before != nullptr && before->text() == u"な") {
             out.push_back(text + u"で");
@@ -535,19 +596,28 @@ std::vector<std::u16string> conjugate(tools::EngineChain& chain, const std::u16s
 std::vector<std::string> paradigmFaults(tools::EngineChain& chain, const Matrix& matrix, std::size_t& checked) {
     checked = 0;
     std::vector<std::string> faults;
-    // The plain form of each row and spelling.
-    std::map<std::pair<std::string, std::string>, const FormLine*> plain;
-    for (const FormLine& f : matrix.forms) {
-        std::string rest;
-        if (paradigmSlot(f.form, &rest) == "plain" && f.standard != "-") plain.emplace(std::make_pair(f.row, rest), &f);
-    }
     for (const FormLine& f : matrix.forms) {
         std::string rest;
         const std::string slot = paradigmSlot(f.form, &rest);
         if (slot.empty() || slot == "plain" || f.standard == "-") continue;
-        const auto it = plain.find({f.row, rest});
-        if (it == plain.end()) continue;
-        const std::u16string source = platform::fromUtf8(f.prefix + it->second->standard);
+        // The plain form of the same word: in the same row and spelling, the one whose surface shares the longest
+        // beginning with this form's (書いてる for 書いてた), the first of equals.
+        const FormLine* plain = nullptr;
+        std::size_t shared = 0;
+        const std::u16string surface = platform::fromUtf8(f.surface);
+        for (const FormLine& p : matrix.forms) {
+            std::string pRest;
+            if (p.row != f.row || p.standard == "-" || paradigmSlot(p.form, &pRest) != "plain" || pRest != rest) continue;
+            const std::u16string other = platform::fromUtf8(p.surface);
+            std::size_t n = 0;
+            while (n < other.size() && n < surface.size() && other[n] == surface[n]) ++n;
+            if (n > shared) {
+                shared = n;
+                plain = &p;
+            }
+        }
+        if (plain == nullptr) continue;
+        const std::u16string source = platform::fromUtf8(f.prefix + plain->standard);
         const std::vector<std::u16string> forms = conjugate(chain, source, slot);
         if (forms.empty()) continue;  // the row's standard ends in no conjugating word
         ++checked;

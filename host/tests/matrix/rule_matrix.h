@@ -6,7 +6,9 @@
 //                   form a candidate must give in its place ("-": no finding, the note says why), the host
 //                   options ("id=value,..."; empty or "-": the matrix's default; "preset=N" a preset).
 //   neighbours.tsv  neighbour  suffix  forms
-//                   the text after the surface and the forms that may stand before it (names, or "*").
+//                   the text after the surface and the forms that may stand before it (names, "*", or a slot: the
+//                   part of a form's name before a ".", "past" for "past.書いてた"); a suffix holding "{}" takes the
+//                   prefix and the surface in its place (「{}」と言った).
 //   overrides.tsv   row  form  neighbour  expected  reason
 //                   cells whose answer is not prefix + standard + suffix.
 //   extra.tsv       row  form  neighbour  options  sentence  expected  reason
@@ -63,6 +65,10 @@ struct Matrix {
 // override, judgement or left cell that names no cell, or a cell that holds a tab or a line break.
 bool loadMatrix(const std::string& folder, Matrix& matrix, std::string& error);
 
+// Whether an answer is the expected one: the same, or the same but for findings without a candidate whose flagged
+// text holds the expected one («できんのだ» is met by «管理できんのだ»: the phrase may be wider).
+bool sameAnswer(const std::string& expected, const std::string& got);
+
 // The options of a cell as a request: {"options": [...]} or {"presetID": n}; false for a malformed list.
 bool requestOptions(const std::string& options, std::string& json, std::string& error);
 
@@ -88,10 +94,12 @@ MatrixSummary summarise(const std::vector<CellResult>& results);
 std::string describe(const CellResult& result);
 
 // The standard side of a conjugable row checked by the project's conjugator: for each form of a paradigm slot
-// (plain, past, te, negative, negative-past, polite, polite-past, conditional, volitional; a name may carry a
-// further part after "-" or "_", such as "past-kana", which pairs it with "plain-kana"), the plain form's
-// standard is put after the form's prefix, its last conjugating word conjugated into the slot, and the result
-// compared with the form's own standard. Answers one line per disagreement; `checked` counts the forms compared.
+// (named plain, past, te, negative or neg, negative-past or negpast, polite, polite-past or politepast,
+// polite-negative or politeneg, conditional or cond, volitional or vol, imperative or imp, tara; a name may go on
+// after "-" or "_" with a spelling, "past-kana", and after "." with anything, "past.書いてた"), the plain form of the
+// same row and spelling whose surface begins most like the form's is put after the form's prefix, its last
+// conjugating word conjugated into the slot, and the result compared with the form's own standard. Answers one
+// line per disagreement; `checked` counts the forms compared.
 std::vector<std::string> paradigmFaults(tools::EngineChain& chain, const Matrix& matrix, std::size_t& checked);
 
 // The conjugator's form of `text` (a sentence part ending in a conjugating word in its plain form) for a
@@ -99,8 +107,8 @@ std::vector<std::string> paradigmFaults(tools::EngineChain& chain, const Matrix&
 // the language has several (the te-form of ない: なくて and ないで).
 std::vector<std::u16string> conjugate(tools::EngineChain& chain, const std::u16string& text, const std::string& slot);
 
-// The paradigm slot a form's name stands for ("negative-past-kana" → "negative-past"), and the rest of the name
-// ("kana"); empty when it names none.
+// The paradigm slot a form's name stands for ("negative-past-kana" → "negative-past", "vol.待ってよう" →
+// "volitional"), and the rest of the name before any "." ("kana"); empty when it names none.
 std::string paradigmSlot(const std::string& form, std::string* rest = nullptr);
 
 // The whole matrix as a test: installs the host, loads and runs the matrix in `folder`, prints every failing cell

@@ -35,14 +35,20 @@ TEST(RuleMatrixData, FormsTimesNeighboursWithOverridesExtrasJudgementsAndLeftCel
     std::string error;
     ASSERT_TRUE(ferro::matrix::loadMatrix(kFixture, m, error)) << error;
     EXPECT_EQ(m.table, "fixture");
-    // 5 forms: plain and past before both neighbours, the rest before 。 only; 3 extra cells.
-    EXPECT_EQ(m.cells.size(), 11u);
+    // 5 forms: plain and past (by its slot) before 。 and ので, the plain ones inside brackets too, the rest
+    // before 。 only; 3 extra cells.
+    EXPECT_EQ(m.cells.size(), 13u);
     const Cell* plain = findCell(m, "てる", "plain", "ので");
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(plain->sentence, "テレビを見てるので忙しい。");
     EXPECT_EQ(plain->expected, "テレビを見ているので忙しい。");
     EXPECT_EQ(plain->options, "");
     EXPECT_EQ(findCell(m, "てる", "negative", "ので"), nullptr);
+    EXPECT_NE(findCell(m, "てる", "past.見てた", "ので"), nullptr);
+    const Cell* quoted = findCell(m, "てる", "plain", "括弧");
+    ASSERT_NE(quoted, nullptr);
+    EXPECT_EQ(quoted->sentence, "「テレビを見てる」と言った。");
+    EXPECT_EQ(quoted->expected, "「テレビを見ている」と言った。");
     const Cell* kana = findCell(m, "てる", "plain-kana", "。");
     ASSERT_NE(kana, nullptr);
     EXPECT_EQ(kana->options, "33=1");
@@ -53,7 +59,7 @@ TEST(RuleMatrixData, FormsTimesNeighboursWithOverridesExtrasJudgementsAndLeftCel
     const Cell* overridden = findCell(m, "てる", "negative", "。");
     ASSERT_NE(overridden, nullptr);
     EXPECT_EQ(overridden->expected, "テレビを見ていなかった。");
-    const Cell* judged = findCell(m, "てる", "past", "ので");
+    const Cell* judged = findCell(m, "てる", "past.見てた", "ので");
     ASSERT_NE(judged, nullptr);
     EXPECT_TRUE(judged->judged);
     const Cell* left = findCell(m, "てる", "left", "。");
@@ -107,12 +113,26 @@ TEST(RuleMatrixData, OptionsAndParadigmSlots) {
         {"te", "te"},                {"negative", "negative"}, {"negative-past", "negative-past"},
         {"neg_past", "negative-past"}, {"polite", "polite"}, {"polite-past", "polite-past"},
         {"conditional", "conditional"}, {"volitional", "volitional"}, {"Past-Kana", "past"},
-        {"bare", ""},                {"tense", ""},
+        {"bare", ""},                {"tense", ""},            {"vol.待ってよう", "volitional"},
+        {"politeneg.待ってません", "polite-negative"}, {"imp.待ってろ", "imperative"}, {"cond.x", "conditional"},
     };
     for (const auto& [name, slot] : slots) EXPECT_EQ(ferro::matrix::paradigmSlot(name), slot) << name;
     std::string rest;
     EXPECT_EQ(ferro::matrix::paradigmSlot("negative-past-kanji", &rest), "negative-past");
     EXPECT_EQ(rest, "kanji");
+}
+
+// Answers compare exactly, but for a finding without a candidate, whose flagged phrase may be wider than the text
+// the matrix names.
+TEST(RuleMatrixData, AnswersAndWiderFlaggedPhrases) {
+    using ferro::matrix::sameAnswer;
+    EXPECT_TRUE(sameAnswer("-", "-"));
+    EXPECT_TRUE(sameAnswer("«できんのだ»", "«管理できんのだ»"));
+    EXPECT_TRUE(sameAnswer("a | «見んの»", "a | «見んのは»"));
+    EXPECT_FALSE(sameAnswer("«管理できんのだ»", "«できんのだ»"));
+    EXPECT_FALSE(sameAnswer("«できんのだ»", "それを管理できないのだ。"));
+    EXPECT_FALSE(sameAnswer("a | b", "a"));
+    EXPECT_FALSE(sameAnswer("«»", "«x»"));
 }
 
 // The conjugator's forms of the written side: verbs of each class, an auxiliary verb after a te-form, the
@@ -130,6 +150,9 @@ TEST(RuleMatrixParadigm, TheConjugatorGivesEachSlot) {
         {u"テレビを見ている", "polite-past", {u"テレビを見ていました"}},
         {u"テレビを見ている", "conditional", {u"テレビを見ていれば"}},
         {u"テレビを見ている", "volitional", {u"テレビを見ていよう"}},
+        {u"テレビを見ている", "imperative", {u"テレビを見ていろ", u"テレビを見ていよ"}},
+        {u"テレビを見ている", "polite-negative", {u"テレビを見ていません"}},
+        {u"テレビを見ている", "tara", {u"テレビを見ていたら"}},
         {u"本を読んでいる", "negative", {u"本を読んでいない"}},
         {u"全部飲んでしまう", "past", {u"全部飲んでしまった"}},
         {u"全部飲んでしまう", "volitional", {u"全部飲んでしまおう"}},
@@ -164,8 +187,8 @@ TEST(RuleMatrixRun, CountsRightWrongAndLeftCells) {
     const auto results = ferro::matrix::runMatrix(host, chain, m, "くだけた表現", "33=1,34=1");
     host.remove();
     const auto s = ferro::matrix::summarise(results);
-    EXPECT_EQ(s.cells, 11u);
-    EXPECT_EQ(s.right, 9u);
+    EXPECT_EQ(s.cells, 13u);
+    EXPECT_EQ(s.right, 11u);
     EXPECT_EQ(s.wrong, 1u);
     EXPECT_EQ(s.left, 1u);
     EXPECT_EQ(s.judged, 1u);
