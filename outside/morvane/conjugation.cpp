@@ -160,6 +160,8 @@ bool attributiveBefore(const Token* next) {
     if (next->surface == u")" || next->surface == u"]" || next->surface == u"}") return false;
     if (next->unknown || next->pos == u"名詞") return true;  // unknown words count as nouns
     if (next->pos == u"助詞" && (next->surface == u"ので" || next->surface == u"のに")) return true;
+    // MeCab's auxiliary ん after a basic form is the noun ん (行くんでした, see convertAuxiliary).
+    if (next->pos == u"助動詞" && next->surface == u"ん" && next->ctype == u"不変化型") return true;
     return false;
 }
 
@@ -212,6 +214,16 @@ void Converter::convertVerb(Context& ctx) const {
     const bool toru = (base == u"とる" || base == u"どる") && t.sub1 == u"自立" && before && !before->blank &&
                       before->pos == u"動詞" && before->cform == u"連用タ接続";
     const bool aux = t.sub1 == u"非自立" || contraction || toru;
+    // 料理+しとり+ます, 何も+しとら+ん: MeCab reads しとる as a verb of its own (湿る); it is する's continuative し and
+    // とる, ておる contracted (料理しています), as 料理+し+とっ+た reads.
+    if (base == u"しとる" && t.ctype == u"五段・ラ行" && s.size() > 2 && startsWith(s, u"しと")) {
+        ctx.emit(t.start, u"し", u"シ", 169);
+        std::u16string_view ending = std::u16string_view(s).substr(2);
+        ctx.emit(t.start + 1, u"と", u"ト", 764);
+        ctx.emit(t.start + 2, std::u16string(ending), toKatakana(ending),
+                 godanEnding(824, t.cform, ending, attributiveBefore(ctx.next())));
+        return;
+    }
     const bool suffix = t.sub1 == u"接尾";
     if (colloquialVerbForm(ctx)) return;
 
@@ -229,6 +241,16 @@ void Converter::convertVerb(Context& ctx) const {
     // くる and する: one morpheme per form; a volitional よ joins the next う.
     if (startsWith(t.ctype, u"カ変")) {
         const int first = aux ? 218 : 158;
+        // 来+ねえ (あいつはもう来ねえ): MeCab may read 来 as the continuative and ねえ as a final particle, which
+        // never follows a continuative; it is ない said ねえ after the irrealis (来ない), as 来ねえよ reads.
+        const Token* nee = ctx.next();
+        if (!aux && t.cform == u"連用形" && nee && !nee->blank && nee->pos == u"助詞" &&
+            (nee->surface == u"ねえ" || nee->surface == u"ねぇ")) {
+            ctx.emit(t.start, s, s == u"来" ? u"コ" : ctx.readingOf(t), first);
+            ctx.emit(nee->start, nee->surface, u"ネエ", attributiveBefore(ctx.next(2)) ? 352 : 351);
+            ctx.consumed = 2;
+            return;
+        }
         if (volitional) {
             emitStemEnding(ctx, t, s.size() - 1, first + kuruOffset(t.cform, false), kNoEnding, true);
             return;
@@ -479,9 +501,25 @@ bool Converter::colloquialVerbForm(Context& ctx) const {
         return true;
     }
     // ない is the auxiliary (分かん+ない) or, before て, the adjective MeCab gives (分かん+なく+て).
-    const bool nai = ((next->pos == u"助動詞" && next->ctype == u"特殊・ナイ") ||
-                      (next->pos == u"形容詞" && next->base == u"ない")) &&
-                     startsWith(next->surface, u"な") && next->surface.size() > 1;
+    auto isNai = [](const Token* n) {
+        return n && !n->blank &&
+               ((n->pos == u"助動詞" && n->ctype == u"特殊・ナイ") || (n->pos == u"形容詞" && n->base == u"ない")) &&
+               startsWith(n->surface, u"な") && n->surface.size() > 1;
+    };
+    const bool nai = isNai(next);
+    // わか+ん+なかっ+た, わか+ん+なく+て: in kana MeCab may read わかん before ない as the irrealis of わく and the
+    // negative ん; it is the colloquial adjective too (わからなかった, わからなくて).
+    if (s == u"わか" && t.cform == u"未然形" && next->pos == u"助動詞" && next->surface == u"ん" && isNai(ctx.next(2))) {
+        const Token& n2 = *ctx.next(2);
+        const std::u16string ending = n2.surface.substr(1);
+        const int endingCode = adjectiveEnding(n2.cform, ending, attributiveBefore(ctx.next(3)));
+        if (endingCode != kNoEnding) {
+            ctx.emit(t.start, u"わかんな", u"ワカンナ", 190);
+            ctx.emit(n2.start + 1, ending, toKatakana(ending), endingCode);
+            ctx.consumed = 3;
+            return true;
+        }
+    }
     // MeCab gives the ん-form as the irrealis or, before なく, as the form before a noun (意味が分かん+なく+て).
     if (nai && (t.cform == u"未然特殊" || nForm) && endsWith(s, u"ん")) {
         const std::u16string ending = next->surface.substr(1);
@@ -532,9 +570,27 @@ bool Converter::splitRaLess(Context& ctx) const {
     } else {
         stemCode = (!stemReading.empty() && kanaColumn(stemReading.back()) == 1) ? 147 : 149;
     }
+    // 見れん, 来れん (the ん-form, one token): the ら-less れ and the negative ん (見れん。, 見れんので, 見れん人,
+    // 見れんかった: 見られない), as 見れ+ん reads; before の it is 見れるの as often as 見られないの and stays one
+    // ending.
+    const Token* next = ctx.next();
+    const bool beforeNo = next && !next->blank && next->surface == u"の";
+    if (rest == u"れん" && !beforeNo) {
+        ctx.emit(t.start, stem, stemReading, stemCode);
+        ctx.emit(t.start + static_cast<int>(stemLength), u"れ", u"レ", 336);
+        // 見れん+かっ+た: MeCab reads the past of the negative ん as a verb かつ; it is an adjective's ending.
+        if (next && !next->blank && next->pos == u"動詞" && next->surface == u"かっ" && next->cform == u"連用タ接続") {
+            ctx.emit(t.start + static_cast<int>(stemLength) + 1, u"ん", u"ン", 411);
+            ctx.emit(next->start, next->surface, u"カッ", 278);
+            ctx.consumed = 2;
+            return true;
+        }
+        ctx.emit(t.start + static_cast<int>(stemLength) + 1, u"ん", u"ン", attributiveBefore(next) ? 412 : 411);
+        return true;
+    }
     const auto* row = MappingTables::instance().auxiliary(u"一段", t.cform, rest);
     int code = row ? row->code : 336;
-    if (row && row->attributive && attributiveBefore(ctx.next())) code = row->attributive;
+    if (row && row->attributive && attributiveBefore(next)) code = row->attributive;
     ctx.emit(t.start, stem, stemReading, stemCode);
     ctx.emit(t.start + static_cast<int>(stemLength), rest, restReading, code);
     return true;
@@ -607,6 +663,13 @@ void Converter::convertAuxiliary(Context& ctx) const {
         ctx.emit(t.start, s, u"ン", 411);
         ctx.emit(next->start, next->surface, u"カッ", 278);
         ctx.consumed = 2;
+        return;
+    }
+    // 行く+ん+でした, 書く+ん+じゃ: the negative ん follows an irrealis (行か+ん); after a verb's or an adjective's
+    // basic form MeCab's auxiliary ん is the noun ん of explanation (行くのでした, 書くのでは), as 行く+ん+だ reads.
+    if (s == u"ん" && prev && !prev->blank && (prev->pos == u"動詞" || prev->pos == u"形容詞") &&
+        prev->cform == u"基本形") {
+        ctx.emit(t.start, s, u"ン", 513);
         return;
     }
     // ない after く, the copula で/じゃ or で+は/も is the auxiliary adjective な (239) + its ending.
@@ -692,6 +755,23 @@ void Converter::convertAuxiliary(Context& ctx) const {
         if (t.base == u"させる") group = 330;
         if (t.base == u"れる") group = 336;
         if (t.base == u"られる") group = 342;
+        // 食べ+れん+人, 食べ+られん+ので, 行か+せん (the ん-form): the irrealis and the negative ん (食べられない人), as
+        // 食べ+れ+ん reads; before の (食べれんの: 食べれるの as often as 食べられないの) the form stays whole.
+        const Token* next = ctx.next();
+        if (group && t.cform == u"体言接続特殊" && s.size() >= 2 && endsWith(s, u"ん") && t.base != u"す" &&
+            t.base != u"さす" && !(next && !next->blank && next->surface == u"の")) {
+            const std::u16string stem = s.substr(0, s.size() - 1);
+            const int nAt = t.start + static_cast<int>(stem.size());
+            ctx.emit(t.start, stem, toKatakana(stem), group);
+            if (next && !next->blank && next->pos == u"動詞" && next->surface == u"かっ" && next->cform == u"連用タ接続") {
+                ctx.emit(nAt, u"ん", u"ン", 411);
+                ctx.emit(next->start, next->surface, u"カッ", 278);
+                ctx.consumed = 2;
+                return;
+            }
+            ctx.emit(nAt, u"ん", u"ン", attributiveBefore(next) ? 412 : 411);
+            return;
+        }
         if (group) {
             const std::u16string_view cform = t.cform;
             int offset;

@@ -240,9 +240,105 @@ bool isAdjectiveIiBeforeDesu(const std::vector<Token>& tokens, size_t i) {
     return !next.blank && next.pos == u"助動詞" && next.ctype == u"特殊・デス";
 }
 
+// The forms of じゃう after a te-form's ん as MeCab cuts them: じゃ+う, じゃ+おう, じゃ+って, じゃ+い, じゃっ+た/て; the
+// number of tokens they take (0: none).
+size_t jauFormAt(const std::vector<Token>& tokens, size_t k) {
+    if (k + 1 >= tokens.size() || tokens[k].blank || tokens[k + 1].blank) return 0;
+    const Token& ja = tokens[k];
+    const Token& next = tokens[k + 1];
+    if (ja.pos == u"動詞" && ja.base == u"じゃう") return 1;
+    if (ja.surface == u"じゃっ" && (next.surface.starts_with(u"た") || next.surface == u"て")) return 2;
+    if (ja.surface != u"じゃ" || ja.pos != u"助詞") return 0;
+    if (next.surface == u"う" || next.surface == u"おう" || next.surface == u"って" ||
+        (next.surface == u"い" && next.base == u"いる")) {
+        return 2;
+    }
+    return 0;
+}
+
 }  // namespace
 
+// ジュースを全部のんじゃう: before ん and a form of じゃう MeCab may read the kana stem of a five-step verb of the ま,
+// ば or な row as a particle or a word of its own (全部+の+ん+じゃ+う). When the kana and む, ぶ or ぬ spell a five-step
+// verb, they are its sound-changed continuative (のん, as 水をのんじゃう reads), and じゃっ of じゃった is the
+// contraction's stem, as after 読ん. Answers whether the tokens were read again into `out`.
+bool Converter::rereadKanaStemBeforeJau(const std::vector<Token>& tokens, std::vector<Token>& out) const {
+    if (!oracle_) return false;
+    bool changed = false;
+    for (size_t i = 0; i + 2 < tokens.size(); ++i) {
+        const Token& stem = tokens[i];
+        const Token& n = tokens[i + 1];
+        if (stem.blank || stem.unknown || stem.pos == u"記号" || stem.pos == u"動詞" || stem.surface.size() != 1 ||
+            !isAllKana(stem.surface) || n.blank || n.surface != u"ん" || jauFormAt(tokens, i + 2) == 0) {
+            continue;
+        }
+        static constexpr std::pair<std::u16string_view, std::u16string_view> kRows[] = {
+            {u"む", u"五段・マ行"}, {u"ぶ", u"五段・バ行"}, {u"ぬ", u"五段・ナ行"}};
+        for (const auto& [tail, ctype] : kRows) {
+            const std::u16string base = stem.surface + std::u16string(tail);
+            if (!oracle_->isGodanVerb(base, toKatakana(base))) continue;
+            if (!changed) out = tokens;
+            changed = true;
+            Token& verb = out[i];
+            verb.surface = stem.surface + u"ん";
+            verb.pos = u"動詞";
+            verb.sub1 = u"自立";
+            verb.sub2 = verb.sub3 = u"*";
+            verb.ctype = std::u16string(ctype);
+            verb.cform = u"連用タ接続";
+            verb.base = base;
+            verb.reading = toKatakana(verb.surface);
+            out[i + 1].surface.clear();  // taken into the verb
+            // じゃっ+た, じゃ+って, じゃ+おう as MeCab reads them after 読ん: the verb じゃう and what follows it.
+            Token& ja = out[i + 2];
+            Token& after = out[i + 3];
+            auto makeJau = [&](std::u16string_view surface, std::u16string_view cform) {
+                ja.surface = std::u16string(surface);
+                ja.pos = u"動詞";
+                ja.sub1 = u"非自立";
+                ja.sub2 = ja.sub3 = u"*";
+                ja.ctype = u"五段・ワ行促音便";
+                ja.cform = std::u16string(cform);
+                ja.base = u"じゃう";
+                ja.reading = toKatakana(ja.surface);
+            };
+            if (ja.pos == u"動詞") {
+                // じゃう as MeCab reads it after 飲ん: nothing to change.
+            } else if (ja.surface == u"じゃ" && (after.surface == u"う" || after.surface == u"い")) {
+                ja.pos = u"助詞";  // the particle after a te-form, as after 読ん (じゃ+う, じゃ+い+ます)
+                ja.sub1 = u"接続助詞";
+            } else if (ja.surface == u"じゃっ") {
+                makeJau(u"じゃっ", u"連用タ接続");
+                if (after.surface == u"たって") {  // read as an adverb after the copula: the particle たって
+                    after.pos = u"助詞";
+                    after.sub1 = u"接続助詞";
+                }
+            } else if (after.surface == u"って" || after.surface == u"おう") {
+                const bool te = after.surface == u"って";
+                makeJau(te ? u"じゃっ" : u"じゃお", te ? u"連用タ接続" : u"未然ウ接続");
+                after.surface = te ? u"て" : u"う";
+                after.start += 1;
+                after.pos = te ? u"助詞" : u"助動詞";
+                after.sub1 = te ? u"接続助詞" : u"*";
+                after.sub2 = after.sub3 = u"*";
+                after.ctype = te ? u"*" : u"不変化型";
+                after.cform = te ? u"*" : u"基本形";
+                after.base = after.surface;
+                after.reading = toKatakana(after.surface);
+            }
+            break;
+        }
+    }
+    return changed;
+}
+
 void Converter::convert(const std::vector<Token>& tokens, std::vector<MorphRecord>& out) const {
+    std::vector<Token> reread;
+    if (rereadKanaStemBeforeJau(tokens, reread)) {
+        std::erase_if(reread, [](const Token& t) { return t.surface.empty(); });
+        convert(reread, out);
+        return;
+    }
     for (size_t i = 0; i < tokens.size(); ++i) {
         if (!isAdjectiveIiBeforeDesu(tokens, i)) continue;
         std::vector<Token> reread(tokens);
@@ -507,6 +603,18 @@ void Converter::convertNoun(Context& ctx) const {
         ctx.emit(t.start, t.surface, u"ン", attributiveBeforeToken(ctx.next()) ? 412 : 411);
         return;
     }
+    // 勉強+せん+人, 何も+せん+人: after a サ変 noun or the particle も, は or を MeCab may read the kana せん as a noun
+    // (栓, 線); it is する's irrealis and the negative ん (勉強しない人, 何もしない人), as 勉強+せ+ん reads. (A counter
+    // after it makes it 千: せん円.)
+    const Token* after = ctx.next();
+    const bool counterAfter = after && !after->blank && after->pos == u"名詞" && after->sub2 == u"助数詞";
+    if (t.surface == u"せん" && t.sub1 == u"一般" && before && !before->blank && !counterAfter &&
+        ((before->pos == u"名詞" && before->sub1 == u"サ変接続") ||
+         (before->pos == u"助詞" && (before->surface == u"も" || before->surface == u"は" || before->surface == u"を")))) {
+        ctx.emit(t.start, u"せ", u"セ", 167);
+        ctx.emit(t.start + 1, u"ん", u"ン", attributiveBeforeToken(ctx.next()) ? 412 : 411);
+        return;
+    }
     if (t.sub1 == u"数") {
         convertNumeral(ctx);
         return;
@@ -745,6 +853,15 @@ bool Converter::colloquialAfterTeForm(Context& ctx) const {
         ctx.consumed = 2;
         return true;
     }
+    // 遊ん+じゃ+おう: the volitional of じゃう, which MeCab reads as the particle and a verb おう: the stem, the
+    // volitional お and う (遊んでしまおう), as 飲ん+じゃお+う reads.
+    if (t.surface == u"じゃ" && prev->cform == u"連用タ接続" && next->pos == u"動詞" && next->surface == u"おう") {
+        ctx.emit(t.start, t.surface, u"ジャ", kAuxJauStem);
+        ctx.emit(next->start, u"お", u"オ", 769);
+        ctx.emit(next->start + 1, u"う", u"ウ", 413);
+        ctx.consumed = 2;
+        return true;
+    }
     // 飲ん+じゃ+い+ます, 忘れ+ちゃ+い+ます: MeCab reads the continuative of じゃう/ちゃう before ます as the particle
     // and いる; it is the stem (751, 752) and the ending い of a five-step わ-row verb (飲んでしまいます).
     if ((t.surface == u"じゃ" || t.surface == u"ちゃ") && next->pos == u"動詞" && next->sub1 == u"非自立" &&
@@ -790,6 +907,24 @@ bool Converter::colloquialAfterTeForm(Context& ctx) const {
     if ((next->pos == u"名詞" && next->sub1 == u"非自立" && next->surface == u"ん") ||
         (next->pos == u"接続詞" && next->surface == u"んじゃ")) {
         ctx.emit(t.start, t.surface, de ? u"デ" : u"テ", de ? kAuxDeruStem : kAuxTeruStem);
+        return true;
+    }
+    // 寝+て+んで, 読ん+で+んで: MeCab reads んで after the te-form as the particle of 行くんで; it is the ん of てる
+    // standing for る and the で of ので (寝ているので), as 寝てんで、 reads.
+    if (next->pos == u"助詞" && next->surface == u"んで") {
+        ctx.emit(t.start, t.surface, de ? u"デ" : u"テ", de ? kAuxDeruStem : kAuxTeruStem);
+        ctx.emit(next->start, u"ん", u"ン", kNounN);
+        ctx.emit(next->start + 1, u"で", u"デ", 385);
+        ctx.consumed = 2;
+        return true;
+    }
+    // 思っ+て+たより, 読ん+で+たより: MeCab reads たより (便り) after the te-form; it is てる's past and より
+    // (思っていたより), as 言っ+て+た+ほど reads.
+    if (next->pos == u"名詞" && next->surface == u"たより") {
+        ctx.emit(t.start, t.surface, de ? u"デ" : u"テ", de ? kAuxDeruStem : kAuxTeruStem);
+        ctx.emit(next->start, u"た", u"タ", 400);
+        ctx.emit(next->start + 1, u"より", u"ヨリ", 503);
+        ctx.consumed = 2;
         return true;
     }
     // 読ん+で+ん+の(を), 読ん+で+ん+のに: MeCab reads the ん as a verb form of its own or as the auxiliary ん; after
@@ -838,6 +973,11 @@ bool Converter::colloquialAfterTeForm(Context& ctx) const {
 bool Converter::quotesRequest(const Context& ctx, size_t k) const {
     const Token* first = ctx.next(k);
     if (first && !first->blank && first->surface == u"ば") return true;
+    // お茶でも飲んでってと言われた: a quotative と or って right after it quotes the request itself, so the って is
+    // the いって of the request (飲んでいってと言われた).
+    if (first && !first->blank && first->pos == u"助詞" && (first->surface == u"と" || first->surface == u"って")) {
+        return false;
+    }
     const MappingTables& tables = MappingTables::instance();
     constexpr size_t kReach = 12;  // tokens looked at after the って
     for (size_t j = k; j < k + kReach; ++j) {
@@ -881,6 +1021,20 @@ void Converter::convertParticle(Context& ctx) const {
             (clauseEndToken(after) || (after && isDrawnOutMark(after->surface)))) {
             ctx.emit(t.start, u"ってば", u"ッテバ", kFinalParticleTteba);
             ctx.consumed = 2;
+            return;
+        }
+    }
+    // 食べちゃっ+たって+ー, 行っ+たって。: MeCab reads た and the quotative って as the concessive たって (行ったって
+    // 無駄だ), which never ends a clause; at the end (before a symbol, a blank, a final particle or long-vowel marks)
+    // they are the past and って (行ったって。: he said he went).
+    if ((t.surface == u"たって" || t.surface == u"だって") && t.sub1 == u"接続助詞" && prev && !prev->blank &&
+        (prev->pos == u"動詞" || prev->pos == u"助動詞" || prev->pos == u"形容詞")) {
+        const Token* next = ctx.next();
+        if (clauseEndToken(next) || isDrawnOutMark(next->surface) || (next->pos == u"助詞" && next->sub1 == u"終助詞")) {
+            const bool da = t.surface == u"だって";
+            ctx.emit(t.start, da ? u"だ" : u"た", da ? u"ダ" : u"タ", da ? 404 : 400);
+            const int tte = MappingTables::instance().wordClass(u"助詞", u"格助詞", u"連語", u"*", u"って");
+            ctx.emit(t.start + 1, u"って", u"ッテ", tte != 0 ? tte : kQuotativeTte);
             return;
         }
     }

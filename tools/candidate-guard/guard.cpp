@@ -541,6 +541,8 @@ std::vector<std::string> comparedFaults(const std::u16string& sentence, const st
         }
         if (n >= after.size() || isSymbol(after[n].code)) continue;
         if (isParticle(after[n].code) && goesOnAfterEnd(after[n].text)) continue;
+        // もの of a reason given at the end (早すぎるのだもの, 好きだもの), which the analyser reads as a noun.
+        if (after[n].text == u"もの" && (n + 1 >= after.size() || isSymbol(after[n + 1].code))) continue;
         faults.push_back("sentence end inside a phrase " + utf16ToUtf8(after[j].text) + "+" +
                          utf16ToUtf8(after[n].text));
     }

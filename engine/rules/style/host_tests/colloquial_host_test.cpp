@@ -390,7 +390,8 @@ const ColloquialCase kPositions[] = {
     {"本当に分かんのか。", {"本当に分かるのか。"}},
     {"家に帰んのは何時だ。", {"家に帰るのは何時だ。"}},
     {"お前がやんのか。", {"お前がやるのか。"}},
-    {"テレビを見んのは誰だ。", {}},
+    // The ん-form of a one-step verb before の is 見るの as often as 見ないの: a finding without a candidate.
+    {"テレビを見んのは誰だ。", {"«見んのは»"}},
     {"何すんの。", {"何するの。"}},
     // 来ん before の (rows 94, 95) at the end, before は and か.
     {"明日ここへ来んのは誰だ。", {"明日ここへ来ないのは誰だ。"}},
