@@ -9,6 +9,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "outside/morvane/contractions.h"
 #include "outside/morvane/converter_context.h"
 #include "outside/morvane/mapping_tables.h"
 #include "outside/morvane/text_util.h"
@@ -334,9 +335,19 @@ bool Converter::rereadKanaStemBeforeJau(const std::vector<Token>& tokens, std::v
 
 void Converter::convert(const std::vector<Token>& tokens, std::vector<MorphRecord>& out) const {
     std::vector<Token> reread;
+    // The contractions of a te-form and an auxiliary verb in every form, as MeCab reads the forms it knows.
+    if (rewriteContractions(tokens, reread)) {
+        convertAfterContractions(reread, out);
+        return;
+    }
+    convertAfterContractions(tokens, out);
+}
+
+void Converter::convertAfterContractions(const std::vector<Token>& tokens, std::vector<MorphRecord>& out) const {
+    std::vector<Token> reread;
     if (rereadKanaStemBeforeJau(tokens, reread)) {
         std::erase_if(reread, [](const Token& t) { return t.surface.empty(); });
-        convert(reread, out);
+        convertAfterContractions(reread, out);
         return;
     }
     for (size_t i = 0; i < tokens.size(); ++i) {
@@ -449,6 +460,9 @@ constexpr DrawnOutParticle kDrawnOutParticles[] = {
     {u"かあ", u"カア", 563},     {u"かぁ", u"カァ", 569},   {u"かしらん", u"カシラン", 569}, {u"さあ", u"サア", 584},
     {u"さぁ", u"サァ", 584},     {u"ねえ", u"ネエ", 587},   {u"ねぇ", u"ネェ", 587},         {u"ぞお", u"ゾオ", 565},
     {u"ぞぉ", u"ゾォ", 565},     {u"かなあ", u"カナア", 571}, {u"かなぁ", u"カナァ", 571},   {u"のぉ", u"ノォ", 568},
+    // The small vowel in katakana (何してんのォ？, 本当かァ).
+    {u"かァ", u"カァ", 569},     {u"ねェ", u"ネェ", 587},     {u"ぞォ", u"ゾォ", 565},       {u"かなァ", u"カナァ", 571},
+    {u"のォ", u"ノォ", 568},
 };
 
 const DrawnOutParticle* drawnOut(std::u16string_view surface) {
@@ -470,7 +484,7 @@ struct ColloquialAdjective {
 };
 constexpr ColloquialAdjective kColloquialAdjectives[] = {
     {u"大っき", u"オッキ"}, {u"小っちゃ", u"チッチャ"}, {u"小っこ", u"チッコ"},
-    {u"ちっこ", u"チッコ"}, {u"小っさ", u"チッサ"},
+    {u"ちっこ", u"チッコ"}, {u"小っさ", u"チッサ"}, {u"ちっちゃ", u"チッチャ"}, {u"ちっさ", u"チッサ"},
 };
 
 // The ending of an adjective that can follow a colloquial stem (大っき+かっ+た, 小っちゃ+く), and its code; 0 when
@@ -514,6 +528,25 @@ bool Converter::colloquialAdjective(Context& ctx) const {
             ending = piece->surface;
             ++k;
         }
+        // The い glued by MeCab to a particle after it (小っちゃ+いか, 小っさ+いね, 小っちゃ+いっ+て): the ending, and
+        // the particle or って.
+        if (ending == u"いか" || ending == u"いね" || ending == u"いよ" ||
+            (ending == u"いっ" && ctx.next(k) && ctx.next(k)->surface == u"て")) {
+            const int at = t.start + static_cast<int>(a.stem.size());
+            ctx.emit(t.start, std::u16string(a.stem), std::u16string(a.reading), 190);
+            ctx.emit(at, u"い", u"イ", 279);
+            if (ending == u"いか") {
+                ctx.emit(at + 1, u"か", u"カ", clauseEndToken(ctx.next(k)) ? 563 : 530);
+            } else if (ending == u"いね" || ending == u"いよ") {
+                const bool ne = ending == u"いね";
+                ctx.emit(at + 1, ne ? u"ね" : u"よ", ne ? u"ネ" : u"ヨ", ne ? 587 : 585);
+            } else {
+                ctx.emit(at + 1, u"って", u"ッテ", kQuotativeTte);
+                ++k;
+            }
+            ctx.consumed = k;
+            return true;
+        }
         const int code = colloquialAdjectiveEnding(ending, attributiveBeforeToken(ctx.next(k)));
         if (code == 0) continue;
         ctx.emit(t.start, std::u16string(a.stem), std::u16string(a.reading), 190);
@@ -535,6 +568,17 @@ bool Converter::drawnOutParticle(Context& ctx) const {
         const DrawnOutParticle* d = drawnOut(t.surface);
         ctx.emit(t.start, t.surface, std::u16string(d->reading), d->code);
         return true;
+    }
+    // 本当か+しら+ん: MeCab reads かしらん as か, 知る and the negative ん; at a clause end it is one final particle.
+    if (t.pos == u"助詞" && t.surface == u"か") {
+        const Token* shira = ctx.next();
+        const Token* n = ctx.next(2);
+        if (shira && !shira->blank && shira->surface == u"しら" && shira->pos == u"動詞" && n && !n->blank &&
+            n->surface == u"ん" && n->pos == u"助動詞" && clauseEndToken(ctx.next(3))) {
+            ctx.emit(t.start, u"かしらん", u"カシラン", 569);
+            ctx.consumed = 3;
+            return true;
+        }
     }
     // The particle ends a clause of a conjugated word, a particle or the noun ん (見てるか+あ, 行くぞ+お, 見てん+の+ぉ);
     // after another noun it may be the か of いくつか, and あ the start of a word cut at a line end.
@@ -586,8 +630,12 @@ void Converter::convertNoun(Context& ctx) const {
     const Token& t = ctx.tok();
     // だ+もん (好きだもん): もん after the copula is the final particle (好きだもの).
     const Token* before = ctx.prev();
-    if (t.surface == u"もん" && t.sub1 == u"非自立" && before && !before->blank && before->pos == u"助動詞" &&
-        before->surface == u"だ") {
+    // もん at a clause end after a predicate (教えてくれないもん, 行くもん) is the same final particle.
+    const bool predicateBefore = before && !before->blank &&
+                                 (before->pos == u"助動詞" || before->pos == u"動詞" || before->pos == u"形容詞") &&
+                                 clauseEndToken(ctx.next());
+    if (t.surface == u"もん" && t.sub1 == u"非自立" && before && !before->blank &&
+        ((before->pos == u"助動詞" && before->surface == u"だ") || predicateBefore)) {
         ctx.emit(t.start, t.surface, u"モン", 565);
         return;
     }
@@ -599,21 +647,48 @@ void Converter::convertNoun(Context& ctx) const {
         // The suffix verb before it is in the irrealis (せ 324, させ 330, れ 336, られ 342), not the continuative
         // MeCab gives: 食べ+れ+ん reads as 食べれん (食べられない).
         const int last = ctx.lastCode();
+        // Before の, ので or のに after a one-step verb that is no potential it stands for る as often (食べんので).
+        const Token* following = ctx.next();
+        if ((last == 147 || last == 149) && before->sub1 == u"自立" && following && !following->blank &&
+            (following->surface == u"の" || following->surface == u"ので" || following->surface == u"のに")) {
+            ctx.emit(t.start, t.surface, u"ン", 251);
+            return;
+        }
         if (last == 325 || last == 331 || last == 337 || last == 343) ctx.out.back().code = last - 1;
         ctx.emit(t.start, t.surface, u"ン", attributiveBeforeToken(ctx.next()) ? 412 : 411);
         return;
     }
-    // 勉強+せん+人, 何も+せん+人: after a サ変 noun or the particle も, は or を MeCab may read the kana せん as a noun
+    // 勉強+せん+人, 何も+せん+人, 気に+せん: after a サ変 noun or the particle も, は, を or に MeCab may read the kana せん as a noun
     // (栓, 線); it is する's irrealis and the negative ん (勉強しない人, 何もしない人), as 勉強+せ+ん reads. (A counter
     // after it makes it 千: せん円.)
     const Token* after = ctx.next();
     const bool counterAfter = after && !after->blank && after->pos == u"名詞" && after->sub2 == u"助数詞";
     if (t.surface == u"せん" && t.sub1 == u"一般" && before && !before->blank && !counterAfter &&
         ((before->pos == u"名詞" && before->sub1 == u"サ変接続") ||
-         (before->pos == u"助詞" && (before->surface == u"も" || before->surface == u"は" || before->surface == u"を")))) {
+         (before->pos == u"助詞" && (before->surface == u"も" || before->surface == u"は" || before->surface == u"を" ||
+                                     before->surface == u"に")))) {
         ctx.emit(t.start, u"せ", u"セ", 167);
         ctx.emit(t.start + 1, u"ん", u"ン", attributiveBeforeToken(ctx.next()) ? 412 : 411);
         return;
+    }
+    // どうにも+なん+ない: ない after the pronoun なん (何) is なる's ん-form and ない (ならない), as なん+ない of なる
+    // reads (R21): 何ない says nothing.
+    if (t.surface == u"なん" && t.sub1 == u"代名詞" && after && !after->blank && after->base == u"ない" &&
+        after->surface.starts_with(u"な") && after->surface.size() > 1 &&
+        (after->pos == u"形容詞" || (after->pos == u"助動詞" && after->ctype == u"特殊・ナイ"))) {
+        const std::u16string ending = after->surface.substr(1);
+        const bool attributive = ctx.next(2) && !ctx.next(2)->blank && ctx.next(2)->pos == u"名詞";
+        int endingCode = 0;
+        if (ending == u"い") endingCode = attributive ? 280 : 279;
+        if (ending == u"く") endingCode = 277;
+        if (ending == u"かっ") endingCode = 278;
+        if (endingCode != 0) {
+            ctx.emit(t.start, t.surface, u"ナン", 1);
+            ctx.emit(after->start, u"な", u"ナ", 192);
+            ctx.emit(after->start + 1, ending, toKatakana(ending), endingCode);
+            ctx.consumed = 2;
+            return;
+        }
     }
     if (t.sub1 == u"数") {
         convertNumeral(ctx);
@@ -918,14 +993,41 @@ bool Converter::colloquialAfterTeForm(Context& ctx) const {
         ctx.consumed = 2;
         return true;
     }
-    // 思っ+て+たより, 読ん+で+たより: MeCab reads たより (便り) after the te-form; it is てる's past and より
-    // (思っていたより), as 言っ+て+た+ほど reads.
-    if (next->pos == u"名詞" && next->surface == u"たより") {
+    // 書い+て+たって(言われた), 読ん+で+たって: MeCab reads たって after the te-form as an adverb or the concessive
+    // particle; it is てる's past and the quotative って (書いていたって言われた).
+    if ((next->pos == u"副詞" || next->pos == u"助詞") && next->surface == u"たって") {
         ctx.emit(t.start, t.surface, de ? u"デ" : u"テ", de ? kAuxDeruStem : kAuxTeruStem);
         ctx.emit(next->start, u"た", u"タ", 400);
-        ctx.emit(next->start + 1, u"より", u"ヨリ", 503);
+        ctx.emit(next->start + 1, u"って", u"ッテ", kQuotativeTte);
         ctx.consumed = 2;
         return true;
+    }
+    // 思っ+て+たより, 読ん+で+たか(確かめた): MeCab reads a noun spelt with た after the te-form (便り, 鷹); it is
+    // てる's past and the particle (思っていたより, 読んでいたか), as 言っ+て+た+ほど reads.
+    if (next->pos == u"名詞" && (next->surface == u"たより" || next->surface == u"たか")) {
+        ctx.emit(t.start, t.surface, de ? u"デ" : u"テ", de ? kAuxDeruStem : kAuxTeruStem);
+        ctx.emit(next->start, u"た", u"タ", 400);
+        if (next->surface == u"たより") {
+            ctx.emit(next->start + 1, u"より", u"ヨリ", 503);
+        } else {
+            const Token* after = ctx.next(2);
+            ctx.emit(next->start + 1, u"か", u"カ", clauseEndToken(after) ? 563 : 530);
+        }
+        ctx.consumed = 2;
+        return true;
+    }
+    // 書い+て+てっ+て(言われた): MeCab reads てく's te-form after the te-form; it is てる's te-form (書いていて) and
+    // the quotative って.
+    if (next->pos == u"動詞" && (next->surface == u"てっ" || next->surface == u"でっ") && next->base.ends_with(u"く")) {
+        const Token* te = ctx.next(2);
+        if (te && !te->blank && te->pos == u"助詞" && te->surface == u"て") {
+            ctx.emit(t.start, t.surface, de ? u"デ" : u"テ", de ? kAuxDeruStem : kAuxTeruStem);
+            ctx.emit(next->start, next->surface.substr(0, 1), next->surface == u"てっ" ? u"テ" : u"デ",
+                     next->surface == u"てっ" ? 591 : 595);
+            ctx.emit(next->start + 1, u"って", u"ッテ", kQuotativeTte);
+            ctx.consumed = 3;
+            return true;
+        }
     }
     // 読ん+で+ん+の(を), 読ん+で+ん+のに: MeCab reads the ん as a verb form of its own or as the auxiliary ん; after
     // the te-form it is the ん of てる standing for る (読んでるのに), as in し+てん+の.
@@ -1037,6 +1139,22 @@ void Converter::convertParticle(Context& ctx) const {
             ctx.emit(t.start + 1, u"って", u"ッテ", tte != 0 ? tte : kQuotativeTte);
             return;
         }
+    }
+    // 行くん+だって(言われた), 静かなん+だって: after the noun ん MeCab reads だって as the particle (子供だって); it is
+    // the copula and the quotative って (行くのだって).
+    if (t.surface == u"だって" && ctx.lastCode() == kNounN) {
+        ctx.emit(t.start, u"だ", u"ダ", 386);
+        ctx.emit(t.start + 1, u"って", u"ッテ", kQuotativeTte);
+        return;
+    }
+    // 食べ+んで, 勉強+せ+んで (食べんで、寝てしまった): after a one-step verb's or する's irrealis MeCab reads んで as the
+    // ので of 行くんで; it is the negative ん and the te-form's で (食べないで, 勉強しないで).
+    if (t.surface == u"んで" && t.sub1 == u"接続助詞" && prev && !prev->blank && prev->pos == u"動詞" &&
+        ((prev->ctype.starts_with(u"一段") && (prev->cform == u"連用形" || prev->cform == u"未然形")) ||
+         (prev->ctype == u"サ変・スル" && prev->surface == u"せ"))) {
+        ctx.emit(t.start, u"ん", u"ン", 411);
+        ctx.emit(t.start + 1, u"で", u"デ", 595);
+        return;
     }
     // Colloquial contractions MeCab cuts after a verb's te-form (see colloquialAfterTeForm).
     if (colloquialAfterTeForm(ctx)) return;

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "outside/morvane/analyser_state.h"
+#include "outside/morvane/contractions.h"
 #include "outside/morvane/mecab_user_dic.h"
 #include "outside/morvane/morvane.h"
 #include "outside/morvane/text_util.h"
@@ -401,6 +402,12 @@ void AnalyserState::rereadContractionEnds(std::u16string_view text,
                                           const std::vector<MecabTokenizer::ForcedWord>& forced,
                                           std::vector<Token>& tokens) {
     std::vector<size_t> ends;
+    // The contractions of a te-form and an auxiliary verb (待ってろ, 持ってこう, 読んどらん, 書いとくって): their
+    // ends, so that MeCab does not cut a word across them (書いと+くっ+て).
+    for (const ContractionSpan& c : findContractions(tokens)) {
+        ends.push_back(c.begin);
+        ends.push_back(c.end);
+    }
     for (const std::u16string_view word : {std::u16string_view(u"じゃう"), std::u16string_view(u"ちゃう")}) {
         for (size_t p = text.find(word); p != std::u16string_view::npos; p = text.find(word, p + 1)) {
             const size_t end = p + word.size();

@@ -23,6 +23,9 @@ constexpr uint16_t kBaseEnding = 0x1004;
 constexpr uint16_t kBaseAuxiliary = 0x0100;
 constexpr uint16_t kFormAttributive = 0x10;
 constexpr uint32_t kNounN = 513;  // the noun ん (の), also standing for the る of てる before の
+constexpr uint32_t kVolitionalKo = 776;  // the volitional ending こ of a five-step か-row verb (こ+う)
+constexpr uint32_t kAuxiliaryU = 413;     // the volitional う
+constexpr uint32_t kNegationNa = 239;     // the な of ではない, でなければ
 
 // The fields of a line, as views of it (at most kFields; a line of more fields gives kFields + 1).
 constexpr std::size_t kFields = 21;
@@ -209,20 +212,24 @@ const BrokenFunc::PatternTables& BrokenFunc::tables() {
             row.category = toNumber(f[18]);
             row.insertText = optionalText(f[19]);
             row.replaceText = optionalText(f[20]);
-            row.off = f[0] == u"main-off";
-            if (f[0] == u"main" || row.off)
+            row.off = f[0] == u"main-off" || f[0] == u"exception-off";
+            if (f[0] == u"main" || f[0] == u"main-off")
                 out.main.push_back(std::move(row));
             else if (f[0] == u"main-own")
                 own.main.push_back(std::move(row));
-            else if (f[0] == u"exception")
+            else if (f[0] == u"exception" || f[0] == u"exception-off")
                 out.exceptions.push_back(std::move(row));
             else if (f[0] == u"exception-own")
                 own.exceptions.push_back(std::move(row));
             else if (f[0] == u"tail")
                 out.tail.push_back(std::move(row));
+            else if (f[0] == u"tail-own")
+                own.tail.push_back(std::move(row));
         }
         out.transcribedMain = out.main.size();
         out.transcribedExceptions = out.exceptions.size();
+        out.transcribedTail = out.tail.size();
+        out.tail.insert(out.tail.end(), std::make_move_iterator(own.tail.begin()), std::make_move_iterator(own.tail.end()));
         out.main.insert(out.main.end(), std::make_move_iterator(own.main.begin()),
                         std::make_move_iterator(own.main.end()));
         out.exceptions.insert(out.exceptions.end(), std::make_move_iterator(own.exceptions.begin()),
@@ -388,6 +395,14 @@ bool BrokenFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) {
                 (*after).posCode() >= 276 && (*after).posCode() <= 281) {
                 replacement.remove_suffix(1);
             }
+            // じゃなければ is でなければ (ではなければ is no standard form).
+            if (replacement == u"では") {
+                const MorphemeIterator na = r.at + 1;
+                if (na.isValid() && (*na).posCode() == kNegationNa && (na + 1).isValid() &&
+                    (*(na + 1)).text() == u"けれ") {
+                    replacement = u"で";
+                }
+            }
             candidate += replacement;
         }
         if (r.row->insertText) candidate += *r.row->insertText;
@@ -399,6 +414,13 @@ bool BrokenFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) {
                 candidate += *ending;
                 cur = cur + 1;
             }
+        }
+        // The volitional of とく without its う (書いとこ) is おこう in full: the candidate adds the う.
+        if ((code == pos::kAuxTokuStem || code == pos::kAuxDokuStem) && cur.isValid() &&
+            (*cur).posCode() == kVolitionalKo && !((cur + 1).isValid() && (*(cur + 1)).posCode() == kAuxiliaryU)) {
+            candidate += (*cur).text();
+            candidate += u"う";
+            cur = cur + 1;
         }
     }
     if (used && cur.isValid()) {

@@ -53,11 +53,12 @@ public:
         std::vector<uint32_t> slot_[2];
         std::vector<std::vector<uint32_t>> lists_[2];
     };
-    // The main and exception rows end with our own rows (after the transcribed ones).
+    // Each table ends with our own rows (after the transcribed ones).
     struct PatternTables {
         std::vector<PatternRow> main, exceptions, tail;
         std::size_t transcribedMain = 0;
         std::size_t transcribedExceptions = 0;
+        std::size_t transcribedTail = 0;
         RowIndex mainIndex, exceptionIndex, tailIndex;
     };
     static constexpr uint32_t kVerbFormCondition = 0x80000001u;

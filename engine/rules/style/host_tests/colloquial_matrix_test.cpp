@@ -11,6 +11,10 @@ namespace {
 
 const std::string kFolder = std::string(FERROLINT_SOURCE_DIR) + "/engine/rules/style/host_tests/matrix/";
 
+TEST(ColloquialMatrix, EveryRowInEveryForm) {
+    ferro::matrix::expectMatrixRight(kFolder + "colloquial", "くだけた表現", "33=1,34=1");
+}
+
 TEST(ColloquialMatrix, ReportedForms) {
     ferro::matrix::expectMatrixRight(kFolder + "colloquial-own", "くだけた表現", "33=1,34=1");
 }
