@@ -22,6 +22,7 @@ namespace {
 constexpr uint16_t kBaseEnding = 0x1004;
 constexpr uint16_t kBaseAuxiliary = 0x0100;
 constexpr uint16_t kFormAttributive = 0x10;
+constexpr uint16_t kFormTerminal = 0x20;
 constexpr uint32_t kNounN = 513;  // the noun ん (の), also standing for the る of てる before の
 constexpr uint32_t kVolitionalKo = 776;  // the volitional ending こ of a five-step か-row verb (こ+う)
 constexpr uint32_t kAuxiliaryU = 413;     // the volitional う
@@ -139,6 +140,19 @@ std::optional<std::u16string_view> oneStepEndingOfIru(const Morpheme& ending) {
 }  // namespace
 
 namespace {
+
+// じゃない ending a phrase after a terminal form (しょうがないじゃない, 知ってるじゃない): no negation of a copula, which
+// would follow a noun, but the confirming じゃないか said short; its written form is ではないか (ではない alone says the
+// opposite).
+bool endsInConfirmingJaNai(const BrokenFunc::Record& r, const PhraseIterator& phrase) {
+    if (!r.row->replaceText || *r.row->replaceText != u"では") return false;
+    const MorphemeIterator before = r.at - 1;
+    const MorphemeIterator na = r.at + 1;
+    if (!before.isValid() || !(*before).testClass(kClassConjugationForm, kFormTerminal)) return false;
+    if (!na.isValid() || (*na).posCode() != kNegationNa) return false;
+    const MorphemeIterator i = na + 1;
+    return i.isValid() && (*i).text() == u"い" && i.index() == phrase.lastMorpheme().index();
+}
 
 // The code a row's own element asks for (every match has it), or 0 when it matches at any code.
 uint32_t requiredCode(const BrokenFunc::Element& e) { return e.condition <= 0x7FFFFFFFu ? e.condition : 0; }
@@ -428,6 +442,7 @@ bool BrokenFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) {
         getText(rest, cur, phrase.lastMorpheme());
         candidate += rest;
     }
+    if (used && endsInConfirmingJaNai(records.back(), phrase)) candidate += u"か";
 
     MorphemeIterator keyStart = phrase.firstMorpheme();
     const uint32_t firstCode = (*keyStart).posCode();

@@ -80,11 +80,13 @@ public:
     static const PatternRow* scanMainRows(const MorphemeIterator& m, const PhraseIterator& p, uint8_t k);
     static const PatternRow* scanTailRows(const MorphemeIterator& m, const PhraseIterator& p, uint8_t k);
 
-private:
+    // A row that matched at a morpheme of the phrase.
     struct Record {
         const PatternRow* row;
         MorphemeIterator at;
     };
+
+private:
     std::vector<Record> detectColloquial(const PhraseIterator& phrase) const;
     static bool matchRow(const PatternRow& row, const MorphemeIterator& m, const PhraseIterator& p, uint8_t k);
     // matchRow without the context test, with *m already resolved to current.
