@@ -176,10 +176,11 @@ std::vector<ContractionSpan> findContractions(const std::vector<Token>& tokens) 
                     }
                 }
                 // A basic form may stand before anything (書いとく人, 遊んじゃうかも), but a te particle and く
-                // before more kana are て+くれ, て+くる, て+ください, no てく.
+                // before more kana are て+くれ, て+くる, て+ください, no てく (返してくんない: くれない).
                 const bool basic = f.cform == u"基本形";
-                const bool stands = basic ? !(a.fromTeParticle && !a.row.empty() && !endsClause(after) &&
-                                              !after.starts_with(u"人"))
+                const bool stands = basic ? !(a.fromTeParticle && !a.row.empty() &&
+                                              (after.starts_with(u"ん") ||
+                                               (!endsClause(after) && !after.starts_with(u"人"))))
                                         : f.cform == u"体言接続特殊" ? after.starts_with(u"の")
                                                                      : f.endsClause && endsClause(after);
                 if (!suffix && !stands) continue;
