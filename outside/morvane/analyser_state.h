@@ -83,6 +83,10 @@ public:
 
     // The colloquial っから after a word in kana that MeCab cut with it (あし|たっ|から): read again with
     // token boundaries around っから, kept where a noun comes before it.
+    // The colloquial じゃう and ちゃう whose う MeCab glued to what follows (飲んじゃ+うから, 飲んじゃ+うし, 飲んじゃ+うの),
+    // and the contractions of a te-form (contractions.h): read again with token boundaries around them.
+    void rereadContractionEnds(std::u16string_view text, const std::vector<MecabTokenizer::ForcedWord>& forced,
+                               std::vector<Token>& tokens);
     void rereadKkara(std::u16string_view text, const std::vector<MecabTokenizer::ForcedWord>& forced,
                      std::vector<Token>& tokens);
 

@@ -160,10 +160,45 @@ bool attributiveBefore(const Token* next) {
     if (next->surface == u")" || next->surface == u"]" || next->surface == u"}") return false;
     if (next->unknown || next->pos == u"名詞") return true;  // unknown words count as nouns
     if (next->pos == u"助詞" && (next->surface == u"ので" || next->surface == u"のに")) return true;
+    // MeCab's auxiliary ん after a basic form is the noun ん (行くんでした, see convertAuxiliary).
+    if (next->pos == u"助動詞" && next->surface == u"ん" && next->ctype == u"不変化型") return true;
     return false;
 }
 
 bool isVolitionalU(const Token* t) { return t && !t->blank && t->pos == u"助動詞" && t->surface == u"う"; }
+
+// の, ので or のに next: where the ん-form of a verb stands for る (食べんの, 来んので).
+bool beforeNoParticle(const Token* next) {
+    return next && !next->blank && (next->surface == u"の" || next->surface == u"ので" || next->surface == u"のに");
+}
+
+// The prohibitive な or なら next: there the ん-form of a verb is certainly its る (食べんな: 食べるな).
+bool beforeNaParticle(const Token* next) {
+    return next && !next->blank && (next->surface == u"な" || next->surface == u"なら");
+}
+
+// Whether the ん at the current token, after a one-step verb's irrealis or continuative (not a potential, not a
+// suffix verb) and before の, ので or のに, may stand for る as well as for ない (食べんので, 見んのに).
+bool ambiguousOneStepN(const Converter::Context& ctx) {
+    const Token* prev = ctx.prev();
+    const int last = ctx.lastCode();
+    return prev && !prev->blank && prev->pos == u"動詞" && prev->sub1 == u"自立" && prev->ctype.starts_with(u"一段") &&
+           (prev->cform == u"未然形" || prev->cform == u"連用形") && (last == 147 || last == 149) &&
+           beforeNoParticle(ctx.next());
+}
+
+// The negative ん at `start` for the current token (411, 412 before a noun or ので/のに); MeCab's verb かっ after it
+// is an adjective's ending (食べんかった: 食べなかった), and then the step takes it too.
+void emitNegativeN(Converter::Context& ctx, int start) {
+    const Token* next = ctx.next();
+    if (next && !next->blank && next->pos == u"動詞" && next->surface == u"かっ" && next->cform == u"連用タ接続") {
+        ctx.emit(start, u"ん", u"ン", 411);
+        ctx.emit(next->start, next->surface, u"カッ", 278);
+        ctx.consumed = 2;
+        return;
+    }
+    ctx.emit(start, u"ん", u"ン", attributiveBefore(next) ? 412 : 411);
+}
 
 bool isFinalParticle(const Token* t, std::u16string_view surface) {
     return t && !t->blank && t->pos == u"助詞" && t->sub1 == u"終助詞" && t->surface == surface;
@@ -211,7 +246,20 @@ void Converter::convertVerb(Context& ctx) const {
     // follows the plain continuative (書き取る).
     const bool toru = (base == u"とる" || base == u"どる") && t.sub1 == u"自立" && before && !before->blank &&
                       before->pos == u"動詞" && before->cform == u"連用タ接続";
-    const bool aux = t.sub1 == u"非自立" || contraction || toru;
+    // おく in kana right after the te particle is the auxiliary (書いておかなかった), as MeCab reads it elsewhere.
+    const bool oku = base == u"おく" && before && !before->blank && before->pos == u"助詞" &&
+                     (before->surface == u"て" || before->surface == u"で");
+    const bool aux = t.sub1 == u"非自立" || contraction || toru || oku;
+    // 料理+しとり+ます, 何も+しとら+ん: MeCab reads しとる as a verb of its own (湿る); it is する's continuative し and
+    // とる, ておる contracted (料理しています), as 料理+し+とっ+た reads.
+    if (base == u"しとる" && t.ctype == u"五段・ラ行" && s.size() > 2 && startsWith(s, u"しと")) {
+        ctx.emit(t.start, u"し", u"シ", 169);
+        std::u16string_view ending = std::u16string_view(s).substr(2);
+        ctx.emit(t.start + 1, u"と", u"ト", 764);
+        ctx.emit(t.start + 2, std::u16string(ending), toKatakana(ending),
+                 godanEnding(824, t.cform, ending, attributiveBefore(ctx.next())));
+        return;
+    }
     const bool suffix = t.sub1 == u"接尾";
     if (colloquialVerbForm(ctx)) return;
 
@@ -229,8 +277,26 @@ void Converter::convertVerb(Context& ctx) const {
     // くる and する: one morpheme per form; a volitional よ joins the next う.
     if (startsWith(t.ctype, u"カ変")) {
         const int first = aux ? 218 : 158;
+        // 来+ねえ (あいつはもう来ねえ): MeCab may read 来 as the continuative and ねえ as a final particle, which
+        // never follows a continuative; it is ない said ねえ after the irrealis (来ない), as 来ねえよ reads.
+        const Token* nee = ctx.next();
+        if (!aux && t.cform == u"連用形" && nee && !nee->blank && nee->pos == u"助詞" &&
+            (nee->surface == u"ねえ" || nee->surface == u"ねぇ")) {
+            ctx.emit(t.start, s, s == u"来" ? u"コ" : ctx.readingOf(t), first);
+            ctx.emit(nee->start, nee->surface, u"ネエ", attributiveBefore(ctx.next(2)) ? 352 : 351);
+            ctx.consumed = 2;
+            return;
+        }
         if (volitional) {
             emitStemEnding(ctx, t, s.size() - 1, first + kuruOffset(t.cform, false), kNoEnding, true);
+            return;
+        }
+        // 来ん (the ん-form): 来 and the negative ん (来んかった, 今日は来ん、): before の, ので or のに the kanji 来ん
+        // is 来るの as often as 来ないの (R29 reads 来ん+の), and before the prohibitive な it is 来る (来んな).
+        if (!aux && startsWith(t.cform, u"体言接続特殊") && s.size() == 2 && s[1] == u'ん' &&
+            !beforeNoParticle(ctx.next()) && !beforeNaParticle(ctx.next())) {
+            ctx.emit(t.start, s.substr(0, 1), u"コ", first);
+            emitNegativeN(ctx, t.start + 1);
             return;
         }
         ctx.emit(t.start, s, ctx.readingOf(t), first + kuruOffset(t.cform, attributive));
@@ -332,6 +398,16 @@ void Converter::convertVerb(Context& ctx) const {
                 if (endsWith(stemReading, u"ヨ")) stemReading.pop_back();
                 ctx.emit(t.start, s.substr(0, stemLength), stemReading, stemCode);
                 ctx.emit(t.start + static_cast<int>(stemLength), u"よ", u"ヨ", 415);
+                return;
+            }
+            // 食べん, 読めん (the ん-form, one token): the stem and the negative ん (食べない人, 読めないので), as 食べ+ん
+            // reads, also with かった after it (食べんかった); before の, ので or のに the ん of a verb that is no
+            // potential stands for る as often (食べんの: 食べるの or 食べないの) and stays the ending.
+            if (!aux && !suffix && startsWith(t.cform, u"体言接続特殊") && ending == u"ん" &&
+                !beforeNaParticle(ctx.next()) && (stemCode == 151 || !beforeNoParticle(ctx.next()))) {
+                emitStemEnding(ctx, t, stemLength, stemCode, 411);
+                ctx.out.pop_back();  // the ん, which takes its code from what follows
+                emitNegativeN(ctx, t.start + static_cast<int>(stemLength));
                 return;
             }
             emitStemEnding(ctx, t, stemLength, stemCode, oneStepEnding(t.cform, ending, attributive));
@@ -452,11 +528,66 @@ bool Converter::colloquialVerbForm(Context& ctx) const {
         ctx.emit(t.start + 1, u"ん", u"ン", 513);
         return true;
     }
-    // 来ん+の (なんで来んの): the カ変 irrealis and the negative ん before の (来ないの).
-    if (startsWith(t.ctype, u"カ変") && s.size() == 2 && endsWith(s, u"ん") &&
-        (next->pos == u"助詞" || next->pos == u"名詞") && next->surface == u"の") {
+    // 来ん+の (なんで来んの), 来ん+ので: the カ変 irrealis and ん before の (来ないの, or 来るの: the colloquial rule
+    // tells them by the kanji).
+    if (startsWith(t.ctype, u"カ変") && s.size() == 2 && endsWith(s, u"ん") && beforeNoParticle(next)) {
         ctx.emit(t.start, s.substr(0, 1), u"コ", 158);
         ctx.emit(t.start + 1, u"ん", u"ン", 412);
+        return true;
+    }
+    // 今日は+こん、, こん+ので: MeCab reads the kana こん as 込む's te-form stem; where no た, て, だ or で follows it is
+    // 来る's irrealis and the negative ん (こない).
+    if (s == u"こん" && base == u"こむ" && t.cform == u"連用タ接続" && !startsWith(next->surface, u"だ") &&
+        !startsWith(next->surface, u"で") && !startsWith(next->surface, u"た") && !startsWith(next->surface, u"て") &&
+        (clauseEnd(next) || next->pos == u"助詞" || next->pos == u"名詞" || next->surface == u"かっ")) {
+        ctx.emit(t.start, u"こ", u"コ", 158);
+        if (beforeNoParticle(next)) {
+            ctx.emit(t.start + 1, u"ん", u"ン", 412);
+        } else {
+            emitNegativeN(ctx, t.start + 1);
+        }
+        return true;
+    }
+    // くん+ので, すん+のに: MeCab reads くん, すん as the te-form stems of くむ, すむ; before の, ので or のに they are
+    // くる's and する's ん-form (くるので, するのに), as 何すんの reads (R37).
+    if ((s == u"くん" || s == u"すん") && (base == u"くむ" || base == u"すむ") && t.cform == u"連用タ接続" &&
+        beforeNoParticle(next)) {
+        if (s == u"すん") {
+            ctx.emit(t.start, u"す", u"ス", 171);
+        } else {
+            ctx.emit(t.start, u"く", u"ク", 158 + kuruOffset(u"基本形", true));
+        }
+        ctx.emit(t.start + 1, u"ん", u"ン", 513);
+        return true;
+    }
+    // わか+ん+なくなっ(た): the colloquial adjective's く before なる (わからなくなった); わか+ん+ねえ: わかる's irrealis
+    // with its ら said ん and ない said ねえ (わからない).
+    if (s == u"わか" && t.cform == u"未然形" && next->pos == u"助動詞" && next->surface == u"ん") {
+        const Token* n2 = ctx.next(2);
+        if (n2 && !n2->blank && n2->pos == u"動詞" && n2->base == u"なくなる" && startsWith(n2->surface, u"なく") &&
+            n2->surface.size() > 3) {
+            const std::u16string rest = n2->surface.substr(3);
+            ctx.emit(t.start, u"わかんな", u"ワカンナ", 190);
+            ctx.emit(n2->start + 1, u"く", u"ク", 277);
+            ctx.emit(n2->start + 2, u"な", u"ナ", 711);
+            ctx.emit(n2->start + 3, rest, toKatakana(rest), godanEnding(824, n2->cform, rest, attributiveBefore(ctx.next(3))));
+            ctx.consumed = 3;
+            return true;
+        }
+        if (n2 && !n2->blank && (n2->surface == u"ねえ" || n2->surface == u"ねぇ")) {
+            ctx.emit(t.start, u"わか", u"ワカ", 711);
+            ctx.emit(next->start, u"ん", u"ン", 824);
+            ctx.emit(n2->start, n2->surface, n2->surface == u"ねえ" ? u"ネエ" : u"ネェ", attributiveBefore(ctx.next(3)) ? 352 : 351);
+            ctx.consumed = 3;
+            return true;
+        }
+    }
+    // わか+ん+の (何がわかんの？): the ん-form of わかる before の (わかるの), as 分かん+の reads.
+    if (s == u"わか" && t.cform == u"未然形" && next->pos == u"助動詞" && next->surface == u"ん" &&
+        beforeNoParticle(ctx.next(2))) {
+        ctx.emit(t.start, u"わか", u"ワカ", 711);
+        ctx.emit(next->start, u"ん", u"ン", 828);
+        ctx.consumed = 2;
         return true;
     }
     // 明日+っ+から, 最初+っ+から: MeCab reads the っ as the auxiliary く; after a noun っから is one particle
@@ -479,9 +610,25 @@ bool Converter::colloquialVerbForm(Context& ctx) const {
         return true;
     }
     // ない is the auxiliary (分かん+ない) or, before て, the adjective MeCab gives (分かん+なく+て).
-    const bool nai = ((next->pos == u"助動詞" && next->ctype == u"特殊・ナイ") ||
-                      (next->pos == u"形容詞" && next->base == u"ない")) &&
-                     startsWith(next->surface, u"な") && next->surface.size() > 1;
+    auto isNai = [](const Token* n) {
+        return n && !n->blank &&
+               ((n->pos == u"助動詞" && n->ctype == u"特殊・ナイ") || (n->pos == u"形容詞" && n->base == u"ない")) &&
+               startsWith(n->surface, u"な") && n->surface.size() > 1;
+    };
+    const bool nai = isNai(next);
+    // わか+ん+なかっ+た, わか+ん+なく+て: in kana MeCab may read わかん before ない as the irrealis of わく and the
+    // negative ん; it is the colloquial adjective too (わからなかった, わからなくて).
+    if (s == u"わか" && t.cform == u"未然形" && next->pos == u"助動詞" && next->surface == u"ん" && isNai(ctx.next(2))) {
+        const Token& n2 = *ctx.next(2);
+        const std::u16string ending = n2.surface.substr(1);
+        const int endingCode = adjectiveEnding(n2.cform, ending, attributiveBefore(ctx.next(3)));
+        if (endingCode != kNoEnding) {
+            ctx.emit(t.start, u"わかんな", u"ワカンナ", 190);
+            ctx.emit(n2.start + 1, ending, toKatakana(ending), endingCode);
+            ctx.consumed = 3;
+            return true;
+        }
+    }
     // MeCab gives the ん-form as the irrealis or, before なく, as the form before a noun (意味が分かん+なく+て).
     if (nai && (t.cform == u"未然特殊" || nForm) && endsWith(s, u"ん")) {
         const std::u16string ending = next->surface.substr(1);
@@ -532,9 +679,26 @@ bool Converter::splitRaLess(Context& ctx) const {
     } else {
         stemCode = (!stemReading.empty() && kanaColumn(stemReading.back()) == 1) ? 147 : 149;
     }
+    // 見れん, 来れん (the ん-form, one token): the ら-less れ and the negative ん (見れん。, 見れんので, 見れんのは,
+    // 見れん人, 見れんかった: 見られない), as 見れ+ん reads; a potential's ん is the negative far more often than
+    // its る.
+    const Token* next = ctx.next();
+    if (rest == u"れん") {
+        ctx.emit(t.start, stem, stemReading, stemCode);
+        ctx.emit(t.start + static_cast<int>(stemLength), u"れ", u"レ", 336);
+        // 見れん+かっ+た: MeCab reads the past of the negative ん as a verb かつ; it is an adjective's ending.
+        if (next && !next->blank && next->pos == u"動詞" && next->surface == u"かっ" && next->cform == u"連用タ接続") {
+            ctx.emit(t.start + static_cast<int>(stemLength) + 1, u"ん", u"ン", 411);
+            ctx.emit(next->start, next->surface, u"カッ", 278);
+            ctx.consumed = 2;
+            return true;
+        }
+        ctx.emit(t.start + static_cast<int>(stemLength) + 1, u"ん", u"ン", attributiveBefore(next) ? 412 : 411);
+        return true;
+    }
     const auto* row = MappingTables::instance().auxiliary(u"一段", t.cform, rest);
     int code = row ? row->code : 336;
-    if (row && row->attributive && attributiveBefore(ctx.next())) code = row->attributive;
+    if (row && row->attributive && attributiveBefore(next)) code = row->attributive;
     ctx.emit(t.start, stem, stemReading, stemCode);
     ctx.emit(t.start + static_cast<int>(stemLength), rest, restReading, code);
     return true;
@@ -599,6 +763,32 @@ void Converter::convertAuxiliary(Context& ctx) const {
     const std::u16string& s = t.surface;
     const bool attributive = attributiveBefore(ctx.next());
 
+    // 守ら+ん+と+する, 言わ+ん+と+し+て: ん before と and a form of する is the classical volitional (守ろうとする), coded
+    // as the volitional う; before another と it is the negative (知らんと言われた).
+    {
+        const Token* to = ctx.next();
+        const Token* suru = ctx.next(2);
+        const bool toSuru = to && !to->blank && to->pos == u"助詞" &&
+                            (to->surface == u"として" || (to->surface == u"と" && suru && !suru->blank &&
+                                                          suru->pos == u"動詞" && startsWith(suru->ctype, u"サ変")));
+        if (s == u"ん" && t.ctype == u"不変化型" && toSuru) {
+            ctx.emit(t.start, s, u"ン", 413);
+            return;
+        }
+    }
+    // 来+ん+の (今日は来んの？): ん between 来 and の, ので or のに is the one R29 reads (412), which the colloquial rule
+    // tells by the kanji.
+    if (s == u"ん" && prev && !prev->blank && prev->pos == u"動詞" && startsWith(prev->ctype, u"カ変") &&
+        beforeNoParticle(ctx.next())) {
+        ctx.emit(t.start, s, u"ン", 412);
+        return;
+    }
+    // 食べ+ん+ので, 見+ん+のに: after a one-step verb that is no potential, ん before の, ので or のに stands for る as
+    // often as it is the negative (食べるので, 食べないので): the one-step ending, as the ん-form 食べん+の reads.
+    if (s == u"ん" && ambiguousOneStepN(ctx)) {
+        ctx.emit(t.start, s, u"ン", 251);
+        return;
+    }
     // 行か+ん+かっ+た: MeCab reads the past of the negative ん as a verb かる; it is the ending かっ of an adjective
     // after the ん (行かなかった).
     const Token* next = ctx.next();
@@ -607,6 +797,13 @@ void Converter::convertAuxiliary(Context& ctx) const {
         ctx.emit(t.start, s, u"ン", 411);
         ctx.emit(next->start, next->surface, u"カッ", 278);
         ctx.consumed = 2;
+        return;
+    }
+    // 行く+ん+でした, 書く+ん+じゃ: the negative ん follows an irrealis (行か+ん); after a verb's or an adjective's
+    // basic form MeCab's auxiliary ん is the noun ん of explanation (行くのでした, 書くのでは), as 行く+ん+だ reads.
+    if (s == u"ん" && prev && !prev->blank && (prev->pos == u"動詞" || prev->pos == u"形容詞") &&
+        prev->cform == u"基本形") {
+        ctx.emit(t.start, s, u"ン", 513);
         return;
     }
     // ない after く, the copula で/じゃ or で+は/も is the auxiliary adjective な (239) + its ending.
@@ -692,6 +889,23 @@ void Converter::convertAuxiliary(Context& ctx) const {
         if (t.base == u"させる") group = 330;
         if (t.base == u"れる") group = 336;
         if (t.base == u"られる") group = 342;
+        // 食べ+れん+人, 食べ+られん+ので, 行か+せん (the ん-form): the irrealis and the negative ん (食べられない人), as
+        // 食べ+れ+ん reads.
+        const Token* next = ctx.next();
+        if (group && t.cform == u"体言接続特殊" && s.size() >= 2 && endsWith(s, u"ん") && t.base != u"す" &&
+            t.base != u"さす") {
+            const std::u16string stem = s.substr(0, s.size() - 1);
+            const int nAt = t.start + static_cast<int>(stem.size());
+            ctx.emit(t.start, stem, toKatakana(stem), group);
+            if (next && !next->blank && next->pos == u"動詞" && next->surface == u"かっ" && next->cform == u"連用タ接続") {
+                ctx.emit(nAt, u"ん", u"ン", 411);
+                ctx.emit(next->start, next->surface, u"カッ", 278);
+                ctx.consumed = 2;
+                return;
+            }
+            ctx.emit(nAt, u"ん", u"ン", attributiveBefore(next) ? 412 : 411);
+            return;
+        }
         if (group) {
             const std::u16string_view cform = t.cform;
             int offset;

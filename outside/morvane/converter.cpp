@@ -9,6 +9,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "outside/morvane/contractions.h"
 #include "outside/morvane/converter_context.h"
 #include "outside/morvane/mapping_tables.h"
 #include "outside/morvane/text_util.h"
@@ -240,9 +241,115 @@ bool isAdjectiveIiBeforeDesu(const std::vector<Token>& tokens, size_t i) {
     return !next.blank && next.pos == u"助動詞" && next.ctype == u"特殊・デス";
 }
 
+// The forms of じゃう after a te-form's ん as MeCab cuts them: じゃ+う, じゃ+おう, じゃ+って, じゃ+い, じゃっ+た/て; the
+// number of tokens they take (0: none).
+size_t jauFormAt(const std::vector<Token>& tokens, size_t k) {
+    if (k + 1 >= tokens.size() || tokens[k].blank || tokens[k + 1].blank) return 0;
+    const Token& ja = tokens[k];
+    const Token& next = tokens[k + 1];
+    if (ja.pos == u"動詞" && ja.base == u"じゃう") return 1;
+    if (ja.surface == u"じゃっ" && (next.surface.starts_with(u"た") || next.surface == u"て")) return 2;
+    if (ja.surface != u"じゃ" || ja.pos != u"助詞") return 0;
+    if (next.surface == u"う" || next.surface == u"おう" || next.surface == u"って" ||
+        (next.surface == u"い" && next.base == u"いる")) {
+        return 2;
+    }
+    return 0;
+}
+
 }  // namespace
 
+// ジュースを全部のんじゃう: before ん and a form of じゃう MeCab may read the kana stem of a five-step verb of the ま,
+// ば or な row as a particle or a word of its own (全部+の+ん+じゃ+う). When the kana and む, ぶ or ぬ spell a five-step
+// verb, they are its sound-changed continuative (のん, as 水をのんじゃう reads), and じゃっ of じゃった is the
+// contraction's stem, as after 読ん. Answers whether the tokens were read again into `out`.
+bool Converter::rereadKanaStemBeforeJau(const std::vector<Token>& tokens, std::vector<Token>& out) const {
+    if (!oracle_) return false;
+    bool changed = false;
+    for (size_t i = 0; i + 2 < tokens.size(); ++i) {
+        const Token& stem = tokens[i];
+        const Token& n = tokens[i + 1];
+        if (stem.blank || stem.unknown || stem.pos == u"記号" || stem.pos == u"動詞" || stem.surface.size() != 1 ||
+            !isAllKana(stem.surface) || n.blank || n.surface != u"ん" || jauFormAt(tokens, i + 2) == 0) {
+            continue;
+        }
+        static constexpr std::pair<std::u16string_view, std::u16string_view> kRows[] = {
+            {u"む", u"五段・マ行"}, {u"ぶ", u"五段・バ行"}, {u"ぬ", u"五段・ナ行"}};
+        for (const auto& [tail, ctype] : kRows) {
+            const std::u16string base = stem.surface + std::u16string(tail);
+            if (!oracle_->isGodanVerb(base, toKatakana(base))) continue;
+            if (!changed) out = tokens;
+            changed = true;
+            Token& verb = out[i];
+            verb.surface = stem.surface + u"ん";
+            verb.pos = u"動詞";
+            verb.sub1 = u"自立";
+            verb.sub2 = verb.sub3 = u"*";
+            verb.ctype = std::u16string(ctype);
+            verb.cform = u"連用タ接続";
+            verb.base = base;
+            verb.reading = toKatakana(verb.surface);
+            out[i + 1].surface.clear();  // taken into the verb
+            // じゃっ+た, じゃ+って, じゃ+おう as MeCab reads them after 読ん: the verb じゃう and what follows it.
+            Token& ja = out[i + 2];
+            Token& after = out[i + 3];
+            auto makeJau = [&](std::u16string_view surface, std::u16string_view cform) {
+                ja.surface = std::u16string(surface);
+                ja.pos = u"動詞";
+                ja.sub1 = u"非自立";
+                ja.sub2 = ja.sub3 = u"*";
+                ja.ctype = u"五段・ワ行促音便";
+                ja.cform = std::u16string(cform);
+                ja.base = u"じゃう";
+                ja.reading = toKatakana(ja.surface);
+            };
+            if (ja.pos == u"動詞") {
+                // じゃう as MeCab reads it after 飲ん: nothing to change.
+            } else if (ja.surface == u"じゃ" && (after.surface == u"う" || after.surface == u"い")) {
+                ja.pos = u"助詞";  // the particle after a te-form, as after 読ん (じゃ+う, じゃ+い+ます)
+                ja.sub1 = u"接続助詞";
+            } else if (ja.surface == u"じゃっ") {
+                makeJau(u"じゃっ", u"連用タ接続");
+                if (after.surface == u"たって") {  // read as an adverb after the copula: the particle たって
+                    after.pos = u"助詞";
+                    after.sub1 = u"接続助詞";
+                }
+            } else if (after.surface == u"って" || after.surface == u"おう") {
+                const bool te = after.surface == u"って";
+                makeJau(te ? u"じゃっ" : u"じゃお", te ? u"連用タ接続" : u"未然ウ接続");
+                after.surface = te ? u"て" : u"う";
+                after.start += 1;
+                after.pos = te ? u"助詞" : u"助動詞";
+                after.sub1 = te ? u"接続助詞" : u"*";
+                after.sub2 = after.sub3 = u"*";
+                after.ctype = te ? u"*" : u"不変化型";
+                after.cform = te ? u"*" : u"基本形";
+                after.base = after.surface;
+                after.reading = toKatakana(after.surface);
+            }
+            break;
+        }
+    }
+    return changed;
+}
+
 void Converter::convert(const std::vector<Token>& tokens, std::vector<MorphRecord>& out) const {
+    std::vector<Token> reread;
+    // The contractions of a te-form and an auxiliary verb in every form, as MeCab reads the forms it knows.
+    if (rewriteContractions(tokens, reread)) {
+        convertAfterContractions(reread, out);
+        return;
+    }
+    convertAfterContractions(tokens, out);
+}
+
+void Converter::convertAfterContractions(const std::vector<Token>& tokens, std::vector<MorphRecord>& out) const {
+    std::vector<Token> reread;
+    if (rereadKanaStemBeforeJau(tokens, reread)) {
+        std::erase_if(reread, [](const Token& t) { return t.surface.empty(); });
+        convertAfterContractions(reread, out);
+        return;
+    }
     for (size_t i = 0; i < tokens.size(); ++i) {
         if (!isAdjectiveIiBeforeDesu(tokens, i)) continue;
         std::vector<Token> reread(tokens);
@@ -353,6 +460,9 @@ constexpr DrawnOutParticle kDrawnOutParticles[] = {
     {u"かあ", u"カア", 563},     {u"かぁ", u"カァ", 569},   {u"かしらん", u"カシラン", 569}, {u"さあ", u"サア", 584},
     {u"さぁ", u"サァ", 584},     {u"ねえ", u"ネエ", 587},   {u"ねぇ", u"ネェ", 587},         {u"ぞお", u"ゾオ", 565},
     {u"ぞぉ", u"ゾォ", 565},     {u"かなあ", u"カナア", 571}, {u"かなぁ", u"カナァ", 571},   {u"のぉ", u"ノォ", 568},
+    // The small vowel in katakana (何してんのォ？, 本当かァ).
+    {u"かァ", u"カァ", 569},     {u"ねェ", u"ネェ", 587},     {u"ぞォ", u"ゾォ", 565},       {u"かなァ", u"カナァ", 571},
+    {u"のォ", u"ノォ", 568},
 };
 
 const DrawnOutParticle* drawnOut(std::u16string_view surface) {
@@ -374,7 +484,7 @@ struct ColloquialAdjective {
 };
 constexpr ColloquialAdjective kColloquialAdjectives[] = {
     {u"大っき", u"オッキ"}, {u"小っちゃ", u"チッチャ"}, {u"小っこ", u"チッコ"},
-    {u"ちっこ", u"チッコ"}, {u"小っさ", u"チッサ"},
+    {u"ちっこ", u"チッコ"}, {u"小っさ", u"チッサ"}, {u"ちっちゃ", u"チッチャ"}, {u"ちっさ", u"チッサ"},
 };
 
 // The ending of an adjective that can follow a colloquial stem (大っき+かっ+た, 小っちゃ+く), and its code; 0 when
@@ -418,6 +528,25 @@ bool Converter::colloquialAdjective(Context& ctx) const {
             ending = piece->surface;
             ++k;
         }
+        // The い glued by MeCab to a particle after it (小っちゃ+いか, 小っさ+いね, 小っちゃ+いっ+て): the ending, and
+        // the particle or って.
+        if (ending == u"いか" || ending == u"いね" || ending == u"いよ" ||
+            (ending == u"いっ" && ctx.next(k) && ctx.next(k)->surface == u"て")) {
+            const int at = t.start + static_cast<int>(a.stem.size());
+            ctx.emit(t.start, std::u16string(a.stem), std::u16string(a.reading), 190);
+            ctx.emit(at, u"い", u"イ", 279);
+            if (ending == u"いか") {
+                ctx.emit(at + 1, u"か", u"カ", clauseEndToken(ctx.next(k)) ? 563 : 530);
+            } else if (ending == u"いね" || ending == u"いよ") {
+                const bool ne = ending == u"いね";
+                ctx.emit(at + 1, ne ? u"ね" : u"よ", ne ? u"ネ" : u"ヨ", ne ? 587 : 585);
+            } else {
+                ctx.emit(at + 1, u"って", u"ッテ", kQuotativeTte);
+                ++k;
+            }
+            ctx.consumed = k;
+            return true;
+        }
         const int code = colloquialAdjectiveEnding(ending, attributiveBeforeToken(ctx.next(k)));
         if (code == 0) continue;
         ctx.emit(t.start, std::u16string(a.stem), std::u16string(a.reading), 190);
@@ -439,6 +568,17 @@ bool Converter::drawnOutParticle(Context& ctx) const {
         const DrawnOutParticle* d = drawnOut(t.surface);
         ctx.emit(t.start, t.surface, std::u16string(d->reading), d->code);
         return true;
+    }
+    // 本当か+しら+ん: MeCab reads かしらん as か, 知る and the negative ん; at a clause end it is one final particle.
+    if (t.pos == u"助詞" && t.surface == u"か") {
+        const Token* shira = ctx.next();
+        const Token* n = ctx.next(2);
+        if (shira && !shira->blank && shira->surface == u"しら" && shira->pos == u"動詞" && n && !n->blank &&
+            n->surface == u"ん" && n->pos == u"助動詞" && clauseEndToken(ctx.next(3))) {
+            ctx.emit(t.start, u"かしらん", u"カシラン", 569);
+            ctx.consumed = 3;
+            return true;
+        }
     }
     // The particle ends a clause of a conjugated word, a particle or the noun ん (見てるか+あ, 行くぞ+お, 見てん+の+ぉ);
     // after another noun it may be the か of いくつか, and あ the start of a word cut at a line end.
@@ -490,8 +630,12 @@ void Converter::convertNoun(Context& ctx) const {
     const Token& t = ctx.tok();
     // だ+もん (好きだもん): もん after the copula is the final particle (好きだもの).
     const Token* before = ctx.prev();
-    if (t.surface == u"もん" && t.sub1 == u"非自立" && before && !before->blank && before->pos == u"助動詞" &&
-        before->surface == u"だ") {
+    // もん at a clause end after a predicate (教えてくれないもん, 行くもん) is the same final particle.
+    const bool predicateBefore = before && !before->blank &&
+                                 (before->pos == u"助動詞" || before->pos == u"動詞" || before->pos == u"形容詞") &&
+                                 clauseEndToken(ctx.next());
+    if (t.surface == u"もん" && t.sub1 == u"非自立" && before && !before->blank &&
+        ((before->pos == u"助動詞" && before->surface == u"だ") || predicateBefore)) {
         ctx.emit(t.start, t.surface, u"モン", 565);
         return;
     }
@@ -503,9 +647,48 @@ void Converter::convertNoun(Context& ctx) const {
         // The suffix verb before it is in the irrealis (せ 324, させ 330, れ 336, られ 342), not the continuative
         // MeCab gives: 食べ+れ+ん reads as 食べれん (食べられない).
         const int last = ctx.lastCode();
+        // Before の, ので or のに after a one-step verb that is no potential it stands for る as often (食べんので).
+        const Token* following = ctx.next();
+        if ((last == 147 || last == 149) && before->sub1 == u"自立" && following && !following->blank &&
+            (following->surface == u"の" || following->surface == u"ので" || following->surface == u"のに")) {
+            ctx.emit(t.start, t.surface, u"ン", 251);
+            return;
+        }
         if (last == 325 || last == 331 || last == 337 || last == 343) ctx.out.back().code = last - 1;
         ctx.emit(t.start, t.surface, u"ン", attributiveBeforeToken(ctx.next()) ? 412 : 411);
         return;
+    }
+    // 勉強+せん+人, 何も+せん+人, 気に+せん: after a サ変 noun or the particle も, は, を or に MeCab may read the kana せん as a noun
+    // (栓, 線); it is する's irrealis and the negative ん (勉強しない人, 何もしない人), as 勉強+せ+ん reads. (A counter
+    // after it makes it 千: せん円.)
+    const Token* after = ctx.next();
+    const bool counterAfter = after && !after->blank && after->pos == u"名詞" && after->sub2 == u"助数詞";
+    if (t.surface == u"せん" && t.sub1 == u"一般" && before && !before->blank && !counterAfter &&
+        ((before->pos == u"名詞" && before->sub1 == u"サ変接続") ||
+         (before->pos == u"助詞" && (before->surface == u"も" || before->surface == u"は" || before->surface == u"を" ||
+                                     before->surface == u"に")))) {
+        ctx.emit(t.start, u"せ", u"セ", 167);
+        ctx.emit(t.start + 1, u"ん", u"ン", attributiveBeforeToken(ctx.next()) ? 412 : 411);
+        return;
+    }
+    // どうにも+なん+ない: ない after the pronoun なん (何) is なる's ん-form and ない (ならない), as なん+ない of なる
+    // reads (R21): 何ない says nothing.
+    if (t.surface == u"なん" && t.sub1 == u"代名詞" && after && !after->blank && after->base == u"ない" &&
+        after->surface.starts_with(u"な") && after->surface.size() > 1 &&
+        (after->pos == u"形容詞" || (after->pos == u"助動詞" && after->ctype == u"特殊・ナイ"))) {
+        const std::u16string ending = after->surface.substr(1);
+        const bool attributive = ctx.next(2) && !ctx.next(2)->blank && ctx.next(2)->pos == u"名詞";
+        int endingCode = 0;
+        if (ending == u"い") endingCode = attributive ? 280 : 279;
+        if (ending == u"く") endingCode = 277;
+        if (ending == u"かっ") endingCode = 278;
+        if (endingCode != 0) {
+            ctx.emit(t.start, t.surface, u"ナン", 1);
+            ctx.emit(after->start, u"な", u"ナ", 192);
+            ctx.emit(after->start + 1, ending, toKatakana(ending), endingCode);
+            ctx.consumed = 2;
+            return;
+        }
     }
     if (t.sub1 == u"数") {
         convertNumeral(ctx);
@@ -745,6 +928,15 @@ bool Converter::colloquialAfterTeForm(Context& ctx) const {
         ctx.consumed = 2;
         return true;
     }
+    // 遊ん+じゃ+おう: the volitional of じゃう, which MeCab reads as the particle and a verb おう: the stem, the
+    // volitional お and う (遊んでしまおう), as 飲ん+じゃお+う reads.
+    if (t.surface == u"じゃ" && prev->cform == u"連用タ接続" && next->pos == u"動詞" && next->surface == u"おう") {
+        ctx.emit(t.start, t.surface, u"ジャ", kAuxJauStem);
+        ctx.emit(next->start, u"お", u"オ", 769);
+        ctx.emit(next->start + 1, u"う", u"ウ", 413);
+        ctx.consumed = 2;
+        return true;
+    }
     // 飲ん+じゃ+い+ます, 忘れ+ちゃ+い+ます: MeCab reads the continuative of じゃう/ちゃう before ます as the particle
     // and いる; it is the stem (751, 752) and the ending い of a five-step わ-row verb (飲んでしまいます).
     if ((t.surface == u"じゃ" || t.surface == u"ちゃ") && next->pos == u"動詞" && next->sub1 == u"非自立" &&
@@ -792,6 +984,51 @@ bool Converter::colloquialAfterTeForm(Context& ctx) const {
         ctx.emit(t.start, t.surface, de ? u"デ" : u"テ", de ? kAuxDeruStem : kAuxTeruStem);
         return true;
     }
+    // 寝+て+んで, 読ん+で+んで: MeCab reads んで after the te-form as the particle of 行くんで; it is the ん of てる
+    // standing for る and the で of ので (寝ているので), as 寝てんで、 reads.
+    if (next->pos == u"助詞" && next->surface == u"んで") {
+        ctx.emit(t.start, t.surface, de ? u"デ" : u"テ", de ? kAuxDeruStem : kAuxTeruStem);
+        ctx.emit(next->start, u"ん", u"ン", kNounN);
+        ctx.emit(next->start + 1, u"で", u"デ", 385);
+        ctx.consumed = 2;
+        return true;
+    }
+    // 書い+て+たって(言われた), 読ん+で+たって: MeCab reads たって after the te-form as an adverb or the concessive
+    // particle; it is てる's past and the quotative って (書いていたって言われた).
+    if ((next->pos == u"副詞" || next->pos == u"助詞") && next->surface == u"たって") {
+        ctx.emit(t.start, t.surface, de ? u"デ" : u"テ", de ? kAuxDeruStem : kAuxTeruStem);
+        ctx.emit(next->start, u"た", u"タ", 400);
+        ctx.emit(next->start + 1, u"って", u"ッテ", kQuotativeTte);
+        ctx.consumed = 2;
+        return true;
+    }
+    // 思っ+て+たより, 読ん+で+たか(確かめた): MeCab reads a noun spelt with た after the te-form (便り, 鷹); it is
+    // てる's past and the particle (思っていたより, 読んでいたか), as 言っ+て+た+ほど reads.
+    if (next->pos == u"名詞" && (next->surface == u"たより" || next->surface == u"たか")) {
+        ctx.emit(t.start, t.surface, de ? u"デ" : u"テ", de ? kAuxDeruStem : kAuxTeruStem);
+        ctx.emit(next->start, u"た", u"タ", 400);
+        if (next->surface == u"たより") {
+            ctx.emit(next->start + 1, u"より", u"ヨリ", 503);
+        } else {
+            const Token* after = ctx.next(2);
+            ctx.emit(next->start + 1, u"か", u"カ", clauseEndToken(after) ? 563 : 530);
+        }
+        ctx.consumed = 2;
+        return true;
+    }
+    // 書い+て+てっ+て(言われた): MeCab reads てく's te-form after the te-form; it is てる's te-form (書いていて) and
+    // the quotative って.
+    if (next->pos == u"動詞" && (next->surface == u"てっ" || next->surface == u"でっ") && next->base.ends_with(u"く")) {
+        const Token* te = ctx.next(2);
+        if (te && !te->blank && te->pos == u"助詞" && te->surface == u"て") {
+            ctx.emit(t.start, t.surface, de ? u"デ" : u"テ", de ? kAuxDeruStem : kAuxTeruStem);
+            ctx.emit(next->start, next->surface.substr(0, 1), next->surface == u"てっ" ? u"テ" : u"デ",
+                     next->surface == u"てっ" ? 591 : 595);
+            ctx.emit(next->start + 1, u"って", u"ッテ", kQuotativeTte);
+            ctx.consumed = 3;
+            return true;
+        }
+    }
     // 読ん+で+ん+の(を), 読ん+で+ん+のに: MeCab reads the ん as a verb form of its own or as the auxiliary ん; after
     // the te-form it is the ん of てる standing for る (読んでるのに), as in し+てん+の.
     if (next->surface == u"ん" && !clauseEndToken(ctx.next(2)) &&
@@ -838,6 +1075,11 @@ bool Converter::colloquialAfterTeForm(Context& ctx) const {
 bool Converter::quotesRequest(const Context& ctx, size_t k) const {
     const Token* first = ctx.next(k);
     if (first && !first->blank && first->surface == u"ば") return true;
+    // お茶でも飲んでってと言われた: a quotative と or って right after it quotes the request itself, so the って is
+    // the いって of the request (飲んでいってと言われた).
+    if (first && !first->blank && first->pos == u"助詞" && (first->surface == u"と" || first->surface == u"って")) {
+        return false;
+    }
     const MappingTables& tables = MappingTables::instance();
     constexpr size_t kReach = 12;  // tokens looked at after the って
     for (size_t j = k; j < k + kReach; ++j) {
@@ -883,6 +1125,36 @@ void Converter::convertParticle(Context& ctx) const {
             ctx.consumed = 2;
             return;
         }
+    }
+    // 食べちゃっ+たって+ー, 行っ+たって。: MeCab reads た and the quotative って as the concessive たって (行ったって
+    // 無駄だ), which never ends a clause; at the end (before a symbol, a blank, a final particle or long-vowel marks)
+    // they are the past and って (行ったって。: he said he went).
+    if ((t.surface == u"たって" || t.surface == u"だって") && t.sub1 == u"接続助詞" && prev && !prev->blank &&
+        (prev->pos == u"動詞" || prev->pos == u"助動詞" || prev->pos == u"形容詞")) {
+        const Token* next = ctx.next();
+        if (clauseEndToken(next) || isDrawnOutMark(next->surface) || (next->pos == u"助詞" && next->sub1 == u"終助詞")) {
+            const bool da = t.surface == u"だって";
+            ctx.emit(t.start, da ? u"だ" : u"た", da ? u"ダ" : u"タ", da ? 404 : 400);
+            const int tte = MappingTables::instance().wordClass(u"助詞", u"格助詞", u"連語", u"*", u"って");
+            ctx.emit(t.start + 1, u"って", u"ッテ", tte != 0 ? tte : kQuotativeTte);
+            return;
+        }
+    }
+    // 行くん+だって(言われた), 静かなん+だって: after the noun ん MeCab reads だって as the particle (子供だって); it is
+    // the copula and the quotative って (行くのだって).
+    if (t.surface == u"だって" && ctx.lastCode() == kNounN) {
+        ctx.emit(t.start, u"だ", u"ダ", 386);
+        ctx.emit(t.start + 1, u"って", u"ッテ", kQuotativeTte);
+        return;
+    }
+    // 食べ+んで, 勉強+せ+んで (食べんで、寝てしまった): after a one-step verb's or する's irrealis MeCab reads んで as the
+    // ので of 行くんで; it is the negative ん and the te-form's で (食べないで, 勉強しないで).
+    if (t.surface == u"んで" && t.sub1 == u"接続助詞" && prev && !prev->blank && prev->pos == u"動詞" &&
+        ((prev->ctype.starts_with(u"一段") && (prev->cform == u"連用形" || prev->cform == u"未然形")) ||
+         (prev->ctype == u"サ変・スル" && prev->surface == u"せ"))) {
+        ctx.emit(t.start, u"ん", u"ン", 411);
+        ctx.emit(t.start + 1, u"で", u"デ", 595);
+        return;
     }
     // Colloquial contractions MeCab cuts after a verb's te-form (see colloquialAfterTeForm).
     if (colloquialAfterTeForm(ctx)) return;

@@ -83,6 +83,8 @@ public:
 
 private:
     void convertTokens(const std::vector<Token>& tokens, std::vector<MorphRecord>& out) const;
+    void convertAfterContractions(const std::vector<Token>& tokens, std::vector<MorphRecord>& out) const;
+    bool rereadKanaStemBeforeJau(const std::vector<Token>& tokens, std::vector<Token>& out) const;
     void convertToken(Context& ctx) const;
     void convertVerb(Context& ctx) const;
     void convertAdjective(Context& ctx) const;

@@ -170,6 +170,9 @@ void MecabTokenizer::tokenize(std::u16string_view text, const std::vector<Forced
         lattice->set_boundary_constraint(byteOf[w.end], MECAB_TOKEN_BOUNDARY);
         words.push_back(&w);
     }
+    for (const size_t b : boundaries_) {
+        if (b > 0 && b < text.size()) lattice->set_boundary_constraint(byteOf[b], MECAB_TOKEN_BOUNDARY);
+    }
     if (!tagger_->parse(lattice)) {
         throw CMorphException(kErrorUnexpected, -1, 0, std::string("MeCab failed: ") + lattice->what());
     }

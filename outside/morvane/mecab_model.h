@@ -55,6 +55,9 @@ public:
     void tokenize(std::u16string_view text, const std::vector<ForcedWord>& forced, std::vector<Token>& tokens);
     // Gives back the working buffers' room after a long text (the room of ordinary sentences is kept).
     void releaseLargeBuffers();
+    // Positions (UTF-16 units) where every later tokenize must put a token boundary, until set again (empty:
+    // none).
+    void setBoundaries(std::vector<size_t> boundaries) { boundaries_ = std::move(boundaries); }
 
     bool isOneStepOrKuruVerb(std::u16string_view base) const override;
     bool isGodanVerb(std::u16string_view base, std::u16string_view reading) const override;
@@ -80,6 +83,7 @@ private:
     std::vector<int> unitOf_;
     std::vector<size_t> byteOf_;
     FeatureSplitter features_;
+    std::vector<size_t> boundaries_;
 };
 
 }  // namespace morvane

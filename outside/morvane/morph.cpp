@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "outside/morvane/analyser_state.h"
+#include "outside/morvane/contractions.h"
 #include "outside/morvane/mecab_user_dic.h"
 #include "outside/morvane/morvane.h"
 #include "outside/morvane/text_util.h"
@@ -325,25 +326,26 @@ void AnalyserState::rereadKkara(std::u16string_view text, const std::vector<Meca
                                           [&](const auto& u) { return w.begin < u.end && u.begin < w.end; });
         if (w.end > w.begin && !overlaps) spans.push_back({w, {}, k});
     }
-    // The noun of the dictionaries spelt by the kana before the っ of span s, or an empty span.
+    // The noun of the dictionaries spelt by the kana before the っ of span s, or an empty span: the longest, starting
+    // anywhere in the last three tokens (彼は+あたまっから, which MeCab reads as はあ+たまっ+から: あたま begins inside
+    // はあ).
     auto nounBefore = [&](const Span& s) {
-        MecabTokenizer::ForcedWord best;
         const size_t end = s.kkara.begin;
+        size_t first = end;
         for (size_t back = 0; back < 3 && back <= s.token; ++back) {
             const Token& from = tokens[s.token - back];
             if (from.blank || from.forcedCode || !isAllKana(from.surface)) break;
-            const size_t begin = static_cast<size_t>(from.start);
+            first = static_cast<size_t>(from.start);
+        }
+        for (size_t begin = first; begin + 2 <= end; ++begin) {
             const bool overlaps = std::any_of(forced.begin(), forced.end(),
                                               [&](const auto& u) { return begin < u.end && u.begin < end; });
-            if (end - begin < 2 || overlaps) continue;
+            if (overlaps) continue;
             for (const WordRecord& e : lookup(text.substr(begin, end - begin))) {
-                if (e.code >= 1 && e.code <= 23) {
-                    best = {begin, end, e.code, e.yomi};
-                    break;
-                }
+                if (e.code >= 1 && e.code <= 23) return MecabTokenizer::ForcedWord{begin, end, e.code, e.yomi};
             }
         }
-        return best;
+        return MecabTokenizer::ForcedWord{};
     };
     for (int pass = 0; pass < 3 && !spans.empty(); ++pass) {
         std::vector<MecabTokenizer::ForcedWord> all(forced);
@@ -396,6 +398,35 @@ void AnalyserState::rereadKkara(std::u16string_view text, const std::vector<Meca
     }
 }
 
+void AnalyserState::rereadContractionEnds(std::u16string_view text,
+                                          const std::vector<MecabTokenizer::ForcedWord>& forced,
+                                          std::vector<Token>& tokens) {
+    std::vector<size_t> ends;
+    // The contractions of a te-form and an auxiliary verb (待ってろ, 持ってこう, 読んどらん, 書いとくって): their
+    // ends, so that MeCab does not cut a word across them (書いと+くっ+て).
+    for (const ContractionSpan& c : findContractions(tokens)) {
+        ends.push_back(c.begin);
+        ends.push_back(c.end);
+    }
+    for (const std::u16string_view word : {std::u16string_view(u"じゃう"), std::u16string_view(u"ちゃう")}) {
+        for (size_t p = text.find(word); p != std::u16string_view::npos; p = text.find(word, p + 1)) {
+            const size_t end = p + word.size();
+            bool atStart = false;  // a token begins at じゃ/ちゃ
+            bool crossed = false;  // a token begins at the う and runs past it
+            for (const Token& t : tokens) {
+                const size_t start = static_cast<size_t>(t.start);
+                if (t.blank || t.forcedCode) continue;
+                atStart = atStart || start == p;
+                crossed = crossed || (start == end - 1 && start + t.surface.size() > end);
+            }
+            if (atStart && crossed) ends.push_back(end);
+        }
+    }
+    if (ends.empty()) return;
+    tokenizer().setBoundaries(std::move(ends));
+    tokenizer().tokenize(text, forced, tokens);
+}
+
 std::shared_ptr<const std::vector<MorphRecord>> AnalyserState::analyse(std::u16string_view text) {
     const Converter& conv = converter();
     // A result that still holds the last block keeps it; the analysis then takes a new one.
@@ -411,8 +442,13 @@ std::shared_ptr<const std::vector<MorphRecord>> AnalyserState::analyse(std::u16s
     forcedSpans_.clear();
     struct EndOfAnalysis {
         std::u16string_view& text;
-        ~EndOfAnalysis() { text = {}; }
-    } endOfAnalysis{forcedText_};
+        MecabTokenizer& tokenizer;
+        ~EndOfAnalysis() {
+            text = {};
+            tokenizer.setBoundaries({});
+        }
+    } endOfAnalysis{forcedText_, tokenizer()};
+    tokenizer().setBoundaries({});
     std::vector<MecabTokenizer::ForcedWord> forced = userWords(text);
     std::vector<Token>& tokens = tokens_;
     tokenizer().tokenize(text, forced, tokens);
@@ -426,6 +462,7 @@ std::shared_ptr<const std::vector<MorphRecord>> AnalyserState::analyse(std::u16s
         std::sort(forced.begin(), forced.end(), [](const auto& a, const auto& b) { return a.begin < b.begin; });
         tokenizer().tokenize(text, forced, tokens);
     }
+    rereadContractionEnds(text, forced, tokens);
     rereadKkara(text, forced, tokens);
     joinForcedWords(text, tokens);
     conv.convert(tokens, morphs);

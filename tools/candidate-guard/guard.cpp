@@ -188,6 +188,18 @@ Reading readMorphs(const std::vector<Morph>& morphs) {
             const std::u16string joined = m.text + u"+" + next->text;
             // せ, the form of する before ぬ and ず, before ない (勉強せない).
             if (m.code == 167 && !next->text.empty() && next->text[0] == u'な') reading.unjoined.insert(joined);
+            // The negative ない after a verb's terminal or attributive ending (行くないでした) or after the sound-changed
+            // continuative (ふいないき: ふい+ない), which takes only た, て and their kin.
+            const bool endingOfVerb = (row.word[0] & zmprf::pos::kEnding) != 0 && nameStarts(m.code, u"%5");
+            const bool soundChanged = m.code >= 831 && m.code <= 835;
+            const bool negative = nameStarts(next->code, u"&15");
+            if (negative && ((endingOfVerb && (row.word[4] & 0x0030) != 0) || soundChanged)) {
+                reading.unjoined.insert(joined);
+            }
+            // A final particle right after the sound-changed continuative (ふい+な+いき).
+            if (soundChanged && nameStarts(next->code, u"=15")) reading.unjoined.insert(joined);
+            // ので right after the te-form's particle (寝て+ので).
+            if ((m.code == 591 || m.code == 595) && next->code == 613) reading.unjoined.insert(joined);
             // An auxiliary that follows only a conjugated word (ます, the volitional う and よう, まい), after a
             // particle (飲んではう); ます after the te-form is the spoken 〜てます.
             const bool masu = nameStarts(next->code, u"&22");
@@ -219,8 +231,9 @@ Reading readMorphs(const std::vector<Morph>& morphs) {
                 ((next->code == 192 && morphs[i + 2].text != u"し") || next->code == 713)) {
                 reading.unjoined.insert(m.text + u"+ない");
             }
-            // A na-adjective that is no noun before の (一方的の).
-            if ((row.word[0] & 0xc000) == 0x4000 && row.word[2] == 0x1000 && next->code == 493) {
+            // A na-adjective that is no noun before の (一方的の); the め of degree makes nouns too (小さめの, 大きめの).
+            if ((row.word[0] & 0xc000) == 0x4000 && row.word[2] == 0x1000 && next->code == 493 &&
+                !m.text.ends_with(u"め")) {
                 reading.unjoined.insert(joined);
             }
         }
@@ -480,7 +493,8 @@ std::vector<std::string> comparedFaults(const std::u16string& sentence, const st
             if (was[i] > to || endOf(was, before, i) < from) continue;
             if (const std::uint32_t verb = contractedVerb(before, i)) meant.insert(verb);
         }
-        const std::uint32_t put = after[j].code;
+        // The analyser reads the imperative いけ after a te-form as いける (遊んでいけ、): it is いく's.
+        const std::uint32_t put = after[j].code == 215 && after[j].text == u"いけ" ? 731 : after[j].code;
         const bool auxiliary = put == 215 || put == 731 || put == 724 || put == 722;
         if (meant.empty() ? auxiliary : meant.count(put) == 0) {
             faults.push_back("another verb after the te-form " + utf16ToUtf8(after[j - 1].text) + "+" +
@@ -541,8 +555,23 @@ std::vector<std::string> comparedFaults(const std::u16string& sentence, const st
         }
         if (n >= after.size() || isSymbol(after[n].code)) continue;
         if (isParticle(after[n].code) && goesOnAfterEnd(after[n].text)) continue;
+        // もの of a reason given at the end (早すぎるのだもの, 好きだもの), which the analyser reads as a noun.
+        if (after[n].text == u"もの" && (n + 1 >= after.size() || isSymbol(after[n + 1].code))) continue;
         faults.push_back("sentence end inside a phrase " + utf16ToUtf8(after[j].text) + "+" +
                          utf16ToUtf8(after[n].text));
+    }
+    // A colloquial form left right after the written form the mending put in (早すぎるのだもん: のだ, then もん): the
+    // phrase rewritten by half.
+    for (std::size_t j = 1; j < after.size(); ++j) {
+        // The two morphemes after the mended place, not past a symbol (のだ+もん).
+        if (is[j] < toMended || toMended == from || (j >= 2 && is[j - 2] >= toMended) || isSymbol(after[j].code)) continue;
+        if (j >= 1 && is[j - 1] >= toMended && isSymbol(after[j - 1].code)) continue;
+        const Morph& m = after[j];
+        static const std::set<std::uint32_t> kContractedStems = {233, 234, 751, 752, 753, 754, 762, 763, 764, 765};
+        const bool colloquial = (m.code == 565 && m.text == u"もん") ||
+                                ((m.code == 351 || m.code == 352) && (m.text == u"ねえ" || m.text == u"ねぇ")) ||
+                                kContractedStems.count(m.code) != 0;
+        if (colloquial) faults.push_back("colloquial form left beside the mending " + utf16ToUtf8(m.text));
     }
     for (std::string& f : meaningFaults(before, after)) faults.push_back(std::move(f));
     return faults;

@@ -3,10 +3,11 @@
 // suspect when the mended sentence holds an unknown word the sentence did not hold, a conjugation the sentence
 // did not break (a stem with another type's ending or without one, the plain continuative of a five-step verb
 // before て or た: 選びている), words side by side that do not join (せ before ない, an auxiliary after a
-// particle, the copula after an adjective, a bare noun before ない, a na-adjective before の), a word written
-// twice; when the two readings side by side show a word of the sentence cut where it was whole, a noun turned
+// particle, the copula after an adjective, a bare noun before ない, a na-adjective before の, ない after a verb's
+// terminal form or its sound-changed continuative, ので after the te-form's particle), a word written twice; when the two readings side by side show a word of the sentence cut where it was whole, a noun turned
 // into a verb while a modifier still stands before it, a noun read as another part of speech while something
-// modifies it, or a sentence end put inside a phrase; or when the same rule flags the mended place again.
+// modifies it, a sentence end put inside a phrase, or a colloquial form (もん, ねえ, a contracted てる, とく …) left
+// right after the mended place; or when the same rule flags the mended place again.
 //
 // Accepted exceptions (TSV, header "rule\tflagged\tcandidate\tmended\twhy\treason"): suspects that were read and
 // judged right or left on purpose, each with a one-line reason. Lines starting with "#" and blank lines are

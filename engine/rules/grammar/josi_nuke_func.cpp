@@ -464,7 +464,11 @@ bool JosiNukeFunc::isExemptPair(const PhraseIterator& prev, const PhraseIterator
         has(last, kClassConjugationForm, kConjformAttributive) && !beforeMama(next)) {
         return true;
     }
-    if (last.hasWordId(kWordIdQuotative) || last.hasWordId(kWordIdQuotativeOther)) return true;
+    // A phrase ending in the quotative って (学校行くって言った) needs no particle before it; but after a te-form
+    // the って quotes a request (車出してって頼んだ) as と does (車出してと頼んだ), and the noun still lacks its own.
+    const uint32_t beforeLast = lastIt.at(-1, false).posCode();
+    const bool quotedRequest = beforeLast == pos::kParticleTe || beforeLast == pos::kParticleDe;
+    if ((last.hasWordId(kWordIdQuotative) || last.hasWordId(kWordIdQuotativeOther)) && !quotedRequest) return true;
     if (last.posCode() == pos::kParticleGaNo && lastIt.at(-1, false).hasWordId(kWordIdQuotative)) return true;
     return false;
 }

@@ -22,7 +22,11 @@ namespace {
 constexpr uint16_t kBaseEnding = 0x1004;
 constexpr uint16_t kBaseAuxiliary = 0x0100;
 constexpr uint16_t kFormAttributive = 0x10;
+constexpr uint16_t kFormTerminal = 0x20;
 constexpr uint32_t kNounN = 513;  // the noun ん (の), also standing for the る of てる before の
+constexpr uint32_t kVolitionalKo = 776;  // the volitional ending こ of a five-step か-row verb (こ+う)
+constexpr uint32_t kAuxiliaryU = 413;     // the volitional う
+constexpr uint32_t kNegationNa = 239;     // the な of ではない, でなければ
 
 // The fields of a line, as views of it (at most kFields; a line of more fields gives kFields + 1).
 constexpr std::size_t kFields = 21;
@@ -137,6 +141,19 @@ std::optional<std::u16string_view> oneStepEndingOfIru(const Morpheme& ending) {
 
 namespace {
 
+// じゃない ending a phrase after a terminal form (しょうがないじゃない, 知ってるじゃない): no negation of a copula, which
+// would follow a noun, but the confirming じゃないか said short; its written form is ではないか (ではない alone says the
+// opposite).
+bool endsInConfirmingJaNai(const BrokenFunc::Record& r, const PhraseIterator& phrase) {
+    if (!r.row->replaceText || *r.row->replaceText != u"では") return false;
+    const MorphemeIterator before = r.at - 1;
+    const MorphemeIterator na = r.at + 1;
+    if (!before.isValid() || !(*before).testClass(kClassConjugationForm, kFormTerminal)) return false;
+    if (!na.isValid() || (*na).posCode() != kNegationNa) return false;
+    const MorphemeIterator i = na + 1;
+    return i.isValid() && (*i).text() == u"い" && i.index() == phrase.lastMorpheme().index();
+}
+
 // The code a row's own element asks for (every match has it), or 0 when it matches at any code.
 uint32_t requiredCode(const BrokenFunc::Element& e) { return e.condition <= 0x7FFFFFFFu ? e.condition : 0; }
 
@@ -209,20 +226,24 @@ const BrokenFunc::PatternTables& BrokenFunc::tables() {
             row.category = toNumber(f[18]);
             row.insertText = optionalText(f[19]);
             row.replaceText = optionalText(f[20]);
-            row.off = f[0] == u"main-off";
-            if (f[0] == u"main" || row.off)
+            row.off = f[0] == u"main-off" || f[0] == u"exception-off";
+            if (f[0] == u"main" || f[0] == u"main-off")
                 out.main.push_back(std::move(row));
             else if (f[0] == u"main-own")
                 own.main.push_back(std::move(row));
-            else if (f[0] == u"exception")
+            else if (f[0] == u"exception" || f[0] == u"exception-off")
                 out.exceptions.push_back(std::move(row));
             else if (f[0] == u"exception-own")
                 own.exceptions.push_back(std::move(row));
             else if (f[0] == u"tail")
                 out.tail.push_back(std::move(row));
+            else if (f[0] == u"tail-own")
+                own.tail.push_back(std::move(row));
         }
         out.transcribedMain = out.main.size();
         out.transcribedExceptions = out.exceptions.size();
+        out.transcribedTail = out.tail.size();
+        out.tail.insert(out.tail.end(), std::make_move_iterator(own.tail.begin()), std::make_move_iterator(own.tail.end()));
         out.main.insert(out.main.end(), std::make_move_iterator(own.main.begin()),
                         std::make_move_iterator(own.main.end()));
         out.exceptions.insert(out.exceptions.end(), std::make_move_iterator(own.exceptions.begin()),
@@ -388,6 +409,14 @@ bool BrokenFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) {
                 (*after).posCode() >= 276 && (*after).posCode() <= 281) {
                 replacement.remove_suffix(1);
             }
+            // じゃなければ is でなければ (ではなければ is no standard form).
+            if (replacement == u"では") {
+                const MorphemeIterator na = r.at + 1;
+                if (na.isValid() && (*na).posCode() == kNegationNa && (na + 1).isValid() &&
+                    (*(na + 1)).text() == u"けれ") {
+                    replacement = u"で";
+                }
+            }
             candidate += replacement;
         }
         if (r.row->insertText) candidate += *r.row->insertText;
@@ -400,12 +429,20 @@ bool BrokenFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) {
                 cur = cur + 1;
             }
         }
+        // The volitional of とく without its う (書いとこ) is おこう in full: the candidate adds the う.
+        if ((code == pos::kAuxTokuStem || code == pos::kAuxDokuStem) && cur.isValid() &&
+            (*cur).posCode() == kVolitionalKo && !((cur + 1).isValid() && (*(cur + 1)).posCode() == kAuxiliaryU)) {
+            candidate += (*cur).text();
+            candidate += u"う";
+            cur = cur + 1;
+        }
     }
     if (used && cur.isValid()) {
         std::u16string rest;
         getText(rest, cur, phrase.lastMorpheme());
         candidate += rest;
     }
+    if (used && endsInConfirmingJaNai(records.back(), phrase)) candidate += u"か";
 
     MorphemeIterator keyStart = phrase.firstMorpheme();
     const uint32_t firstCode = (*keyStart).posCode();

@@ -53,11 +53,12 @@ public:
         std::vector<uint32_t> slot_[2];
         std::vector<std::vector<uint32_t>> lists_[2];
     };
-    // The main and exception rows end with our own rows (after the transcribed ones).
+    // Each table ends with our own rows (after the transcribed ones).
     struct PatternTables {
         std::vector<PatternRow> main, exceptions, tail;
         std::size_t transcribedMain = 0;
         std::size_t transcribedExceptions = 0;
+        std::size_t transcribedTail = 0;
         RowIndex mainIndex, exceptionIndex, tailIndex;
     };
     static constexpr uint32_t kVerbFormCondition = 0x80000001u;
@@ -79,11 +80,13 @@ public:
     static const PatternRow* scanMainRows(const MorphemeIterator& m, const PhraseIterator& p, uint8_t k);
     static const PatternRow* scanTailRows(const MorphemeIterator& m, const PhraseIterator& p, uint8_t k);
 
-private:
+    // A row that matched at a morpheme of the phrase.
     struct Record {
         const PatternRow* row;
         MorphemeIterator at;
     };
+
+private:
     std::vector<Record> detectColloquial(const PhraseIterator& phrase) const;
     static bool matchRow(const PatternRow& row, const MorphemeIterator& m, const PhraseIterator& p, uint8_t k);
     // matchRow without the context test, with *m already resolved to current.

@@ -84,6 +84,21 @@ TEST_F(GrammarThroughTheHost, MissingParticlesWithAPreset) {
     }
 }
 
+// The presets for reports and business writing find a request quoted with って or と whose object lacks its を,
+// and leave a quoted statement alone.
+TEST_F(GrammarThroughTheHost, MissingParticleBeforeAQuotedRequest) {
+    const std::string text = "お兄ちゃんに車出してって頼んでみる。\n車出してと頼んだ。\n学校行くって言った。\n";
+    for (const int preset : {1, 2}) {
+        const json answer = ask({{"text", text}, {"presetID", preset}});
+        ASSERT_EQ(answer["statusCode"], 200) << answer.dump();
+        std::set<int> flagged;
+        for (const auto& finding : answer["findings"]) {
+            if (finding["reason"] == "助詞抜け") flagged.insert(finding["startLine"].get<int>());
+        }
+        EXPECT_EQ(flagged, (std::set<int>{0, 1})) << "preset " << preset << ": " << answer.dump();
+    }
+}
+
 // Misused idioms (host option 3) and agreement of expressions (host option 4): a candidate with the text's own
 // ending, insertable as written (no ※ mark in it), and an adverb without the ending it calls for.
 TEST_F(GrammarThroughTheHost, IdiomsAndAgreement) {

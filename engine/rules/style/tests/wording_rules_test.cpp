@@ -40,7 +40,7 @@ TEST(BrokenFunc, TheTablesHoldTheirRows) {
     const BrokenFunc::PatternTables& t = BrokenFunc::tables();
     EXPECT_EQ(t.transcribedMain, 177u);
     EXPECT_EQ(t.transcribedExceptions, 10u);
-    EXPECT_EQ(t.tail.size(), 40u);
+    EXPECT_EQ(t.transcribedTail, 40u);
     EXPECT_GT(t.main.size(), t.transcribedMain);  // our own rows follow
     // Spot checks of the transcription: the first row, the word rows and the last tail row.
     EXPECT_EQ(t.main[0].current.condition, 233u);
