@@ -83,8 +83,8 @@ bool modifiesNoun(const Morph& m) {
 }
 
 // The stem code of the auxiliary verb a contraction of the sentence stands for: いる (215) for てる, でる, とる and
-// どる; いく (731) for てく, でく and って read as いく after the te particle (遊んでって); おく (724) for とく and どく;
-// しまう (722) for ちゃう and じゃう; 0 for any other morpheme.
+// どる; いく (731) for てく, でく and って read as いく after the te particle (遊んでって); おく (724) for とく and
+// どく; しまう (722) for ちゃう and じゃう; 0 for any other morpheme.
 std::uint32_t contractedVerb(const std::vector<Morph>& morphs, std::size_t i) {
     switch (morphs[i].code) {
         case 233:
@@ -218,6 +218,16 @@ Reading readMorphs(const std::vector<Morph>& morphs) {
                 (rowOf(morphs[i + 2].code).word[0] & zmprf::pos::kEnding) != 0 &&
                 ((next->code == 192 && morphs[i + 2].text != u"し") || next->code == 713)) {
                 reading.unjoined.insert(m.text + u"+ない");
+            }
+            // The copula before a particle that asks at the sentence end (会場だか。, 静かだかしら。): a question
+            // takes no だ. After の or ん the sentence wonders (何を考えているんだか。) and is right.
+            const bool asks = next->code == 563 || next->code == 569 || next->code == 571 || next->text == u"かね" ||
+                              next->text == u"かい";
+            const bool atEnd = i + 2 >= morphs.size() || isSymbol(morphs[i + 2].code) || morphs[i + 2].text == u"ね" ||
+                               morphs[i + 2].text == u"よ";
+            const bool afterNo = i > 0 && (morphs[i - 1].code == 512 || morphs[i - 1].code == 513);
+            if ((m.code == 386 || m.code == 291) && m.text == u"だ" && asks && atEnd && !afterNo) {
+                reading.unjoined.insert(joined);
             }
             // A na-adjective that is no noun before の (一方的の).
             if ((row.word[0] & 0xc000) == 0x4000 && row.word[2] == 0x1000 && next->code == 493) {
@@ -467,9 +477,9 @@ std::vector<std::string> comparedFaults(const std::u16string& sentence, const st
     }
 
     // A verb put after a te-form in the mended place (読んで+いって, 待って+いります) must be the one the sentence's
-    // contraction there stands for: いる for てる and とる, いく for てく and the って of ていって, おく for とく, しまう
-    // for ちゃう and じゃう; where the sentence held no contraction (the quotative って of 読んでって言われた) any
-    // such verb is new. Its stem after the te particle tells the verb (い 215 いる, い 731 いく, お 724 おく, しま
+    // contraction there stands for: いる for てる and とる, いく for てく and the って of ていって, おく for とく,
+    // しまう for ちゃう and じゃう; where the sentence held no contraction (the quotative って of 読んでって言われた)
+    // any such verb is new. Its stem after the te particle tells the verb (い 215 いる, い 731 いく, お 724 おく, しま
     // 722 しまう; い 711 is 要る or 入る, no auxiliary).
     for (std::size_t j = 1; j < after.size(); ++j) {
         if ((after[j - 1].code != 591 && after[j - 1].code != 595) || is[j] < from || is[j] >= toMended) continue;

@@ -135,12 +135,22 @@ bool row10D(C& c) { return c.replaceToTail(c.at(-3), negativeTail(c.at(0)), u"")
 bool row10E(C& c) { return c.replaceRange(c.at(-5), c.at(-1), u"なかっ"); }
 bool row10F(C& c) { return replaceEach(c, -3, -1, {u"あるだろ", u"あろ"}); }
 
+// A particle that follows only an attributive: the nominal の and the final の (会場ですのね → 会場なのね), the
+// conjunctive ので and のに. Before it the plain copula is な.
+bool takesAttributive(const Morpheme& m) {
+    return has(m, kClassBase, 0x0200) && has(m, kClassParticle, 0xC400) && has(m, kClassConjugationForm, 0x0010) &&
+           !has(m, kClassConjugationForm, 0x0020);
+}
+
+// 静かでございます → 静かだ | 静かである. Before a particle that asks the copula goes (会場でございますか →
+// 会場か, never 会場だか), and before one that follows only an attributive it is な (会場でございますの → 会場なの).
 bool row110(C& c) {
     const SentenceTail t(c.at(0));
-    const Morpheme& e = c.morphemeAt(0);
-    const char16_t* x = has(e, kClassConjugationForm, 0x0020)      ? u"だ"
-                        : isQuestionFinalParticle(c.morphemeAt(1)) ? u""
-                                                                   : u"な";
+    const Morpheme& next = c.morphemeAt(1);
+    const char16_t* x = isAskingParticle(next)                                ? u""
+                        : takesAttributive(next)                              ? u"な"
+                        : has(c.morphemeAt(0), kClassConjugationForm, 0x0020) ? u"だ"
+                                                                              : u"な";
     return c.conjugateToTail(c.at(-3), 1, x, t) && c.conjugateToTail(c.at(-3), 1, u"である", t);
 }
 
@@ -206,7 +216,7 @@ bool rowD6(C& c) {
     const Morpheme& next = c.morphemeAt(1);
     const char16_t* text = u"";  // 本ですか → 本か
     int from = 0;
-    if (isQuestionFinalParticle(next)) {
+    if (isAskingParticle(next)) {
         if (before.text() == u"なん") {
             text = has(before, kClassBase, 0x0200) && has(before, kClassParticle, 0x4000) ? u"なの" : u"なに";
             from = -1;
@@ -244,11 +254,12 @@ bool rowD7(C& c) {
     return true;
 }
 
+// 本です → 本だ | 本である; before the nominal の the copula is な (本ですのね → 本なのね).
 bool rowD4(C& c) {
     if (isParticleN(c.morphemeAt(-1))) {
         return c.replaceRange(c.at(0), c.at(0), u"だ") && replaceEach(c, -1, 0, {u"のだ", u"のである"});
     }
-    return replaceEach(c, 0, 0, {u"だ", u"である"});
+    return replaceEach(c, 0, 0, {takesAttributive(c.morphemeAt(1)) ? u"な" : u"だ", u"である"});
 }
 
 bool rowD5(C& c) {

@@ -104,6 +104,10 @@ bool isSouWord(const Morpheme& m) {
     return has(m, kClassBase, 0x0100) && has(m, kClassConjugationForm, 0x0001) && textIs(m, u"そう");
 }
 bool isNe(const Morpheme& m) { return isFinalParticle(m) && textIs(m, u"ね"); }
+
+bool isAskingParticle(const Morpheme& m) {
+    return isQuestionFinalParticle(m) || (isFinalParticle(m) && (textIs(m, u"かしら") || textIs(m, u"かい")));
+}
 bool isParticleN(const Morpheme& m) {
     return has(m, kClassBase, 0x0200) && has(m, kClassParticle, 0x4000) && textIs(m, u"ん");
 }

@@ -56,6 +56,9 @@ bool hasBase200(const Morpheme& m);
 bool isAruStem(const Morpheme& m);
 bool isSouWord(const Morpheme& m);
 bool isNe(const Morpheme& m);
+// A final particle that asks, after which the plain style has no copula: the question particles and かしら, かい
+// (会場か, 静かかしら, そうかい; never 会場だか).
+bool isAskingParticle(const Morpheme& m);
 // The particle ん (な + ん → なんです).
 bool isParticleN(const Morpheme& m);
 bool isPresent(const MorphemeCursor& c);
