@@ -88,6 +88,17 @@ std::vector<std::string> splitList(const std::string& text) {
     return out;
 }
 
+// The alternatives of a standard written "A | B": each gives one candidate, in order.
+std::vector<std::string> alternatives(const std::string& standard) {
+    std::vector<std::string> out;
+    std::size_t from = 0;
+    for (std::size_t at; (at = standard.find(" | ", from)) != std::string::npos; from = at + 3) {
+        out.push_back(standard.substr(from, at - from));
+    }
+    out.push_back(standard.substr(from));
+    return out;
+}
+
 bool hasBreak(const std::string& text) { return text.find_first_of("\t\r\n") != std::string::npos; }
 
 std::string joinAnswer(const std::vector<std::string>& parts) {
@@ -250,7 +261,9 @@ bool loadMatrix(const std::string& folder, Matrix& matrix, std::string& error) {
                 cell.expected = "-";
                 cell.reason = f.note.empty() ? "no finding" : f.note;
             } else {
-                cell.expected = f.prefix + f.standard + n[1];
+                std::vector<std::string> sentences;
+                for (const std::string& a : alternatives(f.standard)) sentences.push_back(f.prefix + a + n[1]);
+                cell.expected = joinAnswer(sentences);
                 cell.reason = f.note;
             }
             cell.source = "forms.tsv:" + std::to_string(f.line) + " × neighbours.tsv:" + std::to_string(nline);
@@ -547,11 +560,11 @@ std::vector<std::string> paradigmFaults(tools::EngineChain& chain, const Matrix&
         if (slot.empty() || slot == "plain" || f.standard == "-") continue;
         const auto it = plain.find({f.row, rest});
         if (it == plain.end()) continue;
-        const std::u16string source = platform::fromUtf8(f.prefix + it->second->standard);
+        const std::u16string source = platform::fromUtf8(f.prefix + alternatives(it->second->standard).front());
         const std::vector<std::u16string> forms = conjugate(chain, source, slot);
         if (forms.empty()) continue;  // the row's standard ends in no conjugating word
         ++checked;
-        const std::u16string own = platform::fromUtf8(f.prefix + f.standard);
+        const std::u16string own = platform::fromUtf8(f.prefix + alternatives(f.standard).front());
         if (std::find(forms.begin(), forms.end(), own) != forms.end()) continue;
         std::string given;
         for (const std::u16string& g : forms) given += (given.empty() ? "" : " / ") + platform::toUtf8(g);
