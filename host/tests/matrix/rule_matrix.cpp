@@ -117,8 +117,10 @@ struct Finding {
 // no proper answer.
 bool askLines(const testing::InstalledHost& host, const std::vector<std::string>& lines, const std::string& options,
               const std::string& rule, std::vector<std::vector<Finding>>& out, std::string& error) {
+    // A blank line between cells: lines that follow each other may be joined into one paragraph (a line ending
+    // in 」 without a full stop goes on into the next), and a cell must be read alone.
     std::string text;
-    for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
+    for (const std::string& line : lines) text += (text.empty() ? "" : "\n\n") + line;
     std::string optionJson;
     if (!requestOptions(options, optionJson, error)) return false;
     json request = json::parse(optionJson);
@@ -131,8 +133,10 @@ bool askLines(const testing::InstalledHost& host, const std::vector<std::string>
     out.assign(lines.size(), {});
     for (const json& f : answer["findings"]) {
         if (f.value("reason", "") != rule) continue;
-        const long line = f.value("startLine", -1L);
-        if (line < 0 || static_cast<std::size_t>(line) >= lines.size() || f.value("endLine", -1L) != line) {
+        const long physical = f.value("startLine", -1L);
+        const long line = physical / 2;
+        if (physical < 0 || physical % 2 != 0 || static_cast<std::size_t>(line) >= lines.size() ||
+            f.value("endLine", -1L) != physical) {
             error = "a finding across lines or outside the text: " + f.dump();
             return false;
         }
