@@ -103,6 +103,8 @@ std::uint32_t contractedVerb(const std::vector<Morph>& morphs, std::size_t i) {
             return 722;
         case 505:
             return i > 0 && (morphs[i - 1].code == 591 || morphs[i - 1].code == 595) ? 731 : 0;
+        case 741:  // the humble おる of ております, whose plain form is ている
+            return 215;
         default:
             return 0;
     }
@@ -307,6 +309,8 @@ bool asksOrForbids(const std::vector<Morph>& morphs) {
     const Morph& before = morphs[static_cast<std::size_t>(k) - 1];
     if (last.code == 595 && before.text == u"ない") return true;
     if (last.code != 586) return false;
+    // An adjective before な (寒くないな, 時間がないな) remarks: only a verb forbids.
+    if (before.code == 279) return false;
     const zmprf::PosCodeRow& row = rowOf(before.code);
     if ((row.word[0] & (zmprf::pos::kEnding | zmprf::pos::kHasConjugableStem)) == 0 || (row.word[4] & 0x0030) == 0) {
         return false;
@@ -354,12 +358,14 @@ bool politeInsideObjectClause(const std::vector<Morph>& morphs) {
     return false;
 }
 
-// A concession (であろうと, であろうとも, であろうが): the conjectural う before と or が.
+// A concession (であろうと, であろうとも, であろうが) or a conjecture before が (危険でしょうが): the conjectural う of
+// であろう or でしょう before と or が. A polite でしょうが for であろうが keeps it.
 std::multiset<std::u16string> concessions(const std::vector<Morph>& morphs) {
     std::multiset<std::u16string> found;
     for (std::size_t i = 2; i + 1 < morphs.size(); ++i) {
-        if (morphs[i].code == 413 && morphs[i - 1].text == u"ろ" && morphs[i - 2].code == 729 &&
-            isParticle(morphs[i + 1].code) && (morphs[i + 1].text == u"と" || morphs[i + 1].text == u"が")) {
+        const bool conjecture = (morphs[i - 1].text == u"ろ" && morphs[i - 2].code == 729) || morphs[i - 1].code == 396;
+        if (morphs[i].code == 413 && conjecture && isParticle(morphs[i + 1].code) &&
+            (morphs[i + 1].text == u"と" || morphs[i + 1].text == u"が")) {
             found.insert(morphs[i + 1].text);
         }
     }
@@ -551,6 +557,8 @@ std::vector<std::string> comparedFaults(const std::u16string& sentence, const st
         }
         if (n >= after.size() || isSymbol(after[n].code)) continue;
         if (isParticle(after[n].code) && goesOnAfterEnd(after[n].text)) continue;
+        // A conjecture or the negative volitional after the form (あるだろう, であるだろう, 止みますまい).
+        if (after[n].code == 383 || after[n].code == 396 || after[n].code == 417 || after[n].code == 418) continue;
         faults.push_back("sentence end inside a phrase " + utf16ToUtf8(after[j].text) + "+" +
                          utf16ToUtf8(after[n].text));
     }
