@@ -214,13 +214,15 @@ Reading readMorphs(const std::vector<Morph>& morphs) {
                 reading.unjoined.insert(joined);
             }
             // A bare noun or a noun's suffix before ない, where a particle belongs (シンボルないです, 該当者ないです;
-            // シンボルなし is a noun phrase). A
-            // noun the sentence had bare before ある (関係ありません → 関係ない) is no new one: both count as "X+ない".
-            if ((isNoun(m.code) || nameStarts(m.code, u"#43")) && i + 2 < morphs.size() &&
-                (rowOf(morphs[i + 2].code).word[0] & zmprf::pos::kEnding) != 0 &&
-                ((next->code == 192 && morphs[i + 2].text != u"し") || next->code == 713)) {
-                reading.unjoined.insert(m.text + u"+ない");
-            }
+            // シンボルなし is a noun phrase). A noun the sentence had bare before ある or before the ない the analyser
+            // gives as the auxiliary (関係ありません → 関係ない, 問題なかった → 問題ありませんでした) is no new one:
+            // all count as "X+ない".
+            const bool endingAfter =
+                i + 2 < morphs.size() && (rowOf(morphs[i + 2].code).word[0] & zmprf::pos::kEnding) != 0;
+            const bool nai =
+                (endingAfter && ((next->code == 192 && morphs[i + 2].text != u"し") || next->code == 713)) ||
+                (next->code >= 348 && next->code <= 353);
+            if ((isNoun(m.code) || nameStarts(m.code, u"#43")) && nai) reading.unjoined.insert(m.text + u"+ない");
             // The copula before a particle that asks at the sentence end (会場だか。, 静かだかしら。): a question
             // takes no だ. After の or ん the sentence wonders (何を考えているんだか。) and is right.
             const bool asks = next->code == 563 || next->code == 569 || next->code == 571 || next->text == u"かね" ||
@@ -358,12 +360,13 @@ bool politeInsideObjectClause(const std::vector<Morph>& morphs) {
     return false;
 }
 
-// A concession (であろうと, であろうとも, であろうが) or a conjecture before が (危険でしょうが): the conjectural う of
-// であろう or でしょう before と or が. A polite でしょうが for であろうが keeps it.
+// A concession (であろうと, であろうとも, であろうが) or a conjecture before が or と (危険でしょうが, 来るだろうと):
+// the conjectural う (であろう, だろう, でしょう, かろう, たろう) before と or が. A polite でしょうが for であろうが,
+// or a plain だろうと for でしょうと, keeps it.
 std::multiset<std::u16string> concessions(const std::vector<Morph>& morphs) {
     std::multiset<std::u16string> found;
     for (std::size_t i = 2; i + 1 < morphs.size(); ++i) {
-        const bool conjecture = (morphs[i - 1].text == u"ろ" && morphs[i - 2].code == 729) || morphs[i - 1].code == 396;
+        const bool conjecture = morphs[i - 1].text.ends_with(u'ろ') || morphs[i - 1].code == 396;
         if (morphs[i].code == 413 && conjecture && isParticle(morphs[i + 1].code) &&
             (morphs[i + 1].text == u"と" || morphs[i + 1].text == u"が")) {
             found.insert(morphs[i + 1].text);
