@@ -40,6 +40,10 @@ bool isCode591Group(const Morpheme& m) {
     return c == pos::kParticleTe || c == pos::kParticleChaa || c == pos::kParticleDe || c == 597 ||
            c == pos::kParticleTemo || c == pos::kParticleDemo;
 }
+
+bool isTeOrTari(const Morpheme& m) {
+    return isCode591Group(m) || m.posCode() == pos::kParticleTari || m.posCode() == pos::kParticleDari;
+}
 bool isCode95Group(const Morpheme& m) { return codeIn(m, pos::kPrefixGo, pos::kPrefixO); }
 bool isCode758(const Morpheme& m) { return m.posCode() == pos::kAuxGozaruStem; }
 bool isHinCodeIn591Set(const Morpheme& m) {
