@@ -163,6 +163,12 @@ const ConversionCase kCases[] = {
     // The のです of an explanation before a final particle, after a past form as after a present one.
     {"行くのね。", 24, 1, {"行くのですね。"}},
     {"行ったのね。", 24, 1, {"行ったのですね。"}},
+    // The final の explains: のです alone; asked, のでしょうか too.
+    {"約束の日に彼は来なかったの。", 24, 1, {"約束の日に彼は来なかったのです。"}},
+    {"約束の日に彼は来なかったの？",
+     24,
+     1,
+     {"約束の日に彼は来なかったのです？", "約束の日に彼は来なかったのでしょうか？"}},
     {"そうなのよ。", 24, 1, {"そうなのですよ。"}},
     // The negation of the copula keeps its polite form in the past and before が (ではなかった, ではないが).
     {"それは本ではなかった。", 24, 1, {"それは本ではありませんでした。"}},
@@ -362,6 +368,8 @@ const ConversionCase kCases[] = {
     {"これは会場ですかしら。", 24, 2, {"これは会場かしら。", "これは会場であるかしら。"}},    // D6 kashira
     {"明日行くんですかしら。", 24, 2, {"明日行くのかしら。"}},                                // D6 n-kashira
     {"会場ですのね。", 24, 2, {"会場なのね。", "会場であるのね。"}},                          // D4 no
+    // 降り is 降りる's and 降る's: both readings, the analyser's first.
+    {"雨が降りました。", 24, 2, {"雨が降りた。", "雨が降った。"}},
     // Business writing: あと paired with 前 means after; させて after a one-step verb is the verb's.
     {"新規作成の前でもあとでも使えます。", 31, 1, {}},
     {"詳細はあとで連絡します。", 31, 1, {"詳細は後ほど連絡します。"}},
