@@ -223,6 +223,18 @@ void Converter::convertVerb(Context& ctx) const {
     const bool aux = t.sub1 == u"非自立" || contraction || toru;
     const bool suffix = t.sub1 == u"接尾";
     if (colloquialVerbForm(ctx)) return;
+    // 手伝っていただけませんか: MeCab reads いただけ before ます as い (いる) + た + だけ; だけ never stands before
+    // ます, it is the verb いただける (the potential of いただく, as in 見ていただけました).
+    const Token* ta = ctx.next();
+    const Token* dake = ctx.next(2);
+    const Token* masu = ctx.next(3);
+    if (s == u"い" && base == u"いる" && ta && dake && masu && !ta->blank && !dake->blank && !masu->blank &&
+        ta->pos == u"助動詞" && ta->surface == u"た" && dake->pos == u"助詞" && dake->surface == u"だけ" &&
+        masu->pos == u"助動詞" && masu->base == u"ます") {
+        ctx.emit(t.start, u"いただけ", u"イタダケ", 151);
+        ctx.consumed = 3;
+        return;
+    }
 
     // Suffix verbs せる/させる/れる/られる and the さ of 書かされる are auxiliaries.
     if (suffix && (base == u"せる" || base == u"させる" || base == u"れる" || base == u"られる" || base == u"す" ||
