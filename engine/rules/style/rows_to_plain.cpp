@@ -436,7 +436,8 @@ bool requestAfterNoun(StyleConverter& c) {
     // A verbal noun at the end of a compound or after の (ネットワークの設定参照下さい, the analyser's phrase 設定
     // before it) is a noun phrase: して after it would leave the modifier before a verb.
     const Morpheme& previous = c.lastMorphemeBefore();
-    const bool modified = c.at(-3).isValid() || previous.posCode() == pos::kParticleNo || hasBase8000(previous);
+    const bool modified =
+        c.at(-3).isValid() || previous.posCode() == pos::kParticleNo || has(previous, kClassBase, 0x8400);
     if (isBase8000And4000Conj440(before) && modified) return c.replaceRange(c.at(-1), c.at(p), nullptr);
     return requestAfter(c, before, p);
 }
