@@ -36,6 +36,15 @@ constexpr GodanRow kGodanRows[] = {
     {u"五段・ラ行特殊", 8, 721, 732},   {u"五段・ラ行アル", 8, 713, 729},
 };
 
+// The stem code of the independent five-step verb `base`, which ends in `last` (う く ぐ す つ ぬ ぶ む る).
+int godanStemOf(std::u16string_view base, char16_t last) {
+    if (base == u"行く" || base == u"往く" || base == u"逝く" || base == u"いく" || base == u"ゆく") return 720;
+    static constexpr std::u16string_view kLast = u"うくぐすつぬぶむる";
+    static constexpr int kStem[] = {695, 697, 699, 701, 703, 705, 707, 709, 711};
+    const size_t k = kLast.find(last);
+    return k == std::u16string_view::npos ? 0 : kStem[k];
+}
+
 const GodanRow* godanRow(std::u16string_view ctype) {
     for (const auto& r : kGodanRows) {
         if (r.ctype == ctype) return &r;
@@ -262,6 +271,18 @@ void Converter::convertVerb(Context& ctx) const {
     }
     const bool suffix = t.sub1 == u"接尾";
     if (colloquialVerbForm(ctx)) return;
+    // 手伝っていただけませんか: MeCab reads いただけ before ます as い (いる) + た + だけ; だけ never stands before
+    // ます, it is the verb いただける (the potential of いただく, as in 見ていただけました).
+    const Token* ta = ctx.next();
+    const Token* dake = ctx.next(2);
+    const Token* masu = ctx.next(3);
+    if (s == u"い" && base == u"いる" && ta && dake && masu && !ta->blank && !dake->blank && !masu->blank &&
+        ta->pos == u"助動詞" && ta->surface == u"た" && dake->pos == u"助詞" && dake->surface == u"だけ" &&
+        masu->pos == u"助動詞" && masu->base == u"ます") {
+        ctx.emit(t.start, u"いただけ", u"イタダケ", 151);
+        ctx.consumed = 3;
+        return;
+    }
 
     // Suffix verbs せる/させる/れる/られる and the さ of 書かされる are auxiliaries.
     if (suffix && (base == u"せる" || base == u"させる" || base == u"れる" || base == u"られる" || base == u"す" ||
@@ -335,6 +356,8 @@ void Converter::convertVerb(Context& ctx) const {
         if (endsWith(base, u"る") && startsWith(s, std::u16string_view(base).substr(0, base.size() - 1))) {
             const size_t stemLength = base.size() - 1;
             int stemCode = 149;
+            int godanStemCode = 0;  // of the five-step verb when the stem is its potential (151)
+            int godanRowIndex = 0;
             bool found = false;
             if (aux) {
                 for (const auto* row : tables.auxiliaryVerbs(base)) {
@@ -371,13 +394,32 @@ void Converter::convertVerb(Context& ctx) const {
                         godan.push_back(uRow[k]);
                         std::u16string godanReading = stemReading.substr(0, stemReading.size() - 1);
                         godanReading.push_back(static_cast<char16_t>(uRow[k] + 0x60));
-                        if (oracle_->isGodanVerb(godan, godanReading)) stemCode = 151;
+                        if (oracle_->isGodanVerb(godan, godanReading)) {
+                            stemCode = 151;
+                            godanRowIndex = static_cast<int>(k);
+                            godanStemCode = godanStemOf(godan, uRow[k]);
+                        }
                     }
                 }
             }
             std::u16string_view ending = std::u16string_view(s).substr(stemLength);
             if (volitional) {
                 emitStemEnding(ctx, t, stemLength, stemCode, kNoEnding, true);
+                return;
+            }
+            // 書けよ。, 言えよ。: a potential verb has no imperative; its stem before the final particle よ at a clause
+            // end (MeCab's stem and よ, or its 命令ｙｏ read whole) is the five-step verb's imperative (書け, 言え),
+            // and the よ stays the particle.
+            const bool stemThenYo = ending.empty() && (t.cform == u"連用形" || t.cform == u"未然形") &&
+                                    isFinalParticle(ctx.next(), u"よ") && clauseEnd(ctx.next(2));
+            const bool wholeYo = ending == u"よ" && t.cform == u"命令ｙｏ" && clauseEnd(ctx.next());
+            if (!suffix && stemCode == 151 && godanStemCode != 0 && stemLength >= 2 && (stemThenYo || wholeYo)) {
+                Token imperative = t;
+                imperative.surface = s.substr(0, stemLength);
+                imperative.reading = ctx.readingOf(t);
+                if (wholeYo && endsWith(imperative.reading, u"ヨ")) imperative.reading.pop_back();
+                emitStemEnding(ctx, imperative, stemLength - 1, godanStemCode, 768 + 7 * godanRowIndex + 6);
+                if (wholeYo) ctx.emit(t.start + static_cast<int>(stemLength), u"よ", u"ヨ", 585);
                 return;
             }
             // 求めよ。, 答えよ。, くれよ。: MeCab reads these imperatives (IPADIC's 命令ｙｏ) as the stem and the
@@ -512,7 +554,8 @@ bool Converter::colloquialVerbForm(Context& ctx) const {
         startsWith(s, std::u16string_view(base).substr(0, base.size() - 1))) {
         const size_t stemLength = s.size() - 1;
         int stemCode = row->stemCode;
-        if (MappingTables::instance().stemCodeOverride(base)) stemCode = MappingTables::instance().stemCodeOverride(base);
+        if (MappingTables::instance().stemCodeOverride(base))
+            stemCode = MappingTables::instance().stemCodeOverride(base);
         const std::u16string reading = ctx.readingOf(t);
         ctx.emit(t.start, s.substr(0, stemLength),
                  endsWith(reading, u"ン") ? reading.substr(0, reading.size() - 1) : toKatakana(s.substr(0, stemLength)),
@@ -521,8 +564,8 @@ bool Converter::colloquialVerbForm(Context& ctx) const {
                  godanEnding(768 + 7 * row->row, t.cform, u"ん", true));
         return true;
     }
-    // 何+すん+の: the attributive する with its る as ん, and the noun ん standing for it (何するの). (見ん, 倒せん of a
-    // one-step verb are left as they are: before の they are 見るの as often as the negative 倒せないのなら.)
+    // 何+すん+の: the attributive する with its る as ん, and the noun ん standing for it (何するの). (見ん, 倒せん of
+    // a one-step verb are left as they are: before の they are 見るの as often as the negative 倒せないのなら.)
     if (nForm && beforeNo && t.ctype == u"サ変・スル" && s == u"すん") {
         ctx.emit(t.start, u"す", u"ス", 171);
         ctx.emit(t.start + 1, u"ん", u"ン", 513);
@@ -747,8 +790,8 @@ void Converter::convertAdjective(Context& ctx) const {
         // ない after the じゃ cut from MeCab's conjunction んじゃ (見てんじゃない) is the ない of ではない, as after
         // the particle じゃ (本じゃない).
         const Token* prev = ctx.prev();
-        const bool afterJa = base == u"ない" && prev && prev->pos == u"接続詞" && prev->surface == u"んじゃ" &&
-                             ctx.lastCode() == 516;
+        const bool afterJa =
+            base == u"ない" && prev && prev->pos == u"接続詞" && prev->surface == u"んじゃ" && ctx.lastCode() == 516;
         emitStemEnding(ctx, t, stemLength, afterJa ? 239 : adjectiveStemCode(t),
                        adjectiveEnding(t.cform, ending, attributive));
         return;
@@ -830,10 +873,13 @@ void Converter::convertAuxiliary(Context& ctx) const {
             return;
         }
     }
-    // 入らないでね, 入らないで待つ, 入らないでいい: a copula で right after a verb's negative ない is the te-form's
-    // particle; before the auxiliary ある (来ないであろう) and before は or も (分からないではない, the copula's
-    // negation) it stays the copula.
-    if (t.ctype == u"特殊・ダ" && s == u"で" && negativeAfterVerb(prev, ctx.prev2())) {
+    // 入らないでね, 入らないで待つ, 入らないでいい: a copula で right after a verb's negative ない, or after the ん of
+    // the polite ません (連絡もありませんで、), is the te-form's particle; before the auxiliary ある (来ないであろう)
+    // and before は or も (分からないではない, the copula's negation) it stays the copula.
+    const Token* before = ctx.prev2();
+    const bool politeNegative = prev && before && !prev->blank && !before->blank && prev->pos == u"助動詞" &&
+                                prev->surface == u"ん" && before->base == u"ます";
+    if (t.ctype == u"特殊・ダ" && s == u"で" && (negativeAfterVerb(prev, before) || politeNegative)) {
         const Token* next = ctx.next();
         const bool copula = next && !next->blank &&
                             (next->ctype == u"五段・ラ行アル" ||

@@ -422,6 +422,13 @@ void Converter::convertToken(Context& ctx) const {
         }
     }
     if (t.pos == u"接続詞" && splitNJa(ctx)) return;
+    // 元気そうね, 静かそうね: MeCab reads そう right after a na-adjective stem as the adverb; no adverb joins a stem,
+    // it is the そう of appearance (元気そうだ).
+    if (t.pos == u"副詞" && t.surface == u"そう" && before && !before->blank && before->pos == u"名詞" &&
+        before->sub1 == u"形容動詞語幹") {
+        ctx.emit(t.start, t.surface, u"ソウ", 463);
+        return;
+    }
     if (t.pos == u"記号") {
         convertSymbols(ctx);
     } else if (t.pos == u"動詞") {

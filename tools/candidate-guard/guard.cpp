@@ -83,8 +83,8 @@ bool modifiesNoun(const Morph& m) {
 }
 
 // The stem code of the auxiliary verb a contraction of the sentence stands for: いる (215) for てる, でる, とる and
-// どる; いく (731) for てく, でく and って read as いく after the te particle (遊んでって); おく (724) for とく and どく;
-// しまう (722) for ちゃう and じゃう; 0 for any other morpheme.
+// どる; いく (731) for てく, でく and って read as いく after the te particle (遊んでって); おく (724) for とく and
+// どく; しまう (722) for ちゃう and じゃう; 0 for any other morpheme.
 std::uint32_t contractedVerb(const std::vector<Morph>& morphs, std::size_t i) {
     switch (morphs[i].code) {
         case 233:
@@ -103,6 +103,8 @@ std::uint32_t contractedVerb(const std::vector<Morph>& morphs, std::size_t i) {
             return 722;
         case 505:
             return i > 0 && (morphs[i - 1].code == 591 || morphs[i - 1].code == 595) ? 731 : 0;
+        case 741:  // the humble おる of ております, whose plain form is ている
+            return 215;
         default:
             return 0;
     }
@@ -224,12 +226,24 @@ Reading readMorphs(const std::vector<Morph>& morphs) {
                 reading.unjoined.insert(joined);
             }
             // A bare noun or a noun's suffix before ない, where a particle belongs (シンボルないです, 該当者ないです;
-            // シンボルなし is a noun phrase). A
-            // noun the sentence had bare before ある (関係ありません → 関係ない) is no new one: both count as "X+ない".
-            if ((isNoun(m.code) || nameStarts(m.code, u"#43")) && i + 2 < morphs.size() &&
-                (rowOf(morphs[i + 2].code).word[0] & zmprf::pos::kEnding) != 0 &&
-                ((next->code == 192 && morphs[i + 2].text != u"し") || next->code == 713)) {
-                reading.unjoined.insert(m.text + u"+ない");
+            // シンボルなし is a noun phrase). A noun the sentence had bare before ある or before the ない the analyser
+            // gives as the auxiliary (関係ありません → 関係ない, 問題なかった → 問題ありませんでした) is no new one:
+            // all count as "X+ない".
+            const bool endingAfter =
+                i + 2 < morphs.size() && (rowOf(morphs[i + 2].code).word[0] & zmprf::pos::kEnding) != 0;
+            const bool nai =
+                (endingAfter && ((next->code == 192 && morphs[i + 2].text != u"し") || next->code == 713)) ||
+                (next->code >= 348 && next->code <= 353);
+            if ((isNoun(m.code) || nameStarts(m.code, u"#43")) && nai) reading.unjoined.insert(m.text + u"+ない");
+            // The copula before a particle that asks at the sentence end (会場だか。, 静かだかしら。): a question
+            // takes no だ. After の or ん the sentence wonders (何を考えているんだか。) and is right.
+            const bool asks = next->code == 563 || next->code == 569 || next->code == 571 || next->text == u"かね" ||
+                              next->text == u"かい";
+            const bool atEnd = i + 2 >= morphs.size() || isSymbol(morphs[i + 2].code) || morphs[i + 2].text == u"ね" ||
+                               morphs[i + 2].text == u"よ";
+            const bool afterNo = i > 0 && (morphs[i - 1].code == 512 || morphs[i - 1].code == 513);
+            if ((m.code == 386 || m.code == 291) && m.text == u"だ" && asks && atEnd && !afterNo) {
+                reading.unjoined.insert(joined);
             }
             // A na-adjective that is no noun before の (一方的の); the め of degree makes nouns too (小さめの, 大きめの).
             if ((row.word[0] & 0xc000) == 0x4000 && row.word[2] == 0x1000 && next->code == 493 &&
@@ -310,6 +324,8 @@ bool asksOrForbids(const std::vector<Morph>& morphs) {
     const Morph& before = morphs[static_cast<std::size_t>(k) - 1];
     if (last.code == 595 && before.text == u"ない") return true;
     if (last.code != 586) return false;
+    // An adjective before な (寒くないな, 時間がないな) remarks: only a verb forbids.
+    if (before.code == 279) return false;
     const zmprf::PosCodeRow& row = rowOf(before.code);
     if ((row.word[0] & (zmprf::pos::kEnding | zmprf::pos::kHasConjugableStem)) == 0 || (row.word[4] & 0x0030) == 0) {
         return false;
@@ -357,12 +373,15 @@ bool politeInsideObjectClause(const std::vector<Morph>& morphs) {
     return false;
 }
 
-// A concession (であろうと, であろうとも, であろうが): the conjectural う before と or が.
+// A concession (であろうと, であろうとも, であろうが) or a conjecture before が or と (危険でしょうが, 来るだろうと):
+// the conjectural う (であろう, だろう, でしょう, かろう, たろう) before と or が. A polite でしょうが for であろうが,
+// or a plain だろうと for でしょうと, keeps it.
 std::multiset<std::u16string> concessions(const std::vector<Morph>& morphs) {
     std::multiset<std::u16string> found;
     for (std::size_t i = 2; i + 1 < morphs.size(); ++i) {
-        if (morphs[i].code == 413 && morphs[i - 1].text == u"ろ" && morphs[i - 2].code == 729 &&
-            isParticle(morphs[i + 1].code) && (morphs[i + 1].text == u"と" || morphs[i + 1].text == u"が")) {
+        const bool conjecture = morphs[i - 1].text.ends_with(u'ろ') || morphs[i - 1].code == 396;
+        if (morphs[i].code == 413 && conjecture && isParticle(morphs[i + 1].code) &&
+            (morphs[i + 1].text == u"と" || morphs[i + 1].text == u"が")) {
             found.insert(morphs[i + 1].text);
         }
     }
@@ -480,9 +499,9 @@ std::vector<std::string> comparedFaults(const std::u16string& sentence, const st
     }
 
     // A verb put after a te-form in the mended place (読んで+いって, 待って+いります) must be the one the sentence's
-    // contraction there stands for: いる for てる and とる, いく for てく and the って of ていって, おく for とく, しまう
-    // for ちゃう and じゃう; where the sentence held no contraction (the quotative って of 読んでって言われた) any
-    // such verb is new. Its stem after the te particle tells the verb (い 215 いる, い 731 いく, お 724 おく, しま
+    // contraction there stands for: いる for てる and とる, いく for てく and the って of ていって, おく for とく,
+    // しまう for ちゃう and じゃう; where the sentence held no contraction (the quotative って of 読んでって言われた)
+    // any such verb is new. Its stem after the te particle tells the verb (い 215 いる, い 731 いく, お 724 おく, しま
     // 722 しまう; い 711 is 要る or 入る, no auxiliary).
     for (std::size_t j = 1; j < after.size(); ++j) {
         if ((after[j - 1].code != 591 && after[j - 1].code != 595) || is[j] < from || is[j] >= toMended) continue;
@@ -557,6 +576,8 @@ std::vector<std::string> comparedFaults(const std::u16string& sentence, const st
         if (isParticle(after[n].code) && goesOnAfterEnd(after[n].text)) continue;
         // もの of a reason given at the end (早すぎるのだもの, 好きだもの), which the analyser reads as a noun.
         if (after[n].text == u"もの" && (n + 1 >= after.size() || isSymbol(after[n + 1].code))) continue;
+        // A conjecture or the negative volitional after the form (あるだろう, であるだろう, 止みますまい).
+        if (after[n].code == 383 || after[n].code == 396 || after[n].code == 417 || after[n].code == 418) continue;
         faults.push_back("sentence end inside a phrase " + utf16ToUtf8(after[j].text) + "+" +
                          utf16ToUtf8(after[n].text));
     }

@@ -1,6 +1,7 @@
 // The conversion rows used when the plain style (だ・である) is chosen and a phrase ends in the polite style.
 #include <string>
 
+#include "engine/foundation/pos_codes.h"
 #include "engine/rules/style/style_converter.h"
 #include "engine/rules/style/style_predicates.h"
 #include "engine/text/morpheme_predicates.h"
@@ -97,14 +98,11 @@ bool rowF1(C& c) {
     return c.conjugateToTail(c.at(-2), 0x4000000, u"てくれ", t) && c.conjugateToTail(c.at(-2), target.form, u"", t);
 }
 
-// 水をください → くれ. A ください that the analyser puts in a phrase of its own right after a noun reads with that
-// noun: after a verbal noun (以下を参照ください:) it takes して, after another noun (マニュアルをご覧ください)
-// no rewrite of ください alone makes a sentence (ご覧くれ), so there is no candidate. An adverb (its nominal class
-// 0x800) before it is no such noun: お茶を一杯ください → 一杯くれ.
-bool rowF2(C& c) {
-    const int p = isNe(c.morphemeAt(1)) ? 1 : 0;
-    if (c.at(-2).isValid()) return c.replaceRange(c.at(-1), c.at(p), u"くれ");
-    const Morpheme& before = c.lastMorphemeBefore();
+// ください after a noun: after a verbal noun it takes して (以下を参照ください → 参照してくれ | 参照せよ | 参照しろ);
+// after an adverb or a quantity (its nominal class 0x800: お茶を一杯ください, 本を一冊下さい) it gives くれ; after
+// another noun (マニュアルをご覧ください) no rewrite of ください alone makes a sentence (ご覧くれ), so there is no
+// candidate.
+bool requestAfter(C& c, const Morpheme& before, int p) {
     if (isBase8000And4000Conj440(before)) {
         const char16_t* imperative = isFinalParticleYo(c.morphemeAt(1)) ? u"せ" : u"せよ";
         return c.replaceRange(c.at(-1), c.at(p), u"してくれ") && c.replaceRange(c.at(-1), c.at(p), imperative) &&
@@ -112,6 +110,14 @@ bool rowF2(C& c) {
     }
     if (hasBase8000(before) && !has(before, kClassTaigen, 0x0800)) return c.replaceRange(c.at(-1), c.at(p), nullptr);
     return c.replaceRange(c.at(-1), c.at(p), u"くれ");
+}
+
+// 水をください → くれ. A ください that the analyser puts in a phrase of its own right after a noun reads with that
+// noun (requestAfter).
+bool rowF2(C& c) {
+    const int p = isNe(c.morphemeAt(1)) ? 1 : 0;
+    if (c.at(-2).isValid()) return c.replaceRange(c.at(-1), c.at(p), u"くれ");
+    return requestAfter(c, c.lastMorphemeBefore(), p);
 }
 
 // ---- descriptor 3: other polite endings ----
@@ -135,12 +141,22 @@ bool row10D(C& c) { return c.replaceToTail(c.at(-3), negativeTail(c.at(0)), u"")
 bool row10E(C& c) { return c.replaceRange(c.at(-5), c.at(-1), u"なかっ"); }
 bool row10F(C& c) { return replaceEach(c, -3, -1, {u"あるだろ", u"あろ"}); }
 
+// A particle that follows only an attributive: the nominal の and the final の (会場ですのね → 会場なのね), the
+// conjunctive ので and のに. Before it the plain copula is な.
+bool takesAttributive(const Morpheme& m) {
+    return has(m, kClassBase, 0x0200) && has(m, kClassParticle, 0xC400) && has(m, kClassConjugationForm, 0x0010) &&
+           !has(m, kClassConjugationForm, 0x0020);
+}
+
+// 静かでございます → 静かだ | 静かである. Before a particle that asks the copula goes (会場でございますか →
+// 会場か, never 会場だか), and before one that follows only an attributive it is な (会場でございますの → 会場なの).
 bool row110(C& c) {
     const SentenceTail t(c.at(0));
-    const Morpheme& e = c.morphemeAt(0);
-    const char16_t* x = has(e, kClassConjugationForm, 0x0020)      ? u"だ"
-                        : isQuestionFinalParticle(c.morphemeAt(1)) ? u""
-                                                                   : u"な";
+    const Morpheme& next = c.morphemeAt(1);
+    const char16_t* x = isAskingParticle(next)                                ? u""
+                        : takesAttributive(next)                              ? u"な"
+                        : has(c.morphemeAt(0), kClassConjugationForm, 0x0020) ? u"だ"
+                                                                              : u"な";
     return c.conjugateToTail(c.at(-3), 1, x, t) && c.conjugateToTail(c.at(-3), 1, u"である", t);
 }
 
@@ -178,56 +194,82 @@ bool rowCC(C& c) {
            c.conjugateToTail(c.at(-4), 0x200000, u"ないであろ", t) && retry(c, -5, rowCC);
 }
 
+// Whether the two morphemes from k on are す and い: the apology すいません, which the analyser reads as the verb
+// 吸う in kana. Its plain form is すまない; すわない (吸わない) would be another word.
+bool apologySui(const C& c, int k) { return c.morphemeAt(k).text() == u"す" && c.morphemeAt(k + 1).text() == u"い"; }
+
 bool rowCA(C& c) {
     const SentenceTail t(c.at(-1));
-    if (!c.conjugateToTail(c.at(-4), 0x200000, u"なかっ", t) || !retry(c, -5, rowCA)) return false;
-    if (c.morphemeAt(-5).text() == u"す" && c.morphemeAt(-4).text() == u"い") {
-        return c.replaceRange(c.at(-4), c.at(-1), u"まなかっ");
-    }
-    return true;
+    if (apologySui(c, -5)) return c.replaceRange(c.at(-4), c.at(-1), u"まなかっ");
+    return c.conjugateToTail(c.at(-4), 0x200000, u"なかっ", t) && retry(c, -5, rowCA);
 }
 
-bool sumimasen(C& c, int k, const char16_t* negative, const char16_t* suwanai) {
-    const std::u16string& text = c.morphemeAt(k).text();
-    const std::u16string first = text.substr(0, 1) + negative;
-    if (!c.replaceRange(c.at(k), c.at(0), first.c_str())) return false;
-    if (text == u"すいません") return c.replaceRange(c.at(k), c.at(0), suwanai);
-    return true;
+// すみません → すまない, すいません → すまない: the apology's plain form. (すわない would be 吸わない, another word.)
+bool sumimasen(C& c, int k, const char16_t* negative) {
+    const std::u16string first = c.morphemeAt(k).text().substr(0, 1) + negative;
+    return c.replaceRange(c.at(k), c.at(0), first.c_str());
 }
 
-bool rowC8(C& c) { return sumimasen(c, 0, u"まない", u"すわない"); }
-bool rowC9(C& c) { return sumimasen(c, -2, u"まなかった", u"すわなかった"); }
+bool rowC8(C& c) { return sumimasen(c, 0, u"まない"); }
+bool rowC9(C& c) { return sumimasen(c, -2, u"まなかった"); }
 
 // です after a past form or an adjective (行ったです, 寒いです, ないです): the plain form drops です.
 bool rowD2(C& c) { return c.replaceRange(c.at(0), c.at(0), u""); }
 
+// Whether the morpheme k places from the end word is the ん of an explanation (行くんです, 行くんでした): the particle
+// ん, or the ん the analyser takes for the negative after a verb's terminal form, which the negative never follows.
+bool explanatoryN(const C& c, int k) {
+    const Morpheme& m = c.morphemeAt(k);
+    if (isParticleN(m)) return true;
+    const Morpheme& before = c.morphemeAt(k - 1);
+    return m.text() == u"ん" && has(m, kClassBase, 0x0100) && has(before, kClassBase, 0x1000) &&
+           has(before, kClassConjugationForm, 0x0030);
+}
+
+// Whether the morpheme is a word the copula な can follow: a noun that is no adverb, or a na-adjective stem.
+bool takesCopula(const Morpheme& m) {
+    return (hasBase8000(m) && !has(m, kClassTaigen, 0x0800)) ||
+           (has(m, kClassBase, 0x4000) && has(m, kClassConjugationType, 0x1000));
+}
+
+// です before a final particle. Before a particle that asks: 本ですか → 本か | 本であるか, 静かですか → 静かか |
+// 静かであるか, 行くのですか → 行くのか, 行くんですか → 行くのか, 静かなんですか → 静かなのか; なん with no word
+// before it that the copula な follows is 何 (これはいったいなんですか → なにか).
 bool rowD6(C& c) {
     const Morpheme& before = c.morphemeAt(-1);
     const Morpheme& next = c.morphemeAt(1);
-    const char16_t* text = u"";  // 本ですか → 本か
-    int from = 0;
-    if (isQuestionFinalParticle(next)) {
+    if (isAskingParticle(next)) {
         if (before.text() == u"なん") {
-            text = has(before, kClassBase, 0x0200) && has(before, kClassParticle, 0x4000) ? u"なの" : u"なに";
-            from = -1;
-        } else if (isParticleN(before)) {
-            text = u"の";
-            from = -1;
+            const bool particle = has(before, kClassBase, 0x0200) && has(before, kClassParticle, 0x4000);
+            return c.replaceRange(c.at(-1), c.at(0), particle ? u"なの" : u"なに");
         }
-    } else if (has(next, kClassConjugationForm, 0x0020)) {
+        if (explanatoryN(c, -1)) {
+            const bool what = c.morphemeAt(-2).text() == u"な" && !takesCopula(c.morphemeAt(-3));
+            return what ? c.replaceRange(c.at(-2), c.at(0), u"なに") : c.replaceRange(c.at(-1), c.at(0), u"の");
+        }
+        if (!c.replaceRange(c.at(0), c.at(0), u"")) return false;
+        return !takesCopula(before) || c.replaceRange(c.at(0), c.at(0), u"である");
+    }
+    const char16_t* text = nullptr;
+    if (has(next, kClassConjugationForm, 0x0020)) {
         text = u"だ";
     } else if (has(next, kClassConjugationForm, 0x0010)) {
         text = u"な";
     } else {
         return false;
     }
-    return c.replaceRange(c.at(from), c.at(0), text);
+    return c.replaceRange(c.at(0), c.at(0), text);
 }
 
+// です before a conjunctive particle. Opening the sentence (ですけど、 ですので、) it is a conjunction whose plain
+// form is だけど, なので alone (であるけど is none).
 bool rowD7(C& c) {
-    const bool n = isParticleN(c.morphemeAt(-1));
+    const bool n = explanatoryN(c, -1);
     const int f = n ? -1 : 0;
     const Morpheme& next = c.morphemeAt(1);
+    if (!c.at(-1).isValid() && &c.lastMorphemeBefore() == &NullMorpheme::instance()) {
+        return c.replaceRange(c.at(0), c.at(0), has(next, kClassConjugationForm, 0x0020) ? u"だ" : u"な");
+    }
     if (has(next, kClassConjugationForm, 0x0020)) {
         if (n) {
             return c.replaceRange(c.at(0), c.at(0), u"だ") && replaceEach(c, f, 0, {u"のだ", u"のである"});
@@ -244,15 +286,16 @@ bool rowD7(C& c) {
     return true;
 }
 
+// 本です → 本だ | 本である; before the nominal の the copula is な (本ですのね → 本なのね).
 bool rowD4(C& c) {
-    if (isParticleN(c.morphemeAt(-1))) {
+    if (explanatoryN(c, -1)) {
         return c.replaceRange(c.at(0), c.at(0), u"だ") && replaceEach(c, -1, 0, {u"のだ", u"のである"});
     }
-    return replaceEach(c, 0, 0, {u"だ", u"である"});
+    return replaceEach(c, 0, 0, {takesAttributive(c.morphemeAt(1)) ? u"な" : u"だ", u"である"});
 }
 
 bool rowD5(C& c) {
-    if (isParticleN(c.morphemeAt(-2))) {
+    if (explanatoryN(c, -2)) {
         return c.replaceRange(c.at(-1), c.at(-1), u"だっ") && replaceEach(c, -2, -1, {u"のだっ", u"のであっ"});
     }
     return replaceEach(c, -1, -1, {u"だっ", u"であっ"});
@@ -263,13 +306,10 @@ bool adjectiveLike(const Morpheme& m) { return has(m, kClassBase, 0x2000) && has
 
 bool rowD8(C& c) {
     const SentenceTail t = negativeTail(c.at(0));
+    if (apologySui(c, -3)) return c.replaceToTail(c.at(-2), t, u"ま");
     if (!c.conjugateToTail(c.at(-2), 0x200000, u"", t)) return false;
     if (adjectiveLike(c.morphemeAt(-3)) && !c.replaceToTail(c.at(-1), t, u"い")) return false;
-    if (!retry(c, -3, rowD8)) return false;
-    if (c.morphemeAt(-3).text() == u"す" && c.morphemeAt(-2).text() == u"い") {
-        return c.replaceToTail(c.at(-2), t, u"ま");
-    }
-    return true;
+    return retry(c, -3, rowD8);
 }
 
 bool rowDA(C& c) {
@@ -368,7 +408,8 @@ constexpr ConversionRow kPoliteRows[] = {
     makeRow(0xD4, rowD4, {{0, hasWordId1107, 0x7C}}),
     makeRow(0xD5, rowD5, {{-1, hasWordId1107}, {0, isCode399Group}}),
     makeRow(0xD8, rowD8, {{-2, isConjTypeOther}, {-1, isCode389Group}, {0, isCode407Group, 0x30}}),
-    makeRow(0xDA, rowDA, {{-1, isConjTypeOther}, {0, isCode389Group}, {1, isCode591Group}}),
+    // ましたり as まして: the たり of 読みましたり joins the form て joins (読んだり).
+    makeRow(0xDA, rowDA, {{-1, isConjTypeOther}, {0, isCode389Group}, {1, isTeOrTari}}),
     makeRow(0xE8, rowE8, {{-2, isConjTypeOther}, {-1, isCode389Group}, {0, isCode399Group}}),
     makeRow(0xDC, rowDC, {{-1, isConjTypeOther}, {0, isCode389Group, 0x7C}}),
     makeRow(0xE3, rowE3, {{-3, isConjTypeOther}, {-2, isCode389Group}, {-1, hasWordId1107}, {0, isCode413Group}}),
@@ -386,6 +427,20 @@ constexpr ConversionRow kPoliteRows[] = {
 }  // namespace
 
 std::span<const ConversionRow> imperativeToPlainRows() { return kImperativeRows; }
+
+bool requestAfterNoun(StyleConverter& c) {
+    const Morpheme& before = c.morphemeAt(-2);
+    // A noun or a suffix (the counter of 一冊) before it.
+    if (!c.morphemeAt(-1).hasWordId(0x1301) || !has(before, kClassBase, 0x8400)) return false;
+    const int p = isNe(c.morphemeAt(1)) ? 1 : 0;
+    // A verbal noun at the end of a compound or after の (ネットワークの設定参照下さい, the analyser's phrase 設定
+    // before it) is a noun phrase: して after it would leave the modifier before a verb.
+    const Morpheme& previous = c.lastMorphemeBefore();
+    const bool modified =
+        c.at(-3).isValid() || previous.posCode() == pos::kParticleNo || has(previous, kClassBase, 0x8400);
+    if (isBase8000And4000Conj440(before) && modified) return c.replaceRange(c.at(-1), c.at(p), nullptr);
+    return requestAfter(c, before, p);
+}
 std::span<const ConversionRow> politeToPlainRows() { return kPoliteRows; }
 
 }  // namespace zmprf::style

@@ -16,9 +16,12 @@ SentenceTail tailOf(const C& c) { return SentenceTail(c.at(0), c.at(1), true); }
 
 // ---- descriptor 0: plain imperatives ----
 
+// 待ってくれ → 待ってください | 待って下さい. くれよ is くれ and the final particle よ, which the analyser reads as the
+// written imperative's よ (くれる has none): the よ stays (待ってくださいよ).
 bool rowB4(C& c) {
     if (c.isEndLastOfPhrase() && c.isNextHead20()) return c.suppress();
-    return c.replaceRange(c.at(-1), c.at(0), u"ください") && c.replaceRange(c.at(-1), c.at(0), u"下さい");
+    const char16_t* yo = c.morphemeAt(0).text() == u"よ" ? u"よ" : u"";
+    return c.replaceRange(c.at(-1), c.at(0), u"ください", yo) && c.replaceRange(c.at(-1), c.at(0), u"下さい", yo);
 }
 
 bool rowB5(C& c) {
@@ -112,8 +115,16 @@ bool row64(C& c) {
     return c.finishTail(t);
 }
 
+// The analyser's ない (なかっ) after a noun or a particle (問題ない, 変更はない, 問題なかった) is the adjective ない,
+// whose polite form is ありません (ありませんでした), as it is after が (時間がない).
+bool bareNai(const C& c, int k) {
+    const Morpheme& before = c.morphemeAt(k - 1);
+    return isCode348Group(c.morphemeAt(k)) && !has(before, kClassBase, 0x7104);
+}
+
 bool row65(C& c) {
     const SentenceTail t = tailOf(c);
+    if (bareNai(c, -1)) return c.replaceToTail(c.at(-1), t, u"ありませんでした") && c.finishTail(t);
     return c.replaceToTail(c.at(0), t, u"たです") && c.finishTail(t);
 }
 
@@ -127,13 +138,18 @@ bool row67(C& c) {
     return c.conjugateToTail(c.at(-1), 0x10000000, u"でした", t) && c.finishTail(t);
 }
 
+// Where the sentence remarks (an adverb such as よく or いつも, a subject with が), な is the remark's and the
+// statement is the only rewrite (いつも寝んな → いつも寝ませんね); elsewhere な forbids and only the prohibitions
+// are offered (これ以上食べんな → 食べないでください …): a statement would change what the sentence says.
+bool remarks(const C& c) { return !isFinalParticleYo(c.morphemeAt(2)) && c.remarkBeforeNa(); }
+
 bool rowAB(C& c) {
     const SentenceTail t(c.at(1));
+    // ませんね reads ん as a negation (まだ寝んな → まだ寝ませんね).
+    if (remarks(c)) return c.replaceToTail(c.at(0), t, u"ませんね");
     for (const char16_t* text : {u"ないでください", u"ないで下さい", u"てはいけません", u"てはなりません"}) {
         if (!c.replaceToTail(c.at(0), t, text)) return false;
     }
-    // ませんね reads ん as a negation (まだ寝んな → まだ寝ませんね); of a prohibition it would make a statement.
-    if (!isFinalParticleYo(c.morphemeAt(2)) && c.remarkBeforeNa()) return c.replaceToTail(c.at(0), t, u"ませんね");
     return true;
 }
 
@@ -183,7 +199,8 @@ bool row97(C& c) {
 // する with nothing before it in the phrase.
 bool row91(C& c) {
     const SentenceTail t = tailOf(c);
-    const bool prohibitive = !t.hasText && (t.kind == SentenceTail::kNa || t.kind == SentenceTail::kNaYo);
+    const bool na = !t.hasText && (t.kind == SentenceTail::kNa || t.kind == SentenceTail::kNaYo);
+    const bool prohibitive = na && !(t.kind == SentenceTail::kNa && c.remarkBeforeNa());
     if (prohibitive) {
         for (const char16_t* text :
              {u"しないでください", u"しないで下さい", u"してはいけません", u"してはなりません"}) {
@@ -192,8 +209,7 @@ bool row91(C& c) {
     }
     // します before the tail's ね reads な as a remark (いつもするな → いつもしますね); of a prohibition it would
     // make a statement.
-    const bool statement = !(prohibitive && t.kind == SentenceTail::kNa) || c.remarkBeforeNa();
-    if (t.kind != SentenceTail::kNaYo && statement && !c.replaceToTail(c.at(0), t, u"します")) return false;
+    if (t.kind != SentenceTail::kNaYo && !prohibitive && !c.replaceToTail(c.at(0), t, u"します")) return false;
     // The five-step readings (すります, すらないでください of 擦る) are left out: the analyser gives 擦る as
     // a stem and its ending, so a whole する is always the verb する.
     return c.finishTail(t);
@@ -202,22 +218,18 @@ bool row91(C& c) {
 // A prohibitive な after the end word.
 bool row92(C& c) {
     const SentenceTail t(c.at(1));
+    // ますね reads な as a remark (よく食べるな → よく食べますね); after the ん the analyser reads for る
+    // (椅子が足りんな) the remark is a negation (足りませんね).
+    if (remarks(c))
+        return c.conjugateToTail(c.at(0), 0x80000000, c.morphemeAt(0).text() == u"ん" ? u"ませんね" : u"ますね", t);
     if (!isAruStem(c.morphemeAt(-1)) && !isDearu(c.morphemeAt(0))) {
         if (!c.conjugateToTail(c.at(0), 0x200000, u"ないでください", t) ||
             !c.conjugateToTail(c.at(0), 0x200000, u"ないで下さい", t)) {
             return false;
         }
     }
-    if (!c.conjugateToTail(c.at(0), 0x4000000, u"てはいけません", t) ||
-        !c.conjugateToTail(c.at(0), 0x4000000, u"てはなりません", t)) {
-        return false;
-    }
-    // ますね reads な as a remark (よく食べるな → よく食べますね); of a prohibition (食べるな, これ以上食べんな) it
-    // would make a statement.
-    if (!isFinalParticleYo(c.morphemeAt(2)) && c.remarkBeforeNa()) {
-        return c.conjugateToTail(c.at(0), 0x80000000, u"ますね", t);
-    }
-    return true;
+    return c.conjugateToTail(c.at(0), 0x4000000, u"てはいけません", t) &&
+           c.conjugateToTail(c.at(0), 0x4000000, u"てはなりません", t);
 }
 
 bool row90(C& c) {
@@ -233,6 +245,9 @@ bool row8F(C& c) {
 bool row8C(C& c) {
     const SentenceTail t = tailOf(c);
     const Morpheme& before = c.morphemeAt(-1);
+    // 足りん, 分からん: the ん the analyser reads for a one-step verb's る stands for る only before の or な
+    // (食べんの); elsewhere it is the negative, whose polite form is ません (足りません, never 足ります).
+    if (c.morphemeAt(0).text() == u"ん") return c.conjugateToTail(c.at(0), 0x80000000, u"ません", t) && c.finishTail(t);
     if (before.text() == u"求") return c.replaceToTail(c.at(0), t, u"めます") && c.finishTail(t);
     if (!c.conjugateToTail(c.at(0), 0x80000000, u"ます", t)) return false;
     if (before.hasWordId(0x4340) && has(before, kClassConjugationRow, 0x8000)) {
@@ -259,6 +274,7 @@ bool row8C(C& c) {
 
 bool row8D(C& c) {
     const SentenceTail t = tailOf(c);
+    if (bareNai(c, 0)) return c.replaceToTail(c.at(0), t, u"ありません") && c.finishTail(t);
     return c.conjugateToTail(c.at(0), 0x10000000, u"です", t) && c.finishTail(t);
 }
 

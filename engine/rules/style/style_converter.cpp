@@ -165,7 +165,9 @@ bool StyleConverter::runDescriptor(int index) {
     element_->text =
         text != nullptr ? std::u16string(text, std::min(range.length, phrase_.restLength())) : std::u16string();
     if (matchRows(descriptor.rows())) return true;
-    if (index == 2 && !suppress_ && matchSplitHonorificNoun(descriptor.rows())) return true;
+    if (index == 2 && !suppress_ && (matchSplitHonorificNoun(descriptor.rows()) || style::requestAfterNoun(*this))) {
+        return true;
+    }
     return !suppress_;
 }
 
@@ -305,6 +307,7 @@ bool StyleConverter::replaceRange(const MorphemeCursor& from, const MorphemeCurs
 
 bool StyleConverter::replaceToTail(const MorphemeCursor& from, const SentenceTail& tail, const char16_t* text,
                                    const char16_t* ending) {
+    if (leavesToFinalNo(tail)) return true;
     set(text, ending, false);
     appendSuffix(tail.text.c_str());
     return emitCandidates(from, tail.last);
@@ -326,8 +329,23 @@ bool StyleConverter::gozaruCase(const MorphemeCursor& position, std::uint32_t fo
     return false;
 }
 
+namespace {
+
+// The stem お of the humble おる after a te-form (住んでおります): the re-segmentation retry gives its plain form
+// いる.
+bool isHumbleOru(const Morpheme& m) {
+    return has(m, kClassBase, 0x6000) && has(m, kClassConjugationType, 0x8000) &&
+           has(m, kClassConjugationRow, 0x0080) && m.text() == u"お" && has(m, kClassBase, 0x2000);
+}
+
+}  // namespace
+
 bool StyleConverter::conjugateToTail(const MorphemeCursor& position, std::uint32_t formMask, const char16_t* ending,
                                      const SentenceTail& tail) {
+    if (leavesToFinalNo(tail)) return true;
+    // 住んでおります → 住んでいる: plain prose has no humble form, so おる itself (住んでおる, the speech of old
+    // characters) is not offered; the retry that follows gives いる.
+    if (!polite_ && retryDepth_ == 0 && (isHumbleOru(*position) || isHumbleOru(position.at(-1)))) return true;
     if (!polite_) {
         bool handled = false;
         if (gozaruCase(position, formMask, ending, tail, handled)) return true;
@@ -339,8 +357,8 @@ bool StyleConverter::conjugateToTail(const MorphemeCursor& position, std::uint32
     if (begins == nullptr) return false;
     if (begins != word) ++c;
     if (!c.isValid()) return false;
-    // The spoken てく/でく (持ってく, 飛んでく) is ていく/でいく: its other forms keep the い (持っていきます), where the
-    // stem alone would give another verb (持ってきます, "bring").
+    // The spoken てく/でく (持ってく, 飛んでく) is ていく/でいく: its other forms keep the い (持っていきます), where
+    // the stem alone would give another verb (持ってきます, "bring").
     auto spokenIku = [](const Morpheme& m) {
         return m.posCode() == pos::kAuxTekuStem || m.posCode() == pos::kAuxDekuStem;
     };
@@ -352,15 +370,26 @@ bool StyleConverter::conjugateToTail(const MorphemeCursor& position, std::uint32
     } else if (const MorphemeCursor stemBefore = c - 1; stemBefore.isValid() && spokenIku(*stemBefore)) {
         prefixStems(u"い");
     }
+    // A one-step verb's written imperative first in plain prose, as せよ comes before しろ (答えよ | 答えろ).
+    if (!polite_ && formMask == 0x4 && stemCount() == 2 && stem(0).ends_with(u'ろ') && stem(1).ends_with(u'よ')) {
+        std::swap(stemRef(0), stemRef(1));
+    }
     setSuffix(ending);
     if (!tail.text.empty()) appendSuffix(tail.text.c_str());
     return emitCandidates(c, tail.last);
 }
 
+bool StyleConverter::leavesToFinalNo(const SentenceTail& tail) const {
+    return polite_ && tail.kind == SentenceTail::kNo;
+}
+
 bool StyleConverter::finishTail(const SentenceTail& tail) {
     if (tail.kind == SentenceTail::kQuestion) return replaceRange(tail.scan, tail.scan, u"でしょう", tail.text.c_str());
     if (tail.kind == SentenceTail::kNo) {
-        return replaceRange(tail.scan, tail.scan, u"のです") && replaceRange(tail.scan, tail.scan, u"のでしょうか");
+        // 来なかったの。 explains: 来なかったのです. Asked (来なかったの？) it may also be 来なかったのでしょうか.
+        if (!replaceRange(tail.scan, tail.scan, u"のです")) return false;
+        const std::u16string& after = phrase_.isLast() ? std::u16string() : phrase_[1].firstMorpheme().text();
+        return !(after == u"？" || after == u"?") || replaceRange(tail.scan, tail.scan, u"のでしょうか");
     }
     return true;
 }
@@ -394,6 +423,20 @@ bool StyleConverter::retrySplit(const MorphemeCursor& position, style::RowAction
         --retryDepth_;
         return result;
     };
+    // The plain いる of a stem the retries read as the humble おる (住んでおります, 書斎におります).
+    auto asIru = [&]() {
+        MORPHINFO a;
+        MORPHINFO b;
+        a.setText(u"い");
+        a.setClass(kClassBase, 0x4000);
+        a.setClass(kClassConjugationType, 0x4000);
+        b.setClass(kClassBase, 0x1000);
+        b.setClass(kClassConjugationType, 0x4000);
+        b.setClass(kClassConjugationForm, after.conjugationForm());
+        return runOverCopy(a, b);
+    };
+    // The kana おり read as the one-step 降りる may be the humble おる (家におります): its plain form is いる.
+    if (m.hasWordId(0x4343) && m.text() == u"おり" && has(m, kClassConjugationType, 0x4000)) return asIru();
     if (m.hasWordId(0x4343) && has(after, kClassConjugationForm, 0x0040)) {
         MORPHINFO a;
         MORPHINFO b;
@@ -423,18 +466,7 @@ bool StyleConverter::retrySplit(const MorphemeCursor& position, style::RowAction
         }
         if (!runOverCopy(a, b)) return false;
     }
-    if (has(m, kClassBase, 0x6000) && has(m, kClassConjugationType, 0x8000) && has(m, kClassConjugationRow, 0x0080) &&
-        m.text() == u"お" && has(m, kClassBase, 0x2000)) {
-        MORPHINFO a;
-        MORPHINFO b;
-        a.setText(u"い");
-        a.setClass(kClassBase, 0x4000);
-        a.setClass(kClassConjugationType, 0x4000);
-        b.setClass(kClassBase, 0x1000);
-        b.setClass(kClassConjugationType, 0x4000);
-        b.setClass(kClassConjugationForm, after.conjugationForm());
-        return runOverCopy(a, b);
-    }
+    if (isHumbleOru(m)) return asIru();
     return true;
 }
 
@@ -649,7 +681,8 @@ bool StyleConverter::closesBracketedSentence(const PhraseIterator& q) const {
     const std::uint32_t code = after->posCode();
     // After a sentence of the same paragraph the parenthesis is an aside of its own whatever follows it
     // (…です。（詳細は付録で述べる）以上が概要です).
-    const bool noun = has(*after, kClassBase, 0x8000) || (has(*after, kClassBase, 0x0008) && !has(*after, kClassBase, 0x0080));
+    const bool noun =
+        has(*after, kClassBase, 0x8000) || (has(*after, kClassBase, 0x0008) && !has(*after, kClassBase, 0x0080));
     if (first.range().position == 0 && noun && (code < pos::kPronounFirst || code > pos::kPronounLast)) return false;
     return !has(*after, kClassBase, 0x0200) && !has(*after, kClassBase, 0x0100);
 }
@@ -803,8 +836,8 @@ bool StyleConverter::isDependentNoun(const Morpheme& m) {
     // Nouns that stand only after a clause that modifies them: a plain form before them is attributive.
     if (!has(m, kClassBase, 0x8000)) return false;
     const std::u16string& t = m.text();
-    return t == u"とき" || t == u"時" || t == u"場合" || t == u"際" || t == u"こと" || t == u"もの" ||
-           t == u"ところ" || t == u"ため";
+    return t == u"とき" || t == u"時" || t == u"場合" || t == u"際" || t == u"こと" || t == u"もの" || t == u"ところ" ||
+           t == u"ため";
 }
 
 bool StyleConverter::asideGoesOn(PhraseIterator q, std::uint32_t from) {

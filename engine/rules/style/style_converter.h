@@ -71,6 +71,9 @@ std::span<const ConversionRow> imperativeToPoliteRows();  // descriptor 0: plain
 std::span<const ConversionRow> plainToPoliteRows();       // descriptor 1: other plain endings (39 rows)
 std::span<const ConversionRow> imperativeToPlainRows();   // descriptor 2: polite imperatives (7 rows)
 std::span<const ConversionRow> politeToPlainRows();       // descriptor 3: other polite endings (48 rows)
+// A request ください that the analyser joined to the noun before it (一冊下さい, 参照下さい: the auxiliary's code,
+// which no request row takes): the rewrite that noun allows. False when the phrase is no such request.
+bool requestAfterNoun(StyleConverter& c);
 
 }  // namespace style
 
@@ -130,6 +133,10 @@ public:
     bool conjugateToTail(const MorphemeCursor& at, std::uint32_t formMask, const char16_t* ending,
                          const SentenceTail& tail);
     bool finishTail(const SentenceTail& tail);
+    // A tail ending in the final の (来なかったの。) in polite style: the rows' own forms before it (来ませんでしたの,
+    // the dated speech of a few) are not offered; finishTail gives the のです of the explanation. The building
+    // operations then add nothing and answer true.
+    bool leavesToFinalNo(const SentenceTail& tail) const;
     // Runs action again over a copy of the phrase in which the morphemes at `at` and after it are
     // re-segmented the way the rows expect; true when there was nothing to re-segment.
     bool retrySplit(const MorphemeCursor& at, style::RowAction action);

@@ -40,6 +40,10 @@ bool isCode591Group(const Morpheme& m) {
     return c == pos::kParticleTe || c == pos::kParticleChaa || c == pos::kParticleDe || c == 597 ||
            c == pos::kParticleTemo || c == pos::kParticleDemo;
 }
+
+bool isTeOrTari(const Morpheme& m) {
+    return isCode591Group(m) || m.posCode() == pos::kParticleTari || m.posCode() == pos::kParticleDari;
+}
 bool isCode95Group(const Morpheme& m) { return codeIn(m, pos::kPrefixGo, pos::kPrefixO); }
 bool isCode758(const Morpheme& m) { return m.posCode() == pos::kAuxGozaruStem; }
 bool isHinCodeIn591Set(const Morpheme& m) {
@@ -104,6 +108,10 @@ bool isSouWord(const Morpheme& m) {
     return has(m, kClassBase, 0x0100) && has(m, kClassConjugationForm, 0x0001) && textIs(m, u"そう");
 }
 bool isNe(const Morpheme& m) { return isFinalParticle(m) && textIs(m, u"ね"); }
+
+bool isAskingParticle(const Morpheme& m) {
+    return isQuestionFinalParticle(m) || (isFinalParticle(m) && (textIs(m, u"かしら") || textIs(m, u"かい")));
+}
 bool isParticleN(const Morpheme& m) {
     return has(m, kClassBase, 0x0200) && has(m, kClassParticle, 0x4000) && textIs(m, u"ん");
 }

@@ -22,6 +22,7 @@ bool isCode417Group(const Morpheme& m);     // まい: 417, 418
 bool isCode348Group(const Morpheme& m);     // ない: 348-353, 239
 bool isCode389Group(const Morpheme& m);     // ます: 389-395
 bool isCode591Group(const Morpheme& m);     // て/で and relatives: 591, 594, 595, 597, 600, 601
+bool isTeOrTari(const Morpheme& m);         // those and たり/だり (598, 599), which join the same form
 bool isCode95Group(const Morpheme& m);      // honorific prefixes 95, 96
 bool isCode758(const Morpheme& m);          // ござ
 bool isHinCodeIn591Set(const Morpheme& m);  // 591, 594, 595, 597
@@ -56,6 +57,9 @@ bool hasBase200(const Morpheme& m);
 bool isAruStem(const Morpheme& m);
 bool isSouWord(const Morpheme& m);
 bool isNe(const Morpheme& m);
+// A final particle that asks, after which the plain style has no copula: the question particles and かしら, かい
+// (会場か, 静かかしら, そうかい; never 会場だか).
+bool isAskingParticle(const Morpheme& m);
 // The particle ん (な + ん → なんです).
 bool isParticleN(const Morpheme& m);
 bool isPresent(const MorphemeCursor& c);

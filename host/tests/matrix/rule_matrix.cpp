@@ -89,6 +89,17 @@ std::vector<std::string> splitList(const std::string& text) {
     return out;
 }
 
+// The alternatives of a standard written "A | B": each gives one candidate, in order.
+std::vector<std::string> alternatives(const std::string& standard) {
+    std::vector<std::string> out;
+    std::size_t from = 0;
+    for (std::size_t at; (at = standard.find(" | ", from)) != std::string::npos; from = at + 3) {
+        out.push_back(standard.substr(from, at - from));
+    }
+    out.push_back(standard.substr(from));
+    return out;
+}
+
 bool hasBreak(const std::string& text) { return text.find_first_of("\t\r\n") != std::string::npos; }
 
 std::string joinAnswer(const std::vector<std::string>& parts) {
@@ -107,8 +118,10 @@ struct Finding {
 // no proper answer.
 bool askLines(const testing::InstalledHost& host, const std::vector<std::string>& lines, const std::string& options,
               const std::string& rule, std::vector<std::vector<Finding>>& out, std::string& error) {
+    // A blank line between cells: lines that follow each other may be joined into one paragraph (a line ending
+    // in 」 without a full stop goes on into the next), and a cell must be read alone.
     std::string text;
-    for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
+    for (const std::string& line : lines) text += (text.empty() ? "" : "\n\n") + line;
     std::string optionJson;
     if (!requestOptions(options, optionJson, error)) return false;
     json request = json::parse(optionJson);
@@ -121,8 +134,10 @@ bool askLines(const testing::InstalledHost& host, const std::vector<std::string>
     out.assign(lines.size(), {});
     for (const json& f : answer["findings"]) {
         if (f.value("reason", "") != rule) continue;
-        const long line = f.value("startLine", -1L);
-        if (line < 0 || static_cast<std::size_t>(line) >= lines.size() || f.value("endLine", -1L) != line) {
+        const long physical = f.value("startLine", -1L);
+        const long line = physical / 2;
+        if (physical < 0 || physical % 2 != 0 || static_cast<std::size_t>(line) >= lines.size() ||
+            f.value("endLine", -1L) != physical) {
             error = "a finding across lines or outside the text: " + f.dump();
             return false;
         }
@@ -289,7 +304,9 @@ bool loadMatrix(const std::string& folder, Matrix& matrix, std::string& error) {
                 cell.expected = "-";
                 cell.reason = f.note.empty() ? "no finding" : f.note;
             } else {
-                cell.expected = place(f.standard);
+                std::vector<std::string> sentences;
+                for (const std::string& a : alternatives(f.standard)) sentences.push_back(place(a));
+                cell.expected = joinAnswer(sentences);
                 cell.reason = f.note;
             }
             cell.source = "forms.tsv:" + std::to_string(f.line) + " × neighbours.tsv:" + std::to_string(nline);
@@ -617,11 +634,11 @@ std::vector<std::string> paradigmFaults(tools::EngineChain& chain, const Matrix&
             }
         }
         if (plain == nullptr) continue;
-        const std::u16string source = platform::fromUtf8(f.prefix + plain->standard);
+        const std::u16string source = platform::fromUtf8(f.prefix + alternatives(plain->standard).front());
         const std::vector<std::u16string> forms = conjugate(chain, source, slot);
         if (forms.empty()) continue;  // the row's standard ends in no conjugating word
         ++checked;
-        const std::u16string own = platform::fromUtf8(f.prefix + f.standard);
+        const std::u16string own = platform::fromUtf8(f.prefix + alternatives(f.standard).front());
         if (std::find(forms.begin(), forms.end(), own) != forms.end()) continue;
         std::string given;
         for (const std::u16string& g : forms) given += (given.empty() ? "" : " / ") + platform::toUtf8(g);

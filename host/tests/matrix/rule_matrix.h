@@ -3,7 +3,8 @@
 //
 //   forms.tsv       row  form  prefix  surface  standard  options  note
 //                   one line per (row, form): the text before the row's surface, the surface as written, the
-//                   form a candidate must give in its place ("-": no finding, the note says why), the host
+//                   form a candidate must give in its place (several as "A | B", one candidate each in order;
+//                   "-": no finding, the note says why), the host
 //                   options ("id=value,..."; empty or "-": the matrix's default; "preset=N" a preset).
 //   neighbours.tsv  neighbour  suffix  forms
 //                   the text after the surface and the forms that may stand before it (names, "*", or a slot: the

@@ -99,6 +99,21 @@ TEST(RuleMatrixData, MalformedFilesAreRefused) {
     fs::remove_all(dir);
 }
 
+// A standard written "A | B" gives one candidate each, in order: the cell expects one sentence for each.
+TEST(RuleMatrixData, AStandardWithAlternativesExpectsOneSentenceEach) {
+    const fs::path dir = fs::temp_directory_path() / ("rule-matrix-alternatives-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::copy(kFixture, dir);
+    std::ofstream(dir / "forms.tsv", std::ios::app) << "てる\tboth\tテレビを見\tてる\tている | ておる\t\t\n";
+    Matrix m;
+    std::string error;
+    ASSERT_TRUE(ferro::matrix::loadMatrix(dir.string(), m, error)) << error;
+    fs::remove_all(dir);
+    const Cell* both = findCell(m, "てる", "both", "。");
+    ASSERT_NE(both, nullptr);
+    EXPECT_EQ(both->expected, "テレビを見ている。 | テレビを見ておる。");
+}
+
 TEST(RuleMatrixData, OptionsAndParadigmSlots) {
     std::string json, error;
     ASSERT_TRUE(ferro::matrix::requestOptions("33=1, 34=1", json, error)) << error;

@@ -1,0 +1,23 @@
+// The style conversion rows of 文体の統一 (host option 24) as matrices of forms × neighbours through the host: the
+// plain-to-polite rows with です・ます chosen (matrix/conversion-to-polite) and the polite-to-plain rows with だ・である
+// chosen (matrix/conversion-to-plain), each row's surface in every form before every neighbour it takes, written
+// apart from the rule from its table alone; judged.tsv and left.tsv beside them hold our own answers.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/tests/matrix/rule_matrix.h"
+
+namespace {
+
+const std::string kFolder = std::string(FERROLINT_SOURCE_DIR) + "/engine/rules/style/host_tests/matrix/";
+
+TEST(ConversionMatrix, PlainToPolite) {
+    ferro::matrix::expectMatrixRight(kFolder + "conversion-to-polite", "文体の統一", "24=1");
+}
+
+TEST(ConversionMatrix, PoliteToPlain) {
+    ferro::matrix::expectMatrixRight(kFolder + "conversion-to-plain", "文体の統一", "24=2");
+}
+
+}  // namespace
