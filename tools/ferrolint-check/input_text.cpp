@@ -231,7 +231,8 @@ bool holdClosedStandardInput() {
   return true;
 }
 
-bool readText(const std::string& path, InputText& out, std::string& error, std::size_t limit) {
+bool readText(const std::string& path, InputText& out, std::string& error, std::size_t limit,
+              const std::string& command) {
   std::string bytes;
   if (path == "-") {
     if (isClosedInput(STDIN_FILENO)) {
@@ -268,7 +269,7 @@ bool readText(const std::string& path, InputText& out, std::string& error, std::
     struct stat info {};
     if (::fstat(fd, &info) != 0 || (!S_ISREG(info.st_mode) && !namesOwnDescriptor(path))) {
       error = std::string("is ") + platform::fileKindText(info.st_mode) +
-              ", not a regular file: not read (give a stream as standard input instead: ferrolint-check - < " + path +
+              ", not a regular file: not read (give a stream as standard input instead: " + command + " - < " + path +
               ")";
       ::close(fd);
       return false;
