@@ -812,7 +812,7 @@ TEST_F(HostsOnOneDictionary, AStoreThatCannotBeUsedIsNamedInEveryAnswer) {
     ASSERT_FALSE(keys.empty());
     fs::create_directories(folder_);
     const fs::path spelling = folder_ / "ZMTENG2U.DSS", settings = host_.root() / "registry" / "user.json";
-    const json text = {{"text", "私は見れる。\nこのrecieveは誤りです。\n"}, {"presetID", 1}};
+    const json text = {{"text", "私は見れる。\nこのrecieveは誤りだ。\n"}, {"presetID", 1}};
     for (const Planted& node : planted) {
         SCOPED_TRACE(node.name);
         for (const auto& [store, what, without] :

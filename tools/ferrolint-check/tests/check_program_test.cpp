@@ -551,23 +551,24 @@ TEST_F(CheckProgram, LinesOfAMebibyteAreCheckedWholeOrNamedAsUncuttable) {
                              "than 10000 characters without a sentence end (。, ！, ？) at which it could be cut; end "
                              "its sentences or break it into shorter lines, and check again\n");
   }
-  // 87,381 sentences of one finding each on one line: every finding, at its column.
+  // 87,381 sentences of one finding each on one line: every finding, at its column (read from the listing: its
+  // JSON takes long to parse in a test built without optimisation).
   const std::string sentence = "見れる。";
   const std::string line = repeated(sentence, kMebibyte);
   const std::size_t sentences = line.size() / sentence.size();
   ASSERT_EQ(sentences, 87381u);
-  auto result = check({"--json", "--preset", "1", write("long.txt", line + "\n")});
+  const std::string path = write("long.txt", line + "\n");
+  auto result = check({"--preset", "1", path});
   EXPECT_EQ(result.exitCode, 1) << result.output.substr(0, 2000);
-  const json answer = json::parse(result.output, nullptr, false);
-  ASSERT_TRUE(answer.is_object()) << result.output.substr(0, 2000);
-  const json& findings = answer["findings"];
-  ASSERT_EQ(findings.size(), sentences);
-  for (std::size_t n = 0; n < sentences; n += 997) {
-    EXPECT_EQ(findings[n]["line"], 1) << findings[n].dump();
-    EXPECT_EQ(findings[n]["column"], 4 * n + 1) << findings[n].dump();
-    EXPECT_EQ(findings[n]["reason"], "ら抜き表現") << findings[n].dump();
+  EXPECT_NE(result.output.find("\n87381 findings: ら抜き表現 87381\n"), std::string::npos)
+      << result.output.substr(result.output.size() - std::min<std::size_t>(result.output.size(), 2000));
+  std::size_t placed = 0;
+  for (std::size_t at = 0; (at = result.output.find(path + ":", at)) != std::string::npos; ++placed) {
+    const std::string expected = path + ":1:" + std::to_string(4 * placed + 1) + ": ら抜き表現: ";
+    ASSERT_EQ(result.output.compare(at, expected.size(), expected), 0) << result.output.substr(at, 200);
+    at += expected.size();
   }
-  EXPECT_EQ(findings[sentences - 1]["column"], 4 * (sentences - 1) + 1);
+  EXPECT_EQ(placed, sentences);
 }
 
 TEST_F(CheckProgram, AnOptionListWithIdsOfNoOptionNamesThem) {
