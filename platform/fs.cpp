@@ -617,8 +617,9 @@ std::string unusableFileText(const std::filesystem::path& given) {
   }
   // Nothing is made through a link in a folder of another user.
   if (link && isLinkToAnotherUsersFile(given)) {
-    return name + " does not exist, in a folder of another user (nothing is written through a link into another "
-                  "user's files)";
+    return name +
+           " does not exist, in a folder of another user (nothing is written through a link into another "
+           "user's files)";
   }
   return {};
 }

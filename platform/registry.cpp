@@ -588,7 +588,8 @@ std::string registryReadProblem(RegistryScope scope) {
   if (!read && (read.errorCode == ENOENT || read.errorCode == ENOTDIR)) {
     // Missing: a store still to be made, unless its folder cannot be one (a file, a FIFO or a device in its place).
     const std::string problem = folderProblemText(file.parent_path());
-    return problem.empty() ? std::string() : "the settings folder " + file.parent_path().string() + " cannot be used: " + problem;
+    if (problem.empty()) return {};
+    return "the settings folder " + file.parent_path().string() + " cannot be used: " + problem;
   }
   if (!read) return read.errorText;
   Store store;

@@ -245,11 +245,11 @@ std::string defaultDicPathProblem(std::u16string_view identifier) {
     const fs::path path = folder / entry->fileName;
     if (ferro::platform::isRegularFile(path)) return {};
     const std::string variable = ferro::platform::environmentVariable("FERROLINT_DATA_DIR");
-    const std::string where =
-        !setting.empty() ? "the dictionary folder " + folder.string() + " (the setup setting " +
-                               ferro::platform::toUtf8(kSetupValueDictionaryFolder) + ")"
-        : !variable.empty() && variable[0] == '/' ? "the data folder " + folder.string() + " (FERROLINT_DATA_DIR)"
-                                                  : "the data folder " + folder.string();
+    const std::string where = !setting.empty() ? "the dictionary folder " + folder.string() + " (the setup setting " +
+                                                     ferro::platform::toUtf8(kSetupValueDictionaryFolder) + ")"
+                              : !variable.empty() && variable[0] == '/'
+                                  ? "the data folder " + folder.string() + " (FERROLINT_DATA_DIR)"
+                                  : "the data folder " + folder.string();
     std::string problem = ferro::platform::unreadableFileText(path);
     if (problem.empty() && !ferro::platform::isDirectory(folder)) problem = "the folder does not exist";
     return std::string(entry->fileName) + " is not in " + where + (problem.empty() ? "" : " (" + problem + ")");

@@ -208,8 +208,8 @@ struct EngineSession::State {
   }
 
   UserDictionary user{kUserDictionary, u"the user dictionary", u"the stored ignores", false, false, {}, {}};
-  UserDictionary spellingUser{kSpellingUserDictionary, u"the English spelling user dictionary", u"its words", false,
-                              false, {}, {}};
+  UserDictionary spellingUser{
+      kSpellingUserDictionary, u"the English spelling user dictionary", u"its words", false, false, {}, {}};
   // What the last check or refused key has to say (TmLib_GetLastMessage); several notes are joined.
   std::u16string message;
   // Why the last attempt of a check failed on a dictionary the engine names (noted once the check fails), and the
@@ -409,10 +409,10 @@ int EngineSession::checkOnce(std::u16string_view text, const std::map<std::u16st
         m_state->failedDictionary = name;
         // An installed dictionary without its file says where it was looked for.
         const std::string missing = name.empty() ? std::string() : zmprf::defaultDicPathProblem(name);
+        const std::u16string where = missing.empty() ? u"" : u" (" + ferro::platform::fromUtf8(missing) + u")";
         m_state->dictionaryFailure = name.empty() ? u"a dictionary the check needs cannot be opened: " + why
                                                   : u"the check needs the dictionary " + std::u16string(name) +
-                                                        u", which cannot be opened: " + why +
-                                                        (missing.empty() ? u"" : u" (" + ferro::platform::fromUtf8(missing) + u")");
+                                                        u", which cannot be opened: " + why + where;
       }
       setErrorInfo(nullptr);
       return error;

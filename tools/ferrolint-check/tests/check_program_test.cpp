@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <iterator>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -235,7 +234,8 @@ TEST_F(CheckProgram, AnInputThatCannotBeReadWhollyIsAnErrorNamingIt) {
       // A UTF-8 text with one zero byte is no UTF-16 text to be read as mojibake.
       {"$CHECK " + write("zero.txt", std::string("こんにちわ\0みなさん", 28)), (root_ / "texts" / "zero.txt").string(),
        "holds a zero character"},
-      {"$CHECK " + write("zero64.txt", "今日は良い天気です。明日も晴れるでしょう。散歩に行きます" + std::string("\0x", 2)),
+      {"$CHECK " +
+           write("zero64.txt", "今日は良い天気です。明日も晴れるでしょう。散歩に行きます" + std::string("\0x", 2)),
        (root_ / "texts" / "zero64.txt").string(), "holds a zero character"},
       // A program and a compressed file are no text, whatever byte order their zero bytes suggest.
       {"$CHECK " FERROLINT_CHECK, FERROLINT_CHECK, "not a text in UTF-8, UTF-16, Shift_JIS (CP932) or EUC-JP"},
@@ -547,9 +547,11 @@ TEST_F(CheckProgram, LinesOfAMebibyteAreCheckedWholeOrNamedAsUncuttable) {
     const std::string path = write("uncut.txt", "前置き。\n" + repeated(unit, kMebibyte) + "\n");
     auto result = shellIn(home_, "$CHECK '" + path + "' 2>&1");
     EXPECT_EQ(result.exitCode, 2) << result.output;
-    EXPECT_EQ(result.output, "ferrolint: " + path + ": line 2 cannot be checked (code 313): it runs on for more "
-                             "than 10000 characters without a sentence end (。, ！, ？) at which it could be cut; end "
-                             "its sentences or break it into shorter lines, and check again\n");
+    EXPECT_EQ(result.output,
+              "ferrolint: " + path +
+                  ": line 2 cannot be checked (code 313): it runs on for more "
+                  "than 10000 characters without a sentence end (。, ！, ？) at which it could be cut; end "
+                  "its sentences or break it into shorter lines, and check again\n");
   }
   // 87,381 sentences of one finding each on one line: every finding, at its column (read from the listing: its
   // JSON takes long to parse in a test built without optimisation).
@@ -840,15 +842,32 @@ std::vector<UnusableAtAName> unusableAtNames(const fs::path& root) {
     away = root / "others" / "team.DIC";
   }
   return {
-      {"a link to a FIFO", [=](const fs::path& at) { fs::create_symlink(nodes / "fifo", at); return nodes / "fifo"; },
+      {"a link to a FIFO",
+       [=](const fs::path& at) {
+         fs::create_symlink(nodes / "fifo", at);
+         return nodes / "fifo";
+       },
        "a link to " + (nodes / "fifo").string() + ", which is a FIFO, not a regular file"},
-      {"a link to /dev/null", [](const fs::path& at) { fs::create_symlink("/dev/null", at); return fs::path("/dev/null"); },
+      {"a link to /dev/null",
+       [](const fs::path& at) {
+         fs::create_symlink("/dev/null", at);
+         return fs::path("/dev/null");
+       },
        "a link to /dev/null, which is a device, not a regular file"},
-      {"a FIFO", [](const fs::path& at) { ::mkfifo(at.c_str(), 0600); return at; }, "it is a FIFO, not a regular file"},
+      {"a FIFO",
+       [](const fs::path& at) {
+         ::mkfifo(at.c_str(), 0600);
+         return at;
+       },
+       "it is a FIFO, not a regular file"},
       {"a link into another user's folder whose file is gone",
-       [=](const fs::path& at) { fs::create_symlink(away, at); return away; },
-       "a link to " + away.string() + ", which does not exist, in a folder of another user (nothing is written "
-       "through a link into another user's files)"},
+       [=](const fs::path& at) {
+         fs::create_symlink(away, at);
+         return away;
+       },
+       "a link to " + away.string() +
+           ", which does not exist, in a folder of another user (nothing is written "
+           "through a link into another user's files)"},
   };
 }
 
@@ -865,14 +884,14 @@ TEST_F(CheckProgram, AUserDictionaryThatCannotBeReadIsNamedByEveryCommand) {
     row.make(dictionary);
     auto checked = shellIn(home_, "$CHECK '" + path + "' 2>&1");
     EXPECT_EQ(checked.exitCode, 1) << checked.output;
-    EXPECT_NE(checked.output.find(path + ": warning: the user dictionary " + dictionary.string() + " cannot be used: " +
-                                  row.said + "; this check ran without the stored ignores"),
+    EXPECT_NE(checked.output.find(path + ": warning: the user dictionary " + dictionary.string() +
+                                  " cannot be used: " + row.said + "; this check ran without the stored ignores"),
               std::string::npos)
         << checked.output;
     auto listed = shellIn(home_, std::string(FERROLINT_IGNORES) + " list 2>&1");
     EXPECT_EQ(listed.exitCode, 0) << listed.output;
-    EXPECT_NE(listed.output.find("ferrolint-ignores: the user dictionary " + dictionary.string() + " cannot be used: " +
-                                 row.said + "; its ignores are not used"),
+    EXPECT_NE(listed.output.find("ferrolint-ignores: the user dictionary " + dictionary.string() +
+                                 " cannot be used: " + row.said + "; its ignores are not used"),
               std::string::npos)
         << listed.output;
     auto added = shellIn(home_, std::string(FERROLINT_IGNORES) + " add " + key + " 2>&1");
@@ -896,7 +915,8 @@ TEST_F(CheckProgram, AUserDictionaryThatCannotBeReadIsNamedByEveryCommand) {
       EXPECT_NE(spelt.output.find(path + ": warning: the English spelling user dictionary " + spelling.string() +
                                   " cannot be used: " + row.said + "; this check ran without its words"),
                 std::string::npos)
-          << ignoresStored << "\n" << spelt.output;
+          << ignoresStored << "\n"
+          << spelt.output;
     }
     fs::remove(spelling);
     fs::remove(dictionary);
@@ -1136,8 +1156,10 @@ TEST_F(CheckProgram, ADictionaryMissingFromTheDataFolderIsNamed) {
   }
   const std::string path = write("one.txt", "彼の意思は堅い。\n");
   const std::string cooccurrence =
-      "the check needs the dictionary 共起用例システム辞書, which cannot be opened: 実行に必要なファイルが設定されていません "
-      "(ZMPRF4AIT.DIC is not in the data folder " + partial.string() + " (FERROLINT_DATA_DIR))";
+      "the check needs the dictionary 共起用例システム辞書, which cannot be opened: "
+      "実行に必要なファイルが設定されていません "
+      "(ZMPRF4AIT.DIC is not in the data folder " +
+      partial.string() + " (FERROLINT_DATA_DIR))";
   const struct {
     const char* name;
     fs::path data;
@@ -1155,10 +1177,13 @@ TEST_F(CheckProgram, ADictionaryMissingFromTheDataFolderIsNamed) {
     if (c.userDictionary) {
       ASSERT_EQ(run(FERROLINT_IGNORES, {"add", firstIgnoreKey(write("two.txt", kMistakes))}).exitCode, 0);
     }
-    auto result = shellIn(home_, "FERROLINT_DATA_DIR='" + c.data.string() + "' \"$CHECK\" --preset 1 '" + path + "' 2>&1");
+    auto result =
+        shellIn(home_, "FERROLINT_DATA_DIR='" + c.data.string() + "' \"$CHECK\" --preset 1 '" + path + "' 2>&1");
     EXPECT_EQ(result.exitCode, 2) << result.output;
-    EXPECT_EQ(result.output, "ferrolint: " + path + ": the check failed with code 332: a dictionary could not be "
-                             "opened; the checking service says: " + c.said + "\n");
+    EXPECT_EQ(result.output, "ferrolint: " + path +
+                                 ": the check failed with code 332: a dictionary could not be "
+                                 "opened; the checking service says: " +
+                                 c.said + "\n");
   }
 }
 
@@ -1260,9 +1285,11 @@ TEST_F(CheckProgram, ASettingsFolderThatIsNoFolderIsNamed) {
     EXPECT_EQ(checked.exitCode, 2) << c.folder << "\n" << checked.output;
     EXPECT_NE(checked.output.find("code 331: "), std::string::npos) << c.folder << "\n" << checked.output;
     EXPECT_NE(checked.output.find("; the checking service says: the engine's registration cannot be read: the settings "
-                                  "folder " + c.folder.string() + " cannot be used: " + c.said + "\n"),
+                                  "folder " +
+                                  c.folder.string() + " cannot be used: " + c.said + "\n"),
               std::string::npos)
-        << c.folder << "\n" << checked.output;
+        << c.folder << "\n"
+        << checked.output;
   }
 }
 

@@ -81,8 +81,8 @@ TEST(Reading, WhatCannotBeReadSaysWhy) {
 TEST(Reading, UnmarkedUtf16IsToldByItsCharactersAndAStrayZeroIsRefused) {
   const std::u16string indented = u"\u3000これは文です。\n\u3000二つ目の段落です。\n";
   const std::u16string oneLine = u"これは一つの例です";
-  for (const std::u16string& text : {indented, oneLine, std::u16string(u"Plain English text.\n"), std::u16string(u"一\n"),
-                                     std::u16string(u"一二三")}) {
+  for (const std::u16string& text : {indented, oneLine, std::u16string(u"Plain English text.\n"),
+                                     std::u16string(u"一\n"), std::u16string(u"一二三")}) {
     for (Encoding encoding : {Encoding::utf16le, Encoding::utf16be}) {
       InputText input;
       std::string error;
