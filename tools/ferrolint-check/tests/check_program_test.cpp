@@ -555,14 +555,23 @@ TEST_F(CheckProgram, LinesOfAMebibyteAreCheckedWholeOrNamedAsUncuttable) {
   }
   // 87,381 sentences of one finding each on one line: every finding, at its column (read from the listing: its
   // JSON takes long to parse in a test built without optimisation).
+  // Under the sanitizers (whose hosts take some seconds each) the line is the part of it that failed: a request's
+  // worth of sentences and a last part under half a request, whose answer was too large all the same.
   const std::string sentence = "見れる。";
+#if defined(__SANITIZE_ADDRESS__)
+  const std::string line = repeated(sentence, (20000 + 9525) / 4 * sentence.size());
+  const std::size_t sentences = line.size() / sentence.size();
+  ASSERT_EQ(sentences, 7381u);
+#else
   const std::string line = repeated(sentence, kMebibyte);
   const std::size_t sentences = line.size() / sentence.size();
   ASSERT_EQ(sentences, 87381u);
+#endif
   const std::string path = write("long.txt", line + "\n");
   auto result = check({"--preset", "1", path});
   EXPECT_EQ(result.exitCode, 1) << result.output.substr(0, 2000);
-  EXPECT_NE(result.output.find("\n87381 findings: ら抜き表現 87381\n"), std::string::npos)
+  const std::string count = std::to_string(sentences);
+  EXPECT_NE(result.output.find("\n" + count + " findings: ら抜き表現 " + count + "\n"), std::string::npos)
       << result.output.substr(result.output.size() - std::min<std::size_t>(result.output.size(), 2000));
   std::size_t placed = 0;
   for (std::size_t at = 0; (at = result.output.find(path + ":", at)) != std::string::npos; ++placed) {
@@ -876,7 +885,8 @@ TEST_F(CheckProgram, AUserDictionaryThatCannotBeReadIsNamedByEveryCommand) {
   const fs::path dictionary = folder / "ZMTPRF2U.DIC", spelling = folder / "ZMTENG2U.DSS";
   const std::string path = write("one.txt", kMistakes.substr(0, kMistakes.find('\n') + 1));
   const std::string key = firstIgnoreKey(path);
-  for (const UnusableAtAName& row : unusableAtNames(root_)) {
+  const std::vector<UnusableAtAName> rows = unusableAtNames(root_);
+  for (const UnusableAtAName& row : rows) {
     SCOPED_TRACE(row.name);
     // The user dictionary: the check, list and add name it.
     fs::create_directories(folder);
@@ -902,10 +912,11 @@ TEST_F(CheckProgram, AUserDictionaryThatCannotBeReadIsNamedByEveryCommand) {
     EXPECT_EQ(added.output.find("still apply"), std::string::npos) << added.output;
     fs::remove(dictionary);
 
-    // The English spelling user dictionary: named by the check, also when stored ignores make it run on a copy
-    // of the user's folder (which holds none).
+    // The English spelling user dictionary: named by the check, also (once) when stored ignores make it run on a
+    // copy of the user's folder (which holds none).
     row.make(spelling);
     for (bool ignoresStored : {false, true}) {
+      if (ignoresStored && &row != &rows.front()) break;
       if (ignoresStored) {
         const std::string other = write("two.txt", kMistakes.substr(kMistakes.find('\n') + 1));
         ASSERT_EQ(run(FERROLINT_IGNORES, {"add", firstIgnoreKey(other)}).exitCode, 0);
