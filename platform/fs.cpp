@@ -615,7 +615,52 @@ std::string unusableFileText(const std::filesystem::path& given) {
   if (existing != folder) {
     return link ? name + " is in a folder that does not exist" : "its folder " + folder.string() + " does not exist";
   }
+  // Nothing is made through a link in a folder of another user.
+  if (link && isLinkToAnotherUsersFile(given)) {
+    return name +
+           " does not exist, in a folder of another user (nothing is written through a link into another "
+           "user's files)";
+  }
   return {};
+}
+
+std::string folderProblemText(const std::filesystem::path& folder) {
+  std::filesystem::path part = folder;
+  struct stat st {};
+  while (::stat(part.c_str(), &st) != 0) {
+    // A part that is there but cannot be followed (a link whose file is missing, a loop) is named as what it is.
+    const int code = errno;
+    struct stat named {};
+    if (::lstat(part.c_str(), &named) == 0) {
+      const std::string name = part == folder ? std::string("it") : part.string();
+      std::filesystem::path target;
+      if (code == ENOENT && resolveLinks(part, target) == 0) {
+        return name + " is a link to " + target.string() + ", which does not exist";
+      }
+      return name + " cannot be followed (" + errnoText(code) + ")";
+    }
+    if (!part.has_parent_path() || part == part.parent_path()) return {};
+    part = part.parent_path();
+  }
+  if (S_ISDIR(st.st_mode)) return {};
+  const std::string kind = S_ISREG(st.st_mode) ? std::string("a file") : std::string(kindOf(st.st_mode));
+  const std::string name = part == folder ? std::string("it") : part.string();
+  std::filesystem::path target;
+  struct stat named {};
+  if (::lstat(part.c_str(), &named) == 0 && S_ISLNK(named.st_mode) && resolveLinks(part, target) == 0) {
+    return name + " is a link to " + target.string() + ", which is " + kind + ", not a folder";
+  }
+  return name + " is " + kind + ", not a folder";
+}
+
+std::string unreadableFileText(const std::filesystem::path& given) {
+  struct stat named {};
+  if (::lstat(given.c_str(), &named) != 0) return {};
+  if (std::string why = unusableFileText(given); !why.empty()) return why;
+  std::filesystem::path path;
+  struct stat target {};
+  if (!S_ISLNK(named.st_mode) || resolveLinks(given, path) != 0 || ::stat(path.c_str(), &target) == 0) return {};
+  return "a link to " + path.string() + ", which does not exist";
 }
 
 void injectWriteFailureForTesting(std::uint64_t bytesAllowed, int errorCode) {

@@ -1,4 +1,5 @@
 #include "platform/registry.h"
+#include "platform/file_problems.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -549,11 +550,23 @@ std::string registryWriteProblem(RegistryScope scope) {
   const std::filesystem::path file = registryFile(scope);
   if (file.empty()) return "no settings store (neither FERROLINT_REGISTRY_DIR, XDG_CONFIG_HOME nor HOME is set)";
   const std::filesystem::path folder = file.parent_path();
+  if (const std::string problem = folderProblemText(folder); !problem.empty()) {
+    return "the settings folder " + folder.string() + " cannot be used: " + problem;
+  }
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   if (!isDirectory(folder)) {
     return folder.string() + " cannot be made: " + (ec ? ec.message() : std::string("a file is in its way"));
   }
+  // The file itself: a link to a file that cannot be written (another user's, a FIFO, a missing folder).
+  if (isLinkToAnotherUsersFile(file)) {
+    std::filesystem::path target;
+    resolveLinks(file, target);
+    return file.string() + " is a link to " + target.string() +
+           (fileExists(target) ? ", a file" : ", which does not exist, in a folder") +
+           " of another user (nothing is written through a link into another user's files)";
+  }
+  if (const std::string problem = unusableFileText(file); !problem.empty()) return file.string() + ": " + problem;
   const std::string lockPath = file.string() + ".lock";
   struct stat named {};
   if (::lstat(lockPath.c_str(), &named) == 0 && !S_ISREG(named.st_mode)) {
@@ -572,7 +585,13 @@ std::string registryReadProblem(RegistryScope scope) {
   if (file.empty()) return "no settings store (neither FERROLINT_REGISTRY_DIR, XDG_CONFIG_HOME nor HOME is set)";
   std::string bytes;
   const FileResult read = readFile(file, bytes, std::size_t(64) << 20);
-  if (!read) return read.errorCode == ENOENT || read.errorCode == ENOTDIR ? std::string() : read.errorText;
+  if (!read && (read.errorCode == ENOENT || read.errorCode == ENOTDIR)) {
+    // Missing: a store still to be made, unless its folder cannot be one (a file, a FIFO or a device in its place).
+    const std::string problem = folderProblemText(file.parent_path());
+    if (problem.empty()) return {};
+    return "the settings folder " + file.parent_path().string() + " cannot be used: " + problem;
+  }
+  if (!read) return read.errorText;
   Store store;
   if (parse(bytes, store) != LoadResult::ok) {
     return file.string() + ": " + registryStatusText(RegistryStatus::corrupt) + " (not a settings store that can be read)";

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/codec.h"
+#include "platform/file_problems.h"
 #include "platform/registry.h"
 #include "platform/system.h"
 
@@ -231,6 +232,27 @@ int32_t GetDefaultDicPathByID(const char16_t* identifier, std::u16string* out) {
         out->clear();
         return kHrOutOfMemory;
     }
+}
+
+std::string defaultDicPathProblem(std::u16string_view identifier) {
+    const DefaultFile* entry = nullptr;
+    for (const DefaultFile& file : kDefaultFiles)
+        if (file.key == identifier) entry = &file;
+    if (entry == nullptr || entry->userFolder) return {};
+    const fs::path setting = setupFolderSetting(kSetupValueDictionaryFolder);
+    const fs::path folder = setting.empty() ? installedDataFolder() : setting;
+    if (folder.empty()) return "no data folder is known for " + std::string(entry->fileName);
+    const fs::path path = folder / entry->fileName;
+    if (ferro::platform::isRegularFile(path)) return {};
+    const std::string variable = ferro::platform::environmentVariable("FERROLINT_DATA_DIR");
+    const std::string where = !setting.empty() ? "the dictionary folder " + folder.string() + " (the setup setting " +
+                                                     ferro::platform::toUtf8(kSetupValueDictionaryFolder) + ")"
+                              : !variable.empty() && variable[0] == '/'
+                                  ? "the data folder " + folder.string() + " (FERROLINT_DATA_DIR)"
+                                  : "the data folder " + folder.string();
+    std::string problem = ferro::platform::unreadableFileText(path);
+    if (problem.empty() && !ferro::platform::isDirectory(folder)) problem = "the folder does not exist";
+    return std::string(entry->fileName) + " is not in " + where + (problem.empty() ? "" : " (" + problem + ")");
 }
 
 std::string userDictionaryFolderProblem() {

@@ -88,6 +88,11 @@ std::filesystem::path installedDataFolder();
 // kHrInvalidArg for a key without a default file, kHrFail when a folder or file is missing.
 int32_t GetDefaultDicPathByID(const char16_t* identifier, std::u16string* out);
 
+// Why an installed dictionary has no default file, for messages: "ZMPRF4ST.DIC is not in the data folder F
+// (FERROLINT_DATA_DIR)", with what is at its name when something is; empty when the file is there or the key names
+// a user dictionary or no file.
+std::string defaultDicPathProblem(std::u16string_view identifier);
+
 // Why the user's dictionary folder ($XDG_DATA_HOME/Velmora/Common) is not there to be used, for messages: no
 // data folder (neither XDG_DATA_HOME nor HOME set), a file where one of its folders should be, a folder that
 // cannot be made (with the system's reason). Empty when the folder is there.

@@ -776,6 +776,129 @@ TEST_F(HostsOnOneDictionary, ASettingsFileThatIsNoRegularFileIsAnsweredAtOnceAnd
     }
 }
 
+// Every store that cannot be used is told in the answer: a link at a store's name to a FIFO or a device, a FIFO
+// there, a link whose file was renamed away in another user's folder (nobody's as root; else /, which is root's).
+// The checks answered 200 with an empty reason and ran without the dictionary; getVersion answered an empty
+// identifier with an empty reason; appendIgnoreData said of a missing file that its ignores still apply.
+TEST_F(HostsOnOneDictionary, AStoreThatCannotBeUsedIsNamedInEveryAnswer) {
+    const fs::path nodes = host_.root() / "nodes";
+    fs::create_directories(nodes);
+    ASSERT_EQ(::mkfifo((nodes / "fifo").c_str(), 0600), 0);
+    fs::path away = "/ferrolint-renamed-away-" + std::to_string(::getpid());
+    if (::geteuid() == 0) {
+        fs::create_directories(host_.root() / "others");
+        ASSERT_EQ(::chown((host_.root() / "others").c_str(), 65534, 65534), 0);
+        away = host_.root() / "others" / "gone";
+    }
+    struct Planted {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        std::string said;  // what the dictionaries' notes say it is
+        const char* kind;  // what the settings' note says it is
+    };
+    const std::vector<Planted> planted = {
+        {"a link to a FIFO", [&](const fs::path& at) { fs::create_symlink(nodes / "fifo", at); },
+         "a link to " + (nodes / "fifo").string() + ", which is a FIFO, not a regular file", "a FIFO, not a regular file"},
+        {"a link to /dev/null", [](const fs::path& at) { fs::create_symlink("/dev/null", at); },
+         "a link to /dev/null, which is a device, not a regular file", "a device, not a regular file"},
+        {"a FIFO", [](const fs::path& at) { ::mkfifo(at.c_str(), 0600); }, "it is a FIFO, not a regular file",
+         "a FIFO, not a regular file"},
+        {"a link into another user's folder whose file is gone", [&](const fs::path& at) { fs::create_symlink(away, at); },
+         "a link to " + away.string() + ", which does not exist, in a folder of another user (nothing is written "
+         "through a link into another user's files)",
+         "which does not exist, in a folder of another user"},
+    };
+    const std::vector<IgnoreKey> keys = proofreadKeys();
+    ASSERT_FALSE(keys.empty());
+    fs::create_directories(folder_);
+    const fs::path spelling = folder_ / "ZMTENG2U.DSS", settings = host_.root() / "registry" / "user.json";
+    const json text = {{"text", "私は見れる。\nこのrecieveは誤りだ。\n"}, {"presetID", 1}};
+    for (const Planted& node : planted) {
+        SCOPED_TRACE(node.name);
+        for (const auto& [store, what, without] :
+             {std::tuple{dictionary(), "the user dictionary ", "the stored ignores"},
+              std::tuple{spelling, "the English spelling user dictionary ", "its words"}}) {
+            node.make(store);
+            const json checked = host_.ask(text);
+            EXPECT_EQ(checked.value("statusCode", -1), 200) << checked.dump();
+            EXPECT_EQ(checked.value("findings", json::array()).size(), 2u) << checked.dump();
+            EXPECT_NE(checked.value("reason", "").find(what + store.string() + " cannot be used: " + node.said +
+                                                       "; this check ran without " + without),
+                      std::string::npos)
+                << checked.dump();
+            if (store == dictionary()) {
+                const json refused = host_.ask(appendRequest(keys[0].id));
+                EXPECT_EQ(refused.value("statusCode", -1), 304) << refused.dump();
+                EXPECT_EQ(refused.value("reason", ""), "the ignore cannot be stored: the user dictionary " +
+                                                           store.string() + " cannot be used: " + node.said)
+                    << refused.dump();
+            }
+            fs::remove(store);
+        }
+        // The user's settings: no identifier can be stored, and the answer says why.
+        fs::remove(settings);
+        node.make(settings);
+        const json version = host_.ask({{"function", "getVersion"}});
+        EXPECT_EQ(version.value("statusCode", -1), 200) << version.dump();
+        EXPECT_EQ(version.value("clientID", "x"), "") << version.dump();
+        EXPECT_NE(version.value("reason", "").find(settings.string()), std::string::npos) << version.dump();
+        EXPECT_NE(version.value("reason", "").find(node.kind), std::string::npos) << version.dump();
+        fs::remove(settings);
+    }
+    // Nothing was made where the links lead.
+    EXPECT_FALSE(fs::exists(away));
+    EXPECT_EQ(std::distance(fs::directory_iterator(nodes), fs::directory_iterator()), 1);
+}
+
+// A settings folder that is no folder (FERROLINT_REGISTRY_DIR a file, a link to one, a FIFO, /dev/null, a path
+// under a file): the host's 331 and getVersion named nothing, which ferrolint-register and the check command did.
+TEST_F(HostsOnOneDictionary, ASettingsFolderThatIsNoFolderIsNamedInEveryAnswer) {
+    const fs::path file = host_.root() / "settings-file", link = host_.root() / "settings-link",
+                   fifo = host_.root() / "settings-fifo";
+    std::ofstream(file) << "{}\n";
+    fs::create_symlink(file, link);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        fs::path folder;
+        std::string said;
+    } cases[] = {
+        {file, "it is a file, not a folder"},
+        {link, "it is a link to " + file.string() + ", which is a file, not a folder"},
+        {fifo, "it is a FIFO, not a folder"},
+        {"/dev/null", "it is a device, not a folder"},
+        {file / "registry", file.string() + " is a file, not a folder"},
+    };
+    const std::string engine = (fs::path(FERROLINT_LIBRARY_DIR) / "liborvika.so").string();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder.string());
+        const std::string named = "the settings folder " + c.folder.string() + " cannot be used: " + c.said;
+        std::vector<std::string> environment;
+        for (const std::string& entry : host_.environment()) {
+            if (!entry.starts_with("FERROLINT_REGISTRY_DIR=")) environment.push_back(entry);
+        }
+        environment.push_back("FERROLINT_REGISTRY_DIR=" + c.folder.string());
+        auto ask = [&](const json& request) {
+            Process run({host_.program()}, environment, ferro::testing::frame(request.dump()));
+            EXPECT_EQ(run.finish(), 0) << run.output();
+            std::string body;
+            EXPECT_TRUE(ferro::testing::unframe(run.output(), body)) << run.output();
+            return json::parse(body, nullptr, false);
+        };
+        const json checked = ask({{"text", "これは見れる。\n"}, {"presetID", 1}});
+        EXPECT_EQ(checked.value("statusCode", -1), 331) << checked.dump();
+        EXPECT_EQ(checked.value("reason", ""), "the engine's registration cannot be read: " + named) << checked.dump();
+        const json version = ask({{"function", "getVersion"}});
+        EXPECT_EQ(version.value("statusCode", -1), 200) << version.dump();
+        EXPECT_EQ(version.value("reason", ""), "no client identifier: the user settings cannot be written (" + named + ")")
+            << version.dump();
+        std::vector<std::string> shell = environment;
+        shell.insert(shell.end(), {std::string("REGISTER=") + FERROLINT_REGISTER, "ENGINE=" + engine});
+        Process registered({"/bin/sh", "-c", "\"$REGISTER\" --user \"$ENGINE\" 2>&1"}, shell, "");
+        EXPECT_EQ(registered.finish(), 1) << registered.output();
+        EXPECT_NE(registered.output().find(named), std::string::npos) << registered.output();
+    }
+}
+
 // A folder outside the user's stores that a user's store may lead to through a symbolic link, and whether the
 // user or root (who may write anywhere) runs the hosts. Its files and folders belong to another user (nobody)
 // when the tests run as root.

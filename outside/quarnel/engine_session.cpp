@@ -129,6 +129,13 @@ struct EngineSession::UserDictionary {
   bool attached = false;
   // Left because it is a link to a file that cannot be used: what the refusal of a change says.
   std::u16string linkProblem;
+  // The version of its file that was attached: a check that fails on a dictionary is tried again without it
+  // only when this file changed meanwhile (or the engine names it).
+  ferro::platform::FileStamp stamp;
+  bool changedSinceAttached(const std::string& file) const {
+    ferro::platform::FileStamp now;
+    return !ferro::platform::statFile(file, now) || !(now == stamp);
+  }
 };
 
 struct EngineSession::State {
@@ -179,18 +186,41 @@ struct EngineSession::State {
 
   HRESULT trySetPath(std::u16string_view id, const std::u16string& path) {
     HRESULT hr = proofread->SetDicPath(Bstr(id).get(), Bstr(path).get());
-    if (failed(hr)) setErrorInfo(nullptr);
+    if (failed(hr)) {
+      setPathFailure = failureText(hr, lastErrorDescription());
+      setErrorInfo(nullptr);
+    }
     return hr;
   }
+  // Why the last dictionary path was refused.
+  std::u16string setPathFailure;
 
-  UserDictionary user{kUserDictionary, u"the user dictionary", u"the stored ignores", false, false, {}};
-  UserDictionary spellingUser{kSpellingUserDictionary, u"the English spelling user dictionary", u"its words", false,
-                              false, {}};
+  // A dictionary of the installation that cannot be set: named, with where it was looked for.
+  int dictionaryUnusable(std::u16string_view id, const std::u16string& path) {
+    const std::u16string name(id);
+    if (path.empty()) {
+      note(u"the dictionary " + name + u" cannot be opened: " +
+           ferro::platform::fromUtf8(zmprf::defaultDicPathProblem(id)));
+    } else {
+      note(u"the dictionary " + name + u" " + path + u" cannot be opened: " + setPathFailure);
+    }
+    return openError = kTmLibErrorDictionary;
+  }
+
+  UserDictionary user{kUserDictionary, u"the user dictionary", u"the stored ignores", false, false, {}, {}};
+  UserDictionary spellingUser{
+      kSpellingUserDictionary, u"the English spelling user dictionary", u"its words", false, false, {}, {}};
   // What the last check or refused key has to say (TmLib_GetLastMessage); several notes are joined.
   std::u16string message;
-  // Why the last attempt of a check failed on a dictionary the engine names (noted once the check fails).
+  // Why the last attempt of a check failed on a dictionary the engine names (noted once the check fails), and the
+  // dictionary's identifier (empty when the engine named none).
   std::u16string dictionaryFailure;
-  void note(const std::u16string& text) { message += (message.empty() ? u"" : u"; ") + text; }
+  std::u16string_view failedDictionary;
+  // A note said once however often the engine is opened again in one run.
+  void note(const std::u16string& text) {
+    if (message.find(text) != std::u16string::npos) return;
+    message += (message.empty() ? u"" : u"; ") + text;
+  }
 };
 
 EngineSession::EngineSession() : m_state(new State) {}
@@ -231,10 +261,10 @@ int EngineSession::open() {
   if (!server.empty()) zmprf::setEngineModuleFolder(std::filesystem::weakly_canonical(server, ignored).parent_path());
 
   std::u16string system = s.defaultPath(kSystemDictionary);
-  if (system.empty() || !s.setPath(kSystemDictionary, system)) return s.openError = kTmLibErrorDictionary;
+  if (system.empty() || !s.setPath(kSystemDictionary, system)) return s.dictionaryUnusable(kSystemDictionary, system);
   for (std::u16string_view id : kOptionalDictionaries) {
     std::u16string path = s.defaultPath(id);
-    if (!path.empty() && !s.setPath(id, path)) return s.openError = kTmLibErrorDictionary;
+    if (!path.empty() && !s.setPath(id, path)) return s.dictionaryUnusable(id, path);
   }
   // The user's dictionaries take part once they exist (the user dictionary is made when the first ignore key is
   // stored). One that cannot be attached never stops the checks: they run without it, and the message says why.
@@ -242,7 +272,27 @@ int EngineSession::open() {
     dictionary->attached = false;
     if (dictionary->left) continue;
     const std::u16string path = s.defaultPath(dictionary->id);
-    if (path.empty() || !ferro::platform::isRegularFile(ferro::platform::toUtf8(path))) continue;
+    const std::u16string without = u"; this check ran without " + std::u16string(dictionary->without);
+    if (path.empty()) {
+      // No folder for them (a file in its place): said once, for both.
+      const std::string problem = zmprf::userDictionaryFolderProblem();
+      if (dictionary == &s.user && !problem.empty() && !ferro::platform::appDataDirectory(false).empty()) {
+        s.note(u"the user dictionaries cannot be used: " + ferro::platform::fromUtf8(problem) +
+               u"; this check ran without the stored ignores");
+      }
+      continue;
+    }
+    const std::string file = ferro::platform::toUtf8(path);
+    if (!ferro::platform::isRegularFile(file)) {
+      // Something at the name that cannot be read as a dictionary (a link to a FIFO or a device, a link whose
+      // file is missing, a folder) is named; a name with nothing there is a dictionary still to be made.
+      if (const std::string problem = ferro::platform::unreadableFileText(file); !problem.empty()) {
+        s.note(std::u16string(dictionary->what) + u" " + path + u" cannot be used: " +
+               ferro::platform::fromUtf8(problem) + without);
+      }
+      continue;
+    }
+    if (!ferro::platform::statFile(file, dictionary->stamp)) dictionary->stamp = {};
     if (s.useForChecks(dictionary->id, path) || attachOrSetAside(*dictionary, path)) {
       dictionary->attached = true;
       continue;
@@ -306,7 +356,13 @@ bool EngineSession::reopenAfterDictionaryFailure(int attempt) {
   State& s = *m_state;
   bool tookPart = false;
   for (UserDictionary* dictionary : {&s.user, &s.spellingUser}) {
+    // Only a user dictionary that the engine named, or whose file changed since it was attached, is concerned:
+    // another dictionary that cannot be opened (one not installed) is said as it is.
     if (!dictionary->attached) continue;
+    if (s.failedDictionary != dictionary->id &&
+        !dictionary->changedSinceAttached(ferro::platform::toUtf8(s.defaultPath(dictionary->id)))) {
+      continue;
+    }
     tookPart = true;
     if (attempt == 0) continue;
     dictionary->left = true;
@@ -323,6 +379,7 @@ int EngineSession::checkOnce(std::u16string_view text, const std::map<std::u16st
                              std::vector<Result>& results) {
   results.clear();
   m_state->dictionaryFailure.clear();
+  m_state->failedDictionary = {};
   if (int error = open()) return error;
   IZmProofread5T3& engine = *m_state->proofread.get();
   try {
@@ -349,9 +406,13 @@ int EngineSession::checkOnce(std::u16string_view text, const std::map<std::u16st
           if (ComPtr<IZmProofErrorInfo5T> position = info.as<IZmProofErrorInfo5T>()) position->get_Pos(&id);
         }
         const std::u16string_view name = id > 0 ? zmprf::dictionaryIdName(static_cast<int>(id)) : std::u16string_view();
+        m_state->failedDictionary = name;
+        // An installed dictionary without its file says where it was looked for.
+        const std::string missing = name.empty() ? std::string() : zmprf::defaultDicPathProblem(name);
+        const std::u16string where = missing.empty() ? u"" : u" (" + ferro::platform::fromUtf8(missing) + u")";
         m_state->dictionaryFailure = name.empty() ? u"a dictionary the check needs cannot be opened: " + why
                                                   : u"the check needs the dictionary " + std::u16string(name) +
-                                                        u", which cannot be opened: " + why;
+                                                        u", which cannot be opened: " + why + where;
       }
       setErrorInfo(nullptr);
       return error;

@@ -48,11 +48,12 @@ struct LinePart {
   std::size_t column = 0;
 };
 
-// A piece that is one line over `budget` JSON-string bytes, in parts that fit (a UTF-16 unit takes at most six
-// bytes there). A line without a sentence end to cut at within a part stays one part (and the host refuses it).
-std::vector<LinePart> cutLine(const std::string& line, std::size_t budget) {
+// A line in parts of at most `maxUnits` UTF-16 units, cut after sentence ends (a unit takes at most six bytes of a
+// JSON string, so parts of budget / 6 units fit a request of `budget` bytes). A line without a sentence end to cut
+// at within a part stays one part (and the host refuses it).
+std::vector<LinePart> cutLine(const std::string& line, std::size_t maxUnits) {
   const std::u16string units = platform::fromUtf8(line);
-  const host::PiecedText pieced = host::cutLongLines(units, std::max<std::size_t>(budget / 6, 1));
+  const host::PiecedText pieced = host::cutLongLines(units, std::max<std::size_t>(maxUnits, 1));
   if (pieced.uncuttable || pieced.inserted.empty()) return {{line, 0}};
   std::vector<LinePart> parts;
   std::size_t from = 0;
@@ -63,6 +64,15 @@ std::vector<LinePart> cutLine(const std::string& line, std::size_t budget) {
     from = to + 1;
   }
   return parts;
+}
+
+// Why a line cannot be checked, as the host's answer 313 says it: no sentence end to cut it at within the
+// analyser's limit.
+std::string lineCannotBeCut(std::size_t number) {
+  return "line " + std::to_string(number) + " cannot be checked (code 313): it runs on for more than " +
+         std::to_string(host::kMaxAnalysedLineUnits) +
+         " characters without a sentence end (。, ！, ？) at which it could be cut; end its sentences or break it "
+         "into shorter lines, and check again";
 }
 
 bool readAnswer(const std::string& answerJson, int& status, std::string& reason, std::vector<Finding>& findings) {
@@ -90,9 +100,10 @@ bool readAnswer(const std::string& answerJson, int& status, std::string& reason,
 }
 
 // Checks one piece (which starts `column` UTF-16 units into its first line); an answer too large (301) or with
-// too many findings (305) is asked again in halves.
+// too many findings (305) is asked again in halves of the piece (by its paragraphs, or one line by its sentence
+// ends). `fitUnits`, when given, is lowered to the size of the line parts whose answers fitted.
 bool checkPiece(const CheckSettings& settings, const client::TextPiece& piece, std::size_t pieceBytes,
-                TextResult& result, std::string& error, std::size_t column = 0) {
+                TextResult& result, std::string& error, std::size_t column = 0, std::size_t* fitUnits = nullptr) {
   std::string body;
   if (!client::proofreadRequest(piece.text, settings.preset, settings.optionsJson, body, error)) return false;
   std::vector<std::string> environment = settings.environment;
@@ -122,20 +133,24 @@ bool checkPiece(const CheckSettings& settings, const client::TextPiece& piece, s
     error = "the host's answer cannot be read";
     return false;
   }
-  if ((status == 301 || status == 305) && pieceBytes > 1) {
+  if (status == 301 || status == 305) {
+    // Halves of this piece, however much smaller than its request's budget it was.
+    const std::size_t half = std::min(pieceBytes, client::jsonStringBytes(piece.text)) / 2;
     if (const std::size_t lineEnd = piece.text.find('\n');
-        lineEnd != std::string::npos && lineEnd + 1 < piece.text.size()) {
-      for (const client::TextPiece& half : client::splitAtParagraphs(piece.text, pieceBytes / 2)) {
-        client::TextPiece placed{half.text, piece.firstLine + half.firstLine};
-        if (!checkPiece(settings, placed, pieceBytes / 2, result, error)) return false;
+        half > 0 && lineEnd != std::string::npos && lineEnd + 1 < piece.text.size()) {
+      for (const client::TextPiece& part : client::splitAtParagraphs(piece.text, half)) {
+        client::TextPiece placed{part.text, piece.firstLine + part.firstLine};
+        if (!checkPiece(settings, placed, half, result, error)) return false;
       }
       return true;
     }
-    // One line: in parts cut after its sentence ends.
-    if (const std::vector<LinePart> parts = cutLine(piece.text, pieceBytes / 2); parts.size() > 1) {
+    // One line: in parts cut after its sentence ends, each at most half of it.
+    const std::size_t halfUnits = platform::fromUtf8(piece.text).size() / 2;
+    if (const std::vector<LinePart> parts = cutLine(piece.text, halfUnits); halfUnits > 0 && parts.size() > 1) {
+      if (fitUnits != nullptr) *fitUnits = std::min(*fitUnits, halfUnits);
       for (const LinePart& part : parts) {
         client::TextPiece placed{part.text, piece.firstLine};
-        if (!checkPiece(settings, placed, pieceBytes / 2, result, error, column + part.column)) return false;
+        if (!checkPiece(settings, placed, half, result, error, column + part.column, fitUnits)) return false;
       }
       return true;
     }
@@ -151,10 +166,7 @@ bool checkPiece(const CheckSettings& settings, const client::TextPiece& piece, s
       }
       at = end + 1;
     }
-    error = "line " + std::to_string(number) + " cannot be checked (code 313): it runs on for more than " +
-            std::to_string(host::kMaxAnalysedLineUnits) +
-            " characters without a sentence end (。, ！, ？) at which it could be cut; end its sentences or break "
-            "it into shorter lines, and check again";
+    error = lineCannotBeCut(number);
     return false;
   }
   if (status != 200 && status != 400) {
@@ -187,6 +199,31 @@ bool checkPiece(const CheckSettings& settings, const client::TextPiece& piece, s
     f.line += static_cast<int>(piece.firstLine);
     f.endLine += static_cast<int>(piece.firstLine);
     result.findings.push_back(std::move(f));
+  }
+  return true;
+}
+
+// One line too large for a request: in parts cut after sentence ends, placed on the line, each part as large as
+// a request takes until an answer is too large, and the rest of the line then in parts of the size that fitted
+// (a line of many findings is not checked thrice over). A part that cannot be cut is no request the host would
+// take: it is the line the host answers 313 for, said without asking it.
+bool checkLongLine(const CheckSettings& settings, const client::TextPiece& piece, std::size_t budget,
+                   TextResult& result, std::string& error) {
+  const std::u16string units = platform::fromUtf8(piece.text);
+  std::size_t maxUnits = budget / 6;
+  for (std::size_t from = 0; from < units.size();) {
+    const std::vector<LinePart> parts = cutLine(platform::toUtf8(std::u16string_view(units).substr(from)), maxUnits);
+    const LinePart& part = parts.front();
+    if (parts.size() == 1 && client::jsonStringBytes(part.text) > budget) {
+      error = lineCannotBeCut(piece.firstLine + 1);
+      return false;
+    }
+    std::size_t fit = maxUnits;
+    if (!checkPiece(settings, {part.text, piece.firstLine}, budget, result, error, from + part.column, &fit)) {
+      return false;
+    }
+    maxUnits = fit;
+    from += parts.size() > 1 ? parts[1].column : units.size() - from;
   }
   return true;
 }
@@ -224,10 +261,7 @@ bool checkText(const CheckSettings& settings, const std::string& utf8, TextResul
       if (!checkPiece(settings, piece, budget, result, error)) return false;
       continue;
     }
-    // One line too large for a request: in parts cut after sentence ends, placed on the line.
-    for (const LinePart& part : cutLine(piece.text, budget)) {
-      if (!checkPiece(settings, {part.text, piece.firstLine}, budget, result, error, part.column)) return false;
-    }
+    if (!checkLongLine(settings, piece, budget, result, error)) return false;
   }
   return true;
 }

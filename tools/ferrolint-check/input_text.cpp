@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "platform/codec.h"
 #include "platform/fs.h"
@@ -47,13 +48,30 @@ int weight(UChar32 c) {
   return uscript_getScript(c, &status) == USCRIPT_HAN ? 1 : 0;
 }
 
+// Whether a character is a combining mark of a script of its own (a vowel sign of Devanagari, say) that follows a
+// character of another script: no text writes one so, while the other byte order of Japanese in UTF-16 often
+// makes one (三, U+4E09, is U+094E the other way round). Marks that serve every script (accents, variation
+// selectors) are no such sign.
+bool isStrayMark(UChar32 c, UChar32 previous) {
+  const int8_t type = u_charType(c);
+  if (type != U_NON_SPACING_MARK && type != U_COMBINING_SPACING_MARK && type != U_ENCLOSING_MARK) return false;
+  UErrorCode status = U_ZERO_ERROR;
+  const UScriptCode script = uscript_getScript(c, &status);
+  if (script == USCRIPT_INHERITED || script == USCRIPT_COMMON) return false;
+  return previous < 0 || uscript_getScript(previous, &status) != script;
+}
+
 // The weight of a reading: each character's weight times the bytes it takes in `encoding` (so that readings of
-// one text in encodings of other widths weigh the same bytes).
+// one text in encodings of other widths weigh the same bytes); a stray combining mark weighs as a control
+// character.
 long weigh(std::u16string_view text, Encoding encoding) {
   long total = 0;
+  UChar32 previous = -1;
   for (std::size_t i = 0; i < text.size();) {
     UChar32 c = 0;
     U16_NEXT(text.data(), i, text.size(), c);
+    const UChar32 before = previous;
+    previous = c;
     long bytes = 2;
     if (encoding == Encoding::utf16le || encoding == Encoding::utf16be) {
       bytes = U16_LENGTH(c) * 2;
@@ -62,7 +80,7 @@ long weigh(std::u16string_view text, Encoding encoding) {
     } else if (c < 0x80) {
       bytes = 1;
     }
-    total += weight(c) * bytes;
+    total += (isStrayMark(c, before) ? -4 : weight(c)) * bytes;
   }
   return total;
 }
@@ -77,6 +95,35 @@ long weighUtf16(std::string_view bytes, bool little) {
   return weigh(units, Encoding::utf16le);
 }
 
+// Whether a UTF-16 unit is one of those Japanese text is mostly written in: ASCII (printable, the tab and line
+// ends), kana and the CJK marks, the full-width forms and the common kanji (the first level of JIS X 0208: the
+// kanji Shift_JIS writes with the lead bytes 0x88 to 0x98). Read in the other byte order, Japanese makes rare
+// kanji, other scripts and control characters, and English makes rare kanji and symbols.
+bool isUsualUnit(char16_t unit) {
+  static const std::vector<bool> commonKanji = [] {
+    std::vector<bool> common(0xA000 - 0x4E00);
+    for (char16_t c = 0x4E00; c < 0xA000; ++c) {
+      const platform::EncodeResult encoded = platform::encode(std::u16string_view(&c, 1), Encoding::cp932);
+      const auto lead = encoded.bytes.empty() ? 0 : static_cast<unsigned char>(encoded.bytes[0]);
+      common[c - 0x4E00] = !encoded.hadErrors && encoded.bytes.size() == 2 && lead >= 0x88 && lead <= 0x98;
+    }
+    return common;
+  }();
+  if (unit == '\t' || unit == '\n' || unit == '\r' || (unit >= 0x20 && unit < 0x7F)) return true;
+  if ((unit >= 0x3000 && unit <= 0x30FF) || (unit >= 0xFF01 && unit <= 0xFF9F)) return true;
+  return unit >= 0x4E00 && unit < 0xA000 && commonKanji[unit - 0x4E00];
+}
+
+// How many units of the bytes read as UTF-16 in one byte order are usual ones.
+std::size_t usualUnits(std::string_view bytes, bool little) {
+  std::size_t usual = 0;
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    const auto first = static_cast<unsigned char>(bytes[i]), second = static_cast<unsigned char>(bytes[i + 1]);
+    usual += isUsualUnit(static_cast<char16_t>(little ? first | second << 8 : first << 8 | second)) ? 1 : 0;
+  }
+  return usual;
+}
+
 // UTF-16 without a byte-order mark. Only bytes with a zero among them are taken for it (every text of more than
 // kanji and kana holds characters below U+0100, whose units have one), and only when the characters one of its
 // byte orders makes outweigh those the first 8-bit encoding that reads the bytes makes: a zero byte there is a
@@ -88,7 +135,11 @@ long weighUtf16(std::string_view bytes, bool little) {
 bool looksLikeUtf16(std::string_view bytes, Encoding& which) {
   if (bytes.size() < 2 || bytes.size() % 2 != 0 || bytes.find('\0') == std::string_view::npos) return false;
   const long little = weighUtf16(bytes, true), big = weighUtf16(bytes, false);
-  which = little >= big ? Encoding::utf16le : Encoding::utf16be;
+  // The byte order is the one that makes more of the units Japanese text is written in; where both make as many
+  // (一 alone is N the other way round), the weights decide.
+  const std::size_t usualLittle = usualUnits(bytes, true), usualBig = usualUnits(bytes, false);
+  which = usualLittle != usualBig ? (usualLittle > usualBig ? Encoding::utf16le : Encoding::utf16be)
+                                  : (little >= big ? Encoding::utf16le : Encoding::utf16be);
   const long utf16 = std::max(little, big);
   for (Encoding encoding : {Encoding::utf8, Encoding::cp932, Encoding::eucJp}) {
     const platform::DecodeResult decoded = platform::decode(bytes, encoding);
@@ -231,7 +282,8 @@ bool holdClosedStandardInput() {
   return true;
 }
 
-bool readText(const std::string& path, InputText& out, std::string& error, std::size_t limit) {
+bool readText(const std::string& path, InputText& out, std::string& error, std::size_t limit,
+              const std::string& command) {
   std::string bytes;
   if (path == "-") {
     if (isClosedInput(STDIN_FILENO)) {
@@ -268,7 +320,7 @@ bool readText(const std::string& path, InputText& out, std::string& error, std::
     struct stat info {};
     if (::fstat(fd, &info) != 0 || (!S_ISREG(info.st_mode) && !namesOwnDescriptor(path))) {
       error = std::string("is ") + platform::fileKindText(info.st_mode) +
-              ", not a regular file: not read (give a stream as standard input instead: ferrolint-check - < " + path +
+              ", not a regular file: not read (give a stream as standard input instead: " + command + " - < " + path +
               ")";
       ::close(fd);
       return false;

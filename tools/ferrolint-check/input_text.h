@@ -31,8 +31,10 @@ bool holdClosedStandardInput();
 
 // Reads a file ("-": standard input) and decodes it. The error names what is wrong: a missing file, a folder,
 // a file or standard input that cannot be read (a read error is never taken for the end of the text), an input
-// larger than `limit` bytes, or bytes in no known encoding.
-bool readText(const std::string& path, InputText& out, std::string& error, std::size_t limit = inputLimit());
+// larger than `limit` bytes, or bytes in no known encoding. `command` is how the user ran the check, for the advice
+// to give a FIFO or a device as standard input.
+bool readText(const std::string& path, InputText& out, std::string& error, std::size_t limit = inputLimit(),
+              const std::string& command = "ferrolint-check");
 
 // "HTML" or "Markdown" when a file looks like markup (by its name's extension, or by closing tags, or by code
 // fences, headings and links at line starts), else empty: such a file is still checked as plain text, with a

@@ -110,6 +110,8 @@ namespace {
 int run(int argc, char** argv) {
   // A closed standard input is an input that cannot be read, not an empty one, under any of its names.
   ferro::check::holdClosedStandardInput();
+  // How the user ran the check (./ferrolint check runs this program under that name), for advice to run it again.
+  const std::string command = argc > 0 && argv[0] != nullptr && *argv[0] != '\0' ? argv[0] : "ferrolint-check";
   ferro::check::CheckSettings settings;
   settings.host = ferro::client::defaultHostPath();
   settings.gatherIgnoreRecords = true;
@@ -158,7 +160,7 @@ int run(int argc, char** argv) {
   for (const std::string& path : paths) {
     ferro::check::InputText input;
     std::string error;
-    if (!ferro::check::readText(path, input, error)) {
+    if (!ferro::check::readText(path, input, error, ferro::check::inputLimit(), command)) {
       std::fprintf(stderr, "ferrolint: %s: %s\n", inputName(path).c_str(), error.c_str());
       status = 2;
       continue;

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <sstream>
 
@@ -67,7 +68,32 @@ const std::map<std::string, std::string>& displayNames() {
   return table;
 }
 
-Placed placeIn(const std::vector<std::string>& lines, const Finding& finding);
+// The text's lines, and the last one a finding was placed on in the forms placing takes (its UTF-16 units, its
+// code points and the column of each unit), made once for all the findings on it: a line of a mebibyte with
+// tens of thousands of findings was converted anew for each.
+class PlacedLines {
+ public:
+  explicit PlacedLines(std::vector<std::string> lines) : lines_(std::move(lines)) {}
+  std::size_t size() const { return lines_.size(); }
+  const std::u16string& units(std::size_t line) { return load(line).units; }
+  const std::u32string& codePoints(std::size_t line);
+  // Code points before the UTF-16 position `units` of a line.
+  int columnOf(std::size_t line, int units);
+
+ private:
+  struct Loaded {
+    std::size_t line = SIZE_MAX;
+    std::u16string units;
+    std::vector<int> columns;  // columns[i]: code points before unit i
+    std::u32string points;
+    bool pointsMade = false;
+  };
+  Loaded& load(std::size_t line);
+  std::vector<std::string> lines_;
+  Loaded loaded_;
+};
+
+Placed placeIn(PlacedLines& lines, const Finding& finding);
 
 // The code points of a UTF-8 text.
 std::u32string codePoints(const std::string& utf8) {
@@ -118,20 +144,40 @@ std::vector<std::string> linesOf(const std::string& text) {
   return lines;
 }
 
-// Code points before the UTF-16 position `units` of a line.
-int columnOf(const std::u16string& line, int units) {
+PlacedLines::Loaded& PlacedLines::load(std::size_t line) {
+  if (loaded_.line == line) return loaded_;
+  loaded_ = Loaded{};
+  loaded_.line = line;
+  loaded_.units = platform::fromUtf8(lines_[line]);
+  loaded_.columns.resize(loaded_.units.size() + 1);
   int column = 0;
-  for (int i = 0; i < units && i < static_cast<int>(line.size()); ++i) {
-    if (!(line[static_cast<std::size_t>(i)] >= 0xDC00 && line[static_cast<std::size_t>(i)] < 0xE000)) ++column;
+  for (std::size_t i = 0; i < loaded_.units.size(); ++i) {
+    loaded_.columns[i] = column;
+    if (!(loaded_.units[i] >= 0xDC00 && loaded_.units[i] < 0xE000)) ++column;
   }
-  return column;
+  loaded_.columns[loaded_.units.size()] = column;
+  return loaded_;
 }
 
-// The flagged words in their line with a marker under them; a long line shows a window around them.
-std::string context(const std::string& lineText, int column, int length, int lineNumber) {
+const std::u32string& PlacedLines::codePoints(std::size_t line) {
+  Loaded& loaded = load(line);
+  if (!loaded.pointsMade) {
+    loaded.points = check::codePoints(lines_[line]);
+    for (char32_t& c : loaded.points) c = c == U'\t' ? U' ' : c;
+    loaded.pointsMade = true;
+  }
+  return loaded.points;
+}
+
+int PlacedLines::columnOf(std::size_t line, int units) {
+  const Loaded& loaded = load(line);
+  return loaded.columns[static_cast<std::size_t>(std::clamp(units, 0, static_cast<int>(loaded.units.size())))];
+}
+
+// The flagged words in their line (its code points, tabs as spaces) with a marker under them; a long line shows
+// a window around them.
+std::string context(const std::u32string& line, int column, int length, int lineNumber) {
   constexpr int kAround = 24;
-  std::u32string line = codePoints(lineText);
-  for (char32_t& c : line) c = c == U'\t' ? U' ' : c;
   column = std::clamp(column, 0, static_cast<int>(line.size()));  // a finding on the line end marks after it
   int from = std::max(0, column - kAround);
   int to = std::min(static_cast<int>(line.size()), column + std::max(length, 1) + kAround);
@@ -212,16 +258,19 @@ std::size_t displayWidth(const std::string& utf8) {
   return width;
 }
 
-Placed place(const std::string& text, const Finding& finding) { return placeIn(linesOf(text), finding); }
+Placed place(const std::string& text, const Finding& finding) {
+  PlacedLines lines(linesOf(text));
+  return placeIn(lines, finding);
+}
 
 namespace {
 
-Placed placeIn(const std::vector<std::string>& lines, const Finding& finding) {
+Placed placeIn(PlacedLines& lines, const Finding& finding) {
   Placed placed;
   placed.line = finding.line + 1;
   if (finding.line < 0 || finding.line >= static_cast<int>(lines.size())) return placed;
-  const std::u16string line = platform::fromUtf8(lines[static_cast<std::size_t>(finding.line)]);
-  placed.column = columnOf(line, finding.startPos) + 1;
+  const std::u16string& line = lines.units(static_cast<std::size_t>(finding.line));
+  placed.column = lines.columnOf(static_cast<std::size_t>(finding.line), finding.startPos) + 1;
   // The flagged text, to the finding's last unit (a whole character) or the end of its first line.
   std::size_t start = std::min<std::size_t>(static_cast<std::size_t>(std::max(finding.startPos, 0)), line.size());
   std::size_t end = line.size();
@@ -265,13 +314,13 @@ std::string formatListing(const std::vector<FileReport>& files, std::optional<st
   std::size_t count = 0;
   for (const FileReport& file : files) {
     for (const std::string& warning : warningsOf(file)) warnings += warning + "\n";
-    const std::vector<std::string> lines = linesOf(file.result.text);
+    PlacedLines lines(linesOf(file.result.text));
     for (const Finding& finding : file.result.findings) {
       const Placed placed = placeIn(lines, finding);
       out += file.label + ":" + std::to_string(placed.line) + ":" + std::to_string(placed.column) + ": " +
              finding.reason + ": " + indentLines(finding.detail, "    ") + "\n";
       if (finding.line >= 0 && finding.line < static_cast<int>(lines.size())) {
-        out += context(lines[static_cast<std::size_t>(finding.line)], placed.column - 1,
+        out += context(lines.codePoints(static_cast<std::size_t>(finding.line)), placed.column - 1,
                        static_cast<int>(codePoints(placed.flagged).size()), placed.line);
       }
       std::string candidates;
@@ -290,7 +339,7 @@ std::string formatJson(const std::vector<FileReport>& files, std::optional<std::
   for (const FileReport& file : files) {
     read.push_back({{"file", file.label}, {"encoding", file.encoding}});
     for (const std::string& warning : warningsOf(file)) warnings.push_back(warning);
-    const std::vector<std::string> lines = linesOf(file.result.text);
+    PlacedLines lines(linesOf(file.result.text));
     for (const Finding& finding : file.result.findings) {
       const Placed placed = placeIn(lines, finding);
       ordered item = ordered::object();

@@ -8,11 +8,12 @@
 #include "engine/foundation/engine_files.h"
 #include "host/ignore_records.h"
 #include "platform/codec.h"
-#include "platform/fs.h"
 #include "platform/com/bstr.h"
 #include "platform/com/error_info.h"
 #include "platform/com/hresult.h"
 #include "platform/com/server.h"
+#include "platform/file_problems.h"
+#include "platform/fs.h"
 #include "platform/system.h"
 #include "tools/ferrolint-check/check_run.h"
 
@@ -235,7 +236,15 @@ fs::path UserIgnores::dictionaryPath(std::string& error) {
 bool UserIgnores::list(std::vector<StoredIgnore>& ignores, std::string& error) {
   ignores.clear();
   if (!open(false, error)) return false;
-  if (!platform::isRegularFile(m_state->dictionary.string())) return true;
+  if (!platform::isRegularFile(m_state->dictionary.string())) {
+    // Something at the name that is no dictionary (a link to a FIFO or a device, a link whose file is missing) is
+    // named and left as it is; nothing at all is a dictionary still to be made.
+    if (const std::string problem = platform::unreadableFileText(m_state->dictionary); !problem.empty()) {
+      m_state->left = "the user dictionary " + m_state->dictionary.string() + " cannot be used: " + problem +
+                      "; its ignores are not used";
+    }
+    return true;
+  }
   if (!open(true, error)) return false;
   if (!m_state->attached) return true;  // damaged, and set aside: no ignores
   ComPtr<IUnknown> unknown;
@@ -352,6 +361,11 @@ bool UserIgnores::copyWithoutIgnores(const fs::path& scratch, std::string& error
   std::error_code missing;
   if (!ec && !spelling.empty() && fs::is_regular_file(spelling, missing) && st.spellingUsable(spelling)) {
     fs::create_symlink(spelling, copy.parent_path() / spelling.filename(), ec);
+  } else if (const std::string problem = spelling.empty() ? std::string() : platform::unreadableFileText(spelling);
+             !ec && !problem.empty()) {
+    // The host meets only the copy, which has none: what is at the user's name is said here.
+    st.notes.push_back("the English spelling user dictionary " + spelling.string() + " cannot be used: " + problem +
+                       "; this check ran without its words");
   }
   if (ec) {
     error = "cannot copy " + st.dictionary.string() + ": " + ec.message();

@@ -12,9 +12,9 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <iterator>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <sstream>
@@ -213,7 +213,13 @@ TEST_F(CheckProgram, AnInputThatCannotBeReadWhollyIsAnErrorNamingIt) {
   fs::create_directories(root_ / "texts");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const Case cases[] = {
-      {"$CHECK " + fifo, fifo, "is a FIFO, not a regular file"},
+      // The advice to give it as standard input repeats what the user ran (./ferrolint check runs the program
+      // under its own name), never a program the user did not type.
+      {"$CHECK " + fifo, fifo,
+       "is a FIFO, not a regular file: not read (give a stream as standard input instead: " FERROLINT_CHECK " - < " +
+           fifo + ")"},
+      {"bash -c 'exec -a \"./ferrolint check\" \"$CHECK\" " + fifo + "'", fifo,
+       "(give a stream as standard input instead: ./ferrolint check - < " + fifo + ")"},
       {"$CHECK " + fifo + " 3<>" + fifo, fifo, "is a FIFO, not a regular file"},
       {"$CHECK /dev/zero", "/dev/zero", "is a device, not a regular file"},
       {"FERROLINT_CHECK_INPUT_LIMIT=100000 $CHECK - < /dev/zero", "standard input", "limit of 100000 bytes"},
@@ -228,7 +234,8 @@ TEST_F(CheckProgram, AnInputThatCannotBeReadWhollyIsAnErrorNamingIt) {
       // A UTF-8 text with one zero byte is no UTF-16 text to be read as mojibake.
       {"$CHECK " + write("zero.txt", std::string("こんにちわ\0みなさん", 28)), (root_ / "texts" / "zero.txt").string(),
        "holds a zero character"},
-      {"$CHECK " + write("zero64.txt", "今日は良い天気です。明日も晴れるでしょう。散歩に行きます" + std::string("\0x", 2)),
+      {"$CHECK " +
+           write("zero64.txt", "今日は良い天気です。明日も晴れるでしょう。散歩に行きます" + std::string("\0x", 2)),
        (root_ / "texts" / "zero64.txt").string(), "holds a zero character"},
       // A program and a compressed file are no text, whatever byte order their zero bytes suggest.
       {"$CHECK " FERROLINT_CHECK, FERROLINT_CHECK, "not a text in UTF-8, UTF-16, Shift_JIS (CP932) or EUC-JP"},
@@ -523,6 +530,58 @@ TEST_F(CheckProgram, ALineOverTheAnalysersLimitIsCheckedAndOneThatCannotBeCutFai
   EXPECT_NE(failed.output.find("break it into shorter lines"), std::string::npos) << failed.output;
 }
 
+// Lines of a mebibyte (the README: texts of any length are checked). One without a sentence end to cut it at is
+// the line the host answers 313 for, said with its own text (it was refused as a request over the host's limit,
+// code 300); one with many sentence ends whose findings are too many for one answer is checked whole (it failed
+// with 301 after a minute).
+TEST_F(CheckProgram, LinesOfAMebibyteAreCheckedWholeOrNamedAsUncuttable) {
+  constexpr std::size_t kMebibyte = 1 << 20;
+  auto repeated = [](const std::string& unit, std::size_t bytes) {
+    std::string line;
+    line.reserve(bytes);
+    for (std::size_t i = 0; i + unit.size() <= bytes; i += unit.size()) line += unit;
+    return line;
+  };
+  for (const char* unit : {"a", "あ", "。", "\U0001F600"}) {
+    SCOPED_TRACE(unit);
+    const std::string path = write("uncut.txt", "前置き。\n" + repeated(unit, kMebibyte) + "\n");
+    auto result = shellIn(home_, "$CHECK '" + path + "' 2>&1");
+    EXPECT_EQ(result.exitCode, 2) << result.output;
+    EXPECT_EQ(result.output,
+              "ferrolint: " + path +
+                  ": line 2 cannot be checked (code 313): it runs on for more "
+                  "than 10000 characters without a sentence end (。, ！, ？) at which it could be cut; end "
+                  "its sentences or break it into shorter lines, and check again\n");
+  }
+  // 87,381 sentences of one finding each on one line: every finding, at its column (read from the listing: its
+  // JSON takes long to parse in a test built without optimisation).
+  // Under the sanitizers (whose hosts take some seconds each) the line is the part of it that failed: a request's
+  // worth of sentences and a last part under half a request, whose answer was too large all the same.
+  const std::string sentence = "見れる。";
+#if defined(__SANITIZE_ADDRESS__)
+  const std::string line = repeated(sentence, (20000 + 9525) / 4 * sentence.size());
+  const std::size_t sentences = line.size() / sentence.size();
+  ASSERT_EQ(sentences, 7381u);
+#else
+  const std::string line = repeated(sentence, kMebibyte);
+  const std::size_t sentences = line.size() / sentence.size();
+  ASSERT_EQ(sentences, 87381u);
+#endif
+  const std::string path = write("long.txt", line + "\n");
+  auto result = check({"--preset", "1", path});
+  EXPECT_EQ(result.exitCode, 1) << result.output.substr(0, 2000);
+  const std::string count = std::to_string(sentences);
+  EXPECT_NE(result.output.find("\n" + count + " findings: ら抜き表現 " + count + "\n"), std::string::npos)
+      << result.output.substr(result.output.size() - std::min<std::size_t>(result.output.size(), 2000));
+  std::size_t placed = 0;
+  for (std::size_t at = 0; (at = result.output.find(path + ":", at)) != std::string::npos; ++placed) {
+    const std::string expected = path + ":1:" + std::to_string(4 * placed + 1) + ": ら抜き表現: ";
+    ASSERT_EQ(result.output.compare(at, expected.size(), expected), 0) << result.output.substr(at, 200);
+    at += expected.size();
+  }
+  EXPECT_EQ(placed, sentences);
+}
+
 TEST_F(CheckProgram, AnOptionListWithIdsOfNoOptionNamesThem) {
   const std::string path = write("one.txt", kMistakes.substr(0, kMistakes.find('\n') + 1));
   for (const auto& [options, named] : std::vector<std::pair<std::string, std::string>>{
@@ -772,6 +831,109 @@ TEST_F(CheckProgram, ADamagedSpellingUserDictionaryIsKeptAsideAndTheCheckGoesOn)
   }
 }
 
+// What may stand at a user dictionary's name that no dictionary can be read from: a link to a FIFO or a device, a
+// FIFO, a link whose file was renamed away in another user's folder (a folder of nobody's as root; else /, which is
+// root's). The check ran without the dictionary and said nothing; `ignores list` said "0 stored ignores".
+struct UnusableAtAName {
+  const char* name;
+  std::function<fs::path(const fs::path& at)> make;  // makes it at the name; what a link leads to
+  std::string said;                                  // how the messages name it
+};
+
+std::vector<UnusableAtAName> unusableAtNames(const fs::path& root) {
+  const fs::path nodes = root / "nodes";
+  fs::create_directories(nodes);
+  ::mkfifo((nodes / "fifo").c_str(), 0600);
+  fs::path away = "/ferrolint-renamed-away-" + std::to_string(::getpid());
+  if (::geteuid() == 0) {
+    fs::create_directories(root / "others");
+    EXPECT_EQ(::chown((root / "others").c_str(), 65534, 65534), 0);
+    away = root / "others" / "team.DIC";
+  }
+  return {
+      {"a link to a FIFO",
+       [=](const fs::path& at) {
+         fs::create_symlink(nodes / "fifo", at);
+         return nodes / "fifo";
+       },
+       "a link to " + (nodes / "fifo").string() + ", which is a FIFO, not a regular file"},
+      {"a link to /dev/null",
+       [](const fs::path& at) {
+         fs::create_symlink("/dev/null", at);
+         return fs::path("/dev/null");
+       },
+       "a link to /dev/null, which is a device, not a regular file"},
+      {"a FIFO",
+       [](const fs::path& at) {
+         ::mkfifo(at.c_str(), 0600);
+         return at;
+       },
+       "it is a FIFO, not a regular file"},
+      {"a link into another user's folder whose file is gone",
+       [=](const fs::path& at) {
+         fs::create_symlink(away, at);
+         return away;
+       },
+       "a link to " + away.string() +
+           ", which does not exist, in a folder of another user (nothing is written "
+           "through a link into another user's files)"},
+  };
+}
+
+TEST_F(CheckProgram, AUserDictionaryThatCannotBeReadIsNamedByEveryCommand) {
+  const fs::path folder = root_ / "data" / "Velmora" / "Common";
+  const fs::path dictionary = folder / "ZMTPRF2U.DIC", spelling = folder / "ZMTENG2U.DSS";
+  const std::string path = write("one.txt", kMistakes.substr(0, kMistakes.find('\n') + 1));
+  const std::string key = firstIgnoreKey(path);
+  const std::vector<UnusableAtAName> rows = unusableAtNames(root_);
+  for (const UnusableAtAName& row : rows) {
+    SCOPED_TRACE(row.name);
+    // The user dictionary: the check, list and add name it.
+    fs::create_directories(folder);
+    fs::remove(dictionary);
+    row.make(dictionary);
+    auto checked = shellIn(home_, "$CHECK '" + path + "' 2>&1");
+    EXPECT_EQ(checked.exitCode, 1) << checked.output;
+    EXPECT_NE(checked.output.find(path + ": warning: the user dictionary " + dictionary.string() +
+                                  " cannot be used: " + row.said + "; this check ran without the stored ignores"),
+              std::string::npos)
+        << checked.output;
+    auto listed = shellIn(home_, std::string(FERROLINT_IGNORES) + " list 2>&1");
+    EXPECT_EQ(listed.exitCode, 0) << listed.output;
+    EXPECT_NE(listed.output.find("ferrolint-ignores: the user dictionary " + dictionary.string() +
+                                 " cannot be used: " + row.said + "; its ignores are not used"),
+              std::string::npos)
+        << listed.output;
+    auto added = shellIn(home_, std::string(FERROLINT_IGNORES) + " add " + key + " 2>&1");
+    EXPECT_EQ(added.exitCode, 1) << added.output;
+    EXPECT_NE(added.output.find("the user dictionary " + dictionary.string() + " cannot be used: " + row.said),
+              std::string::npos)
+        << added.output;
+    EXPECT_EQ(added.output.find("still apply"), std::string::npos) << added.output;
+    fs::remove(dictionary);
+
+    // The English spelling user dictionary: named by the check, also (once) when stored ignores make it run on a
+    // copy of the user's folder (which holds none).
+    row.make(spelling);
+    for (bool ignoresStored : {false, true}) {
+      if (ignoresStored && &row != &rows.front()) break;
+      if (ignoresStored) {
+        const std::string other = write("two.txt", kMistakes.substr(kMistakes.find('\n') + 1));
+        ASSERT_EQ(run(FERROLINT_IGNORES, {"add", firstIgnoreKey(other)}).exitCode, 0);
+      }
+      auto spelt = shellIn(home_, "$CHECK '" + path + "' 2>&1");
+      EXPECT_EQ(spelt.exitCode, 1) << spelt.output;
+      EXPECT_NE(spelt.output.find(path + ": warning: the English spelling user dictionary " + spelling.string() +
+                                  " cannot be used: " + row.said + "; this check ran without its words"),
+                std::string::npos)
+          << ignoresStored << "\n"
+          << spelt.output;
+    }
+    fs::remove(spelling);
+    fs::remove(dictionary);
+  }
+}
+
 // Both user dictionaries links to files that do not attach, in a folder outside the user's stores that anyone may
 // write, beside six kept damaged files of that folder's own dictionary: the check, and a check on the copy it makes
 // when ignores are stored, name the links and run without them; the ignores tool says the same; nothing there is
@@ -992,20 +1154,48 @@ TEST_F(CheckProgram, DictionariesOpenUnderFoldersOfAnyName) {
 }
 
 // A dictionary a chosen check needs that is not installed (the homophone check's co-occurrence dictionary) fails
-// the check as a dictionary that cannot be opened, naming it; before, the engine called it an internal error.
+// the check as a dictionary that cannot be opened, naming it and where it was looked for; before, the engine called
+// it an internal error, and with a user dictionary present the message added that the user dictionary had changed
+// while the check used it (it had not). A data folder without the system dictionary named nothing.
 TEST_F(CheckProgram, ADictionaryMissingFromTheDataFolderIsNamed) {
-  const fs::path data = root_ / "partial-data";
-  fs::create_directories(data);
-  for (const auto& entry :
-       fs::directory_iterator(fs::path(FERROLINT_ORVIKA).parent_path().parent_path() / "share" / "ferrolint")) {
-    if (entry.path().filename() != "ZMPRF4AIT.DIC") fs::create_symlink(entry.path(), data / entry.path().filename());
+  const fs::path installed = fs::path(FERROLINT_ORVIKA).parent_path().parent_path() / "share" / "ferrolint";
+  const fs::path partial = root_ / "partial-data", empty = root_ / "empty-data";
+  fs::create_directories(partial);
+  fs::create_directories(empty);
+  for (const auto& entry : fs::directory_iterator(installed)) {
+    if (entry.path().filename() != "ZMPRF4AIT.DIC") fs::create_symlink(entry.path(), partial / entry.path().filename());
   }
   const std::string path = write("one.txt", "彼の意思は堅い。\n");
-  auto result = shellIn(home_, "FERROLINT_DATA_DIR='" + data.string() + "' \"$CHECK\" --preset 1 '" + path + "' 2>&1");
-  EXPECT_EQ(result.exitCode, 2) << result.output;
-  EXPECT_EQ(result.output, "ferrolint: " + path + ": the check failed with code 332: a dictionary could not be "
-                           "opened; the checking service says: the check needs the dictionary 共起用例システム辞書, "
-                           "which cannot be opened: 実行に必要なファイルが設定されていません\n");
+  const std::string cooccurrence =
+      "the check needs the dictionary 共起用例システム辞書, which cannot be opened: "
+      "実行に必要なファイルが設定されていません "
+      "(ZMPRF4AIT.DIC is not in the data folder " +
+      partial.string() + " (FERROLINT_DATA_DIR))";
+  const struct {
+    const char* name;
+    fs::path data;
+    bool userDictionary;  // an ordinary user dictionary with a stored ignore beside
+    std::string said;
+  } cases[] = {
+      {"no co-occurrence dictionary", partial, false, cooccurrence},
+      {"no co-occurrence dictionary, a user dictionary beside", partial, true, cooccurrence},
+      {"an empty data folder", empty, false,
+       "the dictionary 校正用システム辞書 cannot be opened: ZMPRF4ST.DIC is not in the data folder " + empty.string() +
+           " (FERROLINT_DATA_DIR)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.userDictionary) {
+      ASSERT_EQ(run(FERROLINT_IGNORES, {"add", firstIgnoreKey(write("two.txt", kMistakes))}).exitCode, 0);
+    }
+    auto result =
+        shellIn(home_, "FERROLINT_DATA_DIR='" + c.data.string() + "' \"$CHECK\" --preset 1 '" + path + "' 2>&1");
+    EXPECT_EQ(result.exitCode, 2) << result.output;
+    EXPECT_EQ(result.output, "ferrolint: " + path +
+                                 ": the check failed with code 332: a dictionary could not be "
+                                 "opened; the checking service says: " +
+                                 c.said + "\n");
+  }
 }
 
 // A damaged analyser dictionary (IPADIC) is no engine missing from the registration: the check fails with the
@@ -1079,6 +1269,38 @@ TEST_F(CheckProgram, AnEngineNotRegisteredNamesTheStoresLookedIn) {
                                   0),
               0u)
         << c.registry << "\n" << listed.output;
+  }
+}
+
+// A settings folder that is no folder (FERROLINT_REGISTRY_DIR a file, a link to one, a FIFO, /dev/null, a path
+// under a file) holds no registration: the check's 331 says which folder and what it is (the host's reason was
+// empty).
+TEST_F(CheckProgram, ASettingsFolderThatIsNoFolderIsNamed) {
+  const std::string path = write("one.txt", "今日は良い天気です。\n");
+  const fs::path file = root_ / "settings-file", link = root_ / "settings-link", fifo = root_ / "settings-fifo";
+  std::ofstream(file) << "{}\n";
+  fs::create_symlink(file, link);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const struct {
+    fs::path folder;
+    std::string said;
+  } cases[] = {
+      {file, "it is a file, not a folder"},
+      {link, "it is a link to " + file.string() + ", which is a file, not a folder"},
+      {fifo, "it is a FIFO, not a folder"},
+      {"/dev/null", "it is a device, not a folder"},
+      {file / "registry", file.string() + " is a file, not a folder"},
+  };
+  for (const auto& c : cases) {
+    auto checked = shellIn(home_, "FERROLINT_REGISTRY_DIR='" + c.folder.string() + "' \"$CHECK\" '" + path + "' 2>&1");
+    EXPECT_EQ(checked.exitCode, 2) << c.folder << "\n" << checked.output;
+    EXPECT_NE(checked.output.find("code 331: "), std::string::npos) << c.folder << "\n" << checked.output;
+    EXPECT_NE(checked.output.find("; the checking service says: the engine's registration cannot be read: the settings "
+                                  "folder " +
+                                  c.folder.string() + " cannot be used: " + c.said + "\n"),
+              std::string::npos)
+        << c.folder << "\n"
+        << checked.output;
   }
 }
 

@@ -81,7 +81,8 @@ TEST(Reading, WhatCannotBeReadSaysWhy) {
 TEST(Reading, UnmarkedUtf16IsToldByItsCharactersAndAStrayZeroIsRefused) {
   const std::u16string indented = u"\u3000これは文です。\n\u3000二つ目の段落です。\n";
   const std::u16string oneLine = u"これは一つの例です";
-  for (const std::u16string& text : {indented, oneLine, std::u16string(u"Plain English text.\n")}) {
+  for (const std::u16string& text : {indented, oneLine, std::u16string(u"Plain English text.\n"),
+                                     std::u16string(u"一\n"), std::u16string(u"一二三")}) {
     for (Encoding encoding : {Encoding::utf16le, Encoding::utf16be}) {
       InputText input;
       std::string error;
@@ -89,6 +90,16 @@ TEST(Reading, UnmarkedUtf16IsToldByItsCharactersAndAStrayZeroIsRefused) {
       EXPECT_EQ(input.utf8, ferro::platform::toUtf8(text));
       EXPECT_EQ(input.encoding, ferro::platform::encodingName(encoding));
     }
+  }
+
+  // Two bytes cannot be told apart: 一 alone (U+4E00) without a mark and without a line end is 00 4E in UTF-16LE,
+  // which is N in UTF-16BE (and 4E 00 the other way round); it is read as the letter. A mark or a line end settles
+  // it (above), and so do more characters (一二三, read as N豎ॎ the other way round, was misread).
+  for (Encoding encoding : {Encoding::utf16le, Encoding::utf16be}) {
+    InputText input;
+    std::string error;
+    ASSERT_TRUE(decodeText(ferro::platform::encode(u"一", encoding).bytes, input, error)) << error;
+    EXPECT_EQ(input.utf8, "N");
   }
 
   std::vector<std::string> stray = {std::string("This is a sentense with a mistake.\n\0", 36)};
