@@ -315,6 +315,21 @@ void Converter::convertToken(Context& ctx) const {
         }
     }
     if (t.pos == u"接続詞" && splitNJa(ctx)) return;
+    // 高く+ねえ, 本じゃ+ねえ, 高くは+ねえ: MeCab reads ねえ after an adjective's く or the じゃ of では (and は or も
+    // after them) as the final particle or an interjection; there it is ない said ねえ (高くない, 本じゃない), as MeCab
+    // reads it after a verb (知らねえ).
+    if ((t.surface == u"ねえ" || t.surface == u"ねぇ") && (t.pos == u"助詞" || t.pos == u"感動詞")) {
+        auto negated = [](const Token* x) {
+            return x && !x->blank &&
+                   ((x->pos == u"形容詞" && x->cform == u"連用テ接続") || (x->pos == u"助詞" && x->surface == u"じゃ"));
+        };
+        const Token* p1 = ctx.prev();
+        const bool topic = p1 && !p1->blank && p1->pos == u"助詞" && (p1->surface == u"は" || p1->surface == u"も");
+        if (negated(p1) || (topic && negated(ctx.prev2()))) {
+            ctx.emit(t.start, t.surface, toKatakana(t.surface), attributiveBeforeToken(ctx.next()) ? 352 : 351);
+            return;
+        }
+    }
     if (t.pos == u"記号") {
         convertSymbols(ctx);
     } else if (t.pos == u"動詞") {
