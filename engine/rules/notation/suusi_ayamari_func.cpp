@@ -77,16 +77,17 @@ bool isNumberList(const std::u16string& written) {
 bool isOpeningBracket(char16_t c) { return c == u'(' || c == u'（' || c == u'[' || c == u'［'; }
 bool isClosingBracket(char16_t c) { return c == u')' || c == u'）' || c == u']' || c == u'］'; }
 
-// Numbers of one to three digits joined by commas are a tuple of values, not one grouped number, when they fill
-// a bracket ((255,0,0), (230,10,10)) or when three or more hold a number of one digit after the first (RGB 値
-// 255,0,0): no group of a grouped number has one digit. A member with a leading zero (1,00,000) is a group of
-// a number written wrongly, and 12,34,567 stays one. The caller makes an amount of what a counter or a unit
-// follows (1,2,345円, 3,4,567人, 1,2,345 km).
-bool isTuple(const std::u16string& written, char16_t before, char16_t after) {
+// Numbers of one to three digits joined by commas are a tuple of values, not one grouped number, only on evidence
+// of their own: they fill a bracket ((255,0,0), (230,10,10)); three or more are a list that no grouped number
+// makes, a first member 0 or two members of one digit after the first (0,0,255, 255,0,0, 1,2,3); or a word that
+// names a tuple stands before them in the sentence (座標は1,2,345, RGB 1,2,345: `named`). A member with a leading
+// zero (1,00,000) is a group of a number written wrongly, and 12,34,567 and 1,2,345 stay one number. The caller
+// makes an amount of what a counter or a unit follows (1,2,345円, 3,4,567人, 1,2,345 km, 1,2,345バイト).
+bool isTuple(const std::u16string& written, char16_t before, char16_t after, bool named) {
     const bool bracketed = isOpeningBracket(before) && isClosingBracket(after);
     static constexpr std::u16string_view kSeparators = u",，";
-    std::size_t members = 0, start = 0;
-    bool single = false;
+    std::size_t members = 0, start = 0, singles = 0;
+    bool zeroFirst = false;
     for (std::size_t i = 0; i <= written.size(); ++i) {
         if (i < written.size() && kSeparators.find(written[i]) == std::u16string_view::npos) continue;
         const std::size_t length = i - start;
@@ -95,12 +96,16 @@ bool isTuple(const std::u16string& written, char16_t before, char16_t after) {
             const char16_t c = written[k];
             if (!((c >= u'0' && c <= u'9') || (c >= u'０' && c <= u'９'))) return false;
         }
-        if (length > 1 && (written[start] == u'0' || written[start] == u'０')) return false;
-        if (members > 0 && length == 1) single = true;
+        const bool zero = written[start] == u'0' || written[start] == u'０';
+        if (length > 1 && zero) return false;
+        if (members == 0) zeroFirst = zero;
+        if (members > 0 && length == 1) ++singles;
         ++members;
         start = i + 1;
     }
-    return bracketed ? members >= 2 : members >= 3 && single;
+    if (bracketed) return members >= 2;
+    if (members < 3) return false;
+    return zeroFirst || singles >= 2 || (named && singles >= 1);
 }
 
 bool isLatinLetter(char16_t c) {
@@ -231,10 +236,34 @@ bool SuusiAyamariFunc::countsSomething(const MorphemeIterator& after) const {
     if (!after.isValid()) return false;
     MorphemeIterator next = after;
     if ((*next).posCode() == pos::kSpace && !next.nextInSentence()) return false;
-    const std::uint32_t code = (*next).posCode();
+    const Morpheme& word = *next;
+    const std::uint32_t code = word.posCode();
     if (code >= pos::kGroup44First && code <= pos::kGroup44Last) return true;
     // A unit symbol the analyser does not know (km, kg), alone, not run into more letters or digits.
-    return isUnitSymbol((*next).text());
+    const std::u16string& text = word.text();
+    if (isUnitSymbol(text)) return true;
+    if (text.empty()) return false;
+    // Any other unit or counter: a word in katakana (バイト, ユーロ, ページ), a word of two or more Latin letters that
+    // no digit follows (bytes, USD; not the n of 9600n8), or a noun written in kanji (文字, 世帯).
+    if (std::all_of(text.begin(), text.end(), [](char16_t c) { return (c >= u'ァ' && c <= u'ヺ') || c == u'ー'; })) {
+        return text.front() != u'ー';
+    }
+    if (text.size() >= 2 && std::all_of(text.begin(), text.end(), isLatinLetter)) {
+        const MorphemeIterator later = next.offset(1, true);
+        const std::u16string& rest = later.isValid() ? (*later).text() : std::u16string();
+        return rest.empty() || !numeral::inSet(u"0123456789０１２３４５６７８９", rest.front());
+    }
+    const char16_t c = text.front();
+    return word.testClass(kClassBase, 0x8000) && ((c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF));
+}
+
+bool SuusiAyamariFunc::namesTuple() const {
+    // From the morpheme where the numeral starts back to the sentence's start.
+    MorphemeIterator m = numeralStart_;
+    while (m.isValid() && m.prevInSentence()) {
+        if ((*m).hasWordId(kNamesTupleWordId)) return true;
+    }
+    return false;
 }
 
 std::uint32_t SuusiAyamariFunc::writtenAlphabet() const {
@@ -273,7 +302,7 @@ bool SuusiAyamariFunc::detectGroupingError(const CharIterator& first, const Char
     }
     if (isNumberList(written)) return false;
     const bool amount = countsSomething(after);
-    if (!amount && isTuple(written, *first.charAt(-1), *lastInt.charAt(1))) return false;
+    if (!amount && isTuple(written, *first.charAt(-1), *lastInt.charAt(1), namesTuple())) return false;
     // Digits joined to letters are notation (a serial line ttyS0,9600n8, a version v1,2), not a grouped number,
     // unless the letters are a unit (1,2,345km).
     if (isLatinLetter(*first.charAt(-1)) || (!amount && isLatinLetter(*lastInt.charAt(1)))) return false;
@@ -522,6 +551,7 @@ bool SuusiAyamariFunc::checkMorphemes(MorphemeIterator& mi, EventManager& events
                     }
                 }
                 if (numeralEnd.position() > start.position()) {
+                    numeralStart_ = saved;
                     result = checkNumeral(start, integerEnd, numeralEnd, ch.isValid() ? mi : MorphemeIterator());
                     if (!mi.isValid()) return result;
                 }
