@@ -378,6 +378,12 @@ const MarkCase kIdiomAgreementHomonymCases[] = {
     {"もし雨なら中止する。", u"呼応表現", true, ""},
     {"まるで夢だ。", u"呼応表現", true, "0+3 まるで | 呼応する表現が見つかりません | | "},
     {"まるで夢のようだ。", u"呼応表現", true, ""},
+    // The casual negative ねえ answers a negation as ない does, after a verb, an adjective's く or じゃ.
+    {"全然知らねえ。", u"呼応表現", true, ""},
+    {"決して許さねえよ。", u"呼応表現", true, ""},
+    {"全然高くねえ。", u"呼応表現", true, ""},
+    {"全然本じゃねえ。", u"呼応表現", true, ""},
+    {"全然知らねえ奴だ。", u"呼応表現", true, ""},
     // Adverbs of the school grammar's list: a negation, a condition, a conjecture each, and their noun use.
     {"彼はついぞ弱音を吐いた。", u"呼応表現", true, "2+3 ついぞ | 呼応する表現が見つかりません | | "},
     {"彼はついぞ弱音を吐かなかった。", u"呼応表現", true, ""},
