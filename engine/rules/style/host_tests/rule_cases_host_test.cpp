@@ -130,6 +130,10 @@ const RuleCase kCases[] = {
     {"残りの語は少ない。", {{14, 7}}, {}, {"のこりの語は少ない。", "«語»", "残りの語はすくない。"}},
     {"負の数を返す。", {{14, 7}}, {}, {"«負»", "負のかずを返す。", "負の数をかえす。"}},
     {"三で割ると一余る。", {{14, 7}}, {}, {"«割»", "三で割ると一あまる。"}},
+    // A run of kanji the analyser cuts where a word runs across the cut (日|付値, read alone 日付) has no known
+    // reading: its kanji are reported without a part.
+    {"指定の日付値の日を返します。", {{14, 4}}, {}, {"«値»"}},
+    {"設定値を変更する。", {{14, 4}}, {}, {"せっ定値を変更する。", "設定ちを変更する。", "«更»"}},
     // Numbers: one to three digits joined by commas in brackets, or three and more with a number of one digit,
     // are a tuple; a misgrouped number is reported.
     {"赤い (255,0,0) テキスト", {{15, 2}}, {}, {}},
