@@ -59,3 +59,41 @@ function(ferrolint_service_tests name)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 endfunction()
+
+# ferrolint_rule_matrix_tests(NAME SOURCES file.cpp...)
+# A GoogleTest program of rule matrices (host/tests/matrix/rule_matrix.h): every cell runs through a host installed
+# into a private folder, and the candidate guard reads every mended sentence. Joins once the whole tree is read.
+function(ferrolint_rule_matrix_tests name)
+  cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
+  set(sources "")
+  foreach(source IN LISTS ARG_SOURCES)
+    get_filename_component(source ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    list(APPEND sources ${source})
+  endforeach()
+  # A deferred call reads its arguments' variables when it runs: write their values into it now.
+  cmake_language(EVAL CODE
+                 "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL _ferrolint_rule_matrix_tests [[${name}]] [[${sources}]])")
+endfunction()
+
+function(_ferrolint_rule_matrix_tests name sources)
+  set(needs vantrel quarnel orvika pellisto kelvis ferrolint-register ferrolint_system_dictionary
+      ferrolint_rule_dictionaries ferrolint_cooccurrence_dictionary ferrolint_candidate_guard)
+  foreach(needed IN LISTS needs)
+    if(NOT TARGET ${needed})
+      return()
+    endif()
+  endforeach()
+  add_executable(${name} ${sources} ${CMAKE_SOURCE_DIR}/host/tests/matrix/rule_matrix.cpp
+                 ${CMAKE_SOURCE_DIR}/host/tests/pipe_run.cpp)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${FERROLINT_TEST_DIR})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ferrolint_candidate_guard ferro_platform nlohmann_json::nlohmann_json
+                        GTest::gtest GTest::gtest_main)
+  list(REMOVE_ITEM needs ferrolint_candidate_guard)
+  add_dependencies(${name} ${needs})
+  target_compile_definitions(${name} PRIVATE FERROLINT_VANTREL="$<TARGET_FILE:vantrel>"
+                             FERROLINT_LIBRARY_DIR="$<TARGET_FILE_DIR:pellisto>"
+                             FERROLINT_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+endfunction()

@@ -1,0 +1,18 @@
+// The colloquial-expression rule (くだけた表現, host options 33 and 34 on) as matrices of forms × neighbours through
+// the host: the table's rows in every form before every neighbour (matrix/colloquial, written apart from the rule
+// from its table alone) and the forms this project's readers reported (matrix/colloquial-own).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/tests/matrix/rule_matrix.h"
+
+namespace {
+
+const std::string kFolder = std::string(FERROLINT_SOURCE_DIR) + "/engine/rules/style/host_tests/matrix/";
+
+TEST(ColloquialMatrix, ReportedForms) {
+    ferro::matrix::expectMatrixRight(kFolder + "colloquial-own", "くだけた表現", "33=1,34=1");
+}
+
+}  // namespace
