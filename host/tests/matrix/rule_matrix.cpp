@@ -88,13 +88,76 @@ std::vector<std::string> splitList(const std::string& text) {
     return out;
 }
 
+// A neighbour's forms list: names or patterns between commas (a name may hold blanks: であろう/long verb).
+std::vector<std::string> formsList(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t comma = text.find(',', from);
+        std::string item = text.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+        const std::size_t first = item.find_first_not_of(' ');
+        const std::size_t last = item.find_last_not_of(' ');
+        if (first != std::string::npos) out.push_back(item.substr(first, last - first + 1));
+        if (comma == std::string::npos) break;
+        from = comma + 1;
+    }
+    return out;
+}
+
 bool hasBreak(const std::string& text) { return text.find_first_of("\t\r\n") != std::string::npos; }
+
+// Whether a form's name matches one item of a neighbour's forms list: the name itself, or a pattern in which *
+// stands for any run of characters and ? for one byte (start/*元年/*).
+bool namesForm(const std::string& pattern, const std::string& name) {
+    std::size_t p = 0, n = 0, star = std::string::npos, resume = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
+            ++p;
+            ++n;
+        } else if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            resume = n;
+        } else if (star != std::string::npos) {
+            p = star + 1;
+            n = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    return p == pattern.size();
+}
+
 
 std::string joinAnswer(const std::vector<std::string>& parts) {
     if (parts.empty()) return "-";
     std::string out;
     for (const std::string& p : parts) out += (out.empty() ? "" : " | ") + p;
     return out;
+}
+
+// A cell's expected answer from its form's standard: "-" none; "«»" a finding without candidate on the surface,
+// "«text»" one on text; otherwise each alternative (" | " between) put between the prefix and the suffix, where
+// an alternative may itself be «» or «text».
+std::string expandStandard(const std::string& prefix, const std::string& surface, const std::string& standard,
+                           const std::string& suffix) {
+    if (standard == "-") return "-";
+    std::vector<std::string> parts;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t bar = standard.find(" | ", from);
+        const std::string item = standard.substr(from, bar == std::string::npos ? std::string::npos : bar - from);
+        if (item == "«»") {
+            parts.push_back("«" + surface + "»");
+        } else if (item.rfind("«", 0) == 0 && item.size() >= 4 && item.compare(item.size() - 2, 2, "»") == 0) {
+            parts.push_back(item);
+        } else {
+            parts.push_back(prefix + item + suffix);
+        }
+        if (bar == std::string::npos) break;
+        from = bar + 3;
+    }
+    return joinAnswer(parts);
 }
 
 struct Finding {
@@ -235,9 +298,8 @@ bool loadMatrix(const std::string& folder, Matrix& matrix, std::string& error) {
     }
     for (const FormLine& f : matrix.forms) {
         for (const auto& [nline, n] : neighbours.lines) {
-            const std::vector<std::string> allowed = splitList(n[2]);
-            if (std::find(allowed.begin(), allowed.end(), "*") == allowed.end() &&
-                std::find(allowed.begin(), allowed.end(), f.form) == allowed.end()) {
+            const std::vector<std::string> allowed = formsList(n[2]);
+            if (std::none_of(allowed.begin(), allowed.end(), [&](const std::string& a) { return namesForm(a, f.form); })) {
                 continue;
             }
             Cell cell;
@@ -246,13 +308,8 @@ bool loadMatrix(const std::string& folder, Matrix& matrix, std::string& error) {
             cell.neighbour = n[0];
             cell.options = f.options;
             cell.sentence = f.prefix + f.surface + n[1];
-            if (f.standard == "-") {
-                cell.expected = "-";
-                cell.reason = f.note.empty() ? "no finding" : f.note;
-            } else {
-                cell.expected = f.prefix + f.standard + n[1];
-                cell.reason = f.note;
-            }
+            cell.expected = expandStandard(f.prefix, f.surface, f.standard, n[1]);
+            cell.reason = f.standard == "-" && f.note.empty() ? "no finding" : f.note;
             cell.source = "forms.tsv:" + std::to_string(f.line) + " × neighbours.tsv:" + std::to_string(nline);
             matrix.cells.push_back(std::move(cell));
         }
@@ -326,8 +383,29 @@ bool loadMatrix(const std::string& folder, Matrix& matrix, std::string& error) {
     return true;
 }
 
+bool answerFits(const std::string& got, const std::string& expected, Answers answers) {
+    if (answers == Answers::Exact || got == "-" || expected == "-") return got == expected;
+    auto items = [](const std::string& answer) {
+        std::vector<std::string> out;
+        std::size_t from = 0;
+        for (;;) {
+            const std::size_t bar = answer.find(" | ", from);
+            out.push_back(answer.substr(from, bar == std::string::npos ? std::string::npos : bar - from));
+            if (bar == std::string::npos) return out;
+            from = bar + 3;
+        }
+    };
+    const std::vector<std::string> listed = items(expected);
+    for (const std::string& item : items(got)) {
+        const bool bare = item.rfind("«", 0) == 0;
+        if (!bare && std::find(listed.begin(), listed.end(), item) == listed.end()) return false;
+    }
+    return true;
+}
+
 std::vector<CellResult> runMatrix(const testing::InstalledHost& host, tools::EngineChain& chain, const Matrix& matrix,
-                                  const std::string& rule, const std::string& defaultOptions, unsigned workers) {
+                                  const std::string& rule, const std::string& defaultOptions, unsigned workers,
+                                  Answers answers) {
     const std::size_t n = matrix.cells.size();
     std::vector<std::string> lines, options;
     for (const Cell& c : matrix.cells) {
@@ -393,7 +471,7 @@ std::vector<CellResult> runMatrix(const testing::InstalledHost& host, tools::Eng
             }
         }
     }
-    for (CellResult& r : results) r.right = r.faults.empty() && r.got == r.cell->expected;
+    for (CellResult& r : results) r.right = r.faults.empty() && answerFits(r.got, r.cell->expected, answers);
     return results;
 }
 
@@ -562,14 +640,15 @@ std::vector<std::string> paradigmFaults(tools::EngineChain& chain, const Matrix&
     return faults;
 }
 
-void expectMatrixRight(const std::string& folder, const std::string& rule, const std::string& defaultOptions) {
+void expectMatrixRight(const std::string& folder, const std::string& rule, const std::string& defaultOptions,
+                       Answers answers) {
     Matrix matrix;
     std::string error;
     ASSERT_TRUE(loadMatrix(folder, matrix, error)) << error;
     testing::InstalledHost host;
     ASSERT_TRUE(host.install("matrix-" + matrix.table, FERROLINT_VANTREL, FERROLINT_LIBRARY_DIR));
     tools::EngineChain chain;
-    const std::vector<CellResult> results = runMatrix(host, chain, matrix, rule, defaultOptions);
+    const std::vector<CellResult> results = runMatrix(host, chain, matrix, rule, defaultOptions, 2, answers);
     host.remove();
     std::size_t checked = 0;
     const std::vector<std::string> paradigm = paradigmFaults(chain, matrix, checked);

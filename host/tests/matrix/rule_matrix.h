@@ -66,6 +66,14 @@ bool loadMatrix(const std::string& folder, Matrix& matrix, std::string& error);
 // The options of a cell as a request: {"options": [...]} or {"presetID": n}; false for a malformed list.
 bool requestOptions(const std::string& options, std::string& json, std::string& error);
 
+// How a cell's answer is compared with the expected one: Exact, the same sentences in the host's order;
+// Listed, a finding whose every candidate's sentence is one of those listed, or a finding without candidate (a
+// rule whose candidate is its dictionary's choice among several right ones; "-" still means no finding).
+enum class Answers { Exact, Listed };
+
+// Whether the answer a cell got fits the one it expects.
+bool answerFits(const std::string& got, const std::string& expected, Answers answers);
+
 struct CellResult {
     const Cell* cell = nullptr;
     std::string got;                  // in the expected answer's notation
@@ -80,7 +88,8 @@ struct MatrixSummary {
 // Runs every cell through the host (rule: the rule's name as answers give it; defaultOptions for cells without
 // their own), judges every mended sentence with the guard. Requests run on `workers` processes at a time.
 std::vector<CellResult> runMatrix(const testing::InstalledHost& host, tools::EngineChain& chain, const Matrix& matrix,
-                                  const std::string& rule, const std::string& defaultOptions, unsigned workers = 2);
+                                  const std::string& rule, const std::string& defaultOptions, unsigned workers = 2,
+                                  Answers answers = Answers::Exact);
 
 MatrixSummary summarise(const std::vector<CellResult>& results);
 
@@ -107,6 +116,7 @@ std::string paradigmSlot(const std::string& form, std::string* rest = nullptr);
 // and the summary line "matrix TABLE: cells N, right R, wrong W, left L (judged J); paradigm forms P, disagreeing
 // D" to the test log, and fails on every wrong cell and every paradigm form that disagrees with the conjugator.
 // Needs FERROLINT_VANTREL and FERROLINT_LIBRARY_DIR (ferrolint_rule_matrix_tests defines them).
-void expectMatrixRight(const std::string& folder, const std::string& rule, const std::string& defaultOptions);
+void expectMatrixRight(const std::string& folder, const std::string& rule, const std::string& defaultOptions,
+                       Answers answers = Answers::Exact);
 
 }  // namespace ferro::matrix

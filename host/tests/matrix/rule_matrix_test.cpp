@@ -93,6 +93,51 @@ TEST(RuleMatrixData, MalformedFilesAreRefused) {
     fs::remove_all(dir);
 }
 
+// A neighbour names forms by pattern (* any run, ? one byte) between commas, a name may hold blanks; a standard
+// lists alternatives between " | ", each put between prefix and suffix, and «» (the surface) or «text» stands for
+// a finding without candidate.
+TEST(RuleMatrixData, FormPatternsAndStandardsWithAlternatives) {
+    const fs::path dir = fs::temp_directory_path() / ("rule-matrix-patterns-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "forms.tsv") << "row\tform\tprefix\tsurface\tstandard\toptions\tnote\n"
+                                        "元年\tstart/令和元年\t\t令和元年\t令和１年 | 令和1年\t\t\n"
+                                        "元年\tstart/平成元年\t\t平成元年\t«»\t\t\n"
+                                        "元年\tverb long\t店を開いた\t令和元年\t«元» | 令和一年\t\t\n";
+    std::ofstream(dir / "neighbours.tsv") << "neighbour\tsuffix\tforms\n"
+                                             "年内\t内に。\tstart/*\n"
+                                             "の\tの春。\tstart/令和?年, verb long\n";
+    Matrix m;
+    std::string error;
+    ASSERT_TRUE(ferro::matrix::loadMatrix(dir.string(), m, error)) << error;
+    fs::remove_all(dir);
+    EXPECT_EQ(m.cells.size(), 3u);
+    const Cell* reiwa = findCell(m, "元年", "start/令和元年", "年内");
+    ASSERT_NE(reiwa, nullptr);
+    EXPECT_EQ(reiwa->expected, "令和１年内に。 | 令和1年内に。");
+    const Cell* heisei = findCell(m, "元年", "start/平成元年", "年内");
+    ASSERT_NE(heisei, nullptr);
+    EXPECT_EQ(heisei->expected, "«平成元年»");
+    EXPECT_EQ(findCell(m, "元年", "start/令和元年", "の"), nullptr) << "? stands for one byte";
+    const Cell* verb = findCell(m, "元年", "verb long", "の");
+    ASSERT_NE(verb, nullptr);
+    EXPECT_EQ(verb->expected, "«元» | 店を開いた令和一年の春。");
+}
+
+// Listed answers: every candidate's sentence among those listed, or a finding without candidate.
+TEST(RuleMatrixData, ListedAnswersTakeAnyListedCandidate) {
+    using ferro::matrix::answerFits;
+    using ferro::matrix::Answers;
+    const std::string listed = "原因である。 | 原因だ。";
+    EXPECT_TRUE(answerFits("原因だ。", listed, Answers::Listed));
+    EXPECT_TRUE(answerFits("原因である。 | 原因だ。", listed, Answers::Listed));
+    EXPECT_TRUE(answerFits("«ではないだろうか»", listed, Answers::Listed));
+    EXPECT_FALSE(answerFits("原因です。", listed, Answers::Listed));
+    EXPECT_FALSE(answerFits("-", listed, Answers::Listed));
+    EXPECT_FALSE(answerFits("«だろう»", "-", Answers::Listed));
+    EXPECT_FALSE(answerFits("原因だ。", listed, Answers::Exact));
+}
+
 TEST(RuleMatrixData, OptionsAndParadigmSlots) {
     std::string json, error;
     ASSERT_TRUE(ferro::matrix::requestOptions("33=1, 34=1", json, error)) << error;
