@@ -108,7 +108,7 @@ bool stopWordFits(std::u16string_view word, const std::vector<Token>& tokens, si
     if (next >= tokens.size() || tokens[next].surface.empty()) return false;
     const std::u16string_view s = tokens[next].surface;
     auto digit = [](char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'０' && c <= u'９'); };
-    if (s == u"元年") return true;
+    if (s == u"元年" || s == u"元年度") return true;
     const bool number = digit(s.front()) ? s.size() <= 2 && digit(s.back())
                                          : s.find_first_not_of(u"〇一二三四五六七八九十元") == std::u16string_view::npos;
     if (!number || next + 1 >= tokens.size() || tokens[next + 1].surface.empty()) return false;
@@ -315,7 +315,14 @@ MecabTokenizer::ForcedWord firstYearBeforeNoun(const std::vector<Token>& tokens,
         return {};
     const Token& before = tokens[k - 1];
     const Token& noun = tokens[k + 1];
-    if (before.blank || before.pos != u"名詞" || noun.blank || noun.forcedCode || noun.pos != u"名詞" ||
+    // Or after an era letter with its stop (Ｒ．元年内: Ｒ + ．).
+    auto latin = [](const Token& x) {
+        return x.surface.size() == 1 && ((x.surface[0] >= u'A' && x.surface[0] <= u'Z') ||
+                                         (x.surface[0] >= u'Ａ' && x.surface[0] <= u'Ｚ'));
+    };
+    const bool eraLetter =
+        (before.surface == u"．" || before.surface == u".") && k >= 2 && !tokens[k - 2].blank && latin(tokens[k - 2]);
+    if (before.blank || (before.pos != u"名詞" && !eraLetter) || noun.blank || noun.forcedCode || noun.pos != u"名詞" ||
         noun.surface.size() < 2 || noun.surface.front() != u'年' || noun.surface == u"年度") {
         return {};
     }
