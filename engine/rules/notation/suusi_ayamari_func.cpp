@@ -80,10 +80,10 @@ bool isClosingBracket(char16_t c) { return c == u')' || c == u'）' || c == u']'
 // Numbers of one to three digits joined by commas are a tuple of values, not one grouped number, only on evidence
 // of their own: they fill a bracket ((255,0,0), (230,10,10)); three or more are a list that no grouped number
 // makes, a first member 0 or two members of one digit after the first (0,0,255, 255,0,0, 1,2,3); or a word that
-// names a tuple stands before them in the sentence (座標は1,2,345, RGB 1,2,345: `named`). A member with a leading
-// zero (1,00,000) is a group of a number written wrongly, and 12,34,567 and 1,2,345 stay one number. The caller
-// makes an amount of what a counter or a unit follows (1,2,345円, 3,4,567人, 1,2,345 km, 1,2,345バイト).
-bool isTuple(const std::u16string& written, char16_t before, char16_t after, bool named) {
+// names a tuple stands before them in the sentence (座標は1,2,345, RGB 1,23,45: `named`). A member with a leading
+// zero (1,00,000) is a group of a number written wrongly, and 12,34,567 and 1,2,345 stay one number. A counter or
+// a unit after them (`amount`: 1,2,345円, 3,4,567人, 1,2,345 km, 1,2,345バイト) makes an amount of all but a list.
+bool isTuple(const std::u16string& written, char16_t before, char16_t after, bool named, bool amount) {
     const bool bracketed = isOpeningBracket(before) && isClosingBracket(after);
     static constexpr std::u16string_view kSeparators = u",，";
     std::size_t members = 0, start = 0, singles = 0;
@@ -103,9 +103,9 @@ bool isTuple(const std::u16string& written, char16_t before, char16_t after, boo
         ++members;
         start = i + 1;
     }
-    if (bracketed) return members >= 2;
-    if (members < 3) return false;
-    return zeroFirst || singles >= 2 || (named && singles >= 1);
+    if (members >= 3 && (zeroFirst || singles >= 2)) return true;
+    if (amount) return false;
+    return (bracketed || named) && members >= 2;
 }
 
 bool isLatinLetter(char16_t c) {
@@ -302,7 +302,7 @@ bool SuusiAyamariFunc::detectGroupingError(const CharIterator& first, const Char
     }
     if (isNumberList(written)) return false;
     const bool amount = countsSomething(after);
-    if (!amount && isTuple(written, *first.charAt(-1), *lastInt.charAt(1), namesTuple())) return false;
+    if (isTuple(written, *first.charAt(-1), *lastInt.charAt(1), namesTuple(), amount)) return false;
     // Digits joined to letters are notation (a serial line ttyS0,9600n8, a version v1,2), not a grouped number,
     // unless the letters are a unit (1,2,345km).
     if (isLatinLetter(*first.charAt(-1)) || (!amount && isLatinLetter(*lastInt.charAt(1)))) return false;
