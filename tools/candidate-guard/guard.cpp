@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <sstream>
 #include <string_view>
 
@@ -230,8 +231,10 @@ Reading readMorphs(const std::vector<Morph>& morphs) {
             bool content = false;
             for (std::size_t k = i; k < i + length; ++k) {
                 run += morphs[k].text;
+                // Digits repeat in numbers (2020, 350000000): they are no word written twice.
+                const bool digit = morphs[k].code == 57 || morphs[k].code == 59;
                 content = content || (!isSymbol(morphs[k].code) && !isParticle(morphs[k].code) &&
-                                      !isInflected(morphs[k].code) && !nameStarts(morphs[k].code, u"@"));
+                                      !isInflected(morphs[k].code) && !nameStarts(morphs[k].code, u"@") && !digit);
             }
             if (!content || run.size() < 2) continue;
             std::size_t j = i + length;
@@ -406,6 +409,11 @@ std::vector<std::string> comparedFaults(const std::u16string& sentence, const st
             if (left < 0 || static_cast<std::size_t>(left) + 1 >= after.size()) continue;
             const Morph& l = after[static_cast<std::size_t>(left)];
             const Morph& r = after[static_cast<std::size_t>(left) + 1];
+            // A number before its counter (元年 → １|年, 平成30|年): the number was written anew, its unit stays.
+            if ((l.code == 57 || l.code == 59) && (nameStarts(r.code, u"#43") || nameStarts(r.code, u"#44") ||
+                                                  r.text == u"年" || r.text == u"年度")) {
+                continue;
+            }
             // A stem before its ending (見|られる), or two function words (で|ある for です): the inflection changed.
             if ((rowOf(l.code).word[0] & zmprf::pos::kHasConjugableStem) != 0 && isInflected(r.code)) continue;
             if (isFunctionWord(l.code) && isFunctionWord(r.code)) continue;
@@ -548,11 +556,146 @@ std::vector<std::string> comparedFaults(const std::u16string& sentence, const st
     return faults;
 }
 
+namespace {
+
+std::u16string hiragana(std::u16string text) {
+    for (char16_t& c : text) {
+        if (c >= u'ァ' && c <= u'ヶ') c = static_cast<char16_t>(c - 0x60);
+    }
+    return text;
+}
+
+bool isKanjiUnit(char16_t c) { return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF); }
+
+// The kana before voicing (づ → つ, ば → は, ぱ → は), the kana itself where it has none.
+char16_t unvoiced(char16_t c) {
+    static const std::u16string_view kVoiced = u"がぎぐげござじずぜぞだぢづでどばびぶべぼ";
+    static const std::u16string_view kPlain = u"かきくけこさしすせそたちつてとはひふへほ";
+    static const std::u16string_view kHalf = u"ぱぴぷぺぽ";
+    if (const std::size_t i = kVoiced.find(c); i != std::u16string_view::npos) return kPlain[i];
+    if (const std::size_t i = kHalf.find(c); i != std::u16string_view::npos) return kPlain[15 + i];
+    return c;
+}
+
+// Whether `kana` is `reading` as a compound may make it: its first kana voiced, its last つ, く, ち or き made っ.
+bool readsAs(const std::u16string& kana, const std::u16string& reading) {
+    if (kana.empty() || reading.size() != kana.size()) return false;
+    for (std::size_t i = 0; i < kana.size(); ++i) {
+        const char16_t k = kana[i], r = reading[i];
+        if (k == r || (i == 0 && unvoiced(k) == r)) continue;
+        if (i + 1 == kana.size() && k == u'っ' && (r == u'つ' || r == u'く' || r == u'ち' || r == u'き')) continue;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// The morphemes of `text` with their readings (katakana; the text where the analyser gives none).
+struct ReadMorph {
+    std::u16string text, reading;
+};
+std::vector<ReadMorph> readingsOf(tools::EngineChain& chain, const std::u16string& text) {
+    std::vector<ReadMorph> morphs;
+    chain.analyse(text, [&](const zmprf::ConstructionImpl& sentence) {
+        if (!sentence.morphemes()) return;
+        for (const auto& m : sentence.morphemes()->items()) {
+            morphs.push_back({m->text(), m->reading().empty() ? m->text() : m->reading()});
+        }
+    });
+    return morphs;
+}
+
+bool writesKanjiAsRead(tools::EngineChain& chain, const std::u16string& sentence, const std::u16string& mended) {
+    const std::vector<ReadMorph> before = readingsOf(chain, sentence), after = readingsOf(chain, mended);
+    // The start of each morpheme in its text; false where the morphemes do not tile it.
+    auto starts = [](const std::u16string& text, const std::vector<ReadMorph>& morphs, std::vector<std::size_t>& out) {
+        std::size_t at = 0;
+        for (const ReadMorph& m : morphs) {
+            const std::size_t found = text.find(m.text, at);
+            if (found == std::u16string::npos) return false;
+            out.push_back(found);
+            at = found + m.text.size();
+        }
+        return true;
+    };
+    std::vector<std::size_t> was, is;
+    if (!starts(sentence, before, was) || !starts(mended, after, is)) return false;
+    std::size_t from = 0;
+    while (from < sentence.size() && from < mended.size() && sentence[from] == mended[from]) ++from;
+    std::size_t tail = 0;
+    while (tail < sentence.size() - from && tail < mended.size() - from &&
+           sentence[sentence.size() - 1 - tail] == mended[mended.size() - 1 - tail]) {
+        ++tail;
+    }
+    const std::size_t to = sentence.size() - tail, toMended = mended.size() - tail;
+    // One kanji written in hiragana.
+    if (to != from + 1 || !isKanjiUnit(sentence[from]) || toMended <= from) return false;
+    const std::u16string kana = mended.substr(from, toMended - from);
+    if (!std::all_of(kana.begin(), kana.end(), [](char16_t c) { return c >= u'ぁ' && c <= u'ゖ'; })) return false;
+    bool reading = false;
+    for (std::u16string r : chain.kanjiReadings(sentence[from])) {
+        if (!r.empty() && r.front() == u'+') r.erase(0, 1);
+        reading = reading || readsAs(kana, hiragana(r));
+    }
+    if (!reading) return false;
+    // The smallest stretch around the change whose edges are morpheme edges in both readings: it must read the
+    // same. A morpheme the analyser gives no reading (a kanji alone, read as its text) matches any reading.
+    auto isStart = [](const std::vector<std::size_t>& starts, std::size_t at) {
+        return at == 0 || std::find(starts.begin(), starts.end(), at) != starts.end();
+    };
+    auto isEnd = [](const std::vector<std::size_t>& starts, const std::vector<ReadMorph>& morphs, std::size_t at) {
+        for (std::size_t i = 0; i < morphs.size(); ++i) {
+            if (starts[i] + morphs[i].text.size() == at) return true;
+        }
+        return false;
+    };
+    std::size_t a = from, b = to;
+    for (int round = 0; round < 16; ++round) {
+        while (a > 0 && !(isStart(was, a) && isStart(is, a))) --a;
+        while (b < sentence.size() && !(isEnd(was, before, b) && isEnd(is, after, b - to + toMended))) ++b;
+        if (isStart(was, a) && isStart(is, a) && isEnd(was, before, b) && isEnd(is, after, b - to + toMended)) break;
+    }
+    auto readingOf = [](const std::vector<std::size_t>& starts, const std::vector<ReadMorph>& morphs,
+                        std::size_t first, std::size_t last, bool wild, std::u16string& out) {
+        bool any = false;
+        for (std::size_t i = 0; i < morphs.size(); ++i) {
+            if (starts[i] < first || starts[i] + morphs[i].text.size() > last) continue;
+            const ReadMorph& m = morphs[i];
+            const bool unread = m.reading == m.text && std::any_of(m.text.begin(), m.text.end(), isKanjiUnit);
+            out += wild && unread ? u"*" : hiragana(m.reading);
+            any = true;
+        }
+        return any;
+    };
+    std::u16string old, now;
+    if (!readingOf(was, before, a, b, false, old) || !readingOf(is, after, a, b - to + toMended, true, now)) return false;
+    // Compare with * standing for any run of kana.
+    std::function<bool(std::size_t, std::size_t)> fits = [&](std::size_t i, std::size_t j) {
+        if (j == now.size()) return i == old.size();
+        if (now[j] == u'*') {
+            for (std::size_t k = i + 1; k <= old.size(); ++k) {
+                if (fits(k, j + 1)) return true;
+            }
+            return false;
+        }
+        return i < old.size() && old[i] == now[j] && fits(i + 1, j + 1);
+    };
+    return fits(0, 0);
+}
+
 std::vector<std::string> judgeMending(tools::EngineChain& chain, const std::u16string& sentence,
                                       const std::u16string& mended) {
     const std::vector<Morph> before = morphsOf(chain, sentence), after = morphsOf(chain, mended);
     std::vector<std::string> faults = newFaults(readMorphs(before), readMorphs(after), sentence);
-    for (std::string& f : comparedFaults(sentence, before, mended, after)) faults.push_back(std::move(f));
+    std::vector<std::string> compared = comparedFaults(sentence, before, mended, after);
+    if (std::any_of(compared.begin(), compared.end(), [](const std::string& f) { return f.rfind("word cut ", 0) == 0; }) &&
+        writesKanjiAsRead(chain, sentence, mended)) {
+        compared.erase(std::remove_if(compared.begin(), compared.end(),
+                                      [](const std::string& f) { return f.rfind("word cut ", 0) == 0; }),
+                       compared.end());
+    }
+    for (std::string& f : compared) faults.push_back(std::move(f));
     return faults;
 }
 

@@ -66,7 +66,15 @@ std::vector<std::string> comparedFaults(const std::u16string& sentence, const st
 // (であろうとも → であるとも).
 std::vector<std::string> meaningFaults(const std::vector<Morph>& before, const std::vector<Morph>& after);
 
-// Everything the guard finds in one mending from the analyser's readings: newFaults and comparedFaults.
+// Whether the mending writes one kanji of a word in kana as that kanji reads there (習慣 → 習かん, 日付 → 日づけ,
+// 設定 → せっ定): the kana is one of the kanji's readings in the kanji-standard table (voiced or ending in っ as a
+// compound makes it), and the part of the sentence around it reads the same before and after. Such a word is
+// written in mixed script, not cut; a kana that is no reading of the kanji (時計 → と計) or a reading the word does
+// not have there (日付値 → 日付ね) is no such mending.
+bool writesKanjiAsRead(tools::EngineChain& chain, const std::u16string& sentence, const std::u16string& mended);
+
+// Everything the guard finds in one mending from the analyser's readings: newFaults and comparedFaults, less the
+// word cuts of a kanji written as it reads (writesKanjiAsRead).
 std::vector<std::string> judgeMending(tools::EngineChain& chain, const std::u16string& sentence,
                                       const std::u16string& mended);
 
