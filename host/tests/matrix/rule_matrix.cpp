@@ -88,7 +88,8 @@ std::vector<std::string> splitList(const std::string& text) {
     return out;
 }
 
-// A neighbour's forms list: names or patterns between commas (a name may hold blanks: であろう/long verb).
+// A neighbour's forms list: items between commas, each a name or pattern (which may hold blanks: であろう/long verb)
+// or names between blanks (plain past te).
 std::vector<std::string> formsList(const std::string& text) {
     std::vector<std::string> out;
     std::size_t from = 0;
@@ -169,8 +170,10 @@ struct Finding {
 // no proper answer.
 bool askLines(const testing::InstalledHost& host, const std::vector<std::string>& lines, const std::string& options,
               const std::string& rule, std::vector<std::vector<Finding>>& out, std::string& error) {
+    // Each cell a paragraph of its own: a blank line between two cells, so that a cell without a full stop at its
+    // end is not joined to the next as a line broken by the layout.
     std::string text;
-    for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
+    for (const std::string& line : lines) text += (text.empty() ? "" : "\n\n") + line;
     std::string optionJson;
     if (!requestOptions(options, optionJson, error)) return false;
     json request = json::parse(optionJson);
@@ -183,8 +186,10 @@ bool askLines(const testing::InstalledHost& host, const std::vector<std::string>
     out.assign(lines.size(), {});
     for (const json& f : answer["findings"]) {
         if (f.value("reason", "") != rule) continue;
-        const long line = f.value("startLine", -1L);
-        if (line < 0 || static_cast<std::size_t>(line) >= lines.size() || f.value("endLine", -1L) != line) {
+        const long textLine = f.value("startLine", -1L);
+        const long line = textLine / 2;
+        if (textLine < 0 || textLine % 2 != 0 || static_cast<std::size_t>(line) >= lines.size() ||
+            f.value("endLine", -1L) != textLine) {
             error = "a finding across lines or outside the text: " + f.dump();
             return false;
         }
@@ -299,9 +304,15 @@ bool loadMatrix(const std::string& folder, Matrix& matrix, std::string& error) {
     for (const FormLine& f : matrix.forms) {
         for (const auto& [nline, n] : neighbours.lines) {
             const std::vector<std::string> allowed = formsList(n[2]);
-            if (std::none_of(allowed.begin(), allowed.end(), [&](const std::string& a) { return namesForm(a, f.form); })) {
-                continue;
-            }
+            // An item names the form whole (a name may hold blanks: であろう/long verb) or by one of its words
+            // between blanks (plain past te).
+            const auto names = [&](const std::string& item) {
+                if (namesForm(item, f.form)) return true;
+                const std::vector<std::string> words = splitList(item);
+                return words.size() > 1 &&
+                       std::any_of(words.begin(), words.end(), [&](const std::string& w) { return namesForm(w, f.form); });
+            };
+            if (std::none_of(allowed.begin(), allowed.end(), names)) continue;
             Cell cell;
             cell.row = f.row;
             cell.form = f.form;

@@ -19,7 +19,7 @@
 //
 // An expected answer lists the sentences that accepting each candidate of the rule under test makes, in the
 // host's order, joined by " | "; «text» stands for a finding without a candidate, "-" for no finding. The runner
-// sends many cells per request (one sentence per line), maps the findings back by line, looks only at the rule
+// sends many cells per request (each a paragraph of its own), maps the findings back by line, looks only at the rule
 // under test, puts every candidate back into its sentence and has the candidate guard judge every mended
 // sentence; a mended sentence the rule flags again at the mended place is wrong too.
 #pragma once

@@ -93,9 +93,10 @@ TEST(RuleMatrixData, MalformedFilesAreRefused) {
     fs::remove_all(dir);
 }
 
-// A neighbour names forms by pattern (* any run, ? one byte) between commas, a name may hold blanks; a standard
-// lists alternatives between " | ", each put between prefix and suffix, and «» (the surface) or «text» stands for
-// a finding without candidate.
+// A neighbour names forms by pattern (* any run, ? one byte) between commas or blanks, a name may hold blanks; a
+// standard
+// lists alternatives between " | ", each put between prefix and suffix, and «» (the surface) or «text» stands
+// for a finding without candidate.
 TEST(RuleMatrixData, FormPatternsAndStandardsWithAlternatives) {
     const fs::path dir = fs::temp_directory_path() / ("rule-matrix-patterns-" + std::to_string(::getpid()));
     fs::remove_all(dir);
@@ -106,12 +107,14 @@ TEST(RuleMatrixData, FormPatternsAndStandardsWithAlternatives) {
                                         "元年\tverb long\t店を開いた\t令和元年\t«元» | 令和一年\t\t\n";
     std::ofstream(dir / "neighbours.tsv") << "neighbour\tsuffix\tforms\n"
                                              "年内\t内に。\tstart/*\n"
-                                             "の\tの春。\tstart/令和?年, verb long\n";
+                                             "の\tの春。\tstart/令和?年, verb long\n"
+                                             "、\t、\tstart/平成元年 start/令和元年\n";
     Matrix m;
     std::string error;
     ASSERT_TRUE(ferro::matrix::loadMatrix(dir.string(), m, error)) << error;
     fs::remove_all(dir);
-    EXPECT_EQ(m.cells.size(), 3u);
+    EXPECT_EQ(m.cells.size(), 5u);
+    ASSERT_NE(findCell(m, "元年", "start/平成元年", "、"), nullptr) << "names between blanks";
     const Cell* reiwa = findCell(m, "元年", "start/令和元年", "年内");
     ASSERT_NE(reiwa, nullptr);
     EXPECT_EQ(reiwa->expected, "令和１年内に。 | 令和1年内に。");
