@@ -607,20 +607,15 @@ std::vector<ReadMorph> readingsOf(tools::EngineChain& chain, const std::u16strin
 }
 
 bool writesKanjiAsRead(tools::EngineChain& chain, const std::u16string& sentence, const std::u16string& mended) {
-    const std::vector<ReadMorph> before = readingsOf(chain, sentence), after = readingsOf(chain, mended);
-    // The start of each morpheme in its text; false where the morphemes do not tile it.
-    auto starts = [](const std::u16string& text, const std::vector<ReadMorph>& morphs, std::vector<std::size_t>& out) {
-        std::size_t at = 0;
-        for (const ReadMorph& m : morphs) {
-            const std::size_t found = text.find(m.text, at);
-            if (found == std::u16string::npos) return false;
-            out.push_back(found);
-            at = found + m.text.size();
-        }
-        return true;
-    };
-    std::vector<std::size_t> was, is;
-    if (!starts(sentence, before, was) || !starts(mended, after, is)) return false;
+    const std::vector<ReadMorph> before = readingsOf(chain, sentence);
+    std::vector<std::size_t> was;
+    std::size_t at = 0;
+    for (const ReadMorph& m : before) {
+        const std::size_t found = sentence.find(m.text, at);
+        if (found == std::u16string::npos) return false;
+        was.push_back(found);
+        at = found + m.text.size();
+    }
     std::size_t from = 0;
     while (from < sentence.size() && from < mended.size() && sentence[from] == mended[from]) ++from;
     std::size_t tail = 0;
@@ -629,7 +624,7 @@ bool writesKanjiAsRead(tools::EngineChain& chain, const std::u16string& sentence
         ++tail;
     }
     const std::size_t to = sentence.size() - tail, toMended = mended.size() - tail;
-    // One kanji written in hiragana.
+    // One kanji written in hiragana, with one of its readings.
     if (to != from + 1 || !isKanjiUnit(sentence[from]) || toMended <= from) return false;
     const std::u16string kana = mended.substr(from, toMended - from);
     if (!std::all_of(kana.begin(), kana.end(), [](char16_t c) { return c >= u'ぁ' && c <= u'ゖ'; })) return false;
@@ -639,47 +634,60 @@ bool writesKanjiAsRead(tools::EngineChain& chain, const std::u16string& sentence
         reading = reading || readsAs(kana, hiragana(r));
     }
     if (!reading) return false;
-    // The smallest stretch around the change whose edges are morpheme edges in both readings: it must read the
-    // same. A morpheme the analyser gives no reading (a kanji alone, read as its text) matches any reading.
-    auto isStart = [](const std::vector<std::size_t>& starts, std::size_t at) {
-        return at == 0 || std::find(starts.begin(), starts.end(), at) != starts.end();
-    };
-    auto isEnd = [](const std::vector<std::size_t>& starts, const std::vector<ReadMorph>& morphs, std::size_t at) {
-        for (std::size_t i = 0; i < morphs.size(); ++i) {
-            if (starts[i] + morphs[i].text.size() == at) return true;
-        }
-        return false;
-    };
-    std::size_t a = from, b = to;
-    for (int round = 0; round < 16; ++round) {
-        while (a > 0 && !(isStart(was, a) && isStart(is, a))) --a;
-        while (b < sentence.size() && !(isEnd(was, before, b) && isEnd(is, after, b - to + toMended))) ++b;
-        if (isStart(was, a) && isStart(is, a) && isEnd(was, before, b) && isEnd(is, after, b - to + toMended)) break;
-    }
-    auto readingOf = [](const std::vector<std::size_t>& starts, const std::vector<ReadMorph>& morphs,
-                        std::size_t first, std::size_t last, bool wild, std::u16string& out) {
-        bool any = false;
-        for (std::size_t i = 0; i < morphs.size(); ++i) {
-            if (starts[i] < first || starts[i] + morphs[i].text.size() > last) continue;
-            const ReadMorph& m = morphs[i];
-            const bool unread = m.reading == m.text && std::any_of(m.text.begin(), m.text.end(), isKanjiUnit);
-            out += wild && unread ? u"*" : hiragana(m.reading);
-            any = true;
-        }
-        return any;
-    };
-    std::u16string old, now;
-    if (!readingOf(was, before, a, b, false, old) || !readingOf(is, after, a, b - to + toMended, true, now)) return false;
-    // Compare with * standing for any run of kana.
-    std::function<bool(std::size_t, std::size_t)> fits = [&](std::size_t i, std::size_t j) {
-        if (j == now.size()) return i == old.size();
-        if (now[j] == u'*') {
-            for (std::size_t k = i + 1; k <= old.size(); ++k) {
-                if (fits(k, j + 1)) return true;
+    // The word whose reading tells what the kanji reads there: its morpheme, or where the analyser reads a word
+    // across the morpheme's edge inside a run of kanji (日|付値: 日付), that word when it holds the kanji; no word
+    // is known otherwise.
+    std::size_t i = 0;
+    while (i < before.size() && !(was[i] <= from && from < was[i] + before[i].text.size())) ++i;
+    if (i == before.size()) return false;
+    std::u16string word = before[i].text, wordReading = before[i].reading;
+    std::size_t index = from - was[i];
+    auto across = [&](const std::u16string& left, char16_t right, std::size_t& start) {
+        const std::vector<ReadMorph> read = readingsOf(chain, left + right);
+        std::size_t s = 0;
+        for (const ReadMorph& m : read) {
+            if (s + m.text.size() >= left.size() + 1) {
+                start = s;
+                return s < left.size() ? m : ReadMorph{};
             }
+            s += m.text.size();
+        }
+        return ReadMorph{};
+    };
+    const bool adjacentBefore = i > 0 && was[i - 1] + before[i - 1].text.size() == was[i];
+    const bool adjacentAfter = i + 1 < before.size() && was[i] + before[i].text.size() == was[i + 1];
+    std::size_t start = 0;
+    const ReadMorph left = adjacentBefore && isKanjiUnit(before[i - 1].text.back()) && isKanjiUnit(word.front())
+                               ? across(before[i - 1].text, word.front(), start)
+                               : ReadMorph{};
+    std::size_t rightStart = 0;
+    const ReadMorph right = adjacentAfter && isKanjiUnit(word.back()) && isKanjiUnit(before[i + 1].text.front())
+                                ? across(word, before[i + 1].text.front(), rightStart)
+                                : ReadMorph{};
+    if (!left.text.empty() || !right.text.empty()) {
+        if (!left.text.empty() && index == 0) {
+            word = left.text;
+            wordReading = left.reading;
+            index = word.size() - 1;
+        } else if (!right.text.empty() && index >= rightStart) {
+            word = right.text;
+            wordReading = right.reading;
+            index -= rightStart;
+        } else {
             return false;
         }
-        return i < old.size() && old[i] == now[j] && fits(i + 1, j + 1);
+    }
+    // The kana must stand where the kanji stands in the word's reading: the word's other kana as they are, each
+    // other kanji some kana.
+    const std::u16string read = hiragana(wordReading);
+    std::function<bool(std::size_t, std::size_t)> fits = [&](std::size_t w, std::size_t r) {
+        if (w == word.size()) return r == read.size();
+        if (w == index) return read.compare(r, kana.size(), kana) == 0 && fits(w + 1, r + kana.size());
+        if (!isKanjiUnit(word[w])) return r < read.size() && read[r] == hiragana(word.substr(w, 1))[0] && fits(w + 1, r + 1);
+        for (std::size_t k = r + 1; k <= read.size(); ++k) {
+            if (fits(w + 1, k)) return true;
+        }
+        return false;
     };
     return fits(0, 0);
 }
@@ -688,14 +696,10 @@ std::vector<std::string> judgeMending(tools::EngineChain& chain, const std::u16s
                                       const std::u16string& mended) {
     const std::vector<Morph> before = morphsOf(chain, sentence), after = morphsOf(chain, mended);
     std::vector<std::string> faults = newFaults(readMorphs(before), readMorphs(after), sentence);
-    std::vector<std::string> compared = comparedFaults(sentence, before, mended, after);
-    if (std::any_of(compared.begin(), compared.end(), [](const std::string& f) { return f.rfind("word cut ", 0) == 0; }) &&
-        writesKanjiAsRead(chain, sentence, mended)) {
-        compared.erase(std::remove_if(compared.begin(), compared.end(),
-                                      [](const std::string& f) { return f.rfind("word cut ", 0) == 0; }),
-                       compared.end());
-    }
-    for (std::string& f : compared) faults.push_back(std::move(f));
+    for (std::string& f : comparedFaults(sentence, before, mended, after)) faults.push_back(std::move(f));
+    // A kanji written as it reads changes no word and no grammar: what the analyser makes of the kana (値だん read as
+    // the copula だ and ん) is no fault of the mending.
+    if (!faults.empty() && writesKanjiAsRead(chain, sentence, mended)) faults.clear();
     return faults;
 }
 

@@ -73,8 +73,8 @@ std::vector<std::string> meaningFaults(const std::vector<Morph>& before, const s
 // not have there (日付値 → 日付ね) is no such mending.
 bool writesKanjiAsRead(tools::EngineChain& chain, const std::u16string& sentence, const std::u16string& mended);
 
-// Everything the guard finds in one mending from the analyser's readings: newFaults and comparedFaults, less the
-// word cuts of a kanji written as it reads (writesKanjiAsRead).
+// Everything the guard finds in one mending from the analyser's readings: newFaults and comparedFaults; nothing
+// for a kanji written as it reads (writesKanjiAsRead), whatever the analyser makes of the kana.
 std::vector<std::string> judgeMending(tools::EngineChain& chain, const std::u16string& sentence,
                                       const std::u16string& mended);
 
