@@ -108,11 +108,11 @@ const RuleCase kCases[] = {
     {"若人の集い。", {{14, 7}}, {}, {"«若»", "若人のつどい。"}},
     {"海女が潜る。", {{14, 7}}, {}, {"«海»", "«潜»"}},
     // Inside a compound a reading is voiced (手紙), also when the analyser cuts it after a noun (宝 + 箱) or cuts
-    // off a suffix (安定 + 版); 々 repeats the kanji before it (我々).
+    // off a suffix (安定 + 版); a kanji that 々 repeats takes no part (我々: われ々 repeats nothing).
     {"手紙を書く。", {{14, 7}}, {}, {"手がみを書く。", "手紙をかく。"}},
     {"宝箱を開ける。", {{14, 7}}, {}, {"たから箱を開ける。", "宝ばこを開ける。", "宝箱をあける。"}},
     {"安定版を使う。", {{14, 4}}, {}, {"安定ばんを使う。"}},
-    {"我々の責任だ。", {{14, 3}}, {}, {"われ々の責任だ。"}},
+    {"我々の責任だ。", {{14, 3}}, {}, {"«我»"}},
     // A compound written without okurigana: each kanji its own part (申 もうし of 申込), never a bare stem left
     // by a kanji outside the grade map that takes the rest.
     {"申込書を送る。", {{14, 6}}, {}, {"もうし込書を送る。", "«込»", "申込書をおくる。"}},
