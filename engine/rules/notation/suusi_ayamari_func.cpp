@@ -77,34 +77,57 @@ bool isNumberList(const std::u16string& written) {
 bool isOpeningBracket(char16_t c) { return c == u'(' || c == u'（' || c == u'[' || c == u'［'; }
 bool isClosingBracket(char16_t c) { return c == u')' || c == u'）' || c == u']' || c == u'］'; }
 
-// Numbers of one to three digits joined by commas are a tuple of values, not one grouped number, only on evidence
-// of their own: they fill a bracket ((255,0,0), (230,10,10)); three or more are a list that no grouped number
-// makes, a first member 0 or two members of one digit after the first (0,0,255, 255,0,0, 1,2,3); or a word that
-// names a tuple stands before them in the sentence (座標は1,2,345, RGB 1,23,45: `named`). A member with a leading
-// zero (1,00,000) is a group of a number written wrongly, and 12,34,567 and 1,2,345 stay one number. A counter or
-// a unit after them (`amount`: 1,2,345円, 3,4,567人, 1,2,345 km, 1,2,345バイト) makes an amount of all but a list.
+// Whether groups of digits (their lengths and whether each starts with 0) split into two or more numbers each
+// grouped right and of 1,000 or more (1,000,1,500,2,000: three prices): a list, no one number written wrongly.
+bool groupedNumbers(const std::vector<std::size_t>& lengths, const std::vector<bool>& zero) {
+    const std::size_t n = lengths.size();
+    // can[i]: the groups from i on split so.
+    std::vector<bool> can(n + 1, false);
+    can[n] = true;
+    for (std::size_t i = n; i-- > 0;) {
+        if (lengths[i] > 3 || zero[i]) continue;
+        for (std::size_t j = i + 1; j < n && lengths[j] == 3; ++j) {
+            if (can[j + 1] && (i > 0 || j + 1 < n)) can[i] = true;
+        }
+    }
+    return n >= 4 && can[0];
+}
+
+// Numbers joined by commas are a tuple or a list of values, not one grouped number, only on evidence of their own:
+// three or more values of one to three digits that no grouped number makes, a first value 0 or two values of one
+// digit after the first (0,0,255, 255,0,0, 1,2,3); numbers each grouped right (1,000,1,500,2,000); or, unless a
+// counter or a unit follows (`amount`: 1,2,345円, 1,2,345 km, 1,2,345バイト), two or more values that fill a
+// bracket ((230,10,10), (1280,720)) or follow a word that names a tuple in the sentence (座標は1,2,345, RGB 1,23,45:
+// `named`). A value with a leading zero (1,00,000) is a group of a number written wrongly, and 12,34,567 and
+// 1,2,345 stay one number.
 bool isTuple(const std::u16string& written, char16_t before, char16_t after, bool named, bool amount) {
     const bool bracketed = isOpeningBracket(before) && isClosingBracket(after);
     static constexpr std::u16string_view kSeparators = u",，";
-    std::size_t members = 0, start = 0, singles = 0;
-    bool zeroFirst = false;
+    std::vector<std::size_t> lengths;
+    std::vector<bool> zero;
+    std::size_t start = 0;
     for (std::size_t i = 0; i <= written.size(); ++i) {
         if (i < written.size() && kSeparators.find(written[i]) == std::u16string_view::npos) continue;
-        const std::size_t length = i - start;
-        if (length == 0 || length > 3) return false;
+        if (i == start) return false;
         for (std::size_t k = start; k < i; ++k) {
             const char16_t c = written[k];
             if (!((c >= u'0' && c <= u'9') || (c >= u'０' && c <= u'９'))) return false;
         }
-        const bool zero = written[start] == u'0' || written[start] == u'０';
-        if (length > 1 && zero) return false;
-        if (members == 0) zeroFirst = zero;
-        if (members > 0 && length == 1) ++singles;
-        ++members;
+        lengths.push_back(i - start);
+        zero.push_back(written[start] == u'0' || written[start] == u'０');
         start = i + 1;
     }
-    if (members >= 3 && (zeroFirst || singles >= 2)) return true;
-    if (amount) return false;
+    const std::size_t members = lengths.size();
+    const bool short3 = std::all_of(lengths.begin(), lengths.end(), [](std::size_t l) { return l <= 3; });
+    bool padded = false;  // a value of several digits with a leading zero
+    std::size_t singles = 0;
+    for (std::size_t m = 0; m < members; ++m) {
+        if (lengths[m] > 1 && zero[m]) padded = true;
+        if (m > 0 && lengths[m] == 1) ++singles;
+    }
+    if (members >= 3 && short3 && !padded && (zero[0] || singles >= 2)) return true;
+    if (groupedNumbers(lengths, zero)) return true;
+    if (amount || padded) return false;
     return (bracketed || named) && members >= 2;
 }
 
