@@ -601,7 +601,10 @@ void Converter::convertAuxiliary(Context& ctx) const {
     const Token* prev = ctx.prev();
     const auto& tables = MappingTables::instance();
     const std::u16string& s = t.surface;
-    const bool attributive = t.cform == u"基本形" ? basicFormAttributive(ctx) : attributiveBefore(ctx.next());
+    // である before a pre-noun adjectival or an adjective is read as the particle で and ある "a certain" (調査である
+    // 大きな問題: 調査で, ある大きな問題), so the auxiliary ある stays terminal there.
+    const bool attributive = t.cform == u"基本形" && t.ctype != u"五段・ラ行アル" ? basicFormAttributive(ctx)
+                                                                                   : attributiveBefore(ctx.next());
 
     // 行か+ん+かっ+た: MeCab reads the past of the negative ん as a verb かる; it is the ending かっ of an adjective
     // after the ん (行かなかった).

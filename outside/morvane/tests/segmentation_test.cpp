@@ -162,6 +162,7 @@ const Case kCases[] = {
      "a verb's or an auxiliary's basic form before a pre-noun adjectival or modifying adjectives is attributive"},
     {u"東京へ行く。大きな犬が来た。", "東京:20 へ:498 行:720 く:778 。:668 大きな:79 犬:1 が:502 来:159 た:400 。:668",
      "a basic form before a full stop stays terminal"},
+    {u"調査である大きな問題。", "調査:29 で:385 あ:729 る:827 大きな:79 問題:1 。:668", "である before a pre-noun adjectival stays terminal (ある there is \"a certain\")"},
     {u"高い安いと騒ぐ。", "高:190 い:279 安:190 い:279 と:504 騒:699 ぐ:785 。:668",
      "adjectives before a particle stay terminal"},
     {u"本ではなかった。問題はなかった。",
