@@ -32,6 +32,8 @@ constexpr const char* kNeighboursHeader = "neighbour\tsuffix\tforms";
 constexpr const char* kOverridesHeader = "row\tform\tneighbour\texpected\treason";
 constexpr const char* kExtraHeader = "row\tform\tneighbour\toptions\tsentence\texpected\treason";
 constexpr const char* kJudgedHeader = "row\tform\tneighbour\texpected\treason";
+// A judgement of the cell with these options only, where cells of one row, form and neighbour differ by options.
+constexpr const char* kJudgedOptionsHeader = "row\tform\tneighbour\toptions\texpected\treason";
 constexpr const char* kLeftHeader = "row\tform\tneighbour\tgot\treason";
 
 // Requests stay well below the host's limits (204800 bytes in, 1 MiB out).
@@ -294,10 +296,20 @@ bool loadMatrix(const std::string& folder, Matrix& matrix, std::string& error) {
         !readRows(folder, "neighbours.tsv", kNeighboursHeader, false, neighbours, error) ||
         !readRows(folder, "overrides.tsv", kOverridesHeader, true, overrides, error) ||
         !readRows(folder, "extra.tsv", kExtraHeader, true, extra, error) ||
-        !readRows(folder, "judged.tsv", kJudgedHeader, true, judged, error) ||
         !readRows(folder, "left.tsv", kLeftHeader, true, left, error)) {
         return false;
     }
+    // judged.tsv with or without the options column; without it a judgement holds for every option set.
+    if (!readRows(folder, "judged.tsv", kJudgedOptionsHeader, true, judged, error)) {
+        judged = Rows{};
+        std::string plainError;
+        if (!readRows(folder, "judged.tsv", kJudgedHeader, true, judged, plainError)) {
+            error = plainError;
+            return false;
+        }
+        for (auto& [line, j] : judged.lines) j.insert(j.begin() + 3, "*");
+    }
+    error.clear();
     for (const auto& [line, c] : forms.lines) {
         matrix.forms.push_back(FormLine{c[0], c[1], c[2], c[3], c[4], c[5] == "-" ? "" : c[5], c[6], line});
     }
@@ -358,17 +370,20 @@ bool loadMatrix(const std::string& folder, Matrix& matrix, std::string& error) {
     }
     for (const auto& [line, j] : judged.lines) {
         const auto it = byKey.find({j[0], j[1], j[2]});
-        if (it == byKey.end()) {
+        const std::string options = j[3] == "-" ? "" : j[3];
+        const auto named = [&](std::size_t i) { return j[3] == "*" || matrix.cells[i].options == options; };
+        if (it == byKey.end() || std::none_of(it->second.begin(), it->second.end(), named)) {
             error = folder + "/judged.tsv:" + std::to_string(line) + ": no cell " + j[0] + " / " + j[1] + " / " + j[2];
             return false;
         }
-        if (j[4].empty()) {
+        if (j[5].empty()) {
             error = folder + "/judged.tsv:" + std::to_string(line) + ": a judgement needs its reason";
             return false;
         }
         for (std::size_t i : it->second) {
-            matrix.cells[i].expected = j[3];
-            matrix.cells[i].reason = j[4];
+            if (!named(i)) continue;
+            matrix.cells[i].expected = j[4];
+            matrix.cells[i].reason = j[5];
             matrix.cells[i].judged = true;
         }
     }

@@ -127,6 +127,25 @@ TEST(RuleMatrixData, FormPatternsAndStandardsWithAlternatives) {
     EXPECT_EQ(verb->expected, "«元» | 店を開いた令和一年の春。");
 }
 
+// A judgement may name the options of the cell it holds for, where cells of one row, form and neighbour differ
+// by their options.
+TEST(RuleMatrixData, JudgementsOfOneOptionSet) {
+    const fs::path dir = fs::temp_directory_path() / ("rule-matrix-judged-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::copy(kFixture, dir);
+    std::ofstream(dir / "judged.tsv", std::ios::trunc) << "row\tform\tneighbour\toptions\texpected\treason\n"
+                                                          "てる\tplain-kana\t。\t33=1\tx\tits own options\n";
+    Matrix m;
+    std::string error;
+    ASSERT_TRUE(ferro::matrix::loadMatrix(dir.string(), m, error)) << error;
+    EXPECT_TRUE(findCell(m, "てる", "plain-kana", "。")->judged);
+    std::ofstream(dir / "judged.tsv", std::ios::trunc) << "row\tform\tneighbour\toptions\texpected\treason\n"
+                                                          "てる\tplain-kana\t。\t33=2\tx\tno such options\n";
+    EXPECT_FALSE(ferro::matrix::loadMatrix(dir.string(), m, error));
+    EXPECT_NE(error.find("judged.tsv"), std::string::npos) << error;
+    fs::remove_all(dir);
+}
+
 // Listed answers: every candidate's sentence among those listed, or a finding without candidate.
 TEST(RuleMatrixData, ListedAnswersTakeAnyListedCandidate) {
     using ferro::matrix::answerFits;
