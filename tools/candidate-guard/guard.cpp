@@ -567,6 +567,9 @@ std::u16string hiragana(std::u16string text) {
 
 bool isKanjiUnit(char16_t c) { return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF); }
 
+// A prefix or a suffix by its code (base class 0x0800 or 0x0400).
+bool isAffixCode(std::uint32_t code) { return (rowOf(code).word[0] & 0x0C00) != 0; }
+
 // The kana before voicing (づ → つ, ば → は, ぱ → は), the kana itself where it has none.
 char16_t unvoiced(char16_t c) {
     static const std::u16string_view kVoiced = u"がぎぐげござじずぜぞだぢづでどばびぶべぼ";
@@ -594,13 +597,14 @@ bool readsAs(const std::u16string& kana, const std::u16string& reading) {
 // The morphemes of `text` with their readings (katakana; the text where the analyser gives none).
 struct ReadMorph {
     std::u16string text, reading;
+    std::uint32_t code = 0;
 };
 std::vector<ReadMorph> readingsOf(tools::EngineChain& chain, const std::u16string& text) {
     std::vector<ReadMorph> morphs;
     chain.analyse(text, [&](const zmprf::ConstructionImpl& sentence) {
         if (!sentence.morphemes()) return;
         for (const auto& m : sentence.morphemes()->items()) {
-            morphs.push_back({m->text(), m->reading().empty() ? m->text() : m->reading()});
+            morphs.push_back({m->text(), m->reading().empty() ? m->text() : m->reading(), m->posCode()});
         }
     });
     return morphs;
@@ -634,46 +638,31 @@ bool writesKanjiAsRead(tools::EngineChain& chain, const std::u16string& sentence
         reading = reading || readsAs(kana, hiragana(r));
     }
     if (!reading) return false;
-    // The word whose reading tells what the kanji reads there: its morpheme, or where the analyser reads a word
-    // across the morpheme's edge inside a run of kanji (日|付値: 日付), that word when it holds the kanji; no word
-    // is known otherwise.
+    // The word whose reading tells what the kanji reads there: its morpheme, unless the analyser reads one word
+    // across the morpheme's edge inside a run of kanji, read on their own (日|付値: 日付), as the school-grade rule
+    // reads a doubtful split: the word's reading is then not known. A prefix or a suffix joins its word whole.
     std::size_t i = 0;
     while (i < before.size() && !(was[i] <= from && from < was[i] + before[i].text.size())) ++i;
     if (i == before.size()) return false;
-    std::u16string word = before[i].text, wordReading = before[i].reading;
-    std::size_t index = from - was[i];
-    auto across = [&](const std::u16string& left, char16_t right, std::size_t& start) {
+    const std::u16string word = before[i].text, wordReading = before[i].reading;
+    const std::size_t index = from - was[i];
+    auto affix = [&](std::size_t k) { return isAffixCode(before[k].code); };
+    auto across = [&](const std::u16string& left, char16_t right) {
         const std::vector<ReadMorph> read = readingsOf(chain, left + right);
-        std::size_t s = 0;
-        for (const ReadMorph& m : read) {
-            if (s + m.text.size() >= left.size() + 1) {
-                start = s;
-                return s < left.size() ? m : ReadMorph{};
-            }
-            s += m.text.size();
-        }
-        return ReadMorph{};
+        if (read.size() != 1 || read[0].text != left + right) return false;
+        const std::uint32_t code = read[0].code;
+        return !((code >= 17 && code <= 23) || (code >= 680 && code <= 690));
     };
-    const bool adjacentBefore = i > 0 && was[i - 1] + before[i - 1].text.size() == was[i];
-    const bool adjacentAfter = i + 1 < before.size() && was[i] + before[i].text.size() == was[i + 1];
-    std::size_t start = 0;
-    const ReadMorph left = adjacentBefore && isKanjiUnit(before[i - 1].text.back()) && isKanjiUnit(word.front())
-                               ? across(before[i - 1].text, word.front(), start)
-                               : ReadMorph{};
-    std::size_t rightStart = 0;
-    const ReadMorph right = adjacentAfter && isKanjiUnit(word.back()) && isKanjiUnit(before[i + 1].text.front())
-                                ? across(word, before[i + 1].text.front(), rightStart)
-                                : ReadMorph{};
-    if (!left.text.empty() || !right.text.empty()) {
-        if (!left.text.empty() && index == 0) {
-            word = left.text;
-            wordReading = left.reading;
-            index = word.size() - 1;
-        } else if (!right.text.empty() && index >= rightStart) {
-            word = right.text;
-            wordReading = right.reading;
-            index -= rightStart;
-        } else {
+    if (!affix(i)) {
+        const bool adjacentBefore = i > 0 && was[i - 1] + before[i - 1].text.size() == was[i] && !affix(i - 1);
+        const bool adjacentAfter =
+            i + 1 < before.size() && was[i] + before[i].text.size() == was[i + 1] && !affix(i + 1);
+        if (adjacentBefore && isKanjiUnit(before[i - 1].text.back()) && isKanjiUnit(word.front()) &&
+            across(before[i - 1].text, word.front())) {
+            return false;
+        }
+        if (adjacentAfter && isKanjiUnit(word.back()) && isKanjiUnit(before[i + 1].text.front()) &&
+            across(word, before[i + 1].text.front())) {
             return false;
         }
     }

@@ -19,26 +19,21 @@ constexpr const char16_t* kGradeNames[] = {u"１年", u"２年", u"３年", u"�
 
 bool isKanjiUnit(char16_t c) { return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) || c == u'々'; }
 
-// The word the analyser reads across a boundary inside a run of kanji when it reads the kanji before the
-// boundary and the first kanji after it on their own (日|付値: 日付 ヒヅケ), and where that word starts in the text
-// read; an empty word when it makes none. The analyser's split of the run is then doubtful, and with it the
-// readings of the words it made (日付値 is ひづけち, not ひ + つけね): only the word read across has a known reading.
-HaitoCharFunc::AcrossWord wordAcross(MorphEngine& engine, const std::u16string& before, char16_t after) {
+// Whether the analyser reads one word across a boundary inside a run of kanji: the morpheme before the boundary
+// and the first kanji after it, read on their own, make one common word (日|付値: 日付; not 高|品質's 高品, a name,
+// nor 比較|演算, where 比較演 is no word). The analyser's split of the run is then doubtful, and with it the
+// readings of the words on both sides (日付値 is ひづけち, not ひ + つけね).
+bool readsAcross(MorphEngine& engine, const std::u16string& before, char16_t after) {
     MorphemeSequencePtr sequence = make_counted<MorphemeSequence>();
     const std::u16string text = before + after;
     engine.analyze(sequence, text, static_cast<int32_t>(text.size()));
-    std::size_t start = 0;
-    for (std::uint32_t i = 0; i < sequence->count(); ++i) {
-        const MorphemeImplPtr& m = (*sequence)[i];
-        const std::size_t length = m->text().size();
-        if (start + length >= text.size()) {
-            if (start >= before.size()) break;
-            return {m->text(), m->reading(), start};
-        }
-        start += length;
-    }
-    return {};
+    if (sequence->count() != 1 || (*sequence)[0]->text() != text) return false;
+    const std::uint32_t code = (*sequence)[0]->posCode();
+    return !((code >= 17 && code <= 23) || (code >= 680 && code <= 690));
 }
+
+// A prefix or a suffix: it joins the word beside it whole (不|定冠詞, 可能|性|情報), so no word runs across its edge.
+bool isAffix(const Morpheme& m) { return m.testClass(kClassBase, 0x0800) || m.testClass(kClassBase, 0x0400); }
 }  // namespace
 
 HaitoCharFunc::HaitoCharFunc() : HaitoCharFunc(rosterEntry("HaitoCharFunc")) {}
@@ -89,8 +84,13 @@ bool HaitoCharFunc::acceptMorpheme(MorphemeIterator& it) {
     const std::u16string& following = next.elementCount() != 0 ? next.text() : std::u16string();
     const bool startsKanji = !wordSurface_.empty() && isKanjiUnit(wordSurface_.front());
     const bool endsKanji = !wordSurface_.empty() && isKanjiUnit(wordSurface_.back());
-    before_ = startsKanji && !previous.empty() && isKanjiUnit(previous.back()) ? previous : std::u16string();
-    after_ = endsKanji && !following.empty() && isKanjiUnit(following.front()) ? following.front() : 0;
+    const bool affix = isAffix(*it);
+    before_ = startsKanji && !affix && !isAffix(before) && !previous.empty() && isKanjiUnit(previous.back())
+                  ? previous
+                  : std::u16string();
+    after_ = endsKanji && !affix && !isAffix(next) && !following.empty() && isKanjiUnit(following.front())
+                 ? following.front()
+                 : 0;
     doubtful_ = -1;
     if (widen_) return true;
     const uint32_t p = (*it).posCode();
@@ -113,31 +113,14 @@ bool HaitoCharFunc::checkChars(CharIterator& chars, EventManager& events) {
     const bool inWord = chars.index() + chars.restLength() == wordSurface_.size() &&
                         std::u16string_view(chars.text() - chars.index(), wordSurface_.size()) == wordSurface_;
     if (g < 7 && inWord && doubtful_ < 0) {
-        // Whether the analyser reads a word across one of the morpheme's boundaries in a run of kanji.
-        leftAcross_ = before_.empty() ? HaitoCharFunc::AcrossWord{} : wordAcross(*engine_, before_, wordSurface_.front());
-        rightAcross_ = after_ == 0 ? HaitoCharFunc::AcrossWord{} : wordAcross(*engine_, wordSurface_, after_);
-        doubtful_ = !leftAcross_.surface.empty() || !rightAcross_.surface.empty() ? 1 : 0;
-    }
-    // The word whose reading the kanji's part comes from: the morpheme itself, or where its split is doubtful the
-    // word read across the boundary when it holds the kanji (日 and 付 of 日付 in 日|付値); else none is known.
-    const std::u16string* surface = &wordSurface_;
-    const std::u16string* reading = &wordReading_;
-    std::size_t index = chars.index();
-    if (doubtful_ == 1) {
-        surface = nullptr;
-        if (!leftAcross_.surface.empty() && index == 0) {
-            surface = &leftAcross_.surface;
-            reading = &leftAcross_.reading;
-            index = leftAcross_.surface.size() - 1;
-        } else if (!rightAcross_.surface.empty() && index >= rightAcross_.start) {
-            surface = &rightAcross_.surface;
-            reading = &rightAcross_.reading;
-            index -= rightAcross_.start;
-        }
+        // The analyser's split of a run of kanji is doubtful where it reads a word across one of the morpheme's
+        // boundaries on its own: the word's reading is then not known, and no part of it is offered.
+        const bool left = !before_.empty() && readsAcross(*engine_, before_, wordSurface_.front());
+        doubtful_ = left || (after_ != 0 && readsAcross(*engine_, wordSurface_, after_)) ? 1 : 0;
     }
     // A kanji that 々 repeats takes no part: 々 after kana repeats nothing (時々 → とき々).
     const bool repeated = inWord && chars.restLength() > 1 && chars.text()[1] == u'々';
-    if (g < 7 && inWord && surface != nullptr && !repeated) {
+    if (g < 7 && inWord && doubtful_ == 0 && !repeated) {
         // The part of the word's reading the kanji stands for, among the kanji's readings (届ける: とど of
         // 届, not the whole word とどける, nor かい, a reading of another word).
         const auto readings = [this](char16_t k) {
@@ -145,7 +128,7 @@ bool HaitoCharFunc::checkChars(CharIterator& chars, EventManager& events) {
             table_->getReplaceWords(k, words);
             return words;
         };
-        const auto parts = kanji::readingPartsOf(*surface, *reading, index, readings, joined_);
+        const auto parts = kanji::readingPartsOf(wordSurface_, wordReading_, chars.index(), readings, joined_);
         for (const std::u16string& part : parts) {
             std::u16string kana;
             mapString(lcmapflag::kHiragana | lcmapflag::kFullWidth, part, kana);

@@ -20,12 +20,6 @@ public:
     bool acceptMorpheme(MorphemeIterator& morpheme) override;
     bool checkChars(CharIterator& chars, EventManager& events) override;
 
-    // A word the analyser reads across a boundary inside a run of kanji, with where it starts in the text read (the
-    // kanji before the boundary and the first after it).
-    struct AcrossWord {
-        std::u16string surface, reading;
-        std::size_t start = 0;
-    };
 
 private:
     const TblInfoKanjiKijyun* table_ = nullptr;
@@ -38,8 +32,6 @@ private:
     std::u16string before_;
     char16_t after_ = 0;
     int doubtful_ = -1;
-    // The words read across the morpheme's left and right boundaries (empty when none).
-    AcrossWord leftAcross_, rightAcross_;
     MorphEngine* engine_ = nullptr;
     uint32_t grade_ = 0;
     bool widen_ = false;
