@@ -371,12 +371,11 @@ std::vector<std::string> meaningFaults(const std::vector<Morph>& before, const s
     return faults;
 }
 
-std::vector<std::string> comparedFaults(const std::u16string& sentence, const std::vector<Morph>& before,
-                                        const std::u16string& mended, const std::vector<Morph>& after) {
-    std::vector<std::string> faults;
-    std::vector<std::size_t> was, is;
-    if (!startsOf(sentence, before, was) || !startsOf(mended, after, is)) return faults;
-    // The place the mending changed: [from, to) in the sentence, [from, toMended) in the mended sentence.
+// The place a mending changed: [from, to) in the sentence, [from, toMended) in the mended sentence.
+struct ChangedPlace {
+    std::size_t from, to, toMended;
+};
+ChangedPlace changedPlace(const std::u16string& sentence, const std::u16string& mended) {
     std::size_t from = 0;
     while (from < sentence.size() && from < mended.size() && sentence[from] == mended[from]) ++from;
     std::size_t tail = 0;
@@ -384,7 +383,15 @@ std::vector<std::string> comparedFaults(const std::u16string& sentence, const st
            sentence[sentence.size() - 1 - tail] == mended[mended.size() - 1 - tail]) {
         ++tail;
     }
-    const std::size_t to = sentence.size() - tail, toMended = mended.size() - tail;
+    return {from, sentence.size() - tail, mended.size() - tail};
+}
+
+std::vector<std::string> comparedFaults(const std::u16string& sentence, const std::vector<Morph>& before,
+                                        const std::u16string& mended, const std::vector<Morph>& after) {
+    std::vector<std::string> faults;
+    std::vector<std::size_t> was, is;
+    if (!startsOf(sentence, before, was) || !startsOf(mended, after, is)) return faults;
+    const auto [from, to, toMended] = changedPlace(sentence, mended);
     if (from == to && from == toMended) return faults;
     auto endOf = [](const std::vector<std::size_t>& starts, const std::vector<Morph>& morphs, std::size_t i) {
         return starts[i] + morphs[i].text.size();
@@ -620,14 +627,7 @@ bool writesKanjiAsRead(tools::EngineChain& chain, const std::u16string& sentence
         was.push_back(found);
         at = found + m.text.size();
     }
-    std::size_t from = 0;
-    while (from < sentence.size() && from < mended.size() && sentence[from] == mended[from]) ++from;
-    std::size_t tail = 0;
-    while (tail < sentence.size() - from && tail < mended.size() - from &&
-           sentence[sentence.size() - 1 - tail] == mended[mended.size() - 1 - tail]) {
-        ++tail;
-    }
-    const std::size_t to = sentence.size() - tail, toMended = mended.size() - tail;
+    const auto [from, to, toMended] = changedPlace(sentence, mended);
     // One kanji written in hiragana, with one of its readings.
     if (to != from + 1 || !isKanjiUnit(sentence[from]) || toMended <= from) return false;
     const std::u16string kana = mended.substr(from, toMended - from);
