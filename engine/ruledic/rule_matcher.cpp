@@ -11,6 +11,35 @@ namespace {
 
 constexpr size_t kLongestList = 0xFFFF;
 
+// Where the sentence's last clause ends before what only closes the sentence: a bracketed aside (回復するであろう
+// （専門家の見方）。: at the opening bracket) or leaders (であろう……。: at the first leader), followed only by the
+// sentence's full stop, marks and blanks; 0 when the sentence ends otherwise. A rule that ends at the sentence's
+// end ($) also ends there. A sentence that is all one bracket has no such place.
+uint32_t clauseEndBeforeClosing(const std::u16string& text) {
+    static constexpr std::u16string_view kOpening = u"（(［[【〔";
+    static constexpr std::u16string_view kClosing = u"）)］]】〕";
+    static constexpr std::u16string_view kTrailing = u"。．.！？!? 　\t\r\n";
+    static constexpr std::u16string_view kLeaders = u"…‥";
+    size_t end = text.size();
+    while (end > 0 && (text[end - 1] == 0 || kTrailing.find(text[end - 1]) != std::u16string_view::npos)) --end;
+    if (end == 0) return 0;
+    if (kLeaders.find(text[end - 1]) != std::u16string_view::npos) {
+        while (end > 0 && kLeaders.find(text[end - 1]) != std::u16string_view::npos) --end;
+        return static_cast<uint32_t>(end);
+    }
+    if (kClosing.find(text[end - 1]) == std::u16string_view::npos) return 0;
+    size_t depth = 0;
+    for (size_t i = end; i > 0; --i) {
+        const char16_t c = text[i - 1];
+        if (kClosing.find(c) != std::u16string_view::npos) {
+            ++depth;
+        } else if (kOpening.find(c) != std::u16string_view::npos && --depth == 0) {
+            return static_cast<uint32_t>(i - 1);
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 RuleMatcher::RuleMatcher(std::u16string path, uint16_t dictionaryNumber)
@@ -75,11 +104,17 @@ bool RuleMatcher::match(const std::u16string& text, const std::vector<RuleMatchM
     makeRecords(found, 0, 0);
     advance();
     uint32_t pos = 0;
+    const uint32_t aside = clauseEndBeforeClosing(text);
     for (size_t i = 0; i < morphemes.size(); ++i) {
         const RuleMatchMorpheme& m = morphemes[i];
         const uint32_t len = m.length;
         if (len == 0 || m.start >= text.size() || len > text.size() - m.start) continue;
         pos = m.start;
+        if (aside != 0 && pos == aside) {
+            dictionary_->findStepsByNotation(found, nullptr, 0, kSentenceEndCode);
+            makeRecords(found, pos, pos);
+            advance();
+        }
         const char16_t* at = text.c_str() + pos;
         // The longest key that begins here bounds what any key search at this place can find: the morpheme's
         // own key is searched only when it is not longer, and its prefixes up to that length. A failure of this

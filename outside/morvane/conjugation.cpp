@@ -236,6 +236,9 @@ bool shortVolitional(const Converter::Context& ctx) {
 
 }  // namespace
 
+// Whether a basic form modifies what follows (below).
+static bool basicFormAttributive(const Converter::Context& ctx);
+
 // Emits stem + ending of the current token (stem + ending == surface). With volitionalYo the ending
 // text ends in よ and the next token う joins it as the auxiliary よう (the current step takes both).
 static void emitStemEnding(Converter::Context& ctx, const Token& t, size_t stemLength, int stemCode, int endingCode,
@@ -292,7 +295,7 @@ void Converter::convertVerb(Context& ctx) const {
     }
     if (t.ctype == u"一段" && !aux && !suffix && splitRaLess(ctx)) return;
 
-    const bool attributive = attributiveBefore(ctx.next());
+    const bool attributive = t.cform == u"基本形" ? basicFormAttributive(ctx) : attributiveBefore(ctx.next());
     const bool volitional = t.cform == u"未然ウ接続" && s.size() > 1 && endsWith(s, u"よ") && isVolitionalU(ctx.next());
 
     // くる and する: one morpheme per form; a volitional よ joins the next う.
@@ -761,10 +764,11 @@ static bool negatesCopulaOrKuForm(const Converter::Context& ctx) {
     return isKuForm(prev) || isDe(prev) || (topic && (isDe(ctx.prev2()) || isKuForm(ctx.prev2())));
 }
 
-// Whether an adjective's basic form modifies what follows: before a noun as any basic form, and also before a
-// pre-noun adjectival (古い大きな家, 白い小さな花) or before further adjectives in the basic form that do
-// (美しい青い海, 長い細い道). Adjectives in a row before a particle (高い安いと) stay terminal.
-static bool adjectiveAttributive(const Converter::Context& ctx) {
+// Whether a basic form (of an adjective, a verb or an auxiliary) modifies what follows: before a noun as any
+// basic form, and also before a pre-noun adjectival (古い大きな家, よく吠える大きな犬, 会議に関わる大きな問題) or
+// before further adjectives in the basic form that do (美しい青い海, 雨に濡れた古い看板). Adjectives in a row before
+// a particle (高い安いと) stay terminal.
+static bool basicFormAttributive(const Converter::Context& ctx) {
     for (size_t k = 1;; ++k) {
         const Token* next = ctx.next(k);
         if (next && !next->blank && next->pos == u"連体詞") return true;
@@ -777,7 +781,7 @@ void Converter::convertAdjective(Context& ctx) const {
     const Token& t = ctx.tok();
     const std::u16string& s = t.surface;
     const std::u16string& base = t.base;
-    const bool attributive = t.cform == u"基本形" ? adjectiveAttributive(ctx) : attributiveBefore(ctx.next());
+    const bool attributive = t.cform == u"基本形" ? basicFormAttributive(ctx) : attributiveBefore(ctx.next());
     // 本ではなかった, 本ではないが: MeCab gives the negation of the copula as the adjective ない there.
     if (base == u"ない" && startsWith(s, u"な") && s.size() > 1 && negatesCopulaOrKuForm(ctx)) {
         std::u16string_view ending = std::u16string_view(s).substr(1);
@@ -804,7 +808,10 @@ void Converter::convertAuxiliary(Context& ctx) const {
     const Token* prev = ctx.prev();
     const auto& tables = MappingTables::instance();
     const std::u16string& s = t.surface;
-    const bool attributive = attributiveBefore(ctx.next());
+    // である before a pre-noun adjectival or an adjective is read as the particle で and ある "a certain" (調査である
+    // 大きな問題: 調査で, ある大きな問題), so the auxiliary ある stays terminal there.
+    const bool attributive = t.cform == u"基本形" && t.ctype != u"五段・ラ行アル" ? basicFormAttributive(ctx)
+                                                                                   : attributiveBefore(ctx.next());
 
     // 守ら+ん+と+する, 言わ+ん+と+し+て: ん before と and a form of する is the classical volitional (守ろうとする), coded
     // as the volitional う; before another と it is the negative (知らんと言われた).

@@ -2,6 +2,8 @@
 // unknown words. Conjugated words and auxiliaries are in conjugation.cpp.
 #include "outside/morvane/converter.h"
 
+#include <algorithm>
+
 #include <unicode/uchar.h>
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
@@ -397,6 +399,45 @@ void Converter::convertToken(Context& ctx) const {
         ctx.emit(t.start, t.surface, t.surface, kDrawnOutMarkCode);
         return;
     }
+    // 知ら+ね(ー), 高く+ねー: the final particle ね never follows a verb's irrealis or an adjective's く; there it is
+    // ない said ね, drawn out or not (知らねー, 行かね, 高くねー): ね 351 (352 before a noun) and the marks.
+    if (t.pos == u"助詞" && t.sub1 == u"終助詞" && t.surface.size() >= 1 && t.surface[0] == u'ね' &&
+        std::all_of(t.surface.begin() + 1, t.surface.end(), [](char16_t c) { return c == kLongVowelMark; })) {
+        const Token* p1 = ctx.prev();
+        if (p1 && !p1->blank &&
+            ((p1->pos == u"動詞" && p1->cform == u"未然形") || (p1->pos == u"形容詞" && p1->cform == u"連用テ接続"))) {
+            ctx.emit(t.start, u"ね", u"ネ", attributiveBeforeToken(ctx.next()) ? 352 : 351);
+            if (t.surface.size() > 1) ctx.emit(t.start + 1, t.surface.substr(1), t.surface.substr(1), kDrawnOutMarkCode);
+            return;
+        }
+    }
+    // 夢み+たい+だ, 夢み+たい+に: the continuative of a verb in み (夢みる) before たい and the copula or に is a noun
+    // and the みたい of likeness (夢みたいだ); たい takes neither (行きたいだ is no Japanese).
+    if (t.pos == u"動詞" && t.cform == u"連用形" && t.surface.size() >= 2 && t.surface.back() == u'み') {
+        const Token* tai = ctx.next();
+        const Token* after = ctx.next(2);
+        const bool likeness = tai && !tai->blank && tai->pos == u"助動詞" && tai->surface == u"たい" && after &&
+                              !after->blank &&
+                              ((after->pos == u"助動詞" && after->ctype == u"特殊・ダ") ||
+                               (after->pos == u"助詞" && after->surface == u"に"));
+        const std::u16string noun = t.surface.substr(0, t.surface.size() - 1);
+        if (likeness && std::none_of(noun.begin(), noun.end(), isHiragana)) {
+            const std::u16string reading = ctx.readingOf(t);
+            ctx.emit(t.start, noun, reading.ends_with(u"ミ") ? reading.substr(0, reading.size() - 1) : noun, 1);
+            ctx.emit(t.start + static_cast<int>(noun.size()), u"みたい", u"ミタイ", 471);
+            ctx.consumed = 2;
+            return;
+        }
+    }
+    // 少し+も (少しも疲れない): one adverb, the one that calls for a negation.
+    if (t.surface == u"少し" && t.pos == u"副詞") {
+        const Token* mo = ctx.next();
+        if (mo && !mo->blank && mo->pos == u"助詞" && mo->surface == u"も") {
+            ctx.emit(t.start, u"少しも", u"スコシモ", 66);
+            ctx.consumed = 2;
+            return;
+        }
+    }
     if (drawnOutParticle(ctx)) return;
     if (colloquialAdjective(ctx)) return;
     if (t.unknown) {
@@ -428,6 +469,21 @@ void Converter::convertToken(Context& ctx) const {
         before->sub1 == u"形容動詞語幹") {
         ctx.emit(t.start, t.surface, u"ソウ", 463);
         return;
+    }
+    // 高く+ねえ, 本じゃ+ねえ, 高くは+ねえ: MeCab reads ねえ after an adjective's く or the じゃ of では (and は or も
+    // after them) as the final particle or an interjection; there it is ない said ねえ (高くない, 本じゃない), as MeCab
+    // reads it after a verb (知らねえ).
+    if ((t.surface == u"ねえ" || t.surface == u"ねぇ") && (t.pos == u"助詞" || t.pos == u"感動詞")) {
+        auto negated = [](const Token* x) {
+            return x && !x->blank &&
+                   ((x->pos == u"形容詞" && x->cform == u"連用テ接続") || (x->pos == u"助詞" && x->surface == u"じゃ"));
+        };
+        const Token* p1 = ctx.prev();
+        const bool topic = p1 && !p1->blank && p1->pos == u"助詞" && (p1->surface == u"は" || p1->surface == u"も");
+        if (negated(p1) || (topic && negated(ctx.prev2()))) {
+            ctx.emit(t.start, t.surface, toKatakana(t.surface), attributiveBeforeToken(ctx.next()) ? 352 : 351);
+            return;
+        }
     }
     if (t.pos == u"記号") {
         convertSymbols(ctx);

@@ -109,7 +109,7 @@ bool stopWordFits(std::u16string_view word, const std::vector<Token>& tokens, si
     if (next >= tokens.size() || tokens[next].surface.empty()) return false;
     const std::u16string_view s = tokens[next].surface;
     auto digit = [](char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'０' && c <= u'９'); };
-    if (s == u"元年") return true;
+    if (s == u"元年" || s == u"元年度") return true;
     const bool number = digit(s.front()) ? s.size() <= 2 && digit(s.back())
                                          : s.find_first_not_of(u"〇一二三四五六七八九十元") == std::u16string_view::npos;
     if (!number || next + 1 >= tokens.size() || tokens[next + 1].surface.empty()) return false;
@@ -306,6 +306,33 @@ MecabTokenizer::ForcedWord kkaraAfterCutWord(const std::vector<Token>& tokens, s
     return {begin, static_cast<size_t>(kara.start) + kara.surface.size(), 501, u"ッカラ"};
 }
 
+// The prefix 元 (モト) right after a noun, before a noun that begins with 年 and is not 年度 alone (令和元|年内,
+// 平成元|年頃, 令和元|年度内, 令和元|年中): no noun takes 元 as "former" before such a word, it is the first year of an
+// era, 元年 or 元年度 (as MeCab reads 令和元年 and the forced 元年度), and the rest a word of its own (内, 頃, 中). The
+// span of 元年 or 元年度, or an empty one.
+MecabTokenizer::ForcedWord firstYearBeforeNoun(const std::vector<Token>& tokens, size_t k) {
+    const Token& t = tokens[k];
+    if (k == 0 || k + 1 >= tokens.size() || t.blank || t.forcedCode || t.pos != u"接頭詞" || t.surface != u"元")
+        return {};
+    const Token& before = tokens[k - 1];
+    const Token& noun = tokens[k + 1];
+    // Or after an era letter with its stop (Ｒ．元年内: Ｒ + ．).
+    auto latin = [](const Token& x) {
+        return x.surface.size() == 1 && ((x.surface[0] >= u'A' && x.surface[0] <= u'Z') ||
+                                         (x.surface[0] >= u'Ａ' && x.surface[0] <= u'Ｚ'));
+    };
+    const bool eraLetter =
+        (before.surface == u"．" || before.surface == u".") && k >= 2 && !tokens[k - 2].blank && latin(tokens[k - 2]);
+    if (before.blank || (before.pos != u"名詞" && !eraLetter) || noun.blank || noun.forcedCode || noun.pos != u"名詞" ||
+        noun.surface.size() < 2 || noun.surface.front() != u'年' || noun.surface == u"年度") {
+        return {};
+    }
+    const size_t begin = static_cast<size_t>(t.start);
+    const bool fiscal = noun.surface.size() > 2 && noun.surface.compare(0, 2, u"年度") == 0;
+    return fiscal ? MecabTokenizer::ForcedWord{begin, begin + 3, 1, u"ガンネンド"}
+                  : MecabTokenizer::ForcedWord{begin, begin + 2, 1, u"ガンネン"};
+}
+
 }  // namespace
 
 // Reads such a っから again with token boundaries around it (each becomes one token of the particle っから), and
@@ -452,7 +479,14 @@ std::shared_ptr<const std::vector<MorphRecord>> AnalyserState::analyse(std::u16s
     std::vector<MecabTokenizer::ForcedWord> forced = userWords(text);
     std::vector<Token>& tokens = tokens_;
     tokenizer().tokenize(text, forced, tokens);
-    if (auto hidden = hiddenForcedWords(text, tokens); !hidden.empty()) {
+    std::vector<MecabTokenizer::ForcedWord> hidden = hiddenForcedWords(text, tokens);
+    for (size_t k = 0; k < tokens.size(); ++k) {
+        const MecabTokenizer::ForcedWord w = firstYearBeforeNoun(tokens, k);
+        const bool overlaps = std::any_of(hidden.begin(), hidden.end(),
+                                          [&](const auto& h) { return w.begin < h.end && h.begin < w.end; });
+        if (w.end > w.begin && !overlaps) hidden.push_back(w);
+    }
+    if (!hidden.empty()) {
         // User words keep their place; a hidden word that overlaps one is dropped.
         for (const auto& h : hidden) {
             const bool overlaps = std::any_of(forced.begin(), forced.end(),

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <sstream>
 #include <string_view>
 
@@ -257,8 +258,10 @@ Reading readMorphs(const std::vector<Morph>& morphs) {
             bool content = false;
             for (std::size_t k = i; k < i + length; ++k) {
                 run += morphs[k].text;
+                // Digits repeat in numbers (2020, 350000000): they are no word written twice.
+                const bool digit = morphs[k].code == 57 || morphs[k].code == 59;
                 content = content || (!isSymbol(morphs[k].code) && !isParticle(morphs[k].code) &&
-                                      !isInflected(morphs[k].code) && !nameStarts(morphs[k].code, u"@"));
+                                      !isInflected(morphs[k].code) && !nameStarts(morphs[k].code, u"@") && !digit);
             }
             if (!content || run.size() < 2) continue;
             std::size_t j = i + length;
@@ -400,12 +403,11 @@ std::vector<std::string> meaningFaults(const std::vector<Morph>& before, const s
     return faults;
 }
 
-std::vector<std::string> comparedFaults(const std::u16string& sentence, const std::vector<Morph>& before,
-                                        const std::u16string& mended, const std::vector<Morph>& after) {
-    std::vector<std::string> faults;
-    std::vector<std::size_t> was, is;
-    if (!startsOf(sentence, before, was) || !startsOf(mended, after, is)) return faults;
-    // The place the mending changed: [from, to) in the sentence, [from, toMended) in the mended sentence.
+// The place a mending changed: [from, to) in the sentence, [from, toMended) in the mended sentence.
+struct ChangedPlace {
+    std::size_t from, to, toMended;
+};
+ChangedPlace changedPlace(const std::u16string& sentence, const std::u16string& mended) {
     std::size_t from = 0;
     while (from < sentence.size() && from < mended.size() && sentence[from] == mended[from]) ++from;
     std::size_t tail = 0;
@@ -413,7 +415,15 @@ std::vector<std::string> comparedFaults(const std::u16string& sentence, const st
            sentence[sentence.size() - 1 - tail] == mended[mended.size() - 1 - tail]) {
         ++tail;
     }
-    const std::size_t to = sentence.size() - tail, toMended = mended.size() - tail;
+    return {from, sentence.size() - tail, mended.size() - tail};
+}
+
+std::vector<std::string> comparedFaults(const std::u16string& sentence, const std::vector<Morph>& before,
+                                        const std::u16string& mended, const std::vector<Morph>& after) {
+    std::vector<std::string> faults;
+    std::vector<std::size_t> was, is;
+    if (!startsOf(sentence, before, was) || !startsOf(mended, after, is)) return faults;
+    const auto [from, to, toMended] = changedPlace(sentence, mended);
     if (from == to && from == toMended) return faults;
     auto endOf = [](const std::vector<std::size_t>& starts, const std::vector<Morph>& morphs, std::size_t i) {
         return starts[i] + morphs[i].text.size();
@@ -438,6 +448,11 @@ std::vector<std::string> comparedFaults(const std::u16string& sentence, const st
             if (left < 0 || static_cast<std::size_t>(left) + 1 >= after.size()) continue;
             const Morph& l = after[static_cast<std::size_t>(left)];
             const Morph& r = after[static_cast<std::size_t>(left) + 1];
+            // A number before its counter (元年 → １|年, 平成30|年): the number was written anew, its unit stays.
+            if ((l.code == 57 || l.code == 59) && (nameStarts(r.code, u"#43") || nameStarts(r.code, u"#44") ||
+                                                  r.text == u"年" || r.text == u"年度")) {
+                continue;
+            }
             // A stem before its ending (見|られる), or two function words (で|ある for です): the inflection changed.
             if ((rowOf(l.code).word[0] & zmprf::pos::kHasConjugableStem) != 0 && isInflected(r.code)) continue;
             if (isFunctionWord(l.code) && isFunctionWord(r.code)) continue;
@@ -598,11 +613,132 @@ std::vector<std::string> comparedFaults(const std::u16string& sentence, const st
     return faults;
 }
 
+namespace {
+
+std::u16string hiragana(std::u16string text) {
+    for (char16_t& c : text) {
+        if (c >= u'ァ' && c <= u'ヶ') c = static_cast<char16_t>(c - 0x60);
+    }
+    return text;
+}
+
+bool isKanjiUnit(char16_t c) { return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF); }
+
+// A prefix or a suffix by its code (base class 0x0800 or 0x0400).
+bool isAffixCode(std::uint32_t code) { return (rowOf(code).word[0] & 0x0C00) != 0; }
+
+// The kana before voicing (づ → つ, ば → は, ぱ → は), the kana itself where it has none.
+char16_t unvoiced(char16_t c) {
+    static const std::u16string_view kVoiced = u"がぎぐげござじずぜぞだぢづでどばびぶべぼ";
+    static const std::u16string_view kPlain = u"かきくけこさしすせそたちつてとはひふへほ";
+    static const std::u16string_view kHalf = u"ぱぴぷぺぽ";
+    if (const std::size_t i = kVoiced.find(c); i != std::u16string_view::npos) return kPlain[i];
+    if (const std::size_t i = kHalf.find(c); i != std::u16string_view::npos) return kPlain[15 + i];
+    return c;
+}
+
+// Whether `kana` is `reading` as a compound may make it: its first kana voiced, its last つ, く, ち or き made っ.
+bool readsAs(const std::u16string& kana, const std::u16string& reading) {
+    if (kana.empty() || reading.size() != kana.size()) return false;
+    for (std::size_t i = 0; i < kana.size(); ++i) {
+        const char16_t k = kana[i], r = reading[i];
+        if (k == r || (i == 0 && unvoiced(k) == r)) continue;
+        if (i + 1 == kana.size() && k == u'っ' && (r == u'つ' || r == u'く' || r == u'ち' || r == u'き')) continue;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// The morphemes of `text` with their readings (katakana; the text where the analyser gives none).
+struct ReadMorph {
+    std::u16string text, reading;
+    std::uint32_t code = 0;
+};
+std::vector<ReadMorph> readingsOf(tools::EngineChain& chain, const std::u16string& text) {
+    std::vector<ReadMorph> morphs;
+    chain.analyse(text, [&](const zmprf::ConstructionImpl& sentence) {
+        if (!sentence.morphemes()) return;
+        for (const auto& m : sentence.morphemes()->items()) {
+            morphs.push_back({m->text(), m->reading().empty() ? m->text() : m->reading(), m->posCode()});
+        }
+    });
+    return morphs;
+}
+
+bool writesKanjiAsRead(tools::EngineChain& chain, const std::u16string& sentence, const std::u16string& mended) {
+    const std::vector<ReadMorph> before = readingsOf(chain, sentence);
+    std::vector<std::size_t> was;
+    std::size_t at = 0;
+    for (const ReadMorph& m : before) {
+        const std::size_t found = sentence.find(m.text, at);
+        if (found == std::u16string::npos) return false;
+        was.push_back(found);
+        at = found + m.text.size();
+    }
+    const auto [from, to, toMended] = changedPlace(sentence, mended);
+    // One kanji written in hiragana, with one of its readings.
+    if (to != from + 1 || !isKanjiUnit(sentence[from]) || toMended <= from) return false;
+    const std::u16string kana = mended.substr(from, toMended - from);
+    if (!std::all_of(kana.begin(), kana.end(), [](char16_t c) { return c >= u'ぁ' && c <= u'ゖ'; })) return false;
+    bool reading = false;
+    for (std::u16string r : chain.kanjiReadings(sentence[from])) {
+        if (!r.empty() && r.front() == u'+') r.erase(0, 1);
+        reading = reading || readsAs(kana, hiragana(r));
+    }
+    if (!reading) return false;
+    // The word whose reading tells what the kanji reads there: its morpheme, unless the analyser reads one word
+    // across the morpheme's edge inside a run of kanji, read on their own (日|付値: 日付), as the school-grade rule
+    // reads a doubtful split: the word's reading is then not known. A prefix or a suffix joins its word whole.
+    std::size_t i = 0;
+    while (i < before.size() && !(was[i] <= from && from < was[i] + before[i].text.size())) ++i;
+    if (i == before.size()) return false;
+    const std::u16string word = before[i].text, wordReading = before[i].reading;
+    const std::size_t index = from - was[i];
+    auto affix = [&](std::size_t k) { return isAffixCode(before[k].code); };
+    auto across = [&](const std::u16string& left, char16_t right) {
+        const std::vector<ReadMorph> read = readingsOf(chain, left + right);
+        if (read.size() != 1 || read[0].text != left + right) return false;
+        const std::uint32_t code = read[0].code;
+        return !((code >= 17 && code <= 23) || (code >= 680 && code <= 690));
+    };
+    if (!affix(i)) {
+        const bool adjacentBefore = i > 0 && was[i - 1] + before[i - 1].text.size() == was[i] && !affix(i - 1);
+        const bool adjacentAfter =
+            i + 1 < before.size() && was[i] + before[i].text.size() == was[i + 1] && !affix(i + 1);
+        if (adjacentBefore && isKanjiUnit(before[i - 1].text.back()) && isKanjiUnit(word.front()) &&
+            across(before[i - 1].text, word.front())) {
+            return false;
+        }
+        if (adjacentAfter && isKanjiUnit(word.back()) && isKanjiUnit(before[i + 1].text.front()) &&
+            across(word, before[i + 1].text.front())) {
+            return false;
+        }
+    }
+    // The kana must stand where the kanji stands in the word's reading: the word's other kana as they are, each
+    // other kanji some kana.
+    const std::u16string read = hiragana(wordReading);
+    std::function<bool(std::size_t, std::size_t)> fits = [&](std::size_t w, std::size_t r) {
+        if (w == word.size()) return r == read.size();
+        if (w == index) return read.compare(r, kana.size(), kana) == 0 && fits(w + 1, r + kana.size());
+        if (!isKanjiUnit(word[w])) return r < read.size() && read[r] == hiragana(word.substr(w, 1))[0] && fits(w + 1, r + 1);
+        for (std::size_t k = r + 1; k <= read.size(); ++k) {
+            if (fits(w + 1, k)) return true;
+        }
+        return false;
+    };
+    return fits(0, 0);
+}
+
 std::vector<std::string> judgeMending(tools::EngineChain& chain, const std::u16string& sentence,
                                       const std::u16string& mended) {
     const std::vector<Morph> before = morphsOf(chain, sentence), after = morphsOf(chain, mended);
     std::vector<std::string> faults = newFaults(readMorphs(before), readMorphs(after), sentence);
     for (std::string& f : comparedFaults(sentence, before, mended, after)) faults.push_back(std::move(f));
+    // A kanji written as it reads changes no word and no grammar: what the analyser makes of the kana (値だん read as
+    // the copula だ and ん) is no fault of the mending.
+    if (!faults.empty() && writesKanjiAsRead(chain, sentence, mended)) faults.clear();
     return faults;
 }
 

@@ -67,7 +67,16 @@ std::vector<std::string> comparedFaults(const std::u16string& sentence, const st
 // (であろうとも → であるとも).
 std::vector<std::string> meaningFaults(const std::vector<Morph>& before, const std::vector<Morph>& after);
 
-// Everything the guard finds in one mending from the analyser's readings: newFaults and comparedFaults.
+// Whether the mending writes one kanji of a word in kana as that kanji reads there (習慣 → 習かん, 日付 → 日づけ,
+// 設定 → せっ定): the kana is one of the kanji's readings in the kanji-standard table (voiced or ending in っ as a
+// compound makes it) and stands where the kanji stands in the word's reading, each other kanji of the word some
+// kana. Such a word is written in mixed script, not cut; a kana that is no reading of the kanji (時計 → と計), or a
+// word whose reading is not known, where the analyser reads another word across its edge in a run of kanji (日付値,
+// cut 日|付値 while 日付 is a word: 日付ね, 日つけ値), is no such mending.
+bool writesKanjiAsRead(tools::EngineChain& chain, const std::u16string& sentence, const std::u16string& mended);
+
+// Everything the guard finds in one mending from the analyser's readings: newFaults and comparedFaults; nothing
+// for a kanji written as it reads (writesKanjiAsRead), whatever the analyser makes of the kana.
 std::vector<std::string> judgeMending(tools::EngineChain& chain, const std::u16string& sentence,
                                       const std::u16string& mended);
 

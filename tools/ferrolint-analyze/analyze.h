@@ -33,6 +33,10 @@ public:
     EngineChain& operator=(const EngineChain&) = delete;
     // Analyses `text` paragraph by paragraph and hands each sentence, with its morphemes and phrases, to `visit`.
     void analyse(const std::u16string& text, const std::function<void(const zmprf::ConstructionImpl&)>& visit);
+    // The readings the system dictionary's kanji-standard table gives a kanji in hiragana (each its own part,
+    // okurigana dropped; a part marked + is the continuative a compound takes), empty when the table or the
+    // kanji is missing.
+    std::vector<std::u16string> kanjiReadings(char16_t kanji);
 
 private:
     struct State;

@@ -6,6 +6,8 @@
 #include <stdexcept>
 
 #include "engine/core/command_manager.h"
+#include "engine/core/morph_engine.h"
+#include "engine/dicstore/info_tables.h"
 #include "engine/dicengine/analysis_services.h"
 #include "engine/dicengine/dictionary_manager.h"
 #include "engine/dicengine/sequence_generator.h"
@@ -281,6 +283,20 @@ void EngineChain::analyse(const std::u16string& text,
             if (sentence != nullptr && !sentence->text().empty()) visit(*sentence);
         }
     }
+}
+
+std::vector<std::u16string> EngineChain::kanjiReadings(char16_t kanji) {
+    std::vector<std::u16string> words;
+    zmprf::MorphEngine* engine = state_->morphemes.engine();
+    if (engine == nullptr) return words;
+    const zmprf::TblInfoKanjiKijyun* table = nullptr;
+    try {
+        table = dynamic_cast<const zmprf::TblInfoKanjiKijyun*>(engine->getDictionaryTable(u"漢字基準テーブル"));
+    } catch (const zmprf::Exception&) {
+        return words;
+    }
+    if (table != nullptr) table->getReplaceWords(kanji, words);
+    return words;
 }
 
 int analyzeText(const std::u16string& text, const AnalyzeOptions& options, std::ostream& out, std::ostream& err) {

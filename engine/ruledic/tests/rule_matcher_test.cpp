@@ -85,6 +85,28 @@ TEST_F(RuleMatcherTest, OptionalFirstStepAndSentenceStart) {
     EXPECT_TRUE(spans(m, sentence({})).empty());
 }
 
+// The sentence's end ($) is also where a bracketed aside or leaders that close the sentence begin; a bracket or
+// leaders that the sentence goes on after, or a bracket without its opening, leave the end where it is.
+TEST_F(RuleMatcherTest, SentenceEndAlsoBeforeAClosingAside) {
+    RRuleData atEnd = makeRule({{u"であろう"}, {}}, u"文末", {}, {0x0100, 0x8000});
+    atEnd.unspecifics[1]->push_back({u"", 0xa010, 0});
+    RuleMatcher& m = build({atEnd});
+    const std::vector<std::u16string> found = {u"であろう|文末"};
+    EXPECT_EQ(spans(m, sentence({{u"雨", 1}, {u"であろう", 1}})), found);
+    EXPECT_EQ(spans(m, sentence({{u"雨", 1}, {u"であろう", 1}, {u"（", 676}, {u"見方", 1}, {u"）", 677}, {u"。", 668}})),
+              found);
+    EXPECT_EQ(spans(m, sentence({{u"雨", 1}, {u"であろう", 1}, {u"(", 676}, {u"注", 1}, {u"(", 676}, {u"1", 1},
+                                 {u")", 677}, {u")", 677}})),
+              found);
+    EXPECT_TRUE(spans(m, sentence({{u"雨", 1}, {u"であろう", 1}, {u"（", 676}, {u"見方", 1}, {u"）", 677}, {u"が", 1},
+                                   {u"。", 668}}))
+                    .empty());
+    EXPECT_EQ(spans(m, sentence({{u"雨", 1}, {u"であろう", 1}, {u"……", 670}, {u"。", 668}})), found);
+    EXPECT_TRUE(spans(m, sentence({{u"雨", 1}, {u"であろう", 1}, {u"……", 670}, {u"が", 1}, {u"。", 668}})).empty());
+    EXPECT_TRUE(spans(m, sentence({{u"雨", 1}, {u"であろう", 1}, {u"見方", 1}, {u"）", 677}})).empty());
+    EXPECT_TRUE(spans(m, sentence({{u"（", 676}, {u"であろう", 1}, {u"）", 677}})).empty());
+}
+
 // A numeral step is filled by a numeral that meets its condition, not by one that does not.
 TEST_F(RuleMatcherTest, NumeralStepsAreFilledByNumeralsThatMeetTheirCondition) {
     RRuleData month = makeRule({{}, {u"月"}}, u"存在しない月");

@@ -148,6 +148,12 @@ bool KoouFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) {
         if (first.testClass(0, 0xE0)) return false;
         const std::u16string text = (*next).text();
         if (!text.empty() && isClosingBracket(text.front())) return false;
+    } else if (const std::u16string text = (*next).text(); !text.empty() && isClosingBracket(text.front())) {
+        // Or before a closing bracket that only the sentence's punctuation follows (知らない（全然）。).
+        PhraseIterator after = next;
+        bool closing = true;
+        while (closing && after.forward(1)) closing = (*after).firstMorpheme().testClass(0, 0xE0);
+        if (closing) return false;
     }
     // A sentence cut inside a quotation or bracket that opens after this phrase (「〜しましょう。」): the
     // expression may follow after it, in what the splitter made the next sentence.
@@ -224,6 +230,8 @@ bool KoouFunc::concessiveEndingFollows(const MorphemeIterator& word) {
     for (PhraseIterator phrase = word.phraseIterator(); phrase.isValid(); phrase.forward(1)) {
         MorphemeIterator last = phrase.firstMorpheme();
         while (last.isValid() && !last.isLast()) last.forward(1);
+        // であれ as the analyser cuts it: the copula で and the imperative あれ of ある (雨で+あ+れ).
+        if ((*last).text() == u"れ" && last[-1].text() == u"あ" && last[-2].text() == u"で") return true;
         const Morpheme& m = *last;
         if (!m.testClass(0, 0x200)) continue;
         const std::u16string& text = m.text();

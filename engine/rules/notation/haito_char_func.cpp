@@ -7,6 +7,7 @@
 #include "engine/core/rule_messages.h"
 #include "engine/foundation/map_string.h"
 #include "engine/rules/notation/kanji_reading.h"
+#include "engine/text/construction.h"
 #include "engine/text/iterator.h"
 #include "engine/text/morpheme.h"
 
@@ -15,6 +16,24 @@ namespace zmprf {
 namespace {
 constexpr char16_t kOption[] = u"学年別配当漢字";
 constexpr const char16_t* kGradeNames[] = {u"１年", u"２年", u"３年", u"４年", u"５年", u"６年"};
+
+bool isKanjiUnit(char16_t c) { return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) || c == u'々'; }
+
+// Whether the analyser reads one word across a boundary inside a run of kanji: the morpheme before the boundary
+// and the first kanji after it, read on their own, make one common word (日|付値: 日付; not 高|品質's 高品, a name,
+// nor 比較|演算, where 比較演 is no word). The analyser's split of the run is then doubtful, and with it the
+// readings of the words on both sides (日付値 is ひづけち, not ひ + つけね).
+bool readsAcross(MorphEngine& engine, const std::u16string& before, char16_t after) {
+    MorphemeSequencePtr sequence = make_counted<MorphemeSequence>();
+    const std::u16string text = before + after;
+    engine.analyze(sequence, text, static_cast<int32_t>(text.size()));
+    if (sequence->count() != 1 || (*sequence)[0]->text() != text) return false;
+    const std::uint32_t code = (*sequence)[0]->posCode();
+    return !((code >= 17 && code <= 23) || (code >= 680 && code <= 690));
+}
+
+// A prefix or a suffix: it joins the word beside it whole (不|定冠詞, 可能|性|情報), so no word runs across its edge.
+bool isAffix(const Morpheme& m) { return m.testClass(kClassBase, 0x0800) || m.testClass(kClassBase, 0x0400); }
 }  // namespace
 
 HaitoCharFunc::HaitoCharFunc() : HaitoCharFunc(rosterEntry("HaitoCharFunc")) {}
@@ -33,9 +52,11 @@ void HaitoCharFunc::configure(ProofCommand& command, const OptionMap& options) {
     reason_ = ruleMessage("HaitoCharFunc", "reason.before") + kGradeNames[grade_ - 1] +
               ruleMessage("HaitoCharFunc", "reason.after");
     MorphEngine* engine = kanji::bindMorphEngine(*this, command);
+    engine_ = engine;
     table_ = kanji::kanjiStandardTable(*engine);
     if (table_ == nullptr) {
         releaseMorphEngine();
+        engine_ = nullptr;
         setEnabled(false);
         return;
     }
@@ -46,6 +67,7 @@ void HaitoCharFunc::configure(ProofCommand& command, const OptionMap& options) {
 void HaitoCharFunc::release() {
     releaseMorphEngine();
     table_ = nullptr;
+    engine_ = nullptr;
 }
 
 bool HaitoCharFunc::acceptMorpheme(MorphemeIterator& it) {
@@ -56,6 +78,20 @@ bool HaitoCharFunc::acceptMorpheme(MorphemeIterator& it) {
     const Morpheme& before = it.at(-1);
     joined_ = (*it).testClass(kClassBase, 0x0400) || before.testClass(kClassBase, 0x8000) ||
               before.testClass(kClassBase, 0x0800) || before.testClass(kClassBase, 0x0400);
+    // A run of kanji that goes on across either boundary of the morpheme.
+    const std::u16string& previous = before.elementCount() != 0 ? before.text() : std::u16string();
+    const Morpheme& next = it.at(1);
+    const std::u16string& following = next.elementCount() != 0 ? next.text() : std::u16string();
+    const bool startsKanji = !wordSurface_.empty() && isKanjiUnit(wordSurface_.front());
+    const bool endsKanji = !wordSurface_.empty() && isKanjiUnit(wordSurface_.back());
+    const bool affix = isAffix(*it);
+    before_ = startsKanji && !affix && !isAffix(before) && !previous.empty() && isKanjiUnit(previous.back())
+                  ? previous
+                  : std::u16string();
+    after_ = endsKanji && !affix && !isAffix(next) && !following.empty() && isKanjiUnit(following.front())
+                 ? following.front()
+                 : 0;
+    doubtful_ = -1;
     if (widen_) return true;
     const uint32_t p = (*it).posCode();
     return p < 18 || p > 23;
@@ -76,7 +112,15 @@ bool HaitoCharFunc::checkChars(CharIterator& chars, EventManager& events) {
     // The characters walked are those of the morpheme accepted last (not those of a sentence without phrases).
     const bool inWord = chars.index() + chars.restLength() == wordSurface_.size() &&
                         std::u16string_view(chars.text() - chars.index(), wordSurface_.size()) == wordSurface_;
-    if (g < 7 && inWord) {
+    if (g < 7 && inWord && doubtful_ < 0) {
+        // The analyser's split of a run of kanji is doubtful where it reads a word across one of the morpheme's
+        // boundaries on its own: the word's reading is then not known, and no part of it is offered.
+        const bool left = !before_.empty() && readsAcross(*engine_, before_, wordSurface_.front());
+        doubtful_ = left || (after_ != 0 && readsAcross(*engine_, wordSurface_, after_)) ? 1 : 0;
+    }
+    // A kanji that 々 repeats takes no part: 々 after kana repeats nothing (時々 → とき々).
+    const bool repeated = inWord && chars.restLength() > 1 && chars.text()[1] == u'々';
+    if (g < 7 && inWord && doubtful_ == 0 && !repeated) {
         // The part of the word's reading the kanji stands for, among the kanji's readings (届ける: とど of
         // 届, not the whole word とどける, nor かい, a reading of another word).
         const auto readings = [this](char16_t k) {

@@ -20,12 +20,19 @@ public:
     bool acceptMorpheme(MorphemeIterator& morpheme) override;
     bool checkChars(CharIterator& chars, EventManager& events) override;
 
+
 private:
     const TblInfoKanjiKijyun* table_ = nullptr;
     // The surface and reading of the morpheme whose characters are walked (copies: a sentence walked without
     // phrases offers its characters without a morpheme).
     std::u16string wordSurface_, wordReading_;
     bool joined_ = false;  // the morpheme goes on from a noun or an affix before it
+    // The kanji that end the morpheme before and begin the one after, when the run of kanji goes on across the
+    // boundary (0: it does not); whether the reading is doubtful is found out when a candidate is first asked.
+    std::u16string before_;
+    char16_t after_ = 0;
+    int doubtful_ = -1;
+    MorphEngine* engine_ = nullptr;
     uint32_t grade_ = 0;
     bool widen_ = false;
     std::u16string reason_, detail_;

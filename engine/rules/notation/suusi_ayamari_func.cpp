@@ -77,30 +77,58 @@ bool isNumberList(const std::u16string& written) {
 bool isOpeningBracket(char16_t c) { return c == u'(' || c == u'（' || c == u'[' || c == u'［'; }
 bool isClosingBracket(char16_t c) { return c == u')' || c == u'）' || c == u']' || c == u'］'; }
 
-// Numbers of one to three digits joined by commas are a tuple of values, not one grouped number, when they fill
-// a bracket ((255,0,0), (230,10,10)) or when three or more hold a number of one digit after the first (RGB 値
-// 255,0,0): no group of a grouped number has one digit. A member with a leading zero (1,00,000) is a group of
-// a number written wrongly, and 12,34,567 stays one. The caller makes an amount of what a counter or a unit
-// follows (1,2,345円, 3,4,567人, 1,2,345 km).
-bool isTuple(const std::u16string& written, char16_t before, char16_t after) {
+// Whether groups of digits (their lengths and whether each starts with 0) split into two or more numbers each
+// grouped right and of 1,000 or more (1,000,1,500,2,000: three prices): a list, no one number written wrongly.
+bool groupedNumbers(const std::vector<std::size_t>& lengths, const std::vector<bool>& zero) {
+    const std::size_t n = lengths.size();
+    // can[i]: the groups from i on split so.
+    std::vector<bool> can(n + 1, false);
+    can[n] = true;
+    for (std::size_t i = n; i-- > 0;) {
+        if (lengths[i] > 3 || zero[i]) continue;
+        for (std::size_t j = i + 1; j < n && lengths[j] == 3; ++j) {
+            if (can[j + 1] && (i > 0 || j + 1 < n)) can[i] = true;
+        }
+    }
+    return n >= 4 && can[0];
+}
+
+// Numbers joined by commas are a tuple or a list of values, not one grouped number, only on evidence of their own:
+// three or more values of one to three digits that no grouped number makes, a first value 0 or two values of one
+// digit after the first (0,0,255, 255,0,0, 1,2,3); numbers each grouped right (1,000,1,500,2,000); or, unless a
+// counter or a unit follows (`amount`: 1,2,345円, 1,2,345 km, 1,2,345バイト), two or more values that fill a
+// bracket ((230,10,10), (1280,720)) or follow a word that names a tuple in the sentence (座標は1,2,345, RGB 1,23,45:
+// `named`). A value with a leading zero (1,00,000) is a group of a number written wrongly, and 12,34,567 and
+// 1,2,345 stay one number.
+bool isTuple(const std::u16string& written, char16_t before, char16_t after, bool named, bool amount) {
     const bool bracketed = isOpeningBracket(before) && isClosingBracket(after);
     static constexpr std::u16string_view kSeparators = u",，";
-    std::size_t members = 0, start = 0;
-    bool single = false;
+    std::vector<std::size_t> lengths;
+    std::vector<bool> zero;
+    std::size_t start = 0;
     for (std::size_t i = 0; i <= written.size(); ++i) {
         if (i < written.size() && kSeparators.find(written[i]) == std::u16string_view::npos) continue;
-        const std::size_t length = i - start;
-        if (length == 0 || length > 3) return false;
+        if (i == start) return false;
         for (std::size_t k = start; k < i; ++k) {
             const char16_t c = written[k];
             if (!((c >= u'0' && c <= u'9') || (c >= u'０' && c <= u'９'))) return false;
         }
-        if (length > 1 && (written[start] == u'0' || written[start] == u'０')) return false;
-        if (members > 0 && length == 1) single = true;
-        ++members;
+        lengths.push_back(i - start);
+        zero.push_back(written[start] == u'0' || written[start] == u'０');
         start = i + 1;
     }
-    return bracketed ? members >= 2 : members >= 3 && single;
+    const std::size_t members = lengths.size();
+    const bool short3 = std::all_of(lengths.begin(), lengths.end(), [](std::size_t l) { return l <= 3; });
+    bool padded = false;  // a value of several digits with a leading zero
+    std::size_t singles = 0;
+    for (std::size_t m = 0; m < members; ++m) {
+        if (lengths[m] > 1 && zero[m]) padded = true;
+        if (m > 0 && lengths[m] == 1) ++singles;
+    }
+    if (members >= 3 && short3 && !padded && (zero[0] || singles >= 2)) return true;
+    if (groupedNumbers(lengths, zero)) return true;
+    if (amount || padded) return false;
+    return (bracketed || named) && members >= 2;
 }
 
 bool isLatinLetter(char16_t c) {
@@ -231,10 +259,34 @@ bool SuusiAyamariFunc::countsSomething(const MorphemeIterator& after) const {
     if (!after.isValid()) return false;
     MorphemeIterator next = after;
     if ((*next).posCode() == pos::kSpace && !next.nextInSentence()) return false;
-    const std::uint32_t code = (*next).posCode();
+    const Morpheme& word = *next;
+    const std::uint32_t code = word.posCode();
     if (code >= pos::kGroup44First && code <= pos::kGroup44Last) return true;
     // A unit symbol the analyser does not know (km, kg), alone, not run into more letters or digits.
-    return isUnitSymbol((*next).text());
+    const std::u16string& text = word.text();
+    if (isUnitSymbol(text)) return true;
+    if (text.empty()) return false;
+    // Any other unit or counter: a word in katakana (バイト, ユーロ, ページ), a word of two or more Latin letters that
+    // no digit follows (bytes, USD; not the n of 9600n8), or a noun written in kanji (文字, 世帯).
+    if (std::all_of(text.begin(), text.end(), [](char16_t c) { return (c >= u'ァ' && c <= u'ヺ') || c == u'ー'; })) {
+        return text.front() != u'ー';
+    }
+    if (text.size() >= 2 && std::all_of(text.begin(), text.end(), isLatinLetter)) {
+        const MorphemeIterator later = next.offset(1, true);
+        const std::u16string& rest = later.isValid() ? (*later).text() : std::u16string();
+        return rest.empty() || !numeral::inSet(u"0123456789０１２３４５６７８９", rest.front());
+    }
+    const char16_t c = text.front();
+    return word.testClass(kClassBase, 0x8000) && ((c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF));
+}
+
+bool SuusiAyamariFunc::namesTuple() const {
+    // From the morpheme where the numeral starts back to the sentence's start.
+    MorphemeIterator m = numeralStart_;
+    while (m.isValid() && m.prevInSentence()) {
+        if ((*m).hasWordId(kNamesTupleWordId)) return true;
+    }
+    return false;
 }
 
 std::uint32_t SuusiAyamariFunc::writtenAlphabet() const {
@@ -273,7 +325,7 @@ bool SuusiAyamariFunc::detectGroupingError(const CharIterator& first, const Char
     }
     if (isNumberList(written)) return false;
     const bool amount = countsSomething(after);
-    if (!amount && isTuple(written, *first.charAt(-1), *lastInt.charAt(1))) return false;
+    if (isTuple(written, *first.charAt(-1), *lastInt.charAt(1), namesTuple(), amount)) return false;
     // Digits joined to letters are notation (a serial line ttyS0,9600n8, a version v1,2), not a grouped number,
     // unless the letters are a unit (1,2,345km).
     if (isLatinLetter(*first.charAt(-1)) || (!amount && isLatinLetter(*lastInt.charAt(1)))) return false;
@@ -522,6 +574,7 @@ bool SuusiAyamariFunc::checkMorphemes(MorphemeIterator& mi, EventManager& events
                     }
                 }
                 if (numeralEnd.position() > start.position()) {
+                    numeralStart_ = saved;
                     result = checkNumeral(start, integerEnd, numeralEnd, ch.isValid() ? mi : MorphemeIterator());
                     if (!mi.isValid()) return result;
                 }

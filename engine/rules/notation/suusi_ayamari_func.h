@@ -46,9 +46,11 @@ private:
     bool detectMixedDigits(const NumeralCursor& start, const NumeralCursor& end, std::vector<std::uint32_t>& kinds);
     bool detectGroupingError(const CharIterator& first, const CharIterator& lastInt,
                              const MorphemeIterator& after) const;
-    // Whether a counter (円, 人, 個, ％) or a unit symbol of the unit table (km, kg) follows the digits, after one
-    // blank at most: the digits are then an amount.
+    // Whether a counter (円, 人, 個, ％), a unit symbol of the unit table (km, kg) or another unit or counter (a word
+    // in katakana, Latin letters or kanji) follows the digits, after one blank at most: the digits are an amount.
     bool countsSomething(const MorphemeIterator& after) const;
+    // Whether a word that names a tuple of values (座標, RGB) stands before the numeral in its sentence.
+    bool namesTuple() const;
     bool isUnitSymbol(const std::u16string& text) const;
     void reportFinding(const std::vector<std::u16string>& candidates, std::uint32_t kind, const CharIterator& begin,
                        const CharIterator& end, const std::optional<std::u16string>& key);
@@ -67,6 +69,7 @@ private:
     NumeralAttributes savedAttributes_;
     std::u16string transliteration_;  // the numeral in kanji digits, read again by the analyser
     const TblInfoTani* units_ = nullptr;  // the dictionary's unit table, while the engine is bound
+    MorphemeIterator numeralStart_;       // the morpheme where the numeral under test starts
 };
 
 // Whether the morpheme is a large unit alone (万, 億円's 億) that may begin a numeral: only 兆億万萬, and

@@ -186,6 +186,14 @@ bool pointingBeforeAdjective(const PhraseIterator& p) {
     return true;
 }
 
+// A clause ending in a verb's or an auxiliary's attributive form (よく吠える, 雨に濡れた, 高かった) opens a chain
+// before an adjective or a pre-noun adjectival, as test A counts it (よく吠える大きな犬が, 雨に濡れた古い看板が);
+// before a noun with の it opens none, as an adjective opens none there.
+bool clauseBeforeAdjective(const PhraseIterator& p) {
+    if (!modifierA(p) || pointingModifier(p) || !attributive((*p).lastMorpheme())) return false;
+    return adjectivalModifier(p + 1);
+}
+
 }  // namespace
 
 AimaiSyusyokuFunc::AimaiSyusyokuFunc() : AimaiSyusyokuFunc(rosterEntry("AimaiSyusyokuFunc")) {}
@@ -275,7 +283,9 @@ bool AimaiSyusyokuFunc::simileTest(PhraseIterator& p) {
 bool AimaiSyusyokuFunc::repeatedModifierTest(PhraseIterator& p) {
     bool gaFlag = false;
     isWordAttrMatchC(p);
-    if (!adjectivalModifier(p) && !setPhraseModifier(p) && !pointingBeforeAdjective(p)) return false;
+    if (!adjectivalModifier(p) && !setPhraseModifier(p) && !pointingBeforeAdjective(p) && !clauseBeforeAdjective(p)) {
+        return false;
+    }
     uint32_t count = 1;
     PhraseIterator q = p + 1;
     if (!q.isValid()) return false;

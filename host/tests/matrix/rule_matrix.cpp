@@ -33,6 +33,8 @@ constexpr const char* kNeighboursHeader = "neighbour\tsuffix\tforms";
 constexpr const char* kOverridesHeader = "row\tform\tneighbour\texpected\treason";
 constexpr const char* kExtraHeader = "row\tform\tneighbour\toptions\tsentence\texpected\treason";
 constexpr const char* kJudgedHeader = "row\tform\tneighbour\texpected\treason";
+// A judgement of the cell with these options only, where cells of one row, form and neighbour differ by options.
+constexpr const char* kJudgedOptionsHeader = "row\tform\tneighbour\toptions\texpected\treason";
 constexpr const char* kLeftHeader = "row\tform\tneighbour\tgot\treason";
 
 // Requests stay well below the host's limits (204800 bytes in, 1 MiB out).
@@ -89,7 +91,8 @@ std::vector<std::string> splitList(const std::string& text) {
     return out;
 }
 
-// The alternatives of a standard written "A | B": each gives one candidate, in order.
+// The parts of a standard or an answer written "A | B", in order: a standard's alternatives, each giving one
+// candidate, or an answer's sentences.
 std::vector<std::string> alternatives(const std::string& standard) {
     std::vector<std::string> out;
     std::size_t from = 0;
@@ -100,13 +103,98 @@ std::vector<std::string> alternatives(const std::string& standard) {
     return out;
 }
 
+// A neighbour's forms list: items between commas, each a name or pattern (which may hold blanks: であろう/long verb)
+// or names between blanks (plain past te).
+std::vector<std::string> formsList(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t comma = text.find(',', from);
+        std::string item = text.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+        const std::size_t first = item.find_first_not_of(' ');
+        const std::size_t last = item.find_last_not_of(' ');
+        if (first != std::string::npos) out.push_back(item.substr(first, last - first + 1));
+        if (comma == std::string::npos) break;
+        from = comma + 1;
+    }
+    return out;
+}
+
 bool hasBreak(const std::string& text) { return text.find_first_of("\t\r\n") != std::string::npos; }
+
+// Whether a pattern of a neighbour's forms list matches a name: the name itself, or a pattern in which * stands for
+// any run of characters and ? for one byte (start/*元年/*).
+bool matches(const std::string& pattern, const std::string& name) {
+    std::size_t p = 0, n = 0, star = std::string::npos, resume = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
+            ++p;
+            ++n;
+        } else if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            resume = n;
+        } else if (star != std::string::npos) {
+            p = star + 1;
+            n = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    return p == pattern.size();
+}
+
+// Whether one item of a neighbour's forms list names a form: the item as a pattern of the form's whole name (a
+// name may hold blanks: であろう/long verb) or of its slot (the name before a ".": past for past.書いてた), or
+// items between blanks (plain past te), each the same.
+bool namesForm(const std::string& item, const FormLine& form) {
+    const std::string slot = form.form.substr(0, form.form.find('.'));
+    const auto names = [&](const std::string& pattern) {
+        return matches(pattern, form.form) || matches(pattern, slot);
+    };
+    if (names(item)) return true;
+    const std::vector<std::string> words = splitList(item);
+    return words.size() > 1 && std::any_of(words.begin(), words.end(), names);
+}
+
+// A form's text (prefix and word) before its neighbour's suffix, or in its place where the suffix holds "{}"
+// (「{}」と言った).
+std::string place(const std::string& text, const std::string& suffix) {
+    const std::size_t hole = suffix.find("{}");
+    return hole == std::string::npos ? text + suffix : suffix.substr(0, hole) + text + suffix.substr(hole + 2);
+}
+
+// Whether a part of an answer or a standard is a finding without candidate: «text».
+std::optional<std::string> bareText(const std::string& part) {
+    const std::string open = "«", close = "»";
+    if (part.size() < open.size() + close.size() || !part.starts_with(open) || !part.ends_with(close)) {
+        return std::nullopt;
+    }
+    return part.substr(open.size(), part.size() - open.size() - close.size());
+}
 
 std::string joinAnswer(const std::vector<std::string>& parts) {
     if (parts.empty()) return "-";
     std::string out;
     for (const std::string& p : parts) out += (out.empty() ? "" : " | ") + p;
     return out;
+}
+
+// A cell's expected answer from its form's standard: "-" none; otherwise each alternative (" | " between) put
+// after the prefix and placed with the suffix, where an alternative "«»" stands for a finding without candidate on
+// the surface and "«text»" for one on text.
+std::string expandStandard(const FormLine& form, const std::string& suffix) {
+    if (form.standard == "-") return "-";
+    std::vector<std::string> parts;
+    for (const std::string& item : alternatives(form.standard)) {
+        const std::optional<std::string> bare = bareText(item);
+        if (!bare) {
+            parts.push_back(place(form.prefix + item, suffix));
+        } else {
+            parts.push_back(bare->empty() ? "«" + form.surface + "»" : item);
+        }
+    }
+    return joinAnswer(parts);
 }
 
 struct Finding {
@@ -118,8 +206,8 @@ struct Finding {
 // no proper answer.
 bool askLines(const testing::InstalledHost& host, const std::vector<std::string>& lines, const std::string& options,
               const std::string& rule, std::vector<std::vector<Finding>>& out, std::string& error) {
-    // A blank line between cells: lines that follow each other may be joined into one paragraph (a line ending
-    // in 」 without a full stop goes on into the next), and a cell must be read alone.
+    // Each cell a paragraph of its own: a blank line between two cells, so that a cell without a full stop at its
+    // end (or ending in 」) is not joined to the next as a line broken by the layout.
     std::string text;
     for (const std::string& line : lines) text += (text.empty() ? "" : "\n\n") + line;
     std::string optionJson;
@@ -201,32 +289,6 @@ void askAll(const testing::InstalledHost& host, const std::vector<std::string>& 
 
 }  // namespace
 
-bool sameAnswer(const std::string& expected, const std::string& got) {
-    if (expected == got) return true;
-    auto parts = [](const std::string& answer) {
-        std::vector<std::string> out;
-        for (std::size_t from = 0;;) {
-            const std::size_t bar = answer.find(" | ", from);
-            out.push_back(answer.substr(from, bar == std::string::npos ? std::string::npos : bar - from));
-            if (bar == std::string::npos) return out;
-            from = bar + 3;
-        }
-    };
-    const std::vector<std::string> e = parts(expected), g = parts(got);
-    if (e.size() != g.size()) return false;
-    const std::string open = "«", close = "»";
-    auto inner = [&](const std::string& p) -> std::optional<std::string> {
-        if (p.size() < open.size() + close.size() || !p.starts_with(open) || !p.ends_with(close)) return std::nullopt;
-        return p.substr(open.size(), p.size() - open.size() - close.size());
-    };
-    for (std::size_t i = 0; i < e.size(); ++i) {
-        if (e[i] == g[i]) continue;
-        const auto want = inner(e[i]), have = inner(g[i]);
-        if (!want || !have || want->empty() || have->find(*want) == std::string::npos) return false;
-    }
-    return true;
-}
-
 bool requestOptions(const std::string& options, std::string& out, std::string& error) {
     json request = json::object();
     json list = json::array();
@@ -268,47 +330,38 @@ bool loadMatrix(const std::string& folder, Matrix& matrix, std::string& error) {
         !readRows(folder, "neighbours.tsv", kNeighboursHeader, false, neighbours, error) ||
         !readRows(folder, "overrides.tsv", kOverridesHeader, true, overrides, error) ||
         !readRows(folder, "extra.tsv", kExtraHeader, true, extra, error) ||
-        !readRows(folder, "judged.tsv", kJudgedHeader, true, judged, error) ||
         !readRows(folder, "left.tsv", kLeftHeader, true, left, error)) {
         return false;
     }
+    // judged.tsv with or without the options column; without it a judgement holds for every option set.
+    if (!readRows(folder, "judged.tsv", kJudgedOptionsHeader, true, judged, error)) {
+        judged = Rows{};
+        std::string plainError;
+        if (!readRows(folder, "judged.tsv", kJudgedHeader, true, judged, plainError)) {
+            error = plainError;
+            return false;
+        }
+        for (auto& [line, j] : judged.lines) j.insert(j.begin() + 3, "*");
+    }
+    error.clear();
     for (const auto& [line, c] : forms.lines) {
         matrix.forms.push_back(FormLine{c[0], c[1], c[2], c[3], c[4], c[5] == "-" ? "" : c[5], c[6], line});
     }
     for (const FormLine& f : matrix.forms) {
-        // A neighbour names the forms it follows: "*", a form's whole name, or its slot (the name before a ".":
-        // "past" for "past.書いてた").
-        const std::string slot = f.form.substr(0, f.form.find('.'));
         for (const auto& [nline, n] : neighbours.lines) {
-            const std::vector<std::string> allowed = splitList(n[2]);
-            if (std::find(allowed.begin(), allowed.end(), "*") == allowed.end() &&
-                std::find(allowed.begin(), allowed.end(), f.form) == allowed.end() &&
-                std::find(allowed.begin(), allowed.end(), slot) == allowed.end()) {
+            const std::vector<std::string> allowed = formsList(n[2]);
+            if (std::none_of(allowed.begin(), allowed.end(),
+                             [&](const std::string& item) { return namesForm(item, f); })) {
                 continue;
             }
-            // A suffix holding "{}" puts the form inside it (「{}」と言った); otherwise the form comes first.
-            const std::string& suffix = n[1];
-            const std::size_t hole = suffix.find("{}");
-            auto place = [&](const std::string& word) {
-                const std::string text = f.prefix + word;
-                return hole == std::string::npos ? text + suffix
-                                                 : suffix.substr(0, hole) + text + suffix.substr(hole + 2);
-            };
             Cell cell;
             cell.row = f.row;
             cell.form = f.form;
             cell.neighbour = n[0];
             cell.options = f.options;
-            cell.sentence = place(f.surface);
-            if (f.standard == "-") {
-                cell.expected = "-";
-                cell.reason = f.note.empty() ? "no finding" : f.note;
-            } else {
-                std::vector<std::string> sentences;
-                for (const std::string& a : alternatives(f.standard)) sentences.push_back(place(a));
-                cell.expected = joinAnswer(sentences);
-                cell.reason = f.note;
-            }
+            cell.sentence = place(f.prefix + f.surface, n[1]);
+            cell.expected = expandStandard(f, n[1]);
+            cell.reason = f.standard == "-" && f.note.empty() ? "no finding" : f.note;
             cell.source = "forms.tsv:" + std::to_string(f.line) + " × neighbours.tsv:" + std::to_string(nline);
             matrix.cells.push_back(std::move(cell));
         }
@@ -346,17 +399,20 @@ bool loadMatrix(const std::string& folder, Matrix& matrix, std::string& error) {
     }
     for (const auto& [line, j] : judged.lines) {
         const auto it = byKey.find({j[0], j[1], j[2]});
-        if (it == byKey.end()) {
+        const std::string options = j[3] == "-" ? "" : j[3];
+        const auto named = [&](std::size_t i) { return j[3] == "*" || matrix.cells[i].options == options; };
+        if (it == byKey.end() || std::none_of(it->second.begin(), it->second.end(), named)) {
             error = folder + "/judged.tsv:" + std::to_string(line) + ": no cell " + j[0] + " / " + j[1] + " / " + j[2];
             return false;
         }
-        if (j[4].empty()) {
+        if (j[5].empty()) {
             error = folder + "/judged.tsv:" + std::to_string(line) + ": a judgement needs its reason";
             return false;
         }
         for (std::size_t i : it->second) {
-            matrix.cells[i].expected = j[3];
-            matrix.cells[i].reason = j[4];
+            if (!named(i)) continue;
+            matrix.cells[i].expected = j[4];
+            matrix.cells[i].reason = j[5];
             matrix.cells[i].judged = true;
         }
     }
@@ -382,8 +438,27 @@ bool loadMatrix(const std::string& folder, Matrix& matrix, std::string& error) {
     return true;
 }
 
+bool answerFits(const std::string& got, const std::string& expected, Answers answers) {
+    if (got == expected) return true;
+    if (got == "-" || expected == "-") return false;
+    const std::vector<std::string> e = alternatives(expected), g = alternatives(got);
+    if (answers == Answers::Listed) {
+        return std::all_of(g.begin(), g.end(), [&](const std::string& part) {
+            return bareText(part) || std::find(e.begin(), e.end(), part) != e.end();
+        });
+    }
+    if (e.size() != g.size()) return false;
+    for (std::size_t i = 0; i < e.size(); ++i) {
+        if (e[i] == g[i]) continue;
+        const std::optional<std::string> want = bareText(e[i]), have = bareText(g[i]);
+        if (!want || !have || want->empty() || have->find(*want) == std::string::npos) return false;
+    }
+    return true;
+}
+
 std::vector<CellResult> runMatrix(const testing::InstalledHost& host, tools::EngineChain& chain, const Matrix& matrix,
-                                  const std::string& rule, const std::string& defaultOptions, unsigned workers) {
+                                  const std::string& rule, const std::string& defaultOptions, unsigned workers,
+                                  Answers answers) {
     const std::size_t n = matrix.cells.size();
     std::vector<std::string> lines, options;
     for (const Cell& c : matrix.cells) {
@@ -449,7 +524,7 @@ std::vector<CellResult> runMatrix(const testing::InstalledHost& host, tools::Eng
             }
         }
     }
-    for (CellResult& r : results) r.right = r.faults.empty() && sameAnswer(r.cell->expected, r.got);
+    for (CellResult& r : results) r.right = r.faults.empty() && answerFits(r.got, r.cell->expected, answers);
     return results;
 }
 
@@ -613,10 +688,14 @@ std::vector<std::u16string> conjugate(tools::EngineChain& chain, const std::u16s
 std::vector<std::string> paradigmFaults(tools::EngineChain& chain, const Matrix& matrix, std::size_t& checked) {
     checked = 0;
     std::vector<std::string> faults;
+    // A standard whose first alternative is written out, not "-" nor a finding without candidate.
+    const auto written = [](const FormLine& f) {
+        return f.standard != "-" && !bareText(alternatives(f.standard).front());
+    };
     for (const FormLine& f : matrix.forms) {
         std::string rest;
         const std::string slot = paradigmSlot(f.form, &rest);
-        if (slot.empty() || slot == "plain" || f.standard == "-") continue;
+        if (slot.empty() || slot == "plain" || !written(f)) continue;
         // The plain form of the same word: in the same row and spelling, the one whose surface shares the longest
         // beginning with this form's (書いてる for 書いてた), the first of equals.
         const FormLine* plain = nullptr;
@@ -624,7 +703,7 @@ std::vector<std::string> paradigmFaults(tools::EngineChain& chain, const Matrix&
         const std::u16string surface = platform::fromUtf8(f.surface);
         for (const FormLine& p : matrix.forms) {
             std::string pRest;
-            if (p.row != f.row || p.standard == "-" || paradigmSlot(p.form, &pRest) != "plain" || pRest != rest) continue;
+            if (p.row != f.row || !written(p) || paradigmSlot(p.form, &pRest) != "plain" || pRest != rest) continue;
             const std::u16string other = platform::fromUtf8(p.surface);
             std::size_t n = 0;
             while (n < other.size() && n < surface.size() && other[n] == surface[n]) ++n;
@@ -649,14 +728,15 @@ std::vector<std::string> paradigmFaults(tools::EngineChain& chain, const Matrix&
     return faults;
 }
 
-void expectMatrixRight(const std::string& folder, const std::string& rule, const std::string& defaultOptions) {
+void expectMatrixRight(const std::string& folder, const std::string& rule, const std::string& defaultOptions,
+                       Answers answers) {
     Matrix matrix;
     std::string error;
     ASSERT_TRUE(loadMatrix(folder, matrix, error)) << error;
     testing::InstalledHost host;
     ASSERT_TRUE(host.install("matrix-" + matrix.table, FERROLINT_VANTREL, FERROLINT_LIBRARY_DIR));
     tools::EngineChain chain;
-    const std::vector<CellResult> results = runMatrix(host, chain, matrix, rule, defaultOptions);
+    const std::vector<CellResult> results = runMatrix(host, chain, matrix, rule, defaultOptions, 2, answers);
     host.remove();
     std::size_t checked = 0;
     const std::vector<std::string> paradigm = paradigmFaults(chain, matrix, checked);

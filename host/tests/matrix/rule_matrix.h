@@ -3,28 +3,34 @@
 //
 //   forms.tsv       row  form  prefix  surface  standard  options  note
 //                   one line per (row, form): the text before the row's surface, the surface as written, the
-//                   form a candidate must give in its place (several as "A | B", one candidate each in order;
-//                   "-": no finding, the note says why), the host
-//                   options ("id=value,..."; empty or "-": the matrix's default; "preset=N" a preset).
+//                   form a candidate must give in its place (several as "A | B", one candidate each in order; an
+//                   alternative "«»" stands for a finding without candidate on the surface, "«text»" for one on
+//                   text; "-": no finding, the note says why), the host options ("id=value,..."; empty or "-":
+//                   the matrix's default; "preset=N" a preset).
 //   neighbours.tsv  neighbour  suffix  forms
-//                   the text after the surface and the forms that may stand before it (names, "*", or a slot: the
-//                   part of a form's name before a ".", "past" for "past.書いてた"); a suffix holding "{}" takes the
-//                   prefix and the surface in its place (「{}」と言った).
+//                   the text after the surface and the forms that may stand before it: items between commas, each
+//                   a pattern of a form's whole name (which may hold blanks; * any run, ? one byte: "*",
+//                   "start/*元年/*") or of its slot (the part of the name before a ".", "past" for "past.書いてた"),
+//                   or several such between blanks ("plain past te"); a suffix holding "{}" takes the prefix and
+//                   the surface in its place (「{}」と言った).
 //   overrides.tsv   row  form  neighbour  expected  reason
 //                   cells whose answer is not prefix + standard + suffix.
 //   extra.tsv       row  form  neighbour  options  sentence  expected  reason
 //                   whole cells that do not fit the scheme.
-//   judged.tsv      row  form  neighbour  expected  reason           (optional, the project's own)
-//                   answers put over the writer's where the writer's is wrong, each with its reason.
+//   judged.tsv      row  form  neighbour  [options]  expected  reason  (optional, the project's own)
+//                   answers put over the writer's where the writer's is wrong, each with its reason; with the
+//                   options column a judgement holds only for the cell of those options ("-": the default), where
+//                   cells of one row, form and neighbour differ by their options.
 //   left.tsv        row  form  neighbour  got  reason                (optional, the project's own)
 //                   cells known wrong and left with their reason: counted apart, failing only when their answer
 //                   changes.
 //
 // An expected answer lists the sentences that accepting each candidate of the rule under test makes, in the
-// host's order, joined by " | "; «text» stands for a finding without a candidate, "-" for no finding. The runner
-// sends many cells per request (one sentence per line), maps the findings back by line, looks only at the rule
-// under test, puts every candidate back into its sentence and has the candidate guard judge every mended
-// sentence; a mended sentence the rule flags again at the mended place is wrong too.
+// host's order, joined by " | "; «text» stands for a finding without a candidate (whose flagged phrase may be
+// wider, «できんのだ» is met by «管理できんのだ»), "-" for no finding. The runner sends many cells per request (each a
+// paragraph of its own), maps the findings back by line, looks only at the rule under test, puts every candidate
+// back into its sentence and has the candidate guard judge every mended sentence; a mended sentence the rule
+// flags again at the mended place is wrong too.
 #pragma once
 
 #include <cstddef>
@@ -66,12 +72,17 @@ struct Matrix {
 // override, judgement or left cell that names no cell, or a cell that holds a tab or a line break.
 bool loadMatrix(const std::string& folder, Matrix& matrix, std::string& error);
 
-// Whether an answer is the expected one: the same, or the same but for findings without a candidate whose flagged
-// text holds the expected one («できんのだ» is met by «管理できんのだ»: the phrase may be wider).
-bool sameAnswer(const std::string& expected, const std::string& got);
-
 // The options of a cell as a request: {"options": [...]} or {"presetID": n}; false for a malformed list.
 bool requestOptions(const std::string& options, std::string& json, std::string& error);
+
+// How a cell's answer is compared with the expected one: Exact, the same sentences in the host's order, but for
+// a finding without candidate whose flagged phrase holds the expected «text»; Listed, a finding whose every
+// candidate's sentence is one of those listed, or a finding without candidate (a rule whose candidate is its
+// dictionary's choice among several right ones; "-" still means no finding).
+enum class Answers { Exact, Listed };
+
+// Whether the answer a cell got fits the one it expects.
+bool answerFits(const std::string& got, const std::string& expected, Answers answers);
 
 struct CellResult {
     const Cell* cell = nullptr;
@@ -87,7 +98,8 @@ struct MatrixSummary {
 // Runs every cell through the host (rule: the rule's name as answers give it; defaultOptions for cells without
 // their own), judges every mended sentence with the guard. Requests run on `workers` processes at a time.
 std::vector<CellResult> runMatrix(const testing::InstalledHost& host, tools::EngineChain& chain, const Matrix& matrix,
-                                  const std::string& rule, const std::string& defaultOptions, unsigned workers = 2);
+                                  const std::string& rule, const std::string& defaultOptions, unsigned workers = 2,
+                                  Answers answers = Answers::Exact);
 
 MatrixSummary summarise(const std::vector<CellResult>& results);
 
@@ -116,6 +128,7 @@ std::string paradigmSlot(const std::string& form, std::string* rest = nullptr);
 // and the summary line "matrix TABLE: cells N, right R, wrong W, left L (judged J); paradigm forms P, disagreeing
 // D" to the test log, and fails on every wrong cell and every paradigm form that disagrees with the conjugator.
 // Needs FERROLINT_VANTREL and FERROLINT_LIBRARY_DIR (ferrolint_rule_matrix_tests defines them).
-void expectMatrixRight(const std::string& folder, const std::string& rule, const std::string& defaultOptions);
+void expectMatrixRight(const std::string& folder, const std::string& rule, const std::string& defaultOptions,
+                       Answers answers = Answers::Exact);
 
 }  // namespace ferro::matrix

@@ -99,19 +99,68 @@ TEST(RuleMatrixData, MalformedFilesAreRefused) {
     fs::remove_all(dir);
 }
 
-// A standard written "A | B" gives one candidate each, in order: the cell expects one sentence for each.
-TEST(RuleMatrixData, AStandardWithAlternativesExpectsOneSentenceEach) {
-    const fs::path dir = fs::temp_directory_path() / ("rule-matrix-alternatives-" + std::to_string(::getpid()));
+// A neighbour names forms by pattern (* any run, ? one byte) between commas or blanks, a name may hold blanks; a
+// standard lists alternatives between " | ", each put between prefix and suffix (or in the suffix's {}), and «»
+// (the surface) or «text» stands for a finding without candidate.
+TEST(RuleMatrixData, FormPatternsAndStandardsWithAlternatives) {
+    const fs::path dir = fs::temp_directory_path() / ("rule-matrix-patterns-" + std::to_string(::getpid()));
     fs::remove_all(dir);
-    fs::copy(kFixture, dir);
-    std::ofstream(dir / "forms.tsv", std::ios::app) << "てる\tboth\tテレビを見\tてる\tている | ておる\t\t\n";
+    fs::create_directories(dir);
+    std::ofstream(dir / "forms.tsv") << "row\tform\tprefix\tsurface\tstandard\toptions\tnote\n"
+                                        "元年\tstart/令和元年\t\t令和元年\t令和１年 | 令和1年\t\t\n"
+                                        "元年\tstart/平成元年\t\t平成元年\t«»\t\t\n"
+                                        "元年\tverb long\t店を開いた\t令和元年\t«元» | 令和一年\t\t\n";
+    std::ofstream(dir / "neighbours.tsv") << "neighbour\tsuffix\tforms\n"
+                                             "年内\t内に。\tstart/*\n"
+                                             "の\tの春。\tstart/令和?年, verb long\n"
+                                             "、\t、\tstart/平成元年 start/令和元年\n"
+                                             "括弧\t「{}」とある。\tverb long\n";
     Matrix m;
     std::string error;
     ASSERT_TRUE(ferro::matrix::loadMatrix(dir.string(), m, error)) << error;
     fs::remove_all(dir);
-    const Cell* both = findCell(m, "てる", "both", "。");
-    ASSERT_NE(both, nullptr);
-    EXPECT_EQ(both->expected, "テレビを見ている。 | テレビを見ておる。");
+    // 年内 takes both start/ forms (*), の only "verb long" (? is one byte, 元 three), 、 both names between blanks,
+    // 括弧 "verb long" inside its brackets.
+    EXPECT_EQ(m.cells.size(), 6u);
+    EXPECT_EQ(findCell(m, "元年", "start/令和元年", "の"), nullptr) << "? stands for one byte";
+    struct Expected {
+        const char* form;
+        const char* neighbour;
+        const char* sentence;
+        const char* expected;
+    };
+    const Expected cells[] = {
+        {"start/令和元年", "年内", "令和元年内に。", "令和１年内に。 | 令和1年内に。"},
+        {"start/平成元年", "年内", "平成元年内に。", "«平成元年»"},
+        {"start/平成元年", "、", "平成元年、", "«平成元年»"},
+        {"verb long", "の", "店を開いた令和元年の春。", "«元» | 店を開いた令和一年の春。"},
+        {"verb long", "括弧", "「店を開いた令和元年」とある。", "«元» | 「店を開いた令和一年」とある。"},
+    };
+    for (const Expected& e : cells) {
+        const Cell* cell = findCell(m, "元年", e.form, e.neighbour);
+        ASSERT_NE(cell, nullptr) << e.form << " before " << e.neighbour;
+        EXPECT_EQ(cell->sentence, e.sentence);
+        EXPECT_EQ(cell->expected, e.expected);
+    }
+}
+
+// A judgement may name the options of the cell it holds for, where cells of one row, form and neighbour differ
+// by their options.
+TEST(RuleMatrixData, JudgementsOfOneOptionSet) {
+    const fs::path dir = fs::temp_directory_path() / ("rule-matrix-judged-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::copy(kFixture, dir);
+    std::ofstream(dir / "judged.tsv", std::ios::trunc) << "row\tform\tneighbour\toptions\texpected\treason\n"
+                                                          "てる\tplain-kana\t。\t33=1\tx\tits own options\n";
+    Matrix m;
+    std::string error;
+    ASSERT_TRUE(ferro::matrix::loadMatrix(dir.string(), m, error)) << error;
+    EXPECT_TRUE(findCell(m, "てる", "plain-kana", "。")->judged);
+    std::ofstream(dir / "judged.tsv", std::ios::trunc) << "row\tform\tneighbour\toptions\texpected\treason\n"
+                                                          "てる\tplain-kana\t。\t33=2\tx\tno such options\n";
+    EXPECT_FALSE(ferro::matrix::loadMatrix(dir.string(), m, error));
+    EXPECT_NE(error.find("judged.tsv"), std::string::npos) << error;
+    fs::remove_all(dir);
 }
 
 TEST(RuleMatrixData, OptionsAndParadigmSlots) {
@@ -137,17 +186,38 @@ TEST(RuleMatrixData, OptionsAndParadigmSlots) {
     EXPECT_EQ(rest, "kanji");
 }
 
-// Answers compare exactly, but for a finding without a candidate, whose flagged phrase may be wider than the text
-// the matrix names.
-TEST(RuleMatrixData, AnswersAndWiderFlaggedPhrases) {
-    using ferro::matrix::sameAnswer;
-    EXPECT_TRUE(sameAnswer("-", "-"));
-    EXPECT_TRUE(sameAnswer("«できんのだ»", "«管理できんのだ»"));
-    EXPECT_TRUE(sameAnswer("a | «見んの»", "a | «見んのは»"));
-    EXPECT_FALSE(sameAnswer("«管理できんのだ»", "«できんのだ»"));
-    EXPECT_FALSE(sameAnswer("«できんのだ»", "それを管理できないのだ。"));
-    EXPECT_FALSE(sameAnswer("a | b", "a"));
-    EXPECT_FALSE(sameAnswer("«»", "«x»"));
+// Exact answers are the same sentences in order, but for a finding without a candidate, whose flagged phrase may
+// be wider than the text the matrix names; listed answers take any listed candidate's sentence, or a finding
+// without candidate.
+TEST(RuleMatrixData, AnswersExactWithWiderFlaggedPhrasesOrListed) {
+    using ferro::matrix::answerFits;
+    using ferro::matrix::Answers;
+    struct Case {
+        const char* got;
+        const char* expected;
+        Answers answers;
+        bool fits;
+    };
+    const std::string listed = "原因である。 | 原因だ。";
+    const Case cases[] = {
+        {"-", "-", Answers::Exact, true},
+        {"«管理できんのだ»", "«できんのだ»", Answers::Exact, true},
+        {"a | «見んのは»", "a | «見んの»", Answers::Exact, true},
+        {"«できんのだ»", "«管理できんのだ»", Answers::Exact, false},
+        {"それを管理できないのだ。", "«できんのだ»", Answers::Exact, false},
+        {"a", "a | b", Answers::Exact, false},
+        {"«x»", "«»", Answers::Exact, false},
+        {"原因だ。", listed.c_str(), Answers::Exact, false},
+        {"原因だ。", listed.c_str(), Answers::Listed, true},
+        {"原因である。 | 原因だ。", listed.c_str(), Answers::Listed, true},
+        {"«ではないだろうか»", listed.c_str(), Answers::Listed, true},
+        {"原因です。", listed.c_str(), Answers::Listed, false},
+        {"-", listed.c_str(), Answers::Listed, false},
+        {"«だろう»", "-", Answers::Listed, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(answerFits(c.got, c.expected, c.answers), c.fits) << c.got << " for " << c.expected;
+    }
 }
 
 // The conjugator's forms of the written side: verbs of each class, an auxiliary verb after a te-form, the

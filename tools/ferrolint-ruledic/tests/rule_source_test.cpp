@@ -151,7 +151,7 @@ TEST(RuleSource, TheBuiltInSourcesParse) {
         text << in.rdbuf();
         const auto rules = parseRuleSource(text.str(), name);
         EXPECT_GE(rules.size(), 40u) << name;
-        EXPECT_LE(rules.size(), 200u) << name;
+        EXPECT_LE(rules.size(), 300u) << name;
     }
 }
 

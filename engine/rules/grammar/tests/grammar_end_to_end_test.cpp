@@ -382,6 +382,23 @@ const MarkCase kIdiomAgreementHomonymCases[] = {
     {"もし雨なら中止する。", u"呼応表現", true, ""},
     {"まるで夢だ。", u"呼応表現", true, "0+3 まるで | 呼応する表現が見つかりません | | "},
     {"まるで夢のようだ。", u"呼応表現", true, ""},
+    // The casual negative ねえ answers a negation as ない does, after a verb, an adjective's く or じゃ.
+    {"全然知らねえ。", u"呼応表現", true, ""},
+    {"決して許さねえよ。", u"呼応表現", true, ""},
+    {"全然高くねえ。", u"呼応表現", true, ""},
+    {"全然本じゃねえ。", u"呼応表現", true, ""},
+    {"全然知らねえ奴だ。", u"呼応表現", true, ""},
+    {"全然知らねー。", u"呼応表現", true, ""},
+    {"全然知らへん。", u"呼応表現", true, ""},
+    {"到底無理だ。", u"呼応表現", true, ""},
+    {"少しも疲れた。", u"呼応表現", true, "0+3 少しも | 呼応する表現が見つかりません | | "},
+    {"少しも疲れない。", u"呼応表現", true, ""},
+    {"おそらく雨になるに違いない。", u"呼応表現", true, ""},
+    {"たとえ雨であれ行う。", u"呼応表現", true, ""},
+    {"まるで夢みたいだった。", u"呼応表現", true, ""},
+    {"ぜひ来てね。", u"呼応表現", true, ""},
+    // A calling word in brackets that only the sentence's punctuation follows: the sentence is cut short there.
+    {"私は知らない（全然）。", u"呼応表現", true, ""},
     // Adverbs of the school grammar's list: a negation, a condition, a conjecture each, and their noun use.
     {"彼はついぞ弱音を吐いた。", u"呼応表現", true, "2+3 ついぞ | 呼応する表現が見つかりません | | "},
     {"彼はついぞ弱音を吐かなかった。", u"呼応表現", true, ""},

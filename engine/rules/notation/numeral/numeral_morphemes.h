@@ -16,6 +16,8 @@ namespace zmprf {
 inline constexpr std::uint32_t kNumeralCode = 57;
 inline constexpr std::uint32_t kNumeralCodeOther = 59;
 inline constexpr std::uint32_t kMayHoldNumeralWordId = 0x3300;
+// A word that names a tuple of values (座標, RGB): comma-joined numbers after it are the tuple's values.
+inline constexpr std::uint32_t kNamesTupleWordId = 0x3301;
 
 // False for an invalid iterator; true for codes 57 and 59 or a morpheme with word identifier 0x3300.
 bool isNumeralMorpheme(const MorphemeIterator& morpheme);

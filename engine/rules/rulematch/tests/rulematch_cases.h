@@ -126,8 +126,9 @@ inline const Case kCases[] = {
     // A hedge that modifies a noun is inside a relative clause.
     {"重要と思われるバグを修正します。", u"あいまいな文末表現", ""},
     {"壊れているかもしれないファイルを消す。", u"あいまいな文末表現", ""},
-    {"原因は設定の誤りと思われるので、確認する。", u"あいまいな文末表現",
-     "8+5 と思われる | あいまいな文末表現 | | と思われる"},
+    // Before a conjunctive particle it ends a clause of reason or concession, not the sentence.
+    {"原因は設定の誤りと思われるので、確認する。", u"あいまいな文末表現", ""},
+    {"雨が降るかもしれないので傘を持っていく。", u"あいまいな文末表現", ""},
     // The passive of 必要とする, 対象とする: a statement, no hedge.
     {"鍵を更新するために必要とされる場合には、管理者に連絡する。", u"あいまいな文末表現", ""},
     {"この規則は全員が対象とされています。", u"あいまいな文末表現", ""},

@@ -187,6 +187,16 @@ const ConversionCase kCases[] = {
     {"それが正しいであろうことは明らかだ。", 38, 1, {}},
     {"それは事実であろう。", 38, 1, {"それは事実である。"}},
     {"明日は雨であろう」と彼は言った。", 38, 1, {"明日は雨である」と彼は言った。"}},
+    // である fits after a noun only; after a verb, an adjective or an auxiliary the word itself is the assertive
+    // form. A bracketed aside between the hedge and the full stop is still the sentence's end.
+    {"明日は雨になるであろう。", 38, 1, {"明日は雨になる。"}},
+    {"彼はもう知っているであろう。", 38, 1, {"彼はもう知っている。"}},
+    {"この問題は難しいであろう", 38, 1, {"この問題は難しい"}},
+    {"彼は来たであろう。", 38, 1, {"彼は来た。"}},
+    {"それでいいではないだろうか。", 38, 1, {"それでいい。"}},
+    {"それは問題ではないだろうか。", 38, 1, {"それは問題である。"}},
+    {"景気はやがて回復するであろう（専門家の見方）。", 38, 1, {"景気はやがて回復する（専門家の見方）。"}},
+    {"景気は回復の途上であろう（専門家の見方）。", 38, 1, {"景気は回復の途上である（専門家の見方）。"}},
     {"成功と言えるだろうが、課題も残る。", 38, 1, {"成功と言えるが、課題も残る。"}},
     // Each row of the conversion tables at the clause end, before a particle, in a conjugated form and in kana
     // (the row's code and the position after the case).

@@ -1,0 +1,15 @@
+// The agreement rule (呼応表現, host option 4) as a matrix of calling words × answers × positions through the host
+// (host_tests/matrix/agreement), written apart from the rule from its description alone.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/tests/matrix/rule_matrix.h"
+
+namespace {
+
+const std::string kFolder = std::string(FERROLINT_SOURCE_DIR) + "/engine/rules/grammar/host_tests/matrix/";
+
+TEST(GrammarMatrix, Agreement) { ferro::matrix::expectMatrixRight(kFolder + "agreement", "呼応表現", "4=1"); }
+
+}  // namespace

@@ -1,0 +1,18 @@
+// The vague sentence-end rule (あいまいな文末表現, host option 38) as a matrix of endings × the words before them ×
+// positions through the host (host_tests/matrix/hedge), written apart from the rule: a candidate must be one of
+// the assertive forms the cell lists, or the finding has none.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/tests/matrix/rule_matrix.h"
+
+namespace {
+
+const std::string kFolder = std::string(FERROLINT_SOURCE_DIR) + "/engine/rules/rulematch/host_tests/matrix/";
+
+TEST(RuleDictionaryMatrix, VagueSentenceEnds) {
+    ferro::matrix::expectMatrixRight(kFolder + "hedge", "あいまいな表現［文末］", "38=1", ferro::matrix::Answers::Listed);
+}
+
+}  // namespace
