@@ -384,6 +384,7 @@ const MarkCase kIdiomAgreementHomonymCases[] = {
     {"まるで夢のようだ。", u"呼応表現", true, ""},
     // The casual negative ねえ answers a negation as ない does, after a verb, an adjective's く or じゃ.
     {"全然知らねえ。", u"呼応表現", true, ""},
+    {"彼は全然来ねえ。", u"呼応表現", true, ""},
     {"決して許さねえよ。", u"呼応表現", true, ""},
     {"全然高くねえ。", u"呼応表現", true, ""},
     {"全然本じゃねえ。", u"呼応表現", true, ""},
