@@ -766,6 +766,7 @@ void Converter::convertNoun(Context& ctx) const {
         ctx.consumed = 2;
         return;
     }
+    if (imperativeReadAsNoun(ctx)) return;
     int code = MappingTables::instance().wordClass(t.pos, t.sub1, t.sub2, t.sub3, t.surface);
     if (code == 1 && t.sub1 == u"一般" && isVerbContinuativeNoun(t)) code = 6;
     // After the prefix お/ご, a suffix noun that is a verb's continuative is that verb (お書きになる: not the
