@@ -379,9 +379,9 @@ bool StyleConverter::conjugateToTail(const MorphemeCursor& position, std::uint32
     }
     setSuffix(ending);
     if (!tail.text.empty()) appendSuffix(tail.text.c_str());
-    // The conjugated word's stem is at c or, before an empty ending, right before it (降り+∅).
+    // The conjugated word's stem is at c or, where c holds its ending (降り+∅, お+き), right before it.
     if (retryDepth_ == 0 && sharedStemMark_ == std::u16string::npos &&
-        ((*c).hasWordId(0x4343) || ((*c).text().empty() && c.at(-1).hasWordId(0x4343)))) {
+        ((*c).hasWordId(0x4343) || (!has(*c, kClassBase, 0x6000) && c.at(-1).hasWordId(0x4343)))) {
         sharedStemMark_ = element_->candidates.size();
     }
     return emitCandidates(c, tail.last);
