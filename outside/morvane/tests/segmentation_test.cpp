@@ -250,6 +250,13 @@ const Case kCases[] = {
     {u"行くんだって言われた。", "行:720 く:779 ん:513 だ:386 って:626 言:695 わ:768 れ:337 た:400 。:668", "R64 だって after the noun ん"},
     {u"夕飯も食べんで、", "夕飯:1 も:525 食べ:149 ん:411 で:595 、:669", "R64 んで after a one-step irrealis"},
     {u"本当かしらん。", "本当:1 かしらん:569 。:668", "R66 か+しら+ん at a clause end"},
+    {u"答えよ。「考えよ」さあ、始めよ。", "答え:149 よ:253 。:668 「:676 考え:149 よ:253 」:677 さあ:83 、:669 始め:5 よ:585 。:668",
+     "R80 a one-step verb's continuative read as a noun opening its clause before よ is the imperative"},
+    {u"正しい答えよ。これが答えよ。", "正し:190 い:280 答え:6 よ:585 。:668 これ:24 が:502 答え:6 よ:585 。:668",
+     "R80 after a word the noun and the particle よ stay"},
+    {u"「君も行くかい」頑張ったかいがあった。",
+     "「:676 君:24 も:525 行:720 く:779 かい:588 」:677 頑張:711 っ:834 た:401 かい:26 が:502 あ:713 っ:834 た:400 。:668",
+     "R81 the noun かい after a predicate at a clause end is the final particle; before a particle it stays"},
     {u"お茶でも飲んでってと言われた。", "お茶:1 でも:519 飲:709 ん:833 で:763 っ:834 て:591 と:504 言:695 わ:768 れ:337 た:400 。:668",
      "R33 って before the quotative と is the いく of the request"},
 };
