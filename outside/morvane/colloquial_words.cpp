@@ -177,6 +177,33 @@ bool Converter::rereadColloquialWords(const std::vector<Token>& tokens, std::vec
                 continue;
             }
         }
+        // つまん+ねえ: MeCab may read the kana before ねえ as the te-form stem of another verb (つまむ); where they and
+        // らない spell an adjective it is read as above.
+        if (oracle_ && t.pos == u"動詞" && t.cform == u"連用タ接続" && isKanaOnly(t.surface) && t.surface.size() >= 2 &&
+            t.surface.back() == u'ん' && isWord(next) && (next->surface == u"ねえ" || next->surface == u"ねぇ") &&
+            oracle_->isAdjective(t.surface.substr(0, t.surface.size() - 1) + u"らない")) {
+            const std::u16string stem = t.surface.substr(0, t.surface.size() - 1);
+            const std::u16string nee = next->surface;
+            const int neeStart = next->start;
+            replace(i, 2, {word(t.start, t.surface, u"動詞", u"自立", u"五段・ラ行", u"未然特殊", stem + u"る"),
+                           neeNai(neeStart, nee)});
+            continue;
+        }
+        // また+来+ちゃい+そう: MeCab reads 来 before a form of ちゃう as a prefix; it is 来る's continuative (来てしまい
+        // そう), as 来+ちゃう reads.
+        if (t.pos == u"接頭詞" && t.surface == u"来" && isWord(next) && next->pos == u"動詞" && next->base == u"ちゃう") {
+            replace(i, 1, {word(t.start, u"来", u"動詞", u"自立", u"カ変・来ル", u"連用形", u"来る", u"キ")});
+            continue;
+        }
+        // 飲ん+じゃ+いたく+なる: after the particle じゃ or ちゃ MeCab may read いたく as the adverb (痛く); it is いる's
+        // continuative and たい (飲んじゃいたく: 飲んでしまいたく), as 食べちゃ+い+たく reads.
+        if (t.pos == u"助詞" && (t.surface == u"じゃ" || t.surface == u"ちゃ") && isWord(next) && next->pos == u"副詞" &&
+            next->surface == u"いたく") {
+            const int start = next->start;
+            replace(i + 1, 1, {word(start, u"い", u"動詞", u"非自立", u"一段", u"連用形", u"いる"),
+                               word(start + 1, u"たく", u"助動詞", u"*", u"特殊・タイ", u"連用テ接続", u"たい")});
+            continue;
+        }
         // くだん+ない, くだん+ねえ: where a kana noun in ん and らない spell an adjective (くだらない), the noun (件)
         // and ない are that adjective said with ら as ん (くだんない, as MeCab reads つまんない); before ねえ it is read
         // as 知ん+ねえ.
