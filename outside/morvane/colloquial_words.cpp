@@ -254,8 +254,9 @@ bool Converter::rereadColloquialWords(const std::vector<Token>& tokens, std::vec
         const Token* te = at(i + 2);
         if (teParticle && isWord(next) && next->pos == u"動詞" && next->base == u"たつ" && next->surface == u"たっ" &&
             next->cform == u"連用タ接続" && isWord(te) && te->pos == u"助詞" && te->surface == u"て") {
-            replace(i + 1, 2, {word(next->start, u"た", u"助動詞", u"*", u"特殊・タ", u"基本形", u"た"),
-                               word(next->start + 1, u"って", u"助詞", u"格助詞", u"*", u"*", u"って")});
+            Token tte = word(next->start + 1, u"って", u"助詞", u"格助詞", u"*", u"*", u"って");
+            tte.sub2 = u"連語";  // the quotative って as MeCab gives it
+            replace(i + 1, 2, {word(next->start, u"た", u"助動詞", u"*", u"特殊・タ", u"基本形", u"た"), tte});
             continue;
         }
     }
