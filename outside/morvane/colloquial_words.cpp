@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "outside/morvane/contractions.h"
 #include "outside/morvane/converter.h"
 #include "outside/morvane/text_util.h"
 
@@ -14,16 +15,8 @@ namespace {
 Token word(int start, std::u16string_view surface, std::u16string_view pos, std::u16string_view sub1,
            std::u16string_view ctype, std::u16string_view cform, std::u16string_view base,
            std::u16string_view reading = {}) {
-    Token t;
-    t.surface = std::u16string(surface);
-    t.start = start;
-    t.pos = std::u16string(pos);
-    t.sub1 = std::u16string(sub1);
-    t.sub2 = t.sub3 = u"*";
-    t.ctype = std::u16string(ctype);
-    t.cform = std::u16string(cform);
-    t.base = std::u16string(base);
-    t.reading = reading.empty() ? toKatakana(surface) : std::u16string(reading);
+    Token t = piece(surface, static_cast<size_t>(start), pos, sub1, ctype, cform, base);
+    if (!reading.empty()) t.reading = std::u16string(reading);
     return t;
 }
 
