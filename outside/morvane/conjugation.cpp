@@ -848,6 +848,15 @@ void Converter::convertAuxiliary(Context& ctx) const {
             ctx.emit(t.start, s, u"ン", 413);
             return;
         }
+        // あら+ん+こと(を), あら+ん+限り: ん after ある's irrealis before こと or 限り is the classical volitional too
+        // (幸あらんことを, あらん限りの力); after another verb it is the negative (くだらんこと, 知らん限り).
+        const bool aru = prev && !prev->blank && prev->pos == u"動詞" && prev->cform == u"未然形" &&
+                         (prev->base == u"ある" || prev->base == u"有る" || prev->base == u"在る");
+        if (s == u"ん" && t.ctype == u"不変化型" && aru && to && !to->blank &&
+            (to->surface == u"こと" || to->surface == u"事" || to->surface == u"限り" || to->surface == u"かぎり")) {
+            ctx.emit(t.start, s, u"ン", 413);
+            return;
+        }
     }
     // 来+ん+の (今日は来んの？): ん between 来 and の, ので or のに is the one R29 reads (412), which the colloquial rule
     // tells by the kanji.

@@ -65,20 +65,6 @@ constexpr Suffix kTe = {u"て", u"助詞", u"接続助詞", u"*", u"*", u"て"};
 constexpr Suffix kU = {u"う", u"助動詞", u"*", u"不変化型", u"基本形", u"う"};
 constexpr Suffix kBa = {u"ば", u"助詞", u"接続助詞", u"*", u"*", u"ば"};
 
-Token piece(std::u16string_view surface, size_t start, std::u16string_view pos, std::u16string_view sub1,
-            std::u16string_view ctype, std::u16string_view cform, std::u16string_view base) {
-    Token t;
-    t.surface = std::u16string(surface);
-    t.start = static_cast<int>(start);
-    t.pos = std::u16string(pos);
-    t.sub1 = std::u16string(sub1);
-    t.sub2 = t.sub3 = u"*";
-    t.ctype = std::u16string(ctype);
-    t.cform = std::u16string(cform);
-    t.base = std::u16string(base);
-    t.reading = toKatakana(surface);
-    return t;
-}
 
 // A form of one auxiliary: the verb's own surface and conjugation form, the suffixes that may follow it (one of
 // them must, unless it ends a clause).
@@ -146,6 +132,21 @@ bool isContractionVerb(const Token& t) {
 }
 
 }  // namespace
+
+Token piece(std::u16string_view surface, size_t start, std::u16string_view pos, std::u16string_view sub1,
+            std::u16string_view ctype, std::u16string_view cform, std::u16string_view base) {
+    Token t;
+    t.surface = std::u16string(surface);
+    t.start = static_cast<int>(start);
+    t.pos = std::u16string(pos);
+    t.sub1 = std::u16string(sub1);
+    t.sub2 = t.sub3 = u"*";
+    t.ctype = std::u16string(ctype);
+    t.cform = std::u16string(cform);
+    t.base = std::u16string(base);
+    t.reading = toKatakana(surface);
+    return t;
+}
 
 std::vector<ContractionSpan> findContractions(const std::vector<Token>& tokens) {
     std::vector<ContractionSpan> spans;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 #include <vector>
 
 #include "outside/morvane/converter.h"
@@ -17,6 +18,10 @@ struct ContractionSpan {
     size_t end = 0;
     std::vector<Token> pieces;  // the tokens that stand for [begin, end), in order
 };
+
+// A token of MeCab's kind (sub-classes 2 and 3 "*", the reading the katakana of the surface).
+Token piece(std::u16string_view surface, size_t start, std::u16string_view pos, std::u16string_view sub1,
+            std::u16string_view ctype, std::u16string_view cform, std::u16string_view base);
 
 // The contractions of the sentence's tokens (the tokens tile the text; blanks and symbols end a search). One that
 // MeCab already reads as the auxiliary verb is left as it is.

@@ -336,13 +336,16 @@ bool Converter::rereadKanaStemBeforeJau(const std::vector<Token>& tokens, std::v
 }
 
 void Converter::convert(const std::vector<Token>& tokens, std::vector<MorphRecord>& out) const {
+    // Colloquial words MeCab reads as other words, given as the words they stand for.
+    std::vector<Token> colloquial;
+    const std::vector<Token>& words = rereadColloquialWords(tokens, colloquial) ? colloquial : tokens;
     std::vector<Token> reread;
     // The contractions of a te-form and an auxiliary verb in every form, as MeCab reads the forms it knows.
-    if (rewriteContractions(tokens, reread)) {
+    if (rewriteContractions(words, reread)) {
         convertAfterContractions(reread, out);
         return;
     }
-    convertAfterContractions(tokens, out);
+    convertAfterContractions(words, out);
 }
 
 void Converter::convertAfterContractions(const std::vector<Token>& tokens, std::vector<MorphRecord>& out) const {
@@ -1007,12 +1010,16 @@ bool Converter::colloquialAfterTeForm(Context& ctx) const {
         ctx.consumed = 2;
         return true;
     }
-    // 飲ん+じゃ+い+ます, 忘れ+ちゃ+い+ます: MeCab reads the continuative of じゃう/ちゃう before ます as the particle
-    // and いる; it is the stem (751, 752) and the ending い of a five-step わ-row verb (飲んでしまいます).
+    // 飲ん+じゃ+い+ます, 忘れ+ちゃ+い+ます, 割っ+ちゃ+い+そう, 食べ+ちゃ+い+たく: MeCab reads the continuative of
+    // じゃう/ちゃう before ます, the そう of appearance or たい as the particle and いる; it is the stem (751, 752) and
+    // the ending い of a five-step わ-row verb (飲んでしまいます, 割ってしまいそう, 食べてしまいたく). (Before ない the
+    // particle and いる stay: 負けちゃいない.)
     if ((t.surface == u"じゃ" || t.surface == u"ちゃ") && next->pos == u"動詞" && next->sub1 == u"非自立" &&
         next->surface == u"い" && next->base == u"いる" && next->cform == u"連用形") {
         const Token* masu = ctx.next(2);
-        if (masu && !masu->blank && masu->pos == u"助動詞" && masu->ctype == u"特殊・マス") {
+        if (masu && !masu->blank &&
+            ((masu->pos == u"助動詞" && (masu->ctype == u"特殊・マス" || masu->ctype == u"特殊・タイ")) ||
+             (masu->pos == u"名詞" && masu->sub2 == u"助動詞語幹" && masu->surface == u"そう"))) {
             const bool ja = t.surface == u"じゃ";
             ctx.emit(t.start, t.surface, ja ? u"ジャ" : u"チャ", ja ? kAuxJauStem : kAuxChauStem);
             ctx.emit(next->start, next->surface, u"イ", kFiveStepWaContinuative);
@@ -1116,6 +1123,14 @@ bool Converter::colloquialAfterTeForm(Context& ctx) const {
         const bool secondDe = next->surface == u"で";
         ctx.emit(t.start, t.surface, de ? u"デ" : u"テ", de ? kAuxDeruStem : kAuxTeruStem);
         ctx.emit(next->start, next->surface, secondDe ? u"デ" : u"テ", secondDe ? 595 : 591);
+        ctx.consumed = 2;
+        return true;
+    }
+    // 泳い+で+て, 遊ん+で+て: MeCab may read the second て as the te particle (or the て of 何て); two te particles
+    // never follow each other: the first is the stem of でる (てる) and the second the particle (泳いでいて).
+    if (next->pos == u"助詞" && next->surface == u"て" && (next->sub1 == u"接続助詞" || next->sub2 == u"連語")) {
+        ctx.emit(t.start, t.surface, de ? u"デ" : u"テ", de ? kAuxDeruStem : kAuxTeruStem);
+        ctx.emit(next->start, next->surface, u"テ", 591);
         ctx.consumed = 2;
         return true;
     }

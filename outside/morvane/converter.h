@@ -67,6 +67,8 @@ public:
     virtual bool isGodanVerb(std::u16string_view base, std::u16string_view reading) const = 0;
     // base is the dictionary form of a one-step verb (備える) read as reading (katakana).
     virtual bool isOneStepVerb(std::u16string_view base, std::u16string_view reading) const = 0;
+    // base is the dictionary form of an adjective (つまらない).
+    virtual bool isAdjective(std::u16string_view base) const = 0;
 };
 
 class Converter {
@@ -90,6 +92,7 @@ private:
     void convertAdjective(Context& ctx) const;
     void convertAuxiliary(Context& ctx) const;
     void convertParticle(Context& ctx) const;
+    bool rereadColloquialWords(const std::vector<Token>& tokens, std::vector<Token>& out) const;
     bool colloquialAfterTeForm(Context& ctx) const;
     bool quotesRequest(const Context& ctx, size_t k) const;
     bool splitNJa(Context& ctx) const;

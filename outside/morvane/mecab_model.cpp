@@ -265,7 +265,7 @@ const MecabTokenizer::VerbInfo& MecabTokenizer::verbInfo(std::u16string_view bas
         if (count == 1 && only->stat == MECAB_NOR_NODE) {
             Token t;
             setFeatures(t, std::string_view(only->feature));
-            if (t.pos == u"動詞" && t.sub1 == u"自立" && t.base == key && t.cform == u"基本形") {
+            if ((t.pos == u"動詞" || t.pos == u"形容詞") && t.sub1 == u"自立" && t.base == key && t.cform == u"基本形") {
                 info.type = t.ctype;
                 info.reading = t.reading;
             }
@@ -300,6 +300,10 @@ bool MecabTokenizer::isOneStepVerb(std::u16string_view base, std::u16string_view
 bool MecabTokenizer::isGodanVerb(std::u16string_view base, std::u16string_view reading) const {
     const VerbInfo& info = verbInfo(base);
     return info.type.rfind(u"五段", 0) == 0 && info.reading == reading;
+}
+
+bool MecabTokenizer::isAdjective(std::u16string_view base) const {
+    return verbInfo(base).type.rfind(u"形容詞", 0) == 0;
 }
 
 }  // namespace morvane

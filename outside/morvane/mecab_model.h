@@ -64,10 +64,11 @@ public:
     // Whether MeCab reads the text as known words only (no unknown-word node).
     bool isKnownText(std::u16string_view text) const;
     bool isOneStepVerb(std::u16string_view base, std::u16string_view reading) const override;
+    bool isAdjective(std::u16string_view base) const override;
 
 private:
     struct VerbInfo {
-        std::u16string type;     // conjugation type; empty when base is not one verb in its dictionary form
+        std::u16string type;     // conjugation type; empty when base is not one verb or adjective in its dictionary form
         std::u16string reading;  // katakana
     };
     const VerbInfo& verbInfo(std::u16string_view base) const;

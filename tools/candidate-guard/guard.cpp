@@ -246,6 +246,19 @@ Reading readMorphs(const std::vector<Morph>& morphs) {
             if ((m.code == 386 || m.code == 291) && m.text == u"だ" && asks && atEnd && !afterNo) {
                 reading.unjoined.insert(joined);
             }
+            // The negative before the ばかり of "all but" (泣き出さないばかりだった: the literary 泣き出さんばかり); ない
+            // ばかりか (not only not) and ないばかりに (only for not) are right.
+            const Morph* third = i + 2 < morphs.size() ? &morphs[i + 2] : nullptr;
+            if (nameStarts(m.code, u"&15") && next->text == u"ばかり" &&
+                !(third && (third->text == u"か" || third->text == u"に"))) {
+                reading.unjoined.insert(joined);
+            }
+            // ては + いる before the そう of appearance or たい (割ってはいそう, 食べてはいたく: ちゃい is てしまい).
+            if ((m.code == 215 || m.code == 147) && m.text == u"い" && i >= 2 && morphs[i - 1].text == u"は" &&
+                (morphs[i - 2].code == 591 || morphs[i - 2].code == 595) &&
+                (next->code == 463 || nameStarts(next->code, u"&16"))) {
+                reading.unjoined.insert(morphs[i - 1].text + u"+" + joined);
+            }
             // A na-adjective that is no noun before の (一方的の); the め of degree makes nouns too (小さめの, 大きめの).
             if ((row.word[0] & 0xc000) == 0x4000 && row.word[2] == 0x1000 && next->code == 493 &&
                 !m.text.ends_with(u"め")) {
@@ -281,6 +294,27 @@ Reading readMorphs(const std::vector<Morph>& morphs) {
             const bool halfContracted = next->text == u"ん" && (rowOf(next->code).word[0] & zmprf::pos::kEnding) != 0;
             if ((particle && !teForm) || doubled || halfContracted) reading.broken.insert(pair);
         }
+    }
+    // なくては before a clause that neither ends in a negation nor calls something bad (高くなくては買う): the
+    // condition is なければ; なくては says an obligation or a condition with a bad outcome (なくてはならない, なくては
+    // 困る, 安くなくては買わない).
+    for (std::size_t i = 0; i + 3 < morphs.size(); ++i) {
+        if (morphs[i].text != u"く" || morphs[i + 1].text != u"て" || morphs[i + 2].text != u"は") continue;
+        if (i == 0 || !(morphs[i - 1].text == u"な" || morphs[i - 1].text.ends_with(u"な"))) continue;
+        // A particle after it quotes or remarks (なくてはと思った, なくてはって言われた, なくてはね).
+        if (isParticle(morphs[i + 3].code) || morphs[i + 3].text.starts_with(u"っ")) continue;
+        bool clause = false;
+        bool bad = false;
+        for (std::size_t k = i + 3; k < morphs.size() && !isSymbol(morphs[k].code); ++k) {
+            const Morph& m = morphs[k];
+            clause = true;
+            if (nameStarts(m.code, u"&15") || nameStarts(m.code, u"&26") || nameStarts(m.code, u"&27") || m.code == 192 ||
+                m.code == 239 || m.text == u"だめ" || m.text == u"駄目" || m.text == u"ダメ" || m.text == u"困") {
+                bad = true;
+                break;
+            }
+        }
+        if (clause && !bad) reading.unjoined.insert(u"なくては+" + morphs[i + 3].text);
     }
     return reading;
 }
@@ -376,6 +410,12 @@ bool politeInsideObjectClause(const std::vector<Morph>& morphs) {
     return false;
 }
 
+// Whether the sentence's last word (before its closing symbols, ね and よ) is not `text`.
+bool morphsEndWithout(const std::vector<Morph>& morphs, std::u16string_view text) {
+    const std::ptrdiff_t k = lastWordOf(morphs);
+    return k < 0 || morphs[static_cast<std::size_t>(k)].text != text;
+}
+
 // A concession (であろうと, であろうとも, であろうが) or a conjecture before が or と (危険でしょうが, 来るだろうと):
 // the conjectural う (であろう, だろう, でしょう, かろう, たろう) before と or が. A polite でしょうが for であろうが,
 // or a plain だろうと for でしょうと, keeps it.
@@ -391,10 +431,23 @@ std::multiset<std::u16string> concessions(const std::vector<Morph>& morphs) {
     return found;
 }
 
+// The sentence ends in ではないか after a word that is no conjugated form (私のではないか): a question. After a
+// terminal form it confirms (しょうがないではないか), as the sentence said short does (しょうがないじゃない).
+bool asksAfterNoun(const std::vector<Morph>& morphs) {
+    const std::ptrdiff_t k = lastWordOf(morphs);
+    if (k < 5) return false;
+    const auto at = [&](std::ptrdiff_t i) -> const Morph& { return morphs[static_cast<std::size_t>(i)]; };
+    return at(k).code == 563 && at(k - 1).text == u"い" && at(k - 2).code == 239 && at(k - 3).text == u"は" &&
+           at(k - 4).text == u"で" && !isInflected(at(k - 5).code);
+}
+
 }  // namespace
 
 std::vector<std::string> meaningFaults(const std::vector<Morph>& before, const std::vector<Morph>& after) {
     std::vector<std::string> faults;
+    if (!asksAfterNoun(before) && asksAfterNoun(after) && morphsEndWithout(before, u"か")) {
+        faults.push_back("a statement made a question");
+    }
     if (asksOrForbids(before) && statesPolitely(after)) faults.push_back("a request or prohibition made a statement");
     if (!politeInsideObjectClause(before) && politeInsideObjectClause(after)) {
         faults.push_back("a polite form inside the object clause");

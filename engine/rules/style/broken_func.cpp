@@ -27,6 +27,8 @@ constexpr uint32_t kNounN = 513;  // the noun ん (の), also standing for the �
 constexpr uint32_t kVolitionalKo = 776;  // the volitional ending こ of a five-step か-row verb (こ+う)
 constexpr uint32_t kAuxiliaryU = 413;     // the volitional う
 constexpr uint32_t kNegationNa = 239;     // the な of ではない, でなければ
+constexpr uint32_t kQuotativeTte = 626;   // the quotative って
+constexpr uint32_t kAdjectiveNaiStem = 192;  // the stem な of the adjective ない
 
 // The fields of a line, as views of it (at most kFields; a line of more fields gives kFields + 1).
 constexpr std::size_t kFields = 21;
@@ -148,10 +150,44 @@ bool endsInConfirmingJaNai(const BrokenFunc::Record& r, const PhraseIterator& ph
     if (!r.row->replaceText || *r.row->replaceText != u"では") return false;
     const MorphemeIterator before = r.at - 1;
     const MorphemeIterator na = r.at + 1;
-    if (!before.isValid() || !(*before).testClass(kClassConjugationForm, kFormTerminal)) return false;
+    // Only a conjugated word's terminal form (an ending or an auxiliary): after a noun and の (私のじゃない) the
+    // じゃない negates, a statement.
+    if (!before.isValid() || !(*before).testClass(kClassConjugationForm, kFormTerminal) ||
+        !((*before).testClass(kClassBase, kBaseEnding) || (*before).testClass(kClassBase, kBaseAuxiliary))) {
+        return false;
+    }
     if (!na.isValid() || (*na).posCode() != kNegationNa) return false;
     const MorphemeIterator i = na + 1;
     return i.isValid() && (*i).text() == u"い" && i.index() == phrase.lastMorpheme().index();
+}
+
+// なきゃ said for a condition that is no obligation (高くなきゃ買う, 時間がなきゃ明日でいい, 晴れなきゃ中止だ): it ends its
+// phrase and a clause goes on after it that neither ends in a negation nor calls something bad. The obligation said
+// short ends the sentence or a quotation (行かなきゃ。, 行かなきゃ」, 行かなきゃ、と言った, 行かなきゃって) or stands
+// before such a clause (ならない, なんない, だめだ, 困る, 安くなきゃ買わない), where なくては says it; なければ is right
+// everywhere.
+bool conditionalNakya(const MorphemeIterator& at, const PhraseIterator& phrase) {
+    if (at.index() != phrase.lastMorpheme().index()) return false;
+    const PhraseIterator after = phrase + 1;
+    if (!after.isValid()) return false;
+    MorphemeIterator m = after.firstMorpheme();
+    if (!m.isValid()) return false;
+    const uint32_t first = (*m).posCode();
+    if (first == pos::kParticleTo || first == kQuotativeTte) return false;
+    bool clause = false;
+    for (; m.isValid(); m.nextInSentence(1)) {
+        const Morpheme& w = *m;
+        const uint32_t code = w.posCode();
+        if (code >= pos::kSymbolCodesFirst && code <= pos::kSymbolCodesLast) break;
+        clause = true;
+        if ((code >= pos::kAuxNaiFirst && code <= pos::kAuxNaiLast) || (code >= pos::kAuxNuFirst && code <= pos::kAuxNuLast) ||
+            code == kAdjectiveNaiStem || code == kNegationNa) {
+            return false;
+        }
+        const std::u16string_view text = w.text();
+        if (text == u"だめ" || text == u"駄目" || text == u"ダメ" || text == u"困") return false;
+    }
+    return clause;
 }
 
 // The code a row's own element asks for (every match has it), or 0 when it matches at any code.
@@ -409,11 +445,16 @@ bool BrokenFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) {
                 (*after).posCode() >= 276 && (*after).posCode() <= 281) {
                 replacement.remove_suffix(1);
             }
-            // じゃなければ is でなければ (ではなければ is no standard form).
+            // なきゃ as a condition is なければ (高くなきゃ買う: 高くなければ買う, not なくては).
+            if ((replacement == u"なくては" || replacement == u"くては") && conditionalNakya(r.at, phrase)) {
+                replacement = replacement == u"なくては" ? u"なければ" : u"ければ";
+            }
+            // じゃなければ is でなければ (ではなければ is no standard form), also said じゃなきゃ as a condition.
             if (replacement == u"では") {
                 const MorphemeIterator na = r.at + 1;
-                if (na.isValid() && (*na).posCode() == kNegationNa && (na + 1).isValid() &&
-                    (*(na + 1)).text() == u"けれ") {
+                const MorphemeIterator ending = na + 1;
+                if (na.isValid() && (*na).posCode() == kNegationNa && ending.isValid() &&
+                    ((*ending).text() == u"けれ" || ((*ending).text() == u"きゃ" && conditionalNakya(ending, phrase)))) {
                     replacement = u"で";
                 }
             }

@@ -1,0 +1,260 @@
+// Colloquial words that MeCab reads as other words: their tokens are given again as MeCab gives the words they
+// stand for, and converted as those are (docs/ANALYSER.md, R76-R82).
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "outside/morvane/contractions.h"
+#include "outside/morvane/converter.h"
+#include "outside/morvane/text_util.h"
+
+namespace morvane {
+
+namespace {
+
+Token word(int start, std::u16string_view surface, std::u16string_view pos, std::u16string_view sub1,
+           std::u16string_view ctype, std::u16string_view cform, std::u16string_view base,
+           std::u16string_view reading = {}) {
+    Token t = piece(surface, static_cast<size_t>(start), pos, sub1, ctype, cform, base);
+    if (!reading.empty()) t.reading = std::u16string(reading);
+    return t;
+}
+
+Token negativeN(int start) { return word(start, u"ん", u"助動詞", u"*", u"不変化型", u"基本形", u"ん"); }
+
+// ない said ねえ, the auxiliary as MeCab reads it after a verb (帰んねえよ).
+Token neeNai(int start, std::u16string_view surface) {
+    return word(start, surface, u"助動詞", u"*", u"特殊・ナイ", u"音便基本形", u"ない",
+                surface == u"ねぇ" ? u"ネェ" : u"ネエ");
+}
+
+bool isWord(const Token* t) { return t && !t->blank && !t->surface.empty(); }
+
+bool isNoParticle(const Token* t) {
+    return isWord(t) && (t->surface == u"の" || t->surface == u"ので" || t->surface == u"のに");
+}
+
+// The adjective ない or the auxiliary ない in one of its forms (ない, なく, なかっ, なけれ).
+bool isNai(const Token* t) {
+    return isWord(t) && ((t->pos == u"形容詞" && t->base == u"ない") || (t->pos == u"助動詞" && t->ctype == u"特殊・ナイ")) &&
+           t->surface.size() > 1 && t->surface[0] == u'な';
+}
+
+// ねえ or ねぇ read as a final particle or an interjection (1 token), or ね and the filler え (2 tokens); 0 for none.
+size_t neeTokens(const std::vector<Token>& w, size_t k) {
+    const Token* t = k < w.size() ? &w[k] : nullptr;
+    if (!isWord(t) || t->pos == u"助動詞") return 0;
+    if (t->surface == u"ねえ" || t->surface == u"ねぇ") return 1;
+    const Token* e = k + 1 < w.size() ? &w[k + 1] : nullptr;
+    if (t->surface == u"ね" && t->pos == u"助詞" && isWord(e) && e->surface == u"え" &&
+        (e->pos == u"フィラー" || e->pos == u"感動詞")) {
+        return 2;
+    }
+    return 0;
+}
+
+bool isKanaOnly(std::u16string_view s) { return !s.empty() && isAllKana(s); }
+
+// A five-step ら-row verb in its ん-form (知ん, たまん, 怒ん; MeCab's irrealis 未然特殊 or the form before a noun).
+bool isRaRowNForm(const Token& t) {
+    return !t.blank && t.pos == u"動詞" && t.ctype == u"五段・ラ行" && t.surface.size() >= 2 && t.surface.back() == u'ん' &&
+           (t.cform == u"未然特殊" || t.cform == u"体言接続特殊") && t.base != u"わかる" && t.base != u"分かる";
+}
+
+}  // namespace
+
+bool Converter::rereadColloquialWords(const std::vector<Token>& tokens, std::vector<Token>& out) const {
+    std::vector<Token> w;
+    bool changed = false;
+    auto current = [&]() -> const std::vector<Token>& { return changed ? w : tokens; };
+    auto at = [&](size_t k) -> const Token* { return k < current().size() ? &current()[k] : nullptr; };
+    // Replaces count tokens from k by pieces.
+    auto replace = [&](size_t k, size_t count, std::vector<Token> pieces) {
+        if (!changed) {
+            w = tokens;
+            changed = true;
+        }
+        w.erase(w.begin() + static_cast<std::ptrdiff_t>(k), w.begin() + static_cast<std::ptrdiff_t>(k + count));
+        w.insert(w.begin() + static_cast<std::ptrdiff_t>(k), pieces.begin(), pieces.end());
+    };
+    for (size_t i = 0; at(i); ++i) {
+        const Token& t = *at(i);
+        if (t.blank || t.surface.empty()) continue;
+        const Token* prev = i > 0 ? at(i - 1) : nullptr;
+        const Token* next = at(i + 1);
+        // すまん、遅れた: MeCab's interjection すまん is 済む's irrealis and the negative ん (すまない).
+        if (t.pos == u"感動詞" && t.surface == u"すまん") {
+            replace(i, 1, {word(t.start, u"すま", u"動詞", u"自立", u"五段・マ行", u"未然形", u"すむ"), negativeN(t.start + 2)});
+            continue;
+        }
+        // 結局+来+ん+かっ+た: after a noun MeCab reads 来 as the suffix of 昨年来; before ん it is 来る's irrealis and
+        // the negative ん (結局来なかった).
+        if (t.pos == u"名詞" && t.sub1 == u"接尾" && t.surface == u"来" && isWord(next) && next->surface == u"ん") {
+            replace(i, 2, {word(t.start, u"来", u"動詞", u"自立", u"カ変・来ル", u"未然形", u"来る", u"コ"),
+                           negativeN(next->start)});
+            continue;
+        }
+        // もうこ+ん, もうこ+ない: MeCab reads もうこ as a noun (蒙古); before ん or ない it is the adverb もう and 来る's
+        // irrealis in kana (もう来ない).
+        if (t.pos == u"名詞" && t.surface == u"もうこ" && isWord(next) && (next->surface == u"ん" || isNai(next))) {
+            std::vector<Token> pieces = {word(t.start, u"もう", u"副詞", u"一般", u"*", u"*", u"もう"),
+                                         word(t.start + 2, u"こ", u"動詞", u"自立", u"カ変・クル", u"未然形", u"くる")};
+            if (next->surface == u"ん") {
+                pieces.push_back(negativeN(next->start));
+            } else {
+                Token nai = *next;
+                nai.pos = u"助動詞";
+                nai.sub1 = u"*";
+                nai.ctype = u"特殊・ナイ";
+                pieces.push_back(nai);
+            }
+            replace(i, 2, std::move(pieces));
+            continue;
+        }
+        // そんなことやん+ない, 本当にやん+の: MeCab reads やん as the dialect copula, which ends a sentence; before ない,
+        // ねえ or の it is the ん-form of やる (やらない, やるの).
+        if (t.pos == u"助動詞" && t.surface == u"やん" && isWord(next) &&
+            (isNai(next) || neeTokens(current(), i + 1) > 0 || isNoParticle(next))) {
+            const bool no = isNoParticle(next);
+            replace(i, 1, {word(t.start, u"やん", u"動詞", u"自立", u"五段・ラ行", no ? u"体言接続特殊" : u"未然特殊", u"やる")});
+            --i;  // the verb is read again below (やん+ない)
+            continue;
+        }
+        // 明日くん+の？: MeCab reads くん as the suffix 君; after no name (the start, a particle, an adverb, a time
+        // word) and before の, ので or のに it is くる's ん-form (くるの), as MeCab's くん of くむ there (R62).
+        if (t.pos == u"名詞" && t.sub1 == u"接尾" && t.surface == u"くん" && isNoParticle(next) &&
+            (!prev || prev->blank || prev->pos == u"記号" || prev->pos == u"助詞" || prev->pos == u"副詞" ||
+             (prev->pos == u"名詞" && prev->sub1 == u"副詞可能"))) {
+            replace(i, 1, {word(t.start, u"くん", u"動詞", u"自立", u"五段・マ行", u"連用タ接続", u"くむ")});
+            continue;
+        }
+        // どこに+いん+の？: MeCab reads いん as the old verb いぬ; before の, ので or のに it is the ん-form of いる, which
+        // stands for る as often as for ない (R60).
+        if (t.pos == u"動詞" && t.base == u"いぬ" && t.surface == u"いん" && isNoParticle(next)) {
+            replace(i, 1, {word(t.start, u"い", u"動詞", u"自立", u"一段", u"未然形", u"いる"), negativeN(t.start + 1)});
+            continue;
+        }
+        // 怒ん+なく+て, 知ん+ねえ: the ん-form of a ら-row verb before ない (MeCab's adjective ない) or ねえ (MeCab's
+        // final particle) is its irrealis with the ら said ん and the negative auxiliary (怒らなくて, 知らない).
+        if (isRaRowNForm(t) && isNai(next) && next->pos == u"形容詞") {
+            Token verb = t;
+            verb.cform = u"未然特殊";
+            Token nai = *next;
+            nai.pos = u"助動詞";
+            nai.sub1 = u"*";
+            nai.ctype = u"特殊・ナイ";
+            replace(i, 2, {verb, nai});
+            continue;
+        }
+        if (isRaRowNForm(t)) {
+            if (const size_t n = neeTokens(current(), i + 1)) {
+                Token verb = t;
+                verb.cform = u"未然特殊";
+                const std::u16string nee = n == 2 ? u"ねえ" : next->surface;
+                replace(i, 1 + n, {verb, neeNai(next->start, nee)});
+                continue;
+            }
+        }
+        // つま+ん+ね+え: where the kana and らない spell an adjective (つまらない), MeCab's irrealis of another verb
+        // (つむ), the negative ん and ねえ are the adjective said with ら as ん and ない as ねえ (つまんねえ): read as
+        // a ら-row verb's ん-form and ねえ, as 知んねえ.
+        if (oracle_ && t.pos == u"動詞" && t.cform == u"未然形" && isKanaOnly(t.surface) && isWord(next) &&
+            next->pos == u"助動詞" && next->surface == u"ん" && oracle_->isAdjective(t.surface + u"らない")) {
+            if (const size_t n = neeTokens(current(), i + 2)) {
+                const Token* first = at(i + 2);
+                const std::u16string nee = n == 2 ? u"ねえ" : first->surface;
+                const int neeStart = first->start;
+                replace(i, 2 + n,
+                        {word(t.start, t.surface + u"ん", u"動詞", u"自立", u"五段・ラ行", u"未然特殊", t.surface + u"る"),
+                         neeNai(neeStart, nee)});
+                continue;
+            }
+        }
+        // つまん+ねえ: MeCab may read the kana before ねえ as the te-form stem of another verb (つまむ); where they and
+        // らない spell an adjective it is read as above.
+        if (oracle_ && t.pos == u"動詞" && t.cform == u"連用タ接続" && isKanaOnly(t.surface) && t.surface.size() >= 2 &&
+            t.surface.back() == u'ん' && isWord(next) && (next->surface == u"ねえ" || next->surface == u"ねぇ") &&
+            oracle_->isAdjective(t.surface.substr(0, t.surface.size() - 1) + u"らない")) {
+            const std::u16string stem = t.surface.substr(0, t.surface.size() - 1);
+            const std::u16string nee = next->surface;
+            const int neeStart = next->start;
+            replace(i, 2, {word(t.start, t.surface, u"動詞", u"自立", u"五段・ラ行", u"未然特殊", stem + u"る"),
+                           neeNai(neeStart, nee)});
+            continue;
+        }
+        // また+来+ちゃい+そう: MeCab reads 来 before a form of ちゃう as a prefix; it is 来る's continuative (来てしまい
+        // そう), as 来+ちゃう reads.
+        if (t.pos == u"接頭詞" && t.surface == u"来" && isWord(next) && next->pos == u"動詞" && next->base == u"ちゃう") {
+            replace(i, 1, {word(t.start, u"来", u"動詞", u"自立", u"カ変・来ル", u"連用形", u"来る", u"キ")});
+            continue;
+        }
+        // 飲ん+じゃ+いたく+なる: after the particle じゃ or ちゃ MeCab may read いたく as the adverb (痛く); it is いる's
+        // continuative and たい (飲んじゃいたく: 飲んでしまいたく), as 食べちゃ+い+たく reads.
+        if (t.pos == u"助詞" && (t.surface == u"じゃ" || t.surface == u"ちゃ") && isWord(next) && next->pos == u"副詞" &&
+            next->surface == u"いたく") {
+            const int start = next->start;
+            replace(i + 1, 1, {word(start, u"い", u"動詞", u"非自立", u"一段", u"連用形", u"いる"),
+                               word(start + 1, u"たく", u"助動詞", u"*", u"特殊・タイ", u"連用テ接続", u"たい")});
+            continue;
+        }
+        // くだん+ない, くだん+ねえ: where a kana noun in ん and らない spell an adjective (くだらない), the noun (件)
+        // and ない are that adjective said with ら as ん (くだんない, as MeCab reads つまんない); before ねえ it is read
+        // as 知ん+ねえ.
+        if (oracle_ && t.pos == u"名詞" && isKanaOnly(t.surface) && t.surface.size() >= 2 && t.surface.back() == u'ん' &&
+            isWord(next)) {
+            const std::u16string stem = t.surface.substr(0, t.surface.size() - 1);
+            const bool nai = isNai(next) && next->pos == u"形容詞";
+            const size_t n = nai ? 0 : neeTokens(current(), i + 1);
+            if ((nai || n > 0) && oracle_->isAdjective(stem + u"らない")) {
+                if (nai) {
+                    Token adjective = *next;
+                    adjective.start = t.start;
+                    adjective.surface = t.surface + next->surface;
+                    adjective.base = t.surface + u"ない";
+                    adjective.reading = toKatakana(t.surface) + next->reading;
+                    replace(i, 2, {adjective});
+                } else {
+                    const std::u16string nee = n == 2 ? u"ねえ" : next->surface;
+                    const int neeStart = next->start;
+                    replace(i, 1 + n,
+                            {word(t.start, t.surface, u"動詞", u"自立", u"五段・ラ行", u"未然特殊", stem + u"る"),
+                             neeNai(neeStart, nee)});
+                }
+                continue;
+            }
+        }
+        // 電気が+ついて+た: MeCab reads ついて as the verb ついてる (lucky), which is ついている said short too: つく's
+        // te-form and てる (ついていた).
+        if (t.pos == u"動詞" && t.base == u"ついてる" && t.ctype == u"一段" && t.surface.starts_with(u"つい") &&
+            t.surface.size() > 2) {
+            const std::u16string rest = t.surface.substr(2);
+            replace(i, 1, {word(t.start, u"つい", u"動詞", u"自立", u"五段・カ行イ音便", u"連用タ接続", u"つく"),
+                           word(t.start + 2, rest, u"動詞", u"非自立", u"一段", t.cform, u"てる")});
+            continue;
+        }
+        // 住ん+で+たらしい, 来+て+たっ+て: after a te-form MeCab reads てた + らしい as the suffix adjective たらしい, and
+        // てた + って as the verb たつ and て; they are てる's past (住んでいたらしい, 来ていたって), as 見+て+た+らしい reads.
+        const bool teParticle = t.pos == u"助詞" && t.sub1 == u"接続助詞" && (t.surface == u"て" || t.surface == u"で") &&
+                                prev && !prev->blank && prev->pos == u"動詞" &&
+                                (prev->cform == u"連用タ接続" || prev->cform == u"連用形");
+        if (teParticle && isWord(next) && next->pos == u"形容詞" && next->base == u"たらしい" &&
+            next->surface.starts_with(u"たらし")) {
+            const std::u16string rest = next->surface.substr(1);
+            replace(i + 1, 1, {word(next->start, u"た", u"助動詞", u"*", u"特殊・タ", u"基本形", u"た"),
+                               word(next->start + 1, rest, u"助動詞", u"*", u"形容詞・イ段", next->cform, u"らしい")});
+            continue;
+        }
+        const Token* te = at(i + 2);
+        if (teParticle && isWord(next) && next->pos == u"動詞" && next->base == u"たつ" && next->surface == u"たっ" &&
+            next->cform == u"連用タ接続" && isWord(te) && te->pos == u"助詞" && te->surface == u"て") {
+            Token tte = word(next->start + 1, u"って", u"助詞", u"格助詞", u"*", u"*", u"って");
+            tte.sub2 = u"連語";  // the quotative って as MeCab gives it
+            replace(i + 1, 2, {word(next->start, u"た", u"助動詞", u"*", u"特殊・タ", u"基本形", u"た"), tte});
+            continue;
+        }
+    }
+    if (changed) out = std::move(w);
+    return changed;
+}
+
+}  // namespace morvane
