@@ -236,6 +236,29 @@ bool shortVolitional(const Converter::Context& ctx) {
 
 }  // namespace
 
+// 答えよ。, 考えよ！: a one-step verb's continuative that opens its clause before the final particle よ and the clause's
+// end is the written imperative (答え + よ 253, as 次の問いに答えよ reads), or the short volitional where R17 reads
+// one (さあ、始めよ: よ 415). MeCab reads such a stem as the noun of the same spelling (答え, 考え) when nothing
+// stands before it; after a word (正しい答えよ, これが答えよ) the noun and the particle stay.
+bool Converter::imperativeReadAsNoun(Context& ctx) const {
+    const Token& t = ctx.tok();
+    const Token* before = ctx.prev();
+    if (!oracle_ || t.sub1 != u"一般" || (before && !clauseEnd(before)) || !isFinalParticle(ctx.next(), u"よ") ||
+        !clauseEnd(ctx.next(2))) {
+        return false;
+    }
+    const std::u16string& s = t.surface;
+    const std::u16string reading = ctx.readingOf(t);
+    if (s.size() < 2 || !isHiragana(s.back()) || reading.empty() || !isVerbContinuativeNoun(t)) return false;
+    const int column = kanaColumn(s.back());
+    if ((column != 1 && column != 3) || !oracle_->isOneStepVerb(s + u"る", reading + u"ル")) return false;
+    const Token& yo = *ctx.next();
+    ctx.emit(t.start, s, reading, column == 1 ? 147 : 149);
+    ctx.emit(yo.start, yo.surface, u"ヨ", shortVolitional(ctx) ? 415 : 253);
+    ctx.consumed = 2;
+    return true;
+}
+
 // Whether a basic form modifies what follows (below).
 static bool basicFormAttributive(const Converter::Context& ctx);
 

@@ -705,6 +705,12 @@ void Converter::convertNoun(Context& ctx) const {
         ctx.emit(t.start, t.surface, u"モン", 565);
         return;
     }
+    // かい there (行くかい」, 寒いかい」) is the final particle of a question, as 行くかい。 reads; the noun (甲斐) of
+    // 頑張ったかいがあった stands before a particle.
+    if (t.surface == u"かい" && t.sub1 == u"非自立" && predicateBefore) {
+        ctx.emit(t.start, t.surface, u"カイ", 588);
+        return;
+    }
     // 避け+られ+ん+だろう, 行か+せ+ん+だろう: the noun ん stands after an attributive form; after the irrealis or the
     // continuative of a one-step verb or suffix verb it is the negative ん (避けられないだろう). (After the auxiliary
     // いる, し+て+い+ん, it is the half-contracted ている of していんの.)
@@ -769,6 +775,7 @@ void Converter::convertNoun(Context& ctx) const {
         ctx.consumed = 2;
         return;
     }
+    if (imperativeReadAsNoun(ctx)) return;
     int code = MappingTables::instance().wordClass(t.pos, t.sub1, t.sub2, t.sub3, t.surface);
     if (code == 1 && t.sub1 == u"一般" && isVerbContinuativeNoun(t)) code = 6;
     // After the prefix お/ご, a suffix noun that is a verb's continuative is that verb (お書きになる: not the

@@ -105,6 +105,7 @@ private:
     bool splitRaLess(Context& ctx) const;
     bool colloquialVerbForm(Context& ctx) const;
     bool isVerbContinuativeNoun(const Token& t) const;
+    bool imperativeReadAsNoun(Context& ctx) const;
     bool splitDigitsAndCounter(Context& ctx) const;
 
     const VerbOracle* oracle_;

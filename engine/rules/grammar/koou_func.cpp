@@ -30,7 +30,8 @@ const AgreementRule kAgreementRules[] = {
     {0x2501, {0x2548, 0}, nullptr},
     {0x250C, {0x254A, 0}, nullptr},
     {0x250D, {0x254B, 0}, nullptr},
-    {0x2502, {0x1105, 0x1106, 0x254D, 0x1104, 0}, nullptr},
+    // なぜ, どうして ask: only a question answers them, never a negation (なぜ彼は来なかった。 lacks its か or の).
+    {0x2502, {0x254D, 0}, nullptr},
     {0x2503, {0x1104, 0x254C, 0}, &KoouFunc::pairedWordIdsFollow},
     {0x2504, {0x2541, 0x1101, 0x1102, 0}, &KoouFunc::concessiveOrQuestionFollows},
     {0x2505, {0x2542, 0}, nullptr},

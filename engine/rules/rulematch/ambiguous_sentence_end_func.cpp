@@ -1,11 +1,75 @@
 #include "engine/rules/rulematch/ambiguous_sentence_end_func.h"
 
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "engine/core/proof_element.h"
+#include "engine/text/construction.h"
+#include "engine/text/iterator.h"
+#include "engine/text/morpheme.h"
+
 namespace zmprf {
+
+namespace {
+
+// Words that ask (何, どうして, いつ …) or exclaim (なんと, どんなに, どれほど) with the sentence's ending.
+constexpr std::array<std::u16string_view, 33> kAskingWords = {
+    u"何",     u"なに",     u"なん",   u"誰",     u"だれ",     u"どこ",     u"いつ",     u"どれ",  u"どちら",
+    u"どっち", u"どう",     u"どうして", u"なぜ",  u"何故",     u"なにゆえ", u"どの",     u"どんな", u"いくら",
+    u"いくつ", u"幾つ",     u"いかが", u"如何",   u"いかに",   u"なんと",   u"何と",     u"どれほど",
+    u"どんなに", u"どれだけ", u"どれくらい", u"どれぐらい", u"どのくらい", u"どのぐらい", u"どのように",
+};
+
+// Words after which an interrogative no longer asks: 何か, 誰も, どこでも, 何とか, 何やら, 何より, いくつか.
+constexpr std::array<std::u16string_view, 7> kClosingWords = {u"か", u"も", u"でも", u"とか", u"やら", u"かしら",
+                                                               u"より"};
+
+// The endings that ask in such a sentence.
+constexpr std::array<std::u16string_view, 3> kConjectures = {u"だろう", u"でしょう", u"であろう"};
+
+bool isOneOf(std::u16string_view text, const auto& words) {
+    return std::find(words.begin(), words.end(), text) != words.end();
+}
+
+}  // namespace
 
 AmbiguousSentenceEndFunc::AmbiguousSentenceEndFunc()
     : AmbiguousSentenceEndFunc(rosterEntry("AmbiguousSentenceEndFunc")) {}
 
 AmbiguousSentenceEndFunc::AmbiguousSentenceEndFunc(const RosterEntry& entry)
     : RuleMatchFunc(entry.functionId, entry.displayName, entry.needsMorphAnalysis, entry.level) {}
+
+bool AmbiguousSentenceEndFunc::checkSentence(Construction* sentence, EventManager& events) {
+    sentence_ = sentence;
+    const bool reported = RuleMatchFunc::checkSentence(sentence, events);
+    sentence_ = nullptr;
+    return reported;
+}
+
+bool AmbiguousSentenceEndFunc::keepsFinding(const ProofElementImpl& finding) {
+    if (sentence_ == nullptr) return true;
+    std::u16string_view text = finding.text;
+    if (text.ends_with(u"か")) text.remove_suffix(1);
+    if (std::none_of(kConjectures.begin(), kConjectures.end(),
+                     [&](std::u16string_view ending) { return text.ends_with(ending); }))
+        return true;
+    // Whether an interrogative before the finding is still open when the finding starts.
+    bool asking = false;
+    for (PhraseIterator p = sentence_->firstPhrase(); p.isValid(); p.forward(1)) {
+        const std::int32_t count = static_cast<std::int32_t>((*p).morphemeCount());
+        for (std::int32_t i = 0; i < count; ++i) {
+            const MorphemeIterator m(p, i);
+            if (!m.isValid() || m.range().length == 0) continue;
+            if (m.range().position >= finding.range.start) return !asking;
+            const std::u16string& word = (*m).text();
+            if (isOneOf(word, kAskingWords))
+                asking = true;
+            else if (asking && isOneOf(word, kClosingWords))
+                asking = false;
+        }
+    }
+    return !asking;
+}
 
 }  // namespace zmprf

@@ -6,11 +6,24 @@
 
 namespace zmprf {
 
+class Construction;
+
 class AmbiguousSentenceEndFunc : public RuleMatchFunc {
 public:
     AmbiguousSentenceEndFunc();
     explicit AmbiguousSentenceEndFunc(const RosterEntry& entry);
     std::u16string dictionaryName() const override { return titledRuleDictionary(getName()); }
+
+    // Keeps the sentence so that a finding can be read against the words before it.
+    bool checkSentence(Construction* sentence, EventManager& events) override;
+    // Leaves out だろう, でしょう and であろう in a sentence that an interrogative or an exclamatory word asks or
+    // exclaims with (どうして淡い桃色になるのでしょう, 誰が来るのだろう, なんと美しいのだろう): they ask, not
+    // hedge. An interrogative that a か, a も or a でも closes before them (何が起きたか分からないが…, 誰が来ても…,
+    // 何十年も続くだろう) asks nothing of the ending.
+    bool keepsFinding(const ProofElementImpl& finding) override;
+
+private:
+    const Construction* sentence_ = nullptr;  // the sentence being checked, during checkSentence only
 };
 
 }  // namespace zmprf

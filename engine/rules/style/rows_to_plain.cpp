@@ -101,8 +101,13 @@ bool rowF1(C& c) {
 // ください after a noun: after a verbal noun it takes して (以下を参照ください → 参照してくれ | 参照せよ | 参照しろ);
 // after an adverb or a quantity (its nominal class 0x800: お茶を一杯ください, 本を一冊下さい) it gives くれ; after
 // another noun (マニュアルをご覧ください) no rewrite of ください alone makes a sentence (ご覧くれ), so there is no
-// candidate.
+// candidate. A verbal noun the analyser gives with its honorific お as one word (お知らせ, お問い合わせ) takes
+// no して either (お知らせしてくれ, お知らせせよ): no candidate.
 bool requestAfter(C& c, const Morpheme& before, int p) {
+    if (isBase8000And4000Conj440(before) && before.text().size() >= 2 &&
+        (before.text()[0] == u'お' || before.text()[0] == u'御')) {
+        return c.replaceRange(c.at(-1), c.at(p), nullptr);
+    }
     if (isBase8000And4000Conj440(before)) {
         const char16_t* imperative = isFinalParticleYo(c.morphemeAt(1)) ? u"せ" : u"せよ";
         return c.replaceRange(c.at(-1), c.at(p), u"してくれ") && c.replaceRange(c.at(-1), c.at(p), imperative) &&

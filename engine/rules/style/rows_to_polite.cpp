@@ -63,6 +63,7 @@ bool row98(C& c) {
     return c.replaceToTail(c.at(1), t, u"のです") && c.finishTail(t);
 }
 
+// 本か, 静かか, 元気かい → 本ですか | 本でしょうか: the tail's question particle (かい too) becomes か.
 bool row99(C& c) {
     const SentenceTail t(c.at(1), c.at(1), true);
     return c.replaceToTail(c.at(1), t, u"です") && c.replaceToTail(c.at(1), t, u"でしょう");
@@ -296,12 +297,12 @@ constexpr ConversionRow kImperativeRows[] = {
 constexpr ConversionRow kPlainRows[] = {
     makeRow(0x9E, row9E, {{1, isNanoka}}),
     makeRow(0x9F, row9F, {{2, isNanoka}}),
-    makeRow(0x9A, row9A, {{1, isQuestionFinalParticle}, {2, isNonFinalParticle}}),
+    makeRow(0x9A, row9A, {{1, isAskingParticle}, {2, isNonFinalParticle}}),
     makeRow(0xA3, rowA3, {{0, isCode413to416}, {1, isKanaQuestion}}),
     makeRow(0xA1, rowA1, {{1, isKanaQuestion}}),
     makeRow(0xA2, rowA2, {{2, isKanaQuestion}}),
     makeRow(0x98, row98, {{1, isNoParticle}, {2, isFinalParticle}}),
-    makeRow(0x99, row99, {{0, hasBase8000}, {1, isQuestionFinalParticle}}),
+    makeRow(0x99, row99, {{0, isNounOrNaStem}, {1, isAskingParticle}}),
     makeRow(0x6E, row6E, {{-2, isConjTypeOther}, {-1, isCode348Group}, {0, isCode399Group, 0x30}}),
     makeRow(0x6F, row6F, {{-2, testJoinAttributes}, {-1, isCode348Group}, {0, isCode399Group, 0x30}}),
     makeRow(0x70, row6F, {{-2, isConjType2000}, {-1, isCode348Group}, {0, isCode399Group, 0x30}}),

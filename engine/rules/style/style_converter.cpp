@@ -8,6 +8,7 @@
 #include "engine/foundation/char_class.h"
 #include "engine/foundation/map_string.h"
 #include "engine/foundation/pos_codes.h"
+#include "engine/rules/style/shared_stems.h"
 #include "engine/rules/style/style_predicates.h"
 #include "engine/text/morpheme_predicates.h"
 
@@ -67,7 +68,8 @@ SentenceTail::SentenceTail(const MorphemeCursor& lastMorpheme, const MorphemeCur
     const Morpheme& next = scan.at(1);
     const bool nextYoOrNe = isFinalParticleYo(next) || style::isNe(next);
     const std::u16string& t = s.text();
-    if (isQuestionFinalParticle(s)) {
+    // かい and かしら ask as か does; the polite form asks with か (行くかい → 行きますか).
+    if (style::isAskingParticle(s)) {
         kind = kQuestion;
         text += u"か";
     } else if (isFinalParticleClass(s) && (t == u"ぜ" || t == u"ぞ")) {
@@ -131,6 +133,7 @@ bool StyleConverter::convertPhrase(bool politeStyle, const PhraseIterator& phras
     end_.setIterator(endWord);
     start_.setIterator(first);
     suppress_ = false;
+    sharedStemMark_ = std::u16string::npos;
 
     int descriptor;
     if ((has(e, kClassBase, 0x1004) || has(e, kClassBase, 0x0100)) && has(e, kClassConjugationForm, 0x0004)) {
@@ -376,6 +379,11 @@ bool StyleConverter::conjugateToTail(const MorphemeCursor& position, std::uint32
     }
     setSuffix(ending);
     if (!tail.text.empty()) appendSuffix(tail.text.c_str());
+    // The conjugated word's stem is at c or, where c holds its ending (降り+∅, お+き), right before it.
+    if (retryDepth_ == 0 && sharedStemMark_ == std::u16string::npos &&
+        ((*c).hasWordId(0x4343) || (!has(*c, kClassBase, 0x6000) && c.at(-1).hasWordId(0x4343)))) {
+        sharedStemMark_ = element_->candidates.size();
+    }
     return emitCandidates(c, tail.last);
 }
 
@@ -435,8 +443,23 @@ bool StyleConverter::retrySplit(const MorphemeCursor& position, style::RowAction
         b.setClass(kClassConjugationForm, after.conjugationForm());
         return runOverCopy(a, b);
     };
+    // A shared ます-stem: where the sentence tells the analyser's verb there is nothing to retry; where it tells the
+    // other, the retry's candidates take the place of the analyser's (雨が降ります → 降る alone).
+    const StemReading reading = m.hasWordId(0x4343) ? sharedStemReading(m, after) : StemReading::kEither;
+    if (reading == StemReading::kAnalysed) return true;
+    const std::size_t before = element_->candidates.size();
+    auto replacingAnalysed = [&](bool retried) {
+        CandidateList& list = element_->candidates;
+        if (retried && reading == StemReading::kOther && sharedStemMark_ < before) {
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(sharedStemMark_),
+                       list.begin() + static_cast<std::ptrdiff_t>(before));
+        }
+        return retried;
+    };
     // The kana おり read as the one-step 降りる may be the humble おる (家におります): its plain form is いる.
-    if (m.hasWordId(0x4343) && m.text() == u"おり" && has(m, kClassConjugationType, 0x4000)) return asIru();
+    if (m.hasWordId(0x4343) && m.text() == u"おり" && has(m, kClassConjugationType, 0x4000)) {
+        return replacingAnalysed(asIru());
+    }
     if (m.hasWordId(0x4343) && has(after, kClassConjugationForm, 0x0040)) {
         MORPHINFO a;
         MORPHINFO b;
@@ -464,10 +487,31 @@ bool StyleConverter::retrySplit(const MorphemeCursor& position, style::RowAction
                 b.setClass(kClassConjugationRow, k);
             }
         }
-        if (!runOverCopy(a, b)) return false;
+        if (!replacingAnalysed(runOverCopy(a, b))) return false;
     }
     if (isHumbleOru(m)) return asIru();
     return true;
+}
+
+StyleConverter::StemReading StyleConverter::sharedStemReading(const Morpheme& stem, const Morpheme& next) const {
+    // The continuative as written: the analyser's one-step stem (降り), or its five-step stem and ending (お+き).
+    const bool oneStep = has(stem, kClassConjugationType, 0x4000);
+    const std::u16string continuative = oneStep ? stem.text() : stem.text() + next.text();
+    // The sentence's morphemes before the stem, in order.
+    std::vector<const Morpheme*> before;
+    PhraseIterator q = phrase_;
+    while (!q.isFirst()) q = q - 1;
+    for (bool found = false; !found; q = q + 1) {
+        for (std::uint32_t i = 0; i < (*q).morphemeCount() && !found; ++i) {
+            const Morpheme& m = (*q).morphemeAt(i);
+            found = &m == &stem;
+            if (!found) before.push_back(&m);
+        }
+        if (!found && q.index() == phrase_.index()) return StemReading::kEither;  // a built morpheme
+    }
+    const std::u16string* verb = style::verbToldBy(continuative, before);
+    if (verb == nullptr) return StemReading::kEither;
+    return (*verb == continuative + u"る") == oneStep ? StemReading::kAnalysed : StemReading::kOther;
 }
 
 bool StyleConverter::isEndLastOfPhrase() const {
@@ -755,7 +799,7 @@ bool StyleConverter::copulaEndTest() const {
     if (has(e, kClassConjugationForm, 0x0030) || sou) {
         if (has(e1, kClassParticle, 0x0600) || has(e1, kClassParticle, 0x8000)) return true;
     }
-    if (isQuestionFinalParticle(e1)) return !closesChoice();
+    if (style::isAskingParticle(e1)) return !closesChoice();
     if (has(e1, kClassBase, 0x0200) && has(e1, kClassParticle, 0x4000) && e1.text() == u"の" &&
         has(e2, kClassParticle, 0x0600)) {
         return true;

@@ -138,8 +138,14 @@ public:
     // operations then add nothing and answer true.
     bool leavesToFinalNo(const SentenceTail& tail) const;
     // Runs action again over a copy of the phrase in which the morphemes at `at` and after it are
-    // re-segmented the way the rows expect; true when there was nothing to re-segment.
+    // re-segmented the way the rows expect; true when there was nothing to re-segment. A ます-stem two verbs share
+    // (降り: 降る, 降りる) is re-segmented only where its sentence does not tell the analyser's verb
+    // (sharedStemReading), and where it tells the other one, that verb's candidates replace the analyser's.
     bool retrySplit(const MorphemeCursor& at, style::RowAction action);
+    // Which verb a ます-stem that two verbs share (word id 0x4343) is, as its sentence tells (雨が降ります: 降る;
+    // 駅で降ります: 降りる; data/rules/shared-stem-cues.tsv): the analyser's reading, the other, or either.
+    enum class StemReading { kEither, kAnalysed, kOther };
+    StemReading sharedStemReading(const Morpheme& stem, const Morpheme& next) const;
 
     // The position k morphemes from the end word, and the morpheme there.
     MorphemeCursor at(int k) const { return end_ + k; }
@@ -243,6 +249,9 @@ private:
     bool suppress_ = false;
     bool fragmentsExempt_ = true;
     int retryDepth_ = 0;
+    // The candidates of the row's action from this index on are the analyser's reading of a shared ます-stem,
+    // which the retry replaces where the sentence tells the other verb; npos before any.
+    std::size_t sharedStemMark_ = std::u16string::npos;
     counted_ptr<ProofElementImpl> element_;
     const ProofFunctionImpl* rule_ = nullptr;  // makes element_ when it is still null
 };

@@ -100,6 +100,9 @@ bool isBase8000And4000Conj440(const Morpheme& m) {
 bool hasTaigen40(const Morpheme& m) { return has(m, kClassTaigen, 0x0040); }
 bool hasBase8000(const Morpheme& m) { return has(m, kClassBase, 0x8000); }
 bool hasBase200(const Morpheme& m) { return has(m, kClassBase, 0x0200); }
+bool isNounOrNaStem(const Morpheme& m) {
+    return hasBase8000(m) || (has(m, kClassBase, 0x4000) && has(m, kClassConjugationType, 0x1000));
+}
 bool isAruStem(const Morpheme& m) {
     return has(m, kClassBase, 0x2000) && has(m, kClassBase, 0x6000) && has(m, kClassConjugationType, 0x8000) &&
            has(m, kClassConjugationRow, 0x0080) && textIs(m, u"あ");

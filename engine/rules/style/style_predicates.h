@@ -53,6 +53,9 @@ bool isBase2000Id1302(const Morpheme& m);
 bool isBase8000And4000Conj440(const Morpheme& m);
 bool hasTaigen40(const Morpheme& m);
 bool hasBase8000(const Morpheme& m);
+// A noun (base 0x8000) or a na-adjective stem (base 0x4000, copula type): the words です follows before a question
+// (本ですか, 静かですか).
+bool isNounOrNaStem(const Morpheme& m);
 bool hasBase200(const Morpheme& m);
 bool isAruStem(const Morpheme& m);
 bool isSouWord(const Morpheme& m);

@@ -12,4 +12,11 @@ const std::string kFolder = std::string(FERROLINT_SOURCE_DIR) + "/engine/rules/g
 
 TEST(GrammarMatrix, Agreement) { ferro::matrix::expectMatrixRight(kFolder + "agreement", "呼応表現", "4=1"); }
 
+// The calling words the rule's readers reported (なぜ before a negation without a question, 全然 and 決して before a
+// negation inside a set word or before a noun), each in every position, as a matrix of our own
+// (host_tests/matrix/agreement-own).
+TEST(GrammarMatrix, ReportedAgreements) {
+    ferro::matrix::expectMatrixRight(kFolder + "agreement-own", "呼応表現", "4=1");
+}
+
 }  // namespace

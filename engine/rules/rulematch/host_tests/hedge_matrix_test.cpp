@@ -15,4 +15,10 @@ TEST(RuleDictionaryMatrix, VagueSentenceEnds) {
     ferro::matrix::expectMatrixRight(kFolder + "hedge", "あいまいな表現［文末］", "38=1", ferro::matrix::Answers::Listed);
 }
 
+// The hedges the rule's readers reported missing and their kind (とみられる, と予想される, と言えよう, ではないか after a
+// noun), each in every position, as a matrix of our own (host_tests/matrix/hedge-own).
+TEST(RuleDictionaryMatrix, ReportedHedges) {
+    ferro::matrix::expectMatrixRight(kFolder + "hedge-own", "あいまいな表現［文末］", "38=1", ferro::matrix::Answers::Listed);
+}
+
 }  // namespace

@@ -378,8 +378,11 @@ const ConversionCase kCases[] = {
     {"これは会場ですかしら。", 24, 2, {"これは会場かしら。", "これは会場であるかしら。"}},    // D6 kashira
     {"明日行くんですかしら。", 24, 2, {"明日行くのかしら。"}},                                // D6 n-kashira
     {"会場ですのね。", 24, 2, {"会場なのね。", "会場であるのね。"}},                          // D4 no
-    // 降り is 降りる's and 降る's: both readings, the analyser's first.
-    {"雨が降りました。", 24, 2, {"雨が降りた。", "雨が降った。"}},
+    // 降り is 降りる's and 降る's: the one the sentence tells (雨が, 駅で), both where nothing tells, the analyser's
+    // first.
+    {"雨が降りました。", 24, 2, {"雨が降った。"}},
+    {"次の駅で降りました。", 24, 2, {"次の駅で降りた。"}},
+    {"私も降りました。", 24, 2, {"私も降りた。", "私も降った。"}},
     // Business writing: あと paired with 前 means after; させて after a one-step verb is the verb's.
     {"新規作成の前でもあとでも使えます。", 31, 1, {}},
     {"詳細はあとで連絡します。", 31, 1, {"詳細は後ほど連絡します。"}},

@@ -1,7 +1,10 @@
 // The style conversion rows of 文体の統一 (host option 24) as matrices of forms × neighbours through the host: the
 // plain-to-polite rows with です・ます chosen (matrix/conversion-to-polite) and the polite-to-plain rows with だ・である
 // chosen (matrix/conversion-to-plain), each row's surface in every form before every neighbour it takes, written
-// apart from the rule from its table alone; judged.tsv and left.tsv beside them hold our own answers.
+// apart from the rule from its table alone; judged.tsv and left.tsv beside them hold our own answers. The forms the
+// readers of the rule reported, and their neighbours, are a matrix of our own (matrix/conversion-own): questions
+// with かい and かしら, a na-adjective before か, the written imperative in よ alone, and a ます-stem two verbs
+// share (降ります after 雨が, 駅で).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,6 +21,10 @@ TEST(ConversionMatrix, PlainToPolite) {
 
 TEST(ConversionMatrix, PoliteToPlain) {
     ferro::matrix::expectMatrixRight(kFolder + "conversion-to-plain", "文体の統一", "24=2");
+}
+
+TEST(ConversionMatrix, ReportedForms) {
+    ferro::matrix::expectMatrixRight(kFolder + "conversion-own", "文体の統一", "24=1");
 }
 
 }  // namespace
