@@ -117,10 +117,11 @@ bool row64(C& c) {
 }
 
 // The analyser's ない (なかっ) after a noun or a particle (問題ない, 変更はない, 問題なかった) is the adjective ない,
-// whose polite form is ありません (ありませんでした), as it is after が (時間がない).
+// whose polite form is ありません (ありませんでした), as it is after が (時間がない). Not after a noun that makes one
+// adjective with it (word id 0x43C3: だらしない, ぎこちない, 素っ気ない): だらしなかったです.
 bool bareNai(const C& c, int k) {
     const Morpheme& before = c.morphemeAt(k - 1);
-    return isCode348Group(c.morphemeAt(k)) && !has(before, kClassBase, 0x7104);
+    return isCode348Group(c.morphemeAt(k)) && !has(before, kClassBase, 0x7104) && !before.hasWordId(0x43C3);
 }
 
 bool row65(C& c) {
