@@ -178,6 +178,8 @@ bool KoouFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) {
         if (rule.extra != nullptr && rule.extra(caller)) return false;
         if (rule.caller == 0x250C && classicalLikenessFollows(caller)) return false;
         if ((rule.caller == 0x2502 || rule.caller == 0x2506) && questionMarkFollows(caller)) return false;
+        // どうして and なぜ before も (どうしても見付からない, どうしても行きたい) mean "at any cost": they ask nothing.
+        if (rule.caller == 0x2502 && caller.at(1).text() == u"も") return false;
         missing = true;
     }
     return missing && reportMissingAgreement(phrase, events);
