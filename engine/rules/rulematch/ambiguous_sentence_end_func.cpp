@@ -55,7 +55,10 @@ bool AmbiguousSentenceEndFunc::keepsFinding(const ProofElementImpl& finding) {
                      [&](std::u16string_view ending) { return text.ends_with(ending); }))
         return true;
     // Whether an interrogative before the finding is still open when the finding starts.
+    // The analyser may cut an interrogative in two (いつ as い+つ before そんな): two morphemes that spell one
+    // together count as that word.
     bool asking = false;
+    std::u16string previous;
     for (PhraseIterator p = sentence_->firstPhrase(); p.isValid(); p.forward(1)) {
         const std::int32_t count = static_cast<std::int32_t>((*p).morphemeCount());
         for (std::int32_t i = 0; i < count; ++i) {
@@ -63,10 +66,12 @@ bool AmbiguousSentenceEndFunc::keepsFinding(const ProofElementImpl& finding) {
             if (!m.isValid() || m.range().length == 0) continue;
             if (m.range().position >= finding.range.start) return !asking;
             const std::u16string& word = (*m).text();
-            if (isOneOf(word, kAskingWords))
+            if (isOneOf(word, kAskingWords) || (word.size() == 1 && previous.size() == 1 &&
+                                                 isOneOf(previous + word, kAskingWords)))
                 asking = true;
             else if (asking && isOneOf(word, kClosingWords))
                 asking = false;
+            previous = word;
         }
     }
     return !asking;
