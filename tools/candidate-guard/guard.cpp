@@ -102,6 +102,8 @@ std::uint32_t contractedVerb(const std::vector<Morph>& morphs, std::size_t i) {
         case 751:
         case 752:
             return 722;
+        case 722:  // ちまう and じまう, the spoken てしまう and でしまう (忘れちまった), which the analyser reads as a verb
+            return morphs[i].text == u"ちま" || morphs[i].text == u"じま" ? 722 : 0;
         case 505:
             return i > 0 && (morphs[i - 1].code == 591 || morphs[i - 1].code == 595) ? 731 : 0;
         case 741:  // the humble おる of ております, whose plain form is ている
