@@ -1,5 +1,5 @@
 // Colloquial words that MeCab reads as other words: their tokens are given again as MeCab gives the words they
-// stand for, and converted as those are (docs/ANALYSER.md, R76-R82).
+// stand for, and converted as those are (docs/ANALYSER.md, R76-R82, R86).
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,6 +82,16 @@ bool Converter::rereadColloquialWords(const std::vector<Token>& tokens, std::vec
         if (t.blank || t.surface.empty()) continue;
         const Token* prev = i > 0 ? at(i - 1) : nullptr;
         const Token* next = at(i + 1);
+        // じゃ+ん+け+んで: MeCab cuts じゃんけん before で into a conjunction, the negative ん, a final particle and the
+        // conjunctive んで, where no token boundary lets the dictionary's word join it (R86): the noun and the
+        // particle で (じゃんけんで決める).
+        if (t.pos == u"接続詞" && t.surface == u"じゃ" && isWord(next) && next->surface == u"ん" && isWord(at(i + 2)) &&
+            at(i + 2)->surface == u"け" && isWord(at(i + 3)) && at(i + 3)->surface == u"んで") {
+            Token de = word(t.start + 5, u"で", u"助詞", u"格助詞", u"*", u"*", u"で");
+            de.sub2 = u"一般";
+            replace(i, 4, {word(t.start, u"じゃんけん", u"名詞", u"サ変接続", u"*", u"*", u"じゃんけん"), de});
+            continue;
+        }
         // すまん、遅れた: MeCab's interjection すまん is 済む's irrealis and the negative ん (すまない).
         if (t.pos == u"感動詞" && t.surface == u"すまん") {
             replace(i, 1, {word(t.start, u"すま", u"動詞", u"自立", u"五段・マ行", u"未然形", u"すむ"), negativeN(t.start + 2)});

@@ -257,6 +257,8 @@ const Case kCases[] = {
     {u"「君も行くかい」頑張ったかいがあった。",
      "「:676 君:24 も:525 行:720 く:779 かい:588 」:677 頑張:711 っ:834 た:401 かい:26 が:502 あ:713 っ:834 た:400 。:668",
      "R85 the noun かい after a predicate at a clause end is the final particle; before a particle it stays"},
+    {u"じゃんけんで決める。じゃ、またね。", "じゃんけん:29 で:499 決め:149 る:250 。:668 じゃ:82 、:669 また:82 ね:587 。:668",
+     "R86 じゃんけん before で is the noun and the particle; じゃ alone stays the conjunction"},
     {u"お茶でも飲んでってと言われた。", "お茶:1 でも:519 飲:709 ん:833 で:763 っ:834 て:591 と:504 言:695 わ:768 れ:337 た:400 。:668",
      "R33 って before the quotative と is the いく of the request"},
     {u"そんなに怒んなくても", "そんなに:66 怒:711 ん:824 なく:349 て:591 も:525",
