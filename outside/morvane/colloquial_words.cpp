@@ -85,12 +85,17 @@ bool Converter::rereadColloquialWords(const std::vector<Token>& tokens, std::vec
         // じゃ+ん+け+んで: MeCab cuts じゃんけん before で into a conjunction, the negative ん, a final particle and the
         // conjunctive んで, where no token boundary lets the dictionary's word join it (R86): the noun and the
         // particle で (じゃんけんで決める).
-        if (t.pos == u"接続詞" && t.surface == u"じゃ" && isWord(next) && next->surface == u"ん" && isWord(at(i + 2)) &&
-            at(i + 2)->surface == u"け" && isWord(at(i + 3)) && at(i + 3)->surface == u"んで") {
-            Token de = word(t.start + 5, u"で", u"助詞", u"格助詞", u"*", u"*", u"で");
-            de.sub2 = u"一般";
-            replace(i, 4, {word(t.start, u"じゃんけん", u"名詞", u"サ変接続", u"*", u"*", u"じゃんけん"), de});
-            continue;
+        // After a particle MeCab gives じゃん+け+んで, the colloquial copula first.
+        if (t.surface == u"じゃ" || t.surface == u"じゃん") {
+            std::u16string spelt;
+            size_t count = 0;
+            while (spelt.size() < 6 && isWord(at(i + count))) spelt += at(i + count++)->surface;
+            if (spelt == u"じゃんけんで" && at(i + count - 1)->surface == u"んで") {
+                Token de = word(t.start + 5, u"で", u"助詞", u"格助詞", u"*", u"*", u"で");
+                de.sub2 = u"一般";
+                replace(i, count, {word(t.start, u"じゃんけん", u"名詞", u"サ変接続", u"*", u"*", u"じゃんけん"), de});
+                continue;
+            }
         }
         // すまん、遅れた: MeCab's interjection すまん is 済む's irrealis and the negative ん (すまない).
         if (t.pos == u"感動詞" && t.surface == u"すまん") {
