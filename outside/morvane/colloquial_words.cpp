@@ -128,14 +128,17 @@ bool Converter::rereadColloquialWords(const std::vector<Token>& tokens, std::vec
         }
         // しょうが+ねえ, 金+が+ねえ: MeCab's final particle ねえ (or ね and え) after a noun that makes one adjective
         // with ない (しょうが, 仕方, 間違い: IPADIC's ナイ形容詞語幹), or after が, も or は following a noun where the
-        // sentence ends after it (nothing, a symbol other than a comma, or a final particle), is the adjective ない
-        // said ねえ (R87: しょうがない, 金がない); それがねえ、 before a comma stays the particle of a pause.
+        // sentence ends after it (nothing, a full stop, an exclamation or question mark, a final particle or し), is
+        // the adjective ない said ねえ (R87: しょうがない, 金がない); それがねえ、 and 「うちの子がねえ」 (a pause, before a
+        // comma, a bracket or leaders) keep the particle.
         if (t.pos == u"名詞" || (t.pos == u"助詞" && (t.surface == u"が" || t.surface == u"も" || t.surface == u"は") &&
                                  prev != nullptr && isWord(prev) && prev->pos == u"名詞")) {
             if (const size_t n = neeTokens(current(), i + 1)) {
                 const Token* after = at(i + 1 + n);
                 const bool ends = !isWord(after) ||
-                                  (after->pos == u"記号" && after->surface != u"、" && after->surface != u"，") ||
+                                  (after->pos == u"記号" && (after->surface == u"。" || after->surface == u"．" ||
+                                                              after->surface == u"！" || after->surface == u"!" ||
+                                                              after->surface == u"？" || after->surface == u"?")) ||
                                   (after->pos == u"助詞" && after->sub1 == u"終助詞" &&
                                    (after->surface == u"よ" || after->surface == u"な" || after->surface == u"ぞ" ||
                                     after->surface == u"さ" || after->surface == u"ぜ")) ||
