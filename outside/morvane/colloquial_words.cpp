@@ -1,5 +1,5 @@
 // Colloquial words that MeCab reads as other words: their tokens are given again as MeCab gives the words they
-// stand for, and converted as those are (docs/ANALYSER.md, R76-R82, R86).
+// stand for, and converted as those are (docs/ANALYSER.md, R76-R82, R86, R87).
 #include <string>
 #include <string_view>
 #include <vector>
@@ -125,6 +125,31 @@ bool Converter::rereadColloquialWords(const std::vector<Token>& tokens, std::vec
             }
             replace(i, 2, std::move(pieces));
             continue;
+        }
+        // しょうが+ねえ, 金+が+ねえ: MeCab's final particle ねえ (or ね and え) after a noun that makes one adjective
+        // with ない (しょうが, 仕方, 間違い: IPADIC's ナイ形容詞語幹), or after が, も or は following a noun where the
+        // sentence ends after it (nothing, a full stop, an exclamation or question mark, a final particle or し), is
+        // the adjective ない said ねえ (R87: しょうがない, 金がない); それがねえ、 and 「うちの子がねえ」 (a pause, before a
+        // comma, a bracket or leaders) keep the particle.
+        if (t.pos == u"名詞" || (t.pos == u"助詞" && (t.surface == u"が" || t.surface == u"も" || t.surface == u"は") &&
+                                 prev != nullptr && isWord(prev) && prev->pos == u"名詞")) {
+            if (const size_t n = neeTokens(current(), i + 1)) {
+                const Token* after = at(i + 1 + n);
+                const bool ends = !isWord(after) ||
+                                  (after->pos == u"記号" && (after->surface == u"。" || after->surface == u"．" ||
+                                                              after->surface == u"！" || after->surface == u"!" ||
+                                                              after->surface == u"？" || after->surface == u"?")) ||
+                                  (after->pos == u"助詞" && after->sub1 == u"終助詞" &&
+                                   (after->surface == u"よ" || after->surface == u"な" || after->surface == u"ぞ" ||
+                                    after->surface == u"さ" || after->surface == u"ぜ")) ||
+                                  (after->pos == u"助詞" && after->surface == u"し");
+                const bool stem = t.pos == u"名詞" && oracle_ && oracle_->isNaiAdjectiveStem(t.surface);
+                if (stem || (t.pos == u"助詞" && ends)) {
+                    const std::u16string nee = n == 2 ? u"ねえ" : next->surface;
+                    replace(i + 1, n, {neeNai(next->start, nee)});
+                    continue;
+                }
+            }
         }
         // そんなことやん+ない, 本当にやん+の: MeCab reads やん as the dialect copula, which ends a sentence; before ない,
         // ねえ or の it is the ん-form of やる (やらない, やるの).

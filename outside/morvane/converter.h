@@ -69,6 +69,11 @@ public:
     virtual bool isOneStepVerb(std::u16string_view base, std::u16string_view reading) const = 0;
     // base is the dictionary form of an adjective (つまらない).
     virtual bool isAdjective(std::u16string_view base) const = 0;
+    // noun + ない is read as IPADIC's ナイ形容詞語幹 and ない (しょうがない, 仕方ない, 問題ない).
+    virtual bool isNaiAdjectiveStem(std::u16string_view noun) const {
+        (void)noun;
+        return false;
+    }
 };
 
 class Converter {

@@ -306,4 +306,24 @@ bool MecabTokenizer::isAdjective(std::u16string_view base) const {
     return verbInfo(base).type.rfind(u"形容詞", 0) == 0;
 }
 
+bool MecabTokenizer::isNaiAdjectiveStem(std::u16string_view noun) const {
+    std::u16string key(noun);
+    if (auto it = naiStems_.find(key); it != naiStems_.end()) return it->second;
+    bool stem = false;
+    const std::string utf8 = utf16ToUtf8(key + u"ない");
+    makeLattices();
+    MeCab::Lattice* const probe = probe_;
+    probe->set_sentence(utf8.c_str(), utf8.size());
+    if (!key.empty() && tagger_->parse(probe)) {
+        const MeCab::Node* first = probe->bos_node() ? probe->bos_node()->next : nullptr;
+        if (first != nullptr && first->stat == MECAB_NOR_NODE && first->length == utf16ToUtf8(key).size()) {
+            Token t;
+            setFeatures(t, std::string_view(first->feature));
+            stem = t.pos == u"名詞" && t.sub1 == u"ナイ形容詞語幹";
+        }
+    }
+    naiStems_.emplace(std::move(key), stem);
+    return stem;
+}
+
 }  // namespace morvane

@@ -65,6 +65,7 @@ public:
     bool isKnownText(std::u16string_view text) const;
     bool isOneStepVerb(std::u16string_view base, std::u16string_view reading) const override;
     bool isAdjective(std::u16string_view base) const override;
+    bool isNaiAdjectiveStem(std::u16string_view noun) const override;
 
 private:
     struct VerbInfo {
@@ -72,6 +73,7 @@ private:
         std::u16string reading;  // katakana
     };
     const VerbInfo& verbInfo(std::u16string_view base) const;
+    mutable std::unordered_map<std::u16string, bool> naiStems_;  // isNaiAdjectiveStem's answers
     void makeLattices() const;
 
     std::shared_ptr<MecabModel> model_;
