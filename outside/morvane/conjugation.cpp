@@ -976,19 +976,12 @@ void Converter::convertAuxiliary(Context& ctx) const {
         if (t.base == u"られる") group = 342;
         // 食べ+れん+人, 食べ+られん+ので, 行か+せん (the ん-form): the irrealis and the negative ん (食べられない人), as
         // 食べ+れ+ん reads.
-        const Token* next = ctx.next();
         if (group && t.cform == u"体言接続特殊" && s.size() >= 2 && endsWith(s, u"ん") && t.base != u"す" &&
             t.base != u"さす") {
             const std::u16string stem = s.substr(0, s.size() - 1);
             const int nAt = t.start + static_cast<int>(stem.size());
             ctx.emit(t.start, stem, toKatakana(stem), group);
-            if (next && !next->blank && next->pos == u"動詞" && next->surface == u"かっ" && next->cform == u"連用タ接続") {
-                ctx.emit(nAt, u"ん", u"ン", 411);
-                ctx.emit(next->start, next->surface, u"カッ", 278);
-                ctx.consumed = 2;
-                return;
-            }
-            ctx.emit(nAt, u"ん", u"ン", attributiveBefore(next) ? 412 : 411);
+            emitNegativeN(ctx, nAt);
             return;
         }
         if (group) {

@@ -70,10 +70,7 @@ public:
     // base is the dictionary form of an adjective (つまらない).
     virtual bool isAdjective(std::u16string_view base) const = 0;
     // noun + ない is read as IPADIC's ナイ形容詞語幹 and ない (しょうがない, 仕方ない, 問題ない).
-    virtual bool isNaiAdjectiveStem(std::u16string_view noun) const {
-        (void)noun;
-        return false;
-    }
+    virtual bool isNaiAdjectiveStem(std::u16string_view noun) const = 0;
 };
 
 class Converter {

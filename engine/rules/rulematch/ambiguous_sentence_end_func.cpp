@@ -58,7 +58,7 @@ bool AmbiguousSentenceEndFunc::keepsFinding(const ProofElementImpl& finding) {
     // The analyser may cut an interrogative in two (いつ as い+つ before そんな): two morphemes that spell one
     // together count as that word.
     bool asking = false;
-    std::u16string previous;
+    std::u16string_view previous;
     for (PhraseIterator p = sentence_->firstPhrase(); p.isValid(); p.forward(1)) {
         const std::int32_t count = static_cast<std::int32_t>((*p).morphemeCount());
         for (std::int32_t i = 0; i < count; ++i) {
@@ -66,8 +66,8 @@ bool AmbiguousSentenceEndFunc::keepsFinding(const ProofElementImpl& finding) {
             if (!m.isValid() || m.range().length == 0) continue;
             if (m.range().position >= finding.range.start) return !asking;
             const std::u16string& word = (*m).text();
-            if (isOneOf(word, kAskingWords) || (word.size() == 1 && previous.size() == 1 &&
-                                                 isOneOf(previous + word, kAskingWords)))
+            if (isOneOf(word, kAskingWords) ||
+                (word.size() == 1 && previous.size() == 1 && isOneOf(std::u16string(previous) + word, kAskingWords)))
                 asking = true;
             else if (asking && isOneOf(word, kClosingWords))
                 asking = false;

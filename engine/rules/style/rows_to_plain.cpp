@@ -104,11 +104,9 @@ bool rowF1(C& c) {
 // candidate. A verbal noun the analyser gives with its honorific お as one word (お知らせ, お問い合わせ) takes
 // no して either (お知らせしてくれ, お知らせせよ): no candidate.
 bool requestAfter(C& c, const Morpheme& before, int p) {
-    if (isBase8000And4000Conj440(before) && before.text().size() >= 2 &&
-        (before.text()[0] == u'お' || before.text()[0] == u'御')) {
-        return c.replaceRange(c.at(-1), c.at(p), nullptr);
-    }
     if (isBase8000And4000Conj440(before)) {
+        const std::u16string& noun = before.text();
+        if (noun.size() >= 2 && (noun[0] == u'お' || noun[0] == u'御')) return c.replaceRange(c.at(-1), c.at(p), nullptr);
         const char16_t* imperative = isFinalParticleYo(c.morphemeAt(1)) ? u"せ" : u"せよ";
         return c.replaceRange(c.at(-1), c.at(p), u"してくれ") && c.replaceRange(c.at(-1), c.at(p), imperative) &&
                c.replaceRange(c.at(-1), c.at(p), u"しろ");
