@@ -151,6 +151,14 @@ bool Converter::rereadColloquialWords(const std::vector<Token>& tokens, std::vec
                 }
             }
         }
+        // 私はねえ、: MeCab's auxiliary ねえ after a pronoun and は, が or も before a comma is the particle of a pause
+        // (R87), not ない.
+        if (t.pos == u"助動詞" && (t.surface == u"ねえ" || t.surface == u"ねぇ") && prev != nullptr && isWord(prev) &&
+            prev->pos == u"助詞" && (prev->surface == u"は" || prev->surface == u"が" || prev->surface == u"も") &&
+            i >= 2 && isWord(at(i - 2)) && at(i - 2)->sub1 == u"代名詞" && isWord(next) && next->surface == u"、") {
+            replace(i, 1, {word(t.start, t.surface, u"助詞", u"終助詞", u"*", u"*", t.surface)});
+            continue;
+        }
         // そんなことやん+ない, 本当にやん+の: MeCab reads やん as the dialect copula, which ends a sentence; before ない,
         // ねえ or の it is the ん-form of やる (やらない, やるの).
         if (t.pos == u"助動詞" && t.surface == u"やん" && isWord(next) &&

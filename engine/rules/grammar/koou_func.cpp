@@ -60,6 +60,8 @@ bool hasAnyWordId(const Morpheme& m, std::initializer_list<uint32_t> ids) {
 // Whether a morpheme after `from` (across phrases, to the end of the sentence) has one of the ids.
 bool answeredAfter(MorphemeIterator from, const uint32_t* ids) {
     while (from.nextInSentence(1)) {
+        // The か of an indefinite after an interrogative (何か, どこか: 0x4203 after 0x4202) asks nothing.
+        if ((*from).hasWordId(0x4203) && from.at(-1).hasWordId(0x4202)) continue;
         if (hasAnyWordId(*from, ids)) return true;
     }
     return false;
@@ -170,7 +172,8 @@ bool KoouFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) {
     while (caller.isValid() && !(*caller).testClass(0, 0x8000)) caller.forward(1);
     if (!caller.isValid()) return false;
     const Morpheme& word = *caller;
-    if (otherwiseConjunction(caller) || firstHalfOfCompoundAdverb(caller)) return false;
+    // なぜ and どうして are never the first half of a compound adverb (どうしてこんなに眠い asks nothing it answers).
+    if (otherwiseConjunction(caller) || (!word.hasWordId(0x2502) && firstHalfOfCompoundAdverb(caller))) return false;
     bool missing = false;
     for (const AgreementRule& rule : kAgreementRules) {
         if (!word.hasWordId(rule.caller)) continue;
@@ -180,6 +183,10 @@ bool KoouFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) {
         if ((rule.caller == 0x2502 || rule.caller == 0x2506) && questionMarkFollows(caller)) return false;
         // どうして and なぜ before も (どうしても見付からない, どうしても行きたい) mean "at any cost": they ask nothing.
         if (rule.caller == 0x2502 && caller.at(1).text() == u"も") return false;
+        // なぜ quoted as a word (なぜ、と問われても, なぜと聞く) asks nothing of the sentence.
+        if (rule.caller == 0x2502 && (caller.at(1).text() == u"と" ||
+                                      (caller.at(1).text() == u"、" && caller.at(2).text() == u"と")))
+            return false;
         missing = true;
     }
     return missing && reportMissingAgreement(phrase, events);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/core/proof_element.h"
+#include "engine/foundation/pos_codes.h"
 #include "engine/text/construction.h"
 #include "engine/text/iterator.h"
 #include "engine/text/morpheme.h"
@@ -22,8 +23,8 @@ constexpr std::array<std::u16string_view, 33> kAskingWords = {
 };
 
 // Words after which an interrogative no longer asks: 何か, 誰も, どこでも, 何とか, 何やら, 何より, いくつか.
-constexpr std::array<std::u16string_view, 7> kClosingWords = {u"か", u"も", u"でも", u"とか", u"やら", u"かしら",
-                                                               u"より"};
+constexpr std::array<std::u16string_view, 8> kClosingWords = {u"か",  u"も",     u"でも", u"ても", u"とか",
+                                                               u"やら", u"かしら", u"より"};
 
 // The endings that ask in such a sentence.
 constexpr std::array<std::u16string_view, 3> kConjectures = {u"だろう", u"でしょう", u"であろう"};
@@ -54,27 +55,31 @@ bool AmbiguousSentenceEndFunc::keepsFinding(const ProofElementImpl& finding) {
     if (std::none_of(kConjectures.begin(), kConjectures.end(),
                      [&](std::u16string_view ending) { return text.ends_with(ending); }))
         return true;
-    // Whether an interrogative before the finding is still open when the finding starts.
-    // The analyser may cut an interrogative in two (いつ as い+つ before そんな): two morphemes that spell one
-    // together count as that word.
-    bool asking = false;
+    // Each interrogative before the finding is open until a か, も or でも after it closes it (何か, 誰が来ても,
+    // 何十年も); a closing word closes the latest open one (どうして彼は何も言わなかったのでしょう still asks). The
+    // analyser may cut an interrogative in two (いつ as い+つ before そんな): two morphemes that spell one together
+    // count as that word. なんて opening its clause exclaims as なんと does (なんて綺麗な夕焼けだろう).
+    int open = 0;
     std::u16string_view previous;
+    bool clauseStart = true;
     for (PhraseIterator p = sentence_->firstPhrase(); p.isValid(); p.forward(1)) {
         const std::int32_t count = static_cast<std::int32_t>((*p).morphemeCount());
         for (std::int32_t i = 0; i < count; ++i) {
             const MorphemeIterator m(p, i);
             if (!m.isValid() || m.range().length == 0) continue;
-            if (m.range().position >= finding.range.start) return !asking;
+            if (m.range().position >= finding.range.start) return open == 0;
             const std::u16string& word = (*m).text();
-            if (isOneOf(word, kAskingWords) ||
-                (word.size() == 1 && previous.size() == 1 && isOneOf(std::u16string(previous) + word, kAskingWords)))
-                asking = true;
-            else if (asking && isOneOf(word, kClosingWords))
-                asking = false;
+            if (isOneOf(word, kAskingWords) || (clauseStart && word == u"なんて") ||
+                (word.size() == 1 && previous.size() == 1 && !isOneOf(previous, kAskingWords) &&
+                 isOneOf(std::u16string(previous) + word, kAskingWords)))
+                ++open;
+            else if (open > 0 && isOneOf(word, kClosingWords))
+                --open;
             previous = word;
+            clauseStart = (*m).posCode() == pos::kComma;
         }
     }
-    return !asking;
+    return open == 0;
 }
 
 }  // namespace zmprf

@@ -54,8 +54,20 @@ ImperativeTarget imperativeTarget(const C& c) {
 
 // ---- descriptor 2: polite imperatives ----
 
+// お越し and おいで before ください are honorific words for coming, not お and 越す or いでる (越してくれ, おいでくれ):
+// the request has no plain candidate.
+bool honorificComing(const C& c) {
+    std::u16string before;
+    for (int k = -5; k <= 0; ++k) before += c.morphemeAt(k).text();
+    for (const char16_t* w : {u"お越しくださ", u"おいでくださ", u"お出でくださ", u"お越し下さ", u"おいで下さ"}) {
+        if (before.find(w) != std::u16string::npos) return true;
+    }
+    return false;
+}
+
 // A polite request: the くれ form, then the imperative (お読みください → 読んでくれ | 読め).
 bool rowFA(C& c) {
+    if (honorificComing(c)) return c.replaceRange(c.at(-1), c.at(0), nullptr);
     c.dropPrefix();
     const SentenceTail t(c.at(0));
     return c.conjugateToTail(c.at(-2), 0x4000000, u"てくれ", t) && c.conjugateToTail(c.at(-2), 4, u"", t);
@@ -69,8 +81,13 @@ bool rowFB(C& c) {
            c.replaceRange(c.at(-3), c.at(0), u"しろ");
 }
 
-// ご確認ください → 確認してくれ | 確認せよ | 確認しろ.
+// ご確認ください → 確認してくれ | 確認せよ | 確認しろ. A verbal noun the analyser gives with its お as one word
+// (お問い合わせ) takes no して (お問い合わせしてくれ): no candidate, as after a noun (requestAfter).
 bool rowFC(C& c) {
+    if (const std::u16string& noun = c.morphemeAt(-1).text();
+        noun.size() >= 3 && (noun[0] == u'お' || noun[0] == u'御')) {
+        return c.replaceRange(c.at(-1), c.at(0), nullptr);
+    }
     c.dropPrefix();
     const char16_t* imperative = isFinalParticleYo(c.morphemeAt(1)) ? u"せ" : u"せよ";
     return c.replaceRange(c.at(-1), c.at(0), u"してくれ") && c.replaceRange(c.at(-1), c.at(0), imperative) &&
@@ -86,12 +103,14 @@ bool rowF3(C& c) {
 
 // 読んでください → 読んでくれ | 読め.
 bool rowF0(C& c) {
+    if (honorificComing(c)) return c.replaceRange(c.at(-1), c.at(0), nullptr);
     const ImperativeTarget target = imperativeTarget(c);
     const SentenceTail t(c.at(target.last));
     return c.replaceRange(c.at(-1), c.at(target.last), u"くれ") && c.conjugateToTail(c.at(-3), target.form, u"", t);
 }
 
 bool rowF1(C& c) {
+    if (honorificComing(c)) return c.replaceRange(c.at(-1), c.at(0), nullptr);
     c.dropPrefix();
     const ImperativeTarget target = imperativeTarget(c);
     const SentenceTail t(c.at(target.last));

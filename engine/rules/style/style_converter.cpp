@@ -181,6 +181,8 @@ bool StyleConverter::matchSplitHonorificNoun(std::span<const style::ConversionRo
         text.size() < 3 || text[0] != u'お') {
         return false;
     }
+    // お越し and おいで are honorific words for coming, not お and the stem of 越す or いでる: no candidate is made.
+    if (text == u"お越し" || text == u"おいで" || text == u"お出で") return false;
     const char16_t last = text.back();
     const std::uint32_t kana = kanaClass(last);
     const int vowel = static_cast<int>(kana & 15);

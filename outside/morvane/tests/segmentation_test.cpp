@@ -263,6 +263,8 @@ const Case kCases[] = {
     {u"しょうがねえ。金がねえ。それがねえ、いい天気ねえ。",
      "しょうが:1 ねえ:351 。:668 金:1 が:502 ねえ:351 。:668 それ:24 が:502 ねえ:587 、:669 い:194 い:280 天気:1 ねえ:587 。:668",
      "R87 ねえ after a ナイ-adjective stem, or after が at a sentence end, is ない; before a comma and after a noun it stays"},
+    {u"私はねえ、写真だ。", "私:24 は:514 ねえ:587 、:669 写真:1 だ:386 。:668",
+     "R87 MeCab's auxiliary ねえ after a pronoun and は before a comma is the pause particle"},
     {u"お茶でも飲んでってと言われた。", "お茶:1 でも:519 飲:709 ん:833 で:763 っ:834 て:591 と:504 言:695 わ:768 れ:337 た:400 。:668",
      "R33 って before the quotative と is the いく of the request"},
     {u"そんなに怒んなくても", "そんなに:66 怒:711 ん:824 なく:349 て:591 も:525",

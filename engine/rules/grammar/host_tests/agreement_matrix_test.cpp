@@ -19,4 +19,10 @@ TEST(GrammarMatrix, ReportedAgreements) {
     ferro::matrix::expectMatrixRight(kFolder + "agreement-own", "呼応表現", "4=1");
 }
 
+// なぜ and どうして against a question, どうしても and なぜか, written apart from the rule
+// (host_tests/matrix/agreement-questions).
+TEST(GrammarMatrix, QuestionWords) {
+    ferro::matrix::expectMatrixRight(kFolder + "agreement-questions", "呼応表現", "4=1");
+}
+
 }  // namespace

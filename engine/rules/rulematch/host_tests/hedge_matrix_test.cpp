@@ -21,4 +21,10 @@ TEST(RuleDictionaryMatrix, ReportedHedges) {
     ferro::matrix::expectMatrixRight(kFolder + "hedge-own", "あいまいな表現［文末］", "38=1", ferro::matrix::Answers::Listed);
 }
 
+// だろう, でしょう and であろう in statements against questions and exclamations, written apart from the rule
+// (host_tests/matrix/hedge-questions).
+TEST(RuleDictionaryMatrix, QuestionsAndStatements) {
+    ferro::matrix::expectMatrixRight(kFolder + "hedge-questions", "あいまいな表現［文末］", "38=1", ferro::matrix::Answers::Listed);
+}
+
 }  // namespace

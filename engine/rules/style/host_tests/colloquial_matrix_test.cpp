@@ -19,4 +19,10 @@ TEST(ColloquialMatrix, ReportedForms) {
     ferro::matrix::expectMatrixRight(kFolder + "colloquial-own", "くだけた表現", "33=1,34=1");
 }
 
+// The spoken forms of the table's rows (ちまう, じまう, ばっか, やっぱし, ねえ for ない after a noun) and the words
+// that only look like them, written apart from the rule (host_tests/matrix/colloquial-spoken).
+TEST(ColloquialMatrix, SpokenForms) {
+    ferro::matrix::expectMatrixRight(kFolder + "colloquial-spoken", "くだけた表現", "33=1,34=1");
+}
+
 }  // namespace

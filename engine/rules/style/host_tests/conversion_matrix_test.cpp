@@ -27,4 +27,10 @@ TEST(ConversionMatrix, ReportedForms) {
     ferro::matrix::expectMatrixRight(kFolder + "conversion-own", "文体の統一", "24=1");
 }
 
+// Requests with an お-word and negatives in ない after a noun, written apart from the rule
+// (host_tests/matrix/conversion-nai-requests; each cell names its setting).
+TEST(ConversionMatrix, RequestsAndNegativesAfterNouns) {
+    ferro::matrix::expectMatrixRight(kFolder + "conversion-nai-requests", "文体の統一", "24=1");
+}
+
 }  // namespace
