@@ -1,6 +1,8 @@
 #include "engine/rules/notation/haito_char_func.h"
 
+#include <algorithm>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/event_manager.h"
 #include "engine/core/proof_element.h"
@@ -19,17 +21,36 @@ constexpr const char16_t* kGradeNames[] = {u"１年", u"２年", u"３年", u"�
 
 bool isKanjiUnit(char16_t c) { return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) || c == u'々'; }
 
-// Whether the analyser reads one word across a boundary inside a run of kanji: the morpheme before the boundary
-// and the first kanji after it, read on their own, make one common word (日|付値: 日付; not 高|品質's 高品, a name,
-// nor 比較|演算, where 比較演 is no word). The analyser's split of the run is then doubtful, and with it the
-// readings of the words on both sides (日付値 is ひづけち, not ひ + つけね).
-bool readsAcross(MorphEngine& engine, const std::u16string& before, char16_t after) {
+// The word the analyser reads across a boundary inside a run of kanji: the morpheme before the boundary and the
+// first kanji after it, read on their own, make one common word (日|付値: 日付; not 高|品質's 高品, a name, nor
+// 比較|演算, where 比較演 is no word). Its reading, or empty when they make no such word.
+std::u16string readingAcross(MorphEngine& engine, const std::u16string& text) {
     MorphemeSequencePtr sequence = make_counted<MorphemeSequence>();
-    const std::u16string text = before + after;
     engine.analyze(sequence, text, static_cast<int32_t>(text.size()));
-    if (sequence->count() != 1 || (*sequence)[0]->text() != text) return false;
+    if (sequence->count() != 1 || (*sequence)[0]->text() != text) return {};
     const std::uint32_t code = (*sequence)[0]->posCode();
-    return !((code >= 17 && code <= 23) || (code >= 680 && code <= 690));
+    if ((code >= 17 && code <= 23) || (code >= 680 && code <= 690)) return {};
+    return (*sequence)[0]->reading();
+}
+
+bool sharePart(const std::vector<std::u16string>& a, const std::vector<std::u16string>& b) {
+    return std::any_of(a.begin(), a.end(), [&b](const std::u16string& p) {
+        return std::find(b.begin(), b.end(), p) != b.end();
+    });
+}
+
+std::vector<std::u16string> common(const std::vector<std::u16string>& a, const std::vector<std::u16string>& b) {
+    std::vector<std::u16string> out;
+    for (const std::u16string& p : a) {
+        if (std::find(b.begin(), b.end(), p) != b.end()) out.push_back(p);
+    }
+    return out;
+}
+
+std::u16string hiraganaOf(const std::u16string& s) {
+    std::u16string out;
+    for (char16_t c : s) out.push_back(c >= u'ァ' && c <= u'ヶ' ? static_cast<char16_t>(c - 0x60) : c);
+    return out;
 }
 
 // A prefix or a suffix: it joins the word beside it whole (不|定冠詞, 可能|性|情報), so no word runs across its edge.
@@ -91,6 +112,32 @@ bool HaitoCharFunc::acceptMorpheme(MorphemeIterator& it) {
     after_ = endsKanji && !affix && !isAffix(next) && !following.empty() && isKanjiUnit(following.front())
                  ? following.front()
                  : 0;
+    nextSurface_ = after_ != 0 ? following : std::u16string();
+    nextReading_ = after_ != 0 ? next.reading() : std::u16string();
+    // One kanji read as a noun of its own beside another kanji (受領|印, 社|印): the analyser took the reading
+    // of the word alone. Where that is the kanji's Japanese reading and another analysis reads it otherwise
+    // (印 シルシ or イン), the run is a compound the lexicon does not hold and the kanji's reading in it is not
+    // known; a Sino-Japanese reading (社 シャ, 列 レツ, 部 ブ) is the one a compound takes.
+    ambiguousAlone_ = false;
+    const bool inRun = (!previous.empty() && isKanjiUnit(previous.back())) ||
+                       (!following.empty() && isKanjiUnit(following.front()));
+    if (table_ != nullptr && wordSurface_.size() == 1 && startsKanji && wordSurface_.front() != u'々' && !affix &&
+        inRun && (*it).testClass(kClassBase, 0x8000)) {
+        bool otherReading = false;
+        for (std::int32_t k = 1; k < (*it).elementCount(); ++k) {
+            if ((*it).elementAt(k).reading() != wordReading_) otherReading = true;
+        }
+        if (otherReading) {
+            std::vector<std::u16string> readings;
+            table_->getReplaceWords(wordSurface_.front(), readings);
+            const std::u16string mine = hiraganaOf(wordReading_);
+            const bool sino = std::any_of(readings.begin(), readings.end(), [&mine](const std::u16string& r) {
+                // Readings in katakana are the kanji's Sino-Japanese ones.
+                return !r.empty() && r.front() >= u'ァ' && r.front() <= u'ヶ' && hiraganaOf(r) == mine;
+            });
+            ambiguousAlone_ = !sino;
+        }
+    }
     doubtful_ = -1;
     if (widen_) return true;
     const uint32_t p = (*it).posCode();
@@ -112,23 +159,35 @@ bool HaitoCharFunc::checkChars(CharIterator& chars, EventManager& events) {
     // The characters walked are those of the morpheme accepted last (not those of a sentence without phrases).
     const bool inWord = chars.index() + chars.restLength() == wordSurface_.size() &&
                         std::u16string_view(chars.text() - chars.index(), wordSurface_.size()) == wordSurface_;
-    if (g < 7 && inWord && doubtful_ < 0) {
-        // The analyser's split of a run of kanji is doubtful where it reads a word across one of the morpheme's
-        // boundaries on its own: the word's reading is then not known, and no part of it is offered.
-        const bool left = !before_.empty() && readsAcross(*engine_, before_, wordSurface_.front());
-        doubtful_ = left || (after_ != 0 && readsAcross(*engine_, wordSurface_, after_)) ? 1 : 0;
-    }
+    const auto readings = [this](char16_t k) {
+        std::vector<std::u16string> words;
+        table_->getReplaceWords(k, words);
+        return words;
+    };
+    if (g < 7 && inWord && doubtful_ < 0) resolveSplit(readings);
     // A kanji that 々 repeats takes no part: 々 after kana repeats nothing (時々 → とき々).
     const bool repeated = inWord && chars.restLength() > 1 && chars.text()[1] == u'々';
     if (g < 7 && inWord && doubtful_ == 0 && !repeated) {
         // The part of the word's reading the kanji stands for, among the kanji's readings (届ける: とど of
-        // 届, not the whole word とどける, nor かい, a reading of another word).
-        const auto readings = [this](char16_t k) {
-            std::vector<std::u16string> words;
-            table_->getReplaceWords(k, words);
-            return words;
-        };
-        const auto parts = kanji::readingPartsOf(wordSurface_, wordReading_, chars.index(), readings, joined_);
+        // 届, not the whole word とどける, nor かい, a reading of another word). A word read across the
+        // morpheme's boundary and agreeing with the split gives the part of the kanji it holds (納|期限 read
+        // 納期: 納 のう, not the おさめ of 納 alone).
+        const std::size_t index = chars.index();
+        std::vector<std::u16string> parts;
+        bool across = false;
+        if (!rightWord_.empty()) {
+            parts = kanji::readingPartsOf(rightWord_, rightReading_, index, readings, joined_);
+            across = true;
+        }
+        if (!leftWord_.empty() && index == 0) {
+            const auto left = common(kanji::readingPartsOf(leftWord_, leftReading_, before_.size(), readings, true),
+                                     kanji::readingPartsOf(wordSurface_, wordReading_, 0, readings, joined_));
+            parts = across ? common(parts, left) : left;
+            across = true;
+        }
+        if (!across && !ambiguousAlone_) {
+            parts = kanji::readingPartsOf(wordSurface_, wordReading_, index, readings, joined_);
+        }
         for (const std::u16string& part : parts) {
             std::u16string kana;
             mapString(lcmapflag::kHiragana | lcmapflag::kFullWidth, part, kana);
@@ -137,6 +196,48 @@ bool HaitoCharFunc::checkChars(CharIterator& chars, EventManager& events) {
     }
     events.notifyElement(element);
     return !element->rejected;
+}
+
+void HaitoCharFunc::resolveSplit(const kanji::KanjiReadings& readings) {
+    // The analyser's split of a run of kanji is doubtful where it reads a word across one of the morpheme's
+    // boundaries on its own and that word reads the kanji past the boundary otherwise than the split does
+    // (日付値: 日付 ひ|づけ against 付値 つけ|ね): the reading of the run is then not known, and no part of it
+    // is offered. Where the two agree on that kanji (部活動: 部活 ぶ|かつ and 活動 かつ|どう; 納期限: 納期 and
+    // 期限 both き), the readings join into the run's own reading and the parts are taken from it.
+    leftWord_.clear();
+    leftReading_.clear();
+    rightWord_.clear();
+    rightReading_.clear();
+    bool doubtful = false;
+    if (!before_.empty()) {
+        const std::u16string word = before_ + wordSurface_.front();
+        const std::u16string reading = readingAcross(*engine_, word);
+        if (!reading.empty()) {
+            const auto theirs = kanji::readingPartsOf(word, reading, before_.size(), readings, true);
+            const auto mine = kanji::readingPartsOf(wordSurface_, wordReading_, 0, readings, joined_);
+            if (sharePart(theirs, mine)) {
+                leftWord_ = word;
+                leftReading_ = reading;
+            } else {
+                doubtful = true;
+            }
+        }
+    }
+    if (after_ != 0 && !doubtful) {
+        const std::u16string word = wordSurface_ + after_;
+        const std::u16string reading = readingAcross(*engine_, word);
+        if (!reading.empty()) {
+            const auto theirs = kanji::readingPartsOf(word, reading, wordSurface_.size(), readings, true);
+            const auto next = kanji::readingPartsOf(nextSurface_, nextReading_, 0, readings, true);
+            if (sharePart(theirs, next)) {
+                rightWord_ = word;
+                rightReading_ = reading;
+            } else {
+                doubtful = true;
+            }
+        }
+    }
+    doubtful_ = doubtful ? 1 : 0;
 }
 
 }  // namespace zmprf

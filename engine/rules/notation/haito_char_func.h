@@ -5,6 +5,7 @@
 
 #include "engine/core/proof_function.h"
 #include "engine/core/rule_roster.h"
+#include "engine/rules/notation/kanji_reading.h"
 #include "engine/rules/notation/kanji_support.h"
 
 namespace zmprf {
@@ -22,6 +23,10 @@ public:
 
 
 private:
+    // Finds out whether the analyser's split of the morpheme's run of kanji is doubtful (doubtful_) and which
+    // words read across its boundaries agree with it.
+    void resolveSplit(const kanji::KanjiReadings& readings);
+
     const TblInfoKanjiKijyun* table_ = nullptr;
     // The surface and reading of the morpheme whose characters are walked (copies: a sentence walked without
     // phrases offers its characters without a morpheme).
@@ -31,7 +36,14 @@ private:
     // boundary (0: it does not); whether the reading is doubtful is found out when a candidate is first asked.
     std::u16string before_;
     char16_t after_ = 0;
+    std::u16string nextSurface_, nextReading_;  // the morpheme after, when the run goes on into it
+    // The morpheme is one kanji inside a run of kanji read as a word of its own, and its analyses differ in
+    // reading (印 シルシ or イン): its reading in the run is not known.
+    bool ambiguousAlone_ = false;
+    // Found out when a candidate is first asked: whether the analyser's split of the run is doubtful, and the
+    // words it reads across the morpheme's boundaries (with their readings) where they agree with the split.
     int doubtful_ = -1;
+    std::u16string leftWord_, leftReading_, rightWord_, rightReading_;
     MorphEngine* engine_ = nullptr;
     uint32_t grade_ = 0;
     bool widen_ = false;
