@@ -8,6 +8,7 @@
 #include "engine/core/proof_element.h"
 #include "engine/core/rule_messages.h"
 #include "engine/foundation/map_string.h"
+#include "engine/rules/notation/compound_readings.h"
 #include "engine/rules/notation/kanji_reading.h"
 #include "engine/text/construction.h"
 #include "engine/text/iterator.h"
@@ -138,6 +139,45 @@ bool HaitoCharFunc::acceptMorpheme(MorphemeIterator& it) {
             ambiguousAlone_ = !sino;
         }
     }
+    // A compound the analyser cut into this morpheme and whole morphemes beside it (人気|者, 他|人事): the word's
+    // own reading is known.
+    compounds_.clear();
+    splitReadsRight_ = false;
+    if (startsKanji && std::all_of(wordSurface_.begin(), wordSurface_.end(), isKanjiUnit)) {
+        constexpr std::size_t kLongest = 4;  // the longest compound the table holds, in kanji
+        std::vector<const Morpheme*> left, right;
+        const auto allKanji = [](const Morpheme& m) {
+            return m.elementCount() != 0 && !m.text().empty() &&
+                   std::all_of(m.text().begin(), m.text().end(), isKanjiUnit);
+        };
+        for (std::int32_t k = 1; k < static_cast<std::int32_t>(kLongest) && allKanji(it.at(-k)); ++k) {
+            left.push_back(&it.at(-k));
+        }
+        for (std::int32_t k = 1; k < static_cast<std::int32_t>(kLongest) && allKanji(it.at(k)); ++k) {
+            right.push_back(&it.at(k));
+        }
+        std::u16string head, headReading;
+        for (std::size_t a = 0; a <= left.size(); ++a) {
+            if (a > 0) {
+                head = left[a - 1]->text() + head;
+                headReading = left[a - 1]->reading() + headReading;
+            }
+            std::u16string word = head + wordSurface_;
+            std::u16string split = headReading + wordReading_;
+            for (std::size_t b = 0; b <= right.size() && word.size() <= kLongest; ++b) {
+                if (b > 0) {
+                    word += right[b - 1]->text();
+                    split += right[b - 1]->reading();
+                }
+                if (a + b == 0 || word.size() > kLongest) continue;
+                const auto& known = kanji::splitCompoundReadings(word);
+                if (known.empty()) continue;
+                // Where the pieces' readings join to the word's own, the analyser read the word right.
+                if (std::find(known.begin(), known.end(), split) != known.end()) splitReadsRight_ = true;
+                compounds_.emplace_back(word, head.size());
+            }
+        }
+    }
     doubtful_ = -1;
     if (widen_) return true;
     const uint32_t p = (*it).posCode();
@@ -164,9 +204,39 @@ bool HaitoCharFunc::checkChars(CharIterator& chars, EventManager& events) {
         table_->getReplaceWords(k, words);
         return words;
     };
-    if (g < 7 && inWord && doubtful_ < 0) resolveSplit(readings);
     // A kanji that 々 repeats takes no part: 々 after kana repeats nothing (時々 → とき々).
     const bool repeated = inWord && chars.restLength() > 1 && chars.text()[1] == u'々';
+    if (g < 7 && inWord && !compounds_.empty() && !splitReadsRight_) {
+        // The parts every compound the morpheme makes, in every reading the table gives, agrees on.
+        std::vector<std::u16string> parts;
+        bool first = true;
+        for (const auto& [word, offset] : compounds_) {
+            for (const std::u16string& reading : kanji::splitCompoundReadings(word)) {
+                const auto these = kanji::readingPartsOf(word, reading, offset + chars.index(), readings, joined_ || offset > 0);
+                parts = first ? these : common(parts, these);
+                first = false;
+            }
+        }
+        if (!repeated) {
+            for (const std::u16string& part : parts) {
+                std::u16string kana;
+                mapString(lcmapflag::kHiragana | lcmapflag::kFullWidth, part, kana);
+                addCandidateWord(CandidateWordImpl(kana), element->candidates);
+            }
+        }
+        events.notifyElement(element);
+        return !element->rejected;
+    }
+    if (g < 7 && inWord && doubtful_ < 0) {
+        if (splitReadsRight_) {
+            doubtful_ = 0;
+            ambiguousAlone_ = false;
+            leftWord_.clear();
+            rightWord_.clear();
+        } else {
+            resolveSplit(readings);
+        }
+    }
     if (g < 7 && inWord && doubtful_ == 0 && !repeated) {
         // The part of the word's reading the kanji stands for, among the kanji's readings (届ける: とど of
         // 届, not the whole word とどける, nor かい, a reading of another word). A word read across the

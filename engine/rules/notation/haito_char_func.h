@@ -3,6 +3,10 @@
 // とど), so that a candidate put in the kanji's place keeps the sentence whole.
 #pragma once
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "engine/core/proof_function.h"
 #include "engine/core/rule_roster.h"
 #include "engine/rules/notation/kanji_reading.h"
@@ -40,6 +44,10 @@ private:
     // The morpheme is one kanji inside a run of kanji read as a word of its own, and its analyses differ in
     // reading (印 シルシ or イン): its reading in the run is not known.
     bool ambiguousAlone_ = false;
+    // The compounds of the table of words the analyser cuts (人気|者) that the morpheme makes with whole morphemes
+    // beside it, each with the offset of the morpheme in it.
+    std::vector<std::pair<std::u16string, std::size_t>> compounds_;
+    bool splitReadsRight_ = false;  // the readings of the pieces of such a compound join to its own
     // Found out when a candidate is first asked: whether the analyser's split of the run is doubtful, and the
     // words it reads across the morpheme's boundaries (with their readings) where they agree with the split.
     int doubtful_ = -1;
