@@ -267,12 +267,17 @@ std::vector<MecabTokenizer::ForcedWord> AnalyserState::hiddenForcedWords(std::u1
             while (k + 1 < tokens.size() && static_cast<size_t>(tokens[k + 1].start) < exact.end) ++k;
             continue;
         }
-        // An era name (a forced proper noun) that MeCab cut with the 元 of its first year into a word (建|久元|年末,
-        // 白|雉元|年): the name ends before 元年, and MeCab reads 元年 after it anew (R121).
+        // An era name (a forced proper noun) that MeCab cut with the 元 of its first year, or the kanji numeral of
+        // a year, into a word (建|久元|年末, 白|雉元|年, 建|久一|年始): the name ends before the year, and MeCab reads
+        // the year after it anew (R121).
         const auto era = longest(begin, text.size(), [&](size_t length) {
+            static constexpr std::u16string_view kYear = u"元〇一二三四五六七八九十";
             const size_t end = begin + length;
-            return end + 1 < text.size() && text[end] == u'元' && text[end + 1] == u'年' &&
-                   ending(begin, length, pieces) != 0;
+            size_t digits = end;
+            while (digits < text.size() && digits < end + 4 && kYear.find(text[digits]) != std::u16string_view::npos) {
+                ++digits;
+            }
+            return digits > end && digits < text.size() && text[digits] == u'年' && ending(begin, length, pieces) != 0;
         });
         if (era.end > era.begin && era.code == 17) {
             words.push_back(era);
