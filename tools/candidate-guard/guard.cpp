@@ -503,9 +503,11 @@ std::vector<std::string> comparedFaults(const std::u16string& sentence, const st
             if (left < 0 || static_cast<std::size_t>(left) + 1 >= after.size()) continue;
             const Morph& l = after[static_cast<std::size_t>(left)];
             const Morph& r = after[static_cast<std::size_t>(left) + 1];
-            // A number before its counter (元年 → １|年, 平成30|年): the number was written anew, its unit stays.
+            // A number before its counter (元年 → １|年, 平成30|年): the number was written anew, its unit stays,
+            // also where the analyser joins the unit to the word after it (元年産 → １|年産, 元年刊 → 1|年刊).
             if ((l.code == 57 || l.code == 59) && (nameStarts(r.code, u"#43") || nameStarts(r.code, u"#44") ||
-                                                  r.text == u"年" || r.text == u"年度")) {
+                                                  r.text == u"年" || r.text == u"年度" ||
+                                                  (r.text.size() > 1 && r.text.front() == u'年'))) {
                 continue;
             }
             // A stem before its ending (見|られる), or two function words (で|ある for です): the inflection changed.
