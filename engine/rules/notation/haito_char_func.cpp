@@ -48,6 +48,49 @@ std::vector<std::u16string> common(const std::vector<std::u16string>& a, const s
     return out;
 }
 
+bool isKatakanaReading(const std::u16string& r) {
+    const std::size_t at = !r.empty() && r.front() == u'+' ? 1 : 0;
+    return r.size() > at && r[at] >= u'ァ' && r[at] <= u'ヶ';
+}
+
+// The kanji's readings of one kind: its Sino-Japanese readings (katakana) or its Japanese ones.
+kanji::KanjiReadings readingsOfKind(const kanji::KanjiReadings& readings, bool sino) {
+    return [readings, sino](char16_t k) {
+        std::vector<std::u16string> out;
+        for (const std::u16string& r : readings(k)) {
+            if (isKatakanaReading(r) == sino) out.push_back(r);
+        }
+        return out;
+    };
+}
+
+// Whether every kanji of the word takes a part of its reading of one kind (計算 ケイ|サン: Sino-Japanese; 鼻薬
+// はな|ぐすり: Japanese).
+bool readAllAs(const std::u16string& surface, const std::u16string& reading, const kanji::KanjiReadings& readings,
+               bool sino) {
+    if (surface.empty() || reading.empty()) return false;
+    const kanji::KanjiReadings kind = readingsOfKind(readings, sino);
+    bool any = false;
+    for (std::size_t i = 0; i < surface.size(); ++i) {
+        if (!isKanjiUnit(surface[i]) || surface[i] == u'々') continue;
+        if (kind(surface[i]).empty() || kanji::readingPartsOf(surface, reading, i, kind, true).empty()) return false;
+        any = true;
+    }
+    return any;
+}
+
+// Readings in which a stem with okurigana counts (申 +もうし: a kanji of a word that goes on in a run of kanji or
+// a suffix, 欠席|届 とどけ).
+kanji::KanjiReadings withStems(const kanji::KanjiReadings& readings) {
+    return [readings](char16_t k) {
+        std::vector<std::u16string> out = readings(k);
+        for (std::u16string& r : out) {
+            if (!r.empty() && r.front() == u'+') r.erase(0, 1);
+        }
+        return out;
+    };
+}
+
 std::u16string hiraganaOf(const std::u16string& s) {
     std::u16string out;
     for (char16_t c : s) out.push_back(c >= u'ァ' && c <= u'ヶ' ? static_cast<char16_t>(c - 0x60) : c);
@@ -120,6 +163,16 @@ bool HaitoCharFunc::acceptMorpheme(MorphemeIterator& it) {
     // (印 シルシ or イン), the run is a compound the lexicon does not hold and the kanji's reading in it is not
     // known; a Sino-Japanese reading (社 シャ, 列 レツ, 部 ブ) is the one a compound takes.
     ambiguousAlone_ = false;
+    suffix_ = affix && (*it).testClass(kClassBase, 0x0400);
+    const auto piece = [](const Morpheme& m) {
+        return m.elementCount() != 0 && !m.text().empty() && !isAffix(m) &&
+               std::all_of(m.text().begin(), m.text().end(), isKanjiUnit);
+    };
+    prevPiece_ = piece(before) && startsKanji ? before.text() : std::u16string();
+    prevPieceReading_ = prevPiece_.empty() ? std::u16string() : before.reading();
+    nextPiece_ = piece(next) && endsKanji ? next.text() : std::u16string();
+    nextPieceReading_ = nextPiece_.empty() ? std::u16string() : next.reading();
+    pieceAffix_ = affix;
     const bool inRun = (!previous.empty() && isKanjiUnit(previous.back())) ||
                        (!following.empty() && isKanjiUnit(following.front()));
     if (table_ != nullptr && wordSurface_.size() == 1 && startsKanji && wordSurface_.front() != u'々' && !affix &&
@@ -199,11 +252,14 @@ bool HaitoCharFunc::checkChars(CharIterator& chars, EventManager& events) {
     // The characters walked are those of the morpheme accepted last (not those of a sentence without phrases).
     const bool inWord = chars.index() + chars.restLength() == wordSurface_.size() &&
                         std::u16string_view(chars.text() - chars.index(), wordSurface_.size()) == wordSurface_;
-    const auto readings = [this](char16_t k) {
+    const kanji::KanjiReadings listed = [this](char16_t k) {
         std::vector<std::u16string> words;
         table_->getReplaceWords(k, words);
         return words;
     };
+    // In a run of kanji or as a suffix the word is part of a compound: a stem with okurigana counts as a part.
+    const bool inCompound = suffix_ || !prevPiece_.empty() || !nextPiece_.empty() || !before_.empty() || after_ != 0;
+    const kanji::KanjiReadings readings = inCompound ? withStems(listed) : listed;
     // A kanji that 々 repeats takes no part: 々 after kana repeats nothing (時々 → とき々).
     const bool repeated = inWord && chars.restLength() > 1 && chars.text()[1] == u'々';
     if (g < 7 && inWord && !compounds_.empty() && !splitReadsRight_) {
@@ -235,6 +291,7 @@ bool HaitoCharFunc::checkChars(CharIterator& chars, EventManager& events) {
             rightWord_.clear();
         } else {
             resolveSplit(readings);
+            if (doubtful_ == 0 && leftWord_.empty() && rightWord_.empty() && mixesReadings(listed)) ambiguousAlone_ = true;
         }
     }
     if (g < 7 && inWord && doubtful_ == 0 && !repeated) {
@@ -257,6 +314,13 @@ bool HaitoCharFunc::checkChars(CharIterator& chars, EventManager& events) {
         }
         if (!across && !ambiguousAlone_) {
             parts = kanji::readingPartsOf(wordSurface_, wordReading_, index, readings, joined_);
+            // A word read across the morpheme's start takes its first kanji (商品|行 beside the analyser's 商|品行):
+            // the rest of the morpheme may be a word of its own, read otherwise (行 ぎょう, not the こう of 品行).
+            // Only a kanji of one Sino-Japanese reading reads the same either way (部活|動 どう, 納期|限 げん).
+            if (!leftWord_.empty() && !parts.empty()) {
+                const auto sino = readingsOfKind(listed, true)(wordSurface_[index]);
+                if (sino.size() != 1) parts.clear();
+            }
         }
         for (const std::u16string& part : parts) {
             std::u16string kana;
@@ -266,6 +330,29 @@ bool HaitoCharFunc::checkChars(CharIterator& chars, EventManager& events) {
     }
     events.notifyElement(element);
     return !element->rejected;
+}
+
+bool HaitoCharFunc::mixesReadings(const kanji::KanjiReadings& readings) const {
+    // A piece of a run of kanji the analyser cut (a compound the lexicon does not hold), read in Japanese readings
+    // beside a piece of one kanji read in Sino-Japanese ones, or the reverse (点|鼻薬 テン|ハナグスリ, 表示|印
+    // シルシ): the two kinds seldom join in a compound, and which piece the analyser read wrongly is not known.
+    // Beside a piece of one kanji that has no Sino-Japanese reading (書|込), a Sino-Japanese reading is no more
+    // known. The kanji of the other kind gets no part (文字|幅 もじはば loses はば too). A prefix counts as a piece
+    // (表|計算 オモテ), a suffix does not (欠席|届 とどけ: a suffix of Japanese reading after a Sino-Japanese word is
+    // common).
+    if (suffix_ || !std::all_of(wordSurface_.begin(), wordSurface_.end(), isKanjiUnit)) return false;
+    for (const auto& [piece, reading] : {std::pair(prevPiece_, prevPieceReading_), std::pair(nextPiece_, nextPieceReading_)}) {
+        if (piece.empty()) continue;
+        if (wordSurface_.size() > 1 && piece.size() > 1) continue;
+        if (readAllAs(wordSurface_, wordReading_, readings, false) && readAllAs(piece, reading, readings, true)) {
+            return true;
+        }
+        if (wordSurface_.size() == 1 && readAllAs(wordSurface_, wordReading_, readings, true) && piece.size() == 1 &&
+            readingsOfKind(readings, true)(piece.front()).empty()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void HaitoCharFunc::resolveSplit(const kanji::KanjiReadings& readings) {

@@ -30,6 +30,9 @@ private:
     // Finds out whether the analyser's split of the morpheme's run of kanji is doubtful (doubtful_) and which
     // words read across its boundaries agree with it.
     void resolveSplit(const kanji::KanjiReadings& readings);
+    // Whether the morpheme, a piece of a run of kanji, is read in the other kind of readings than a piece of one
+    // kanji beside it (点|鼻薬), so that the analyser's reading of the run is not known.
+    bool mixesReadings(const kanji::KanjiReadings& readings) const;
 
     const TblInfoKanjiKijyun* table_ = nullptr;
     // The surface and reading of the morpheme whose characters are walked (copies: a sentence walked without
@@ -44,6 +47,11 @@ private:
     // The morpheme is one kanji inside a run of kanji read as a word of its own, and its analyses differ in
     // reading (印 シルシ or イン): its reading in the run is not known.
     bool ambiguousAlone_ = false;
+    bool suffix_ = false;      // the morpheme is a suffix (欠席|届)
+    bool pieceAffix_ = false;  // the morpheme is a prefix or a suffix
+    // The pieces of the run of kanji just before and after the morpheme (whole kanji words, no affix), with their
+    // readings; empty where the run does not go on.
+    std::u16string prevPiece_, prevPieceReading_, nextPiece_, nextPieceReading_;
     // The compounds of the table of words the analyser cuts (人気|者) that the morpheme makes with whole morphemes
     // beside it, each with the offset of the morpheme in it.
     std::vector<std::pair<std::u16string, std::size_t>> compounds_;

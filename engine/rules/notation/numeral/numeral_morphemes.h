@@ -21,6 +21,8 @@ inline constexpr std::uint32_t kNamesTupleWordId = 0x3301;
 // A word that shows comma-joined numbers before it in its clause a list of values: a choice (または, いずれか)
 // or, after a number, a count of kinds (2種類, 3通り).
 inline constexpr std::uint32_t kShowsListWordId = 0x3302;
+// A word that names one amount (合計, 総額): comma-joined numbers after it are one number.
+inline constexpr std::uint32_t kNamesAmountWordId = 0x3303;
 // A conjunction of choice (または, もしくは): comma-joined numbers before it are values to choose from.
 inline constexpr std::uint32_t kChoiceConjunctionWordId = 0x4201;
 
