@@ -740,9 +740,12 @@ bool writesKanjiAsRead(tools::EngineChain& chain, const std::u16string& sentence
     const std::u16string kana = mended.substr(from, toMended - from);
     if (!std::all_of(kana.begin(), kana.end(), [](char16_t c) { return c >= u'ぁ' && c <= u'ゖ'; })) return false;
     bool reading = false;
+    // Before okurigana the kana may be a reading cut short by it (合せ: あわ of あわせ).
+    const bool okurigana = to < sentence.size() && sentence[to] >= u'ぁ' && sentence[to] <= u'ゖ';
     for (std::u16string r : chain.kanjiReadings(sentence[from])) {
         if (!r.empty() && r.front() == u'+') r.erase(0, 1);
-        reading = reading || readsAs(kana, hiragana(r));
+        const std::u16string h = hiragana(r);
+        reading = reading || readsAs(kana, h) || (okurigana && h.size() > kana.size() && h.compare(0, kana.size(), kana) == 0);
     }
     if (!reading) return false;
     // The word whose reading tells what the kanji reads there: its morpheme, or the word the analyser reads across
