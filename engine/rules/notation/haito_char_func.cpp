@@ -10,6 +10,7 @@
 #include "engine/foundation/map_string.h"
 #include "engine/rules/notation/compound_readings.h"
 #include "engine/rules/notation/kanji_reading.h"
+#include "engine/rules/notation/numeral/numeral_morphemes.h"
 #include "engine/text/construction.h"
 #include "engine/text/iterator.h"
 #include "engine/text/morpheme.h"
@@ -164,19 +165,54 @@ bool HaitoCharFunc::acceptMorpheme(MorphemeIterator& it) {
     // known; a Sino-Japanese reading (社 シャ, 列 レツ, 部 ブ) is the one a compound takes.
     ambiguousAlone_ = false;
     suffix_ = affix && (*it).testClass(kClassBase, 0x0400);
+    const bool prefix = affix && (*it).testClass(kClassBase, 0x0800);
+    // A piece of a compound: a common noun or a verbal noun written in kanji only, or a prefix (not a noun of
+    // time or place such as 前 or 朝 that goes with any word, a pronoun, a name, a numeral or a suffix).
     const auto piece = [](const Morpheme& m) {
-        return m.elementCount() != 0 && !m.text().empty() && !isAffix(m) &&
-               std::all_of(m.text().begin(), m.text().end(), isKanjiUnit);
+        if (m.elementCount() == 0 || m.text().empty() || !std::all_of(m.text().begin(), m.text().end(), isKanjiUnit)) {
+            return false;
+        }
+        const std::uint32_t code = m.posCode();
+        const bool common = m.testClass(kClassBase, 0x8000) && !isAffix(m) && (code <= 4 || (code >= 29 && code <= 46));
+        return common || m.testClass(kClassBase, 0x0800);
     };
-    prevPiece_ = piece(before) && startsKanji ? before.text() : std::u16string();
+    const bool commonNoun = (*it).posCode() <= 4 && (*it).testClass(kClassBase, 0x8000) && !affix;
+    prevPiece_ = (commonNoun || prefix) && piece(before) && !before.testClass(kClassBase, 0x0800) && startsKanji
+                     ? before.text()
+                     : std::u16string();
     prevPieceReading_ = prevPiece_.empty() ? std::u16string() : before.reading();
-    nextPiece_ = piece(next) && endsKanji ? next.text() : std::u16string();
+    nextPiece_ = (commonNoun || prefix) && piece(next) && endsKanji ? next.text() : std::u16string();
     nextPieceReading_ = nextPiece_.empty() ? std::u16string() : next.reading();
-    pieceAffix_ = affix;
-    const bool inRun = (!previous.empty() && isKanjiUnit(previous.back())) ||
-                       (!following.empty() && isKanjiUnit(following.front()));
-    if (table_ != nullptr && wordSurface_.size() == 1 && startsKanji && wordSurface_.front() != u'々' && !affix &&
-        inRun && (*it).testClass(kClassBase, 0x8000)) {
+    // A prefix before the morpheme counts as a piece for the kind of reading (減|塩: ゲン beside しお).
+    if (prevPiece_.empty() && commonNoun && startsKanji && before.elementCount() != 0 &&
+        before.testClass(kClassBase, 0x0800) && !before.text().empty() &&
+        std::all_of(before.text().begin(), before.text().end(), isKanjiUnit)) {
+        prevPiece_ = before.text();
+        prevPieceReading_ = before.reading();
+    }
+    pieceAffix_ = affix && !prefix;
+    // Any noun written in kanji beside the morpheme (a name too: the analyser reads 角 of 角印 as one).
+    const auto kanjiNoun = [](const Morpheme& m) {
+        return m.elementCount() != 0 && !m.text().empty() && m.testClass(kClassBase, 0x8000) &&
+               std::all_of(m.text().begin(), m.text().end(), isKanjiUnit) && m.posCode() != kNumeralCode &&
+               m.posCode() != kNumeralCodeOther && m.posCode() != 58;  // 58: a large unit (万)
+    };
+    besideNoun_ = (startsKanji && kanjiNoun(before)) || (endsKanji && kanjiNoun(next));
+    // One kanji of a noun that goes with words (点 テン) right before the morpheme: the head of a compound.
+    if (prevPiece_.empty() && commonNoun && startsKanji && kanjiNoun(before) && before.text().size() == 1 &&
+        !isAffix(before)) {
+        headBefore_ = before.text();
+        headBeforeReading_ = before.reading();
+    } else {
+        headBefore_.clear();
+        headBeforeReading_.clear();
+    }
+    // One kanji, a common noun, beside a piece of a compound (受領|印, 日付|印): the analyser took the reading of
+    // the word alone. Where that is the kanji's Japanese reading and another analysis reads it otherwise
+    // (印 シルシ or イン), the run is a compound the lexicon does not hold and the kanji's reading in it is not
+    // known; a Sino-Japanese reading (社 シャ, 列 レツ, 部 ブ) is the one a compound takes.
+    if (table_ != nullptr && wordSurface_.size() == 1 && startsKanji && wordSurface_.front() != u'々' && commonNoun &&
+        (!prevPiece_.empty() || !nextPiece_.empty() || besideNoun_)) {
         bool otherReading = false;
         for (std::int32_t k = 1; k < (*it).elementCount(); ++k) {
             if ((*it).elementAt(k).reading() != wordReading_) otherReading = true;
@@ -258,7 +294,7 @@ bool HaitoCharFunc::checkChars(CharIterator& chars, EventManager& events) {
         return words;
     };
     // In a run of kanji or as a suffix the word is part of a compound: a stem with okurigana counts as a part.
-    const bool inCompound = suffix_ || !prevPiece_.empty() || !nextPiece_.empty() || !before_.empty() || after_ != 0;
+    const bool inCompound = suffix_ || !prevPiece_.empty() || !nextPiece_.empty();
     const kanji::KanjiReadings readings = inCompound ? withStems(listed) : listed;
     // A kanji that 々 repeats takes no part: 々 after kana repeats nothing (時々 → とき々).
     const bool repeated = inWord && chars.restLength() > 1 && chars.text()[1] == u'々';
@@ -334,21 +370,30 @@ bool HaitoCharFunc::checkChars(CharIterator& chars, EventManager& events) {
 
 bool HaitoCharFunc::mixesReadings(const kanji::KanjiReadings& readings) const {
     // A piece of a run of kanji the analyser cut (a compound the lexicon does not hold), read in Japanese readings
-    // beside a piece of one kanji read in Sino-Japanese ones, or the reverse (点|鼻薬 テン|ハナグスリ, 表示|印
-    // シルシ): the two kinds seldom join in a compound, and which piece the analyser read wrongly is not known.
-    // Beside a piece of one kanji that has no Sino-Japanese reading (書|込), a Sino-Japanese reading is no more
-    // known. The kanji of the other kind gets no part (文字|幅 もじはば loses はば too). A prefix counts as a piece
-    // (表|計算 オモテ), a suffix does not (欠席|届 とどけ: a suffix of Japanese reading after a Sino-Japanese word is
-    // common).
-    if (suffix_ || !std::all_of(wordSurface_.begin(), wordSurface_.end(), isKanjiUnit)) return false;
-    for (const auto& [piece, reading] : {std::pair(prevPiece_, prevPieceReading_), std::pair(nextPiece_, nextPieceReading_)}) {
+    // beside a piece read in Sino-Japanese ones, where one of them is one kanji (社|印 シャ|シルシ, 減|塩 ゲン|シオ,
+    // 表|計算 オモテ|ケイサン; a native word after one kanji, 点|鼻薬 テン|ハナグスリ): the two kinds seldom join in
+    // a compound, and the analyser's reading of the piece is not known. One kanji read in a Sino-Japanese reading
+    // beside one kanji that has only Japanese ones (書|込) is no more known. The kanji gets no part (文字|幅
+    // もじはば loses はば too).
+    if (pieceAffix_ || !std::all_of(wordSurface_.begin(), wordSurface_.end(), isKanjiUnit)) return false;
+    const auto onlyJapanese = [&readings](char16_t k) {
+        const auto all = readings(k);
+        return !all.empty() && readingsOfKind(readings, true)(k).empty();
+    };
+    if (!headBefore_.empty() && wordSurface_.size() > 1 && readAllAs(wordSurface_, wordReading_, readings, false) &&
+        readAllAs(headBefore_, headBeforeReading_, readings, true)) {
+        return true;
+    }
+    for (const bool before : {true, false}) {
+        const std::u16string& piece = before ? prevPiece_ : nextPiece_;
+        const std::u16string& reading = before ? prevPieceReading_ : nextPieceReading_;
         if (piece.empty()) continue;
-        if (wordSurface_.size() > 1 && piece.size() > 1) continue;
-        if (readAllAs(wordSurface_, wordReading_, readings, false) && readAllAs(piece, reading, readings, true)) {
+        const bool single = wordSurface_.size() == 1 || (before && piece.size() == 1);
+        if (single && readAllAs(wordSurface_, wordReading_, readings, false) && readAllAs(piece, reading, readings, true)) {
             return true;
         }
-        if (wordSurface_.size() == 1 && readAllAs(wordSurface_, wordReading_, readings, true) && piece.size() == 1 &&
-            readingsOfKind(readings, true)(piece.front()).empty()) {
+        if (wordSurface_.size() == 1 && piece.size() == 1 && readAllAs(wordSurface_, wordReading_, readings, true) &&
+            onlyJapanese(piece.front())) {
             return true;
         }
     }

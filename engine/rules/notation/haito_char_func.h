@@ -52,6 +52,8 @@ private:
     // The pieces of the run of kanji just before and after the morpheme (whole kanji words, no affix), with their
     // readings; empty where the run does not go on.
     std::u16string prevPiece_, prevPieceReading_, nextPiece_, nextPieceReading_;
+    bool besideNoun_ = false;  // a noun written in kanji (a name too) stands right before or after the morpheme
+    std::u16string headBefore_, headBeforeReading_;  // one kanji of a noun right before (点 of 点|鼻薬)
     // The compounds of the table of words the analyser cuts (人気|者) that the morpheme makes with whole morphemes
     // beside it, each with the offset of the morpheme in it.
     std::vector<std::pair<std::u16string, std::size_t>> compounds_;
