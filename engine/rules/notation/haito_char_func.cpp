@@ -65,10 +65,20 @@ kanji::KanjiReadings readingsOfKind(const kanji::KanjiReadings& readings, bool s
     };
 }
 
-// Whether every kanji of the word takes a part of its reading of one kind (計算 ケイ|サン: Sino-Japanese; 鼻薬
-// はな|ぐすり: Japanese).
+// Whether every kanji of the word takes a part of its reading of one kind and the word cannot be read with the
+// other kind (計算 ケイ|サン: Sino-Japanese; 鼻薬 はな|ぐすり: Japanese).
+bool readAllAsOnly(const std::u16string& surface, const std::u16string& reading, const kanji::KanjiReadings& readings,
+                   bool sino);
+
 bool readAllAs(const std::u16string& surface, const std::u16string& reading, const kanji::KanjiReadings& readings,
                bool sino) {
+    return readAllAsOnly(surface, reading, readings, sino) && !readAllAsOnly(surface, reading, readings, !sino);
+}
+
+// Whether the word's kanji can all be read with readings of the one kind (a reading listed as both, 準 じゅん of
+// じゅんじる beside ジュン, fits either).
+bool readAllAsOnly(const std::u16string& surface, const std::u16string& reading, const kanji::KanjiReadings& readings,
+                   bool sino) {
     if (surface.empty() || reading.empty()) return false;
     const kanji::KanjiReadings kind = readingsOfKind(readings, sino);
     bool any = false;
@@ -183,36 +193,37 @@ bool HaitoCharFunc::acceptMorpheme(MorphemeIterator& it) {
     prevPieceReading_ = prevPiece_.empty() ? std::u16string() : before.reading();
     nextPiece_ = (commonNoun || prefix) && piece(next) && endsKanji ? next.text() : std::u16string();
     nextPieceReading_ = nextPiece_.empty() ? std::u16string() : next.reading();
-    // A prefix before the morpheme counts as a piece for the kind of reading (減|塩: ゲン beside しお).
-    if (prevPiece_.empty() && commonNoun && startsKanji && before.elementCount() != 0 &&
-        before.testClass(kClassBase, 0x0800) && !before.text().empty() &&
-        std::all_of(before.text().begin(), before.text().end(), isKanjiUnit)) {
-        prevPiece_ = before.text();
-        prevPieceReading_ = before.reading();
-    }
     pieceAffix_ = affix && !prefix;
+    prefix_ = prefix;
     // Any noun written in kanji beside the morpheme (a name too: the analyser reads 角 of 角印 as one).
     const auto kanjiNoun = [](const Morpheme& m) {
+        // Not a noun of time that goes with any word (毎日|畑仕事), nor a name of several kanji (錦糸|卵); a name
+        // of one kanji is the analyser's reading of a common one (角|印).
+        if (m.posCode() == 5 || m.posCode() == 26) return false;
+        if (m.posCode() >= 17 && m.posCode() <= 23 && m.text().size() > 1) return false;
         return m.elementCount() != 0 && !m.text().empty() && m.testClass(kClassBase, 0x8000) &&
                std::all_of(m.text().begin(), m.text().end(), isKanjiUnit) && m.posCode() != kNumeralCode &&
                m.posCode() != kNumeralCodeOther && m.posCode() != 58;  // 58: a large unit (万)
     };
-    besideNoun_ = (startsKanji && kanjiNoun(before)) || (endsKanji && kanjiNoun(next));
+    // After a noun, not a prefix (受領|印, 日付|印; not 下|穴 nor a word before another, 背|表紙).
+    besideNoun_ = startsKanji && kanjiNoun(before) && !before.testClass(kClassBase, 0x0800);
     // One kanji of a noun that goes with words (点 テン) right before the morpheme: the head of a compound.
-    if (prevPiece_.empty() && commonNoun && startsKanji && kanjiNoun(before) && before.text().size() == 1 &&
-        !isAffix(before)) {
+    if (commonNoun && startsKanji && before.elementCount() != 0 && before.text().size() == 1 &&
+        isKanjiUnit(before.text().front()) && before.testClass(kClassBase, 0x8000) && !isAffix(before) &&
+        (before.posCode() < 17 || before.posCode() > 25) && before.posCode() != kNumeralCode &&
+        before.posCode() != kNumeralCodeOther) {
         headBefore_ = before.text();
         headBeforeReading_ = before.reading();
     } else {
         headBefore_.clear();
         headBeforeReading_.clear();
     }
-    // One kanji, a common noun, beside a piece of a compound (受領|印, 日付|印): the analyser took the reading of
-    // the word alone. Where that is the kanji's Japanese reading and another analysis reads it otherwise
+    // One kanji, a common noun, right after a noun written in kanji (受領|印, 日付|印): the analyser took the
+    // reading of the word alone. Where that is the kanji's Japanese reading and another analysis reads it otherwise
     // (印 シルシ or イン), the run is a compound the lexicon does not hold and the kanji's reading in it is not
     // known; a Sino-Japanese reading (社 シャ, 列 レツ, 部 ブ) is the one a compound takes.
     if (table_ != nullptr && wordSurface_.size() == 1 && startsKanji && wordSurface_.front() != u'々' && commonNoun &&
-        (!prevPiece_.empty() || !nextPiece_.empty() || besideNoun_)) {
+        besideNoun_) {
         bool otherReading = false;
         for (std::int32_t k = 1; k < (*it).elementCount(); ++k) {
             if ((*it).elementAt(k).reading() != wordReading_) otherReading = true;
@@ -327,7 +338,7 @@ bool HaitoCharFunc::checkChars(CharIterator& chars, EventManager& events) {
             rightWord_.clear();
         } else {
             resolveSplit(readings);
-            if (doubtful_ == 0 && leftWord_.empty() && rightWord_.empty() && mixesReadings(listed)) ambiguousAlone_ = true;
+            if (doubtful_ == 0 && leftWord_.empty() && rightWord_.empty() && mixesReadings(readings)) ambiguousAlone_ = true;
         }
     }
     if (g < 7 && inWord && doubtful_ == 0 && !repeated) {
@@ -369,12 +380,15 @@ bool HaitoCharFunc::checkChars(CharIterator& chars, EventManager& events) {
 }
 
 bool HaitoCharFunc::mixesReadings(const kanji::KanjiReadings& readings) const {
-    // A piece of a run of kanji the analyser cut (a compound the lexicon does not hold), read in Japanese readings
-    // beside a piece read in Sino-Japanese ones, where one of them is one kanji (社|印 シャ|シルシ, 減|塩 ゲン|シオ,
-    // 表|計算 オモテ|ケイサン; a native word after one kanji, 点|鼻薬 テン|ハナグスリ): the two kinds seldom join in
-    // a compound, and the analyser's reading of the piece is not known. One kanji read in a Sino-Japanese reading
-    // beside one kanji that has only Japanese ones (書|込) is no more known. The kanji gets no part (文字|幅
-    // もじはば loses はば too).
+    // A piece of a run of kanji the analyser cut (a compound the lexicon does not hold) whose reading is of the
+    // other kind than the piece it joins, in the shapes where the analyser's reading is the doubtful one: a native
+    // word after one kanji read in its Sino-Japanese reading (点|鼻薬 テン|ハナグスリ: 点鼻薬 is てんびやく), a
+    // prefix read in its Japanese reading before a Sino-Japanese word where the kanji alone is a noun read in its
+    // Sino-Japanese reading (表|計算 オモテ|ケイサン, 表 ヒョウ), and one kanji
+    // read in its Sino-Japanese reading beside one kanji that has only Japanese readings (書|込 ショ|コミ: 書込 is
+    // かきこみ). The piece gets no part. One kanji of Japanese reading beside a Sino-Japanese word is left as
+    // read: such compounds are common (文字|幅, 温泉|宿, 送信|元), and the kanji whose analyses differ are taken
+    // care of apart (受領|印, ambiguousAlone_).
     if (pieceAffix_ || !std::all_of(wordSurface_.begin(), wordSurface_.end(), isKanjiUnit)) return false;
     const auto onlyJapanese = [&readings](char16_t k) {
         const auto all = readings(k);
@@ -384,17 +398,16 @@ bool HaitoCharFunc::mixesReadings(const kanji::KanjiReadings& readings) const {
         readAllAs(headBefore_, headBeforeReading_, readings, true)) {
         return true;
     }
-    for (const bool before : {true, false}) {
-        const std::u16string& piece = before ? prevPiece_ : nextPiece_;
-        const std::u16string& reading = before ? prevPieceReading_ : nextPieceReading_;
-        if (piece.empty()) continue;
-        const bool single = wordSurface_.size() == 1 || (before && piece.size() == 1);
-        if (single && readAllAs(wordSurface_, wordReading_, readings, false) && readAllAs(piece, reading, readings, true)) {
-            return true;
-        }
-        if (wordSurface_.size() == 1 && piece.size() == 1 && readAllAs(wordSurface_, wordReading_, readings, true) &&
-            onlyJapanese(piece.front())) {
-            return true;
+    // The prefix is doubtful where the kanji alone is a noun of Sino-Japanese reading (表 ヒョウ, a table: 表計算);
+    // 元 (もと) and 初 (はつ) alone keep their Japanese reading, and 元会計, 初参加 keep theirs.
+    if (prefix_ && !nextPiece_.empty() && readAllAs(wordSurface_, wordReading_, readings, false) &&
+        readAllAs(nextPiece_, nextPieceReading_, readings, true)) {
+        const std::u16string alone = readingAcross(*engine_, wordSurface_);
+        if (!alone.empty() && readAllAs(wordSurface_, alone, readings, true)) return true;
+    }
+    if (wordSurface_.size() == 1 && readAllAs(wordSurface_, wordReading_, readings, true)) {
+        for (const std::u16string* piece : {&prevPiece_, &nextPiece_}) {
+            if (piece->size() == 1 && onlyJapanese(piece->front())) return true;
         }
     }
     return false;

@@ -30,8 +30,8 @@ private:
     // Finds out whether the analyser's split of the morpheme's run of kanji is doubtful (doubtful_) and which
     // words read across its boundaries agree with it.
     void resolveSplit(const kanji::KanjiReadings& readings);
-    // Whether the morpheme, a piece of a run of kanji, is read in the other kind of readings than a piece of one
-    // kanji beside it (点|鼻薬), so that the analyser's reading of the run is not known.
+    // Whether the morpheme, a piece of a run of kanji, is read in the other kind of readings than the piece it
+    // joins in a shape where the analyser's reading is the doubtful one (点|鼻薬, 表|計算, 書|込).
     bool mixesReadings(const kanji::KanjiReadings& readings) const;
 
     const TblInfoKanjiKijyun* table_ = nullptr;
@@ -48,7 +48,8 @@ private:
     // reading (印 シルシ or イン): its reading in the run is not known.
     bool ambiguousAlone_ = false;
     bool suffix_ = false;      // the morpheme is a suffix (欠席|届)
-    bool pieceAffix_ = false;  // the morpheme is a prefix or a suffix
+    bool pieceAffix_ = false;  // the morpheme is a suffix
+    bool prefix_ = false;      // the morpheme is a prefix
     // The pieces of the run of kanji just before and after the morpheme (whole kanji words, no affix), with their
     // readings; empty where the run does not go on.
     std::u16string prevPiece_, prevPieceReading_, nextPiece_, nextPieceReading_;
