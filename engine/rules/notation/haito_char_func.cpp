@@ -226,7 +226,9 @@ bool HaitoCharFunc::acceptMorpheme(MorphemeIterator& it) {
         besideNoun_) {
         bool otherReading = false;
         for (std::int32_t k = 1; k < (*it).elementCount(); ++k) {
-            if ((*it).elementAt(k).reading() != wordReading_) otherReading = true;
+            // A name's reading (境 サカエ) is no other reading of the common word.
+            const std::uint32_t code = (*it).elementAt(k).posCode();
+            if ((code < 17 || code > 23) && (*it).elementAt(k).reading() != wordReading_) otherReading = true;
         }
         if (otherReading) {
             std::vector<std::u16string> readings;
