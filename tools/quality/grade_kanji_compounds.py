@@ -12,10 +12,16 @@ the rule gives against it (engine/rules/notation/tests/grade_kanji_compounds_tes
 build whose analyser cuts otherwise, and review the difference."""
 import glob, os, subprocess, sys, tempfile
 
-if len(sys.argv) < 2 or sys.argv[1] in ('-h', '--help'):
+if len(sys.argv) > 1 and sys.argv[1] in ('-h', '--help'):
     print(__doc__.strip())
-    sys.exit(0 if len(sys.argv) > 1 else 2)
+    sys.exit(0)
+if len(sys.argv) not in (2, 3) or sys.argv[1].startswith('-'):
+    print('grade_kanji_compounds.py: usage: grade_kanji_compounds.py BUILD_DIR [IPADIC_CSV_DIR] (see --help)',
+          file=sys.stderr)
+    sys.exit(2)
 build = sys.argv[1]
+if not os.access(os.path.join(build, 'bin', 'ferrolint-analyze'), os.X_OK):
+    sys.exit(f'grade_kanji_compounds.py: {build}/bin/ferrolint-analyze is missing: build first (./ferrolint test)')
 folder = sys.argv[2] if len(sys.argv) > 2 else '/usr/share/mecab/dic/ipadic'
 
 

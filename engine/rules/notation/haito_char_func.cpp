@@ -306,8 +306,9 @@ bool HaitoCharFunc::checkChars(CharIterator& chars, EventManager& events) {
         table_->getReplaceWords(k, words);
         return words;
     };
-    // In a run of kanji or as a suffix the word is part of a compound: a stem with okurigana counts as a part.
-    const bool inCompound = suffix_ || !prevPiece_.empty() || !nextPiece_.empty();
+    // A suffix is part of a compound: a stem with okurigana counts as its part (欠席|届 とどけ). A noun of one
+    // kanji beside another is not, whatever the analyser reads it (食|洗|機: 洗 アライ is no part of しょくせんき).
+    const bool inCompound = suffix_;
     const kanji::KanjiReadings readings = inCompound ? withStems(listed) : listed;
     // A kanji that 々 repeats takes no part: 々 after kana repeats nothing (時々 → とき々).
     const bool repeated = inWord && chars.restLength() > 1 && chars.text()[1] == u'々';
