@@ -169,10 +169,6 @@ bool HaitoCharFunc::acceptMorpheme(MorphemeIterator& it) {
                  : 0;
     nextSurface_ = after_ != 0 ? following : std::u16string();
     nextReading_ = after_ != 0 ? next.reading() : std::u16string();
-    // One kanji read as a noun of its own beside another kanji (受領|印, 社|印): the analyser took the reading
-    // of the word alone. Where that is the kanji's Japanese reading and another analysis reads it otherwise
-    // (印 シルシ or イン), the run is a compound the lexicon does not hold and the kanji's reading in it is not
-    // known; a Sino-Japanese reading (社 シャ, 列 レツ, 部 ブ) is the one a compound takes.
     ambiguousAlone_ = false;
     suffix_ = affix && (*it).testClass(kClassBase, 0x0400);
     const bool prefix = affix && (*it).testClass(kClassBase, 0x0800);
