@@ -1,6 +1,9 @@
 // The spelling-dictionary utility's engine: creating a user dictionary, and the long operations (the imports of a
 // spelling word-list file or of another spelling dictionary, the reorganisation), which run one engine job step
 // by step and tell the listener after every step.
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstring>
 
 #include "engine/com/spell_user_dic_engine.h"
@@ -92,7 +95,10 @@ bool ZmProofSplUT::runImport(bool dictionary, const std::u16string& source, cons
     copyText(sourcePath_, sizeof sourcePath_, from);
     copyText(logPath_, sizeof logPath_, report);
     job_.mode = 2;
-    job_.logMode = log.empty() ? 0 : logMode == 0 ? 1 : 2;
+    // Appending to a log that is not there yet makes it, as the user dictionary's imports do.
+    struct stat logFile {};
+    const bool missing = ::stat(ferro::platform::toUtf8(log).c_str(), &logFile) != 0 && errno == ENOENT;
+    job_.logMode = log.empty() ? 0 : logMode == 0 || missing ? 1 : 2;
     const Failure userGuard = checkUserProtection();
     const Failure sourceGuard = dictionary ? checkProtection(source, keyword, 0) : Failure{};
     if (listener) listener->notifyStatus(0, 0);
