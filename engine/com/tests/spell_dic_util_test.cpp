@@ -3,18 +3,21 @@
 // checks of the imports before anything is opened, and the Progress events of the long methods.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/com/interfaces.h"
 #include "engine/foundation/file_signature.h"
 #include "engine/foundation/path_utils.h"
 #include "error_description.h"
+#include "other_processes.h"
 #include "platform/codec.h"
 #include "platform/com/connection_point.h"
 #include "platform/com/dispatch.h"
@@ -395,6 +398,47 @@ TEST_F(SpellDicUtilClient, AnImportAppendingToALogThatIsNotThereMakesIt) {
             ++headers;
         EXPECT_EQ(headers, 2u);
     }
+}
+
+// A change of the user dictionary waits while another process changes it (holds its lock): the file stays as that
+// process left it meanwhile, and the change is made once it let the lock go; one that keeps it for the whole wait
+// answers 5 (sharing violation) at the user dictionary's position, the file untouched.
+TEST_F(SpellDicUtilClient, AChangeWaitsForAnotherProcessesChange) {
+    const std::filesystem::path file = folder_.path() / "USER.DSS";
+    auto bytes = [&] {
+        std::ifstream in(file, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+    const std::string before = bytes();
+    {
+        LockHolder holder(file);
+        ASSERT_TRUE(holder.held());
+        EXPECT_EQ(utility_->AppendWord(Bstr(u"kelvisx").get()), spelling(5));
+        EXPECT_EQ(takeErrorDescription(), u"共有違反です");
+        EXPECT_EQ(error(), std::make_pair(5u, 5u));
+        EXPECT_TRUE(bytes() == before);
+    }
+    LockHolder holder(file);
+    ASSERT_TRUE(holder.held());
+    std::atomic<bool> answered{false};
+    bool waited = false;
+    std::string whileHeld;
+    std::thread watcher([&] {
+        waited = holder.waitForAWaiter(answered);
+        whileHeld = bytes();
+        holder.release();
+    });
+    const HRESULT hr = utility_->AppendIgnoreWord(Bstr(u"Kelvis").get());
+    answered = true;
+    watcher.join();
+    EXPECT_TRUE(waited);
+    EXPECT_TRUE(whileHeld == before);
+    EXPECT_EQ(hr, S_OK) << describe();
+    ComPtr<IUnknown> list;
+    ASSERT_EQ(utility_->GetIgnoreWords(list.put()), S_OK);
+    Bstr first;
+    ASSERT_EQ(list.as<IZmSpells5T>()->get_Item(0, first.put()), S_OK);
+    EXPECT_EQ(first.view(), u"Kelvis");
 }
 
 // Late-bound calls go through the class's own table: each name is looked up on its own, and a call that fails
