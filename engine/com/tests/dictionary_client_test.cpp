@@ -20,6 +20,7 @@
 #include "platform/codec.h"
 #include "platform/fs.h"
 #include "platform/com/connection_point.h"
+#include "platform/com/dispatch.h"
 #include "platform/com/enumerator.h"
 #include "platform/com/error_info.h"
 #include "platform/com/server.h"
@@ -973,12 +974,34 @@ TEST_F(DictionaryClient, AnIgnoreKeyIsStoredFromItsRecordInformation) {
         {"no archived key", u"AAAA", static_cast<HRESULT>(0x80040000 | (0x4000 + 154))},
         {"the record of the finding with another text key", std::u16string(info.view()), S_OK},
     };
+    // Late-bound too: the member and its parameters by name (23, 0, 1), a failure answered with its own code and
+    // its error object's text in the exception information.
+    ComPtr<IDispatch> dispatch = utility_.as<IDispatch>();
+    std::u16string member = u"appendignorekeyfromrecordinfo", first = u"TextKey", second = u"RecordInfo";
+    char16_t* names[] = {member.data(), first.data(), second.data()};
+    DISPID ids[3] = {-1, -1, -1};
+    ASSERT_EQ(dispatch->GetIDsOfNames(IID_NULL, names, 3, 0x400, ids), S_OK);
+    EXPECT_EQ(std::vector<DISPID>(ids, ids + 3), (std::vector<DISPID>{23, 0, 1}));
+    auto lateBound = [&](const std::u16string& record, EXCEPINFO& exception) {
+        Variant args[2];
+        args[0] = Variant::text(record);
+        args[1] = Variant::text(u"違うキー");
+        DISPPARAMS params{args, nullptr, 2, 0};
+        return dispatch->Invoke(23, IID_NULL, 0x400, DISPATCH_METHOD, &params, nullptr, &exception, nullptr);
+    };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         EXPECT_EQ(utility_->AppendIgnoreKeyFromRecordInfo(Bstr(u"違うキー").get(), Bstr(row.record).get()), row.result);
         if (row.result != S_OK) {
             EXPECT_EQ(utilityError(), std::make_pair(154u, 0u));
         }
+        EXCEPINFO exception;
+        EXPECT_EQ(lateBound(row.record, exception), row.result);
+        if (row.result != S_OK) {
+            EXPECT_EQ(exception.scode, row.result);
+            EXPECT_EQ(bstrView(exception.bstrDescription), errorDescription(row.result));
+        }
+        clearExcepInfo(&exception);
     }
     ComPtr<IUnknown> keys;
     ASSERT_EQ(utility_->GetIgnoreKeys(1, keys.put()), S_OK);
@@ -1168,7 +1191,8 @@ TEST_F(DictionaryClient, DictionaryInformationCreationAndVersionTellTheirCodesAn
 }
 
 // A dictionary is made anew over one that another process is changing only once that process let its lock go:
-// meanwhile the file stays as that process left it, and the creation then replaces it.
+// meanwhile the file stays as that process left it, and the creation then replaces it. A name where nothing
+// stands needs no wait.
 TEST_F(DictionaryClient, ACreationWaitsForAChangeOfAnotherProcess) {
     const std::u16string busy = u16(file("waited.dic"));
     ASSERT_EQ(utility_->CreateDic(Bstr(busy).get(), Bstr(u"最初").get(), nullptr, nullptr, nullptr), S_OK);
@@ -1194,6 +1218,16 @@ TEST_F(DictionaryClient, ACreationWaitsForAChangeOfAnotherProcess) {
     Bstr title, summary, copyright;
     ASSERT_EQ(utility_->GetDicInfo(Bstr(busy).get(), title.put(), summary.put(), copyright.put()), S_OK);
     EXPECT_EQ(title.view(), u"二番目");
+
+    // A name where nothing stands is given its dictionary at once, even while the name's lock is held: so the
+    // checking service makes a missing dictionary under that lock.
+    const std::u16string fresh = u16(file("fresh.dic"));
+    LockHolder namer(file("fresh.dic"));
+    ASSERT_TRUE(namer.held());
+    ASSERT_EQ(utility_->CreateDic(Bstr(fresh).get(), Bstr(u"新しい").get(), nullptr, nullptr, nullptr), S_OK)
+        << ferro::platform::toUtf8(takeErrorDescription());
+    ASSERT_EQ(utility_->GetDicInfo(Bstr(fresh).get(), title.put(), summary.put(), copyright.put()), S_OK);
+    EXPECT_EQ(title.view(), u"新しい");
 }
 
 // A dictionary of the other kind is refused in either slot with 166 at the slot's position, by the utility of its
