@@ -271,6 +271,100 @@ bool Converter::rereadColloquialWords(const std::vector<Token>& tokens, std::vec
                 continue;
             }
         }
+        // 見れ+んで, 行かせれ+ん+か, させれ+んで: a hypothetical れ (a one-step verb's, or the suffix せる/させる's) stands
+        // only before ば; before the noun ん or the conjunctive んで it is the ら-less potential and the negative ん
+        // (見られないで, 行かせられないか), as before the auxiliary ん (見れ+ん, R20) (R88).
+        if (t.pos == u"動詞" && t.cform == u"仮定形" && t.ctype == u"一段" && t.surface.size() >= 2 &&
+            t.surface.back() == u'れ' &&
+            (t.sub1 == u"自立" || (t.sub1 == u"接尾" && (t.base == u"せる" || t.base == u"させる"))) && isWord(next)) {
+            if (next->pos == u"名詞" && next->sub1 == u"非自立" && next->surface == u"ん") {
+                replace(i + 1, 1, {negativeN(next->start)});
+                continue;
+            }
+            if (next->pos == u"助詞" && next->sub1 == u"接続助詞" && next->surface == u"んで") {
+                replace(i + 1, 1,
+                        {negativeN(next->start), word(next->start + 1, u"で", u"助詞", u"接続助詞", u"*", u"*", u"で")});
+                continue;
+            }
+        }
+        // 最後+じゃ+」, 医者+じゃ+よ: MeCab reads じゃ after a noun as the particle of では where the clause ends after it
+        // (a closing bracket, an exclamation or question mark, a final particle or nothing), as it reads 最後じゃ。 the
+        // copula: there it is the copula of old speech (最後だ), as before the full stop (R89). Before ね or ねえ it
+        // may be the じゃ of じゃない said short (本じゃね？, 本じゃねえ) and stays.
+        if (t.pos == u"助詞" && t.surface == u"じゃ" && prev != nullptr && isWord(prev) && prev->pos == u"名詞" &&
+            !(prev->sub1 == u"非自立" && prev->surface == u"ん")) {
+            const Token* after = next;
+            const bool closes =
+                !isWord(after) ||
+                (after->pos == u"記号" &&
+                 (after->sub1 == u"括弧閉" || after->surface == u"！" || after->surface == u"!" ||
+                  after->surface == u"？" || after->surface == u"?" || after->surface == u"」" ||
+                  after->surface == u"』" || after->surface == u"）" || after->surface == u")")) ||
+                (after->pos == u"助詞" && after->sub1 == u"終助詞" &&
+                 (after->surface == u"よ" || after->surface == u"な" || after->surface == u"ぞ" ||
+                  after->surface == u"の" || after->surface == u"わ" || after->surface == u"のう" ||
+                  after->surface == u"わい" || after->surface == u"ぜ" || after->surface == u"さ" ||
+                  after->surface == u"なあ"));
+            if (closes) {
+                replace(i, 1, {word(t.start, u"じゃ", u"助動詞", u"*", u"特殊・ジャ", u"基本形", u"じゃ", u"ジャ")});
+                continue;
+            }
+        }
+        // 何も+しらん+ので (MeCab's しらむ), 何を+やん+の (やむ): a kana ん-form that MeCab reads as the te-form stem of
+        // a ま-, ば- or な-row verb where no で or だ follows stands for a ら-row verb: where the kana before ん end in ら
+        // and spell that verb's irrealis (しら: 知る), the ん is the negative (知らないので); where they and る spell it
+        // (や: やる) and の, ので or のに follows, the ん is its る (やるの), as 分かん+の reads (R90).
+        if (oracle_ && t.pos == u"動詞" && t.cform == u"連用タ接続" && isKanaOnly(t.surface) && t.surface.size() >= 2 &&
+            t.surface.back() == u'ん' && isWord(next) && next->surface != u"で" && next->surface != u"だ" &&
+            !next->surface.starts_with(u"で") && !next->surface.starts_with(u"だ") &&
+            !next->surface.starts_with(u"じゃ") && !next->surface.starts_with(u"ど")) {
+            const std::u16string kana = t.surface.substr(0, t.surface.size() - 1);
+            const std::u16string ruBase = kana.substr(0, kana.size() - 1) + u"る";
+            if (kana.size() >= 2 && kana.back() == u'ら' && oracle_->isGodanVerb(ruBase, toKatakana(ruBase))) {
+                replace(i, 1, {word(t.start, kana, u"動詞", u"自立", u"五段・ラ行", u"未然形", ruBase, toKatakana(kana)),
+                               negativeN(t.start + static_cast<int>(kana.size()))});
+                continue;
+            }
+            if (isNoParticle(next) && oracle_->isGodanVerb(kana + u"る", toKatakana(kana + u"る"))) {
+                replace(i, 1, {word(t.start, t.surface, u"動詞", u"自立", u"五段・ラ行", u"体言接続特殊", kana + u"る",
+                                    toKatakana(t.surface))});
+                continue;
+            }
+        }
+        // 全然+しら+ねえ: MeCab may read the kana irrealis of a ら-row verb as a noun (しら: 白) before ねえ; where the
+        // kana with る for ら spell a five-step verb (知る), they are its irrealis and ない said ねえ (知らない), as
+        // 知ら+ねえ reads (R90).
+        if (oracle_ && t.pos == u"名詞" && isKanaOnly(t.surface) && t.surface.size() >= 2 && t.surface.back() == u'ら') {
+            if (const size_t n = neeTokens(current(), i + 1)) {
+                const std::u16string ruBase = t.surface.substr(0, t.surface.size() - 1) + u"る";
+                if (oracle_->isGodanVerb(ruBase, toKatakana(ruBase))) {
+                    const std::u16string nee = n == 2 ? u"ねえ" : next->surface;
+                    const int neeStart = next->start;
+                    replace(i, 1 + n, {word(t.start, t.surface, u"動詞", u"自立", u"五段・ラ行", u"未然形", ruBase,
+                                            toKatakana(t.surface)),
+                                       neeNai(neeStart, nee)});
+                    continue;
+                }
+            }
+        }
+        // 左+揃え+・, 中央+揃え+の: MeCab may read a noun's last part as a five-step verb's imperative (揃う) where
+        // the same kana are a one-step verb's continuative (揃える); right after a noun and before a ・, a case
+        // particle or a noun no imperative stands: it is that continuative, the compound noun's end (左揃え) (R91).
+        if (oracle_ && t.pos == u"動詞" && t.cform == u"命令ｅ" && t.ctype.starts_with(u"五段") && prev != nullptr &&
+            isWord(prev) && prev->pos == u"名詞" && isWord(next) && !t.base.empty()) {
+            const bool compoundGoesOn =
+                (next->pos == u"記号" && (next->surface == u"・" || next->surface == u"･")) ||
+                (next->pos == u"名詞" && next->sub1 != u"非自立") ||
+                (next->pos == u"助詞" && next->sub1 == u"格助詞" && next->sub2 != u"引用" && next->surface != u"と" &&
+                 next->surface != u"って") ||
+                (next->pos == u"助詞" && next->sub1 == u"連体化");
+            const std::u16string oneStep = t.surface + u"る";
+            std::u16string reading = t.reading.empty() ? toKatakana(t.surface) : t.reading;
+            if (compoundGoesOn && oracle_->isOneStepVerb(oneStep, reading + u"ル")) {
+                replace(i, 1, {word(t.start, t.surface, u"動詞", u"自立", u"一段", u"連用形", oneStep, reading)});
+                continue;
+            }
+        }
         // 電気が+ついて+た: MeCab reads ついて as the verb ついてる (lucky), which is ついている said short too: つく's
         // te-form and てる (ついていた).
         if (t.pos == u"動詞" && t.base == u"ついてる" && t.ctype == u"一段" && t.surface.starts_with(u"つい") &&
