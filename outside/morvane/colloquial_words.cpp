@@ -274,18 +274,39 @@ bool Converter::rereadColloquialWords(const std::vector<Token>& tokens, std::vec
         // 見れ+んで, 行かせれ+ん+か, させれ+んで: a hypothetical れ (a one-step verb's, or the suffix せる/させる's) stands
         // only before ば; before the noun ん or the conjunctive んで it is the ら-less potential and the negative ん
         // (見られないで, 行かせられないか), as before the auxiliary ん (見れ+ん, R20) (R88).
-        if (t.pos == u"動詞" && t.cform == u"仮定形" && t.ctype == u"一段" && t.surface.size() >= 2 &&
+        const bool kuru = t.ctype.starts_with(u"カ変");
+        if (t.pos == u"動詞" && t.cform == u"仮定形" && (t.ctype == u"一段" || kuru) && t.surface.size() >= 2 &&
             t.surface.back() == u'れ' &&
             (t.sub1 == u"自立" || (t.sub1 == u"接尾" && (t.base == u"せる" || t.base == u"させる"))) && isWord(next)) {
-            if (next->pos == u"名詞" && next->sub1 == u"非自立" && next->surface == u"ん") {
-                replace(i + 1, 1, {negativeN(next->start)});
+            const bool nounN = next->pos == u"名詞" && next->sub1 == u"非自立" && next->surface == u"ん";
+            const bool nde = next->pos == u"助詞" && next->sub1 == u"接続助詞" && next->surface == u"んで";
+            if (nounN || nde) {
+                std::vector<Token> pieces;
+                if (kuru) {  // 来れ: 来る's irrealis and the ら-less potential れ (来られないで)
+                    const std::u16string stem = t.surface.substr(0, t.surface.size() - 1);
+                    pieces.push_back(word(t.start, stem, u"動詞", u"自立", t.ctype, u"未然形", t.base,
+                                          t.ctype == u"カ変・来ル" ? u"コ" : toKatakana(stem)));
+                    pieces.push_back(word(t.start + static_cast<int>(stem.size()), u"れ", u"動詞", u"接尾", u"一段",
+                                          u"未然形", u"れる"));
+                } else {
+                    pieces.push_back(t);
+                }
+                pieces.push_back(negativeN(next->start));
+                if (nde) pieces.push_back(word(next->start + 1, u"で", u"助詞", u"接続助詞", u"*", u"*", u"で"));
+                replace(i, 2, std::move(pieces));
                 continue;
             }
-            if (next->pos == u"助詞" && next->sub1 == u"接続助詞" && next->surface == u"んで") {
-                replace(i + 1, 1,
-                        {negativeN(next->start), word(next->start + 1, u"で", u"助詞", u"接続助詞", u"*", u"*", u"で")});
-                continue;
-            }
+        }
+        // させ+れん+人: after the continuative or irrealis of a one-step verb or of the suffix せる/させる MeCab may read
+        // れん as a noun (連, 蓮); it is the ら-less potential れ and the negative ん (させられない人) (R88).
+        if (t.pos == u"名詞" && t.surface == u"れん" && prev != nullptr && isWord(prev) && prev->pos == u"動詞" &&
+            prev->ctype == u"一段" && (prev->cform == u"連用形" || prev->cform == u"未然形") &&
+            (prev->sub1 == u"自立" || (prev->sub1 == u"接尾" && (prev->base == u"せる" || prev->base == u"させる")))) {
+            Token verb = *prev;
+            verb.cform = u"未然形";
+            replace(i - 1, 2,
+                    {verb, word(t.start, u"れ", u"動詞", u"接尾", u"一段", u"未然形", u"れる"), negativeN(t.start + 1)});
+            continue;
         }
         // 最後+じゃ+」, 医者+じゃ+よ: MeCab reads じゃ after a noun as the particle of では where the clause ends after it
         // (a closing bracket, an exclamation or question mark, a final particle or nothing), as it reads 最後じゃ。 the
@@ -325,7 +346,9 @@ bool Converter::rereadColloquialWords(const std::vector<Token>& tokens, std::vec
                                negativeN(t.start + static_cast<int>(kana.size()))});
                 continue;
             }
-            if (isNoParticle(next) && oracle_->isGodanVerb(kana + u"る", toKatakana(kana + u"る"))) {
+            // こん, くん and すん are 来る's and する's (R62: 今日はこんので), not 凝る, くる or する of the ら row.
+            const bool kuruSuru = kana == u"こ" || kana == u"く" || kana == u"す";
+            if (!kuruSuru && isNoParticle(next) && oracle_->isGodanVerb(kana + u"る", toKatakana(kana + u"る"))) {
                 replace(i, 1, {word(t.start, t.surface, u"動詞", u"自立", u"五段・ラ行", u"体言接続特殊", kana + u"る",
                                     toKatakana(t.surface))});
                 continue;

@@ -269,6 +269,10 @@ const Case kCases[] = {
      "R88 a hypothetical れ before んで is the ら-less potential, the negative ん and the te-form's で"},
     {u"そんなことはさせれんか。", "そんな:79 こと:26 は:514 さ:168 せ:324 れ:336 ん:411 か:563 。:668",
      "R88 the causative's hypothetical せれ before the noun ん is the ら-less potential and the negative ん"},
+    {u"雨で来れんで困った。誰にもさせれん人もいる。",
+     "雨:1 で:499 来:158 れ:336 ん:411 で:595 困:711 っ:834 た:400 。:668 "
+     "誰:24 に:495 も:525 さ:168 せ:324 れ:336 ん:412 人:130 も:525 い:147 る:250 。:668",
+     "R88 来れ before んで, and the noun れん after the causative's せ, are the ら-less potential's negative"},
     {u"「これが最後じゃ」と老人は言った。わしは医者じゃよ。これじゃ困る。",
      "「:676 これ:24 が:502 最後:1 じゃ:386 」:677 と:504 老人:1 は:514 言:695 っ:834 た:400 。:668 "
      "わし:1 は:514 医者:1 じゃ:386 よ:585 。:668 これ:24 じゃ:516 困:711 る:827 。:668",
