@@ -308,12 +308,14 @@ bool Converter::rereadColloquialWords(const std::vector<Token>& tokens, std::vec
                     {verb, word(t.start, u"れ", u"動詞", u"接尾", u"一段", u"未然形", u"れる"), negativeN(t.start + 1)});
             continue;
         }
-        // 最後+じゃ+」, 医者+じゃ+よ: MeCab reads じゃ after a noun as the particle of では where the clause ends after it
+        // 最後+じゃ+」, 医者+じゃ+よ, まだまだ+じゃ+！: MeCab reads じゃ after a noun, an adverb or the から of a reason
+        // (降ったからじゃ) as the particle of では where the clause ends after it
         // (a closing bracket, an exclamation or question mark, a final particle or nothing), as it reads 最後じゃ。 the
         // copula: there it is the copula of old speech (最後だ), as before the full stop (R89). Before ね or ねえ it
         // may be the じゃ of じゃない said short (本じゃね？, 本じゃねえ) and stays.
-        if (t.pos == u"助詞" && t.surface == u"じゃ" && prev != nullptr && isWord(prev) && prev->pos == u"名詞" &&
-            !(prev->sub1 == u"非自立" && prev->surface == u"ん")) {
+        if ((t.pos == u"助詞" || t.pos == u"接続詞") && t.surface == u"じゃ" && prev != nullptr && isWord(prev) &&
+            ((prev->pos == u"名詞" && !(prev->sub1 == u"非自立" && prev->surface == u"ん")) || prev->pos == u"副詞" ||
+             (prev->pos == u"助詞" && prev->surface == u"から"))) {
             const Token* after = next;
             const bool closes =
                 !isWord(after) ||
