@@ -309,6 +309,11 @@ bool row8C(C& c) {
 
 bool row8D(C& c) {
     const SentenceTail t = tailOf(c);
+    // The copula じゃ of old speech (最後じゃ, 腕前じゃのう) is だ's: its polite form is です in its place (最後です),
+    // never じゃです.
+    if (c.morphemeAt(0).text() == u"じゃ" && isCode383Group(c.morphemeAt(0))) {
+        return c.replaceToTail(c.at(0), t, u"です") && c.finishTail(t);
+    }
     if (bareNai(c, 0)) return c.replaceToTail(c.at(0), t, u"ありません") && c.finishTail(t);
     return c.conjugateToTail(c.at(0), 0x10000000, u"です", t) && c.finishTail(t);
 }
