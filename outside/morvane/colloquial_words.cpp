@@ -1,5 +1,6 @@
 // Colloquial words that MeCab reads as other words: their tokens are given again as MeCab gives the words they
 // stand for, and converted as those are (docs/ANALYSER.md, R76-R82, R86, R87).
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -297,6 +298,22 @@ bool Converter::rereadColloquialWords(const std::vector<Token>& tokens, std::vec
                 continue;
             }
         }
+        // 行け+んで (a five-step verb's hypothetical, MeCab's reading of the potential 行ける), 来+んで (来る's
+        // continuative): before んで they are the potential's or 来る's negative ん and the te-form's で (行けないで,
+        // 来ないで), as 食べ+んで reads (R64) (R88).
+        if (t.pos == u"動詞" && t.sub1 == u"自立" && isWord(next) && next->pos == u"助詞" && next->sub1 == u"接続助詞" &&
+            next->surface == u"んで" &&
+            ((t.ctype.starts_with(u"五段") && t.cform == u"仮定形") ||
+             (t.ctype == u"カ変・来ル" && (t.cform == u"連用形" || t.cform == u"未然形")))) {
+            Token verb = t;
+            if (t.ctype == u"カ変・来ル") {
+                verb.cform = u"未然形";
+                verb.reading = u"コ";
+            }
+            replace(i, 2, {verb, negativeN(next->start),
+                           word(next->start + 1, u"で", u"助詞", u"接続助詞", u"*", u"*", u"で")});
+            continue;
+        }
         // させ+れん+人: after the continuative or irrealis of a one-step verb or of the suffix せる/させる MeCab may read
         // れん as a noun (連, 蓮); it is the ら-less potential れ and the negative ん (させられない人) (R88).
         if (t.pos == u"名詞" && t.surface == u"れん" && prev != nullptr && isWord(prev) && prev->pos == u"動詞" &&
@@ -308,9 +325,40 @@ bool Converter::rereadColloquialWords(const std::vector<Token>& tokens, std::vec
                     {verb, word(t.start, u"れ", u"動詞", u"接尾", u"一段", u"未然形", u"れる"), negativeN(t.start + 1)});
             continue;
         }
+        // わか+ん+ね+え: ね and the filler え after the negative ん are ねえ, one word (R62 reads わか+ん+ねえ) (R93).
+        if (t.pos == u"助動詞" && t.surface == u"ん" && neeTokens(current(), i + 1) == 2) {
+            replace(i + 1, 2, {word(next->start, u"ねえ", u"助詞", u"終助詞", u"*", u"*", u"ねえ", u"ネエ")});
+            continue;
+        }
+        // 書か+せ+ん+かっ+た: the noun ん after a suffix verb's or a one-step verb's continuative before かっ (MeCab's
+        // かる) is the negative ん of 〜んかった (書かせなかった), as 行か+ん+かっ+た reads (R36) (R93).
+        if (t.pos == u"名詞" && t.sub1 == u"非自立" && t.surface == u"ん" && prev != nullptr && isWord(prev) &&
+            prev->pos == u"動詞" && prev->ctype == u"一段" && (prev->cform == u"連用形" || prev->cform == u"未然形") &&
+            isWord(next) && next->pos == u"動詞" && next->surface == u"かっ" && next->base == u"かる") {
+            Token verb = *prev;
+            verb.cform = u"未然形";
+            replace(i - 1, 2, {verb, negativeN(t.start)});
+            continue;
+        }
+        // 知ら+ね+ー+から: MeCab reads ね after a verb's irrealis as ぬ's hypothetical, which stands only before ば;
+        // elsewhere it is ない said ね, as the final particle ね there reads (R73) (R93).
+        if (t.pos == u"助動詞" && t.ctype == u"特殊・ヌ" && t.cform == u"仮定形" && t.surface == u"ね" &&
+            !(isWord(next) && next->surface == u"ば")) {
+            replace(i, 1, {word(t.start, u"ね", u"助詞", u"終助詞", u"*", u"*", u"ね", u"ネ")});
+            continue;
+        }
+        // 帰って+くん+の: くる's ん-form before の is its る said ん (帰ってくるの), the attributive く and the noun ん, as
+        // R62 reads くん of くむ there (R93).
+        if (t.pos == u"動詞" && t.ctype == u"カ変・クル" && t.cform == u"体言接続特殊" && t.surface == u"くん" &&
+            isNoParticle(next)) {
+            replace(i, 1, {word(t.start, u"く", u"動詞", t.sub1, u"カ変・クル", u"基本形", u"くる", u"ク"),
+                           word(t.start + 1, u"ん", u"名詞", u"非自立", u"*", u"*", u"ん", u"ン")});
+            continue;
+        }
         // 最後+じゃ+」, 医者+じゃ+よ, まだまだ+じゃ+！: MeCab reads じゃ after a noun, an adverb or the から of a reason
         // (降ったからじゃ) as the particle of では where the clause ends after it
-        // (a closing bracket, an exclamation or question mark, a final particle or nothing), as it reads 最後じゃ。 the
+        // (a closing bracket, an exclamation or question mark, a final particle, the quotative って or と, or nothing),
+        // as it reads 最後じゃ。 the
         // copula: there it is the copula of old speech (最後だ), as before the full stop (R89). Before ね or ねえ it
         // may be the じゃ of じゃない said short (本じゃね？, 本じゃねえ) and stays.
         if ((t.pos == u"助詞" || t.pos == u"接続詞") && t.surface == u"じゃ" && prev != nullptr && isWord(prev) &&
@@ -327,7 +375,9 @@ bool Converter::rereadColloquialWords(const std::vector<Token>& tokens, std::vec
                  (after->surface == u"よ" || after->surface == u"な" || after->surface == u"ぞ" ||
                   after->surface == u"の" || after->surface == u"わ" || after->surface == u"のう" ||
                   after->surface == u"わい" || after->surface == u"ぜ" || after->surface == u"さ" ||
-                  after->surface == u"なあ"));
+                  after->surface == u"なあ")) ||
+                (after->pos == u"助詞" && (after->surface == u"って" || after->surface == u"と") &&
+                 (after->sub2 == u"引用" || after->sub2 == u"連語" || after->sub1 == u"格助詞"));
             if (closes) {
                 replace(i, 1, {word(t.start, u"じゃ", u"助動詞", u"*", u"特殊・ジャ", u"基本形", u"じゃ", u"ジャ")});
                 continue;
@@ -360,6 +410,15 @@ bool Converter::rereadColloquialWords(const std::vector<Token>& tokens, std::vec
         // kana with る for ら spell a five-step verb (知る), they are its irrealis and ない said ねえ (知らない), as
         // 知ら+ねえ reads (R90).
         if (oracle_ && t.pos == u"名詞" && isKanaOnly(t.surface) && t.surface.size() >= 2 && t.surface.back() == u'ら') {
+            const std::u16string ruBase = t.surface.substr(0, t.surface.size() - 1) + u"る";
+            // しら+ねー: the verb's irrealis before the drawn-out ね, which the converter reads as ない (知らねー).
+            if (isWord(next) && next->pos == u"助詞" && next->surface.size() > 1 && next->surface[0] == u'ね' &&
+                std::all_of(next->surface.begin() + 1, next->surface.end(), [](char16_t c) { return c == u'ー'; }) &&
+                oracle_->isGodanVerb(ruBase, toKatakana(ruBase))) {
+                replace(i, 1, {word(t.start, t.surface, u"動詞", u"自立", u"五段・ラ行", u"未然形", ruBase,
+                                    toKatakana(t.surface))});
+                continue;
+            }
             if (const size_t n = neeTokens(current(), i + 1)) {
                 const std::u16string ruBase = t.surface.substr(0, t.surface.size() - 1) + u"る";
                 if (oracle_->isGodanVerb(ruBase, toKatakana(ruBase))) {
@@ -374,11 +433,13 @@ bool Converter::rereadColloquialWords(const std::vector<Token>& tokens, std::vec
         }
         // 左+揃え+・, 中央+揃え+の: MeCab may read a noun's last part as a five-step verb's imperative (揃う) where
         // the same kana are a one-step verb's continuative (揃える); right after a noun and before a ・, a case
-        // particle or a noun no imperative stands: it is that continuative, the compound noun's end (左揃え) (R91).
+        // particle, a noun or a symbol such as ・, ｜ or ： (a list, a table cell, a label) no imperative stands: it is
+        // that continuative, the compound noun's end (左揃え) (R91).
         if (oracle_ && t.pos == u"動詞" && t.cform == u"命令ｅ" && t.ctype.starts_with(u"五段") && prev != nullptr &&
             isWord(prev) && prev->pos == u"名詞" && isWord(next) && !t.base.empty()) {
             const bool compoundGoesOn =
-                (next->pos == u"記号" && (next->surface == u"・" || next->surface == u"･")) ||
+                (next->pos == u"記号" && next->sub1 == u"一般" &&
+                 std::u16string_view(u"！？!?…‥ー〜～").find(next->surface[0]) == std::u16string_view::npos) ||
                 (next->pos == u"名詞" && next->sub1 != u"非自立") ||
                 (next->pos == u"助詞" && next->sub1 == u"格助詞" && next->sub2 != u"引用" && next->surface != u"と" &&
                  next->surface != u"って") ||
