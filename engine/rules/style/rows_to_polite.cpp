@@ -69,6 +69,11 @@ bool verbMisreadAsNoun(const C& c, int k) {
     return kana && verbBefore;
 }
 
+// くん+ない after a te-form in one phrase (来てくんない): くれない with its れ said ん, whose polite form is くれません.
+bool contractedKureru(const C& c, int k) {
+    return c.morphemeAt(k - 1).text() == u"くん" && isCode591Group(c.morphemeAcross(k - 2));
+}
+
 bool bareNai(const C& c, int k) {
     const Morpheme& before = c.morphemeAcross(k - 1);
     return isCode348Group(c.morphemeAt(k)) && !has(before, kClassBase, 0x7104) && !before.hasWordId(0x43C3) &&
@@ -155,6 +160,7 @@ bool row64(C& c) {
 
 bool row65(C& c) {
     const SentenceTail t = tailOf(c);
+    if (contractedKureru(c, -1)) return c.replaceToTail(c.at(-2), t, u"くれませんでした") && c.finishTail(t);
     if (bareNai(c, -1)) return c.replaceToTail(c.at(-1), t, u"ありませんでした") && c.finishTail(t);
     return c.replaceToTail(c.at(0), t, u"たです") && c.finishTail(t);
 }
@@ -315,6 +321,7 @@ bool row8D(C& c) {
         return c.replaceToTail(c.at(0), t, u"です") && c.finishTail(t);
     }
     if (bareNai(c, 0)) return c.replaceToTail(c.at(0), t, u"ありません") && c.finishTail(t);
+    if (contractedKureru(c, 0)) return c.replaceToTail(c.at(-1), t, u"くれません") && c.finishTail(t);
     return c.conjugateToTail(c.at(0), 0x10000000, u"です", t) && c.finishTail(t);
 }
 
