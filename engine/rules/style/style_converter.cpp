@@ -972,6 +972,12 @@ bool politeNegativeStem(const Morpheme& m, std::u16string& out) {
         return true;
     }
     if (m.hasWordId(0x43C2) && !out.empty()) {
+        // わかんない, つまんない: the ら said ん is the verb's り again (わかりません, つまりません).
+        if (out.back() == u'ん') {
+            out.back() = u'り';
+            out += u"ません";
+            return true;
+        }
         const char16_t changed = changeKanaDan(out.back(), 1, 2);
         if (changed == 0) return false;
         out.back() = changed;
