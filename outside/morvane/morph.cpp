@@ -117,6 +117,19 @@ bool stopWordFits(std::u16string_view word, const std::vector<Token>& tokens, si
     return after == u'年' || after == u'）' || after == u')';
 }
 
+// R110: a forced noun whose last token MeCab reads as a verb's continuative is the verb where an auxiliary
+// other than the copula, a conjunctive particle or a dependent verb follows it (申+立て+た, 貸+付け+ます: the
+// verb written without okurigana), and its tokens stay apart; before a particle, the copula or a symbol it is
+// the noun (申立ての, 貸付けです).
+bool verbInUse(const std::vector<Token>& tokens, size_t next) {
+    if (next == 0 || next >= tokens.size()) return false;
+    const Token& last = tokens[next - 1];
+    const Token& after = tokens[next];
+    if (last.pos != u"動詞" || last.cform != u"連用形" || after.blank) return false;
+    if (after.pos == u"助動詞") return after.ctype != u"特殊・ダ" && after.ctype != u"特殊・デス";
+    return (after.pos == u"助詞" && after.sub1 == u"接続助詞") || (after.pos == u"動詞" && after.sub1 == u"非自立");
+}
+
 }  // namespace
 
 void AnalyserState::joinForcedWords(std::u16string_view text, std::vector<Token>& tokens) const {
@@ -154,6 +167,7 @@ void AnalyserState::joinForcedWords(std::u16string_view text, std::vector<Token>
                     WordRecord e = d->entry(index);
                     if (!forcibleWord(e.code, e.hyoki)) continue;
                     if (!stopWordFits(e.hyoki, tokens, j)) continue;
+                    if (verbInUse(tokens, j)) continue;
                     bestLength = length;
                     last = j;
                     best = std::move(e);

@@ -54,6 +54,30 @@ protected:
     CMorph analyser_;
 };
 
+// R110: a forced noun that ends on a verb's continuative (申立て: 申+立て) is the verb before an auxiliary other
+// than the copula, a conjunctive particle or a dependent verb, and the noun elsewhere.
+TEST_F(ForcedWords, ANounEndingOnAContinuativeIsNotJoinedWhereTheVerbGoesOn) {
+    DicContents c;
+    c.kind = kDicKindSystem;
+    c.entries = {word(u"申立て", u"モウシタテ", 6)};
+    c.forced = {0};
+    const std::string path = tempPath("continuative.dic");
+    DicFile::write(path, std::move(c));
+    append(path);
+    const struct {
+        const char16_t* text;
+        bool joined;
+    } cases[] = {
+        {u"申立ての手続き。", true},  {u"申立てです。", true},     {u"申立て。", true},
+        {u"申立てがあった。", true},  {u"異議を申立てた。", false}, {u"申立てます。", false},
+        {u"申立てて争う。", false},
+    };
+    for (const auto& k : cases) {
+        const std::string analysed = dump(k.text);
+        EXPECT_EQ(analysed.find("申立て:6") != std::string::npos, k.joined) << utf16ToUtf8(k.text) << ": " << analysed;
+    }
+}
+
 TEST_F(ForcedWords, JoinedOnlyBetweenTokenBoundariesLongestFirst) {
     const std::string path = tempPath("small.dic");
     DicFile::write(path, smallDictionary());
