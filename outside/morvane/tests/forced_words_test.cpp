@@ -55,12 +55,12 @@ protected:
 };
 
 // R110: a forced noun that ends on a verb's continuative (申立て: 申+立て) is the verb before an auxiliary other
-// than the copula, a conjunctive particle or a dependent verb, and the noun elsewhere.
+// than the copula, a conjunctive particle, a dependent verb, a comma or に and a verb, and the noun elsewhere.
 TEST_F(ForcedWords, ANounEndingOnAContinuativeIsNotJoinedWhereTheVerbGoesOn) {
     DicContents c;
     c.kind = kDicKindSystem;
-    c.entries = {word(u"申立て", u"モウシタテ", 6)};
-    c.forced = {0};
+    c.entries = {word(u"申立て", u"モウシタテ", 6), word(u"申込み", u"モウシコミ", 6)};
+    c.forced = {0, 1};
     const std::string path = tempPath("continuative.dic");
     DicFile::write(path, std::move(c));
     append(path);
@@ -70,11 +70,14 @@ TEST_F(ForcedWords, ANounEndingOnAContinuativeIsNotJoinedWhereTheVerbGoesOn) {
     } cases[] = {
         {u"申立ての手続き。", true},  {u"申立てです。", true},     {u"申立て。", true},
         {u"申立てがあった。", true},  {u"異議を申立てた。", false}, {u"申立てます。", false},
-        {u"申立てて争う。", false},
+        {u"申立てて争う。", false},   {u"異議を申立て、争う。", false}, {u"申立てにより審査する。", true},
+        {u"申込みの件。", true},      {u"申込みに行く。", false},       {u"申込みやすい。", false},
+        {u"申込み、確認する。", false},
     };
     for (const auto& k : cases) {
         const std::string analysed = dump(k.text);
-        EXPECT_EQ(analysed.find("申立て:6") != std::string::npos, k.joined) << utf16ToUtf8(k.text) << ": " << analysed;
+        const bool joined = analysed.find("申立て:6") != std::string::npos || analysed.find("申込み:6") != std::string::npos;
+        EXPECT_EQ(joined, k.joined) << utf16ToUtf8(k.text) << ": " << analysed;
     }
 }
 
