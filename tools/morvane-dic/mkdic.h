@@ -209,7 +209,8 @@ struct OkuriganaRow {
 };
 std::vector<OkuriganaRow> readOkuriganaGroups(const std::string& path);
 // Adds a noun entry for each added spelling that the lexicon lacks, with the code of its group's first noun
-// (振り込み's 29 for 振込み); answers them as rows for markForcedWords, so that the analyser joins them.
+// (申し立て's 6 for 申立て); answers every added spelling's noun as a row for markForcedWords, so that the
+// analyser joins it.
 std::vector<SystemReplaceRow> addOkuriganaNouns(std::vector<morvane::WordRecord>& lexicon,
                                                 const std::vector<OkuriganaRow>& rows);
 // Gives every entry of the lexicon that is a form of a group (by surface and reading, conjugating words by

@@ -129,7 +129,16 @@ std::vector<SystemReplaceRow> addOkuriganaNouns(std::vector<morvane::WordRecord>
     }
     std::vector<SystemReplaceRow> added;
     for (const OkuriganaRow& r : rows) {
-        if (r.noun != OkuriganaRow::Noun::Added || nounCodes.count({r.surface, r.reading})) continue;
+        if (r.noun != OkuriganaRow::Noun::Added) continue;
+        if (auto found = nounCodes.find({r.surface, r.reading}); found != nounCodes.end()) {
+            // The lexicon has the noun already (the continuative's own entry): it is joined all the same.
+            SystemReplaceRow row;
+            row.surface = r.surface;
+            row.reading = r.reading;
+            row.code = found->second;
+            added.push_back(std::move(row));
+            continue;
+        }
         const auto code = groupCodes.find(r.group);
         if (code == groupCodes.end()) continue;
         morvane::WordRecord w;

@@ -13,7 +13,9 @@ misreading follows (its general rule 6 and the allowances of rules 1 and 2): the
   (振込みの手続き, not 振込みました);
 - the spelling without the first verb's okurigana (貸付け, 申立て, 言換え), when IPADIC holds the noun in some
   spelling but not this one: the analyser cuts it into pieces (貸+付け, 申+立て read サル+ダテ), so the system
-  dictionary adds it as a noun that the analyser joins (a forced word), with the noun's reading.
+  dictionary adds it as a noun that the analyser joins (a forced word), with the noun's reading; so is a
+  continuative that IPADIC files as no noun (申込み, 持込み: MeCab cuts them into 申+込み and 持+込み where they
+  stand as nouns). Where the verb goes on (申込みます) the analyser leaves them as the verb (its R110).
 
 Only nouns that IPADIC lists in at least one spelling are taken (a compound verb's continuative that IPADIC never
 files as a noun stays a verb), and only a spelling whose reading is the noun's (預入 read ヨニュウ is another
@@ -190,11 +192,17 @@ def main():
                         continue
                     nouns += noun is not None
                     r = noun if noun is not None else stem[2]
+                    # A continuative that IPADIC files as no noun in any reading (申込み, 持込み, 聞き取り) is added as
+                    # a noun too: MeCab cuts it where it stands as one (申+込み before は, 持+込み) and reads it as
+                    # the verb where it is one (申込みます: the analyser's R110 keeps those apart).
+                    noun_column = ("noun" if noun is not None else
+                                   "-" if surface in ipadic.nouns or surface in added else "added")
+                    if noun_column == "added":
+                        added.add(surface)
                     # The compiler finds the stem by its surface and the row's reading less the kana after it.
                     if stem is not None and stem[1] != r[:len(stem[1])]:
                         stem = None
-                    rows.append([surface, r, "noun" if noun is not None else "-",
-                                 stem[0] if stem is not None else "-"])
+                    rows.append([surface, r, noun_column, stem[0] if stem is not None else "-"])
                 # A noun that IPADIC lists in some spelling; an added spelling only beside a spelling with kana.
                 if nouns == 0 or len(rows) < 2:
                     continue
