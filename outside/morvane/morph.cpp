@@ -117,16 +117,18 @@ bool stopWordFits(std::u16string_view word, const std::vector<Token>& tokens, si
     return after == u'年' || after == u'）' || after == u')';
 }
 
-// R110: a forced noun whose last token MeCab reads as a verb's continuative is the verb where an auxiliary
-// other than the copula, a conjunctive particle, a dependent verb or adjective, a comma or に before a verb
-// follows it (申+立て+た, 貸付けます, 申込みやすい, 書類を受取り、, 振込みに行く: the verb written without
-// okurigana), and its tokens stay apart; before another particle, the copula, a noun or another symbol it is
-// the noun (申立ての, 貸付けです, 申込み手続き).
+// R110: a forced noun whose last token MeCab reads as a verb's irrealis (置き換え+られ, 申立て+ない), or as its
+// continuative where an auxiliary other than the copula, a conjunctive particle, a dependent verb or adjective,
+// a comma or に before a verb follows it (申+立て+た, 貸付けます, 申込みやすい, 書類を受取り、, 振込みに行く: the
+// verb written without okurigana), is the verb, and its tokens stay apart; before another particle, the copula,
+// a noun or another symbol it is the noun (申立ての, 貸付けです, 申込み手続き).
 bool verbInUse(const std::vector<Token>& tokens, size_t next) {
     if (next == 0 || next >= tokens.size()) return false;
     const Token& last = tokens[next - 1];
     const Token& after = tokens[next];
-    if (last.pos != u"動詞" || last.cform != u"連用形" || after.blank) return false;
+    if (last.pos != u"動詞" || after.blank) return false;
+    if (last.cform.rfind(u"未然", 0) == 0) return true;  // a one-step verb's irrealis before られる, ない (置き換えられ)
+    if (last.cform != u"連用形") return false;
     if (after.pos == u"助動詞") return after.ctype != u"特殊・ダ" && after.ctype != u"特殊・デス";
     if (after.pos == u"助詞" && after.surface == u"に" && after.sub1 == u"格助詞")
         return next + 1 < tokens.size() && tokens[next + 1].pos == u"動詞";

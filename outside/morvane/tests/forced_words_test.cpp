@@ -72,7 +72,7 @@ TEST_F(ForcedWords, ANounEndingOnAContinuativeIsNotJoinedWhereTheVerbGoesOn) {
         {u"申立てがあった。", true},  {u"異議を申立てた。", false}, {u"申立てます。", false},
         {u"申立てて争う。", false},   {u"異議を申立て、争う。", false}, {u"申立てにより審査する。", true},
         {u"申込みの件。", true},      {u"申込みに行く。", false},       {u"申込みやすい。", false},
-        {u"申込み、確認する。", false},
+        {u"申込み、確認する。", false}, {u"申立てられた。", false},  {u"申立てない。", false},
     };
     for (const auto& k : cases) {
         const std::string analysed = dump(k.text);
