@@ -139,12 +139,13 @@ std::vector<SystemReplaceRow> addOkuriganaNouns(std::vector<morvane::WordRecord>
             added.push_back(std::move(row));
             continue;
         }
+        // A group without a noun in the lexicon (貼り付け/貼付け) takes the code of the verbs' continuative nouns.
+        constexpr int kContinuativeNounCode = 6;  // #1140
         const auto code = groupCodes.find(r.group);
-        if (code == groupCodes.end()) continue;
         morvane::WordRecord w;
         w.hyoki = r.surface;
         w.yomi = r.reading;
-        w.code = code->second;
+        w.code = code == groupCodes.end() ? kContinuativeNounCode : code->second;
         lexicon.push_back(w);
         nounCodes.emplace(std::make_pair(r.surface, r.reading), w.code);
         SystemReplaceRow row;

@@ -20,7 +20,9 @@ misreading follows (its general rule 6 and the allowances of rules 1 and 2): the
 Only nouns that IPADIC lists in at least one spelling are taken (a compound verb's continuative that IPADIC never
 files as a noun stays a verb), and only a spelling whose reading is the noun's (預入 read ヨニュウ is another
 word). Spellings that IPADIC holds with the noun's reading but that are other words (組合, a union, beside
-組み合い, a scuffle) are listed in data/okurigana-groups-excluded.tsv and left out.
+組み合い, a scuffle) are listed in data/okurigana-groups-excluded.tsv and left out. The nouns of compound verbs
+that IPADIC lacks, or spells in a shape the rule does not take, are written in data/okurigana-groups-extra.tsv
+with their shorter spellings (貼り付け/貼付け, 仕入れ/仕入); a spelling IPADIC lacks is added as above.
 
 Run by hand (not at build time), with the Debian package mecab-ipadic installed:
 
@@ -38,6 +40,7 @@ import unicodedata
 
 IPADIC = "/usr/share/mecab/dic/ipadic"
 EXCLUDED = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "okurigana-groups-excluded.tsv")
+EXTRA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "okurigana-groups-extra.tsv")
 # Group numbers start here, above those of data/variant-groups.tsv (the compiler refuses a number both use).
 FIRST_GROUP = 100001
 
@@ -151,6 +154,20 @@ def read_excluded(path):
     return excluded
 
 
+def read_extra(path):
+    extra = []
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            line = line.rstrip("\n")
+            if not line or line.startswith("#") or line.startswith("surface\t"):
+                continue
+            fields = line.split("\t")
+            if len(fields) < 4:
+                sys.exit(f"{path}: expected surface, reading, shorter spellings, reason: {line}")
+            extra.append((fields[0], fields[1], fields[2].split("|")))
+    return extra
+
+
 def main():
     argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter).parse_args()
     if not glob.glob(IPADIC + "/*.csv"):
@@ -207,6 +224,23 @@ def main():
                 if nouns == 0 or len(rows) < 2:
                     continue
                 groups[key] = rows
+    # Nouns of compound verbs that IPADIC lacks or spells in a shape the rule above does not take (貼り付け, whose
+    # verb IPADIC lacks; 仕入れ, whose first verb has no okurigana): their spellings as written in the extra file.
+    for full, reading, shorter in read_extra(EXTRA):
+        rows = []
+        for surface in [full] + shorter:
+            noun = ipadic.noun_reading(surface, reading)
+            stem = ipadic.continuative_stem(surface, reading)
+            if stem is not None and stem[1] != (noun or stem[2])[:len(stem[1])]:
+                stem = None
+            if noun is None and (surface in ipadic.nouns or surface in added):
+                continue  # a noun of another reading (貼付 テンプ) is another word
+            column = "noun" if noun is not None else "added"
+            if column == "added":
+                added.add(surface)
+            rows.append([surface, noun or reading, column, stem[0] if stem is not None else "-"])
+        if len(rows) >= 2:
+            groups[(full, fold(reading))] = rows
     # Groups that share a spelling are one (有り合わせ and 有り合せ, the nouns of two spellings of one verb).
     owner = {}
     merged = []
