@@ -121,7 +121,10 @@ bool stopWordFits(std::u16string_view word, const std::vector<Token>& tokens, si
 // continuative where an auxiliary other than the copula, a conjunctive particle, a dependent verb or adjective,
 // a comma or に before a verb follows it (申+立て+た, 貸付けます, 申込みやすい, 書類を受取り、, 振込みに行く: the
 // verb written without okurigana), is the verb, and its tokens stay apart; before another particle, the copula,
-// a noun or another symbol it is the noun (申立ての, 貸付けです, 申込み手続き).
+// a noun or another symbol it is the noun (申立ての, 貸付けです, 申込み手続き). A forced noun that is one token
+// MeCab reads as a verb (申込み, 振込み as the continuatives of 申込む, 振込む) is never joined: the notation-variant
+// check reads such a continuative as its noun where it stands as one, and the okurigana rule finds the verb's
+// records on its stem; only the pieces MeCab cuts such a word into (申+込み before は) are joined.
 bool verbInUse(const std::vector<Token>& tokens, size_t next) {
     if (next == 0 || next >= tokens.size()) return false;
     const Token& last = tokens[next - 1];
@@ -175,6 +178,7 @@ void AnalyserState::joinForcedWords(std::u16string_view text, std::vector<Token>
                     if (!forcibleWord(e.code, e.hyoki)) continue;
                     if (!stopWordFits(e.hyoki, tokens, j)) continue;
                     if (verbInUse(tokens, j)) continue;
+                    if (j == k + 1 && first.pos == u"動詞") continue;  // R110: MeCab's whole verb stays the verb
                     bestLength = length;
                     last = j;
                     best = std::move(e);
