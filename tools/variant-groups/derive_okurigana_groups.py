@@ -212,8 +212,10 @@ def main():
                     # A continuative that IPADIC files as no noun in any reading (申込み, 持込み, 聞き取り) is added as
                     # a noun too: MeCab cuts it where it stands as one (申+込み before は, 持+込み) and reads it as
                     # the verb where it is one (申込みます: the analyser's R110 keeps those apart).
+                    # Not a continuative of two readings either (取り止め トリトメ and トリヤメ): MeCab picks one.
+                    readings = {fold(r2) for _, r2 in ipadic.continuatives.get(surface, ())}
                     noun_column = ("noun" if noun is not None else
-                                   "-" if surface in ipadic.nouns or surface in added else "added")
+                                   "-" if surface in ipadic.nouns or surface in added or len(readings) > 1 else "added")
                     if noun_column == "added":
                         added.add(surface)
                     # The compiler finds the stem by its surface and the row's reading less the kana after it.
