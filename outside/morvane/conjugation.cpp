@@ -529,8 +529,17 @@ void Converter::convertVerb(Context& ctx) const {
             std::u16string_view ending = std::u16string_view(s).substr(stemLength);
             if (ending.empty()) {
                 // The ending-less form (分 for 分る before ん-less speech, or a word cut at a line end):
-                // a five-step stem never stands alone, so the token is taken as a noun.
-                ctx.emit(t.start, s, ctx.readingOf(t), 1);
+                // a five-step stem never stands alone, so the token is taken as a noun. Written with kanji
+                // only before a noun (読取専用, 受取人) it is the continuative's noun written without its
+                // okurigana (読取り), read as that noun (ヨミトリ, not the stem's ヨミト; R120).
+                std::u16string reading = ctx.readingOf(t);
+                const Token* after = ctx.next();
+                if (row && t.cform == u"体言接続特殊２" && !s.empty() && isKanji(s.back()) && after && !after->blank &&
+                    after->pos == u"名詞" && !reading.empty()) {
+                    static constexpr std::u16string_view kContinuative = u"イキギシチニビミリ";
+                    reading.push_back(kContinuative[static_cast<size_t>(row->row)]);
+                }
+                ctx.emit(t.start, s, reading, 1);
                 return;
             }
             int endingCode = haRow ? haRowEnding(t.cform, ending, attributive)

@@ -291,6 +291,23 @@ std::vector<MecabTokenizer::ForcedWord> AnalyserState::hiddenForcedWords(std::u1
             while (k + 1 < tokens.size() && static_cast<size_t>(tokens[k + 1].start) < exact.end) ++k;
             continue;
         }
+        // An era name (a forced proper noun) that MeCab cut with the 元 of its first year, or the kanji numeral of
+        // a year, into a word (建|久元|年末, 白|雉元|年, 建|久一|年始): the name ends before the year, and MeCab reads
+        // the year after it anew (R121).
+        const auto era = longest(begin, text.size(), [&](size_t length) {
+            static constexpr std::u16string_view kYear = u"元〇一二三四五六七八九十";
+            const size_t end = begin + length;
+            size_t digits = end;
+            while (digits < text.size() && digits < end + 4 && kYear.find(text[digits]) != std::u16string_view::npos) {
+                ++digits;
+            }
+            return digits > end && digits < text.size() && text[digits] == u'年' && ending(begin, length, pieces) != 0;
+        });
+        if (era.end > era.begin && era.code == 17) {
+            words.push_back(era);
+            while (k + 1 < tokens.size() && static_cast<size_t>(tokens[k + 1].start) < era.end) ++k;
+            continue;
+        }
         // Its last token runs on into hiragana (徹頭徹|備に, 右|応左|往に), but not across a particle
         // (に|は|なじま|ない holds the kana of はなじ, but は is the topic particle and なじま a verb).
         auto w = longest(begin, text.size(), [&](size_t length) {
@@ -347,7 +364,7 @@ MecabTokenizer::ForcedWord firstYearBeforeNoun(const std::vector<Token>& tokens,
     };
     const bool eraLetter =
         (before.surface == u"．" || before.surface == u".") && k >= 2 && !tokens[k - 2].blank && latin(tokens[k - 2]);
-    if (before.blank || (before.pos != u"名詞" && !eraLetter) || noun.blank || noun.forcedCode || noun.pos != u"名詞" ||
+    if (before.blank || (before.pos != u"名詞" && !before.forcedCode && !eraLetter) || noun.blank || noun.forcedCode || noun.pos != u"名詞" ||
         noun.surface.size() < 2 || noun.surface.front() != u'年' || noun.surface == u"年度") {
         return {};
     }
@@ -519,6 +536,21 @@ std::shared_ptr<const std::vector<MorphRecord>> AnalyserState::analyse(std::u16s
         }
         std::sort(forced.begin(), forced.end(), [](const auto& a, const auto& b) { return a.begin < b.begin; });
         tokenizer().tokenize(text, forced, tokens);
+        // The 元 of a first year that an era name forced above now stands before (建久|元|年始め, R121 with R71).
+        bool more = false;
+        for (size_t k = 0; k < tokens.size(); ++k) {
+            const MecabTokenizer::ForcedWord w = firstYearBeforeNoun(tokens, k);
+            const bool overlaps = std::any_of(forced.begin(), forced.end(),
+                                              [&](const auto& f) { return w.begin < f.end && f.begin < w.end; });
+            if (w.end > w.begin && !overlaps) {
+                forced.push_back(w);
+                more = true;
+            }
+        }
+        if (more) {
+            std::sort(forced.begin(), forced.end(), [](const auto& a, const auto& b) { return a.begin < b.begin; });
+            tokenizer().tokenize(text, forced, tokens);
+        }
     }
     rereadContractionEnds(text, forced, tokens);
     rereadKkara(text, forced, tokens);

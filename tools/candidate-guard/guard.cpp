@@ -503,9 +503,11 @@ std::vector<std::string> comparedFaults(const std::u16string& sentence, const st
             if (left < 0 || static_cast<std::size_t>(left) + 1 >= after.size()) continue;
             const Morph& l = after[static_cast<std::size_t>(left)];
             const Morph& r = after[static_cast<std::size_t>(left) + 1];
-            // A number before its counter (元年 → １|年, 平成30|年): the number was written anew, its unit stays.
+            // A number before its counter (元年 → １|年, 平成30|年): the number was written anew, its unit stays,
+            // also where the analyser joins the unit to the word after it (元年産 → １|年産, 元年刊 → 1|年刊).
             if ((l.code == 57 || l.code == 59) && (nameStarts(r.code, u"#43") || nameStarts(r.code, u"#44") ||
-                                                  r.text == u"年" || r.text == u"年度")) {
+                                                  r.text == u"年" || r.text == u"年度" ||
+                                                  (r.text.size() > 1 && r.text.front() == u'年'))) {
                 continue;
             }
             // A stem before its ending (見|られる), or two function words (で|ある for です): the inflection changed.
@@ -738,52 +740,90 @@ bool writesKanjiAsRead(tools::EngineChain& chain, const std::u16string& sentence
     const std::u16string kana = mended.substr(from, toMended - from);
     if (!std::all_of(kana.begin(), kana.end(), [](char16_t c) { return c >= u'ぁ' && c <= u'ゖ'; })) return false;
     bool reading = false;
+    // Before okurigana the kana may be a reading cut short by it (合せ: あわ of あわせ).
+    const bool okurigana = to < sentence.size() && sentence[to] >= u'ぁ' && sentence[to] <= u'ゖ';
     for (std::u16string r : chain.kanjiReadings(sentence[from])) {
         if (!r.empty() && r.front() == u'+') r.erase(0, 1);
-        reading = reading || readsAs(kana, hiragana(r));
+        const std::u16string h = hiragana(r);
+        reading = reading || readsAs(kana, h) || (okurigana && h.size() > kana.size() && h.compare(0, kana.size(), kana) == 0);
     }
     if (!reading) return false;
-    // The word whose reading tells what the kanji reads there: its morpheme, unless the analyser reads one word
-    // across the morpheme's edge inside a run of kanji, read on their own (日|付値: 日付), as the school-grade rule
-    // reads a doubtful split: the word's reading is then not known. A prefix or a suffix joins its word whole.
+    // The word whose reading tells what the kanji reads there: its morpheme, or the word the analyser reads across
+    // the morpheme's edge inside a run of kanji, read on their own (部|活動: 部活), where that word reads the kanji
+    // past the edge as the split does (部活 and 活動 both かつ), as the school-grade rule reads such a split; where
+    // it reads it otherwise (日|付値: 日付 づけ, 付値 つけ) the word's reading is not known. A prefix or a suffix
+    // joins its word whole.
     std::size_t i = 0;
     while (i < before.size() && !(was[i] <= from && from < was[i] + before[i].text.size())) ++i;
     if (i == before.size()) return false;
     const std::u16string word = before[i].text, wordReading = before[i].reading;
     const std::size_t index = from - was[i];
     auto affix = [&](std::size_t k) { return isAffixCode(before[k].code); };
-    auto across = [&](const std::u16string& left, char16_t right) {
-        const std::vector<ReadMorph> read = readingsOf(chain, left + right);
-        if (read.size() != 1 || read[0].text != left + right) return false;
+    // The reading of the one word the text makes, empty when it makes none.
+    auto across = [&](const std::u16string& text) {
+        const std::vector<ReadMorph> read = readingsOf(chain, text);
+        if (read.size() != 1 || read[0].text != text) return std::u16string();
         const std::uint32_t code = read[0].code;
-        return !((code >= 17 && code <= 23) || (code >= 680 && code <= 690));
+        return (code >= 17 && code <= 23) || (code >= 680 && code <= 690) ? std::u16string() : read[0].reading;
     };
+    // Whether `part` can stand where the character at `at` of `w` stands in `r`: the word's other kana as they
+    // are, each other kanji some kana.
+    auto fitsIn = [](const std::u16string& w, const std::u16string& r, std::size_t at, const std::u16string& part) {
+        const std::u16string read = hiragana(r);
+        std::function<bool(std::size_t, std::size_t)> fits = [&](std::size_t k, std::size_t p) {
+            if (k == w.size()) return p == read.size();
+            if (k == at) return read.compare(p, part.size(), part) == 0 && fits(k + 1, p + part.size());
+            if (!isKanjiUnit(w[k])) return p < read.size() && read[p] == hiragana(w.substr(k, 1))[0] && fits(k + 1, p + 1);
+            for (std::size_t q = p + 1; q <= read.size(); ++q) {
+                if (fits(k + 1, q)) return true;
+            }
+            return false;
+        };
+        return fits(0, 0);
+    };
+    // Whether two words agree on a kanji they share: some kana stands for it in both.
+    auto agree = [&](const std::u16string& a, const std::u16string& ra, std::size_t ia, const std::u16string& b,
+                     const std::u16string& rb, std::size_t ib) {
+        const std::u16string read = hiragana(rb);
+        for (std::size_t n = 1; n <= read.size(); ++n) {
+            for (std::size_t p = 0; p + n <= read.size(); ++p) {
+                const std::u16string part = read.substr(p, n);
+                if (fitsIn(b, rb, ib, part) && fitsIn(a, ra, ia, part)) return true;
+            }
+        }
+        return false;
+    };
+    std::u16string cover, coverReading;  // the word read across that holds the kanji
+    std::size_t coverIndex = 0;
     if (!affix(i)) {
         const bool adjacentBefore = i > 0 && was[i - 1] + before[i - 1].text.size() == was[i] && !affix(i - 1);
         const bool adjacentAfter =
             i + 1 < before.size() && was[i] + before[i].text.size() == was[i + 1] && !affix(i + 1);
-        if (adjacentBefore && isKanjiUnit(before[i - 1].text.back()) && isKanjiUnit(word.front()) &&
-            across(before[i - 1].text, word.front())) {
-            return false;
+        if (adjacentBefore && isKanjiUnit(before[i - 1].text.back()) && isKanjiUnit(word.front())) {
+            const std::u16string left = before[i - 1].text + word.front();
+            const std::u16string read = across(left);
+            if (!read.empty()) {
+                if (!agree(left, read, left.size() - 1, word, wordReading, 0)) return false;
+                if (index == 0) {
+                    cover = left;
+                    coverReading = read;
+                    coverIndex = left.size() - 1;
+                }
+            }
         }
-        if (adjacentAfter && isKanjiUnit(word.back()) && isKanjiUnit(before[i + 1].text.front()) &&
-            across(word, before[i + 1].text.front())) {
-            return false;
+        if (adjacentAfter && isKanjiUnit(word.back()) && isKanjiUnit(before[i + 1].text.front())) {
+            const std::u16string right = word + before[i + 1].text.front();
+            const std::u16string read = across(right);
+            if (!read.empty()) {
+                if (!agree(right, read, word.size(), before[i + 1].text, before[i + 1].reading, 0)) return false;
+                cover = right;
+                coverReading = read;
+                coverIndex = index;
+            }
         }
     }
-    // The kana must stand where the kanji stands in the word's reading: the word's other kana as they are, each
-    // other kanji some kana.
-    const std::u16string read = hiragana(wordReading);
-    std::function<bool(std::size_t, std::size_t)> fits = [&](std::size_t w, std::size_t r) {
-        if (w == word.size()) return r == read.size();
-        if (w == index) return read.compare(r, kana.size(), kana) == 0 && fits(w + 1, r + kana.size());
-        if (!isKanjiUnit(word[w])) return r < read.size() && read[r] == hiragana(word.substr(w, 1))[0] && fits(w + 1, r + 1);
-        for (std::size_t k = r + 1; k <= read.size(); ++k) {
-            if (fits(w + 1, k)) return true;
-        }
-        return false;
-    };
-    return fits(0, 0);
+    // The kana must stand where the kanji stands in the word's reading.
+    return cover.empty() ? fitsIn(word, wordReading, index, kana) : fitsIn(cover, coverReading, coverIndex, kana);
 }
 
 std::vector<std::string> judgeMending(tools::EngineChain& chain, const std::u16string& sentence,

@@ -1,6 +1,7 @@
 // Forced words: replacement-record words and era names that MeCab cannot produce whole.
 #include "tools/morvane-dic/forced_words.h"
 
+#include <algorithm>
 #include <map>
 #include <ostream>
 #include <set>
@@ -60,7 +61,7 @@ struct Marking {
 std::vector<ForcedName> readEraNames(const std::string& eras, const std::string& abbreviations) {
     std::vector<ForcedName> names;
     std::map<std::u16string, std::u16string> readings;
-    const std::u16string probe = u"12年";
+    const std::vector<std::u16string> probes = {u"12年", u"元年", u"元年末", u"元年始め", u"元年生まれ"};
     readTsvRows(eras, "name\tfirst\tlast\tline\treading", 5, [&](const std::vector<std::string>& c, const std::string& where) {
         const std::u16string name = morvane::utf8ToUtf16(c[0]);
         const std::u16string reading = morvane::utf8ToUtf16(c[4]);
@@ -68,7 +69,7 @@ std::vector<ForcedName> readEraNames(const std::string& eras, const std::string&
             throw std::runtime_error(where + ": an era needs a name and a katakana reading");
         }
         readings.emplace(name, reading);
-        names.push_back({name, reading, kProperNoun, probe});
+        names.push_back({name, reading, kProperNoun, probes});
     });
     readTsvRows(abbreviations, "era\tligature\tkanji\tletter\tletter_stop", 5,
              [&](const std::vector<std::string>& c, const std::string& where) {
@@ -78,7 +79,7 @@ std::vector<ForcedName> readEraNames(const std::string& eras, const std::string&
                  // The letter and its stop in half width too (H. beside Ｈ．).
                  std::u16string half;
                  for (char16_t u : full) half.push_back(u >= 0xFF01 && u <= 0xFF5E ? static_cast<char16_t>(u - 0xFEE0) : u);
-                 for (const std::u16string& form : {full, half}) names.push_back({form, reading->second, kProperNoun, probe});
+                 for (const std::u16string& form : {full, half}) names.push_back({form, reading->second, kProperNoun, probes});
              });
     return names;
 }
@@ -93,7 +94,10 @@ size_t markForcedNames(morvane::DicContents& dic, const std::vector<ForcedName>&
             const std::vector<morvane::MorphRecord> m = marking.analyse(text);
             return !m.empty() && m[0].surface == name.surface;
         };
-        if (whole(name.surface) && (name.probe.empty() || whole(name.surface + name.probe))) continue;
+        if (whole(name.surface) && std::all_of(name.probes.begin(), name.probes.end(),
+                                               [&](const std::u16string& p) { return whole(name.surface + p); })) {
+            continue;
+        }
         std::vector<size_t>& entries = marking.index[{name.surface, name.code}];
         if (entries.empty()) {
             morvane::WordRecord w;

@@ -23,17 +23,18 @@ struct ForcedName {
     std::u16string surface;
     std::u16string reading;
     int code = 0;
-    std::u16string probe;
+    std::vector<std::u16string> probes;  // texts the name is also tried before
 };
 
 // The era names (data/rules/eras.tsv: name, first, last, line, reading) and the era letters with their stop
 // (data/rules/era-abbreviations.tsv, the letter_stop column, in full and in half width: Ｈ． and H.), as
-// proper nouns (17) with the era's reading, each tried before 12年. Throws std::runtime_error "file:line:
+// proper nouns (17) with the era's reading, each tried before 12年 and before 元年 and the 年 words after it
+// (元年末, 元年始め, 元年生まれ: 建久元年末 is 建 + 久元 + 年末 to MeCab). Throws std::runtime_error "file:line:
 // message" on a malformed line.
 std::vector<ForcedName> readEraNames(const std::string& eras, const std::string& abbreviations);
 
 // Adds an entry (notation, reading, code) for every name that the analyser cuts into pieces, alone or before
-// its probe text, and marks it forced; a name the analyser keeps whole in both (文化, 平成) is left as the
+// one of its probe texts, and marks it forced; a name the analyser keeps whole in both (文化, 平成) is left as the
 // analyser gives it. Logs the count to log and returns it.
 size_t markForcedNames(morvane::DicContents& dic, const std::vector<ForcedName>& names, std::ostream& log);
 

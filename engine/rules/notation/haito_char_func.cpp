@@ -1,12 +1,16 @@
 #include "engine/rules/notation/haito_char_func.h"
 
+#include <algorithm>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/event_manager.h"
 #include "engine/core/proof_element.h"
 #include "engine/core/rule_messages.h"
 #include "engine/foundation/map_string.h"
+#include "engine/rules/notation/compound_readings.h"
 #include "engine/rules/notation/kanji_reading.h"
+#include "engine/rules/notation/numeral/numeral_morphemes.h"
 #include "engine/text/construction.h"
 #include "engine/text/iterator.h"
 #include "engine/text/morpheme.h"
@@ -19,17 +23,89 @@ constexpr const char16_t* kGradeNames[] = {u"１年", u"２年", u"３年", u"�
 
 bool isKanjiUnit(char16_t c) { return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) || c == u'々'; }
 
-// Whether the analyser reads one word across a boundary inside a run of kanji: the morpheme before the boundary
-// and the first kanji after it, read on their own, make one common word (日|付値: 日付; not 高|品質's 高品, a name,
-// nor 比較|演算, where 比較演 is no word). The analyser's split of the run is then doubtful, and with it the
-// readings of the words on both sides (日付値 is ひづけち, not ひ + つけね).
-bool readsAcross(MorphEngine& engine, const std::u16string& before, char16_t after) {
+// The word the analyser reads across a boundary inside a run of kanji: the morpheme before the boundary and the
+// first kanji after it, read on their own, make one common word (日|付値: 日付; not 高|品質's 高品, a name, nor
+// 比較|演算, where 比較演 is no word). Its reading, or empty when they make no such word.
+std::u16string readingAcross(MorphEngine& engine, const std::u16string& text) {
     MorphemeSequencePtr sequence = make_counted<MorphemeSequence>();
-    const std::u16string text = before + after;
     engine.analyze(sequence, text, static_cast<int32_t>(text.size()));
-    if (sequence->count() != 1 || (*sequence)[0]->text() != text) return false;
+    if (sequence->count() != 1 || (*sequence)[0]->text() != text) return {};
     const std::uint32_t code = (*sequence)[0]->posCode();
-    return !((code >= 17 && code <= 23) || (code >= 680 && code <= 690));
+    if ((code >= 17 && code <= 23) || (code >= 680 && code <= 690)) return {};
+    return (*sequence)[0]->reading();
+}
+
+bool sharePart(const std::vector<std::u16string>& a, const std::vector<std::u16string>& b) {
+    return std::any_of(a.begin(), a.end(), [&b](const std::u16string& p) {
+        return std::find(b.begin(), b.end(), p) != b.end();
+    });
+}
+
+std::vector<std::u16string> common(const std::vector<std::u16string>& a, const std::vector<std::u16string>& b) {
+    std::vector<std::u16string> out;
+    for (const std::u16string& p : a) {
+        if (std::find(b.begin(), b.end(), p) != b.end()) out.push_back(p);
+    }
+    return out;
+}
+
+bool isKatakanaReading(const std::u16string& r) {
+    const std::size_t at = !r.empty() && r.front() == u'+' ? 1 : 0;
+    return r.size() > at && r[at] >= u'ァ' && r[at] <= u'ヶ';
+}
+
+// The kanji's readings of one kind: its Sino-Japanese readings (katakana) or its Japanese ones.
+kanji::KanjiReadings readingsOfKind(const kanji::KanjiReadings& readings, bool sino) {
+    return [readings, sino](char16_t k) {
+        std::vector<std::u16string> out;
+        for (const std::u16string& r : readings(k)) {
+            if (isKatakanaReading(r) == sino) out.push_back(r);
+        }
+        return out;
+    };
+}
+
+// Whether every kanji of the word takes a part of its reading of one kind and the word cannot be read with the
+// other kind (計算 ケイ|サン: Sino-Japanese; 鼻薬 はな|ぐすり: Japanese).
+bool readAllAsOnly(const std::u16string& surface, const std::u16string& reading, const kanji::KanjiReadings& readings,
+                   bool sino);
+
+bool readAllAs(const std::u16string& surface, const std::u16string& reading, const kanji::KanjiReadings& readings,
+               bool sino) {
+    return readAllAsOnly(surface, reading, readings, sino) && !readAllAsOnly(surface, reading, readings, !sino);
+}
+
+// Whether the word's kanji can all be read with readings of the one kind (a reading listed as both, 準 じゅん of
+// じゅんじる beside ジュン, fits either).
+bool readAllAsOnly(const std::u16string& surface, const std::u16string& reading, const kanji::KanjiReadings& readings,
+                   bool sino) {
+    if (surface.empty() || reading.empty()) return false;
+    const kanji::KanjiReadings kind = readingsOfKind(readings, sino);
+    bool any = false;
+    for (std::size_t i = 0; i < surface.size(); ++i) {
+        if (!isKanjiUnit(surface[i]) || surface[i] == u'々') continue;
+        if (kind(surface[i]).empty() || kanji::readingPartsOf(surface, reading, i, kind, true).empty()) return false;
+        any = true;
+    }
+    return any;
+}
+
+// Readings in which a stem with okurigana counts (申 +もうし: a kanji of a word that goes on in a run of kanji or
+// a suffix, 欠席|届 とどけ).
+kanji::KanjiReadings withStems(const kanji::KanjiReadings& readings) {
+    return [readings](char16_t k) {
+        std::vector<std::u16string> out = readings(k);
+        for (std::u16string& r : out) {
+            if (!r.empty() && r.front() == u'+') r.erase(0, 1);
+        }
+        return out;
+    };
+}
+
+std::u16string hiraganaOf(const std::u16string& s) {
+    std::u16string out;
+    for (char16_t c : s) out.push_back(c >= u'ァ' && c <= u'ヶ' ? static_cast<char16_t>(c - 0x60) : c);
+    return out;
 }
 
 // A prefix or a suffix: it joins the word beside it whole (不|定冠詞, 可能|性|情報), so no word runs across its edge.
@@ -91,6 +167,115 @@ bool HaitoCharFunc::acceptMorpheme(MorphemeIterator& it) {
     after_ = endsKanji && !affix && !isAffix(next) && !following.empty() && isKanjiUnit(following.front())
                  ? following.front()
                  : 0;
+    nextSurface_ = after_ != 0 ? following : std::u16string();
+    nextReading_ = after_ != 0 ? next.reading() : std::u16string();
+    ambiguousAlone_ = false;
+    suffix_ = affix && (*it).testClass(kClassBase, 0x0400);
+    const bool prefix = affix && (*it).testClass(kClassBase, 0x0800);
+    // A piece of a compound: a common noun or a verbal noun written in kanji only, or a prefix (not a noun of
+    // time or place such as 前 or 朝 that goes with any word, a pronoun, a name, a numeral or a suffix).
+    const auto piece = [](const Morpheme& m) {
+        if (m.elementCount() == 0 || m.text().empty() || !std::all_of(m.text().begin(), m.text().end(), isKanjiUnit)) {
+            return false;
+        }
+        const std::uint32_t code = m.posCode();
+        const bool common = m.testClass(kClassBase, 0x8000) && !isAffix(m) && (code <= 4 || (code >= 29 && code <= 46));
+        return common || m.testClass(kClassBase, 0x0800);
+    };
+    const bool commonNoun = (*it).posCode() <= 4 && (*it).testClass(kClassBase, 0x8000) && !affix;
+    prevPiece_ = (commonNoun || prefix) && piece(before) && !before.testClass(kClassBase, 0x0800) && startsKanji
+                     ? before.text()
+                     : std::u16string();
+    prevPieceReading_ = prevPiece_.empty() ? std::u16string() : before.reading();
+    nextPiece_ = (commonNoun || prefix) && piece(next) && endsKanji ? next.text() : std::u16string();
+    nextPieceReading_ = nextPiece_.empty() ? std::u16string() : next.reading();
+    pieceAffix_ = affix && !prefix;
+    prefix_ = prefix;
+    // Any noun written in kanji beside the morpheme (a name too: the analyser reads 角 of 角印 as one).
+    const auto kanjiNoun = [](const Morpheme& m) {
+        // Not a noun of time that goes with any word (毎日|畑仕事), nor a name of several kanji (錦糸|卵); a name
+        // of one kanji is the analyser's reading of a common one (角|印).
+        if (m.posCode() == 5 || m.posCode() == 26) return false;
+        if (m.posCode() >= 17 && m.posCode() <= 23 && m.text().size() > 1) return false;
+        return m.elementCount() != 0 && !m.text().empty() && m.testClass(kClassBase, 0x8000) &&
+               std::all_of(m.text().begin(), m.text().end(), isKanjiUnit) && m.posCode() != kNumeralCode &&
+               m.posCode() != kNumeralCodeOther && m.posCode() != 58;  // 58: a large unit (万)
+    };
+    // After a noun, not a prefix (受領|印, 日付|印; not 下|穴 nor a word before another, 背|表紙).
+    besideNoun_ = startsKanji && kanjiNoun(before) && !before.testClass(kClassBase, 0x0800);
+    // One kanji of a noun that goes with words (点 テン) right before the morpheme: the head of a compound.
+    if (commonNoun && startsKanji && before.elementCount() != 0 && before.text().size() == 1 &&
+        isKanjiUnit(before.text().front()) && before.testClass(kClassBase, 0x8000) && !isAffix(before) &&
+        (before.posCode() < 17 || before.posCode() > 25) && before.posCode() != kNumeralCode &&
+        before.posCode() != kNumeralCodeOther) {
+        headBefore_ = before.text();
+        headBeforeReading_ = before.reading();
+    } else {
+        headBefore_.clear();
+        headBeforeReading_.clear();
+    }
+    // One kanji, a common noun, right after a noun written in kanji (受領|印, 日付|印): the analyser took the
+    // reading of the word alone. Where that is the kanji's Japanese reading and another analysis reads it otherwise
+    // (印 シルシ or イン), the run is a compound the lexicon does not hold and the kanji's reading in it is not
+    // known; a Sino-Japanese reading (社 シャ, 列 レツ, 部 ブ) is the one a compound takes.
+    if (table_ != nullptr && wordSurface_.size() == 1 && startsKanji && wordSurface_.front() != u'々' && commonNoun &&
+        besideNoun_) {
+        bool otherReading = false;
+        for (std::int32_t k = 1; k < (*it).elementCount(); ++k) {
+            // A name's reading (境 サカエ) is no other reading of the common word.
+            const std::uint32_t code = (*it).elementAt(k).posCode();
+            if ((code < 17 || code > 23) && (*it).elementAt(k).reading() != wordReading_) otherReading = true;
+        }
+        if (otherReading) {
+            std::vector<std::u16string> readings;
+            table_->getReplaceWords(wordSurface_.front(), readings);
+            const std::u16string mine = hiraganaOf(wordReading_);
+            const bool sino = std::any_of(readings.begin(), readings.end(), [&mine](const std::u16string& r) {
+                // Readings in katakana are the kanji's Sino-Japanese ones.
+                return !r.empty() && r.front() >= u'ァ' && r.front() <= u'ヶ' && hiraganaOf(r) == mine;
+            });
+            ambiguousAlone_ = !sino;
+        }
+    }
+    // A compound the analyser cut into this morpheme and whole morphemes beside it (人気|者, 他|人事): the word's
+    // own reading is known.
+    compounds_.clear();
+    splitReadsRight_ = false;
+    if (startsKanji && std::all_of(wordSurface_.begin(), wordSurface_.end(), isKanjiUnit)) {
+        constexpr std::size_t kLongest = 4;  // the longest compound the table holds, in kanji
+        std::vector<const Morpheme*> left, right;
+        const auto allKanji = [](const Morpheme& m) {
+            return m.elementCount() != 0 && !m.text().empty() &&
+                   std::all_of(m.text().begin(), m.text().end(), isKanjiUnit);
+        };
+        for (std::int32_t k = 1; k < static_cast<std::int32_t>(kLongest) && allKanji(it.at(-k)); ++k) {
+            left.push_back(&it.at(-k));
+        }
+        for (std::int32_t k = 1; k < static_cast<std::int32_t>(kLongest) && allKanji(it.at(k)); ++k) {
+            right.push_back(&it.at(k));
+        }
+        std::u16string head, headReading;
+        for (std::size_t a = 0; a <= left.size(); ++a) {
+            if (a > 0) {
+                head = left[a - 1]->text() + head;
+                headReading = left[a - 1]->reading() + headReading;
+            }
+            std::u16string word = head + wordSurface_;
+            std::u16string split = headReading + wordReading_;
+            for (std::size_t b = 0; b <= right.size() && word.size() <= kLongest; ++b) {
+                if (b > 0) {
+                    word += right[b - 1]->text();
+                    split += right[b - 1]->reading();
+                }
+                if (a + b == 0 || word.size() > kLongest) continue;
+                const auto& known = kanji::splitCompoundReadings(word);
+                if (known.empty()) continue;
+                // Where the pieces' readings join to the word's own, the analyser read the word right.
+                if (std::find(known.begin(), known.end(), split) != known.end()) splitReadsRight_ = true;
+                compounds_.emplace_back(word, head.size());
+            }
+        }
+    }
     doubtful_ = -1;
     if (widen_) return true;
     const uint32_t p = (*it).posCode();
@@ -112,23 +297,77 @@ bool HaitoCharFunc::checkChars(CharIterator& chars, EventManager& events) {
     // The characters walked are those of the morpheme accepted last (not those of a sentence without phrases).
     const bool inWord = chars.index() + chars.restLength() == wordSurface_.size() &&
                         std::u16string_view(chars.text() - chars.index(), wordSurface_.size()) == wordSurface_;
-    if (g < 7 && inWord && doubtful_ < 0) {
-        // The analyser's split of a run of kanji is doubtful where it reads a word across one of the morpheme's
-        // boundaries on its own: the word's reading is then not known, and no part of it is offered.
-        const bool left = !before_.empty() && readsAcross(*engine_, before_, wordSurface_.front());
-        doubtful_ = left || (after_ != 0 && readsAcross(*engine_, wordSurface_, after_)) ? 1 : 0;
-    }
+    const kanji::KanjiReadings listed = [this](char16_t k) {
+        std::vector<std::u16string> words;
+        table_->getReplaceWords(k, words);
+        return words;
+    };
+    // A suffix is part of a compound: a stem with okurigana counts as its part (欠席|届 とどけ). A noun of one
+    // kanji beside another is not, whatever the analyser reads it (食|洗|機: 洗 アライ is no part of しょくせんき).
+    const bool inCompound = suffix_;
+    const kanji::KanjiReadings readings = inCompound ? withStems(listed) : listed;
     // A kanji that 々 repeats takes no part: 々 after kana repeats nothing (時々 → とき々).
     const bool repeated = inWord && chars.restLength() > 1 && chars.text()[1] == u'々';
+    if (g < 7 && inWord && !compounds_.empty() && !splitReadsRight_) {
+        // The parts every compound the morpheme makes, in every reading the table gives, agrees on.
+        std::vector<std::u16string> parts;
+        bool first = true;
+        for (const auto& [word, offset] : compounds_) {
+            for (const std::u16string& reading : kanji::splitCompoundReadings(word)) {
+                const auto these = kanji::readingPartsOf(word, reading, offset + chars.index(), readings, joined_ || offset > 0);
+                parts = first ? these : common(parts, these);
+                first = false;
+            }
+        }
+        if (!repeated) {
+            for (const std::u16string& part : parts) {
+                std::u16string kana;
+                mapString(lcmapflag::kHiragana | lcmapflag::kFullWidth, part, kana);
+                addCandidateWord(CandidateWordImpl(kana), element->candidates);
+            }
+        }
+        events.notifyElement(element);
+        return !element->rejected;
+    }
+    if (g < 7 && inWord && doubtful_ < 0) {
+        if (splitReadsRight_) {
+            doubtful_ = 0;
+            ambiguousAlone_ = false;
+            leftWord_.clear();
+            rightWord_.clear();
+        } else {
+            resolveSplit(readings);
+            if (doubtful_ == 0 && leftWord_.empty() && rightWord_.empty() && mixesReadings(readings)) ambiguousAlone_ = true;
+        }
+    }
     if (g < 7 && inWord && doubtful_ == 0 && !repeated) {
         // The part of the word's reading the kanji stands for, among the kanji's readings (届ける: とど of
-        // 届, not the whole word とどける, nor かい, a reading of another word).
-        const auto readings = [this](char16_t k) {
-            std::vector<std::u16string> words;
-            table_->getReplaceWords(k, words);
-            return words;
-        };
-        const auto parts = kanji::readingPartsOf(wordSurface_, wordReading_, chars.index(), readings, joined_);
+        // 届, not the whole word とどける, nor かい, a reading of another word). A word read across the
+        // morpheme's boundary and agreeing with the split gives the part of the kanji it holds (納|期限 read
+        // 納期: 納 のう, not the おさめ of 納 alone).
+        const std::size_t index = chars.index();
+        std::vector<std::u16string> parts;
+        bool across = false;
+        if (!rightWord_.empty()) {
+            parts = kanji::readingPartsOf(rightWord_, rightReading_, index, readings, joined_);
+            across = true;
+        }
+        if (!leftWord_.empty() && index == 0) {
+            const auto left = common(kanji::readingPartsOf(leftWord_, leftReading_, before_.size(), readings, true),
+                                     kanji::readingPartsOf(wordSurface_, wordReading_, 0, readings, joined_));
+            parts = across ? common(parts, left) : left;
+            across = true;
+        }
+        if (!across && !ambiguousAlone_) {
+            parts = kanji::readingPartsOf(wordSurface_, wordReading_, index, readings, joined_);
+            // A word read across the morpheme's start takes its first kanji (商品|行 beside the analyser's 商|品行):
+            // the rest of the morpheme may be a word of its own, read otherwise (行 ぎょう, not the こう of 品行).
+            // Only a kanji of one Sino-Japanese reading reads the same either way (部活|動 どう, 納期|限 げん).
+            if (!leftWord_.empty() && !parts.empty()) {
+                const auto sino = readingsOfKind(listed, true)(wordSurface_[index]);
+                if (sino.size() != 1) parts.clear();
+            }
+        }
         for (const std::u16string& part : parts) {
             std::u16string kana;
             mapString(lcmapflag::kHiragana | lcmapflag::kFullWidth, part, kana);
@@ -137,6 +376,82 @@ bool HaitoCharFunc::checkChars(CharIterator& chars, EventManager& events) {
     }
     events.notifyElement(element);
     return !element->rejected;
+}
+
+bool HaitoCharFunc::mixesReadings(const kanji::KanjiReadings& readings) const {
+    // A piece of a run of kanji the analyser cut (a compound the lexicon does not hold) whose reading is of the
+    // other kind than the piece it joins, in the shapes where the analyser's reading is the doubtful one: a native
+    // word after one kanji read in its Sino-Japanese reading (点|鼻薬 テン|ハナグスリ: 点鼻薬 is てんびやく), a
+    // prefix read in its Japanese reading before a Sino-Japanese word where the kanji alone is a noun read in its
+    // Sino-Japanese reading (表|計算 オモテ|ケイサン, 表 ヒョウ), and one kanji
+    // read in its Sino-Japanese reading beside one kanji that has only Japanese readings (書|込 ショ|コミ: 書込 is
+    // かきこみ). The piece gets no part. One kanji of Japanese reading beside a Sino-Japanese word is left as
+    // read: such compounds are common (文字|幅, 温泉|宿, 送信|元), and the kanji whose analyses differ are taken
+    // care of apart (受領|印, ambiguousAlone_).
+    if (pieceAffix_ || !std::all_of(wordSurface_.begin(), wordSurface_.end(), isKanjiUnit)) return false;
+    const auto onlyJapanese = [&readings](char16_t k) {
+        const auto all = readings(k);
+        return !all.empty() && readingsOfKind(readings, true)(k).empty();
+    };
+    if (!headBefore_.empty() && wordSurface_.size() > 1 && readAllAs(wordSurface_, wordReading_, readings, false) &&
+        readAllAs(headBefore_, headBeforeReading_, readings, true)) {
+        return true;
+    }
+    // The prefix is doubtful where the kanji alone is a noun of Sino-Japanese reading (表 ヒョウ, a table: 表計算);
+    // 元 (もと) and 初 (はつ) alone keep their Japanese reading, and 元会計, 初参加 keep theirs.
+    if (prefix_ && !nextPiece_.empty() && readAllAs(wordSurface_, wordReading_, readings, false) &&
+        readAllAs(nextPiece_, nextPieceReading_, readings, true)) {
+        const std::u16string alone = readingAcross(*engine_, wordSurface_);
+        if (!alone.empty() && readAllAs(wordSurface_, alone, readings, true)) return true;
+    }
+    if (wordSurface_.size() == 1 && readAllAs(wordSurface_, wordReading_, readings, true)) {
+        for (const std::u16string* piece : {&prevPiece_, &nextPiece_}) {
+            if (piece->size() == 1 && onlyJapanese(piece->front())) return true;
+        }
+    }
+    return false;
+}
+
+void HaitoCharFunc::resolveSplit(const kanji::KanjiReadings& readings) {
+    // The analyser's split of a run of kanji is doubtful where it reads a word across one of the morpheme's
+    // boundaries on its own and that word reads the kanji past the boundary otherwise than the split does
+    // (日付値: 日付 ひ|づけ against 付値 つけ|ね): the reading of the run is then not known, and no part of it
+    // is offered. Where the two agree on that kanji (部活動: 部活 ぶ|かつ and 活動 かつ|どう; 納期限: 納期 and
+    // 期限 both き), the readings join into the run's own reading and the parts are taken from it.
+    leftWord_.clear();
+    leftReading_.clear();
+    rightWord_.clear();
+    rightReading_.clear();
+    bool doubtful = false;
+    if (!before_.empty()) {
+        const std::u16string word = before_ + wordSurface_.front();
+        const std::u16string reading = readingAcross(*engine_, word);
+        if (!reading.empty()) {
+            const auto theirs = kanji::readingPartsOf(word, reading, before_.size(), readings, true);
+            const auto mine = kanji::readingPartsOf(wordSurface_, wordReading_, 0, readings, joined_);
+            if (sharePart(theirs, mine)) {
+                leftWord_ = word;
+                leftReading_ = reading;
+            } else {
+                doubtful = true;
+            }
+        }
+    }
+    if (after_ != 0 && !doubtful) {
+        const std::u16string word = wordSurface_ + after_;
+        const std::u16string reading = readingAcross(*engine_, word);
+        if (!reading.empty()) {
+            const auto theirs = kanji::readingPartsOf(word, reading, wordSurface_.size(), readings, true);
+            const auto next = kanji::readingPartsOf(nextSurface_, nextReading_, 0, readings, true);
+            if (sharePart(theirs, next)) {
+                rightWord_ = word;
+                rightReading_ = reading;
+            } else {
+                doubtful = true;
+            }
+        }
+    }
+    doubtful_ = doubtful ? 1 : 0;
 }
 
 }  // namespace zmprf

@@ -3,8 +3,13 @@
 // とど), so that a candidate put in the kanji's place keeps the sentence whole.
 #pragma once
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "engine/core/proof_function.h"
 #include "engine/core/rule_roster.h"
+#include "engine/rules/notation/kanji_reading.h"
 #include "engine/rules/notation/kanji_support.h"
 
 namespace zmprf {
@@ -22,6 +27,13 @@ public:
 
 
 private:
+    // Finds out whether the analyser's split of the morpheme's run of kanji is doubtful (doubtful_) and which
+    // words read across its boundaries agree with it.
+    void resolveSplit(const kanji::KanjiReadings& readings);
+    // Whether the morpheme, a piece of a run of kanji, is read in the other kind of readings than the piece it
+    // joins in a shape where the analyser's reading is the doubtful one (点|鼻薬, 表|計算, 書|込).
+    bool mixesReadings(const kanji::KanjiReadings& readings) const;
+
     const TblInfoKanjiKijyun* table_ = nullptr;
     // The surface and reading of the morpheme whose characters are walked (copies: a sentence walked without
     // phrases offers its characters without a morpheme).
@@ -31,7 +43,26 @@ private:
     // boundary (0: it does not); whether the reading is doubtful is found out when a candidate is first asked.
     std::u16string before_;
     char16_t after_ = 0;
+    std::u16string nextSurface_, nextReading_;  // the morpheme after, when the run goes on into it
+    // The morpheme is one kanji inside a run of kanji read as a word of its own, and its analyses differ in
+    // reading (印 シルシ or イン): its reading in the run is not known.
+    bool ambiguousAlone_ = false;
+    bool suffix_ = false;      // the morpheme is a suffix (欠席|届)
+    bool pieceAffix_ = false;  // the morpheme is a suffix
+    bool prefix_ = false;      // the morpheme is a prefix
+    // The pieces of the run of kanji just before and after the morpheme (whole kanji words, no affix), with their
+    // readings; empty where the run does not go on.
+    std::u16string prevPiece_, prevPieceReading_, nextPiece_, nextPieceReading_;
+    bool besideNoun_ = false;  // a noun written in kanji (a name too) stands right before or after the morpheme
+    std::u16string headBefore_, headBeforeReading_;  // one kanji of a noun right before (点 of 点|鼻薬)
+    // The compounds of the table of words the analyser cuts (人気|者) that the morpheme makes with whole morphemes
+    // beside it, each with the offset of the morpheme in it.
+    std::vector<std::pair<std::u16string, std::size_t>> compounds_;
+    bool splitReadsRight_ = false;  // the readings of the pieces of such a compound join to its own
+    // Found out when a candidate is first asked: whether the analyser's split of the run is doubtful, and the
+    // words it reads across the morpheme's boundaries (with their readings) where they agree with the split.
     int doubtful_ = -1;
+    std::u16string leftWord_, leftReading_, rightWord_, rightReading_;
     MorphEngine* engine_ = nullptr;
     uint32_t grade_ = 0;
     bool widen_ = false;

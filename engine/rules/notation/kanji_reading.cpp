@@ -139,9 +139,11 @@ std::vector<std::u16string> readingPartsOf(const std::u16string& surface, const 
         }
         return out;
     };
+    std::size_t tailEntry = 0;  // the entry of the last character that is no kana
     for (std::size_t u = 0; u < surface.size(); ++u) {
         const char16_t c = surface[u];
         if (u == index) at = l.of.size();
+        if (!isKana(c)) tailEntry = l.of.size();
         if (c >= 0xD800 && c <= 0xDBFF && u + 1 < surface.size()) {
             ++u;
             l.of.emplace_back();
@@ -179,20 +181,46 @@ std::vector<std::u16string> readingPartsOf(const std::u16string& surface, const 
         // (時計 とけい, 部屋 へや, 今年 ことし, 叔母 おば, 寄席 よせ: no part of the reading is 時's or 母's
         // alone), and a part that begins none of its readings is no reading of it (上手 じょうず: ず is none
         // of 手's).
-        const std::vector<std::u16string> own = l.of[at];
-        if (!own.empty() && (index + 1 >= surface.size() || !isKana(surface[index + 1]))) return {};
-        for (std::size_t u = index + 1; u < surface.size(); ++u) {
-            if (!isKana(surface[u])) return {};
+        // The part of the kanji at entry k, followed by kana only, as a listed reading cut short by the okurigana
+        // after it: the one part that fits and begins one of its readings (合 of 問合せ: あわ of あわせ), or none.
+        const auto stemCut = [&l, &readingOf](std::size_t k) -> std::u16string {
+            const std::vector<std::u16string> listed = l.of[k];
+            l.of[k].clear();
+            auto cut = partsAt(l, k, readingOf);
+            l.of[k] = listed;
+            std::vector<std::u16string> fitting;
+            for (const auto& [r, text] : cut) {
+                const bool begins = listed.empty() || std::any_of(listed.begin(), listed.end(), [&](const std::u16string& x) {
+                    return x.size() >= text.size() && x.compare(0, text.size(), text) == 0;
+                });
+                if (begins && std::find(fitting.begin(), fitting.end(), text) == fitting.end()) fitting.push_back(text);
+            }
+            return fitting.size() == 1 ? fitting.front() : std::u16string();
+        };
+        // The last kanji of the word, when only kana follow it.
+        std::size_t tail = l.of.size();
+        for (std::size_t u = surface.size(); u-- > 0;) {
+            if (!isKana(surface[u])) {
+                if (u + 1 < surface.size()) tail = tailEntry;
+                break;
+            }
         }
-        l.of[at].clear();
-        parts = partsAt(l, at, readingOf);
-        std::sort(parts.begin(), parts.end());
-        parts.erase(std::unique(parts.begin(), parts.end()), parts.end());
-        if (parts.size() != 1) return {};
-        const std::u16string& part = parts.front().second;
-        if (!own.empty() && std::none_of(own.begin(), own.end(), [&part](const std::u16string& r) {
-                return r.size() >= part.size() && r.compare(0, part.size(), part) == 0;
-            })) {
+        bool onlyKanaAfter = true;
+        for (std::size_t u = index + 1; u < surface.size(); ++u) onlyKanaAfter = onlyKanaAfter && isKana(surface[u]);
+        if (onlyKanaAfter && (l.of[at].empty() || index + 1 < surface.size())) {
+            const std::u16string part = stemCut(at);
+            if (part.empty()) return {};
+            parts = {{0, part}};
+        } else if (tail < l.of.size() && !l.of[tail].empty() && !l.of[at].empty()) {
+            // A kanji before the one the okurigana cuts (問 of 問合せ): laid beside that kanji's cut part.
+            const std::u16string part = stemCut(tail);
+            if (part.empty()) return {};
+            const std::vector<std::u16string> listed = l.of[tail];
+            l.of[tail] = {part};
+            parts = partsAt(l, at, readingOf);
+            l.of[tail] = listed;
+            if (parts.empty()) return {};
+        } else {
             return {};
         }
     }

@@ -46,7 +46,14 @@ std::u16string decimal(std::int64_t n) {
     return std::u16string(s.begin(), s.end());
 }
 
-bool isYearUnit(const Morpheme& m) { return m.elementCount() != 0 && (m.text() == u"年" || m.text() == u"年度"); }
+// The year's unit: 年 or 年度, also where the analyser joins it to the word after it into one (年版, 年産, 年度末,
+// 年内: read ネン…; not 年上 or 年寄り, words read トシ…).
+bool isYearUnit(const Morpheme& m) {
+    if (m.elementCount() == 0) return false;
+    const std::u16string& s = m.text();
+    if (s == u"年" || s == u"年度") return true;
+    return s.size() > 1 && s.front() == u'年' && m.reading().starts_with(u"ネン");
+}
 
 bool isCapitalLatin(const std::u16string& s) {
     return !s.empty() && ((s[0] >= u'A' && s[0] <= u'Z') || (s[0] >= u'Ａ' && s[0] <= u'Ｚ'));

@@ -56,21 +56,26 @@ std::u16string textOf(const CharIterator& first, const CharIterator& last) {
 // - numbers joined by the ideographic comma, which Japanese writes between the items of a list (4、8、12、16);
 // - two or more numbers of four or more digits (years 1996,1997,1998 and 2003-2006,2009-2012, ports
 //   5801,5901): a number grouped wrongly has at most one such group.
-// A number grouped wrongly with commas is still one number: 1,2345, 12,34,567, 1234,567, 100,00 and 1,00,000
-// are reported.
-bool isNumberList(const std::u16string& written) {
+// Before a unit, a comma before the last two digits of an amount (12,34円, 10,00円) makes one number. A number
+// grouped wrongly with commas is still one number: 1,2345, 12,34,567, 100,00 and 1,00,000 are reported.
+bool isNumberList(const std::u16string& written, bool amount) {
     static constexpr std::u16string_view kSeparators = u",，、､";
     if (written.find_first_of(u"、､") != std::u16string::npos) return true;
     std::size_t run = 0, longest = 0, long4 = 0;
+    std::vector<std::size_t> runs;
     for (std::size_t i = 0; i <= written.size(); ++i) {
         if (i == written.size() || kSeparators.find(written[i]) != std::u16string_view::npos) {
             longest = std::max(longest, run);
             if (run >= 4) ++long4;
+            runs.push_back(run);
             run = 0;
         } else {
             ++run;
         }
     }
+    // Before a unit, two numbers of which the second has two digits are one amount with its comma put before the
+    // last two digits (12,34円, 10,00円), not a list.
+    if (amount && runs.size() == 2 && runs[1] == 2) return long4 >= 2;
     return longest <= 2 || long4 >= 2;
 }
 
@@ -95,12 +100,14 @@ bool groupedNumbers(const std::vector<std::size_t>& lengths, const std::vector<b
 
 // Numbers joined by commas are a tuple or a list of values, not one grouped number, only on evidence of their own:
 // three or more values of one to three digits that no grouped number makes, a first value 0 or two values of one
-// digit after the first (0,0,255, 255,0,0, 1,2,3); numbers each grouped right (1,000,1,500,2,000); or, unless a
+// digit after the first (0,0,255, 255,0,0, 1,2,3); numbers each grouped right (1,000,1,500,2,000); a first value
+// of four or more digits, unit or not, unless a word that names one amount stands before it (1280,720ピクセル; not
+// 合計は1234,567円: `sum`); or, unless a
 // counter or a unit follows (`amount`: 1,2,345円, 1,2,345 km, 1,2,345バイト), two or more values that fill a
 // bracket ((230,10,10), (1280,720)) or follow a word that names a tuple in the sentence (座標は1,2,345, RGB 1,23,45:
 // `named`). A value with a leading zero (1,00,000) is a group of a number written wrongly, and 12,34,567 and
 // 1,2,345 stay one number.
-bool isTuple(const std::u16string& written, char16_t before, char16_t after, bool named, bool amount) {
+bool isTuple(const std::u16string& written, char16_t before, char16_t after, bool named, bool amount, bool sum) {
     const bool bracketed = isOpeningBracket(before) && isClosingBracket(after);
     static constexpr std::u16string_view kSeparators = u",，";
     std::vector<std::size_t> lengths;
@@ -127,6 +134,9 @@ bool isTuple(const std::u16string& written, char16_t before, char16_t after, boo
     }
     if (members >= 3 && short3 && !padded && (zero[0] || singles >= 2)) return true;
     if (groupedNumbers(lengths, zero)) return true;
+    // A first value of four or more digits starts no grouped number: the values are listed (画面は1280,720ピクセル),
+    // unless a word that names one amount stands before them (合計は1234,567円: one number grouped wrongly).
+    if (members >= 2 && lengths[0] >= 4 && !sum) return true;
     if (amount || padded) return false;
     return (bracketed || named) && members >= 2;
 }
@@ -266,18 +276,56 @@ bool SuusiAyamariFunc::countsSomething(const MorphemeIterator& after) const {
     const std::u16string& text = word.text();
     if (isUnitSymbol(text)) return true;
     if (text.empty()) return false;
-    // Any other unit or counter: a word in katakana (バイト, ユーロ, ページ), a word of two or more Latin letters that
-    // no digit follows (bytes, USD; not the n of 9600n8), or a noun written in kanji (文字, 世帯).
+    // Any other unit or counter: a word in katakana (バイト, ユーロ, ページ), a word of Latin letters, or a noun
+    // written in kanji (文字, 世帯).
     if (std::all_of(text.begin(), text.end(), [](char16_t c) { return (c >= u'ァ' && c <= u'ヺ') || c == u'ー'; })) {
         return text.front() != u'ー';
     }
-    if (text.size() >= 2 && std::all_of(text.begin(), text.end(), isLatinLetter)) {
+    // A unit of one Latin letter (1,2,345B, 1,2,345m) or of several, when no digit follows (bytes, USD; not the
+    // n of 9600n8).
+    if (std::all_of(text.begin(), text.end(), isLatinLetter)) {
         const MorphemeIterator later = next.offset(1, true);
         const std::u16string& rest = later.isValid() ? (*later).text() : std::u16string();
         return rest.empty() || !numeral::inSet(u"0123456789０１２３４５６７８９", rest.front());
     }
     const char16_t c = text.front();
     return word.testClass(kClassBase, 0x8000) && ((c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF));
+}
+
+bool SuusiAyamariFunc::showsList(const MorphemeIterator& after) const {
+    constexpr int kLookAhead = 8;  // the unit, の, and a count or a choice word (のうち一つを選ぶ)
+    MorphemeIterator m = after;
+    for (int i = 0; i < kLookAhead && m.isValid(); ++i) {
+        const Morpheme& word = *m;
+        // The clause ends at a blank or a punctuation mark.
+        if (word.posCode() == pos::kSpace ||
+            (!word.text().empty() && numeral::inSet(u"、。，．；;：:！？!?", word.text().front()))) {
+            return false;
+        }
+        if (word.hasWordId(kChoiceConjunctionWordId)) return true;
+        if (word.hasWordId(kShowsListWordId)) {
+            // A count of kinds needs its number (2種類, 二通り); a choice word (いずれ, または) stands alone.
+            const std::uint32_t code = word.posCode();
+            const bool pronoun = code >= pos::kPronounFirst && code <= pos::kPronounLast;
+            const bool verbalNoun = code == 29;  // 選択
+            if (pronoun || verbalNoun || !word.testClass(kClassBase, 0x8000)) return true;
+            const Morpheme& number = m.at(-1);
+            if (number.elementCount() != 0 &&
+                (number.posCode() == kNumeralCode || number.posCode() == kNumeralCodeOther)) {
+                return true;
+            }
+        }
+        if (!m.nextInSentence()) break;
+    }
+    return false;
+}
+
+bool SuusiAyamariFunc::namesAmount() const {
+    MorphemeIterator m = numeralStart_;
+    while (m.isValid() && m.prevInSentence()) {
+        if ((*m).hasWordId(kNamesAmountWordId)) return true;
+    }
+    return false;
 }
 
 bool SuusiAyamariFunc::namesTuple() const {
@@ -323,9 +371,12 @@ bool SuusiAyamariFunc::detectGroupingError(const CharIterator& first, const Char
                      [&](char16_t c) { return std::find(allowed.begin(), allowed.end(), c) != allowed.end(); })) {
         return false;
     }
-    if (isNumberList(written)) return false;
     const bool amount = countsSomething(after);
-    if (isTuple(written, *first.charAt(-1), *lastInt.charAt(1), namesTuple(), amount)) return false;
+    if (isNumberList(written, amount)) return false;
+    if (isTuple(written, *first.charAt(-1), *lastInt.charAt(1), namesTuple(), amount, namesAmount())) return false;
+    // Values listed before their unit: a choice or a count of kinds after them (300,1,200円の2種類,
+    // 500,1,000,1,500円のいずれか) shows a list, not one number grouped wrongly.
+    if (showsList(after)) return false;
     // Digits joined to letters are notation (a serial line ttyS0,9600n8, a version v1,2), not a grouped number,
     // unless the letters are a unit (1,2,345km).
     if (isLatinLetter(*first.charAt(-1)) || (!amount && isLatinLetter(*lastInt.charAt(1)))) return false;

@@ -404,6 +404,19 @@ TEST(Segmentation, DigitsCutFromACounterAreNumeralsAndTheCounterKeepsItsReading)
     EXPECT_EQ(morphs[5].reading, u"ガツ");
 }
 
+TEST(Segmentation, AVerbWrittenShortBeforeANounIsTheNounOfItsContinuative) {
+    // R120: the ending-less form of a five-step verb written in kanji before a noun is 読取り written short.
+    auto morphs = analyse(sharedAnalyser(), u"読取専用、受取人");
+    ASSERT_EQ(morphs.size(), 5u);
+    EXPECT_EQ(morphs[0].code, 1);
+    EXPECT_EQ(morphs[0].reading, u"ヨミトリ");
+    EXPECT_EQ(morphs[3].reading, u"ウケトリ");
+    // Before ん it stays the stem of the spoken negative (分んない).
+    morphs = analyse(sharedAnalyser(), u"分んない");
+    ASSERT_FALSE(morphs.empty());
+    EXPECT_EQ(morphs[0].reading, u"ワカ");
+}
+
 TEST(Segmentation, EmptyTextGivesNoSentence) {
     CMorphResult result;
     EXPECT_TRUE(sharedAnalyser().bAnalyzeExec(u"", 0, result));

@@ -49,23 +49,25 @@ TEST(ForcedWords, OnlyWordsMeCabSplitsOrMiscodesAreMarked) {
     EXPECT_EQ(log.str(), "ferrolint-mkdic: 2 forced words\n");
 }
 
-// Era names become forced proper nouns where MeCab cuts them, alone or before a year; names MeCab keeps whole
-// are left as they are.
+// Era names become forced proper nouns where MeCab cuts them, alone, before a year or before 元年; names MeCab
+// keeps whole are left as they are.
 TEST(ForcedNames, EraNamesMeCabCutsAreAddedAndMarked) {
     morvane::DicContents dic;
     dic.entries = {word(u"平成", u"ヘイセイ", 17)};
-    const std::vector<ForcedName> names = {{u"天暦", u"テンリャク", 17, u"12年"},
-                                           {u"平成", u"ヘイセイ", 17, u"12年"},
-                                           {u"大宝", u"タイホウ", 17, u"12年"},  // whole alone, cut before 12年
-                                           {u"Ｈ．", u"ヘイセイ", 17, u"12年"}};
+    const std::vector<ForcedName> names = {{u"天暦", u"テンリャク", 17, {u"12年", u"元年"}},
+                                           {u"平成", u"ヘイセイ", 17, {u"12年", u"元年"}},
+                                           {u"大宝", u"タイホウ", 17, {u"12年"}},  // whole alone, cut before 12年
+                                           {u"Ｈ．", u"ヘイセイ", 17, {u"12年"}},
+                                           {u"建久", u"ケンキュウ", 17, {u"12年", u"元年"}}};  // 建+久元+年
     std::ostringstream log;
-    EXPECT_EQ(markForcedNames(dic, names, log), 3u);
-    ASSERT_EQ(dic.entries.size(), 4u);
+    EXPECT_EQ(markForcedNames(dic, names, log), 4u);
+    ASSERT_EQ(dic.entries.size(), 5u);
     EXPECT_EQ(dic.entries[1].hyoki, u"天暦");
     EXPECT_EQ(dic.entries[1].yomi, u"テンリャク");
     EXPECT_EQ(dic.entries[1].code, 17);
-    EXPECT_EQ(dic.forced, (std::vector<size_t>{1, 2, 3}));
-    EXPECT_EQ(log.str(), "ferrolint-mkdic: 3 forced names\n");
+    EXPECT_EQ(dic.entries[4].hyoki, u"建久");
+    EXPECT_EQ(dic.forced, (std::vector<size_t>{1, 2, 3, 4}));
+    EXPECT_EQ(log.str(), "ferrolint-mkdic: 4 forced names\n");
 }
 
 TEST(ForcedNames, TheEraTablesAreRead) {

@@ -21,4 +21,22 @@ TEST(NotationMatrix, SchoolGradeKanji) {
     ferro::matrix::expectMatrixRight(kFolder + "grade-kanji", "漢字配当", "14=4");
 }
 
+// Era years before every counter, unit and suffix a year takes (年版, 年産, 年度末, 年来 …), the first year in each
+// notation under each setting of options 10 and 11 and in the presets, with the Western year beside them.
+TEST(NotationMatrix, EraSuffixes) {
+    ferro::matrix::expectMatrixRight(kFolder + "era-suffixes", "西暦和暦", "10=1,11=1");
+}
+
+// Numbers grouped with ASCII and full-width commas before units of every kind, rightly and wrongly, and lists of
+// values that the sentence shows as lists: never a candidate that joins the values.
+TEST(NotationMatrix, NumeralLists) {
+    ferro::matrix::expectMatrixRight(kFolder + "numeral-lists", "数字の書き方", "15=2");
+}
+
+// Compounds that the analyser cuts otherwise than the word, at every grade of option 14: the reading a kanji takes
+// in the word where the analysis gives it, no reading where it does not.
+TEST(NotationMatrix, SchoolGradeKanjiCompounds) {
+    ferro::matrix::expectMatrixRight(kFolder + "grade-kanji-compounds", "漢字配当", "14=4");
+}
+
 }  // namespace

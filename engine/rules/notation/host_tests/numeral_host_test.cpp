@@ -95,13 +95,13 @@ TEST_F(NumeralsThroughTheHost, GroupingListsAndFaultsTogether) {
     };
     const std::string grouping = "位取りは３桁ごとに行います。";
     const std::string several = "数詞の書き方に関する複数の誤りがあります。";
-    EXPECT_EQ(detailed({"1,2345人が来た。", "12,34,567人が来た。", "1234,567人が来た。", "100,00人が来た。",
+    EXPECT_EQ(detailed({"1,2345人が来た。", "12,34,567人が来た。", "合計1234,567人が来た。", "100,00人が来た。",
                         "1,00,000人が来た。", "1,234人が来た。", "1,23人が来た。", "4,1,2,3の順に押す。",
                         "4、8、12、16の順に並べる。", "1996,1997,1998年に出た。", "１,2345人が来た。"},
                        2),
               json::array({json::array({0, 0, 5, grouping, {"12,345"}}),
                            json::array({1, 0, 8, grouping, {"1,234,567"}}),
-                           json::array({2, 0, 7, grouping, {"1,234,567"}}),
+                           json::array({2, 2, 9, grouping, {"1,234,567"}}),
                            json::array({3, 0, 5, grouping, {"10,000"}}),
                            json::array({4, 0, 7, grouping, {"100,000"}})}));
     // "少なめ" checks mixed digits and unit order only; a decimal with units found beside mixed digits makes

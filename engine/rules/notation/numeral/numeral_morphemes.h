@@ -18,6 +18,13 @@ inline constexpr std::uint32_t kNumeralCodeOther = 59;
 inline constexpr std::uint32_t kMayHoldNumeralWordId = 0x3300;
 // A word that names a tuple of values (座標, RGB): comma-joined numbers after it are the tuple's values.
 inline constexpr std::uint32_t kNamesTupleWordId = 0x3301;
+// A word that shows comma-joined numbers before it in its clause a list of values: a choice (または, いずれか)
+// or, after a number, a count of kinds (2種類, 3通り).
+inline constexpr std::uint32_t kShowsListWordId = 0x3302;
+// A word that names one amount (合計, 総額): comma-joined numbers after it are one number.
+inline constexpr std::uint32_t kNamesAmountWordId = 0x3303;
+// A conjunction of choice (または, もしくは): comma-joined numbers before it are values to choose from.
+inline constexpr std::uint32_t kChoiceConjunctionWordId = 0x4201;
 
 // False for an invalid iterator; true for codes 57 and 59 or a morpheme with word identifier 0x3300.
 bool isNumeralMorpheme(const MorphemeIterator& morpheme);

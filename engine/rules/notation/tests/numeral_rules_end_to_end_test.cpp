@@ -136,7 +136,10 @@ TEST(NumeralRulesEndToEndTest, NumeralNotation) {
         {"1998,2001年に出た。", 4, 0, ""},
         // A number grouped wrongly is still one number, however its groups are cut.
         {"12,34,567人が来た。", 4, 0, "0+9 12,34,567 | " + grouping + " | 1,234,567 | 位取り誤り＋\"人\""},
-        {"1234,567人が来た。", 4, 0, "0+8 1234,567 | " + grouping + " | 1,234,567 | 位取り誤り＋\"人\""},
+        // A first value of four digits starts no grouped number: a list (1280,720), unless a word that names one
+        // amount stands before it (合計は1234,567人).
+        {"1234,567人が来た。", 4, 0, ""},
+        {"合計は1234,567人だ。", 4, 0, "3+8 1234,567 | " + grouping + " | 1,234,567 | 位取り誤り＋\"人\""},
         {"100,00人が来た。", 4, 0, "0+6 100,00 | " + grouping + " | 10,000 | 位取り誤り＋\"人\""},
         {"1,00,000人が来た。", 4, 0, "0+8 1,00,000 | " + grouping + " | 100,000 | 位取り誤り＋\"人\""},
         // Groups of one or two digits make a list of small numbers; digits joined to letters are notation.
