@@ -1,5 +1,7 @@
 #include "outside/quarnel/engine_session.h"
 
+#include <sys/resource.h>
+
 #include "outside/quarnel/quarnel.h"
 
 #include "engine/com/interfaces.h"
@@ -16,6 +18,8 @@
 #include "platform/fs.h"
 #include "platform/registry.h"
 #include "platform/system.h"
+
+#include <sys/resource.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -50,6 +54,24 @@ constexpr std::u16string_view kOptionalDictionaries[] = {
     u"あいまいな文末表現ルール辞書", u"スペルチェック英単語辞書",
     u"スペルチェック日本語名称辞書",
 };
+
+// How the user-dictionary utility answers a write that did not fit: its code 198, a full disk (the engine takes
+// a write past the process's file size limit, EFBIG, the same way).
+constexpr HRESULT kUserDictionaryDiskFull = static_cast<HRESULT>(0x80040000u | (0x4000u + 198u));
+
+// When this process may write files of a bounded size only (ulimit -f), what a "full disk" may also be.
+std::u16string fileSizeLimitNote() {
+  struct rlimit limit {};
+  if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return {};
+  return u" (or the file size limit: this process may write files of at most " +
+         ferro::platform::fromUtf8(std::to_string(static_cast<unsigned long long>(limit.rlim_cur))) +
+         u" bytes, ulimit -f; raise it)";
+}
+
+// Why no change of the user dictionary can be made: something else at its lock file's name.
+std::string userDictionaryLockProblem(const std::string& file) {
+  return ferro::platform::lockFileProblemText(file, "the user dictionary's lock file");
+}
 
 constexpr std::int32_t kEngineFailureBase = static_cast<std::int32_t>(0x80041000u);
 // How the proofreading object's SetDicPath answers for a user dictionary that cannot be written: the
@@ -283,6 +305,14 @@ int EngineSession::open() {
       continue;
     }
     const std::string file = ferro::platform::toUtf8(path);
+    if (dictionary == &s.user) {
+      // Something else at its lock file's name (a link, a FIFO, a folder) keeps every change out: said with the
+      // check, which still applies the stored ignores.
+      if (const std::string problem = userDictionaryLockProblem(file); !problem.empty()) {
+        s.note(u"the user dictionary " + path + u" cannot be changed: " + ferro::platform::fromUtf8(problem) +
+               u" (no ignore can be stored)");
+      }
+    }
     if (!ferro::platform::isRegularFile(file)) {
       // Something at the name that cannot be read as a dictionary (a link to a FIFO or a device, a link whose
       // file is missing, a folder) is named; a name with nothing there is a dictionary still to be made.
@@ -532,6 +562,11 @@ bool EngineSession::appendIgnoreKey(std::u16string_view keyText, std::u16string_
     s.message = u"the ignore cannot be stored: " + s.user.linkProblem;
     return false;
   }
+  if (const std::string problem = userDictionaryLockProblem(file); !problem.empty()) {
+    s.message = u"the ignore cannot be stored: the user dictionary " + path + u" cannot be changed: " +
+                ferro::platform::fromUtf8(problem);
+    return false;
+  }
   if (!ferro::platform::isRegularFile(file)) {
     // A link to a device or a FIFO, a loop of links or a link into a missing folder is named, never written
     // through.
@@ -572,6 +607,7 @@ bool EngineSession::appendIgnoreKey(std::u16string_view keyText, std::u16string_
                 u" is read-only (its ignores and words still apply to checks; make it writable to store ignores)";
   } else if (failed(hr)) {
     s.message = u"the ignore cannot be stored in the user dictionary " + path + u": " + failureText(hr, why);
+    if (hr == kUserDictionaryDiskFull) s.message += fileSizeLimitNote();
   }
   setErrorInfo(nullptr);
   return succeeded(hr);

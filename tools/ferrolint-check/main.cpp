@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -81,6 +82,11 @@ void prepareIgnores(ferro::check::CheckSettings& settings, IgnoreSetting& out) {
     out.copy.remove();
     return;
   }
+  // The check's host works on the copy, whose lock files are its own: what keeps changes of the user's
+  // dictionary out is said here, as the host says it when it works on the user's own data.
+  if (const std::string problem = ignores.changeProblem(); !problem.empty()) {
+    out.notes.push_back(problem + " (no ignore can be stored)");
+  }
   out.ids.emplace();
   for (const ferro::check::StoredIgnore& ignore : stored) out.ids->insert(ignore.id);
   out.countKnown = true;
@@ -95,6 +101,9 @@ int run(int argc, char** argv);
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Under a file size limit (ulimit -f) a write that passes it fails with EFBIG and is told, instead of ending
+  // the check with no message; the hosts it runs do the same.
+  std::signal(SIGXFSZ, SIG_IGN);
   try {
     return run(argc, argv);
   } catch (const std::bad_alloc&) {
@@ -184,7 +193,7 @@ int run(int argc, char** argv) {
   std::string records, error;
   for (const auto& file : files) records += file.result.ignoreRecords;
   if (!files.empty() && !ferro::check::publishIgnoreRecords(records, error)) {
-    std::fprintf(stderr, "ferrolint: the findings cannot be ignored by id: %s\n", error.c_str());
+    std::fprintf(stderr, "ferrolint: %s\n", error.c_str());
   }
   const std::optional<std::size_t> kept =
       ignores.countKnown ? std::optional<std::size_t>(suppressed) : std::nullopt;
