@@ -182,18 +182,12 @@ std::string shown(std::u16string_view units) {
 // and they make different texts. 東京 in UTF-16LE (71 67 AC 4E) is qgｬN in Shift_JIS; 一 alone in UTF-16BE (4E 00)
 // is N in UTF-16LE. Such bytes are refused (`why`) rather than checked as a text the file may not hold. When one
 // reading alone makes such characters and it is UTF-16, it is `chosen` (kanji alone without a zero byte, which no
-// 8-bit encoding reads); otherwise nothing is decided here. Bytes of printable ASCII alone are ASCII, and valid
-// UTF-8 with a multi-byte character is UTF-8: neither is weighed here.
+// 8-bit encoding reads); otherwise nothing is decided here. A few letters of ASCII alone without a line end can be
+// kanji in UTF-16 too (gq is 東 in UTF-16BE), and so can two bytes of UTF-8 (C3 80, À, is 胃 in UTF-16LE): such
+// bytes are refused as well.
 enum class Told { undecided, utf16, ambiguous };
 Told tellUnmarked(std::string_view bytes, Encoding& chosen, std::string& why) {
   if (bytes.size() < 2 || bytes.size() % 2 != 0) return Told::undecided;
-  const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) {
-    return c == '\t' || c == '\n' || c == '\r' || (c >= 0x20 && c < 0x7F);
-  });
-  if (ascii) return Told::undecided;
-  const bool multiByte =
-      std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-  if (multiByte && !platform::decode(bytes, Encoding::utf8).hadErrors) return Told::undecided;
   struct Reading {
     Encoding encoding;
     std::u16string text;
@@ -210,10 +204,19 @@ Told tellUnmarked(std::string_view bytes, Encoding& chosen, std::string& why) {
     }
     if (usual(units)) plausible.push_back({little ? Encoding::utf16le : Encoding::utf16be, std::move(units)});
   }
-  for (Encoding encoding : {Encoding::cp932, Encoding::eucJp}) {
+  // The first 8-bit encoding that reads the bytes, as the reading below takes it. UTF-8 with a multi-byte
+  // character counts as a text unless it holds control characters or code points no text has (Japanese in UTF-8
+  // never makes Japanese text in UTF-16: its lead bytes make private-use units there).
+  for (Encoding encoding : {Encoding::utf8, Encoding::cp932, Encoding::eucJp}) {
     platform::DecodeResult decoded = platform::decode(bytes, encoding);
     if (decoded.hadErrors) continue;
-    if (usual(decoded.text)) plausible.push_back({encoding, std::move(decoded.text)});
+    const bool multiByte =
+        std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    const bool text = encoding == Encoding::utf8 && multiByte ? weigh(decoded.text, encoding) >= 0 &&
+                                                                    std::none_of(decoded.text.begin(), decoded.text.end(),
+                                                                                 [](char16_t u) { return u < 0x20 && u != '\t' && u != '\n' && u != '\r'; })
+                                                              : usual(decoded.text);
+    if (text) plausible.push_back({encoding, std::move(decoded.text)});
     break;
   }
   if (plausible.empty()) return Told::undecided;

@@ -104,6 +104,8 @@ TEST(Reading, UnmarkedUtf16IsToldByItsCharactersAndAStrayZeroIsRefused) {
       {u"一", Encoding::utf16le, "read as UTF-16LE it is 「一」 and as UTF-16BE 「N」"},
       {u"一", Encoding::utf16be, "read as UTF-16LE it is 「N」 and as UTF-16BE 「一」"},
       {u"東京", Encoding::utf16le, "read as UTF-16LE it is 「東京」 and as Shift_JIS (CP932) 「qgｬN」"},
+      {u"東", Encoding::utf16be, "read as UTF-16LE it is 「照」, as UTF-16BE 「東」 and as UTF-8 「gq」"},
+      {u"胃", Encoding::utf16le, "read as UTF-16LE it is 「胃」 and as UTF-8 「À」"},
   };
   for (const auto& c : ambiguous) {
     InputText input;
@@ -114,7 +116,7 @@ TEST(Reading, UnmarkedUtf16IsToldByItsCharactersAndAStrayZeroIsRefused) {
                          "check it again)");
   }
   // Kanji alone that no 8-bit encoding reads are UTF-16 (東京都: FD is no Shift_JIS byte); a Shift_JIS text of
-  // kanji and kana without a line end stays Shift_JIS; printable ASCII stays ASCII (東 in UTF-16BE is gq).
+  // kanji and kana without a line end stays Shift_JIS, and so does English of an even length without a line end.
   const struct {
     std::string bytes;
     std::string text;
@@ -122,7 +124,7 @@ TEST(Reading, UnmarkedUtf16IsToldByItsCharactersAndAStrayZeroIsRefused) {
   } told[] = {
       {ferro::platform::encode(u"東京都", Encoding::utf16le).bytes, "東京都", "UTF-16LE"},
       {ferro::platform::encode(u"今日は良い天気です。", Encoding::cp932).bytes, "今日は良い天気です。", "CP932"},
-      {"gq", "gq", "UTF-8"},
+      {"Hello world!", "Hello world!", "UTF-8"},
   };
   for (const auto& c : told) {
     InputText input;
