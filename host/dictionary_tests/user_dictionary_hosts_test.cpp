@@ -1186,9 +1186,10 @@ TEST_F(HostsOnOneDictionary, ASettingsStoreLockKeptByAnotherProcessIsWaitedForBo
 // A name the host needs held by something else: the private temporary folder (ferrolint-<uid> in a shared
 // temporary folder) made first by another user, or a link, a file or a FIFO in its place; a link, a FIFO or a
 // folder at the agent's lock, and a file or a link at its request folder; a link, a FIFO or a folder at the user
-// dictionary's lock file or its ".wait" file. getVersion answered an empty identifier with an empty reason (no
-// identifier was ever stored), checks said "make room there (or fix it)" naming no folder, appendIgnoreData 303
-// and 304 said nothing or "ファイルアクセスエラー". Each answer now names the place, what holds it and what to do.
+// dictionary's lock file or its ".wait" file; a FIFO or a folder at the ignore records' name. getVersion answered
+// an empty identifier with an empty reason (no identifier was ever stored), checks said "make room there (or fix
+// it)" naming no folder, appendIgnoreData 303 and 304 said nothing or "ファイルアクセスエラー". Each answer now names
+// the place, what holds it and what to do.
 TEST_F(HostsOnOneDictionary, APlaceHeldBySomethingElseIsNamedInEveryAnswer) {
     const fs::path shared = host_.root() / "shared", elsewhere = host_.root() / "elsewhere";
     fs::create_directories(shared);
@@ -1327,6 +1328,35 @@ TEST_F(HostsOnOneDictionary, APlaceHeldBySomethingElseIsNamedInEveryAnswer) {
     }
     EXPECT_EQ(host_.ask(appendRequest(keys[1].id)).value("statusCode", -1), 200);
     EXPECT_EQ(stored().keys, (std::set<std::string>{keys[0].text, keys[1].text}));
+
+    // The ignore records' name: a FIFO (appendIgnoreData names it; a check replaces it) and a folder (a check cannot
+    // put its records in its place and says so; appendIgnoreData names it).
+    const fs::path records = tmp / "ZMFIDCD.tmp";
+    const json unstored = {{"text", "私は食べれる。\n"}, {"presetID", 1}};  // a finding whose key is not stored
+    fs::remove(records);
+    ASSERT_EQ(::mkfifo(records.c_str(), 0600), 0);
+    json refused = host_.ask(appendRequest(keys[0].id));
+    EXPECT_EQ(refused.value("statusCode", -1), 303) << refused.dump();
+    EXPECT_EQ(refused.value("reason", ""), records.string() + " is a FIFO, not the latest check's record file: check "
+                                                              "the text again (which replaces it) to ignore one of its findings")
+        << refused.dump();
+    json checked = host_.ask(unstored);
+    EXPECT_EQ(checked.value("reason", "x"), "") << checked.dump();
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(records)));
+    fs::remove(records);
+    fs::create_directory(records);
+    checked = host_.ask(unstored);
+    EXPECT_EQ(checked.value("findings", json::array()).size(), 1u) << checked.dump();
+    EXPECT_EQ(checked.value("reason", ""), "the findings of this check cannot be ignored by id this time: their ignore "
+                                           "keys cannot be kept in " + tmp.string() + " (Is a directory); " +
+                                               records.string() + " is a folder: remove it and check again to ignore one")
+        << checked.dump();
+    refused = host_.ask(appendRequest(keys[0].id));
+    EXPECT_EQ(refused.value("statusCode", -1), 303) << refused.dump();
+    EXPECT_EQ(refused.value("reason", ""), records.string() + " is a folder, not the latest check's record file: check "
+                                                              "the text again (which needs the folder removed first) to "
+                                                              "ignore one of its findings")
+        << refused.dump();
 }
 
 // Under a file size limit (ulimit -f, RLIMIT_FSIZE) the host was ended by SIGXFSZ with no answer. A write past
