@@ -1118,7 +1118,7 @@ std::vector<std::string> withSetting(std::vector<std::string> environment, const
 // a script's flock; here flock(1), which holds it until the test ends it). getVersion waited as long as the holder
 // lived, with or without the settings key, and ferrolint-register --user waited without a word; now getVersion
 // answers within its 5 seconds with an empty identifier and the lock and its holder named, and the register tool
-// names them after its bounded wait and ends with status 1. The bound is asserted generously (a minute), never
+// names them after its bounded wait and ends with status 1. A frozen agent (its own lock kept) is named too. The bound is asserted generously (a minute), never
 // tightly: the holder lives until the test ends it.
 TEST_F(HostsOnOneDictionary, ASettingsStoreLockKeptByAnotherProcessIsWaitedForBoundedlyAndNamed) {
     const fs::path registry = host_.root() / "registry", lock = registry / "user.json.lock";
@@ -1164,6 +1164,27 @@ TEST_F(HostsOnOneDictionary, ASettingsStoreLockKeptByAnotherProcessIsWaitedForBo
         const json stored = host_.ask({{"function", "getVersion"}});
         EXPECT_NE(stored.value("clientID", ""), "") << stored.dump();
         EXPECT_EQ(stored.value("reason", "x"), "") << stored.dump();
+    }
+    // A frozen agent: the agent's lock kept while no identifier is stored. The host waits for it within its 5
+    // seconds and says so, naming the holder.
+    {
+        fs::remove(registry / "user.json");
+        const fs::path agentLock = host_.root() / "tmp" / "dravik_{6CF202C3-02DF-431B-8578-FBF6DAD84923}";
+        std::ofstream(agentLock).flush();
+        Process agent({"/usr/bin/flock", agentLock.string(), "-c", "echo held; exec sleep 3600"}, host_.environment(),
+                      "");
+        agent.awaitFirstLine();
+        const auto started = Clock::now();
+        const json version = host_.ask({{"function", "getVersion"}});
+        EXPECT_LT(Clock::now() - started, std::chrono::seconds(60));
+        EXPECT_EQ(version.value("clientID", "x"), "") << version.dump();
+        const std::string reason = version.value("reason", "");
+        EXPECT_TRUE(reason.starts_with("no client identifier: the agent that stores it (process ")) << reason;
+        EXPECT_NE(reason.find(" (flock), holding " + agentLock.string() +
+                              ") has not ended within 5 seconds; ask again later (resume or end the agent, if it was "
+                              "stopped)"),
+                  std::string::npos)
+            << reason;
     }
     // The register tool waits a bounded time, names the lock and its holder, and fails.
     Process holder({"/usr/bin/flock", lock.string(), "-c", "echo held; exec sleep 3600"}, host_.environment(), "");
