@@ -1072,7 +1072,12 @@ TEST_F(LinksOutOfTheStores, WholeFilesOfAnotherUserBehindLinksAreReadAndNeverWri
         const auto before = snapshot(planted.outside);
         const json checked = askAs(place.asUser, {{"text", kLinkedText}, {"presetID", 1}});
         EXPECT_EQ(checked.value("statusCode", -1), 200) << checked.dump();
-        EXPECT_EQ(checked.value("reason", "x"), "") << checked.dump();
+        // Only the link at the compiled words' folder is told: the check ran without the verb's compiled forms.
+        EXPECT_EQ(checked.value("reason", "x"),
+                  "the conjugated forms of the user dictionary's words are not known to this check: " +
+                      compiledFolder().string() +
+                      " is a symbolic link, not a folder of yours for their compiled dictionary: remove it, and run again")
+            << checked.dump();
         EXPECT_EQ(idOf(checked, "ら抜き表現", 0), 0u) << checked.dump();  // ignored, as the file says
         const std::uint32_t id = idOf(checked, "ら抜き表現", 1);
         EXPECT_NE(id, 0u) << checked.dump();
@@ -1207,7 +1212,8 @@ TEST_F(HostsOnOneDictionary, ASettingsStoreLockKeptByAnotherProcessIsWaitedForBo
 // A name the host needs held by something else: the private temporary folder (ferrolint-<uid> in a shared
 // temporary folder) made first by another user, or a link, a file or a FIFO in its place; a link, a FIFO or a
 // folder at the agent's lock, and a file or a link at its request folder; a link, a FIFO or a folder at the user
-// dictionary's lock file or its ".wait" file; a FIFO or a folder at the ignore records' name. getVersion answered
+// dictionary's lock file or its ".wait" file; a FIFO or a folder at the ignore records' name; a file or a FIFO at
+// the compiled user words' folder. getVersion answered
 // an empty identifier with an empty reason (no identifier was ever stored), checks said "make room there (or fix
 // it)" naming no folder, appendIgnoreData 303 and 304 said nothing or "ファイルアクセスエラー". Each answer now names
 // the place, what holds it and what to do.
@@ -1378,6 +1384,27 @@ TEST_F(HostsOnOneDictionary, APlaceHeldBySomethingElseIsNamedInEveryAnswer) {
                                                               "the text again (which needs the folder removed first) to "
                                                               "ignore one of its findings")
         << refused.dump();
+    fs::remove_all(records);
+
+    // The compiled user words' folder (mecab-user) a file or a FIFO: the check runs without the conjugated forms
+    // of the user's words and says so (it said nothing).
+    for (const bool fifo : {false, true}) {
+        fs::remove_all(compiledFolder());
+        if (fifo) {
+            ASSERT_EQ(::mkfifo(compiledFolder().c_str(), 0600), 0);
+        } else {
+            std::ofstream(compiledFolder()) << "x";
+        }
+        checked = host_.ask(unstored);
+        EXPECT_EQ(checked.value("statusCode", -1), 200) << checked.dump();
+        EXPECT_EQ(checked.value("reason", ""), "the conjugated forms of the user dictionary's words are not known to this "
+                                               "check: " + compiledFolder().string() + " is " +
+                                                   (fifo ? "a FIFO" : "a file") +
+                                                   ", not a folder of yours for their compiled dictionary: remove it, "
+                                                   "and run again")
+            << checked.dump();
+    }
+    fs::remove(compiledFolder());
 }
 
 // Under a file size limit (ulimit -f, RLIMIT_FSIZE) the host was ended by SIGXFSZ with no answer. A write past

@@ -1,7 +1,5 @@
 #include "outside/quarnel/engine_session.h"
 
-#include <sys/resource.h>
-
 #include "outside/quarnel/quarnel.h"
 
 #include "engine/com/interfaces.h"
@@ -20,6 +18,8 @@
 #include "platform/system.h"
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -66,6 +66,29 @@ std::u16string fileSizeLimitNote() {
   return u" (or the file size limit: this process may write files of at most " +
          ferro::platform::fromUtf8(std::to_string(static_cast<unsigned long long>(limit.rlim_cur))) +
          u" bytes, ulimit -f; raise it)";
+}
+
+// What stands at the compiled user words' folder ("mecab-user" in the private temporary folder) when it is no
+// folder of the user's: for the check's note; empty otherwise (a private temporary folder that cannot be had is
+// the host's to name).
+std::string compiledWordsFolderProblem() {
+  const std::filesystem::path folder = ferro::platform::privateTempDirectory();
+  if (folder.empty()) return {};
+  const std::filesystem::path cache = folder / "mecab-user";
+  struct stat st {};
+  if (::lstat(cache.c_str(), &st) != 0) return {};
+  std::string kind;
+  if (S_ISLNK(st.st_mode)) {
+    kind = "a symbolic link";
+  } else if (!S_ISDIR(st.st_mode)) {
+    kind = S_ISREG(st.st_mode) ? "a file" : ferro::platform::fileKindText(st.st_mode);
+  } else if (st.st_uid != ::geteuid()) {
+    kind = "a folder of " + ferro::platform::userText(st.st_uid);
+  } else {
+    return {};
+  }
+  return "the conjugated forms of the user dictionary's words are not known to this check: " + cache.string() +
+         " is " + kind + ", not a folder of yours for their compiled dictionary: remove it, and run again";
 }
 
 // Why no change of the user dictionary can be made: something else at its lock file's name.
@@ -332,6 +355,12 @@ int EngineSession::open() {
     s.proofread.reset();
     s.opened = false;
     return open();
+  }
+  // The analyser learns the conjugated forms of the user's words from a dictionary compiled into "mecab-user" in
+  // the private temporary folder, a folder of the user's own that is never followed through a link: with
+  // something else at that name the checks run without those forms, and say so.
+  if (s.user.attached) {
+    if (const std::string problem = compiledWordsFolderProblem(); !problem.empty()) s.note(ferro::platform::fromUtf8(problem));
   }
   return 0;
 }
