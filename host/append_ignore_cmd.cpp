@@ -2,6 +2,7 @@
 
 #include "host/ignore_records.h"
 #include "host/service_binding.h"
+#include "platform/codec.h"
 
 #include <utility>
 
@@ -12,8 +13,10 @@ constexpr int kMaxMessageUnits = 4096;
 }  // namespace
 
 bool CAppendIgnoreKeyCmd::Prepare() {
-  if (!readIgnoreRecordFile(ignoreRecordPath(), m_file)) {
-    SetError(303, u"");
+  const std::filesystem::path path = ignoreRecordPath();
+  if (!readIgnoreRecordFile(path, m_file)) {
+    // No private temporary folder, or something else at the records' name, is named; a missing file is not.
+    SetError(303, platform::fromUtf8(ignoreRecordFileProblem(path)));
     return false;
   }
   return true;

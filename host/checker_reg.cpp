@@ -1,5 +1,6 @@
 #include "host/checker_reg.h"
 
+#include "host/client_agent.h"
 #include "platform/codec.h"
 #include "platform/registry.h"
 
@@ -37,8 +38,14 @@ bool CCheckerReg::GetLogFlag() {
 }
 
 bool CCheckerReg::GetClientID(std::u16string& out, std::size_t capacity, std::u16string* problem) {
-  if (registryKeyExists(RegistryScope::currentUser, kSettingsKey) == RegistryStatus::notFound) {
-    registryCreateKey(RegistryScope::currentUser, kSettingsKey);
+  if (registryKeyExists(RegistryScope::currentUser, kSettingsKey) == RegistryStatus::notFound &&
+      registryCreateKey(RegistryScope::currentUser, kSettingsKey) == RegistryStatus::busy) {
+    // Another process keeps the store's lock (a registration stopped with Ctrl-Z, a script's flock): no agent
+    // could store an identifier either.
+    const std::string why = registryBusyText(RegistryScope::currentUser, kAgentWaitMs);
+    std::fprintf(stderr, "vantrel: no client identifier: %s\n", why.c_str());
+    if (problem != nullptr) *problem = u"no client identifier: " + fromUtf8(why);
+    return true;
   }
   RegistryData value;
   RegistryStatus status = registryRead(RegistryScope::currentUser, kSettingsKey, kClientIdValue, value);

@@ -21,7 +21,8 @@ class CCheckerReg {
   // `capacity` - 1 units and is left as it was otherwise. The key is created when it does not exist. A store
   // that cannot be read (damaged, or not a regular file) counts as an identifier that is there but empty (no
   // agent is started: it could not store one either), says so on standard error and in `problem`, naming the
-  // file.
+  // file. So does a key that cannot be created because another process keeps the store's lock past the wait
+  // (registrySetLockDeadline bounds it): `problem` names the lock and its holder.
   bool GetClientID(std::u16string& out, std::size_t capacity, std::u16string* problem = nullptr);
 };
 

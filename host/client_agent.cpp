@@ -1,5 +1,7 @@
 #include "host/client_agent.h"
 
+#include "platform/fs.h"
+#include "platform/registry.h"
 #include "platform/system.h"
 
 #include <fcntl.h>
@@ -52,10 +54,22 @@ std::filesystem::path createAgentRequestFile() {
   std::filesystem::path base = platform::privateTempDirectory();
   if (base.empty()) return {};
   std::filesystem::path folder = base / kAgentRequestFolder;
-  if (!platform::isDirectory(folder)) {
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
-  }
+  // A folder of the user's under that very name: a link is never followed.
+  if (!platform::ensureOwnDirectory(folder)) return {};
   return platform::createUniqueTempFile(kAgentRequestPrefix, {}, folder);
+}
+
+// What stands at a name of the agent's that is not what belongs there, for messages: "a FIFO", "a symbolic
+// link", "a file", "a folder", "a file of another user"; empty when the name is free or holds the right kind.
+std::string wrongKindAt(const std::filesystem::path& path, bool folder) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return {};
+  if (S_ISLNK(st.st_mode)) return "a symbolic link";
+  if (folder ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode)) {
+    return S_ISREG(st.st_mode) ? "a file" : platform::fileKindText(st.st_mode);
+  }
+  if (st.st_uid != ::geteuid()) return std::string(folder ? "a folder" : "a file") + " of " + platform::userText(st.st_uid);
+  return {};
 }
 
 // Waits, until the deadline at most, while an agent holds its lock: the identifier it stores is the one to
@@ -69,35 +83,89 @@ void waitForRunningAgent(std::chrono::steady_clock::time_point deadline) {
 
 }  // namespace
 
+std::string agentProblem() {
+  const std::filesystem::path folder = platform::privateTempDirectory();
+  if (folder.empty()) return platform::privateTempDirectoryProblem();
+  const std::filesystem::path lock = folder / kAgentRunningLock, requests = folder / kAgentRequestFolder;
+  if (const std::string kind = wrongKindAt(lock, false); !kind.empty()) {
+    return lock.string() + " is " + kind + ", not the agent's lock file: remove it, and run again";
+  }
+  if (const std::string kind = wrongKindAt(requests, true); !kind.empty()) {
+    return requests.string() + " is " + kind + ", not the agent's request folder: remove it, and run again";
+  }
+  const std::filesystem::path agent = agentProgramPath();
+  if (agent.empty() || ::access(agent.c_str(), X_OK) != 0) {
+    return "the agent " + (agent.empty() ? std::string(kAgentProgram) : agent.string()) +
+           " is not installed beside the host (install the host again)";
+  }
+  return {};
+}
+
 int RunClientIDAgent() {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAgentWaitMs);
-  // Without an installed agent nobody would read a request: none is written.
-  std::filesystem::path agent = agentProgramPath();
-  if (agent.empty() || ::access(agent.c_str(), X_OK) != 0) return 0;
+  return RunClientIDAgent(std::chrono::steady_clock::now() + std::chrono::milliseconds(kAgentWaitMs));
+}
+
+int RunClientIDAgent(std::chrono::steady_clock::time_point deadline, std::string* problem) {
+  const auto say = [problem](std::string text) {
+    if (problem != nullptr) *problem = std::move(text);
+  };
+  // Without an installed agent, or with its names taken, nobody would read a request: none is written.
+  if (std::string why = agentProblem(); !why.empty()) {
+    say(std::move(why));
+    return 0;
+  }
   std::filesystem::path requestPath = createAgentRequestFile();
-  if (requestPath.empty()) return 0;
   int fd = -1;
-  if (!platform::openRegularFile(requestPath, O_WRONLY, fd)) return 0;
+  if (requestPath.empty() || !platform::openRegularFile(requestPath, O_WRONLY, fd)) {
+    say("the agent's request cannot be written in " +
+        (platform::privateTempDirectory() / kAgentRequestFolder).string() + " (" + platform::errnoText(errno) + ")");
+    if (!requestPath.empty()) ::unlink(requestPath.c_str());
+    return 0;
+  }
   auto request = agentRequest();
   bool written = writeAll(fd, request.data(), request.size());
+  const int writeError = errno;
   ::close(fd);
   if (!written) {
     ::unlink(requestPath.c_str());
+    say("the agent's request cannot be written to " + requestPath.string() + " (" + platform::errnoText(writeError) +
+        ")");
     return 0;
   }
+  int started = 0;
   if (agentIsRunning()) {
     // The running agent stores the identifier; nobody will read this request.
     ::unlink(requestPath.c_str());
-    waitForRunningAgent(deadline);
-    return 0;
+  } else {
+    started = LaunchAgentAndWait(requestPath, deadline);
   }
-  int started = LaunchAgentAndWait(requestPath);
   // The agent started here may have found another one running (and ended at once): wait for that one.
   waitForRunningAgent(deadline);
+  // Why no identifier may have come: the settings store's lock kept by another process, an agent still at work.
+  const std::filesystem::path storeLock = platform::registryLockFile(platform::RegistryScope::currentUser);
+  const auto waited = static_cast<std::uint32_t>(kAgentWaitMs);
+  if (!storeLock.empty() && !platform::lockHolderText(storeLock).empty()) {
+    say(platform::registryBusyText(platform::RegistryScope::currentUser, waited));
+  } else if (agentIsRunning()) {
+    const std::filesystem::path lock = platform::privateTempDirectory() / kAgentRunningLock;
+    const std::string holder = platform::lockHolderText(lock);
+    say("the agent that stores it (" + (holder.empty() ? std::string("holding ") : holder + ", holding ") +
+        lock.string() + ") has not ended within " + std::to_string(waited / 1000) +
+        " seconds; ask again later (resume or end the agent, if it was stopped)");
+  } else if (started == 0) {
+    say("the agent " + agentProgramPath().string() + " could not be started");
+  } else {
+    say("the agent ended without storing one (its message, if any, is on the host's standard error)");
+  }
   return started;
 }
 
 int LaunchAgentAndWait(const std::filesystem::path& requestPath) {
+  return LaunchAgentAndWait(requestPath,
+                            std::chrono::steady_clock::now() + std::chrono::milliseconds(kAgentWaitMs));
+}
+
+int LaunchAgentAndWait(const std::filesystem::path& requestPath, std::chrono::steady_clock::time_point deadline) {
   std::filesystem::path agent = agentProgramPath();
   if (agent.empty() || !agent.is_absolute()) return 0;
 
@@ -121,7 +189,6 @@ int LaunchAgentAndWait(const std::filesystem::path& requestPath) {
     return 0;
   }
 
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAgentWaitMs);
   bool ended = false;
   while (std::chrono::steady_clock::now() < deadline) {
     pollfd wait{signal[0], POLLIN, 0};

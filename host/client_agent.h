@@ -14,6 +14,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -47,11 +48,21 @@ bool agentIsRunning();
 // The agent program: "dravik" in the host program's own folder; empty when unknown.
 std::filesystem::path agentProgramPath();
 
-// Writes a request file and starts the agent unless one is running; returns whether an agent was started.
-// Nothing is written when the agent program is not installed.
+// Why no agent can store an identifier for this host, for messages: the private temporary folder cannot be used,
+// something else stands at the agent's lock or request folder ("F is a FIFO, not the agent's lock file: remove
+// it, and run again"), or the agent program is not installed beside the host; empty when an agent can run.
+std::string agentProblem();
+
+// Writes a request file and starts the agent unless one is running, then waits until the deadline at most for it;
+// returns whether an agent was started. Nothing is written when agentProblem() names a problem. `problem`, when
+// given, is told why no identifier came when that can be said: the agent's problem, the settings store busy, an
+// agent still at work at the deadline, an agent that ended without storing one.
+int RunClientIDAgent(std::chrono::steady_clock::time_point deadline, std::string* problem = nullptr);
 int RunClientIDAgent();
 
-// Starts the agent with the request and waits for its signal, its end or the bound; whether it started.
+// Starts the agent with the request and waits for its signal, its end or the bound (kAgentWaitMs, or the
+// deadline); whether it started.
 int LaunchAgentAndWait(const std::filesystem::path& requestPath);
+int LaunchAgentAndWait(const std::filesystem::path& requestPath, std::chrono::steady_clock::time_point deadline);
 
 }  // namespace ferro::host

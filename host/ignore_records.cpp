@@ -189,6 +189,59 @@ bool IgnoreRecordWriter::close() {
   return placed;
 }
 
+std::string ignoreRecordsNotKeptText(const std::filesystem::path& path, int error) {
+  const std::string cannot = "the findings of this check cannot be ignored by id this time: ";
+  if (path.empty()) return cannot + platform::privateTempDirectoryProblem();
+  const std::string folder = path.parent_path().string();
+  std::string advice;
+  switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+      advice = "make room there";
+      break;
+    case EFBIG:
+      advice = "the file size limit of this process (ulimit -f) is too small for them: raise it";
+      break;
+    case EISDIR:
+    case ENOTEMPTY:
+    case EEXIST:
+      advice = path.string() + " is a folder: remove it";
+      break;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      advice = "make " + folder + " writable";
+      break;
+    default:
+      advice = "fix what keeps them from being written there";
+      break;
+  }
+  return cannot + "their ignore keys cannot be kept in " + folder + " (" +
+         (error != 0 ? platform::errnoText(error) : std::string("the file cannot be written")) + "); " + advice +
+         " and check again to ignore one";
+}
+
+std::string ignoreRecordFileProblem(const std::filesystem::path& path) {
+  if (path.empty()) return "the latest check's findings cannot be looked up: " + platform::privateTempDirectoryProblem();
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return {};
+  std::string kind;
+  if (S_ISLNK(st.st_mode)) {
+    kind = "a symbolic link";
+  } else if (!S_ISREG(st.st_mode)) {
+    kind = platform::fileKindText(st.st_mode);
+  } else if (st.st_uid != ::geteuid()) {
+    kind = "a file of " + platform::userText(st.st_uid);
+  } else if (static_cast<std::size_t>(st.st_size) > kMaxIgnoreFileBytes) {
+    kind = "larger than " + std::to_string(kMaxIgnoreFileBytes >> 20) + " MiB";
+  } else {
+    return {};
+  }
+  return path.string() + " is " + kind + ", not the latest check's record file: check the text again (which " +
+         (S_ISDIR(st.st_mode) ? std::string("needs the folder removed first") : std::string("replaces it")) +
+         ") to ignore one of its findings";
+}
+
 bool readIgnoreRecordFile(const std::filesystem::path& path, std::string& bytes) {
   // A FIFO or device planted under the name must not make the read wait: it is opened without blocking and
   // refused unless it is a regular file of the user.

@@ -65,6 +65,16 @@ class IgnoreRecordWriter {
   std::filesystem::path m_path;
 };
 
+// Why a check's findings cannot be ignored by id, for the answer's note: their records could not be kept at
+// `path` (empty: there is no private temporary folder, whose problem is named) because of the errno value
+// `error`; says what to do ("make room there", "raise the file size limit", "remove the folder in its place").
+std::string ignoreRecordsNotKeptText(const std::filesystem::path& path, int error);
+
+// Why appendIgnoreData cannot look a record up, for the 303's reason: no private temporary folder (its problem),
+// or something that is no record file at the name ("…/ZMFIDCD.tmp is a FIFO, not the latest check's record
+// file"); empty when the file is there or simply missing (no check was made since).
+std::string ignoreRecordFileProblem(const std::filesystem::path& path);
+
 // Reads the whole file for appendIgnoreData: only a regular file of the current user, no link, at most
 // kMaxIgnoreFileBytes. False when it is missing or unsuitable.
 bool readIgnoreRecordFile(const std::filesystem::path& path, std::string& bytes);

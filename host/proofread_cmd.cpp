@@ -171,14 +171,8 @@ bool CExecProofReadCmd::Execute() {
   // Findings are ignored by their id through this run's records: when they cannot be kept (the temporary
   // folder full or not writable), the answer says so rather than hand out ids that appendIgnoreData refuses.
   if (!m_ignoreFile.close() && !m_writtenIds.empty()) {
-    const int code = m_ignoreFile.error();
-    const std::u16string why =
-        platform::fromUtf8(code != 0 ? platform::errnoText(code) : std::string("no private temporary folder"));
-    const std::filesystem::path records = ignoreRecordPath();
     note += std::u16string(note.empty() ? u"" : u"; ") +
-            u"the findings of this check cannot be ignored by id this time: their ignore keys cannot be kept in " +
-            platform::fromUtf8(records.empty() ? std::string("the temporary folder") : records.parent_path().string()) +
-            u" (" + why + u"); make room there (or fix it) and check again to ignore one";
+            platform::fromUtf8(ignoreRecordsNotKeptText(ignoreRecordPath(), m_ignoreFile.error()));
   }
   Lib_Unload();
   if (!note.empty()) m_message = std::move(note);

@@ -5,12 +5,19 @@
 #include "platform/codec.h"
 #include "platform/registry.h"
 
+#include <chrono>
 #include <string>
 
 namespace ferro::host {
 
 bool CGetVersionCmd::Execute() {
   constexpr std::size_t kCapacity = 128;
+  // The answer comes within the agent's bound, also while another process keeps the settings store's lock.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAgentWaitMs);
+  platform::registrySetLockDeadline(deadline);
+  struct ClearDeadline {
+    ~ClearDeadline() { platform::registryClearLockDeadline(); }
+  } clearDeadline;
   std::u16string clientId;
   CCheckerReg settings;
   // A settings file that cannot be read is named in the answer's reason (its status stays 200).
@@ -21,8 +28,13 @@ bool CGetVersionCmd::Execute() {
     if (!problem.empty()) {
       m_message = u"no client identifier: the user settings cannot be written (" + platform::fromUtf8(problem) + u")";
     } else {
-      RunClientIDAgent();
+      std::string why;
+      RunClientIDAgent(deadline, &why);
       settings.GetClientID(clientId, kCapacity, &m_message);
+      // No identifier after all: say why when it can be told (the agent cannot run, the store is busy).
+      if (clientId.empty() && m_message.empty() && !why.empty()) {
+        m_message = u"no client identifier: " + platform::fromUtf8(why);
+      }
     }
   }
   m_bridge->GenerateVersionResultString(kAnswerVersion, clientId.c_str(), &m_answer, &m_answerLength);

@@ -141,9 +141,11 @@ bool isExclusiveOpenRefused(const std::filesystem::path& path) {
 }
 
 FileInUseMark::FileInUseMark(const std::filesystem::path& path) {
-  fd_ = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  // Never waits: not on a FIFO at the name, nor on a process that holds the file locked exclusively (the mark is
+  // then not made).
+  fd_ = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   if (fd_ < 0) return;
-  while (::flock(fd_, LOCK_SH) != 0) {
+  while (::flock(fd_, LOCK_SH | LOCK_NB) != 0) {
     if (errno != EINTR) {
       ::close(fd_);
       fd_ = -1;

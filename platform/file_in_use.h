@@ -52,7 +52,8 @@ bool isFileInUse(const std::filesystem::path& path);
 bool isExclusiveOpenRefused(const std::filesystem::path& path);
 
 // Marks a file as in use for the life of the object: opens it for reading and holds a shared flock() lock,
-// as the product family's programs do for their own files while they run.
+// as the product family's programs do for their own files while they run. It never waits: a file that another
+// process holds locked exclusively (or a FIFO at the name) gets no mark (isHeld is false).
 class FileInUseMark {
  public:
   explicit FileInUseMark(const std::filesystem::path& path);

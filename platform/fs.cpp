@@ -7,6 +7,7 @@
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -782,12 +783,17 @@ int FileLock::lock(const std::filesystem::path& path, std::uint32_t timeoutMs) {
     fd_ = lockFile.release();
     return 0;
   }
-  ::flock(waitFile.get(), LOCK_SH);  // counted among the waiters until the lock is had or the wait is over
   // The wait is over when one holder has kept the lock for timeoutMs, not when the queue before this process
   // takes that long: every turn another process takes starts the wait anew. So a queue of many processes on a
   // slow machine never answers busy, and a holder that hangs still does.
   std::uint64_t seen = turnsTaken(lockFile.get());
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  // Counted among the waiters until the lock is had or the wait is over. Only a probe holds the ".wait" file
+  // exclusively, for a moment; a process that keeps it (a script's flock) makes this wait go by without it.
+  while (::flock(waitFile.get(), LOCK_SH | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EINTR) &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   for (;;) {
     if (::flock(lockFile.get(), LOCK_EX | LOCK_NB) == 0) break;
     if (errno != EWOULDBLOCK && errno != EINTR) return errno;
@@ -803,6 +809,69 @@ int FileLock::lock(const std::filesystem::path& path, std::uint32_t timeoutMs) {
   countTurn(lockFile.get());
   fd_ = lockFile.release();
   return 0;  // waitFile closes here, which ends this process's wait
+}
+
+namespace {
+
+// A file of /proc read to its end with plain calls (its size says nothing); false when it cannot be opened.
+bool readProcFile(const std::string& path, std::string& out) {
+  out.clear();
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return false;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    out.append(buffer, static_cast<std::size_t>(got));
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string lockFileProblemText(const std::filesystem::path& path, const std::string& what) {
+  std::filesystem::path folder = path.parent_path();
+  if (folder.empty()) folder = ".";
+  const std::string base = "." + path.filename().string() + ".lock";
+  for (const std::filesystem::path& lock : {folder / base, folder / (base + ".wait")}) {
+    struct stat st {};
+    if (::lstat(lock.c_str(), &st) != 0 || S_ISREG(st.st_mode)) continue;
+    const std::string kind = S_ISLNK(st.st_mode) ? std::string("a symbolic link") : std::string(fileKindText(st.st_mode));
+    return lock.string() + " is " + kind + ", not " + what + ": remove it, and run again";
+  }
+  return {};
+}
+
+std::string lockHolderText(const std::filesystem::path& lockFile) {
+  struct stat st {};
+  if (::stat(lockFile.c_str(), &st) != 0) return {};
+  char device[64];
+  std::snprintf(device, sizeof device, "%02x:%02x:%llu", ::major(st.st_dev), ::minor(st.st_dev),
+                static_cast<unsigned long long>(st.st_ino));
+  std::string locks;
+  if (!readProcFile("/proc/locks", locks)) return {};
+  // "1: FLOCK  ADVISORY  WRITE 1234 08:01:5678 0 EOF"; lines of waiters start "1: -> ".
+  std::size_t at = 0;
+  while (at < locks.size()) {
+    const std::size_t end = std::min(locks.find('\n', at), locks.size());
+    const std::string line = locks.substr(at, end - at);
+    at = end + 1;
+    std::vector<std::string> fields;
+    for (std::size_t i = 0; i < line.size();) {
+      const std::size_t next = line.find(' ', i);
+      const std::size_t stop = next == std::string::npos ? line.size() : next;
+      if (stop > i) fields.push_back(line.substr(i, stop - i));
+      i = stop + 1;
+    }
+    if (fields.size() < 6 || fields[1] != "FLOCK" || fields[5] != device) continue;
+    const std::string pid = fields[4];
+    std::string name;
+    readProcFile("/proc/" + pid + "/comm", name);
+    while (!name.empty() && (name.back() == '\n' || name.back() == ' ')) name.pop_back();
+    return "process " + pid + (name.empty() ? std::string() : " (" + name + ")");
+  }
+  return {};
 }
 
 }  // namespace ferro::platform

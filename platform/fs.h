@@ -119,6 +119,16 @@ class FileLock {
   int fd_ = -1;
 };
 
+// Why the lock files FileLock keeps beside `path` (".<name>.lock" and ".<name>.lock.wait") cannot be used, for
+// messages: "F is a symbolic link, not <what>: remove it, and run again" (a folder, a FIFO, a socket, a device
+// likewise), `what` naming the lock ("the user dictionary's lock file"); empty when each is a regular file or
+// missing.
+std::string lockFileProblemText(const std::filesystem::path& path, const std::string& what);
+
+// Who holds a lock (flock) on the file, for messages: "process 1234 (ferrolint-register)"; empty when nobody
+// does or it cannot be told (from /proc/locks).
+std::string lockHolderText(const std::filesystem::path& lockFile);
+
 // What tells one version of a file from another: kind, size and modification time (links followed).
 struct FileStamp {
   bool regular = false;

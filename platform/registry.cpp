@@ -14,6 +14,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <chrono>
+#include <thread>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <unordered_map>
 #include <utility>
@@ -478,6 +481,47 @@ RegistryStatus statusOf(LoadResult result) {
   return RegistryStatus::ioError;
 }
 
+// Why the last write of this thread failed (registryLastWriteError).
+thread_local std::string gLastWriteError;
+
+// The bound a thread set on its waits for a store's lock (registrySetLockDeadline).
+thread_local std::optional<std::chrono::steady_clock::time_point> gLockDeadline;
+
+// What tells whether other writers are taking turns: each write replaces the store's file.
+bool sameStoreVersion(const FileIdentity& a, bool hadA, const FileIdentity& b, bool hadB) {
+  return hadA == hadB && (!hadA || a == b);
+}
+
+// Takes the lock on `lockFd` (the store `file`'s lock), waiting while other writers take turns and at most
+// kRegistryLockWaitMs for one holder, or until the thread's deadline.
+RegistryStatus waitForLock(int lockFd, const std::filesystem::path& file) {
+  using Clock = std::chrono::steady_clock;
+  FileIdentity seen;
+  int errorCode = 0;
+  bool hadSeen = identify(file, seen, errorCode);
+  auto bound = Clock::now() + std::chrono::milliseconds(kRegistryLockWaitMs);
+  auto pause = std::chrono::milliseconds(1);
+  for (;;) {
+    if (::flock(lockFd, LOCK_EX | LOCK_NB) == 0) return RegistryStatus::ok;
+    if (errno != EWOULDBLOCK && errno != EINTR) return RegistryStatus::ioError;
+    const auto now = Clock::now();
+    if (gLockDeadline && now >= *gLockDeadline) return RegistryStatus::busy;
+    FileIdentity current;
+    const bool hadCurrent = identify(file, current, errorCode);
+    if (!sameStoreVersion(seen, hadSeen, current, hadCurrent)) {
+      seen = current;
+      hadSeen = hadCurrent;
+      bound = now + std::chrono::milliseconds(kRegistryLockWaitMs);
+    } else if (now >= bound) {
+      return RegistryStatus::busy;
+    }
+    auto sleep = std::chrono::duration_cast<Clock::duration>(pause);
+    if (gLockDeadline) sleep = std::min(sleep, *gLockDeadline - now);
+    std::this_thread::sleep_for(sleep);
+    if (pause < std::chrono::milliseconds(20)) pause *= 2;
+  }
+}
+
 // Runs `change` on the scope's store under the file lock and writes the result when it returns ok.
 template <typename Change>
 RegistryStatus modify(RegistryScope scope, Change change, bool createMissing) {
@@ -499,9 +543,7 @@ RegistryStatus modify(RegistryScope scope, Change change, bool createMissing) {
     if (lockFd < 0) {
       return (errno == ENOENT && !createMissing) ? RegistryStatus::notFound : RegistryStatus::ioError;
     }
-    while (::flock(lockFd, LOCK_EX) != 0) {
-      if (errno != EINTR) return RegistryStatus::ioError;
-    }
+    if (const RegistryStatus waited = waitForLock(lockFd, file); waited != RegistryStatus::ok) return waited;
     struct stat locked {}, named {};
     if (::fstat(lockFd, &locked) != 0) return RegistryStatus::ioError;
     if (::lstat(lockPath.c_str(), &named) == 0 && named.st_ino == locked.st_ino && named.st_dev == locked.st_dev) break;
@@ -515,7 +557,12 @@ RegistryStatus modify(RegistryScope scope, Change change, bool createMissing) {
   if (status != RegistryStatus::ok) return status;
   const bool machineFile = scope == RegistryScope::machine && !gMachineToUser.load();
   const unsigned mode = machineFile ? 0644 : 0600;
-  return writeFileAtomic(file, serialise(store), mode) ? RegistryStatus::ok : RegistryStatus::ioError;
+  const FileResult written = writeFileAtomic(file, serialise(store), mode);
+  if (!written) {
+    gLastWriteError = written.errorText;
+    return RegistryStatus::ioError;
+  }
+  return RegistryStatus::ok;
 }
 
 RegistryStatus readOnly(RegistryScope scope, std::shared_ptr<const Store>& store) {
@@ -540,8 +587,31 @@ const char* registryStatusText(RegistryStatus status) {
       return "settings file cannot be read or written";
     case RegistryStatus::corrupt:
       return "settings file is damaged";
+    case RegistryStatus::busy:
+      return "settings store is busy (another process holds its lock)";
   }
   return "?";
+}
+
+void registrySetLockDeadline(std::chrono::steady_clock::time_point deadline) { gLockDeadline = deadline; }
+
+void registryClearLockDeadline() { gLockDeadline.reset(); }
+
+std::string registryLastWriteError() { return gLastWriteError; }
+
+std::filesystem::path registryLockFile(RegistryScope scope) {
+  const std::filesystem::path file = registryFile(scope);
+  return file.empty() ? file : std::filesystem::path(file.string() + ".lock");
+}
+
+std::string registryBusyText(RegistryScope scope, std::uint32_t waitedMs) {
+  const std::filesystem::path lock = registryLockFile(scope);
+  const std::string holder = lockHolderText(lock);
+  const std::uint32_t seconds = (waitedMs + 999) / 1000;
+  return "the settings store is busy: " + lock.string() + " is held by " +
+         (holder.empty() ? std::string("another process") : holder) + ", which did not let it go within " +
+         std::to_string(seconds) + (seconds == 1 ? " second" : " seconds") +
+         "; end that process (or resume it, if it was stopped), and run again";
 }
 
 void registryRedirectMachineToUser(bool redirect) { gMachineToUser.store(redirect); }

@@ -15,9 +15,13 @@
 //                                                 "ClientID4": { "type": "string", "data": "..." } } } }
 // Writes hold a lock on "<file>.lock" across read-modify-write and replace the file atomically (temporary
 // file in the same folder, then rename), so readers never see half a file and concurrent writers lose nothing.
+// A write waits for the lock while other writers take turns (the file changes), and at most
+// kRegistryLockWaitMs for one holder that keeps it (a program stopped with Ctrl-Z, a script's flock): then it
+// answers RegistryStatus::busy. registrySetLockDeadline bounds the waits of a thread by a time of its own.
 // A file that cannot be parsed is reported as RegistryStatus::corrupt and is never overwritten.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -36,7 +40,12 @@ enum class RegistryStatus {
   invalidArgument,  // empty or malformed key path or value name
   ioError,          // the file could not be read or written (permissions, disk)
   corrupt,          // the file exists but is not a valid registry file
+  busy,             // another process held the store's lock for the whole wait
 };
+
+// How long a write waits for a store's lock that one other process keeps (the wait starts again whenever the
+// store changes meanwhile, so a queue of writers that moves is never busy).
+inline constexpr std::uint32_t kRegistryLockWaitMs = 10000;
 
 const char* registryStatusText(RegistryStatus status);
 
@@ -64,6 +73,23 @@ RegistryStatus registryRemoveIfEmpty(RegistryScope scope, bool& removed);
 // store's lock file: remove it"; "…/registry cannot be made: Permission denied"); empty when its folder and lock
 // can be had. Makes the folder and the lock file when they are missing, as a change would.
 std::string registryWriteProblem(RegistryScope scope);
+
+// From this call on, every wait of the calling thread for a store's lock ends at `deadline` at the latest (a
+// request that must answer within its own bound); registryClearLockDeadline goes back to the usual wait.
+void registrySetLockDeadline(std::chrono::steady_clock::time_point deadline);
+void registryClearLockDeadline();
+
+// Why the last write of a store's file by the calling thread failed ("cannot write …/user.json: File too large");
+// empty when none did.
+std::string registryLastWriteError();
+
+// The lock file of the scope's store ("…/user.json.lock").
+std::filesystem::path registryLockFile(RegistryScope scope);
+
+// Why a change found the store busy, for messages: "the settings store is busy: …/user.json.lock is held by
+// process 1234 (ferrolint-register), which did not let it go within 10 seconds; end that process (or resume it,
+// if it was stopped), and run again". `waitedMs` is the wait that passed.
+std::string registryBusyText(RegistryScope scope, std::uint32_t waitedMs);
 
 // Why the scope's file cannot be read, for messages: "cannot read …/user.json: it is a FIFO, not a regular file"
 // (a file that is not a regular file is never waited on), "…/user.json: settings file is damaged (…)"; empty when

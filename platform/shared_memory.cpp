@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <utility>
 
 #include "platform/codec.h"
@@ -48,11 +50,24 @@ int openLockFile(const std::string& path) {
   return ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
 }
 
-bool flockRetry(int fd, int operation) {
-  while (::flock(fd, operation) != 0) {
-    if (errno != EINTR) return false;
+// How long an opening or closing waits for the guard that another process keeps (one stopped with Ctrl-Z in the
+// middle of its opening): then it gives up, naming the guard and its holder.
+constexpr int kGuardWaitMs = 10000;
+
+// Takes the lock, polling, at most kGuardWaitMs; false with errno EWOULDBLOCK when it stayed held.
+bool flockBounded(int fd, int operation) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGuardWaitMs);
+  auto pause = std::chrono::milliseconds(1);
+  for (;;) {
+    if (::flock(fd, operation | LOCK_NB) == 0) return true;
+    if (errno != EWOULDBLOCK && errno != EINTR) return false;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      errno = EWOULDBLOCK;
+      return false;
+    }
+    std::this_thread::sleep_for(pause);
+    if (pause < std::chrono::milliseconds(20)) pause *= 2;
   }
-  return true;
 }
 
 void fail(std::string text, std::string* errorText) {
@@ -104,8 +119,14 @@ SharedMemory SharedMemory::openOrCreate(std::string_view name, std::size_t size,
   const std::string escaped = escapeName(name);
   const std::string base = folder + "/" + escaped;
   Fd guard(openLockFile(base + ".shm-guard"));
-  if (guard.get() < 0 || !flockRetry(guard.get(), LOCK_EX)) {
-    fail("cannot lock " + base + ".shm-guard: " + errnoText(errno), errorText);
+  if (guard.get() < 0 || !flockBounded(guard.get(), LOCK_EX)) {
+    const int code = errno;
+    const std::string holder = code == EWOULDBLOCK ? lockHolderText(base + ".shm-guard") : std::string();
+    fail("cannot lock " + base + ".shm-guard: " +
+             (code == EWOULDBLOCK ? "held by " + (holder.empty() ? std::string("another process") : holder) +
+                                        " for " + std::to_string(kGuardWaitMs / 1000) + " seconds"
+                                  : errnoText(code)),
+         errorText);
     return memory;
   }
   Fd ref(openLockFile(base + ".shm-ref"));
@@ -146,7 +167,7 @@ SharedMemory SharedMemory::openOrCreate(std::string_view name, std::size_t size,
     actualSize = static_cast<std::size_t>(st.st_size);
   }
   // Mark this process as a user (converting the exclusive lock is safe while the guard is held).
-  if (!flockRetry(ref.get(), LOCK_SH)) {
+  if (!flockBounded(ref.get(), LOCK_SH)) {
     fail("cannot lock " + base + ".shm-ref: " + errnoText(errno), errorText);
     if (alone) ::shm_unlink(shmName.c_str());
     return memory;
@@ -172,8 +193,9 @@ void SharedMemory::close() {
   if (shmFd_ >= 0) ::close(shmFd_);
   if (refFd_ >= 0) {
     // The last user removes the object. The guard keeps openers out while we look.
+    // A guard kept past the wait leaves the object: the next opener that is alone replaces it as stale.
     Fd guard(openLockFile(guardPath_));
-    if (guard.get() >= 0 && flockRetry(guard.get(), LOCK_EX)) {
+    if (guard.get() >= 0 && flockBounded(guard.get(), LOCK_EX)) {
       if (::flock(refFd_, LOCK_EX | LOCK_NB) == 0) ::shm_unlink(shmName_.c_str());
     }
     ::close(refFd_);

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <system_error>
@@ -105,6 +106,51 @@ std::filesystem::path privateTempDirectory() {
   if (::lstat(own.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) return {};
   if ((info.st_mode & 077) != 0 && ::chmod(own.c_str(), 0700) != 0) return {};
   return closedToOthers(own, 077) ? own : std::filesystem::path();
+}
+
+std::string userText(uid_t uid) {
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  std::vector<char> buffer(16384);
+  const std::string id = "uid " + std::to_string(uid);
+  if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+      found->pw_name != nullptr && *found->pw_name != '\0') {
+    return std::string(found->pw_name) + " (" + id + ")";
+  }
+  return id;
+}
+
+std::string privateTempDirectoryProblem() {
+  if (!privateTempDirectory().empty()) return {};
+  const std::filesystem::path tmp = tempDirectory();
+  const std::filesystem::path own = tmp / ("ferrolint-" + std::to_string(::geteuid()));
+  const std::string named = "the private temporary folder " + own.string() + " cannot be used: ";
+  const std::string elsewhere = "set TMPDIR to a folder of your own, and run again";
+  struct stat info {};
+  if (::lstat(own.c_str(), &info) != 0) {
+    // It could not be made (the temporary folder cannot be written, say).
+    if (::mkdir(own.c_str(), 0700) == 0) return {};  // made now: usable
+    return named + "it cannot be made in " + tmp.string() + " (" + errnoText(errno) + "); " + elsewhere;
+  }
+  if (S_ISLNK(info.st_mode)) {
+    std::error_code ec;
+    const std::filesystem::path target = std::filesystem::read_symlink(own, ec);
+    return named + "it is a symbolic link" + (ec ? std::string() : " to " + target.string()) +
+           ", not a folder of yours; remove the link, or " + elsewhere;
+  }
+  if (!S_ISDIR(info.st_mode)) {
+    return named + "it is " + (S_ISREG(info.st_mode) ? std::string("a file") : std::string(fileKindText(info.st_mode))) +
+           ", not a folder" + (info.st_uid != ::geteuid() ? " (of " + userText(info.st_uid) + ")" : std::string()) +
+           "; remove it, or " + elsewhere;
+  }
+  if (info.st_uid != ::geteuid()) {
+    return named + "it is a folder of another user, " + userText(info.st_uid) +
+           "; have it removed (only its owner or an administrator can), or " + elsewhere;
+  }
+  char mode[8];
+  std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+  return named + "it is open to other users (mode " + mode + ") and cannot be closed (" + errnoText(EPERM) +
+         "); remove it, or " + elsewhere;
 }
 
 bool openRegularFile(const std::filesystem::path& path, int flags, int& fd, mode_t mode) {

@@ -28,6 +28,15 @@ std::filesystem::path tempDirectory();
 // not a directory of the user (another user planted it, or it is a link).
 std::filesystem::path privateTempDirectory();
 
+// Why privateTempDirectory() is empty, for messages: names the folder, what holds its name and what to do ("the
+// private temporary folder /tmp/ferrolint-1000 cannot be used: it is a folder of another user (nobody, uid
+// 65534); have it removed, or set TMPDIR to a folder of your own, and run again"); empty when the folder can be
+// had (it is made, as privateTempDirectory makes it).
+std::string privateTempDirectoryProblem();
+
+// The user name of a user id for messages: "nobody (uid 65534)", else "uid 65534".
+std::string userText(uid_t uid);
+
 // Opens `path` (open(2) flags, plus O_NOFOLLOW and O_CLOEXEC) without waiting on a FIFO or a device, and keeps it
 // only when it is a regular file of the current user; fd is -1 otherwise.
 bool openRegularFile(const std::filesystem::path& path, int flags, int& fd, mode_t mode = 0600);

@@ -200,9 +200,13 @@ bool ZmProofDicUT::runRequest(const std::function<bool()>& work, bool changes, b
     ferro::platform::FileLock lock;
     if (changes && !user.empty()) {
         if (const int code = lock.lock(std::filesystem::path(ferro::platform::toUtf8(user)), lockWaitMs_); code != 0) {
+            // Something else at the lock file's name (a link, a FIFO, a folder) is named with what to do.
+            const std::string problem = ferro::platform::lockFileProblemText(
+                std::filesystem::path(ferro::platform::toUtf8(user)), "the user dictionary's lock file");
             Logger::instance().error(0, kLogMaskEngine).printLine(u"user dictionary lock: %s",
                                                                    ferro::platform::fromUtf8(
-                                                                       ferro::platform::errnoText(code)));
+                                                                       problem.empty() ? ferro::platform::errnoText(code)
+                                                                                       : problem));
             errorCode_ = fileErrorCode(code);
             errorPosition_ = 2;
             return false;

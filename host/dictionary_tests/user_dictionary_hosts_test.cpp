@@ -1072,7 +1072,12 @@ TEST_F(LinksOutOfTheStores, WholeFilesOfAnotherUserBehindLinksAreReadAndNeverWri
         const auto before = snapshot(planted.outside);
         const json checked = askAs(place.asUser, {{"text", kLinkedText}, {"presetID", 1}});
         EXPECT_EQ(checked.value("statusCode", -1), 200) << checked.dump();
-        EXPECT_EQ(checked.value("reason", "x"), "") << checked.dump();
+        // Only the link at the compiled words' folder is told: the check ran without the verb's compiled forms.
+        EXPECT_EQ(checked.value("reason", "x"),
+                  "the conjugated forms of the user dictionary's words are not known to this check: " +
+                      compiledFolder().string() +
+                      " is a symbolic link, not a folder of yours for their compiled dictionary: remove it, and run again")
+            << checked.dump();
         EXPECT_EQ(idOf(checked, "ら抜き表現", 0), 0u) << checked.dump();  // ignored, as the file says
         const std::uint32_t id = idOf(checked, "ら抜き表現", 1);
         EXPECT_NE(id, 0u) << checked.dump();
@@ -1091,3 +1096,350 @@ TEST_F(LinksOutOfTheStores, WholeFilesOfAnotherUserBehindLinksAreReadAndNeverWri
 }
 
 }  // namespace
+
+// The answer of a host run with `environment` (a framed answer or a failure).
+json askWith(const std::vector<std::string>& argv, const std::vector<std::string>& environment, const json& request,
+             int* exit = nullptr) {
+    Process run(argv, environment, ferro::testing::frame(request.dump()));
+    const int status = run.finish();
+    if (exit != nullptr) *exit = status;
+    std::string body;
+    if (!ferro::testing::unframe(run.output(), body)) {
+        ADD_FAILURE() << "no answer to " << request.dump() << " (exit " << status << ")";
+        return json::object();
+    }
+    return json::parse(body, nullptr, false);
+}
+
+// The environment with one variable given another value.
+std::vector<std::string> withSetting(std::vector<std::string> environment, const std::string& setting) {
+    const std::string name = setting.substr(0, setting.find('=') + 1);
+    std::erase_if(environment, [&](const std::string& entry) { return entry.starts_with(name); });
+    environment.push_back(setting);
+    return environment;
+}
+
+// Another process of the user keeps the settings store's lock (a registration stopped with Ctrl-Z, a frozen agent,
+// a script's flock; here flock(1), which holds it until the test ends it). getVersion waited as long as the holder
+// lived, with or without the settings key, and ferrolint-register --user waited without a word; now getVersion
+// answers within its 5 seconds with an empty identifier and the lock and its holder named, and the register tool
+// names them after its bounded wait and ends with status 1. A frozen agent (its own lock kept) is named too. The bound is asserted generously (a minute), never
+// tightly: the holder lives until the test ends it.
+TEST_F(HostsOnOneDictionary, ASettingsStoreLockKeptByAnotherProcessIsWaitedForBoundedlyAndNamed) {
+    const fs::path registry = host_.root() / "registry", lock = registry / "user.json.lock";
+    const std::string engine = (fs::path(FERROLINT_LIBRARY_DIR) / "liborvika.so").string();
+    struct Row {
+        const char* name;
+        std::function<void()> prepare;  // the store as the row has it before the lock is taken
+    };
+    const Row rows[] = {
+        {"no settings key: the host makes it", [&] { fs::remove(registry / "user.json"); }},
+        {"the key without an identifier: the agent writes it",
+         [&] {
+             fs::remove(registry / "user.json");
+             ASSERT_EQ(ferro::platform::registryWrite(ferro::platform::RegistryScope::currentUser,
+                                                      u"Software\\Velmora\\Ferrolint", u"log", std::uint32_t{0}),
+                       ferro::platform::RegistryStatus::ok);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        row.prepare();
+        std::ofstream(lock).flush();
+        Process holder({"/usr/bin/flock", lock.string(), "-c", "echo held; exec sleep 3600"}, host_.environment(), "");
+        holder.awaitFirstLine();
+        ASSERT_EQ(holder.output(), "held\n");
+        const auto started = Clock::now();
+        const json version = host_.ask({{"function", "getVersion"}});
+        EXPECT_LT(Clock::now() - started, std::chrono::seconds(60));
+        EXPECT_EQ(version.value("statusCode", -1), 200) << version.dump();
+        EXPECT_EQ(version.value("clientID", "x"), "") << version.dump();
+        const std::string reason = version.value("reason", "");
+        EXPECT_NE(reason.find("no client identifier: the settings store is busy: " + lock.string() +
+                              " is held by process "),
+                  std::string::npos)
+            << reason;
+        EXPECT_NE(reason.find(" (flock), which did not let it go within 5 seconds; end that process (or resume it, if "
+                              "it was stopped), and run again"),
+                  std::string::npos)
+            << reason;
+        holder.kill();
+        holder.finish();
+        // Once the lock is free the identifier is stored and answered.
+        const json stored = host_.ask({{"function", "getVersion"}});
+        EXPECT_NE(stored.value("clientID", ""), "") << stored.dump();
+        EXPECT_EQ(stored.value("reason", "x"), "") << stored.dump();
+    }
+    // A frozen agent: the agent's lock kept while no identifier is stored. The host waits for it within its 5
+    // seconds and says so, naming the holder.
+    {
+        fs::remove(registry / "user.json");
+        const fs::path agentLock = host_.root() / "tmp" / "dravik_{6CF202C3-02DF-431B-8578-FBF6DAD84923}";
+        std::ofstream(agentLock).flush();
+        Process agent({"/usr/bin/flock", agentLock.string(), "-c", "echo held; exec sleep 3600"}, host_.environment(),
+                      "");
+        agent.awaitFirstLine();
+        const auto started = Clock::now();
+        const json version = host_.ask({{"function", "getVersion"}});
+        EXPECT_LT(Clock::now() - started, std::chrono::seconds(60));
+        EXPECT_EQ(version.value("clientID", "x"), "") << version.dump();
+        const std::string reason = version.value("reason", "");
+        EXPECT_TRUE(reason.starts_with("no client identifier: the agent that stores it (process ")) << reason;
+        EXPECT_NE(reason.find(" (flock), holding " + agentLock.string() +
+                              ") has not ended within 5 seconds; ask again later (resume or end the agent, if it was "
+                              "stopped)"),
+                  std::string::npos)
+            << reason;
+    }
+    // The register tool waits a bounded time, names the lock and its holder, and fails.
+    Process holder({"/usr/bin/flock", lock.string(), "-c", "echo held; exec sleep 3600"}, host_.environment(), "");
+    holder.awaitFirstLine();
+    const auto started = Clock::now();
+    Process registered({"/bin/sh", "-c", "\"$REGISTER\" --user \"$ENGINE\" 2>&1"},
+                       {"FERROLINT_REGISTRY_DIR=" + registry.string(), "PATH=/usr/bin:/bin",
+                        std::string("REGISTER=") + FERROLINT_REGISTER, "ENGINE=" + engine},
+                       "");
+    EXPECT_EQ(registered.finish(), 1) << registered.output();
+    EXPECT_LT(Clock::now() - started, std::chrono::seconds(120));
+    EXPECT_NE(registered.output().find((registry / "user.json").string() + ": the settings store is busy: " +
+                                       lock.string() + " is held by process "),
+              std::string::npos)
+        << registered.output();
+    EXPECT_NE(registered.output().find("(flock), which did not let it go within 10 seconds"), std::string::npos)
+        << registered.output();
+}
+
+// A name the host needs held by something else: the private temporary folder (ferrolint-<uid> in a shared
+// temporary folder) made first by another user, or a link, a file or a FIFO in its place; a link, a FIFO or a
+// folder at the agent's lock, and a file or a link at its request folder; a link, a FIFO or a folder at the user
+// dictionary's lock file or its ".wait" file; a FIFO or a folder at the ignore records' name; a file or a FIFO at
+// the compiled user words' folder. getVersion answered
+// an empty identifier with an empty reason (no identifier was ever stored), checks said "make room there (or fix
+// it)" naming no folder, appendIgnoreData 303 and 304 said nothing or "ファイルアクセスエラー". Each answer now names
+// the place, what holds it and what to do.
+TEST_F(HostsOnOneDictionary, APlaceHeldBySomethingElseIsNamedInEveryAnswer) {
+    const fs::path shared = host_.root() / "shared", elsewhere = host_.root() / "elsewhere";
+    fs::create_directories(shared);
+    fs::create_directories(elsewhere);
+    fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+    const fs::path own = shared / ("ferrolint-" + std::to_string(::geteuid()));
+    const json text = {{"text", "私は見れる。\n"}, {"presetID", 1}};
+    const std::vector<IgnoreKey> keys = proofreadKeys();
+    ASSERT_FALSE(keys.empty());
+
+    // The private temporary folder.
+    struct Held {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        std::string said;
+    };
+    std::vector<Held> folders = {
+        {"a link to a folder of the user's", [&](const fs::path& at) { fs::create_directory_symlink(elsewhere, at); },
+         "it is a symbolic link to " + elsewhere.string() + ", not a folder of yours; remove the link, or set TMPDIR "
+         "to a folder of your own, and run again"},
+        {"a file", [](const fs::path& at) { std::ofstream(at) << "x"; },
+         "it is a file, not a folder; remove it, or set TMPDIR to a folder of your own, and run again"},
+        {"a FIFO", [](const fs::path& at) { ::mkfifo(at.c_str(), 0600); },
+         "it is a FIFO, not a folder; remove it, or set TMPDIR to a folder of your own, and run again"},
+    };
+    if (::geteuid() == 0) {
+        folders.insert(folders.begin(),
+                       {"a folder of another user",
+                        [](const fs::path& at) {
+                            fs::create_directory(at);
+                            giveAway(at, 0700);
+                        },
+                        "it is a folder of another user, nobody (uid 65534); have it removed (only its owner or an "
+                        "administrator can), or set TMPDIR to a folder of your own, and run again"});
+    } else {
+        std::printf("[ SKIPPED ] the row of another user's folder needs root (a folder owned by another user)\n");
+    }
+    const std::vector<std::string> inShared = withSetting(host_.environment(), "TMPDIR=" + shared.string());
+    for (const Held& held : folders) {
+        SCOPED_TRACE(held.name);
+        held.make(own);
+        const std::string named = "the private temporary folder " + own.string() + " cannot be used: " + held.said;
+        const json version = askWith({host_.program()}, inShared, {{"function", "getVersion"}});
+        EXPECT_EQ(version.value("clientID", "x"), "") << version.dump();
+        EXPECT_EQ(version.value("reason", ""), "no client identifier: " + named) << version.dump();
+        const json checked = askWith({host_.program()}, inShared, text);
+        EXPECT_EQ(checked.value("statusCode", -1), 200) << checked.dump();
+        EXPECT_EQ(checked.value("findings", json::array()).size(), 1u) << checked.dump();
+        EXPECT_EQ(checked.value("reason", ""), "the findings of this check cannot be ignored by id this time: " + named)
+            << checked.dump();
+        const json refused = askWith({host_.program()}, inShared, appendRequest(keys[0].id));
+        EXPECT_EQ(refused.value("statusCode", -1), 303) << refused.dump();
+        EXPECT_EQ(refused.value("reason", ""), "the latest check's findings cannot be looked up: " + named)
+            << refused.dump();
+        if (fs::is_symlink(own) || !fs::is_directory(own)) {
+            fs::remove(own);
+        } else {
+            fs::remove_all(own);
+        }
+    }
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+
+    // The agent's lock and request folder in the private temporary folder (here the hosts' own).
+    const fs::path tmp = host_.root() / "tmp";
+    const fs::path agentLock = tmp / "dravik_{6CF202C3-02DF-431B-8578-FBF6DAD84923}",
+                   requests = tmp / "dravik_{13CB4FB2-B943-4F76-94E8-07D74877C426}";
+    ::mkfifo((host_.root() / "fifo").c_str(), 0600);
+    std::ofstream(host_.root() / "file") << "x";
+    const struct {
+        fs::path at;
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        std::string said;
+    } agentPlaces[] = {
+        {agentLock, "a link at the agent's lock", [&](const fs::path& at) { fs::create_symlink(host_.root() / "file", at); },
+         "a symbolic link, not the agent's lock file"},
+        {agentLock, "a FIFO at the agent's lock", [](const fs::path& at) { ::mkfifo(at.c_str(), 0600); },
+         "a FIFO, not the agent's lock file"},
+        {agentLock, "a folder at the agent's lock", [](const fs::path& at) { fs::create_directory(at); },
+         "a folder, not the agent's lock file"},
+        {requests, "a file at the agent's request folder", [](const fs::path& at) { std::ofstream(at) << "x"; },
+         "a file, not the agent's request folder"},
+        {requests, "a link at the agent's request folder",
+         [&](const fs::path& at) { fs::create_directory_symlink(elsewhere, at); },
+         "a symbolic link, not the agent's request folder"},
+    };
+    for (const auto& place : agentPlaces) {
+        SCOPED_TRACE(place.name);
+        fs::remove(host_.root() / "registry" / "user.json");
+        fs::remove_all(requests);
+        fs::remove_all(agentLock);  // a regular lock file the last agent left
+        place.make(place.at);
+        const json version = host_.ask({{"function", "getVersion"}});
+        EXPECT_EQ(version.value("clientID", "x"), "") << version.dump();
+        EXPECT_EQ(version.value("reason", ""), "no client identifier: " + place.at.string() + " is " + place.said +
+                                                   ": remove it, and run again")
+            << version.dump();
+        EXPECT_EQ(clientId(), "");
+        fs::remove(place.at);
+        const json stored = host_.ask({{"function", "getVersion"}});
+        EXPECT_NE(stored.value("clientID", ""), "") << stored.dump();
+    }
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+
+    // The user dictionary's lock files: the check applies the stored ignores and says that none can be stored;
+    // appendIgnoreData is refused naming the lock file; once it is removed the key is stored.
+    ASSERT_EQ(host_.ask(appendRequest(keys[0].id)).value("statusCode", -1), 200);
+    ASSERT_GE(keys.size(), 2u);
+    const std::string before = fileBytes(dictionary());
+    for (const char* name : {".ZMTPRF2U.DIC.lock", ".ZMTPRF2U.DIC.lock.wait"}) {
+        const fs::path at = folder_ / name;
+        const struct {
+            const char* name;
+            std::function<void()> make;
+            const char* kind;
+        } kinds[] = {
+            {"a link", [&] { fs::remove(at); fs::create_symlink(host_.root() / "file", at); }, "a symbolic link"},
+            {"a FIFO", [&] { fs::remove(at); ::mkfifo(at.c_str(), 0600); }, "a FIFO"},
+            {"a folder", [&] { fs::remove(at); fs::create_directory(at); }, "a folder"},
+        };
+        for (const auto& kind : kinds) {
+            SCOPED_TRACE(std::string(name) + " " + kind.name);
+            kind.make();
+            const std::string problem = "the user dictionary " + dictionary().string() + " cannot be changed: " +
+                                        at.string() + " is " + kind.kind +
+                                        ", not the user dictionary's lock file: remove it, and run again";
+            const json checked = host_.ask({{"text", manyKeysText()}, {"presetID", 1}});
+            EXPECT_EQ(checked.value("statusCode", -1), 200) << checked.dump().substr(0, 300);
+            EXPECT_EQ(checked.value("reason", ""), problem + " (no ignore can be stored)");
+            const json refused = host_.ask(appendRequest(keys[1].id));
+            EXPECT_EQ(refused.value("statusCode", -1), 304) << refused.dump();
+            EXPECT_EQ(refused.value("reason", ""), "the ignore cannot be stored: " + problem) << refused.dump();
+            EXPECT_EQ(fileBytes(dictionary()), before);
+            fs::remove(at);
+        }
+    }
+    EXPECT_EQ(host_.ask(appendRequest(keys[1].id)).value("statusCode", -1), 200);
+    EXPECT_EQ(stored().keys, (std::set<std::string>{keys[0].text, keys[1].text}));
+
+    // The ignore records' name: a FIFO (appendIgnoreData names it; a check replaces it) and a folder (a check cannot
+    // put its records in its place and says so; appendIgnoreData names it).
+    const fs::path records = tmp / "ZMFIDCD.tmp";
+    const json unstored = {{"text", "私は食べれる。\n"}, {"presetID", 1}};  // a finding whose key is not stored
+    fs::remove(records);
+    ASSERT_EQ(::mkfifo(records.c_str(), 0600), 0);
+    json refused = host_.ask(appendRequest(keys[0].id));
+    EXPECT_EQ(refused.value("statusCode", -1), 303) << refused.dump();
+    EXPECT_EQ(refused.value("reason", ""), records.string() + " is a FIFO, not the latest check's record file: check "
+                                                              "the text again (which replaces it) to ignore one of its findings")
+        << refused.dump();
+    json checked = host_.ask(unstored);
+    EXPECT_EQ(checked.value("reason", "x"), "") << checked.dump();
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(records)));
+    fs::remove(records);
+    fs::create_directory(records);
+    checked = host_.ask(unstored);
+    EXPECT_EQ(checked.value("findings", json::array()).size(), 1u) << checked.dump();
+    EXPECT_EQ(checked.value("reason", ""), "the findings of this check cannot be ignored by id this time: their ignore "
+                                           "keys cannot be kept in " + tmp.string() + " (Is a directory); " +
+                                               records.string() + " is a folder: remove it and check again to ignore one")
+        << checked.dump();
+    refused = host_.ask(appendRequest(keys[0].id));
+    EXPECT_EQ(refused.value("statusCode", -1), 303) << refused.dump();
+    EXPECT_EQ(refused.value("reason", ""), records.string() + " is a folder, not the latest check's record file: check "
+                                                              "the text again (which needs the folder removed first) to "
+                                                              "ignore one of its findings")
+        << refused.dump();
+    fs::remove_all(records);
+
+    // The compiled user words' folder (mecab-user) a file or a FIFO: the check runs without the conjugated forms
+    // of the user's words and says so (it said nothing).
+    for (const bool fifo : {false, true}) {
+        fs::remove_all(compiledFolder());
+        if (fifo) {
+            ASSERT_EQ(::mkfifo(compiledFolder().c_str(), 0600), 0);
+        } else {
+            std::ofstream(compiledFolder()) << "x";
+        }
+        checked = host_.ask(unstored);
+        EXPECT_EQ(checked.value("statusCode", -1), 200) << checked.dump();
+        EXPECT_EQ(checked.value("reason", ""), "the conjugated forms of the user dictionary's words are not known to this "
+                                               "check: " + compiledFolder().string() + " is " +
+                                                   (fifo ? "a FIFO" : "a file") +
+                                                   ", not a folder of yours for their compiled dictionary: remove it, "
+                                                   "and run again")
+            << checked.dump();
+    }
+    fs::remove(compiledFolder());
+}
+
+// Under a file size limit (ulimit -f, RLIMIT_FSIZE) the host was ended by SIGXFSZ with no answer. A write past
+// the limit fails with EFBIG now and is answered as a full disk is: appendIgnoreData 304 with the reason and the
+// dictionary as it was, a check 200 with its findings and a note that their ids cannot be kept; with the limit
+// gone the same request stores the key.
+TEST_F(HostsOnOneDictionary, AFileSizeLimitIsAnsweredAsAFullDiskIs) {
+    const std::vector<IgnoreKey> keys = proofreadKeys();
+    ASSERT_GE(keys.size(), 2u);
+    ASSERT_EQ(host_.ask(appendRequest(keys[0].id)).value("statusCode", -1), 200);
+    const std::string before = fileBytes(dictionary());
+    ASSERT_GT(before.size(), 1024u);
+    const auto limited = [&](std::size_t bytes) {
+        return std::vector<std::string>{"/usr/bin/prlimit", "--fsize=" + std::to_string(bytes), "--", host_.program()};
+    };
+    int exit = -1;
+    const json refused = askWith(limited(before.size() / 2), host_.environment(), appendRequest(keys[1].id), &exit);
+    EXPECT_EQ(exit, 0);
+    EXPECT_EQ(refused.value("statusCode", -1), 304) << refused.dump();
+    EXPECT_NE(refused.value("reason", "").find("ディスクが一杯"), std::string::npos) << refused.dump();
+    EXPECT_NE(refused.value("reason", "").find("ulimit -f"), std::string::npos) << refused.dump();
+    EXPECT_EQ(fileBytes(dictionary()), before);
+    EXPECT_EQ(leftovers(folder_), std::vector<std::string>{});
+
+    const json checked = askWith(limited(64), host_.environment(), {{"text", manyKeysText()}, {"presetID", 1}}, &exit);
+    EXPECT_EQ(exit, 0);
+    EXPECT_EQ(checked.value("statusCode", -1), 200);
+    EXPECT_FALSE(checked.value("findings", json::array()).empty());
+    EXPECT_NE(checked.value("reason", "").find("cannot be ignored by id this time: their ignore keys cannot be kept in " +
+                                               (host_.root() / "tmp").string() + " (File too large); the file size "
+                                               "limit of this process (ulimit -f) is too small for them: raise it"),
+              std::string::npos)
+        << checked.value("reason", "");
+
+    proofreadKeys();  // the records again, without the limit
+    EXPECT_EQ(host_.ask(appendRequest(keys[1].id)).value("statusCode", -1), 200);
+    EXPECT_EQ(stored().keys, (std::set<std::string>{keys[0].text, keys[1].text}));
+}

@@ -21,6 +21,9 @@ int main(int argc, char** argv) {
   ferro::host::UseTheInstallationsOwnSettings();
   // A reader that went away makes the answer's write fail instead of ending the process.
   std::signal(SIGPIPE, SIG_IGN);
+  // Under a file size limit (ulimit -f) a write that passes it fails with EFBIG, which is answered as a full disk
+  // is, instead of ending the host with no answer.
+  std::signal(SIGXFSZ, SIG_IGN);
   ferro::host::TuneHeapForAnswers();
   int inFailed = ferro::host::SetBinaryUnbuffered(stdin);
   int outFailed = ferro::host::SetBinaryUnbuffered(stdout);

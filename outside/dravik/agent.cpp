@@ -13,6 +13,10 @@
 
 namespace ferro::dravik {
 
+namespace {
+std::string gStoreProblem;  // why the last store failed
+}  // namespace
+
 bool isHostRequest(const std::string& bytes) {
   if (bytes.size() != ferro::host::kAgentRequestSize) return false;
   auto expected = ferro::host::agentRequest();
@@ -45,7 +49,16 @@ AgentResult runAgent(const std::filesystem::path& requestPath) {
   }
   RegistryStatus status = registryWrite(RegistryScope::currentUser, ferro::host::kSettingsKey,
                                         ferro::host::kClientIdValue, fromUtf8(newClientId()));
+  if (status == RegistryStatus::busy) {
+    gStoreProblem = registryBusyText(RegistryScope::currentUser, kRegistryLockWaitMs);
+  } else if (status != RegistryStatus::ok) {
+    gStoreProblem = registryLastWriteError();
+    if (gStoreProblem.empty()) gStoreProblem = registryWriteProblem(RegistryScope::currentUser);
+    if (gStoreProblem.empty()) gStoreProblem = registryStatusText(status);
+  }
   return status == RegistryStatus::ok ? AgentResult::stored : AgentResult::storeFailed;
 }
+
+std::string lastStoreProblem() { return gStoreProblem; }
 
 }  // namespace ferro::dravik

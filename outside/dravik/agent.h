@@ -24,4 +24,8 @@ std::string newClientId();
 // Reads the request (at most 128 bytes are accepted) and stores an identifier unless one exists.
 AgentResult runAgent(const std::filesystem::path& requestPath);
 
+// Why the identifier could not be stored, after runAgent answered storeFailed: the store's lock kept by another
+// process, the write's failure; empty otherwise.
+std::string lastStoreProblem();
+
 }  // namespace ferro::dravik

@@ -16,6 +16,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -26,6 +27,15 @@ void signalHost() {
   const char done = 1;
   [[maybe_unused]] ssize_t written = ::write(ferro::host::kAgentSignalFd, &done, 1);
   ::close(ferro::host::kAgentSignalFd);
+}
+
+// Removes a request of the host that this agent does not serve (another serves it, or none can).
+void removeRequest(const char* path) {
+  std::string bytes;
+  const std::filesystem::path request(path);
+  if (ferro::platform::readFile(request, bytes, ferro::host::kAgentRequestSize) && ferro::dravik::isHostRequest(bytes)) {
+    ::unlink(request.c_str());
+  }
 }
 
 }  // namespace
@@ -43,19 +53,25 @@ int main(int argc, char** argv) {
     signalHost();
     return 2;
   }
+  // Under a file size limit a write that passes it fails (and is told) instead of ending the agent.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::filesystem::path folder = ferro::platform::privateTempDirectory();
   int lock = -1;
-  if (folder.empty() ||
-      !ferro::platform::openRegularFile(folder / ferro::host::kAgentRunningLock, O_RDWR | O_CREAT, lock) ||
-      ::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+  // Its folder and lock must be what they are meant to be: anything else is named (the host names it too).
+  const std::filesystem::path lockPath = folder / ferro::host::kAgentRunningLock;
+  if (folder.empty() || !ferro::platform::openRegularFile(lockPath, O_RDWR | O_CREAT, lock)) {
+    const std::string problem = folder.empty() ? ferro::platform::privateTempDirectoryProblem()
+                                               : lockPath.string() + " is no regular file of the user, not the "
+                                                                     "agent's lock file: remove it, and run again";
+    std::fprintf(stderr, "dravik: no client identifier can be stored: %s\n", problem.c_str());
+    removeRequest(argv[1]);  // no agent will serve it
+    signalHost();
+    return 1;
+  }
+  if (::flock(lock, LOCK_EX | LOCK_NB) != 0) {
     if (lock >= 0) ::close(lock);
     // The running agent stores the identifier: this request is served by it, so it does not stay behind.
-    std::string bytes;
-    std::filesystem::path request(argv[1]);
-    if (ferro::platform::readFile(request, bytes, ferro::host::kAgentRequestSize) &&
-        ferro::dravik::isHostRequest(bytes)) {
-      ::unlink(request.c_str());
-    }
+    removeRequest(argv[1]);
     signalHost();
     return 3;
   }
@@ -68,9 +84,13 @@ int main(int argc, char** argv) {
     case ferro::dravik::AgentResult::stored:
     case ferro::dravik::AgentResult::alreadyKnown:
       return 0;
-    case ferro::dravik::AgentResult::storeFailed:
-      std::fprintf(stderr, "dravik: the client identifier could not be stored\n");
+    case ferro::dravik::AgentResult::storeFailed: {
+      // Why: the store's lock kept by another process, a write that failed (a full disk, a file size limit).
+      const std::string why = ferro::dravik::lastStoreProblem();
+      std::fprintf(stderr, "dravik: the client identifier could not be stored%s%s\n", why.empty() ? "" : ": ",
+                   why.c_str());
       return 1;
+    }
     default:
       std::fprintf(stderr, "dravik: %s is not a request of the host\n", argv[1]);
       return 2;

@@ -17,6 +17,10 @@
 #include "platform/registry.h"
 #include "platform/system.h"
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -50,6 +54,47 @@ constexpr std::u16string_view kOptionalDictionaries[] = {
     u"あいまいな文末表現ルール辞書", u"スペルチェック英単語辞書",
     u"スペルチェック日本語名称辞書",
 };
+
+// How the user-dictionary utility answers a write that did not fit: its code 198, a full disk (the engine takes
+// a write past the process's file size limit, EFBIG, the same way).
+constexpr HRESULT kUserDictionaryDiskFull = static_cast<HRESULT>(0x80040000u | (0x4000u + 198u));
+
+// When this process may write files of a bounded size only (ulimit -f), what a "full disk" may also be.
+std::u16string fileSizeLimitNote() {
+  struct rlimit limit {};
+  if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return {};
+  return u" (or the file size limit: this process may write files of at most " +
+         ferro::platform::fromUtf8(std::to_string(static_cast<unsigned long long>(limit.rlim_cur))) +
+         u" bytes, ulimit -f; raise it)";
+}
+
+// What stands at the compiled user words' folder ("mecab-user" in the private temporary folder) when it is no
+// folder of the user's: for the check's note; empty otherwise (a private temporary folder that cannot be had is
+// the host's to name).
+std::string compiledWordsFolderProblem() {
+  const std::filesystem::path folder = ferro::platform::privateTempDirectory();
+  if (folder.empty()) return {};
+  const std::filesystem::path cache = folder / "mecab-user";
+  struct stat st {};
+  if (::lstat(cache.c_str(), &st) != 0) return {};
+  std::string kind;
+  if (S_ISLNK(st.st_mode)) {
+    kind = "a symbolic link";
+  } else if (!S_ISDIR(st.st_mode)) {
+    kind = S_ISREG(st.st_mode) ? "a file" : ferro::platform::fileKindText(st.st_mode);
+  } else if (st.st_uid != ::geteuid()) {
+    kind = "a folder of " + ferro::platform::userText(st.st_uid);
+  } else {
+    return {};
+  }
+  return "the conjugated forms of the user dictionary's words are not known to this check: " + cache.string() +
+         " is " + kind + ", not a folder of yours for their compiled dictionary: remove it, and run again";
+}
+
+// Why no change of the user dictionary can be made: something else at its lock file's name.
+std::string userDictionaryLockProblem(const std::string& file) {
+  return ferro::platform::lockFileProblemText(file, "the user dictionary's lock file");
+}
 
 constexpr std::int32_t kEngineFailureBase = static_cast<std::int32_t>(0x80041000u);
 // How the proofreading object's SetDicPath answers for a user dictionary that cannot be written: the
@@ -283,6 +328,14 @@ int EngineSession::open() {
       continue;
     }
     const std::string file = ferro::platform::toUtf8(path);
+    if (dictionary == &s.user) {
+      // Something else at its lock file's name (a link, a FIFO, a folder) keeps every change out: said with the
+      // check, which still applies the stored ignores.
+      if (const std::string problem = userDictionaryLockProblem(file); !problem.empty()) {
+        s.note(u"the user dictionary " + path + u" cannot be changed: " + ferro::platform::fromUtf8(problem) +
+               u" (no ignore can be stored)");
+      }
+    }
     if (!ferro::platform::isRegularFile(file)) {
       // Something at the name that cannot be read as a dictionary (a link to a FIFO or a device, a link whose
       // file is missing, a folder) is named; a name with nothing there is a dictionary still to be made.
@@ -302,6 +355,12 @@ int EngineSession::open() {
     s.proofread.reset();
     s.opened = false;
     return open();
+  }
+  // The analyser learns the conjugated forms of the user's words from a dictionary compiled into "mecab-user" in
+  // the private temporary folder, a folder of the user's own that is never followed through a link: with
+  // something else at that name the checks run without those forms, and say so.
+  if (s.user.attached) {
+    if (const std::string problem = compiledWordsFolderProblem(); !problem.empty()) s.note(ferro::platform::fromUtf8(problem));
   }
   return 0;
 }
@@ -532,6 +591,11 @@ bool EngineSession::appendIgnoreKey(std::u16string_view keyText, std::u16string_
     s.message = u"the ignore cannot be stored: " + s.user.linkProblem;
     return false;
   }
+  if (const std::string problem = userDictionaryLockProblem(file); !problem.empty()) {
+    s.message = u"the ignore cannot be stored: the user dictionary " + path + u" cannot be changed: " +
+                ferro::platform::fromUtf8(problem);
+    return false;
+  }
   if (!ferro::platform::isRegularFile(file)) {
     // A link to a device or a FIFO, a loop of links or a link into a missing folder is named, never written
     // through.
@@ -572,6 +636,7 @@ bool EngineSession::appendIgnoreKey(std::u16string_view keyText, std::u16string_
                 u" is read-only (its ignores and words still apply to checks; make it writable to store ignores)";
   } else if (failed(hr)) {
     s.message = u"the ignore cannot be stored in the user dictionary " + path + u": " + failureText(hr, why);
+    if (hr == kUserDictionaryDiskFull) s.message += fileSizeLimitNote();
   }
   setErrorInfo(nullptr);
   return succeeded(hr);

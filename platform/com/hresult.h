@@ -21,6 +21,7 @@ constexpr HRESULT hresultFromWin32(std::uint32_t code) {
 }
 inline constexpr std::uint32_t ERROR_FILE_NOT_FOUND = 2;
 inline constexpr std::uint32_t ERROR_INVALID_DATA = 13;
+inline constexpr std::uint32_t ERROR_LOCK_VIOLATION = 33;
 inline constexpr std::uint32_t ERROR_BADDB = 1009;
 
 // Success codes.

@@ -96,6 +96,8 @@ HRESULT hresultFromRegistry(RegistryStatus status) {
       return E_ACCESSDENIED;
     case RegistryStatus::corrupt:
       return hresultFromWin32(ERROR_BADDB);
+    case RegistryStatus::busy:
+      return hresultFromWin32(ERROR_LOCK_VIOLATION);
   }
   return E_FAIL;
 }

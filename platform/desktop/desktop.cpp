@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <thread>
 #include <cstring>
 #include <random>
 #include <system_error>
@@ -268,8 +270,12 @@ std::uint32_t Desktop::registerMessage(std::u16string_view name) const {
   if (utf8.find_first_of("\r\n") != std::string::npos) return 0;
   Fd fd(::open((folder_ / "messages").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
   if (fd.get() < 0) return 0;
-  while (::flock(fd.get(), LOCK_EX) != 0) {
-    if (errno != EINTR) return 0;
+  // Held by others only while they add a name; one that keeps it (stopped, or a script's flock) is waited for
+  // 10 seconds at most: the message is then not registered (0), as when the file cannot be had.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+    if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   std::string content;
   char buffer[4096];

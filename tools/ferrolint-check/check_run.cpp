@@ -314,15 +314,11 @@ std::vector<std::string> environmentWith(const std::vector<std::string>& base, c
 
 bool publishIgnoreRecords(const std::string& records, std::string& error) {
   const std::filesystem::path path = host::ignoreRecordPath();
-  if (path.empty()) {
-    error = "no private temporary folder for the ignore records";
-    return false;
-  }
   // Written as the host writes them: a new file of its own renamed over the name, so that a link planted under
-  // the name is replaced, never followed.
+  // the name is replaced, never followed. What keeps them from being written is named, with what to do.
   host::IgnoreRecordWriter writer;
-  if (!writer.create(path) || !writer.writeEncoded(records) || !writer.close()) {
-    error = "cannot write " + path.string() + ": " + platform::errnoText(errno);
+  if (path.empty() || !writer.create(path) || !writer.writeEncoded(records) || !writer.close()) {
+    error = host::ignoreRecordsNotKeptText(path, path.empty() ? 0 : writer.error());
     return false;
   }
   return true;

@@ -7,6 +7,7 @@
 //
 // Exit status: 0 done; 1 the engine, the host or the dictionary failed, or no ignore has the id; 2 a usage error.
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -37,7 +38,8 @@ void usage(std::FILE* out) {
                "A dictionary found damaged (by a check or by this command) is kept beside it as\n"
                "ZMTPRF2U.DIC.damaged-DATE-TIME (the newest five are kept); the next ignore starts a new\n"
                "one. A dictionary that cannot be written (chmod a-w) is used as it is: its ignores apply,\n"
-               "and add, remove and clear say that it is read-only.\n");
+               "and add, remove and clear say that it is read-only. So is one whose lock file\n"
+               "(.ZMTPRF2U.DIC.lock beside it) is a link, a FIFO or a folder: every command names it.\n");
 }
 
 int usageError(const std::string& message) {
@@ -62,6 +64,8 @@ bool parseId(const std::string& text, std::uint32_t& id) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Under a file size limit (ulimit -f) a write that passes it fails and is told, instead of ending the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::string host = ferro::client::defaultHostPath();
   std::vector<std::string> words;
   for (int i = 1; i < argc; ++i) {
@@ -95,17 +99,19 @@ int main(int argc, char** argv) {
         host, ferro::client::frameRequest(ferro::client::functionRequest("appendIgnoreData", std::nullopt, id)));
     if (!answer.answered) return failure(answer.error);
     const auto listing = ferro::client::listFindings(answer.answer, "");
+    // The answer's reason says why the key was refused (a full disk, a busy dictionary) or cannot be looked up
+    // (no private temporary folder) when the host knows.
+    const nlohmann::json parsed = nlohmann::json::parse(answer.answer, nullptr, false);
+    const std::string reason = parsed.is_object() && parsed.contains("reason") && parsed["reason"].is_string()
+                                   ? parsed["reason"].get<std::string>()
+                                   : std::string();
+    if (listing.statusCode == 303 && !reason.empty()) return failure("the finding " + words[1] + " cannot be ignored: " + reason);
     if (listing.statusCode == 303) {
       return failure("no finding of the latest check has the id " + words[1] +
                      ": an id is the ignoreKey of a finding that `./ferrolint check --json FILE` lists, and only the "
                      "latest check's ids count (check again and take the id from that output)");
     }
     if (listing.statusCode != 200) {
-      // The answer's reason says why the key was refused (a full disk, a busy dictionary) when the host knows.
-      const nlohmann::json parsed = nlohmann::json::parse(answer.answer, nullptr, false);
-      const std::string reason = parsed.is_object() && parsed.contains("reason") && parsed["reason"].is_string()
-                                     ? parsed["reason"].get<std::string>()
-                                     : std::string();
       return failure("the host answered " + std::to_string(listing.statusCode) +
                      (reason.empty() ? ": " + ferro::client::answerCodeMeaning(listing.statusCode) : ": " + reason));
     }
@@ -125,6 +131,10 @@ int main(int argc, char** argv) {
     const bool listed = ignores.list(stored, error);
     sayWhatHappened();
     if (!listed) return failure(error);
+    // Listed, but no ignore can be added, removed or cleared until it is mended: said here, as a check says it.
+    if (const std::string problem = ignores.changeProblem(); !problem.empty()) {
+      std::fprintf(stderr, "ferrolint-ignores: %s (its ignores still apply)\n", problem.c_str());
+    }
     if (ignores.notes().empty() && ignores.leftAsItIs().empty()) {
       for (const auto& kept : ignores.keptAside(error)) {
         std::fprintf(stderr,

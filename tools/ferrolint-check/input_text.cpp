@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -155,6 +156,90 @@ bool looksLikeUtf16(std::string_view bytes, Encoding& which) {
   return utf16 > 0;
 }
 
+// The text of `units` for a message: at most 12 characters, a control character as U+XXXX.
+std::string shown(std::u16string_view units) {
+  std::u16string text;
+  std::size_t characters = 0;
+  for (std::size_t i = 0; i < units.size() && characters < 12; ++characters) {
+    UChar32 c = 0;
+    U16_NEXT(units.data(), i, units.size(), c);
+    if (c < 0x20 || c == 0x7F) {
+      char code[16];
+      std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+      text += platform::fromUtf8(code);
+    } else {
+      char16_t pair[2];
+      std::size_t n = 0;
+      U16_APPEND_UNSAFE(pair, n, c);
+      text.append(pair, n);
+    }
+  }
+  return "「" + platform::toUtf8(text) + (characters >= 12 ? "…" : "") + "」";
+}
+
+// Unmarked bytes whose encoding the characters cannot tell: more than one reading (UTF-16 in either byte order, the
+// first 8-bit encoding that reads them) makes nothing but the characters Japanese text is written in (isUsualUnit),
+// and they make different texts. 東京 in UTF-16LE (71 67 AC 4E) is qgｬN in Shift_JIS; 一 alone in UTF-16BE (4E 00)
+// is N in UTF-16LE. Such bytes are refused (`why`) rather than checked as a text the file may not hold. When one
+// reading alone makes such characters and it is UTF-16, it is `chosen` (kanji alone without a zero byte, which no
+// 8-bit encoding reads); otherwise nothing is decided here. A few letters of ASCII alone without a line end can be
+// kanji in UTF-16 too (gq is 東 in UTF-16BE), and so can two bytes of UTF-8 (C3 80, À, is 胃 in UTF-16LE): such
+// bytes are refused as well.
+enum class Told { undecided, utf16, ambiguous };
+Told tellUnmarked(std::string_view bytes, Encoding& chosen, std::string& why) {
+  if (bytes.size() < 2 || bytes.size() % 2 != 0) return Told::undecided;
+  struct Reading {
+    Encoding encoding;
+    std::u16string text;
+  };
+  std::vector<Reading> plausible;
+  const auto usual = [](std::u16string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char16_t u) { return isUsualUnit(u); });
+  };
+  for (bool little : {true, false}) {
+    std::u16string units(bytes.size() / 2, u'\0');
+    for (std::size_t i = 0; i < units.size(); ++i) {
+      const auto first = static_cast<unsigned char>(bytes[2 * i]), second = static_cast<unsigned char>(bytes[2 * i + 1]);
+      units[i] = static_cast<char16_t>(little ? first | second << 8 : first << 8 | second);
+    }
+    if (usual(units)) plausible.push_back({little ? Encoding::utf16le : Encoding::utf16be, std::move(units)});
+  }
+  // The first 8-bit encoding that reads the bytes, as the reading below takes it. UTF-8 with a multi-byte
+  // character counts as a text unless it holds control characters or code points no text has (Japanese in UTF-8
+  // never makes Japanese text in UTF-16: its lead bytes make private-use units there).
+  for (Encoding encoding : {Encoding::utf8, Encoding::cp932, Encoding::eucJp}) {
+    platform::DecodeResult decoded = platform::decode(bytes, encoding);
+    if (decoded.hadErrors) continue;
+    const bool multiByte =
+        std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    const bool text = encoding == Encoding::utf8 && multiByte ? weigh(decoded.text, encoding) >= 0 &&
+                                                                    std::none_of(decoded.text.begin(), decoded.text.end(),
+                                                                                 [](char16_t u) { return u < 0x20 && u != '\t' && u != '\n' && u != '\r'; })
+                                                              : usual(decoded.text);
+    if (text) plausible.push_back({encoding, std::move(decoded.text)});
+    break;
+  }
+  if (plausible.empty()) return Told::undecided;
+  if (plausible.size() == 1 || std::all_of(plausible.begin(), plausible.end(), [&](const Reading& r) {
+        return r.text == plausible.front().text;
+      })) {
+    const Encoding only = plausible.front().encoding;
+    if (only != Encoding::utf16le && only != Encoding::utf16be) return Told::undecided;
+    chosen = only;
+    return Told::utf16;
+  }
+  const auto name = [](Encoding encoding) {
+    return encoding == Encoding::cp932 ? std::string("Shift_JIS (CP932)") : std::string(platform::encodingName(encoding));
+  };
+  why = "cannot tell its encoding: read as " + name(plausible[0].encoding) + " it is " + shown(plausible[0].text);
+  for (std::size_t i = 1; i < plausible.size(); ++i) {
+    why += std::string(i + 1 == plausible.size() ? " and" : ",") + " as " + name(plausible[i].encoding) + " " +
+           shown(plausible[i].text);
+  }
+  why += ": not checked (save it with a byte-order mark or in UTF-8, or end it with a line end, and check it again)";
+  return Told::ambiguous;
+}
+
 }  // namespace
 
 bool decodeText(std::string_view bytes, InputText& out, std::string& error) {
@@ -166,6 +251,7 @@ bool decodeText(std::string_view bytes, InputText& out, std::string& error) {
   const bool utf16Mark =
       !utf8Mark && bytes.size() >= 2 && (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF");
   const bool marked = utf8Mark || utf16Mark;
+  Told toldAs = Told::undecided;
   if (utf8Mark) {
     out.encoding = "UTF-8 with BOM";
     read = decodeAs(bytes, Encoding::utf8, out.utf8);
@@ -173,6 +259,10 @@ bool decodeText(std::string_view bytes, InputText& out, std::string& error) {
     const Encoding encoding = bytes[0] == '\xFF' ? Encoding::utf16le : Encoding::utf16be;
     out.encoding = platform::encodingName(encoding);
     read = decodeAs(bytes.substr(2), encoding, out.utf8);
+  } else if (Encoding told = Encoding::utf16le; (toldAs = tellUnmarked(bytes, told, error)) != Told::undecided) {
+    if (toldAs == Told::ambiguous) return false;
+    out.encoding = platform::encodingName(told);
+    read = decodeAs(bytes, told, out.utf8);
   } else if (Encoding utf16 = Encoding::utf16le; looksLikeUtf16(bytes, utf16)) {
     out.encoding = platform::encodingName(utf16);
     read = decodeAs(bytes, utf16, out.utf8);

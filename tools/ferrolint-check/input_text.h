@@ -1,5 +1,5 @@
 // Reading a text to check: a file or standard input in UTF-8 (with or without a byte-order mark), UTF-16 (with a
-// byte-order mark, or recognised by the characters its zero bytes belong to), Shift_JIS (CP932) or EUC-JP, turned
+// byte-order mark, or recognised by the characters its units make), Shift_JIS (CP932) or EUC-JP, turned
 // into UTF-8 without a byte-order mark so that the host's positions are positions in the text the user sees.
 #pragma once
 
@@ -20,7 +20,9 @@ struct InputText {
 };
 
 // Recognises the encoding of `bytes` and converts them. False with `error` when no encoding reads the bytes
-// without a fault or the text holds a zero character.
+// without a fault, when unmarked bytes make Japanese text in more than one encoding and so cannot be told ("cannot
+// tell its encoding: read as UTF-16LE it is 「東京」 and as Shift_JIS (CP932) 「qgｬN」: not checked …"), or when the
+// text holds a zero character.
 bool decodeText(std::string_view bytes, InputText& out, std::string& error);
 
 // Called first by a program that reads standard input: when descriptor 0 is closed, an empty pipe takes its

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -33,9 +34,12 @@ void usage(std::FILE* out) {
   std::fprintf(out,
                "usage: ferrolint-check [--preset N | --options JSON] [--json] [--host PATH] FILE...\n"
                "Checks Japanese texts and lists the findings. FILE may be \"-\" for standard input. UTF-8 (with or\n"
-               "without a byte-order mark), UTF-16 (with a byte-order mark, or without one when its zero bytes show\n"
-               "it), Shift_JIS (CP932) and EUC-JP are read; each input may hold up to 64 MiB. A file is read as plain\n"
-               "text: HTML or Markdown is checked with its markup, and a file that looks like markup gets a warning.\n"
+               "without a byte-order mark), UTF-16 (with a byte-order mark, or without one when its characters show\n"
+               "it), Shift_JIS (CP932) and EUC-JP are read; bytes whose encoding cannot be told (kanji alone in\n"
+               "UTF-16 without a mark or a line end) are refused, naming their readings. Each input may hold up to\n"
+               "64 MiB. A file is read as plain text: HTML or Markdown is checked with its markup, and a file that\n"
+               "looks like markup gets a warning. The checks of some rules run through no preset or option list\n"
+               "(README.md, \"What it does not do\").\n"
                "  --preset N      the checks of preset N (0 to 6; default 0): 0 カジュアル, 1 論文・レポート,\n"
                "                  2 ビジネス, 3 公用文, 4 公用文（解説・広報）, 5 小説, 6 Web記事\n"
                "  --options JSON  the checks of an option list instead of a preset: a JSON array of\n"
@@ -81,6 +85,11 @@ void prepareIgnores(ferro::check::CheckSettings& settings, IgnoreSetting& out) {
     out.copy.remove();
     return;
   }
+  // The check's host works on the copy, whose lock files are its own: what keeps changes of the user's
+  // dictionary out is said here, as the host says it when it works on the user's own data.
+  if (const std::string problem = ignores.changeProblem(); !problem.empty()) {
+    out.notes.push_back(problem + " (no ignore can be stored)");
+  }
   out.ids.emplace();
   for (const ferro::check::StoredIgnore& ignore : stored) out.ids->insert(ignore.id);
   out.countKnown = true;
@@ -95,6 +104,9 @@ int run(int argc, char** argv);
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Under a file size limit (ulimit -f) a write that passes it fails with EFBIG and is told, instead of ending
+  // the check with no message; the hosts it runs do the same.
+  std::signal(SIGXFSZ, SIG_IGN);
   try {
     return run(argc, argv);
   } catch (const std::bad_alloc&) {
@@ -184,7 +196,7 @@ int run(int argc, char** argv) {
   std::string records, error;
   for (const auto& file : files) records += file.result.ignoreRecords;
   if (!files.empty() && !ferro::check::publishIgnoreRecords(records, error)) {
-    std::fprintf(stderr, "ferrolint: the findings cannot be ignored by id: %s\n", error.c_str());
+    std::fprintf(stderr, "ferrolint: %s\n", error.c_str());
   }
   const std::optional<std::size_t> kept =
       ignores.countKnown ? std::optional<std::size_t>(suppressed) : std::nullopt;

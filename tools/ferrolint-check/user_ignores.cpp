@@ -319,7 +319,20 @@ bool UserIgnores::clear(std::size_t& removed, std::string& error) {
   return true;
 }
 
+std::string UserIgnores::changeProblem() {
+  std::string error;
+  if (!open(false, error)) return {};
+  const std::string problem = platform::lockFileProblemText(m_state->dictionary, "the user dictionary's lock file");
+  return problem.empty() ? problem : "the user dictionary " + m_state->dictionary.string() + " cannot be changed: " + problem;
+}
+
 bool UserIgnores::writable(std::string& error) const {
+  // Something else at the lock file's name keeps every change out.
+  if (const std::string problem = platform::lockFileProblemText(m_state->dictionary, "the user dictionary's lock file");
+      !problem.empty()) {
+    error = "the user dictionary " + m_state->dictionary.string() + " cannot be changed: " + problem;
+    return false;
+  }
   if (!m_state->readOnly) return true;
   if (platform::isLinkToAnotherUsersFile(m_state->dictionary)) {
     fs::path target;

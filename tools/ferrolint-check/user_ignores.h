@@ -46,6 +46,10 @@ class UserIgnores {
   const std::string& leftAsItIs() const;
   // Whether the dictionary listed is read-only (its ignores apply; they cannot be changed).
   bool readOnly() const;
+  // Why no change can be made to the user dictionary although it can be read: something else at its lock file's
+  // name ("the user dictionary D cannot be changed: …/.ZMTPRF2U.DIC.lock is a FIFO, not the user dictionary's lock
+  // file: remove it, and run again"); empty otherwise. remove and clear fail with it.
+  std::string changeProblem();
   // The damaged dictionaries kept beside the user dictionary, oldest first; and those of the English spelling
   // user dictionary beside it (a check sets one aside when the engine cannot use it).
   std::vector<std::filesystem::path> keptAside(std::string& error);

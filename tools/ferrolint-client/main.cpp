@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -81,6 +82,8 @@ bool parseNumber(const std::string& text, long long low, long long high, long lo
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Under a file size limit (ulimit -f) a write that passes it fails and is told, instead of ending the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::string host = ferro::client::defaultHostPath(), requestFile, function, textFile, optionsJson;
   std::optional<int> preset;
   std::optional<std::uint32_t> ignoreKey;

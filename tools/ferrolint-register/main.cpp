@@ -10,6 +10,8 @@
 // nothing runs.
 #include <unistd.h>
 
+#include <csignal>
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -109,15 +111,28 @@ void removeLeftovers(RegistryScope scope, const StoreContents& written) {
     }
 }
 
-int failed(const fs::path& library, const char* entry, std::int32_t hr) {
+// The failure a busy store's write answers (hresultFromRegistry of RegistryStatus::busy).
+constexpr std::uint32_t kStoreBusy = 0x80070021u;
+
+int failed(const fs::path& library, const char* entry, std::int32_t hr, RegistryScope scope) {
+    if (static_cast<std::uint32_t>(hr) == kStoreBusy) {
+        // Another process kept the store's lock for the whole wait: name the lock and who holds it.
+        std::cerr << ferro::platform::registryFile(scope).string() << ": "
+                  << ferro::platform::registryBusyText(scope, ferro::platform::kRegistryLockWaitMs) << "\n";
+        return 1;
+    }
+    // A write that failed (a full disk, a file size limit) says why.
+    const std::string why = ferro::platform::registryLastWriteError();
     std::cerr << library.string() << ": " << entry << " failed (0x" << std::hex << static_cast<std::uint32_t>(hr)
-              << ")\n";
+              << (why.empty() ? std::string() : ": " + why) << ")\n";
     return 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Under a file size limit a write that passes it fails (and says so) instead of ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     bool unregister = false;
     bool user = false;
     std::string path;
@@ -128,7 +143,9 @@ int main(int argc, char** argv) {
                       << "Registers the component server LIBRARY (e.g. build/lib/liborvika.so) in the machine's settings\n"
                          "store ($FERROLINT_REGISTRY_DIR/machine.json, else /etc/ferrolint/registry/machine.json), or\n"
                          "with --user in the current user's ($FERROLINT_REGISTRY_DIR/user.json, else\n"
-                         "$XDG_CONFIG_HOME/ferrolint/registry/user.json), so that the checking service finds it.\n";
+                         "$XDG_CONFIG_HOME/ferrolint/registry/user.json), so that the checking service finds it.\n"
+                         "When another process keeps the store's lock (STORE.lock) for 10 seconds while the store does\n"
+                         "not change, it names the lock and its holder and ends with status 1.\n";
             return 0;
         }
         if (arg == "--unregister") {
@@ -190,7 +207,7 @@ int main(int argc, char** argv) {
     if (!unregister) {
         if (unwritable()) return 1;
         const std::int32_t hr = function();
-        if (hr < 0) return failed(absolute, entry, hr);
+        if (hr < 0) return failed(absolute, entry, hr, scope);
         std::cout << "registered " << absolute.string() << " in the settings store " << store << "\n";
         return 0;
     }
@@ -202,12 +219,16 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::int32_t hr = function();
-    if (hr < 0) return unwritable() ? 1 : failed(absolute, entry, hr);
+    if (hr < 0) return unwritable() ? 1 : failed(absolute, entry, hr, scope);
     removeLeftovers(scope, *written);
     bool removed = false;
     const RegistryStatus status = ferro::platform::registryRemoveIfEmpty(scope, removed);
     if (status != RegistryStatus::ok) {
-        std::cerr << store << ": " << ferro::platform::registryStatusText(status) << "\n";
+        std::cerr << store << ": "
+                  << (status == RegistryStatus::busy
+                          ? ferro::platform::registryBusyText(scope, ferro::platform::kRegistryLockWaitMs)
+                          : std::string(ferro::platform::registryStatusText(status)))
+                  << "\n";
         return 1;
     }
     std::cout << "unregistered " << absolute.string() << " in the settings store " << store

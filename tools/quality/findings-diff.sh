@@ -8,7 +8,8 @@
 #   OUTDIR/S.old, OUTDIR/S.new   every finding, sorted: file, line, column, rule, text, candidates (tab-separated)
 #   OUTDIR/S.diff                the findings added, removed or changed, each under its file, line and sentence
 # and prints the counts. Each build needs bin/vantrel, bin/ferrolint-client, bin/ferrolint-register and
-# lib/liborvika.so; each gets a settings store of its own. Runs at most 3 checks at a time.
+# lib/liborvika.so; each gets a settings store of its own, and both run with an empty home of their own (the
+# user's stored ignores would change the figures). Runs at most 3 checks at a time.
 set -euo pipefail
 if [ $# -lt 4 ]; then
   sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'
@@ -29,7 +30,10 @@ done
 start=$(date +%s)
 stores=$(mktemp -d)
 trap 'rm -rf "$stores"' EXIT
-mkdir -p "$stores/old" "$stores/new"
+mkdir -p "$stores/old" "$stores/new" "$stores/home"
+# A home of its own: the ignores stored in the user's dictionary would leave their findings out of both sides.
+export HOME="$stores/home"
+unset XDG_DATA_HOME XDG_CONFIG_HOME
 FERROLINT_REGISTRY_DIR="$stores/old" "$old/bin/ferrolint-register" "$old/lib/liborvika.so" >/dev/null
 FERROLINT_REGISTRY_DIR="$stores/new" "$new/bin/ferrolint-register" "$new/lib/liborvika.so" >/dev/null
 

@@ -1115,6 +1115,153 @@ TEST_F(CheckProgram, AFullTemporaryFolderSaysTheFindingsCannotBeIgnoredById) {
   EXPECT_EQ(checked.output.find("ferrolint-check-"), std::string::npos) << checked.output;
 }
 
+// The private temporary folder (ferrolint-<uid> in a shared temporary folder) held by something else: a folder of
+// another user, a link, a file, a FIFO. The check listed ids and said nothing true ("make room there (or fix it)"),
+// and `ignores add` said that no finding of the latest check had the id. Both name the folder, what holds its name
+// and what to do.
+TEST_F(CheckProgram, APrivateTemporaryFolderHeldBySomethingElseIsNamed) {
+  const fs::path shared = root_ / "shared", elsewhere = root_ / "elsewhere";
+  fs::create_directories(shared);
+  fs::create_directories(elsewhere);
+  fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+  const fs::path own = shared / ("ferrolint-" + std::to_string(::geteuid()));
+  const std::string path = write("one.txt", kMistakes.substr(0, kMistakes.find('\n') + 1));
+  struct Held {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    std::string said;
+  };
+  std::vector<Held> rows = {
+      {"a link", [&](const fs::path& at) { fs::create_directory_symlink(elsewhere, at); },
+       "it is a symbolic link to " + elsewhere.string() + ", not a folder of yours; remove the link, or"},
+      {"a file", [](const fs::path& at) { std::ofstream(at) << "x"; }, "it is a file, not a folder; remove it, or"},
+      {"a FIFO", [](const fs::path& at) { ::mkfifo(at.c_str(), 0600); }, "it is a FIFO, not a folder; remove it, or"},
+  };
+  if (::geteuid() == 0) {
+    rows.push_back({"a folder of another user",
+                    [](const fs::path& at) {
+                      fs::create_directory(at);
+                      ASSERT_EQ(::chown(at.c_str(), 65534, 65534), 0);
+                    },
+                    "it is a folder of another user, nobody (uid 65534); have it removed (only its owner or an "
+                    "administrator can), or"});
+  } else {
+    std::printf("[ SKIPPED ] the row of another user's folder needs root (a folder owned by another user)\n");
+  }
+  for (const Held& row : rows) {
+    SCOPED_TRACE(row.name);
+    row.make(own);
+    const std::string named = "the private temporary folder " + own.string() + " cannot be used: " + row.said +
+                              " set TMPDIR to a folder of your own, and run again";
+    auto checked = shellIn(home_, "$CHECK --json '" + path + "' 2>&1 >/dev/null", {"TMPDIR=" + shared.string()});
+    EXPECT_EQ(checked.exitCode, 1) << checked.output;
+    EXPECT_NE(checked.output.find("ferrolint: the findings of this check cannot be ignored by id this time: " + named),
+              std::string::npos)
+        << checked.output;
+    EXPECT_EQ(checked.output.find("make room"), std::string::npos) << checked.output;
+    auto added = shellIn(home_, std::string(FERROLINT_IGNORES) + " add 12345 2>&1", {"TMPDIR=" + shared.string()});
+    EXPECT_EQ(added.exitCode, 1) << added.output;
+    EXPECT_EQ(added.output, "ferrolint-ignores: the finding 12345 cannot be ignored: the latest check's findings "
+                            "cannot be looked up: " + named + "\n");
+    std::error_code ignored;
+    if (fs::is_directory(fs::symlink_status(own))) fs::remove_all(own, ignored);
+    fs::remove(own, ignored);
+  }
+  EXPECT_TRUE(fs::is_empty(elsewhere));
+}
+
+// A link, a FIFO or a folder at the user dictionary's lock file or its ".wait" file: every change failed with
+// "ファイルアクセスエラー" naming the dictionary, and checks and `ignores list` said nothing. Each names the lock file
+// and what it is; the stored ignores still apply.
+TEST_F(CheckProgram, AUserDictionaryLockFileThatIsNoLockFileIsNamedByEveryCommand) {
+  const fs::path folder = root_ / "data" / "Velmora" / "Common";
+  const std::string first = write("one.txt", kMistakes.substr(0, kMistakes.find('\n') + 1));
+  const std::string second = write("two.txt", kMistakes.substr(kMistakes.find('\n') + 1));
+  const std::string stored = firstIgnoreKey(first);
+  ASSERT_EQ(run(FERROLINT_IGNORES, {"add", stored}).exitCode, 0);
+  std::ofstream(root_ / "file") << "x";
+  for (const char* name : {".ZMTPRF2U.DIC.lock", ".ZMTPRF2U.DIC.lock.wait"}) {
+    const fs::path at = folder / name;
+    const struct {
+      const char* name;
+      std::function<void()> make;
+      const char* kind;
+    } kinds[] = {
+        {"a link", [&] { fs::create_symlink(root_ / "file", at); }, "a symbolic link"},
+        {"a FIFO", [&] { ::mkfifo(at.c_str(), 0600); }, "a FIFO"},
+        {"a folder", [&] { fs::create_directory(at); }, "a folder"},
+    };
+    for (const auto& kind : kinds) {
+      SCOPED_TRACE(std::string(name) + " " + kind.name);
+      fs::remove(at);
+      kind.make();
+      const std::string problem = "the user dictionary " + (folder / "ZMTPRF2U.DIC").string() +
+                                  " cannot be changed: " + at.string() + " is " + kind.kind +
+                                  ", not the user dictionary's lock file: remove it, and run again";
+      // The check on the copy (an ignore is stored): the stored ignore still applies.
+      auto checked = shellIn(home_, "$CHECK '" + first + "' '" + second + "' 2>&1");
+      EXPECT_EQ(checked.exitCode, 1) << checked.output;
+      EXPECT_NE(checked.output.find("warning: " + problem + " (no ignore can be stored)"), std::string::npos)
+          << checked.output;
+      EXPECT_NE(checked.output.find("1 finding not shown because you ignored it"), std::string::npos) << checked.output;
+      auto listed = shellIn(home_, std::string(FERROLINT_IGNORES) + " list 2>&1");
+      EXPECT_EQ(listed.exitCode, 0) << listed.output;
+      EXPECT_NE(listed.output.find("ferrolint-ignores: " + problem + " (its ignores still apply)"), std::string::npos)
+          << listed.output;
+      EXPECT_NE(listed.output.find("1 stored ignore"), std::string::npos) << listed.output;
+      for (const std::string& command : {" remove " + stored, std::string(" clear")}) {
+        auto changed = shellIn(home_, std::string(FERROLINT_IGNORES) + command + " 2>&1");
+        EXPECT_EQ(changed.exitCode, 1) << command << "\n" << changed.output;
+        EXPECT_EQ(changed.output, "ferrolint-ignores: " + problem + "\n") << command;
+      }
+      auto added = shellIn(home_, std::string(FERROLINT_IGNORES) + " add " + firstIgnoreKey(second) + " 2>&1");
+      EXPECT_EQ(added.exitCode, 1) << added.output;
+      EXPECT_EQ(added.output, "ferrolint-ignores: the host answered 304: the ignore cannot be stored: " + problem + "\n");
+      fs::remove(at);
+    }
+  }
+  auto listed = run(FERROLINT_IGNORES, {"list"});
+  EXPECT_EQ(listed.exitCode, 0);
+  EXPECT_EQ(std::count(listed.output.begin(), listed.output.end(), '\n'), 1) << listed.output;
+}
+
+// Under a file size limit (ulimit -f) the check and its hosts were ended by SIGXFSZ with no answer and no message,
+// and `ignores add` said "the host gave no answer". A write past the limit is taken as a full disk's: the check
+// lists its findings and says that their ids cannot be kept, `ignores add` is refused with the host's reason, and
+// nothing is lost.
+TEST_F(CheckProgram, AFileSizeLimitEndsNothingAndIsNamed) {
+  const std::string path = write("one.txt", kMistakes.substr(0, kMistakes.find('\n') + 1));
+  const std::string key = firstIgnoreKey(path);
+  ASSERT_EQ(run(FERROLINT_IGNORES, {"add", key}).exitCode, 0);
+  const fs::path dictionary = root_ / "data" / "Velmora" / "Common" / "ZMTPRF2U.DIC";
+  std::ifstream in(dictionary, std::ios::binary);
+  const std::string before(std::istreambuf_iterator<char>(in), {});
+  ASSERT_GT(before.size(), 1024u);
+  const std::string limit = "/usr/bin/prlimit --fsize=" + std::to_string(before.size() / 2) + " -- ";
+  // The check: its copy of the dictionary cannot be made, so it checks the user's own, with a warning.
+  const std::string other = write("two.txt", kMistakes.substr(kMistakes.find('\n') + 1));
+  auto checked = shellIn(home_, limit + "$CHECK '" + other + "' 2>&1");
+  EXPECT_EQ(checked.exitCode, 1) << checked.output;
+  EXPECT_NE(checked.output.find("仮名遣い"), std::string::npos) << checked.output;
+  auto tiny = shellIn(home_, "/usr/bin/prlimit --fsize=64 -- $CHECK '" + other + "' 2>&1");
+  EXPECT_EQ(tiny.exitCode, 1) << tiny.output;
+  EXPECT_NE(tiny.output.find("仮名遣い"), std::string::npos) << tiny.output;
+  EXPECT_NE(tiny.output.find("(File too large); the file size limit of this process (ulimit -f) is too small for "
+                             "them: raise it and check again to ignore one"),
+            std::string::npos)
+      << tiny.output;
+  // An ignore stored under the limit: refused as on a full disk, the dictionary as it was.
+  const std::string second = firstIgnoreKey(other);
+  auto added = shellIn(home_, limit + std::string(FERROLINT_IGNORES) + " add " + second + " 2>&1");
+  EXPECT_EQ(added.exitCode, 1) << added.output;
+  EXPECT_NE(added.output.find("ferrolint-ignores: the host answered 304: "), std::string::npos) << added.output;
+  EXPECT_NE(added.output.find("ディスクが一杯"), std::string::npos) << added.output;
+  EXPECT_NE(added.output.find("ulimit -f"), std::string::npos) << added.output;
+  std::ifstream again(dictionary, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), {}), before);
+  EXPECT_EQ(run(FERROLINT_IGNORES, {"add", second}).exitCode, 0);
+}
+
 TEST_F(CheckProgram, AFileInTheDictionaryFoldersPlaceIsNamed) {
   const fs::path folder = root_ / "data" / "Velmora" / "Common";
   fs::create_directories(folder.parent_path());

@@ -92,14 +92,46 @@ TEST(Reading, UnmarkedUtf16IsToldByItsCharactersAndAStrayZeroIsRefused) {
     }
   }
 
-  // Two bytes cannot be told apart: 一 alone (U+4E00) without a mark and without a line end is 00 4E in UTF-16LE,
-  // which is N in UTF-16BE (and 4E 00 the other way round); it is read as the letter. A mark or a line end settles
-  // it (above), and so do more characters (一二三, read as N豎ॎ the other way round, was misread).
-  for (Encoding encoding : {Encoding::utf16le, Encoding::utf16be}) {
+  // Bytes whose encoding cannot be told are refused, naming the readings, rather than checked as a text the file
+  // may not hold: 一 alone (U+4E00) without a mark or a line end is 00 4E in UTF-16LE, which is N in UTF-16BE (it
+  // was read as N); 東京 in UTF-16LE (71 67 AC 4E) is qgｬN in Shift_JIS (which was checked, with a finding on ｬ).
+  // A mark or a line end settles it (above), and so do more characters (一二三, read as N豎ॎ the other way round).
+  const struct {
+    std::u16string text;
+    Encoding encoding;
+    std::string said;
+  } ambiguous[] = {
+      {u"一", Encoding::utf16le, "read as UTF-16LE it is 「一」 and as UTF-16BE 「N」"},
+      {u"一", Encoding::utf16be, "read as UTF-16LE it is 「N」 and as UTF-16BE 「一」"},
+      {u"東京", Encoding::utf16le, "read as UTF-16LE it is 「東京」 and as Shift_JIS (CP932) 「qgｬN」"},
+      {u"東", Encoding::utf16be, "read as UTF-16LE it is 「照」, as UTF-16BE 「東」 and as UTF-8 「gq」"},
+      {u"胃", Encoding::utf16le, "read as UTF-16LE it is 「胃」 and as UTF-8 「À」"},
+  };
+  for (const auto& c : ambiguous) {
     InputText input;
     std::string error;
-    ASSERT_TRUE(decodeText(ferro::platform::encode(u"一", encoding).bytes, input, error)) << error;
-    EXPECT_EQ(input.utf8, "N");
+    EXPECT_FALSE(decodeText(ferro::platform::encode(c.text, c.encoding).bytes, input, error)) << input.utf8;
+    EXPECT_EQ(error, "cannot tell its encoding: " + c.said +
+                         ": not checked (save it with a byte-order mark or in UTF-8, or end it with a line end, and "
+                         "check it again)");
+  }
+  // Kanji alone that no 8-bit encoding reads are UTF-16 (東京都: FD is no Shift_JIS byte); a Shift_JIS text of
+  // kanji and kana without a line end stays Shift_JIS, and so does English of an even length without a line end.
+  const struct {
+    std::string bytes;
+    std::string text;
+    std::string encoding;
+  } told[] = {
+      {ferro::platform::encode(u"東京都", Encoding::utf16le).bytes, "東京都", "UTF-16LE"},
+      {ferro::platform::encode(u"今日は良い天気です。", Encoding::cp932).bytes, "今日は良い天気です。", "CP932"},
+      {"Hello world!", "Hello world!", "UTF-8"},
+  };
+  for (const auto& c : told) {
+    InputText input;
+    std::string error;
+    ASSERT_TRUE(decodeText(c.bytes, input, error)) << c.text << ": " << error;
+    EXPECT_EQ(input.utf8, c.text);
+    EXPECT_EQ(input.encoding, c.encoding);
   }
 
   std::vector<std::string> stray = {std::string("This is a sentense with a mistake.\n\0", 36)};
