@@ -97,8 +97,9 @@ TEST_F(SpellCandidatesTest, CandidatesAndTheKindsTheyDecide) {
 
 // A word split at a sign (, : ;) or after the period of a word (Mr.) keeps each word's capitals as written and
 // is a missing space, which the bit of option 12 for that separator leaves unreported; switching a bit on
-// never makes a finding appear. Without a separator the word's capitals go part by part (inThe: no missing
-// space, so that an identifier in mixed case is not taken for two words).
+// never makes a finding appear. Without a separator, or with a word in capitals before one in small letters,
+// the word's capitals go part by part (inThe, HELLO,World: no missing space, so that identifiers and notation
+// in mixed case are not taken for two words).
 TEST_F(SpellCandidatesTest, WordsSplitAtASeparatorKeepTheirCapitals) {
     struct Case {
         const char* word;
@@ -114,6 +115,8 @@ TEST_F(SpellCandidatesTest, WordsSplitAtASeparatorKeepTheirCapitals) {
         {"hello;World", "5:hello;World>hello; World", 0x40},
         {"Inthe", "5:Inthe>In the", 0},
         {"inThe", "0:inThe>in the", 0},
+        // A word in capitals before one in small letters is notation: its capitals go part by part.
+        {"HELLO,World", "0:HELLO,World>HELLO, world", 0},
     };
     for (const Case& c : cases) {
         options[kOptOmitSpaceMask] = 0;
