@@ -16,8 +16,7 @@ constexpr char kOpenFunction[] = "zmprf::CoOccurrenceDicEngine::openDictionary";
 constexpr char16_t kCheckFailed[] = u"KyokiDicManager::CheckDic() 失敗";
 
 // The exception for a file the manager refused: the manager's failure, then the cause in words.
-KyokiDicException refused(const char* function, int32_t code, const std::u16string& reason,
-                          const std::u16string& key) {
+KyokiDicException refused(const char* function, int32_t code, const std::u16string& reason, const std::u16string& key) {
     KyokiDicException e(function, code, kCheckFailed, key);
     if (!reason.empty()) e.addMessage(reason);
     return e;

@@ -350,12 +350,10 @@ TextEncoding detectTextEncoding(std::string_view bytes) {
     // The sample: the first bytes, or, when those are ASCII alone (every encoding reads them alike), the
     // bytes from the first one beyond ASCII, which is where the encodings differ.
     std::string_view sample = bytes.substr(0, kTextSampleBytes);
-    if (sample.size() < bytes.size() && std::all_of(sample.begin(), sample.end(), [](char c) {
-            return static_cast<uint8_t>(c) < 0x80 && c != '\0';
-        })) {
-        const auto beyond = std::find_if(bytes.begin(), bytes.end(), [](char c) {
-            return static_cast<uint8_t>(c) >= 0x80 || c == '\0';
-        });
+    if (sample.size() < bytes.size() &&
+        std::all_of(sample.begin(), sample.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80 && c != '\0'; })) {
+        const auto beyond = std::find_if(bytes.begin(), bytes.end(),
+                                         [](char c) { return static_cast<uint8_t>(c) >= 0x80 || c == '\0'; });
         if (beyond != bytes.end() && *beyond != '\0')
             sample = bytes.substr(static_cast<size_t>(beyond - bytes.begin()), kTextSampleBytes);
     }

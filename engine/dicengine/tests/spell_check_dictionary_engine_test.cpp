@@ -128,9 +128,12 @@ TEST_F(SpellCheckEngineTest, SplitWordsKeepTheirCapitalsAndTheOptionBitsLeaveThe
         uint32_t mask;
         std::vector<std::string> findings;
     } cases[] = {
-        {0, {london, smith, dog, tokyo, note, inthe}}, {0x01, {london, smith, dog, tokyo, note, inthe}},
-        {0x02, {london, dog, tokyo, note, inthe}},     {0x10, {smith, tokyo, note, inthe}},
-        {0x20, {london, smith, dog, tokyo, inthe}},    {0x40, {london, smith, dog, note, inthe}},
+        {0, {london, smith, dog, tokyo, note, inthe}},
+        {0x01, {london, smith, dog, tokyo, note, inthe}},
+        {0x02, {london, dog, tokyo, note, inthe}},
+        {0x10, {smith, tokyo, note, inthe}},
+        {0x20, {london, smith, dog, tokyo, inthe}},
+        {0x40, {london, smith, dog, note, inthe}},
         {0x73, {inthe}},
     };
     for (const auto& c : cases) {

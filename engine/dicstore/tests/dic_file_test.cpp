@@ -295,9 +295,9 @@ TEST(DicFile, ApplicationAreaResizedLastThenReopened) {
             for (int blocks : {1, 2, 5}) {
                 for (int records : {0, 300}) {
                     for (uint32_t size : {101u, 400u, 5000u, 100000u, 99u, 40u, 0u}) {
-                        const std::string name = "index " + std::to_string(indexType) + ", " +
-                                                 std::to_string(blocks) + " blocks, " + std::to_string(records) +
-                                                 " records, area 100 to " + std::to_string(size);
+                        const std::string name = "index " + std::to_string(indexType) + ", " + std::to_string(blocks) +
+                                                 " blocks, " + std::to_string(records) + " records, area 100 to " +
+                                                 std::to_string(size);
                         CDicFile::Create(path.c_str(), layoutWithBlocks(indexType, blocks));
                         const std::string marker = "application data";
                         {

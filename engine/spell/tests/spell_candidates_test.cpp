@@ -19,9 +19,9 @@ class SpellCandidatesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::vector<NewEntry> words;
-        for (const char* w : {"in", "the", "a", "little", "apple", "an", "hour", "well-known", "hello", "world", "saw",
-                              "hand", "son", "car", "World", "of", "course", "dog", "cat", "London", "Paris", "Mr.",
-                              "Smith"})
+        for (const char* w :
+             {"in",  "the", "a",     "little", "apple",  "an",  "hour", "well-known", "hello", "world", "saw",  "hand",
+              "son", "car", "World", "of",     "course", "dog", "cat",  "London",     "Paris", "Mr.",   "Smith"})
             words.push_back(valid(w));
         words.push_back(phrase("of", kEntryValidWithItems, "course", 0));
         const std::string english = folder.write("ZMENG2.DSS", buildImage(DictionaryKind::english, words));
@@ -129,10 +129,12 @@ TEST_F(SpellCandidatesTest, WordsSplitAtASeparatorKeepTheirCapitals) {
         }
     }
     options[kOptOmitSpaceMask] = 0;
-    // The width of the word stays: full-width letters and sign give a full-width candidate.
-    EXPECT_EQ(firstFinding("\x82\x6B\x82\x8F\x82\x8E\x82\x84\x82\x8F\x82\x8E\x81\x43\x82\x6F\x82\x81\x82\x92\x82\x89\x82\x93"),
-              "5:\x82\x6B\x82\x8F\x82\x8E\x82\x84\x82\x8F\x82\x8E\x81\x43\x82\x6F\x82\x81\x82\x92\x82\x89\x82\x93>"
-              "\x82\x6B\x82\x8F\x82\x8E\x82\x84\x82\x8F\x82\x8E\x81\x43\x81\x40\x82\x6F\x82\x81\x82\x92\x82\x89\x82\x93");
+    // The width of the word stays: Ｌｏｎｄｏｎ，Ｐａｒｉｓ (CP932) gives Ｌｏｎｄｏｎ，　Ｐａｒｉｓ.
+    const std::string london = "\x82\x6B\x82\x8F\x82\x8E\x82\x84\x82\x8F\x82\x8E";
+    const std::string paris = "\x82\x6F\x82\x81\x82\x92\x82\x89\x82\x93";
+    const std::string comma = "\x81\x43", space = "\x81\x40";
+    EXPECT_EQ(firstFinding(london + comma + paris),
+              "5:" + london + comma + paris + ">" + london + comma + space + paris);
 }
 
 // Random edits of the dictionary's words, checked in a random order with repeats: every answer with

@@ -107,8 +107,9 @@ TEST(RegexPatternListTest, LongestPrefixMatch) {
 // pattern decides.
 TEST(RegexPatternListTest, APatternThatPrefersAnEmptyMatchGivesItsNonEmptyOne) {
     const std::u16string text = u"ズンドコベロンチョを食べた。";
-    const std::u16string patterns[] = {u"(ズンドコベロンチョ)??", u"(|ズンドコベロンチョ)", u"(ズンドコベロンチョ)*?",
-                                       u"(ズンドコベロンチョ)?",  u"ズンドコ(ベロンチョ)??",  u"(ズン|ズンドコベロンチョ)?"};
+    const std::u16string patterns[] = {u"(ズンドコベロンチョ)??", u"(|ズンドコベロンチョ)",
+                                       u"(ズンドコベロンチョ)*?", u"(ズンドコベロンチョ)?",
+                                       u"ズンドコ(ベロンチョ)??", u"(ズン|ズンドコベロンチョ)?"};
     const uint32_t lengths[] = {9, 9, 9, 9, 4, 2};
     for (std::size_t i = 0; i < std::size(patterns); ++i) {
         RegexPatternList list;
