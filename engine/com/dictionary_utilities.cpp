@@ -41,7 +41,22 @@ const MemberBinding kBindings[] = {
     {25, MemberKind::method, memberCall<I, &I::ImportDic2>},
 };
 
-const InterfaceDescription& defaultInterface() { return *findInterfaceDescription(IID_IZmSpellDicUtil5T); }
+// Late-bound calls by the class's own table: each name looked up on its own, the call's own code returned.
+const NameEntry kNames[] = {
+    {u"SetDicPath", 1},        {u"GetDicPath", 2},     {u"GetDicInfo", 3},       {u"ClearDicPath", 4},
+    {u"CreateDic", 5},         {u"AppendWord", 6},     {u"DeleteWord", 7},       {u"InvalidateWord", 8},
+    {u"ValidateWord", 9},      {u"AppendIgnoreWord", 10}, {u"DeleteIgnoreWord", 11}, {u"ClearIgnoreWords", 12},
+    {u"AppendReplace", 13},    {u"ClearReplaces", 14}, {u"GetWords", 15},        {u"GetInvalidWords", 16},
+    {u"GetIgnoreWords", 17},   {u"ImportText", 18},    {u"ImportDic", 19},       {u"OptimizeDic", 20},
+    {u"GetErrorInfo", 21},     {u"GetWordFileInfo", 22}, {u"SetDicPath2", 23},   {u"CreateDic2", 24},
+    {u"ImportDic2", 25},
+};
+
+const DispatchTable& dispatchTable() {
+    static const DispatchTable table{findInterfaceDescription(IID_IZmSpellDicUtil5T), kBindings, kNames,
+                                     DispatchStyle::perClass};
+    return table;
+}
 
 }  // namespace
 
@@ -50,27 +65,20 @@ InterfaceEntry CSpellDicUtil::findInterface(REFIID iid) {
                         entry<IConnectionPointContainer>(this), entry<ISupportErrorInfo>(this));
 }
 
-HRESULT CSpellDicUtil::GetTypeInfoCount(std::uint32_t* count) {
-    if (!count) return E_POINTER;
-    *count = 1;
-    return S_OK;
-}
+HRESULT CSpellDicUtil::GetTypeInfoCount(std::uint32_t* count) { return dispatchTypeInfoCount(dispatchTable(), count); }
 
 HRESULT CSpellDicUtil::GetTypeInfo(std::uint32_t index, LCID, ITypeInfo** info) {
-    if (!info) return E_POINTER;
-    *info = nullptr;
-    if (index != 0) return DISP_E_BADINDEX;
-    return createTypeInfo(defaultInterface(), info);
+    return dispatchTypeInfo(dispatchTable(), index, info);
 }
 
 HRESULT CSpellDicUtil::GetIDsOfNames(REFIID, char16_t** names, std::uint32_t count, LCID, DISPID* ids) {
-    return standardIdsOfNames(defaultInterface(), names, count, ids);
+    return dispatchIdsOfNames(dispatchTable(), names, count, ids);
 }
 
 HRESULT CSpellDicUtil::Invoke(DISPID id, REFIID, LCID, std::uint16_t flags, DISPPARAMS* params, VARIANT* result,
                               EXCEPINFO* exception, std::uint32_t* argError) {
-    return standardInvoke(defaultInterface(), kBindings, static_cast<IZmSpellDicUtil5T*>(this), id, flags, params,
-                          result, exception, argError);
+    return dispatchInvoke(dispatchTable(), static_cast<IZmSpellDicUtil5T*>(this), id, flags, params, result,
+                          exception, argError);
 }
 
 HRESULT CSpellDicUtil::EnumConnectionPoints(IEnumConnectionPoints** out) {

@@ -2,8 +2,12 @@
 // user dictionary's words and word lists. Creation, imports and reorganisation are in spell_user_dic_jobs.cpp.
 #include "engine/com/spell_user_dic_engine.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <iterator>
 
 #include "engine/com/spell_user_dic_engine_internal.h"
@@ -216,6 +220,31 @@ ZmProofSplUT::Failure ZmProofSplUT::resign() {
     return {signatureWriteCode(layout.status), spellerr::kAtUser};
 }
 
+// ---- locks ----
+
+bool ZmProofSplUT::lockForChange(const std::u16string& path, ferro::platform::FileLock& lock, uint32_t position) {
+    if (path.empty()) return true;
+    const int code = lock.lock(std::filesystem::path(ferro::platform::toUtf8(path)), lockWaitMs_);
+    if (code == 0 || code != EWOULDBLOCK) return true;
+    return fail(spellerr::kSharing, position);
+}
+
+bool ZmProofSplUT::lockUserForChange(ferro::platform::FileLock& lock) {
+    const std::u16string* user = pathOf(kSpellUserId);
+    return !user || lockForChange(*user, lock, spellerr::kAtUser);
+}
+
+bool ZmProofSplUT::waitForChangesOf(const std::u16string& path, uint32_t position) {
+    const std::filesystem::path name(ferro::platform::toUtf8(path));
+    std::filesystem::path folder = name.parent_path();
+    if (folder.empty()) folder = ".";
+    struct stat st {};
+    // Every change holds the lock on its companion file, which it makes: without one, no change is under way.
+    if (::lstat((folder / ("." + name.filename().string() + ".lock")).c_str(), &st) != 0) return true;
+    ferro::platform::FileLock lock;
+    return lockForChange(path, lock, position);
+}
+
 // ---- paths ----
 
 bool ZmProofSplUT::setDicPath(const std::u16string& id, const std::u16string& path, const std::u16string& keyword) {
@@ -337,6 +366,8 @@ bool ZmProofSplUT::getWordFileInfo(const std::u16string& path, bool& isUnicode, 
 
 template <class Action>
 bool ZmProofSplUT::listFrame(Action action, bool changes) {
+    ferro::platform::FileLock lock;
+    if (changes && !lockUserForChange(lock)) return false;
     const Failure guard = checkUserProtection();
     if (SplCheckInit(&param_) != 0) return failParam(param_.status);
     if (SplOpenDic(2, &param_) != 0) {
@@ -443,6 +474,8 @@ bool ZmProofSplUT::editWord(uint16_t kind, const std::u16string& word, bool appe
     std::string ansi;
     if (!convertWord(word, ansi)) return false;
     loadWord(jobWord_, ansi);
+    ferro::platform::FileLock lock;
+    if (!lockUserForChange(lock)) return false;
     const Failure guard = checkUserProtection();
     if (SplOpenSystemDic(&param_) != 0) return failParam(param_.status);
     if (SplEditDicOpen(&job_) != 0) {

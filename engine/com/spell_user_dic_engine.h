@@ -13,6 +13,14 @@
 // A user dictionary created with a keyword is protected: its identifier ends in 0x7F and it carries the
 // keyword's data-file signature. Every operation on it first proves the stored keyword against the signature
 // (58 when it does not fit) and every change signs it again.
+//
+// A change of the user dictionary (and the making of a dictionary over a file that is there) holds the
+// dictionary's lock (".<name>.lock" beside its name, as the proofreading user dictionary's changes hold theirs)
+// from before the file is read to after it was written and signed: changes of other processes take turns and
+// none is lost; one holder that keeps the lock for the whole wait answers 5 (sharing violation). An import waits
+// for a change of its source dictionary under way before it starts. Readings never wait: the engine reads one
+// whole version of a file. A lock that cannot be made (a folder that cannot be written) leaves the change to the
+// engine, which refuses what it cannot write with its own code.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +31,7 @@
 #include "engine/foundation/file_signature.h"
 #include "engine/spell/spell_engine.h"
 #include "engine/spell/spell_jobs.h"
+#include "platform/fs.h"
 
 namespace zmprf::com {
 
@@ -85,6 +94,8 @@ public:
 
     // (code, position) of the last failed operation; (0, 0) after a successful one.
     std::pair<uint32_t, uint32_t> getLastError() const { return {code_, position_}; }
+    // How long a change waits for its dictionary's lock (10 seconds unless set).
+    void setLockWait(uint32_t milliseconds) { lockWaitMs_ = milliseconds; }
 
     // What a protection check or a signing found: 0 when fine.
     struct Failure {
@@ -114,6 +125,13 @@ private:
     Failure checkUserProtection() const;
     // Signs the protected user dictionary again with the stored keyword.
     Failure resign();
+    // Holds the lock of the dictionary at `path` for a change of it: false with 5 at `position` when one holder
+    // keeps it for the whole wait; a lock that cannot be made is passed over.
+    bool lockForChange(const std::u16string& path, ferro::platform::FileLock& lock, uint32_t position);
+    bool lockUserForChange(ferro::platform::FileLock& lock);
+    // Waits until no change of a dictionary read as an import's source is under way (when a change made its lock
+    // file); false with 5 at `position` when one holder keeps it for the whole wait.
+    bool waitForChangesOf(const std::u16string& path, uint32_t position);
     // One action on the user dictionary's word lists, between opening the user dictionary alone and closing it.
     template <class Action>
     bool listFrame(Action action, bool changes);
@@ -149,6 +167,7 @@ private:
     char jobWord_[zmprf::spell::kSplWordBuffer] = {};
 
     bool cancelled_ = false;
+    uint32_t lockWaitMs_ = 10000;
 };
 
 }  // namespace zmprf::com

@@ -13,6 +13,7 @@ namespace spellerr {
 // Codes.
 inline constexpr uint32_t kSameFile = 2;          // ファイル名が重複しています
 inline constexpr uint32_t kBadFileName = 3;       // 不適切なファイル名です (also: no user dictionary set)
+inline constexpr uint32_t kSharing = 5;           // 共有違反です: another process holds the dictionary's lock
 inline constexpr uint32_t kNoFile = 6;            // ファイルが見つかりません
 inline constexpr uint32_t kOnSystemPath = 34;     // the path of a configured English word or name dictionary
 inline constexpr uint32_t kBadArgument = 38;      // 不正な引数

@@ -1,6 +1,9 @@
 // The spelling-dictionary utility's engine: creating a user dictionary, and the long operations (the imports of a
 // spelling word-list file or of another spelling dictionary, the reorganisation), which run one engine job step
 // by step and tell the listener after every step.
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstring>
 
 #include "engine/com/spell_user_dic_engine.h"
@@ -44,6 +47,9 @@ bool ZmProofSplUT::createDic(const std::u16string& path, const std::u16string& t
     if (keyword.size() > spellerr::kKeywordUnits) return fail(spellerr::kKeywordTooLong, 0);
     refreshPaths();
     if (path.empty()) return fail(spellerr::kBadArgument, 0);
+    // A dictionary that is there is replaced (and signed) only under its lock, as every change of it is made.
+    ferro::platform::FileLock lock;
+    if (!lockForChange(path, lock, 0)) return false;
     copyText(newPath_, sizeof newPath_, ansi);
     copyText(newTitle_, sizeof newTitle_, name);
     param_.protectedFlag = keyword.empty() ? 0 : 1;
@@ -92,7 +98,14 @@ bool ZmProofSplUT::runImport(bool dictionary, const std::u16string& source, cons
     copyText(sourcePath_, sizeof sourcePath_, from);
     copyText(logPath_, sizeof logPath_, report);
     job_.mode = 2;
-    job_.logMode = log.empty() ? 0 : logMode == 0 ? 1 : 2;
+    // Appending to a log that is not there yet makes it, as the user dictionary's imports do.
+    struct stat logFile {};
+    const bool missing = ::stat(ferro::platform::toUtf8(log).c_str(), &logFile) != 0 && errno == ENOENT;
+    job_.logMode = log.empty() ? 0 : logMode == 0 || missing ? 1 : 2;
+    // A change of the source under way is waited for before the user dictionary's lock is taken: never both.
+    if (dictionary && !waitForChangesOf(source, at)) return false;
+    ferro::platform::FileLock lock;
+    if (!lockUserForChange(lock)) return false;
     const Failure userGuard = checkUserProtection();
     const Failure sourceGuard = dictionary ? checkProtection(source, keyword, 0) : Failure{};
     if (listener) listener->notifyStatus(0, 0);
@@ -148,6 +161,8 @@ bool ZmProofSplUT::importDic(const std::u16string& dictionary, const std::u16str
 
 bool ZmProofSplUT::optimizeDic(ZmProofSplUTStatusCallBack* listener) {
     reset();
+    ferro::platform::FileLock lock;
+    if (!lockUserForChange(lock)) return false;
     const Failure guard = checkUserProtection();
     cancelled_ = false;
     refreshPaths();

@@ -158,10 +158,15 @@ HRESULT CUserDicUtil::GetIDsOfNames(REFIID, char16_t** names, std::uint32_t coun
     return standardIdsOfNames(defaultInterface(), names, count, ids);
 }
 
+// Names and arguments come from the interface's description (each member with its parameter names); a call that
+// fails answers with its own code, as every class with a dispatch of its own does, its error object copied into
+// the exception information.
 HRESULT CUserDicUtil::Invoke(DISPID id, REFIID, LCID, std::uint16_t flags, DISPPARAMS* params, VARIANT* result,
                              EXCEPINFO* exception, std::uint32_t* argError) {
-    return standardInvoke(defaultInterface(), kBindings, static_cast<IZmUserDicUtil5T2*>(this), id, flags, params,
-                          result, exception, argError);
+    const HRESULT hr = standardInvoke(defaultInterface(), kBindings, static_cast<IZmUserDicUtil5T2*>(this), id, flags,
+                                      params, result, exception, argError);
+    if (hr == DISP_E_EXCEPTION && exception && failed(exception->scode)) return exception->scode;
+    return hr;
 }
 
 HRESULT CUserDicUtil::EnumConnectionPoints(IEnumConnectionPoints** out) {
@@ -375,20 +380,18 @@ HRESULT CUserDicUtil::CreateDic(BSTR dicPath, BSTR title, BSTR summary, BSTR cop
         refused = kReadOnlyDic;
     else if (path.empty() || unusableForm(path))
         refused = kBadPath;
+    else if (!engine_.checkFileAccess(path))
+        refused = userdic_error::kFileAccess;
     if (refused != 0) {
         engine_.setError(refused, 0);
         return reportLastError();
     }
     const uint32_t earlier = engine_.getLastError().first;
     engine_.setError(0, 0);
-    bool ok = engine_.initMorph() && engine_.createDic(path, std::u16string(bstrView(title)),
-                                                       std::u16string(bstrView(summary)),
-                                                       std::u16string(bstrView(copyright)), u"USER", secret);
-    const uint32_t code = engine_.getLastError().first;
-    ok = engine_.termEdit() && ok;
-    if (!ok) {
-        const uint32_t last = engine_.getLastError().first;
-        engine_.setError(code != 0 ? code : last != 0 ? last : userdic_error::kCreate, 0);
+    // A dictionary that is there is replaced only under its lock: a change of another process is never cut into.
+    if (!engine_.createUserDic(path, std::u16string(bstrView(title)), std::u16string(bstrView(summary)),
+                               std::u16string(bstrView(copyright)), secret)) {
+        engine_.setErrorPosition(0);
         return reportLastError();
     }
     engine_.setError(earlier, 0);
@@ -533,7 +536,8 @@ HRESULT CUserDicUtil::OptimizeDic(uint32_t tag) {
 }
 
 // The source of a dictionary import: empty 113, longer than 256 bytes 114, a password (when one goes with it)
-// longer than 30 units 119 (position 0), one of the set dictionaries 123, an unusable form 101.
+// longer than 30 units 119 (position 0), one of the set dictionaries 123, an unusable form 101, a file that cannot
+// be read 192 (before anything is read of it: what it holds is told only once it may be read).
 bool CUserDicUtil::checkImportSource(const std::u16string& source, const std::u16string* password) {
     uint32_t code = 0, position = kAtSource;
     if (source.empty())
@@ -546,13 +550,15 @@ bool CUserDicUtil::checkImportSource(const std::u16string& source, const std::u1
         code = kSourceIsDic;
     else if (unusableForm(source))
         code = kBadPath;
+    else if (!engine_.checkFileAccess(source))
+        code = userdic_error::kFileAccess;
     if (code == 0) return true;
     engine_.setError(code, position);
     return false;
 }
 
-// A failure report of a dictionary import, when one is given: longer than 256 bytes 126, read-only 124, one of
-// the set dictionaries or the source itself 121, an unusable form 101.
+// A failure report of a dictionary import, when one is given: longer than 256 bytes 126, read-only 124, a file that
+// cannot be opened for reading 192, one of the set dictionaries or the source itself 121, an unusable form 101.
 bool CUserDicUtil::checkImportLog(const std::u16string& log, const std::u16string& source, uint32_t position) {
     if (log.empty()) return true;
     uint32_t code = 0;
@@ -560,6 +566,8 @@ bool CUserDicUtil::checkImportLog(const std::u16string& log, const std::u16strin
         code = kLogTooLong;
     else if (isReadOnlyFile(log))
         code = kReadOnlyOutput;
+    else if (!engine_.checkFileAccess(log))
+        code = userdic_error::kFileAccess;
     else if (isSetDictionary(log) || log == source || sameFile(log, source))
         code = kLogIsDic;
     else if (unusableForm(log))
@@ -606,16 +614,15 @@ HRESULT CUserDicUtil::ExportText(uint32_t tag, BSTR filePath, BSTR ignoresPath, 
         ok = fail(kReadOnlyOutput, kAtIgnoreFile);
     else if (kind == 2 && (words == ignores || sameFile(words, ignores)))
         ok = fail(kSameWordAndIgnore, kAtIgnoreFile);
-    // The writers would refuse these too, but only after the word file was begun: refused here, no file is
-    // touched.
-    else if (unusableForm(words))
-        ok = fail(kBadPath, kAtWordFile);
-    else if (unusableForm(ignores))
-        ok = fail(kBadPath, kAtIgnoreFile);
     if (ok) {
         const std::u16string user = engine_.dicPath(kUserDicId);
         ok = request(
             [&] {
+                // The files' forms come after the dictionaries, as the writers open them; both are checked before
+                // the word file is begun (its writer would empty it before the ignore-key file's failed), so that
+                // a refused export touches no file.
+                if (unusableForm(words)) return fail(kBadPath, kAtWordFile);
+                if (unusableForm(ignores)) return fail(kBadPath, kAtIgnoreFile);
                 return engine_.exportText(user, words, ignores, kind, openMode, encodeMode, from, to, written,
                                           ignoresWritten, leftOut, &callback);
             },
@@ -682,9 +689,8 @@ HRESULT CUserDicUtil::ImportText(uint32_t tag, BSTR filePath, uint16_t mode, BST
         ok = fail(kSameListAndLog, kAtLog);
     else if (isReadOnlyFile(log))
         ok = fail(kReadOnlyOutput, kAtLog);
-    // The report's writer would refuse it too, but after counting every line of the list as failed.
-    else if (unusableForm(log))
-        ok = fail(kBadPath, kAtLog);
+    // The forms of the list and of the log are told as the batch opens them: after the user dictionary's checks
+    // and the list's own, before a line is read.
     if (ok) {
         const std::u16string user = engine_.dicPath(kUserDicId);
         ok = request(
@@ -722,8 +728,10 @@ HRESULT CUserDicUtil::ImportDic(uint32_t tag, BSTR dicPath, BSTR password, BSTR 
         engine_.setError(code, position);
         return false;
     };
-    // The arguments in order: the modes, the source, the word log (unless only ignore keys are imported), the
-    // ignore-key log (unless only words are), and only then whether the source exists.
+    // The arguments in order: the modes, the source (a change of it under way is waited for, and its lock held
+    // until it was read), the word log (unless only ignore keys are imported), the ignore-key log (unless only
+    // words are), and only then whether the source exists.
+    ferro::platform::FileLock sourceLock;
     bool ok = true;
     if (logOpenMode > 1)
         ok = fail(kBadOpenMode, 0);
@@ -731,6 +739,8 @@ HRESULT CUserDicUtil::ImportDic(uint32_t tag, BSTR dicPath, BSTR password, BSTR 
         ok = fail(kBadIgnoreMode, 0);
     else if (!checkImportSource(source, &secret))
         ok = false;
+    else if (!engine_.holdWhileRead(source, sourceLock))
+        ok = fail(userdic_error::kBusy, kAtSource);
     else if (ignoreMode != 1 && !checkImportLog(log, source, kAtLog))
         ok = false;
     else if (ignoreMode != 0 && !checkImportLog(ignoreLog, source, kAtIgnoreLog))
@@ -774,7 +784,9 @@ HRESULT CUserDicUtil::ImportDic(uint32_t tag, BSTR dicPath, BSTR password, BSTR 
         } else {
             ZmProofDicUTPomekUtil converter;
             converter.setMode(1, 2);
-            if (const uint16_t code = converter.readDic(source, wordTemp, &callback); code != 0) {
+            const uint16_t code = converter.readDic(source, wordTemp, &callback);
+            sourceLock.unlock();
+            if (code != 0) {
                 ok = fail(code, kAtSource);
             } else if (ignoreMode == 1) {
                 // An older dictionary has no ignore keys: nothing to register.
@@ -814,6 +826,8 @@ HRESULT CUserDicUtil::ImportDic(uint32_t tag, BSTR dicPath, BSTR password, BSTR 
                 ok = fail(code, kAtSource);
             }
         }
+        // Read: the words go to the user dictionary under its own lock, never with both held.
+        sourceLock.unlock();
         if (ok) {
             const std::u16string user = engine_.dicPath(kUserDicId);
             engine_.setProgressMode(2, ignoreMode == 2 ? 3 : 2);
@@ -905,6 +919,8 @@ HRESULT CUserDicUtil::GetUserDicVer(BSTR dicPath, uint32_t* ver) {
         refused = kPathTooLong;
     else if (!fileExists(path))
         refused = kNoSuchWordFile;
+    else if (!engine_.checkFileAccess(path))
+        refused = userdic_error::kFileAccess;
     if (refused != 0) {
         engine_.setError(refused, kAtSource);
         return S_OK;

@@ -42,6 +42,9 @@ inline constexpr uint32_t NumberMode = 0x8000;
 inline constexpr uint32_t ReplaceNumber = 0x40000000;
 // Bit 31: the number counts in the narrow check mode.
 inline constexpr uint32_t NarrowNumber = 0x80000000;
+// Bit 29, on a verb's stem: the number of the group of the noun its continuative spells (振込み of 振込む, beside
+// 振り込み and 振込), which counts only where the continuative stands as a noun (振込みの手続き, not 振込みました).
+inline constexpr uint32_t ContinuativeNounNumber = 0x20000000;
 }  // namespace variation
 
 // What the variation rule broadcasts for one candidate word.

@@ -4,6 +4,8 @@
 
 #include "engine/core/word_predicates.h"
 #include "engine/foundation/char_class.h"
+#include "engine/foundation/pos_codes.h"
+#include "engine/foundation/pos_table.h"
 
 namespace zmprf {
 
@@ -56,6 +58,44 @@ MorphemeIterator VariationFunc::annotatedWord(const MorphemeIterator& it) {
     return word;
 }
 
+bool VariationFunc::continuativeStandsAsNoun(const MorphemeIterator& it) {
+    if (!it.isValid() || ((*it).baseClass() & pos::kConjugableStem) == 0) return false;
+    constexpr uint16_t kOneStep = 0x4000, kContinuative = 0x40;
+    MorphemeIterator next = it;
+    if (!next.nextInSentence(1)) return ((*it).conjugationType() & kOneStep) != 0;
+    if (((*next).baseClass() & pos::kEnding) != 0) {
+        // The continuative ending (み of 振込み; the empty ending the phrase gives a one-step stem, 乗換え).
+        if (((*next).conjugationForm() & kContinuative) == 0) return false;
+        if (!next.nextInSentence(1)) return true;
+    } else if (((*it).conjugationType() & kOneStep) == 0) {
+        return false;
+    }
+    const Morpheme& after = *next;
+    const uint16_t base = after.baseClass();
+    const uint32_t code = after.posCode();
+    if ((base & pos::kParticle) != 0) {
+        constexpr uint16_t kCase = 0x2000, kAdverbial = 0x1000, kBinding = 0x0800;
+        return (after.particleClass() & (kCase | kAdverbial | kBinding)) != 0 && code != pos::kParticleNi;
+    }
+    if (code >= pos::kSymbolCodesFirst && code <= pos::kSymbolCodesLast) return code != pos::kComma;
+    if ((code >= pos::kAuxDaro && code <= pos::kAuxDaLast) || (code >= pos::kAuxDesho && code < pos::kAuxTaFirst))
+        return true;  // the copula だ, です
+    return (base & (pos::kNounLike | pos::kGroup43)) != 0;  // a noun or a suffix after it: one compound noun
+}
+
+std::vector<uint32_t> VariationFunc::candidateNumbers(const MorphemeIterator& it, std::vector<uint32_t> numbers) {
+    auto nounGroup = [](uint32_t n) { return (n & ContinuativeNounNumber) != 0; };
+    if (std::none_of(numbers.begin(), numbers.end(), nounGroup)) return numbers;
+    const bool asNoun = continuativeStandsAsNoun(it);
+    std::vector<uint32_t> kept;
+    for (uint32_t n : numbers) {
+        if (nounGroup(n) == asNoun) kept.push_back(n & ~ContinuativeNounNumber);
+    }
+    std::sort(kept.begin(), kept.end());
+    kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
+    return kept;
+}
+
 bool VariationFunc::checkMorphemes(MorphemeIterator& it, EventManager& events) {
     if (!it.isValid()) return false;
     const Morpheme& m = *it;
@@ -63,7 +103,7 @@ bool VariationFunc::checkMorphemes(MorphemeIterator& it, EventManager& events) {
     std::vector<uint32_t> numbers;
     uint32_t flags = 0;
     if (base & 0xCC00) {
-        numbers = variantNumbers(m);
+        numbers = candidateNumbers(it, variantNumbers(m));
         if (mode_ == 1) {
             const bool narrow =
                 std::any_of(numbers.begin(), numbers.end(), [](uint32_t n) { return n & NarrowNumber; });
@@ -71,7 +111,7 @@ bool VariationFunc::checkMorphemes(MorphemeIterator& it, EventManager& events) {
         }
     } else if (base & 0x2300) {
         if (mode_ != 2) return false;
-        numbers = variantNumbers(m);
+        numbers = candidateNumbers(it, variantNumbers(m));
         if (numbers.empty()) return false;
     } else if (base & 0x8) {
         if (m.unknownClass() & 0x440) return false;

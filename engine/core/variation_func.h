@@ -26,6 +26,16 @@ public:
     static std::vector<uint32_t> variantNumbers(const Morpheme& m);
     // The word a kana reading in brackets after it explains (漢字（かんじ）), or an invalid iterator.
     static MorphemeIterator annotatedWord(const MorphemeIterator& it);
+    // Whether the verb stem under the iterator is its continuative standing as a noun: a stem with its
+    // continuative ending (振込+み; a one-step stem's empty ending, 乗換え), followed by the sentence's end, a noun or a
+    // suffix (振込み手数料), a case, binding or adverbial particle other than に (振込みの, 乗換えは), the copula
+    // (振込みです) or a symbol other than the comma. Before an auxiliary, a conjunctive particle, another verb,
+    // に (振込みに行く) or a comma (書類を受取り、) the continuative is the verb's.
+    static bool continuativeStandsAsNoun(const MorphemeIterator& it);
+    // The numbers a candidate takes from the numbers of its morpheme: where numbers with
+    // ContinuativeNounNumber are among them (a verb stem whose continuative spells a noun of an okurigana
+    // group), those alone, without the bit, when the continuative stands as a noun, else the others.
+    static std::vector<uint32_t> candidateNumbers(const MorphemeIterator& it, std::vector<uint32_t> numbers);
 
 private:
     uint32_t mode_ = 0;

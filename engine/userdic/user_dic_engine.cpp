@@ -3,8 +3,13 @@
 #include "engine/userdic/user_dic_engine.h"
 
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -236,6 +241,125 @@ bool ZmProofDicUT::runRequest(const std::function<bool()>& work, bool changes, b
         return false;
     }
     return termed;
+}
+
+// --- Files a request names ---
+
+namespace {
+
+std::filesystem::path osPath(const std::u16string& path) { return ferro::platform::toUtf8(path); }
+
+// The companion file a dictionary's lock is held on (ferro::platform::FileLock): beside its name.
+std::filesystem::path lockFileOf(const std::filesystem::path& name) {
+    std::filesystem::path folder = name.parent_path();
+    if (folder.empty()) folder = ".";
+    return folder / ("." + name.filename().string() + ".lock");
+}
+
+// Gives the file `made` the name `target` only while nothing stands there: 0 when it has it, EEXIST when the
+// name was taken meanwhile, else the errno value (`made` is left where it is).
+int placeWithoutReplacing(const std::filesystem::path& made, const std::filesystem::path& target) {
+    if (::renameat2(AT_FDCWD, made.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+    // A file system without that flag: a second name (refused when taken), then the first one removed.
+    if (::link(made.c_str(), target.c_str()) != 0) return errno;
+    ::unlink(made.c_str());
+    return 0;
+}
+
+void syncFolder(const std::filesystem::path& folder) {
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+bool ZmProofDicUT::checkFileAccess(const std::u16string& path) {
+    if (path.empty()) return true;
+    const int fd = ::open(osPath(path).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        return true;
+    }
+    if (errno != EACCES && errno != EPERM) return true;
+    errorCode_ = kFileAccess;
+    return false;
+}
+
+bool ZmProofDicUT::holdWhileRead(const std::u16string& path, ferro::platform::FileLock& lock) {
+    lock.unlock();
+    const std::filesystem::path name = osPath(path);
+    struct stat st {};
+    // Every change holds the lock on its companion file, which it makes: without one, no change is under way.
+    if (::lstat(lockFileOf(name).c_str(), &st) != 0) return true;
+    const int code = lock.lock(name, lockWaitMs_);
+    if (code == 0) return true;
+    Logger::instance().error(0, kLogMaskEngine).printLine(
+        u"lock of a dictionary read: %s", ferro::platform::fromUtf8(ferro::platform::errnoText(code)));
+    if (code != EWOULDBLOCK) return true;
+    errorCode_ = kBusy;
+    return false;
+}
+
+bool ZmProofDicUT::createUserDic(const std::u16string& path, const std::u16string& title,
+                                 const std::u16string& summary, const std::u16string& copyright,
+                                 const std::u16string& password) {
+    // One request making the dictionary at `at`.
+    auto make = [&](const std::u16string& at) {
+        bool ok = initMorph() && createDic(at, title, summary, copyright, u"USER", password);
+        const uint32_t code = errorCode_;
+        ok = termEdit() && ok;
+        if (!ok && code != 0) errorCode_ = code;
+        if (!ok && errorCode_ == 0) errorCode_ = kCreate;
+        return ok;
+    };
+    const std::filesystem::path name = osPath(path);
+    std::filesystem::path target;  // the file the name leads to, links followed
+    struct stat st {};
+    const bool nameFree = ferro::platform::resolveLinks(name, target) == 0 && ::lstat(target.c_str(), &st) != 0 &&
+                      errno == ENOENT && !ferro::platform::isLinkToAnotherUsersFile(name);
+    if (nameFree) {
+        // Made under a name of the writer's temporaries beside the file (a next write of the dictionary removes
+        // it when this process is killed before it is placed), then placed only while the name is still free.
+        std::string made;
+        int fd = -1;
+        if (const int code = ferro::platform::makeLockedTemporaryFile(target.parent_path(),
+                                                                      "." + target.filename().string() + ".tmp.",
+                                                                      made, fd);
+            code != 0) {
+            errorCode_ = fileErrorCode(code);
+            return false;
+        }
+        // The dictionary is written as a new file (its own mode, never the temporary's).
+        ::close(fd);
+        ::unlink(made.c_str());
+        const std::u16string madePath = ferro::platform::fromUtf8(made);
+        if (!make(madePath)) {
+            ::unlink(made.c_str());
+            return false;
+        }
+        const int placed = placeWithoutReplacing(made, target);
+        if (placed == 0) {
+            syncFolder(target.parent_path());
+            return true;
+        }
+        ::unlink(made.c_str());
+        if (placed != EEXIST) {
+            errorCode_ = fileErrorCode(placed);
+            return false;
+        }
+        // Another process made it meanwhile: replaced as any dictionary that is there.
+    }
+    ferro::platform::FileLock lock;
+    if (const int code = lock.lock(name, lockWaitMs_); code != 0) {
+        Logger::instance().error(0, kLogMaskEngine).printLine(
+            u"user dictionary lock: %s", ferro::platform::fromUtf8(ferro::platform::errnoText(code)));
+        errorCode_ = fileErrorCode(code);
+        return false;
+    }
+    return make(path);
 }
 
 // --- Attaching and checking ---

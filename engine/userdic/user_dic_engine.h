@@ -8,7 +8,9 @@
 // (runRequest does exactly that). A request that changes the user dictionary holds the dictionary's lock file
 // (".<name>.lock" beside it) from before it reads the file to after it wrote it, so writers in other processes
 // take turns and none loses another's change; a lock that one holder keeps for kLockWaitMs answers kBusy (the
-// wait starts anew at every turn another process takes, so a long queue is no failure). Edits are
+// wait starts anew at every turn another process takes, so a long queue is no failure). Making a dictionary over
+// one that is there holds the same lock (createUserDic), and an import waits for a change of its source under way
+// (holdWhileRead); other readings never wait: they read one whole version of the file. Edits are
 // made on the analyser's copy of the dictionary and written whole at endEdit together with the password field
 // (one atomic replacement), so a request that fails or is killed before leaves the file as it was.
 //
@@ -27,6 +29,7 @@
 #include "engine/core/proof_element.h"
 #include "engine/userdic/dic_word_record.h"
 #include "outside/morvane/morvane.h"
+#include "platform/fs.h"
 
 namespace zmprf {
 
@@ -117,6 +120,26 @@ public:
     bool runRequest(const std::function<bool()>& work, bool changes, bool withSystem = false);
     // How long a change waits for the dictionary's lock (kLockWaitMs unless set).
     void setLockWait(uint32_t milliseconds) { lockWaitMs_ = milliseconds; }
+
+    // --- Files a request names ---
+    // Whether a file that is there may be opened for reading: false with kFileAccess (192) when access is
+    // denied. A missing file passes, as anything else does: the checks that follow tell what it is.
+    bool checkFileAccess(const std::u16string& path);
+    // Holds the lock of a dictionary that an import reads as its source while it is read: a change of it in
+    // progress (its lock file is there and held) is waited for as a change waits for another, and one holder
+    // that keeps it for the whole wait answers kBusy. No lock file is made beside a file that is only read, and
+    // a lock that cannot be had for another reason (a lock file of another user's) is passed over: the import
+    // reads one whole version of the file anyway.
+    bool holdWhileRead(const std::u16string& path, ferro::platform::FileLock& lock);
+    // A new user dictionary of kind "USER" at path, its password field written with password (not the
+    // engine's): one request of its own (initMorph ... termEdit). A file that stands at the name is replaced
+    // under the name's lock, which every change holds, so that no change of another process is under way while
+    // it is replaced (kBusy when one holder keeps the lock for the whole wait). A name where nothing stands is
+    // given the new file only while it is still free: the dictionary is made beside it and renamed into place
+    // without replacing, so that a process that holds the lock to make a missing dictionary (the checking
+    // service storing its first key) may ask for it; a name taken meanwhile is replaced under the lock.
+    bool createUserDic(const std::u16string& path, const std::u16string& title, const std::u16string& summary,
+                       const std::u16string& copyright, const std::u16string& password);
 
     // --- Attaching and checking ---
     bool attachDic(const std::u16string& id, const std::u16string& path, const std::u16string& password,

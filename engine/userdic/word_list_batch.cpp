@@ -24,6 +24,7 @@ namespace {
 constexpr uint32_t kFilePosition = 7;    // error position of the word-list file
 constexpr uint32_t kReportPosition = 10;  // error position of the failure report
 constexpr uint32_t kIgnoreFileNotForEdit = 131;
+constexpr uint32_t kBadReportPath = 101;
 
 bool sameWordKey(const DicWordRecord& a, const DicWordRecord& b) {
     return a.Hyoki == b.Hyoki && a.Yomi == b.Yomi && a.Part == b.Part;
@@ -72,6 +73,14 @@ bool ZmProofDicUT::runWordListBatch(WordListBatch kind, const std::u16string& di
         if (kind == WordListBatch::remove) return w.writeDeleteTrailer(c.failed);
         return w.writeEditTrailer(c.failed);
     };
+
+    // A report path no file can have (relative, a folder, a reserved device name, a missing folder) is a refused
+    // argument, told after the list's own failures and before anything is done: no line is counted.
+    if (!reportPath.empty() && userdic::ZmProofDicUTFile().checkPath(reportPath) != 0) {
+        setError(kBadReportPath, kReportPosition);
+        reader.close();
+        return false;
+    }
 
     std::optional<ZmProofDicUTFileTesmoV2Writer> failures;
     // The report's size before this batch (it may be appended to): a request that fails afterwards writes the

@@ -1,5 +1,6 @@
 // Colloquial words that MeCab reads as other words: their tokens are given again as MeCab gives the words they
 // stand for, and converted as those are (docs/ANALYSER.md, R76-R82, R86, R87).
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -268,6 +269,185 @@ bool Converter::rereadColloquialWords(const std::vector<Token>& tokens, std::vec
                             {word(t.start, t.surface, u"動詞", u"自立", u"五段・ラ行", u"未然特殊", stem + u"る"),
                              neeNai(neeStart, nee)});
                 }
+                continue;
+            }
+        }
+        // 見れ+んで, 行かせれ+ん+か, させれ+んで: a hypothetical れ (a one-step verb's, or the suffix せる/させる's) stands
+        // only before ば; before the noun ん or the conjunctive んで it is the ら-less potential and the negative ん
+        // (見られないで, 行かせられないか), as before the auxiliary ん (見れ+ん, R20) (R88).
+        const bool kuru = t.ctype.starts_with(u"カ変");
+        if (t.pos == u"動詞" && t.cform == u"仮定形" && (t.ctype == u"一段" || kuru) && t.surface.size() >= 2 &&
+            t.surface.back() == u'れ' &&
+            (t.sub1 == u"自立" || (t.sub1 == u"接尾" && (t.base == u"せる" || t.base == u"させる"))) && isWord(next)) {
+            const bool nounN = next->pos == u"名詞" && next->sub1 == u"非自立" && next->surface == u"ん";
+            const bool nde = next->pos == u"助詞" && next->sub1 == u"接続助詞" && next->surface == u"んで";
+            if (nounN || nde) {
+                std::vector<Token> pieces;
+                if (kuru) {  // 来れ: 来る's irrealis and the ら-less potential れ (来られないで)
+                    const std::u16string stem = t.surface.substr(0, t.surface.size() - 1);
+                    pieces.push_back(word(t.start, stem, u"動詞", u"自立", t.ctype, u"未然形", t.base,
+                                          t.ctype == u"カ変・来ル" ? u"コ" : toKatakana(stem)));
+                    pieces.push_back(word(t.start + static_cast<int>(stem.size()), u"れ", u"動詞", u"接尾", u"一段",
+                                          u"未然形", u"れる"));
+                } else {
+                    pieces.push_back(t);
+                }
+                pieces.push_back(negativeN(next->start));
+                if (nde) pieces.push_back(word(next->start + 1, u"で", u"助詞", u"接続助詞", u"*", u"*", u"で"));
+                replace(i, 2, std::move(pieces));
+                continue;
+            }
+        }
+        // 行け+んで (a five-step verb's hypothetical, MeCab's reading of the potential 行ける), 来+んで (来る's
+        // continuative): before んで they are the potential's or 来る's negative ん and the te-form's で (行けないで,
+        // 来ないで), as 食べ+んで reads (R64) (R88).
+        if (t.pos == u"動詞" && t.sub1 == u"自立" && isWord(next) && next->pos == u"助詞" && next->sub1 == u"接続助詞" &&
+            next->surface == u"んで" &&
+            ((t.ctype.starts_with(u"五段") && t.cform == u"仮定形") ||
+             (t.ctype == u"カ変・来ル" && (t.cform == u"連用形" || t.cform == u"未然形")))) {
+            Token verb = t;
+            if (t.ctype == u"カ変・来ル") {
+                verb.cform = u"未然形";
+                verb.reading = u"コ";
+            }
+            replace(i, 2, {verb, negativeN(next->start),
+                           word(next->start + 1, u"で", u"助詞", u"接続助詞", u"*", u"*", u"で")});
+            continue;
+        }
+        // させ+れん+人: after the continuative or irrealis of a one-step verb or of the suffix せる/させる MeCab may read
+        // れん as a noun (連, 蓮); it is the ら-less potential れ and the negative ん (させられない人) (R88).
+        if (t.pos == u"名詞" && t.surface == u"れん" && prev != nullptr && isWord(prev) && prev->pos == u"動詞" &&
+            prev->ctype == u"一段" && (prev->cform == u"連用形" || prev->cform == u"未然形") &&
+            (prev->sub1 == u"自立" || (prev->sub1 == u"接尾" && (prev->base == u"せる" || prev->base == u"させる")))) {
+            Token verb = *prev;
+            verb.cform = u"未然形";
+            replace(i - 1, 2,
+                    {verb, word(t.start, u"れ", u"動詞", u"接尾", u"一段", u"未然形", u"れる"), negativeN(t.start + 1)});
+            continue;
+        }
+        // わか+ん+ね+え: ね and the filler え after the negative ん are ねえ, one word (R62 reads わか+ん+ねえ) (R93).
+        if (t.pos == u"助動詞" && t.surface == u"ん" && neeTokens(current(), i + 1) == 2) {
+            replace(i + 1, 2, {word(next->start, u"ねえ", u"助詞", u"終助詞", u"*", u"*", u"ねえ", u"ネエ")});
+            continue;
+        }
+        // 書か+せ+ん+かっ+た: the noun ん after a suffix verb's or a one-step verb's continuative before かっ (MeCab's
+        // かる) is the negative ん of 〜んかった (書かせなかった), as 行か+ん+かっ+た reads (R36) (R93).
+        if (t.pos == u"名詞" && t.sub1 == u"非自立" && t.surface == u"ん" && prev != nullptr && isWord(prev) &&
+            prev->pos == u"動詞" && prev->ctype == u"一段" && (prev->cform == u"連用形" || prev->cform == u"未然形") &&
+            isWord(next) && next->pos == u"動詞" && next->surface == u"かっ" && next->base == u"かる") {
+            Token verb = *prev;
+            verb.cform = u"未然形";
+            replace(i - 1, 2, {verb, negativeN(t.start)});
+            continue;
+        }
+        // 知ら+ね+ー+から: MeCab reads ね after a verb's irrealis as ぬ's hypothetical, which stands only before ば;
+        // elsewhere it is ない said ね, as the final particle ね there reads (R73) (R93).
+        if (t.pos == u"助動詞" && t.ctype == u"特殊・ヌ" && t.cform == u"仮定形" && t.surface == u"ね" &&
+            !(isWord(next) && next->surface == u"ば")) {
+            replace(i, 1, {word(t.start, u"ね", u"助詞", u"終助詞", u"*", u"*", u"ね", u"ネ")});
+            continue;
+        }
+        // 帰って+くん+の: くる's ん-form before の is its る said ん (帰ってくるの), the attributive く and the noun ん, as
+        // R62 reads くん of くむ there (R93).
+        if (t.pos == u"動詞" && t.ctype == u"カ変・クル" && t.cform == u"体言接続特殊" && t.surface == u"くん" &&
+            isNoParticle(next)) {
+            replace(i, 1, {word(t.start, u"く", u"動詞", t.sub1, u"カ変・クル", u"基本形", u"くる", u"ク"),
+                           word(t.start + 1, u"ん", u"名詞", u"非自立", u"*", u"*", u"ん", u"ン")});
+            continue;
+        }
+        // 最後+じゃ+」, 医者+じゃ+よ, まだまだ+じゃ+！: MeCab reads じゃ after a noun, an adverb or the から of a reason
+        // (降ったからじゃ) as the particle of では where the clause ends after it
+        // (a closing bracket, an exclamation or question mark, a final particle, the quotative って or と, or nothing),
+        // as it reads 最後じゃ。 the
+        // copula: there it is the copula of old speech (最後だ), as before the full stop (R89). Before ね or ねえ it
+        // may be the じゃ of じゃない said short (本じゃね？, 本じゃねえ) and stays.
+        if ((t.pos == u"助詞" || t.pos == u"接続詞") && t.surface == u"じゃ" && prev != nullptr && isWord(prev) &&
+            ((prev->pos == u"名詞" && !(prev->sub1 == u"非自立" && prev->surface == u"ん")) || prev->pos == u"副詞" ||
+             (prev->pos == u"助詞" && prev->surface == u"から"))) {
+            const Token* after = next;
+            const bool closes =
+                !isWord(after) ||
+                (after->pos == u"記号" &&
+                 (after->sub1 == u"括弧閉" || after->surface == u"！" || after->surface == u"!" ||
+                  after->surface == u"？" || after->surface == u"?" || after->surface == u"」" ||
+                  after->surface == u"』" || after->surface == u"）" || after->surface == u")")) ||
+                (after->pos == u"助詞" && after->sub1 == u"終助詞" &&
+                 (after->surface == u"よ" || after->surface == u"な" || after->surface == u"ぞ" ||
+                  after->surface == u"の" || after->surface == u"わ" || after->surface == u"のう" ||
+                  after->surface == u"わい" || after->surface == u"ぜ" || after->surface == u"さ" ||
+                  after->surface == u"なあ")) ||
+                (after->pos == u"助詞" && (after->surface == u"って" || after->surface == u"と") &&
+                 (after->sub2 == u"引用" || after->sub2 == u"連語" || after->sub1 == u"格助詞"));
+            if (closes) {
+                replace(i, 1, {word(t.start, u"じゃ", u"助動詞", u"*", u"特殊・ジャ", u"基本形", u"じゃ", u"ジャ")});
+                continue;
+            }
+        }
+        // 何も+しらん+ので (MeCab's しらむ), 何を+やん+の (やむ): a kana ん-form that MeCab reads as the te-form stem of
+        // a ま-, ば- or な-row verb where no で or だ follows stands for a ら-row verb: where the kana before ん end in ら
+        // and spell that verb's irrealis (しら: 知る), the ん is the negative (知らないので); where they and る spell it
+        // (や: やる) and の, ので or のに follows, the ん is its る (やるの), as 分かん+の reads (R90).
+        if (oracle_ && t.pos == u"動詞" && t.cform == u"連用タ接続" && isKanaOnly(t.surface) && t.surface.size() >= 2 &&
+            t.surface.back() == u'ん' && isWord(next) && next->surface != u"で" && next->surface != u"だ" &&
+            !next->surface.starts_with(u"で") && !next->surface.starts_with(u"だ") &&
+            !next->surface.starts_with(u"じゃ") && !next->surface.starts_with(u"ど")) {
+            const std::u16string kana = t.surface.substr(0, t.surface.size() - 1);
+            const std::u16string ruBase = kana.substr(0, kana.size() - 1) + u"る";
+            if (kana.size() >= 2 && kana.back() == u'ら' && oracle_->isGodanVerb(ruBase, toKatakana(ruBase))) {
+                replace(i, 1, {word(t.start, kana, u"動詞", u"自立", u"五段・ラ行", u"未然形", ruBase, toKatakana(kana)),
+                               negativeN(t.start + static_cast<int>(kana.size()))});
+                continue;
+            }
+            // こん, くん and すん are 来る's and する's (R62: 今日はこんので), not 凝る, くる or する of the ら row.
+            const bool kuruSuru = kana == u"こ" || kana == u"く" || kana == u"す";
+            if (!kuruSuru && isNoParticle(next) && oracle_->isGodanVerb(kana + u"る", toKatakana(kana + u"る"))) {
+                replace(i, 1, {word(t.start, t.surface, u"動詞", u"自立", u"五段・ラ行", u"体言接続特殊", kana + u"る",
+                                    toKatakana(t.surface))});
+                continue;
+            }
+        }
+        // 全然+しら+ねえ: MeCab may read the kana irrealis of a ら-row verb as a noun (しら: 白) before ねえ; where the
+        // kana with る for ら spell a five-step verb (知る), they are its irrealis and ない said ねえ (知らない), as
+        // 知ら+ねえ reads (R90).
+        if (oracle_ && t.pos == u"名詞" && isKanaOnly(t.surface) && t.surface.size() >= 2 && t.surface.back() == u'ら') {
+            const std::u16string ruBase = t.surface.substr(0, t.surface.size() - 1) + u"る";
+            // しら+ねー: the verb's irrealis before the drawn-out ね, which the converter reads as ない (知らねー).
+            if (isWord(next) && next->pos == u"助詞" && next->surface.size() > 1 && next->surface[0] == u'ね' &&
+                std::all_of(next->surface.begin() + 1, next->surface.end(), [](char16_t c) { return c == u'ー'; }) &&
+                oracle_->isGodanVerb(ruBase, toKatakana(ruBase))) {
+                replace(i, 1, {word(t.start, t.surface, u"動詞", u"自立", u"五段・ラ行", u"未然形", ruBase,
+                                    toKatakana(t.surface))});
+                continue;
+            }
+            if (const size_t n = neeTokens(current(), i + 1)) {
+                const std::u16string ruBase = t.surface.substr(0, t.surface.size() - 1) + u"る";
+                if (oracle_->isGodanVerb(ruBase, toKatakana(ruBase))) {
+                    const std::u16string nee = n == 2 ? u"ねえ" : next->surface;
+                    const int neeStart = next->start;
+                    replace(i, 1 + n, {word(t.start, t.surface, u"動詞", u"自立", u"五段・ラ行", u"未然形", ruBase,
+                                            toKatakana(t.surface)),
+                                       neeNai(neeStart, nee)});
+                    continue;
+                }
+            }
+        }
+        // 左+揃え+・, 中央+揃え+の: MeCab may read a noun's last part as a five-step verb's imperative (揃う) where
+        // the same kana are a one-step verb's continuative (揃える); right after a noun and before a ・, a case
+        // particle, a noun or a symbol such as ・, ｜ or ： (a list, a table cell, a label) no imperative stands: it is
+        // that continuative, the compound noun's end (左揃え) (R91).
+        if (oracle_ && t.pos == u"動詞" && t.cform == u"命令ｅ" && t.ctype.starts_with(u"五段") && prev != nullptr &&
+            isWord(prev) && prev->pos == u"名詞" && isWord(next) && !t.base.empty()) {
+            const bool compoundGoesOn =
+                (next->pos == u"記号" && next->sub1 == u"一般" &&
+                 std::u16string_view(u"！？!?…‥ー〜～").find(next->surface[0]) == std::u16string_view::npos) ||
+                (next->pos == u"名詞" && next->sub1 != u"非自立") ||
+                (next->pos == u"助詞" && next->sub1 == u"格助詞" && next->sub2 != u"引用" && next->surface != u"と" &&
+                 next->surface != u"って") ||
+                (next->pos == u"助詞" && next->sub1 == u"連体化");
+            const std::u16string oneStep = t.surface + u"る";
+            std::u16string reading = t.reading.empty() ? toKatakana(t.surface) : t.reading;
+            if (compoundGoesOn && oracle_->isOneStepVerb(oneStep, reading + u"ル")) {
+                replace(i, 1, {word(t.start, t.surface, u"動詞", u"自立", u"一段", u"連用形", oneStep, reading)});
                 continue;
             }
         }

@@ -471,6 +471,15 @@ void Converter::convertVerb(Context& ctx) const {
             // 食べん, 読めん (the ん-form, one token): the stem and the negative ん (食べない人, 読めないので), as 食べ+ん
             // reads, also with かった after it (食べんかった); before の, ので or のに the ん of a verb that is no
             // potential stands for る as often (食べんの: 食べるの or 食べないの) and stays the ending.
+            // ふざけん+じゃ+ねえ, 食べん+じゃない: before じゃ the ん-form of a verb that is no potential is its る and
+            // the の of explanation said ん (ふざけるんじゃない: don't), the noun ん (R94).
+            const Token* ja = ctx.next();
+            if (!aux && !suffix && startsWith(t.cform, u"体言接続特殊") && ending == u"ん" && stemCode != 151 && ja &&
+                !ja->blank && ja->surface == u"じゃ" && (ja->pos == u"助動詞" || ja->pos == u"助詞")) {
+                emitStemEnding(ctx, t, stemLength, stemCode, 411);
+                ctx.out.back().code = 513;
+                return;
+            }
             if (!aux && !suffix && startsWith(t.cform, u"体言接続特殊") && ending == u"ん" &&
                 !beforeNaParticle(ctx.next()) && (stemCode == 151 || !beforeNoParticle(ctx.next()))) {
                 emitStemEnding(ctx, t, stemLength, stemCode, 411);

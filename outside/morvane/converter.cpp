@@ -335,7 +335,61 @@ bool Converter::rereadKanaStemBeforeJau(const std::vector<Token>& tokens, std::v
     return changed;
 }
 
+namespace {
+
+// 見れん+の？, 書けん+の？, 書かせん+の？: before a の that ends the clause (nothing, a symbol or a final particle after
+// it), the ん of a potential, a ら-less potential, a passive or a causative stands for its negative (見られないの, in
+// western speech) as often as for its る (見れるの, said short): it is given the ending 251 that R60 gives the ん of
+// 食べんの, which reads both ways (R92). Before のは, ので or のに it stays the negative (R47).
+void markNFormBeforeFinalNo(std::vector<MorphRecord>& out, size_t first) {
+    for (size_t i = first + 1; i + 1 < out.size(); ++i) {
+        MorphRecord& n = out[i];
+        if (n.surface != u"ん" || (n.code != 411 && n.code != 412)) continue;
+        const int before = out[i - 1].code;
+        // 行け+ん (MeCab's hypothetical of 行く, the potential 行ける): a five-step verb's ending in え.
+        const std::u16string& ending = out[i - 1].surface;
+        const bool eEnding = before >= 774 && before <= 836 && ending.size() == 1 &&
+                             std::u16string_view(u"えけげせぜてでねべぺめれ").find(ending[0]) != std::u16string_view::npos;
+        if (!eEnding && before != 151 && before != 324 && before != 330 && before != 336 && before != 342) continue;
+        const MorphRecord& no = out[i + 1];
+        if (no.surface != u"の" || (no.code != 568 && no.code != 512 && no.code != 493)) continue;
+        const MorphRecord* after = i + 2 < out.size() ? &out[i + 2] : nullptr;
+        const bool ends = after == nullptr || (after->code >= 668 && after->code <= 679) ||
+                          (after->code >= 563 && after->code <= 590);
+        if (ends) n.code = 251;
+    }
+}
+
+}  // namespace
+
+// 好きじゃ+ねえ, 行きたく+ねえ, させ+ねえ, 分かん+ねえ: MeCab reads ねえ (ねー) after the copula じゃ, the たく of たい, a
+// suffix verb's continuative or the ん-form of a ら-row verb as the final particle, which none of them takes; it is
+// ない said ねえ (好きではない, 行きたくない, させない, 分からない) (R93). The word before it, already given, is put in
+// the form ない takes: the suffix verb's irrealis (させ 330 → させ, せ 324), the ら said ん 824.
+bool Converter::negatedBeforeNee(Context& ctx) const {
+    const Token* p1 = ctx.prev();
+    if (!p1 || p1->blank || ctx.out.empty()) return false;
+    MorphRecord& last = ctx.out.back();
+    if (p1->pos == u"助動詞" && p1->surface == u"じゃ" && p1->ctype == u"特殊・ジャ") {
+        last.code = kParticleJaWa;  // the じゃ of ではない (好きではない), as 本じゃ+ねえ reads
+        return true;
+    }
+    if (p1->pos == u"助動詞" && p1->ctype == u"特殊・タイ" && p1->cform == u"連用テ接続") return true;
+    if (p1->pos == u"動詞" && p1->sub1 == u"接尾" && p1->cform == u"連用形" &&
+        (last.code == 325 || last.code == 331 || last.code == 337 || last.code == 343)) {
+        last.code -= 1;
+        return true;
+    }
+    if (p1->pos == u"動詞" && p1->ctype == u"五段・ラ行" && p1->cform == u"体言接続特殊" && last.surface == u"ん" &&
+        last.code == 828) {
+        last.code = 824;
+        return true;
+    }
+    return false;
+}
+
 void Converter::convert(const std::vector<Token>& tokens, std::vector<MorphRecord>& out) const {
+    const size_t first = out.size();
     // Colloquial words MeCab reads as other words, given as the words they stand for.
     std::vector<Token> colloquial;
     const std::vector<Token>& words = rereadColloquialWords(tokens, colloquial) ? colloquial : tokens;
@@ -343,9 +397,10 @@ void Converter::convert(const std::vector<Token>& tokens, std::vector<MorphRecor
     // The contractions of a te-form and an auxiliary verb in every form, as MeCab reads the forms it knows.
     if (rewriteContractions(words, reread)) {
         convertAfterContractions(reread, out);
-        return;
+    } else {
+        convertAfterContractions(words, out);
     }
-    convertAfterContractions(words, out);
+    markNFormBeforeFinalNo(out, first);
 }
 
 void Converter::convertAfterContractions(const std::vector<Token>& tokens, std::vector<MorphRecord>& out) const {
@@ -404,11 +459,13 @@ void Converter::convertToken(Context& ctx) const {
     }
     // 知ら+ね(ー), 高く+ねー: the final particle ね never follows a verb's irrealis or an adjective's く; there it is
     // ない said ね, drawn out or not (知らねー, 行かね, 高くねー): ね 351 (352 before a noun) and the marks.
+    // Also after the other words a negation follows (R93, below: 行きたくねー, 好きじゃねー, 分かんねー).
     if (t.pos == u"助詞" && t.sub1 == u"終助詞" && t.surface.size() >= 1 && t.surface[0] == u'ね' &&
         std::all_of(t.surface.begin() + 1, t.surface.end(), [](char16_t c) { return c == kLongVowelMark; })) {
         const Token* p1 = ctx.prev();
         if (p1 && !p1->blank &&
-            ((p1->pos == u"動詞" && p1->cform == u"未然形") || (p1->pos == u"形容詞" && p1->cform == u"連用テ接続"))) {
+            ((p1->pos == u"動詞" && p1->cform == u"未然形") || (p1->pos == u"形容詞" && p1->cform == u"連用テ接続") ||
+             ((t.surface.size() > 1 || (ctx.next() && isDrawnOutMark(ctx.next()->surface))) && negatedBeforeNee(ctx)))) {
             ctx.emit(t.start, u"ね", u"ネ", attributiveBeforeToken(ctx.next()) ? 352 : 351);
             if (t.surface.size() > 1) ctx.emit(t.start + 1, t.surface.substr(1), t.surface.substr(1), kDrawnOutMarkCode);
             return;
@@ -483,7 +540,7 @@ void Converter::convertToken(Context& ctx) const {
         };
         const Token* p1 = ctx.prev();
         const bool topic = p1 && !p1->blank && p1->pos == u"助詞" && (p1->surface == u"は" || p1->surface == u"も");
-        if (negated(p1) || (topic && negated(ctx.prev2()))) {
+        if (negated(p1) || (topic && negated(ctx.prev2())) || negatedBeforeNee(ctx)) {
             ctx.emit(t.start, t.surface, toKatakana(t.surface), attributiveBeforeToken(ctx.next()) ? 352 : 351);
             return;
         }

@@ -117,6 +117,26 @@ bool stopWordFits(std::u16string_view word, const std::vector<Token>& tokens, si
     return after == u'年' || after == u'）' || after == u')';
 }
 
+// R110: a forced noun whose last token MeCab reads as a verb's continuative or irrealis is the verb where an
+// auxiliary other than the copula, a conjunctive particle or a dependent verb or adjective follows it
+// (申+立て+た, 置き換え+られ, 貸付けます, 申立てて, 申込みやすい: the verb written without okurigana), and its tokens
+// stay apart; before a particle, the copula, a noun, a symbol or nothing it is the noun (申立ての, 貸付けです,
+// 申込み手続き; 字下げ、行間、余白). A forced noun that is one token MeCab reads as a verb (申込み, 振込み as the
+// continuatives of 申込む, 振込む) is never joined: the notation-variant check reads such a continuative as its
+// noun where it stands as one, and the okurigana rule finds the verb's records on its stem; only the pieces MeCab
+// cuts such a word into (申+込み before は) are joined.
+bool verbInUse(const std::vector<Token>& tokens, size_t next) {
+    if (next == 0 || next >= tokens.size()) return false;
+    const Token& last = tokens[next - 1];
+    const Token& after = tokens[next];
+    // A one-step verb's irrealis and continuative are one spelling (置き換え+られ, 置き換え+ます).
+    if (last.pos != u"動詞" || after.blank || (last.cform != u"連用形" && last.cform.rfind(u"未然", 0) != 0))
+        return false;
+    if (after.pos == u"助動詞") return after.ctype != u"特殊・ダ" && after.ctype != u"特殊・デス";
+    return (after.pos == u"助詞" && after.sub1 == u"接続助詞") ||
+           ((after.pos == u"動詞" || after.pos == u"形容詞") && after.sub1 != u"自立");
+}
+
 }  // namespace
 
 void AnalyserState::joinForcedWords(std::u16string_view text, std::vector<Token>& tokens) const {
@@ -154,6 +174,10 @@ void AnalyserState::joinForcedWords(std::u16string_view text, std::vector<Token>
                     WordRecord e = d->entry(index);
                     if (!forcibleWord(e.code, e.hyoki)) continue;
                     if (!stopWordFits(e.hyoki, tokens, j)) continue;
+                    // R110, for words written with kanji (the kana-usage words, うなづき, are kana misspellings
+                    // MeCab reads as verbs, and are joined wherever they stand).
+                    if (isKanji(e.hyoki.front()) && (verbInUse(tokens, j) || (j == k + 1 && first.pos == u"動詞")))
+                        continue;
                     bestLength = length;
                     last = j;
                     best = std::move(e);

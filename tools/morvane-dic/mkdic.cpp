@@ -34,6 +34,8 @@ constexpr const char* kUsage =
     "  --old-forms FILE       reviewed old forms (old, new); needs --unihan\n"
     "  --word-records FILE    per-word notation records (surface, reading, code, record, forms); needs --word-ids\n"
     "  --variants FILE        notation-variant groups (group, surface, reading, conjugates, narrow)\n"
+    "  --okurigana-groups FILE  okurigana groups of compound-verb nouns (group, surface, reading, noun, stem):\n"
+    "                         added nouns become forced words; needs --word-ids\n"
     "  --system-replace FILE  replacement records (surface, reading, code, message, candidates, comment,\n"
     "                         word_ids); needs --word-ids\n"
     "  --idioms FILE          misused idioms (wrong, candidates, comment)\n"
@@ -50,7 +52,7 @@ constexpr const char* kUsage =
 
 int mkdicMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
     std::string output, name = "ZMPRF4ST", comment, kind = "system", identifier = "STANDARD", wordIds, csv, messages,
-                        units, printStandard, idioms, homonyms, eras, eraAbbreviations;
+                        units, printStandard, idioms, homonyms, eras, eraAbbreviations, okuriganaGroups;
     std::vector<std::string> lexicons, replacements, wordRecords, variants, doubledWords;
     std::string unihan, kanjidic, oldForms;
     uint32_t aplVersion = 3;
@@ -99,6 +101,8 @@ int mkdicMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
                 homonyms = value();
             else if (a == "--variants")
                 variants.push_back(value());
+            else if (a == "--okurigana-groups")
+                okuriganaGroups = value();
             else if (a == "--system-replace")
                 replacements.push_back(value());
             else if (a == "--doubled-words")
@@ -120,7 +124,8 @@ int mkdicMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
         }
     }
     if (output.empty() || (kind != "system" && kind != "user") ||
-        ((!lexicons.empty() || !replacements.empty() || !wordRecords.empty() || !doubledWords.empty()) &&
+        ((!lexicons.empty() || !replacements.empty() || !wordRecords.empty() || !doubledWords.empty() ||
+          !okuriganaGroups.empty()) &&
          wordIds.empty()) ||
         ((!kanjidic.empty() || !oldForms.empty()) && unihan.empty()) || (eras.empty() != eraAbbreviations.empty())) {
         err << "ferrolint-mkdic: give --out FILE; --word-ids with word sources; --unihan with kanji sources; "
@@ -176,6 +181,8 @@ int mkdicMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
         }
         dic.appData =
             applicationBlock(morvane::utf8ToUtf16(identifier), aplVersion, morvane::utf8ToUtf16(comment), tables);
+        const std::vector<OkuriganaRow> okurigana =
+            okuriganaGroups.empty() ? std::vector<OkuriganaRow>{} : readOkuriganaGroups(okuriganaGroups);
         std::vector<AuthoredEntry> derivedIds;
         if (!csv.empty()) dic.entries = generateLexicon(csv, out, &derivedIds);
         if (!wordIds.empty()) {
@@ -203,13 +210,20 @@ int mkdicMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
                 mergeSystemReplace(dic.entries, some);
                 rows.insert(rows.end(), some.begin(), some.end());
             }
+            // Short spellings of compound-verb nouns that the analyser cuts into pieces (貸付け, 申立て).
+            const std::vector<SystemReplaceRow> added = addOkuriganaNouns(dic.entries, okurigana);
+            rows.insert(rows.end(), added.begin(), added.end());
+            if (!okurigana.empty()) out << "ferrolint-mkdic: " << added.size() << " okurigana spellings added\n";
             for (const auto& r : wordRecords) mergeWordRecords(dic.entries, readWordRecords(r));
             for (const auto& r : doubledWords) mergeDoubledWords(dic.entries, readDoubledWords(r));
             markForcedWords(dic, rows, out);
         }
         if (!eras.empty()) markForcedNames(dic, readEraNames(eras, eraAbbreviations), out);
-        for (const auto& v : variants) {
-            const size_t marked = mergeVariantGroups(dic.entries, readVariantGroups(v));
+        for (size_t i = 0; i < variants.size() || (i == 0 && !okurigana.empty()); ++i) {
+            // The okurigana groups go with the first file of groups (their numbers must differ from its).
+            const size_t marked =
+                mergeVariantGroups(dic.entries, i < variants.size() ? readVariantGroups(variants[i]) : std::vector<VariantRow>{},
+                                   i == 0 ? okurigana : std::vector<OkuriganaRow>{});
             out << "ferrolint-mkdic: " << marked << " entries with notation-variant numbers\n";
         }
         if (!homonymGroups.empty()) {

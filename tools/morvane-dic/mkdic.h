@@ -198,10 +198,28 @@ struct VariantRow {
     bool narrow = false;      // the number counts in the narrow check (bit 31)
 };
 std::vector<VariantRow> readVariantGroups(const std::string& path);
+// Okurigana groups of the nouns of compound verbs (data/okurigana-groups.tsv: group, surface, reading, noun,
+// stem). Throws std::runtime_error with "file:line: message" on a malformed line.
+struct OkuriganaRow {
+    enum class Noun { None, Held, Added };
+    uint32_t group = 0;
+    std::u16string surface, reading;
+    Noun noun = Noun::None;  // the dictionary's noun of that surface and reading: IPADIC's, or one to add
+    std::u16string stem;     // the verb stem whose continuative the spelling is; empty: none
+};
+std::vector<OkuriganaRow> readOkuriganaGroups(const std::string& path);
+// Adds a noun entry for each added spelling that the lexicon lacks, with the code of its group's first noun
+// (申し立て's 6 for 申立て); answers every added spelling's noun as a row for markForcedWords, so that the
+// analyser joins it.
+std::vector<SystemReplaceRow> addOkuriganaNouns(std::vector<morvane::WordRecord>& lexicon,
+                                                const std::vector<OkuriganaRow>& rows);
 // Gives every entry of the lexicon that is a form of a group (by surface and reading, conjugating words by
 // their stem) a variant-number record (add-info kind 2, in additional information number 4) with the numbers
-// of all its groups. Returns the number of entries marked.
-size_t mergeVariantGroups(std::vector<morvane::WordRecord>& lexicon, const std::vector<VariantRow>& rows);
+// of all its groups; of an okurigana group, the nouns take its number and the verb stems its number with
+// zmprf::variation::ContinuativeNounNumber. A number both sources use raises std::runtime_error. Returns the number of
+// entries marked.
+size_t mergeVariantGroups(std::vector<morvane::WordRecord>& lexicon, const std::vector<VariantRow>& rows,
+                          const std::vector<OkuriganaRow>& okurigana = {});
 
 // The command line; returns the exit code.
 int mkdicMain(int argc, char** argv, std::ostream& out, std::ostream& err);

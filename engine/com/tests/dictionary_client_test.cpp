@@ -4,19 +4,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/com/error_report.h"
 #include "engine/com/interfaces.h"
 #include "error_description.h"
+#include "other_processes.h"
 #include "platform/codec.h"
 #include "platform/fs.h"
 #include "platform/com/connection_point.h"
+#include "platform/com/dispatch.h"
 #include "platform/com/enumerator.h"
 #include "platform/com/error_info.h"
 #include "platform/com/server.h"
@@ -619,7 +623,10 @@ TEST_F(DictionaryClient, OlderAndOtherDictionariesAreImported) {
 }
 
 // The checks of the imports and the export, each in its place: the first failing check gives the code and the
-// position read back through GetErrorInfo, and a refused call touches no file.
+// position read back through GetErrorInfo, and a refused call touches no file. Whether a file may be read comes
+// before what it holds (a user without privileges makes the calls on files their modes close to them), and a
+// source dictionary that another process is changing (it holds the dictionary's lock) is waited for as a change
+// waits: busy (196) when that process keeps it.
 TEST_F(DictionaryClient, ImportAndExportChecksComeInTheirOrder) {
     const std::u16string user = newUserDic("checks-user.dic");
     ASSERT_EQ(utility_->SetDicPath(Bstr(u"校正用ユーザー辞書").get(), Bstr(user).get(), nullptr), S_OK);
@@ -637,6 +644,17 @@ TEST_F(DictionaryClient, ImportAndExportChecksComeInTheirOrder) {
     std::ofstream(dir / "read-only.txt") << "x";
     for (const char* name : {"read-only.txt", "read-only-ime.txt"})
         std::filesystem::permissions(dir / name, std::filesystem::perms::owner_read);
+    // Files their modes close to a user: a good dictionary, an input-method dictionary and a word list that
+    // cannot be read, a log that can be written but not read; a source dictionary another process is changing.
+    const std::u16string unreadableDic = newUserDic("checks/unreadable.dic"), busySource = newUserDic("checks/busy.dic");
+    const std::u16string unreadableIme = at("unreadable-ime.txt"), unreadableList = at("unreadable-list.txt"),
+                         writeOnly = at("write-only.txt"), missingList = at("missing-list.txt");
+    std::ofstream(dir / "unreadable-ime.txt", std::ios::binary) << "!!SARVEL-DIC\t15\nぐぐる\tググる\t18\t検索する意\t検索\n";
+    writeList(dir / "unreadable-list.txt", u"!!ZMPROOF_WORD1\r\n雪\tゆき\t名詞\r\n");
+    std::ofstream(dir / "write-only.txt") << "x";
+    for (const char* name : {"unreadable.dic", "unreadable-ime.txt", "unreadable-list.txt"})
+        std::filesystem::permissions(dir / name, std::filesystem::perms::none);
+    std::filesystem::permissions(dir / "write-only.txt", std::filesystem::perms::owner_write);
     const std::string prefix = dir.string() + "/";
     const std::u16string tooLong = ferro::platform::fromUtf8(prefix + std::string(257 - prefix.size(), 'l'));
     const std::u16string& system = shared_->systemDic;
@@ -658,10 +676,13 @@ TEST_F(DictionaryClient, ImportAndExportChecksComeInTheirOrder) {
         return utility_->ImportDic(1, Bstr(path).get(), Bstr(password).get(), Bstr(log).get(), Bstr(ignoreLog).get(),
                                    openMode, ignoreMode, &n1, &n2, &n3, &n4);
     };
+    enum class By { theTest, aUserWithoutPrivileges };
     const struct {
         const char* what;
         std::function<HRESULT()> call;
         std::pair<uint32_t, uint32_t> error;
+        By by = By::theTest;
+        std::u16string heldByAnotherProcess = {};  // a dictionary whose lock another process holds meanwhile
     } rows[] = {
         {"text import: log open mode 2", [&] { return importText(list, u"", 2); }, {133, 0}},
         {"text import: empty list", [&] { return importText(u"", u""); }, {127, 7}},
@@ -676,6 +697,10 @@ TEST_F(DictionaryClient, ImportAndExportChecksComeInTheirOrder) {
         {"text import: a log of a reserved name", [&] { return importText(list, reserved); }, {101, 10}},
         {"text import: a list in a missing folder", [&] { return importText(noFolderList, u""); }, {101, 7}},
         {"text import: a relative list", [&] { return importText(relative, u""); }, {101, 7}},
+        {"text import: a missing list with a relative log", [&] { return importText(missingList, relative); },
+         {195, 7}},
+        {"text import: a list that cannot be read", [&] { return importText(unreadableList, u""); }, {192, 7},
+         By::aUserWithoutPrivileges},
 
         {"export: open mode 2", [&] { return exportText(at("out.txt"), u"", 2); }, {133, 0}},
         {"export: encode mode 2", [&] { return exportText(at("out.txt"), u"", 0, 2); }, {134, 0}},
@@ -711,6 +736,12 @@ TEST_F(DictionaryClient, ImportAndExportChecksComeInTheirOrder) {
         {"input-method import: the user dictionary as log", [&] { return importNuvik(ime, user); }, {121, 10}},
         {"input-method import: the source as log", [&] { return importNuvik(ime, ime); }, {121, 10}},
         {"input-method import: a log in a missing folder", [&] { return importNuvik(ime, noFolderList); }, {101, 10}},
+        {"input-method import: a source that cannot be read", [&] { return importNuvik(unreadableIme, u""); },
+         {192, 6}, By::aUserWithoutPrivileges},
+        {"input-method import: a source that cannot be read and a read-only log",
+         [&] { return importNuvik(unreadableIme, readOnly); }, {192, 6}, By::aUserWithoutPrivileges},
+        {"input-method import: a log that cannot be read", [&] { return importNuvik(ime, writeOnly); }, {192, 10},
+         By::aUserWithoutPrivileges},
 
         {"dictionary import: log open mode 2", [&] { return importDic(source, u"", u"", 0, u"", 2); }, {133, 0}},
         {"dictionary import: ignore mode 3", [&] { return importDic(source, u"", u"", 3); }, {222, 0}},
@@ -752,12 +783,32 @@ TEST_F(DictionaryClient, ImportAndExportChecksComeInTheirOrder) {
         {"dictionary import: a missing source", [&] { return importDic(missing, u"", u""); }, {195, 6}},
         {"dictionary import: a protected source and a wrong password",
          [&] { return importDic(locked, u"", u"", 0, u"違う"); }, {115, 6}},
+        {"dictionary import: a user dictionary that cannot be read", [&] { return importDic(unreadableDic, u"", u""); },
+         {192, 6}, By::aUserWithoutPrivileges},
+        {"dictionary import: a user dictionary that cannot be read and a read-only word log",
+         [&] { return importDic(unreadableDic, readOnly, u""); }, {192, 6}, By::aUserWithoutPrivileges},
+        {"dictionary import: a word log that cannot be read", [&] { return importDic(source, writeOnly, u""); },
+         {192, 10}, By::aUserWithoutPrivileges},
+        {"dictionary import: an ignore-key log that cannot be read",
+         [&] { return importDic(source, u"", writeOnly, 1); }, {192, 11}, By::aUserWithoutPrivileges},
+        {"dictionary import: a source another process is changing, with a read-only word log",
+         [&] { return importDic(busySource, readOnly, u""); }, {196, 6}, By::theTest, busySource},
     };
     auto code = [](uint32_t c) { return static_cast<HRESULT>(0x80040000 | (0x4000 + c)); };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
-        EXPECT_EQ(row.call(), code(row.error.first));
-        EXPECT_EQ(utilityError(), row.error);
+        auto call = [&] { return Outcome{row.call(), utilityError().first, utilityError().second}; };
+        Outcome outcome;
+        if (row.by == By::aUserWithoutPrivileges) {
+            outcome = unprivileged(call);
+        } else if (!row.heldByAnotherProcess.empty()) {
+            LockHolder holder(ferro::platform::toUtf8(row.heldByAnotherProcess));
+            ASSERT_TRUE(holder.held());
+            outcome = call();
+        } else {
+            outcome = call();
+        }
+        EXPECT_EQ(outcome, (Outcome{code(row.error.first), row.error.first, row.error.second}));
     }
     // Nothing was made or written: no failure report, no export, no folder; the dictionary holds no word.
     for (const char* name : {"log.txt", "out.txt", "keys.txt", "nofolder", "relative.txt"})
@@ -767,12 +818,14 @@ TEST_F(DictionaryClient, ImportAndExportChecksComeInTheirOrder) {
 }
 
 // The dictionaries an import or a change goes to are checked before its source is read, the word's candidates
-// before the dictionaries, and the user dictionary before the system dictionary.
+// before the dictionaries, and the user dictionary before the system dictionary; the forms of a text import's log
+// and of an export's files after the user dictionary.
 TEST_F(DictionaryClient, AChangeChecksItsDictionariesInTheirOrder) {
     const std::filesystem::path dir = file("order");
     std::filesystem::create_directories(dir);
     const std::u16string user = newUserDic("order/user.dic"), source = newUserDic("order/source.dic");
-    const std::u16string older = u16(dir / "older.dic"), ime = u16(dir / "ime.txt");
+    const std::u16string older = u16(dir / "older.dic"), ime = u16(dir / "ime.txt"), list = u16(dir / "list.txt");
+    writeList(dir / "list.txt", u"!!ZMPROOF_WORD1\r\n雪\tゆき\t名詞\r\n");
     std::ofstream(dir / "older.dic", std::ios::binary) << "neither this engine's dictionary nor the older product's";
     std::ofstream(dir / "ime.txt", std::ios::binary) << "!!SARVEL-DIC\t15\nぐぐる\tググる\t18\t検索する意\t検索\n";
     auto standalone = [] {
@@ -810,6 +863,16 @@ TEST_F(DictionaryClient, AChangeChecksItsDictionariesInTheirOrder) {
          {111, 2}},
         {"no user dictionary: a word with a candidate twice", systemOnly.get(),
          [&](IZmUserDicUtil5T2* u) { return u->AppendWord(doubled.get()); }, {141, 0}},
+        {"no user dictionary: a text import with a relative log", systemOnly.get(),
+         [&](IZmUserDicUtil5T2* u) {
+             return u->ImportText(1, Bstr(list).get(), 0, Bstr(u"relative.txt").get(), 0, &n1, &n2, &n3, &n4);
+         },
+         {111, 2}},
+        {"no user dictionary: an export to a relative word file", systemOnly.get(),
+         [&](IZmUserDicUtil5T2* u) {
+             return u->ExportText(1, Bstr(u"relative.txt").get(), nullptr, 0, 0, nullptr, nullptr, &n1, &n2);
+         },
+         {111, 2}},
         {"no system dictionary: an unreadable older source", userOnly.get(),
          [&](IZmUserDicUtil5T2* u) { return importDic(u, older); }, {112, 1}},
         {"no system dictionary: a user dictionary as source", userOnly.get(),
@@ -911,12 +974,34 @@ TEST_F(DictionaryClient, AnIgnoreKeyIsStoredFromItsRecordInformation) {
         {"no archived key", u"AAAA", static_cast<HRESULT>(0x80040000 | (0x4000 + 154))},
         {"the record of the finding with another text key", std::u16string(info.view()), S_OK},
     };
+    // Late-bound too: the member and its parameters by name (23, 0, 1), a failure answered with its own code and
+    // its error object's text in the exception information.
+    ComPtr<IDispatch> dispatch = utility_.as<IDispatch>();
+    std::u16string member = u"appendignorekeyfromrecordinfo", first = u"TextKey", second = u"RecordInfo";
+    char16_t* names[] = {member.data(), first.data(), second.data()};
+    DISPID ids[3] = {-1, -1, -1};
+    ASSERT_EQ(dispatch->GetIDsOfNames(IID_NULL, names, 3, 0x400, ids), S_OK);
+    EXPECT_EQ(std::vector<DISPID>(ids, ids + 3), (std::vector<DISPID>{23, 0, 1}));
+    auto lateBound = [&](const std::u16string& record, EXCEPINFO& exception) {
+        Variant args[2];
+        args[0] = Variant::text(record);
+        args[1] = Variant::text(u"違うキー");
+        DISPPARAMS params{args, nullptr, 2, 0};
+        return dispatch->Invoke(23, IID_NULL, 0x400, DISPATCH_METHOD, &params, nullptr, &exception, nullptr);
+    };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         EXPECT_EQ(utility_->AppendIgnoreKeyFromRecordInfo(Bstr(u"違うキー").get(), Bstr(row.record).get()), row.result);
         if (row.result != S_OK) {
             EXPECT_EQ(utilityError(), std::make_pair(154u, 0u));
         }
+        EXCEPINFO exception;
+        EXPECT_EQ(lateBound(row.record, exception), row.result);
+        if (row.result != S_OK) {
+            EXPECT_EQ(exception.scode, row.result);
+            EXPECT_EQ(bstrView(exception.bstrDescription), errorDescription(row.result));
+        }
+        clearExcepInfo(&exception);
     }
     ComPtr<IUnknown> keys;
     ASSERT_EQ(utility_->GetIgnoreKeys(1, keys.put()), S_OK);
@@ -983,7 +1068,10 @@ TEST_F(DictionaryClient, ARecordInformationBrokenByAMailOrAWrapStillGivesItsKey)
     EXPECT_EQ(textKeys, (std::vector<std::u16string>{u"見れる", u"違うキー"}));
 }
 
-// The checks of the file questions and of creation, each code and position read back through GetErrorInfo.
+// The checks of the file questions and of creation, each code and position read back through GetErrorInfo. A file
+// that cannot be read is told so (192) before anything is read of it (a user without privileges makes those
+// calls), and a creation over a dictionary that another process is changing waits for it as a change waits:
+// busy (196) when that process keeps its lock, the dictionary left as it was.
 TEST_F(DictionaryClient, DictionaryInformationCreationAndVersionTellTheirCodesAndPositions) {
     // Paths of 256 and 257 bytes: the first passes the length checks, the second does not.
     const std::filesystem::path folder = file("lengths");
@@ -1002,6 +1090,11 @@ TEST_F(DictionaryClient, DictionaryInformationCreationAndVersionTellTheirCodesAn
     std::ofstream(file("read-only.dic")) << "x";
     std::filesystem::permissions(file("read-only.dic"), std::filesystem::perms::owner_read);
     std::ofstream(file("plain.txt")) << "text";
+    const std::u16string unreadable = newUserDic("unreadable.dic"), writeOnly = newUserDic("write-only.dic");
+    std::filesystem::permissions(file("unreadable.dic"), std::filesystem::perms::none);
+    std::filesystem::permissions(file("write-only.dic"), std::filesystem::perms::owner_write);
+    const std::u16string busy = u16(file("busy.dic"));
+    ASSERT_EQ(utility_->CreateDic(Bstr(busy).get(), Bstr(u"最初").get(), nullptr, nullptr, nullptr), S_OK);
 
     auto code = [](uint32_t c) { return static_cast<HRESULT>(0x80040000 | (0x4000 + c)); };
     Bstr title, summary, copyright;
@@ -1011,11 +1104,14 @@ TEST_F(DictionaryClient, DictionaryInformationCreationAndVersionTellTheirCodesAn
     auto create = [&](const std::u16string& path, const std::u16string& password = u"") {
         return utility_->CreateDic(Bstr(path).get(), Bstr(u"題").get(), nullptr, nullptr, Bstr(password).get());
     };
+    enum class By { theTest, aUserWithoutPrivileges };
     const struct {
         const char* what;
         std::function<HRESULT()> call;
         HRESULT result;
         std::pair<uint32_t, uint32_t> error;
+        By by = By::theTest;
+        std::u16string heldByAnotherProcess = {};  // a dictionary whose lock another process holds meanwhile
     } rows[] = {
         {"information: empty path", [&] { return info(u""); }, code(101), {101, 6}},
         {"information: 257 bytes", [&] { return info(tooLong); }, code(103), {103, 6}},
@@ -1029,13 +1125,34 @@ TEST_F(DictionaryClient, DictionaryInformationCreationAndVersionTellTheirCodesAn
         {"creation: a reserved device name", [&] { return create(u16(file("LPT1.dic"))); }, code(101), {101, 0}},
         {"creation: a missing folder", [&] { return create(u16(file("no-folder/new.dic"))); }, code(101), {101, 0}},
         {"creation: empty path", [&] { return create(u""); }, code(101), {101, 0}},
+        {"information: a dictionary that cannot be read", [&] { return info(unreadable); }, code(192), {192, 6},
+         By::aUserWithoutPrivileges},
+        {"creation: over a file that can be written but not read", [&] { return create(writeOnly); }, code(192),
+         {192, 0}, By::aUserWithoutPrivileges},
+        {"creation: over a dictionary another process is changing",
+         [&] {
+             return utility_->CreateDic(Bstr(busy).get(), Bstr(u"二番目").get(), nullptr, nullptr, nullptr);
+         },
+         code(196), {196, 0}, By::theTest, busy},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
-        EXPECT_EQ(row.call(), row.result);
-        EXPECT_EQ(utilityError(), row.error);
+        auto call = [&] { return Outcome{row.call(), utilityError().first, utilityError().second}; };
+        Outcome outcome;
+        if (row.by == By::aUserWithoutPrivileges) {
+            outcome = unprivileged(call);
+        } else if (!row.heldByAnotherProcess.empty()) {
+            LockHolder holder(ferro::platform::toUtf8(row.heldByAnotherProcess));
+            ASSERT_TRUE(holder.held());
+            outcome = call();
+        } else {
+            outcome = call();
+        }
+        EXPECT_EQ(outcome, (Outcome{row.result, row.error.first, row.error.second}));
     }
     EXPECT_FALSE(std::filesystem::exists(file("p.dic")));
+    ASSERT_EQ(info(busy), S_OK);
+    EXPECT_EQ(title.view(), u"最初");
     ASSERT_EQ(info(fits), S_OK);
     EXPECT_EQ(title.view(), u"長い");
 
@@ -1046,23 +1163,71 @@ TEST_F(DictionaryClient, DictionaryInformationCreationAndVersionTellTheirCodesAn
         std::u16string path;
         uint32_t version;
         std::pair<uint32_t, uint32_t> error;
+        By by = By::theTest;
     } versions[] = {
         {"no such file", u16(file("missing.dic")), 1, {165, 6}},
         {"257 bytes", tooLong, 1, {103, 6}},
         {"empty path", u"", 1, {101, 6}},
         {"a current user dictionary", user, 2, {101, 0}},
         {"the system dictionary", shared_->systemDic, 1, {0, 6}},
+        {"a dictionary that cannot be read", unreadable, 1, {192, 6}, By::aUserWithoutPrivileges},
     };
     for (const auto& row : versions) {
         SCOPED_TRACE(row.what);
-        uint32_t version = 0;
-        EXPECT_EQ(utility_->GetUserDicVer(Bstr(row.path).get(), &version), S_OK);
-        EXPECT_EQ(version, row.version);
+        // The version rides in the result's place.
+        auto call = [&] {
+            uint32_t version = 0;
+            const HRESULT hr = utility_->GetUserDicVer(Bstr(row.path).get(), &version);
+            return Outcome{hr == S_OK ? static_cast<HRESULT>(version) : hr, utilityError().first,
+                           utilityError().second};
+        };
+        const Outcome outcome = row.by == By::aUserWithoutPrivileges ? unprivileged(call) : call();
+        EXPECT_EQ(outcome.result, static_cast<HRESULT>(row.version));
         if (row.error.first != 0)
-            EXPECT_EQ(utilityError(), row.error);
+            EXPECT_EQ(std::make_pair(outcome.code, outcome.position), row.error);
         else
-            EXPECT_EQ(utilityError().second, row.error.second);
+            EXPECT_EQ(outcome.position, row.error.second);
     }
+}
+
+// A dictionary is made anew over one that another process is changing only once that process let its lock go:
+// meanwhile the file stays as that process left it, and the creation then replaces it. A name where nothing
+// stands needs no wait.
+TEST_F(DictionaryClient, ACreationWaitsForAChangeOfAnotherProcess) {
+    const std::u16string busy = u16(file("waited.dic"));
+    ASSERT_EQ(utility_->CreateDic(Bstr(busy).get(), Bstr(u"最初").get(), nullptr, nullptr, nullptr), S_OK);
+    std::ifstream in(file("waited.dic"), std::ios::binary);
+    const std::string before((std::istreambuf_iterator<char>(in)), {});
+    LockHolder holder(file("waited.dic"));
+    ASSERT_TRUE(holder.held());
+    std::atomic<bool> answered{false};
+    bool waited = false;
+    std::string whileHeld;
+    std::thread watcher([&] {
+        waited = holder.waitForAWaiter(answered);
+        std::ifstream now(file("waited.dic"), std::ios::binary);
+        whileHeld.assign(std::istreambuf_iterator<char>(now), {});
+        holder.release();
+    });
+    const HRESULT hr = utility_->CreateDic(Bstr(busy).get(), Bstr(u"二番目").get(), nullptr, nullptr, nullptr);
+    answered = true;
+    watcher.join();
+    EXPECT_TRUE(waited);
+    EXPECT_TRUE(whileHeld == before);
+    EXPECT_EQ(hr, S_OK) << ferro::platform::toUtf8(takeErrorDescription());
+    Bstr title, summary, copyright;
+    ASSERT_EQ(utility_->GetDicInfo(Bstr(busy).get(), title.put(), summary.put(), copyright.put()), S_OK);
+    EXPECT_EQ(title.view(), u"二番目");
+
+    // A name where nothing stands is given its dictionary at once, even while the name's lock is held: so the
+    // checking service makes a missing dictionary under that lock.
+    const std::u16string fresh = u16(file("fresh.dic"));
+    LockHolder namer(file("fresh.dic"));
+    ASSERT_TRUE(namer.held());
+    ASSERT_EQ(utility_->CreateDic(Bstr(fresh).get(), Bstr(u"新しい").get(), nullptr, nullptr, nullptr), S_OK)
+        << ferro::platform::toUtf8(takeErrorDescription());
+    ASSERT_EQ(utility_->GetDicInfo(Bstr(fresh).get(), title.put(), summary.put(), copyright.put()), S_OK);
+    EXPECT_EQ(title.view(), u"新しい");
 }
 
 // A dictionary of the other kind is refused in either slot with 166 at the slot's position, by the utility of its

@@ -3,19 +3,24 @@
 // checks of the imports before anything is opened, and the Progress events of the long methods.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/com/interfaces.h"
 #include "engine/foundation/file_signature.h"
 #include "engine/foundation/path_utils.h"
 #include "error_description.h"
+#include "other_processes.h"
 #include "platform/codec.h"
 #include "platform/com/connection_point.h"
+#include "platform/com/dispatch.h"
 #include "platform/com/error_info.h"
 #include "platform/com/server.h"
 #include "platform/library.h"
@@ -351,6 +356,125 @@ TEST_F(SpellDicUtilClient, AnImportChecksItsPathsFirst) {
     EXPECT_EQ(import(file("MORE.TXT"), u"", 0), 1);
     EXPECT_EQ(taken, 1);
     EXPECT_EQ(statuses(*events.get()), (std::vector<int16_t>{0, 1, 3}));
+}
+
+// An import told to append to a log that is not there yet makes it, as one told to write a new log does.
+TEST_F(SpellDicUtilClient, AnImportAppendingToALogThatIsNotThereMakesIt) {
+    std::ofstream(folder_.path() / "SPELL.TXT", std::ios::binary) << "!!SPELL2\r\nbrevonx\r\n";
+    const std::u16string source = create("SOURCE.DSS");
+    ASSERT_EQ(setPath(kUser, source), S_OK) << describe();
+    ASSERT_EQ(utility_->AppendWord(Bstr(u"quarnelx").get()), S_OK) << describe();
+    ASSERT_EQ(setPath(kUser, user_), S_OK) << describe();
+    int32_t taken = -1, refused = -1;
+    const struct {
+        const char* what;
+        std::function<HRESULT(const std::u16string& log)> call;
+    } rows[] = {
+        {"a word list",
+         [&](const std::u16string& log) {
+             return utility_->ImportText(1, Bstr(file("SPELL.TXT")).get(), 0, Bstr(log).get(), 1, &taken, &refused);
+         }},
+        {"a dictionary",
+         [&](const std::u16string& log) {
+             return utility_->ImportDic2(1, Bstr(source).get(), nullptr, Bstr(log).get(), 1, &taken, &refused);
+         }},
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string name = "NEW-LOG-" + std::to_string(++n) + ".TXT";
+        EXPECT_EQ(row.call(file(name)), S_OK) << describe();
+        EXPECT_EQ(taken, 1);
+        std::ifstream log(folder_.path() / name, std::ios::binary);
+        std::string first;
+        std::getline(log, first);
+        EXPECT_EQ(first, "!!SPELL2\r");
+        // Appended to the next time: the first report stays.
+        EXPECT_EQ(row.call(file(name)), S_OK) << describe();
+        std::ifstream again(folder_.path() / name, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(again)), {});
+        std::size_t headers = 0;
+        for (std::size_t at = text.find("!!SPELL2"); at != std::string::npos; at = text.find("!!SPELL2", at + 1))
+            ++headers;
+        EXPECT_EQ(headers, 2u);
+    }
+}
+
+// A change of the user dictionary waits while another process changes it (holds its lock): the file stays as that
+// process left it meanwhile, and the change is made once it let the lock go; one that keeps it for the whole wait
+// answers 5 (sharing violation) at the user dictionary's position, the file untouched.
+TEST_F(SpellDicUtilClient, AChangeWaitsForAnotherProcessesChange) {
+    const std::filesystem::path file = folder_.path() / "USER.DSS";
+    auto bytes = [&] {
+        std::ifstream in(file, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+    const std::string before = bytes();
+    {
+        LockHolder holder(file);
+        ASSERT_TRUE(holder.held());
+        EXPECT_EQ(utility_->AppendWord(Bstr(u"kelvisx").get()), spelling(5));
+        EXPECT_EQ(takeErrorDescription(), u"共有違反です");
+        EXPECT_EQ(error(), std::make_pair(5u, 5u));
+        EXPECT_TRUE(bytes() == before);
+    }
+    LockHolder holder(file);
+    ASSERT_TRUE(holder.held());
+    std::atomic<bool> answered{false};
+    bool waited = false;
+    std::string whileHeld;
+    std::thread watcher([&] {
+        waited = holder.waitForAWaiter(answered);
+        whileHeld = bytes();
+        holder.release();
+    });
+    const HRESULT hr = utility_->AppendIgnoreWord(Bstr(u"Kelvis").get());
+    answered = true;
+    watcher.join();
+    EXPECT_TRUE(waited);
+    EXPECT_TRUE(whileHeld == before);
+    EXPECT_EQ(hr, S_OK) << describe();
+    ComPtr<IUnknown> list;
+    ASSERT_EQ(utility_->GetIgnoreWords(list.put()), S_OK);
+    Bstr first;
+    ASSERT_EQ(list.as<IZmSpells5T>()->get_Item(0, first.put()), S_OK);
+    EXPECT_EQ(first.view(), u"Kelvis");
+}
+
+// Late-bound calls go through the class's own table: each name is looked up on its own, and a call that fails
+// answers with its own code, its error object's text in the exception information.
+TEST_F(SpellDicUtilClient, LateBoundCallsAnswerWithTheirOwnCodes) {
+    ComPtr<IDispatch> dispatch = utility_.as<IDispatch>();
+    ASSERT_TRUE(dispatch);
+    std::u16string lower = u"getdicinfo", newer = u"ImportDic2", parameter = u"Title";
+    char16_t* names[] = {lower.data(), newer.data()};
+    DISPID ids[2] = {-1, -1};
+    ASSERT_EQ(dispatch->GetIDsOfNames(IID_NULL, names, 2, 0x400, ids), S_OK);
+    EXPECT_EQ(ids[0], 3);
+    EXPECT_EQ(ids[1], 25);
+    char16_t* unknown[] = {lower.data(), parameter.data()};
+    EXPECT_EQ(dispatch->GetIDsOfNames(IID_NULL, unknown, 2, 0x400, ids), DISP_E_UNKNOWNNAME);
+
+    // GetDicInfo(DicPath, out Title): the title through a reference to a VARIANT.
+    auto dicInfo = [&](const std::u16string& path, Variant& title, EXCEPINFO& exception) {
+        Variant args[2];
+        args[0].vt = VT_BYREF | VT_VARIANT;
+        args[0].pvarVal = &title;
+        args[1] = Variant::text(path);
+        DISPPARAMS params{args, nullptr, 2, 0};
+        std::uint32_t argError = 99;
+        return dispatch->Invoke(3, IID_NULL, 0x400, DISPATCH_METHOD, &params, nullptr, &exception, &argError);
+    };
+    Variant title;
+    EXCEPINFO exception;
+    ASSERT_EQ(dicInfo(user_, title, exception), S_OK);
+    EXPECT_EQ(title.vt, VT_BSTR);
+    EXPECT_EQ(bstrView(title.bstrVal), u"title");
+    EXPECT_EQ(dicInfo(file("NONE.DSS"), title, exception), spelling(6));
+    EXPECT_EQ(exception.scode, spelling(6));
+    EXPECT_EQ(bstrView(exception.bstrDescription), u"ファイルが見つかりません");
+    clearExcepInfo(&exception);
+    EXPECT_EQ(error(), std::make_pair(6u, 0u));
 }
 
 }  // namespace

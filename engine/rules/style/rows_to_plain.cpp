@@ -139,6 +139,11 @@ bool requestAfter(C& c, const Morpheme& before, int p) {
 bool rowF2(C& c) {
     const int p = isNe(c.morphemeAt(1)) ? 1 : 0;
     if (c.at(-2).isValid()) return c.replaceRange(c.at(-1), c.at(p), u"くれ");
+    // お+問い合わせ | ください: a verbal noun after the honorific prefix in the phrase before takes no して, as お知らせ
+    // written as one word takes none (お問い合わせしてくれ would keep the お of respect in a plain request): no candidate.
+    if (isBase8000And4000Conj440(c.lastMorphemeBefore()) && isCode95Group(c.morphemeAcross(-3))) {
+        return c.replaceRange(c.at(-1), c.at(p), nullptr);
+    }
     return requestAfter(c, c.lastMorphemeBefore(), p);
 }
 

@@ -1,5 +1,8 @@
 // The conversion rows used when the polite style (です・ます) is chosen and a phrase ends in the plain style.
+#include <algorithm>
 #include <string>
+
+#include "engine/dicstore/replace_data.h"
 
 #include "engine/rules/style/style_converter.h"
 #include "engine/rules/style/style_predicates.h"
@@ -42,6 +45,41 @@ bool rowB5(C& c) {
 
 // ---- descriptor 1: other plain endings ----
 
+// The analyser's ない (なかっ) after a noun or a particle (問題ない, 変更はない, 問題なかった) is the adjective ない,
+// whose polite form is ありません (ありませんでした), as it is after が (時間がない). Not after a noun that makes one
+// adjective with it (word id 0x43C3: だらしない, ぎこちない, 素っ気ない): だらしなかったです.
+//
+// The word before a ない (across phrases) that the analyser gives as a noun may be a verb it could not read: a
+// misspelt one the dictionary knows only as a replacement (気ずかなかった, 気づかなかった misspelt) or kana glued
+// without a particle to a verb's stem or te-form (考え+らん+ない: 考えられない, 来て+くん+ない: 来てくれない).
+// ありません would not be Japanese there; the verb's negative keeps its polite form 〜ないです.
+bool verbMisreadAsNoun(const C& c, int k) {
+    const Morpheme& before = c.morphemeAcross(k - 1);
+    if (!hasBase8000(before)) return false;
+    AddInfoSystemReplace replacement;
+    if (before.getAddInfo(replacement)) return true;
+    const std::u16string& text = before.text();
+    const bool kana = !text.empty() && std::all_of(text.begin(), text.end(), [](char16_t ch) {
+        return (ch >= u'ぁ' && ch <= u'ゖ') || (ch >= u'ァ' && ch <= u'ヺ') || ch == u'ー';
+    });
+    const Morpheme& earlier = c.morphemeAcross(k - 2);
+    const bool verbBefore = isCode591Group(earlier) ||
+                            (has(earlier, kClassBase, 0x4000) && has(earlier, kClassConjugationType, 0xC000)) ||
+                            (has(earlier, kClassBase, 0x1000) && !has(earlier, kClassConjugationForm, 0x0030));
+    return kana && verbBefore;
+}
+
+// くん+ない after a te-form in one phrase (来てくんない): くれない with its れ said ん, whose polite form is くれません.
+bool contractedKureru(const C& c, int k) {
+    return c.morphemeAt(k - 1).text() == u"くん" && isCode591Group(c.morphemeAcross(k - 2));
+}
+
+bool bareNai(const C& c, int k) {
+    const Morpheme& before = c.morphemeAcross(k - 1);
+    return isCode348Group(c.morphemeAt(k)) && !has(before, kClassBase, 0x7104) && !before.hasWordId(0x43C3) &&
+           !verbMisreadAsNoun(c, k);
+}
+
 bool row9E(C& c) {
     return c.replaceRange(c.at(1), c.at(1), u"なのですか") && c.replaceRange(c.at(1), c.at(1), u"なのでしょうか");
 }
@@ -80,6 +118,10 @@ bool row6F(C& c) {
 }
 
 bool row71(C& c) {
+    if (c.morphemeAt(-2).hasWordId(0x43C0) && verbMisreadAsNoun(c, -2)) {
+        const SentenceTail t = tailOf(c);
+        return c.replaceToTail(c.at(0), t, u"たです") && c.finishTail(t);
+    }
     std::u16string s;
     if (!politeNegativeStem(c.morphemeAt(-2), s)) return false;
     const SentenceTail t = tailOf(c);
@@ -116,16 +158,9 @@ bool row64(C& c) {
     return c.finishTail(t);
 }
 
-// The analyser's ない (なかっ) after a noun or a particle (問題ない, 変更はない, 問題なかった) is the adjective ない,
-// whose polite form is ありません (ありませんでした), as it is after が (時間がない). Not after a noun that makes one
-// adjective with it (word id 0x43C3: だらしない, ぎこちない, 素っ気ない): だらしなかったです.
-bool bareNai(const C& c, int k) {
-    const Morpheme& before = c.morphemeAt(k - 1);
-    return isCode348Group(c.morphemeAt(k)) && !has(before, kClassBase, 0x7104) && !before.hasWordId(0x43C3);
-}
-
 bool row65(C& c) {
     const SentenceTail t = tailOf(c);
+    if (contractedKureru(c, -1)) return c.replaceToTail(c.at(-2), t, u"くれませんでした") && c.finishTail(t);
     if (bareNai(c, -1)) return c.replaceToTail(c.at(-1), t, u"ありませんでした") && c.finishTail(t);
     return c.replaceToTail(c.at(0), t, u"たです") && c.finishTail(t);
 }
@@ -171,6 +206,10 @@ bool row79(C& c) {
 }
 
 bool row7B(C& c) {
+    if (c.morphemeAt(-1).hasWordId(0x43C0) && verbMisreadAsNoun(c, -1)) {
+        const SentenceTail t = tailOf(c);
+        return c.conjugateToTail(c.at(0), 0x10000000, u"です", t) && c.finishTail(t);
+    }
     std::u16string s;
     if (!politeNegativeStem(c.morphemeAt(-1), s)) return false;
     const SentenceTail t = tailOf(c);
@@ -276,7 +315,13 @@ bool row8C(C& c) {
 
 bool row8D(C& c) {
     const SentenceTail t = tailOf(c);
+    // The copula じゃ of old speech (最後じゃ, 腕前じゃのう) is だ's: its polite form is です in its place (最後です),
+    // never じゃです.
+    if (c.morphemeAt(0).text() == u"じゃ" && isCode383Group(c.morphemeAt(0))) {
+        return c.replaceToTail(c.at(0), t, u"です") && c.finishTail(t);
+    }
     if (bareNai(c, 0)) return c.replaceToTail(c.at(0), t, u"ありません") && c.finishTail(t);
+    if (contractedKureru(c, 0)) return c.replaceToTail(c.at(-1), t, u"くれません") && c.finishTail(t);
     return c.conjugateToTail(c.at(0), 0x10000000, u"です", t) && c.finishTail(t);
 }
 

@@ -167,6 +167,9 @@ bool StyleConverter::runDescriptor(int index) {
     const char16_t* text = phrase_.text();
     element_->text =
         text != nullptr ? std::u16string(text, std::min(range.length, phrase_.restLength())) : std::u16string();
+    // A verb whose reading the analyser cannot be sure of gets the finding without a candidate: a rewrite of the
+    // other reading would not be Japanese.
+    if (uncertainVerbReading()) return true;
     if (matchRows(descriptor.rows())) return true;
     if (index == 2 && !suppress_ && (matchSplitHonorificNoun(descriptor.rows()) || style::requestAfterNoun(*this))) {
         return true;
@@ -528,6 +531,47 @@ void StyleConverter::dropPrefix() {
 bool StyleConverter::isNextHead20() const {
     const PhraseIterator next = phrase_ + 1;
     return next.isValid() && has((*next).firstMorpheme(), kClassBase, 0x0020);
+}
+
+bool StyleConverter::uncertainVerbReading() const {
+    const Morpheme& head = (*phrase_).firstMorpheme();
+    const auto kanaVerbStem = [](const Morpheme& m) {
+        const std::u16string& t = m.text();
+        return has(m, kClassBase, 0x4000) && has(m, kClassConjugationType, 0xC000) && !t.empty() &&
+               std::all_of(t.begin(), t.end(), [](char16_t ch) { return ch >= u'ぁ' && ch <= u'ゖ'; });
+    };
+    // バス+はき+ませんでした: a kana verb beginning with は right after a noun may hold the topic's は (バスは来ません
+    // でした: MeCab's 履き), the verb's own kana as often (靴はきます).
+    if (kanaVerbStem(head) && head.text()[0] == u'は' && has(lastMorphemeBefore(), kClassBase, 0x8000)) return true;
+    // や+っ+と+き+ました: a one-kana verb stem, its っ and the と of the contracted とく before き, く or こ spell an
+    // adverb in っと and the verb 来る as well (やっと来ました, もっと来る, きっと来ない) as やっておきました.
+    for (MorphemeCursor m = start_; m.isValid(); ++m) {
+        const Morpheme& stem = *m;
+        if (m == end_) break;
+        if (!kanaVerbStem(stem) || stem.text().size() != 1) continue;
+        const Morpheme& tsu = m.at(1);
+        const Morpheme& to = m.at(2);
+        const std::u16string& ku = m.at(3).text();
+        if (tsu.text() == u"っ" && to.text() == u"と" && to.posCode() == pos::kAuxTokuStem && !ku.empty() &&
+            (ku[0] == u'き' || ku[0] == u'く' || ku[0] == u'こ')) {
+            return true;
+        }
+    }
+    return false;
+}
+
+const Morpheme& StyleConverter::morphemeAcross(int k) const {
+    if (const MorphemeCursor c = end_ + k; c.isValid()) return *c;
+    std::int32_t want = k;
+    for (MorphemeCursor m = start_; m.isValid() && !(m == end_); ++m) ++want;
+    if (want >= 0) return NullMorpheme::instance();
+    PhraseIterator q = phrase_;
+    while (want < 0) {
+        if (q.isFirst()) return NullMorpheme::instance();
+        q = q - 1;
+        want += static_cast<std::int32_t>((*q).morphemeCount());
+    }
+    return (*q).morphemeAt(static_cast<std::uint32_t>(want));
 }
 
 const Morpheme& StyleConverter::lastMorphemeBefore() const {
@@ -928,6 +972,12 @@ bool politeNegativeStem(const Morpheme& m, std::u16string& out) {
         return true;
     }
     if (m.hasWordId(0x43C2) && !out.empty()) {
+        // わかんない, つまんない: the ら said ん is the verb's り again (わかりません, つまりません).
+        if (out.back() == u'ん') {
+            out.back() = u'り';
+            out += u"ません";
+            return true;
+        }
         const char16_t changed = changeKanaDan(out.back(), 1, 2);
         if (changed == 0) return false;
         out.back() = changed;

@@ -147,9 +147,17 @@ public:
     enum class StemReading { kEither, kAnalysed, kOther };
     StemReading sharedStemReading(const Morpheme& stem, const Morpheme& next) const;
 
+    // The phrase holds a verb the analyser may have misread, whose other reading no rewrite of its own would
+    // keep: a kana verb in は right after a noun (バスはきません: バスは来ません or 靴はきます), or a one-kana stem with
+    // っ and the と of the contracted とく before き, く or こ (やっときました: やっと来ました or やっておきました).
+    bool uncertainVerbReading() const;
+
     // The position k morphemes from the end word, and the morpheme there.
     MorphemeCursor at(int k) const { return end_ + k; }
     const Morpheme& morphemeAt(int k) const { return end_.at(k); }
+    // The morpheme k from the end word, before it reaching back into the phrases before this one (the null
+    // morpheme past the sentence's start); after it only inside the phrase, as at.
+    const Morpheme& morphemeAcross(int k) const;
     bool isEndLastOfPhrase() const;
     bool polite() const { return polite_; }
     // Cancels the finding; answers false for the action to return.

@@ -54,6 +54,35 @@ protected:
     CMorph analyser_;
 };
 
+// R110: a forced noun that ends on a verb's continuative (申立て: 申+立て) is the verb before an auxiliary other
+// than the copula, a conjunctive particle or a dependent verb or after an irrealis, and the noun elsewhere;
+// a word MeCab gives whole as the verb (申込み before の) stays the verb, its pieces (申+込み before は) are joined.
+TEST_F(ForcedWords, ANounEndingOnAContinuativeIsNotJoinedWhereTheVerbGoesOn) {
+    DicContents c;
+    c.kind = kDicKindSystem;
+    c.entries = {word(u"申立て", u"モウシタテ", 6), word(u"申込み", u"モウシコミ", 6)};
+    c.forced = {0, 1};
+    const std::string path = tempPath("continuative.dic");
+    DicFile::write(path, std::move(c));
+    append(path);
+    const struct {
+        const char16_t* text;
+        bool joined;
+    } cases[] = {
+        {u"申立ての手続き。", true},  {u"申立てです。", true},     {u"申立て。", true},
+        {u"申立てがあった。", true},  {u"異議を申立てた。", false}, {u"申立てます。", false},
+        {u"申立てて争う。", false},   {u"申立て、審査した。", true},    {u"申立てにより審査する。", true},
+        {u"申込みは窓口へ。", true},  {u"申込みの件。", true},          {u"申込み期限。", false},
+        {u"申込みに行く。", false},   {u"申込みやすい。", false},       {u"申立てられた。", false},
+        {u"申立てない。", false},
+    };
+    for (const auto& k : cases) {
+        const std::string analysed = dump(k.text);
+        const bool joined = analysed.find("申立て:6") != std::string::npos || analysed.find("申込み:6") != std::string::npos;
+        EXPECT_EQ(joined, k.joined) << utf16ToUtf8(k.text) << ": " << analysed;
+    }
+}
+
 TEST_F(ForcedWords, JoinedOnlyBetweenTokenBoundariesLongestFirst) {
     const std::string path = tempPath("small.dic");
     DicFile::write(path, smallDictionary());

@@ -265,6 +265,49 @@ const Case kCases[] = {
      "R87 ねえ after a ナイ-adjective stem, or after が at a sentence end, is ない; before a comma and after a noun it stays"},
     {u"私はねえ、写真だ。", "私:24 は:514 ねえ:587 、:669 写真:1 だ:386 。:668",
      "R87 MeCab's auxiliary ねえ after a pronoun and は before a comma is the pause particle"},
+    {u"暗くて見れんで、困った。", "暗:190 く:277 て:591 見:147 れ:336 ん:411 で:595 、:669 困:711 っ:834 た:400 。:668",
+     "R88 a hypothetical れ before んで is the ら-less potential, the negative ん and the te-form's で"},
+    {u"そんなことはさせれんか。", "そんな:79 こと:26 は:514 さ:168 せ:324 れ:336 ん:411 か:563 。:668",
+     "R88 the causative's hypothetical せれ before the noun ん is the ら-less potential and the negative ん"},
+    {u"雨で来れんで困った。誰にもさせれん人もいる。",
+     "雨:1 で:499 来:158 れ:336 ん:411 で:595 困:711 っ:834 た:400 。:668 "
+     "誰:24 に:495 も:525 さ:168 せ:324 れ:336 ん:412 人:130 も:525 い:147 る:250 。:668",
+     "R88 来れ before んで, and the noun れん after the causative's せ, are the ら-less potential's negative"},
+    {u"呼んでも来んで、困った。雪で学校に行けんで、困った。",
+     "呼:707 ん:833 で:595 も:525 来:158 ん:411 で:595 、:669 困:711 っ:834 た:400 。:668 "
+     "雪:1 で:499 学校:1 に:495 行:720 け:780 ん:411 で:595 、:669 困:711 っ:834 た:400 。:668",
+     "R88 来 and a five-step hypothetical (the potential) before んで are the negative ん and the te-form's で"},
+    {u"暗くて何も見れんの？雪で学校に行けんの？何も見れんのは意外だ。",
+     "暗:190 く:277 て:591 何:24 も:525 見:147 れ:336 ん:251 の:568 ？:675 "
+     "雪:1 で:499 学校:1 に:495 行:720 け:780 ん:251 の:568 ？:675 "
+     "何:24 も:525 見:147 れ:336 ん:412 の:512 は:514 意外:204 だ:291 。:668",
+     "R92 a potential's ん before a final の reads both ways; before のは it stays the negative"},
+    {u"野菜は好きじゃねえ。学校に行きたくねー。危ないことはさせねえ。説明が分かんねえ。説明がわかんねえな。",
+     "野菜:1 は:514 好き:204 じゃ:516 ねえ:351 。:668 学校:1 に:495 行:720 き:777 たく:355 ね:351 ー:588 。:668 "
+     "危な:190 い:280 こと:26 は:514 さ:168 せ:324 ねえ:351 。:668 説明:29 が:502 分か:711 ん:824 ねえ:351 。:668 "
+     "説明:29 が:502 わか:711 ん:824 ねえ:351 な:586 。:668",
+     "R93 ねえ after じゃ, たく, a suffix verb's continuative or 分かん is ない"},
+    {u"子供に無理に書かせんかった。いつ帰ってくんの。行かねばならない。",
+     "子供:1 に:495 無理:204 に:290 書:697 か:775 せ:324 ん:411 かっ:278 た:400 。:668 "
+     "いつ:24 帰:711 っ:834 て:591 く:221 ん:513 の:568 。:668 行:720 か:775 ね:410 ば:618 な:729 ら:824 ない:351 。:668",
+     "R93 the noun ん before かった after せ is the negative; くん before の is くる; ね before ば stays ぬ"},
+    {u"ふざけんじゃねえ！そんなもの食べんじゃない。",
+     "ふざけ:149 ん:513 じゃ:516 ねえ:351 ！:675 そんな:79 もの:26 食べ:149 ん:513 じゃ:516 な:239 い:279 。:668",
+     "R94 a one-step verb's ん-form before じゃ is its る and the の of explanation, the noun ん"},
+    {u"「これが最後じゃ」と老人は言った。わしは医者じゃよ。これじゃ困る。",
+     "「:676 これ:24 が:502 最後:1 じゃ:386 」:677 と:504 老人:1 は:514 言:695 っ:834 た:400 。:668 "
+     "わし:1 は:514 医者:1 じゃ:386 よ:585 。:668 これ:24 じゃ:516 困:711 る:827 。:668",
+     "R89 じゃ after a noun where the clause ends is the copula of old speech; before a word it stays the particle"},
+    {u"「まだまだじゃ！」降ったからじゃな。", "「:676 まだまだ:65 じゃ:386 ！:675 」:677 降:711 っ:834 た:400 から:605 じゃ:386 な:586 。:668",
+     "R89 じゃ after an adverb or the から of a reason at a clause end is the copula too"},
+    {u"何もしらんので困る。何をやんの？空がしらんできた。",
+     "何:24 も:525 し:711 ら:824 ん:412 ので:613 困:711 る:827 。:668 何:24 を:494 や:711 ん:828 の:568 ？:675 "
+     "空:1 が:502 しら:709 ん:833 で:595 き:219 た:400 。:668",
+     "R90 a kana ん-form read as a te-form stem stands for a ら-row verb where no で follows"},
+    {u"全然しらねえ。", "全然:65 し:711 ら:824 ねえ:351 。:668", "R90 the kana noun しら before ねえ is 知る's irrealis"},
+    {u"左揃え・下に寄せる。帰れと言った。",
+     "左:1 揃え:149 ・:678 下:1 に:495 寄せ:149 る:250 。:668 帰:711 れ:830 と:504 言:695 っ:834 た:400 。:668",
+     "R91 a five-step imperative in え after a noun before ・ is the one-step continuative; before と it stays"},
     {u"お茶でも飲んでってと言われた。", "お茶:1 でも:519 飲:709 ん:833 で:763 っ:834 て:591 と:504 言:695 わ:768 れ:337 た:400 。:668",
      "R33 って before the quotative と is the いく of the request"},
     {u"そんなに怒んなくても", "そんなに:66 怒:711 ん:824 なく:349 て:591 も:525",

@@ -335,6 +335,57 @@ TEST(VariantGroups, ANounOfASuruVerbTakesTheVerbsGroupAndItsOwn) {
     }
 }
 
+// Okurigana groups: the nouns take the group's number (narrow), the verb stems whose continuative is a spelling
+// take it with bit 29, which the check counts only where the continuative stands as a noun; an added spelling
+// becomes a noun with the code of its group's noun; a number that a variant group uses too is refused.
+TEST(VariantGroups, AnOkuriganaGroupNumbersItsNounsAndTheStemsOfItsContinuatives) {
+    const std::string header = "group\tsurface\treading\tnoun\tstem\n";
+    const auto rows = readOkuriganaGroups(writeTemp("okurigana.tsv", header +
+                                                    "100001\t振り込み\tフリコミ\tnoun\t振り込\n"
+                                                    "100001\t振込み\tフリコミ\t-\t振込\n"
+                                                    "100001\t振込\tフリコミ\tnoun\t-\n"
+                                                    "100002\t申し立て\tモウシタテ\tnoun\t申し立て\n"
+                                                    "100002\t申立て\tモウシタテ\tadded\t-\n"));
+    ASSERT_EQ(rows.size(), 5u);
+    std::vector<morvane::WordRecord> lexicon;
+    for (const auto& [surface, reading, code] : std::vector<std::tuple<std::u16string, std::u16string, int>>{
+             {u"振り込み", u"フリコミ", 29}, {u"振り込", u"フリコ", 709}, {u"振込", u"フリコ", 709},
+             {u"振込", u"フリコミ", 29}, {u"申し立て", u"モウシタテ", 6}, {u"申し立て", u"モウシタテ", 149}}) {
+        morvane::WordRecord w;
+        w.hyoki = surface;
+        w.yomi = reading;
+        w.code = code;
+        lexicon.push_back(w);
+    }
+    const auto added = addOkuriganaNouns(lexicon, rows);
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0].surface, u"申立て");
+    ASSERT_EQ(lexicon.size(), 7u);
+    EXPECT_EQ(lexicon.back().code, 6);
+    EXPECT_EQ(mergeVariantGroups(lexicon, {}, rows), 7u);
+    const uint32_t noun1 = 100001 | 0x80000000u, noun2 = 100002 | 0x80000000u;
+    const std::vector<std::vector<uint32_t>> expected = {
+        {noun1}, {noun1 | 0x20000000u}, {noun1 | 0x20000000u}, {noun1}, {noun2}, {noun2 | 0x20000000u}, {noun2}};
+    for (size_t i = 0; i < lexicon.size(); ++i) {
+        SCOPED_TRACE(morvane::utf16ToUtf8(lexicon[i].hyoki) + " " + std::to_string(lexicon[i].code));
+        ASSERT_EQ(lexicon[i].addInfo.size(), 1u);
+        zmprf::PrfAddInfoContainer container;
+        readAddInfo(lexicon[i].addInfo[0].items, container);
+        zmprf::AddInfoYureNo record;
+        ASSERT_TRUE(container.getAddInfo(record));
+        std::vector<uint32_t> numbers;
+        record.getNumbers(numbers);
+        EXPECT_EQ(numbers, expected[i]);
+    }
+    std::vector<morvane::WordRecord> none;
+    EXPECT_THROW(mergeVariantGroups(none, {{100001, u"振込", u"フリコミ", false, true}}, rows), std::runtime_error);
+    for (const char* bad : {"0\t振込\tフリコミ\tnoun\t-\n", "1\t振込\tフリコミ\tverb\t-\n",
+                            "1\t振込\tフリコミ\t-\t-\n", "1\t振込み\tフリコミ\t-\t振替\n",
+                            "536870912\t振込\tフリコミ\tnoun\t-\n"}) {
+        EXPECT_THROW(readOkuriganaGroups(writeTemp("bad-okurigana.tsv", header + bad)), std::runtime_error) << bad;
+    }
+}
+
 TEST(DoubledWords, TheProjectSourceHasAHundredPairsOrMore) {
     const auto rows = readDoubledWords(std::string(FERROLINT_DATA_SOURCES) + "/rules/doubled-words.tsv");
     EXPECT_GE(rows.size(), 100u);
