@@ -79,6 +79,11 @@ RegexStatus Regex::matchAt(std::u16string_view text, RegexMatch& match, std::siz
   return valid() ? impl_->matchAt(text, match, start, errorText) : RegexStatus::noMatch;
 }
 
+RegexStatus Regex::matchNonEmptyAt(std::u16string_view text, RegexMatch& match, std::size_t start,
+                                   std::string* errorText) const {
+  return valid() ? impl_->matchNonEmptyAt(text, match, start, errorText) : RegexStatus::noMatch;
+}
+
 RegexStatus Regex::matchWhole(std::u16string_view text, RegexMatch& match, std::string* errorText) const {
   return valid() ? impl_->matchWhole(text, match, errorText) : RegexStatus::noMatch;
 }

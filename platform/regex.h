@@ -89,6 +89,12 @@ class Regex {
   RegexStatus matchAt(std::u16string_view text, RegexMatch& match, std::size_t start = 0,
                       std::string* errorText = nullptr) const;
 
+  // Match that begins exactly at `start` and takes at least one character: of the ways the pattern matches
+  // there, the first that is not empty, where matchAt gives the first, empty or not ("(|ab)", "(ab)??" and
+  // "(ab)*?" over "abc" give "ab" here and "" there).
+  RegexStatus matchNonEmptyAt(std::u16string_view text, RegexMatch& match, std::size_t start = 0,
+                              std::string* errorText = nullptr) const;
+
   // Whether the whole text matches.
   RegexStatus matchWhole(std::u16string_view text, RegexMatch& match, std::string* errorText = nullptr) const;
 

@@ -27,6 +27,9 @@ struct Regex::Impl {
   virtual RegexStatus matchAt(std::u16string_view, RegexMatch&, std::size_t, std::string*) const {
     return RegexStatus::noMatch;
   }
+  virtual RegexStatus matchNonEmptyAt(std::u16string_view, RegexMatch&, std::size_t, std::string*) const {
+    return RegexStatus::noMatch;
+  }
   virtual RegexStatus matchWhole(std::u16string_view, RegexMatch&, std::string*) const {
     return RegexStatus::noMatch;
   }

@@ -15,6 +15,13 @@ constexpr char kCheckFunction[] = "zmprf::CoOccurrenceDicEngine::checkDictionary
 constexpr char kOpenFunction[] = "zmprf::CoOccurrenceDicEngine::openDictionary";
 constexpr char16_t kCheckFailed[] = u"KyokiDicManager::CheckDic() 失敗";
 
+// The exception for a file the manager refused: the manager's failure, then the cause in words.
+KyokiDicException refused(const char* function, int32_t code, const std::u16string& reason, const std::u16string& key) {
+    KyokiDicException e(function, code, kCheckFailed, key);
+    if (!reason.empty()) e.addMessage(reason);
+    return e;
+}
+
 std::u16string pathOf(const DictionaryEngineImpl::PathTable& paths, const std::u16string& key) {
     auto it = paths.find(key);
     return it != paths.end() ? it->second : std::u16string();
@@ -62,8 +69,9 @@ void CoOccurrenceDicEngine::checkDictionary(const std::u16string& key, const std
     }
     initialize();
     int32_t code = 0;
-    if (!manager_->CheckDic(ferro::platform::toNarrowPath(path).c_str(), key == kCoOccurrenceUserKey, code)) {
-        throw KyokiDicException(kCheckFunction, code, kCheckFailed, key);
+    std::u16string reason;
+    if (!manager_->CheckDic(ferro::platform::toNarrowPath(path).c_str(), key == kCoOccurrenceUserKey, code, &reason)) {
+        throw refused(kCheckFunction, code, reason, key);
     }
 }
 
@@ -86,8 +94,9 @@ void CoOccurrenceDicEngine::openDictionary(const PathTable& paths) {
         }
         ansiPaths.push_back(ferro::platform::toNarrowPath(path));
         int32_t code = 0;
-        if (!manager_->CheckDic(ansiPaths.back().c_str(), false, code)) {
-            throw KyokiDicException(kOpenFunction, code, kCheckFailed, keys[i]);
+        std::u16string reason;
+        if (!manager_->CheckDic(ansiPaths.back().c_str(), false, code, &reason)) {
+            throw refused(kOpenFunction, code, reason, keys[i]);
         }
         list.paths[++list.count] = ansiPaths.back().c_str();
     }

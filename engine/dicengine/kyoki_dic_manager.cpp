@@ -6,6 +6,7 @@
 
 #include "engine/foundation/engine_files.h"
 #include "engine/foundation/exception.h"
+#include "engine/foundation/format_string.h"
 #include "engine/foundation/path_utils.h"
 #include "platform/codec.h"
 #include "platform/system.h"
@@ -100,38 +101,37 @@ void KyokiDicManager::Init(const KelvisDictionaryList& list, bool flag) {
     }
 }
 
-bool KyokiDicManager::CheckDic(const char* path, bool isUser, int32_t& code) {
+bool KyokiDicManager::CheckDic(const char* path, bool isUser, int32_t& code, std::u16string* reason) {
     code = 0;
-    if (path == nullptr || *path == '\0') return false;
-    if (engine_ == nullptr && !createEngine()) {
-        code = 1;
+    auto fail = [&](int32_t why, std::u16string text) {
+        code = why;
+        if (reason != nullptr) *reason = std::move(text);
         return false;
-    }
+    };
+    if (path == nullptr || *path == '\0') return false;
+    if (engine_ == nullptr && !createEngine()) return fail(1, u"共起用例辞書エンジンを作成できません");
     uint32_t answer[5] = {};
     KelvisCommandBlock block{};
     block.path = path;
     block.checkAnswer = answer;
-    if (!command(kKelvisCheckFile, block)) {
-        code = 3;
-        return false;
-    }
+    if (!command(kKelvisCheckFile, block)) return fail(3, u"共起用例辞書を検査できません");
     if (answer[0] == 0) {
-        code = checkFilePath(ferro::platform::fromNarrowPath(path), true) == kPathUnusable ? 14 : 5;
-        return false;
+        if (checkFilePath(ferro::platform::fromNarrowPath(path), true) == kPathUnusable)
+            return fail(14, u"辞書ファイルのパスが使えません");
+        return fail(5, u"辞書ファイルを読み込めません");
     }
     if (answer[2] == 0) {
+        // A file that is no co-occurrence dictionary at all says so; it is no sharing violation.
         KelvisCommandBlock status{};
         status.path = path;
-        code = command(kKelvisFileStatus, status) && status.status == kKelvisStatusUnreadable ? 7 : 8;
-        return false;
+        if (command(kKelvisFileStatus, status) && status.status == kKelvisStatusUnreadable)
+            return fail(10, u"共起用例辞書ではありません");
+        return fail(8, u"共起用例辞書が壊れています");
     }
-    if (answer[3] != kKelvisFormatLevel) {
-        code = 9;
-        return false;
-    }
+    if (answer[3] != kKelvisFormatLevel) return fail(9, formatString(u"共起用例辞書の形式(%u)が違います", answer[3]));
     if (answer[4] == (isUser ? 0u : 1u)) return true;
-    code = 8;
-    return false;
+    return fail(8, isUser ? u"共起用例ユーザー辞書ではありません（システム辞書・拡張辞書です）"
+                          : u"共起用例システム辞書・拡張辞書ではありません（ユーザー辞書です）");
 }
 
 void KyokiDicManager::prepareResult(KelvisRequest* request, bool keyQuery) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "outside/kelvis/kelvis.h"
 
@@ -23,9 +24,10 @@ public:
     void Init(const KelvisDictionaryList& list, bool flag);
     // Whether the file at `path` (CP932) is a dictionary of the wanted kind (user dictionary when `isUser`,
     // else a system or extension dictionary). On false `code` says why: 1 no engine, 3 the check failed,
-    // 5 or 14 the file cannot be read (14: the path itself is unusable), 7 not a co-occurrence dictionary,
-    // 8 a damaged file or one of the other kind, 9 another format level.
-    bool CheckDic(const char* path, bool isUser, int32_t& code);
+    // 5 or 14 the file cannot be read (14: the path itself is unusable), 10 no co-occurrence dictionary (a
+    // text, an empty file, another kind of file), 8 a damaged (cut) dictionary or one of the other kind, 9
+    // another format level; `reason`, when given, names the cause in words.
+    bool CheckDic(const char* path, bool isUser, int32_t& code, std::u16string* reason = nullptr);
     void destroyEngine();
     bool hasEngine() const { return engine_ != nullptr; }
 

@@ -271,7 +271,6 @@ void CDicFile::ExtendAplDicData(uint32_t n) {
                 f.reserve += f.offset - newStart;
                 f.offset = newStart;
             }
-            Truncate(end.offset);
         } else {
             uint32_t d = n - o;
             uint32_t start = BlockAreaStart();
@@ -316,6 +315,10 @@ void CDicFile::ExtendAplDicData(uint32_t n) {
             std::vector<uint8_t> zeros(d, 0);
             WriteAt(kAreasOffset + a17 + o, d, zeros.data());
         }
+        // The file ends where the block table says the used file ends: a shrink cuts what lies behind it, and a
+        // growth, which moved block images without their reserves, lengthens the file by the reserve that now
+        // lies past its old end.
+        Truncate(end.offset);
         uint8_t header[kDicHeaderSize] = {};
         if (dicHeader_->Buffer() != nullptr && dicHeader_->BufferSize() >= kDicHeaderSize)
             std::memcpy(header, dicHeader_->Buffer(), kDicHeaderSize);

@@ -1,5 +1,6 @@
 #include "engine/foundation/text_file_reader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <new>
@@ -51,6 +52,46 @@ int asciiScore(uint8_t b) {
 }
 
 bool isContinuation(uint8_t b) { return b >= 0x80 && b <= 0xBF; }
+
+// Whether the sample is well-formed UTF-8 (no overlong form, no surrogate, nothing above U+10FFFF) with at
+// least one character beyond ASCII. A sequence cut off by the end of the sample counts as well-formed when
+// what there is of it is and the sample was cut from a longer text (`cut`) or holds a whole character beyond
+// ASCII before it.
+bool isWellFormedUtf8(std::string_view sample, bool cut) {
+    bool beyondAscii = false;
+    const size_t n = sample.size();
+    size_t i = 0;
+    while (i < n) {
+        const auto b = static_cast<uint8_t>(sample[i]);
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t length = 0;
+        uint8_t low = 0x80, high = 0xBF;  // the range of the second byte
+        if (b >= 0xC2 && b <= 0xDF) {
+            length = 2;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            length = 3;
+            if (b == 0xE0) low = 0xA0;
+            if (b == 0xED) high = 0x9F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            length = 4;
+            if (b == 0xF0) low = 0x90;
+            if (b == 0xF4) high = 0x8F;
+        } else {
+            return false;
+        }
+        for (size_t k = 1; k < length; ++k) {
+            if (i + k >= n) return beyondAscii || cut;  // cut off by the end of the sample
+            const auto c = static_cast<uint8_t>(sample[i + k]);
+            if (k == 1 ? (c < low || c > high) : !isContinuation(c)) return false;
+        }
+        beyondAscii = true;
+        i += length;
+    }
+    return beyondAscii;
+}
 
 // Picks UTF-16 from a sample whose NUL bytes sit mostly on one side of each unit (ASCII, CR and LF in
 // UTF-16 carry a NUL byte; no Shift-JIS, EUC-JP or UTF-8 text does).
@@ -155,7 +196,7 @@ private:
         ferro::platform::FileResult result = ferro::platform::readFile(full, bytes, kMaxFileBytes);
         if (!result) return readErrorCode(result);
 
-        encoding_ = detectTextEncoding(std::string_view(bytes).substr(0, kTextSampleBytes));
+        encoding_ = detectTextEncoding(bytes);
         std::u16string text = decodeTextBytes(bytes, encoding_);
         bytes.clear();
         bytes.shrink_to_fit();
@@ -305,13 +346,27 @@ int scoreUtf8(std::string_view sample) {
     return score;
 }
 
-TextEncoding detectTextEncoding(std::string_view sample) {
+TextEncoding detectTextEncoding(std::string_view bytes) {
+    // The sample: the first bytes, or, when those are ASCII alone (every encoding reads them alike), the
+    // bytes from the first one beyond ASCII, which is where the encodings differ.
+    std::string_view sample = bytes.substr(0, kTextSampleBytes);
+    if (sample.size() < bytes.size() &&
+        std::all_of(sample.begin(), sample.end(), [](char c) { return static_cast<uint8_t>(c) < 0x80 && c != '\0'; })) {
+        const auto beyond = std::find_if(bytes.begin(), bytes.end(),
+                                         [](char c) { return static_cast<uint8_t>(c) >= 0x80 || c == '\0'; });
+        if (beyond != bytes.end() && *beyond != '\0')
+            sample = bytes.substr(static_cast<size_t>(beyond - bytes.begin()), kTextSampleBytes);
+    }
+    const bool cut = sample.data() + sample.size() < bytes.data() + bytes.size();
     auto starts = [&](std::string_view prefix) { return sample.substr(0, prefix.size()) == prefix; };
     if (starts("\xFF\xFE")) return kTextEncodingUtf16Le;
     if (starts("\xFE\xFF")) return kTextEncodingUtf16Be;
     if (starts("\xEF\xBB\xBF")) return kTextEncodingUtf8;
     TextEncoding utf16 = detectUtf16WithoutBom(sample);
     if (utf16 != kTextEncodingNone) return utf16;
+    // Bytes that are well-formed UTF-8 are UTF-8, whatever the scores say: Latin letters and symbols score
+    // as much in EUC-JP (or Shift-JIS) as in UTF-8, and a few of them would be read as kanji.
+    if (isWellFormedUtf8(sample, cut)) return kTextEncodingUtf8;
 
     TextEncoding winner = kTextEncodingNone;
     int best = 0;

@@ -37,10 +37,13 @@ enum TextReaderError : uint32_t {
 // The number of leading bytes the encoding is detected from.
 inline constexpr size_t kTextSampleBytes = 4096;
 
-// Detects the encoding of a file from its first bytes: a byte order mark decides; a sample with NUL bytes
-// mostly on one side of each 16-bit unit is UTF-16 of that order; otherwise the Shift-JIS, EUC-JP and UTF-8
-// scores decide (ties go to Shift-JIS, then EUC-JP). kTextEncodingNone when nothing scores above 0.
-TextEncoding detectTextEncoding(std::string_view sample);
+// Detects the encoding of a file from a sample of kTextSampleBytes bytes: its first bytes or, when those are
+// ASCII alone and more follow, the bytes from the first one beyond ASCII. A byte order mark decides; a sample
+// with NUL bytes mostly on one side of each 16-bit unit is UTF-16 of that order; a sample that is well-formed
+// UTF-8 with a character beyond ASCII is UTF-8; otherwise the Shift-JIS, EUC-JP and UTF-8 scores decide (ties
+// go to Shift-JIS, then EUC-JP). kTextEncodingNone when nothing scores above 0. Give it the whole file (or
+// its first kTextSampleBytes bytes, which decide alone).
+TextEncoding detectTextEncoding(std::string_view bytes);
 // The three scores of a sample, for diagnostics and tests.
 int scoreShiftJis(std::string_view sample);
 int scoreEucJp(std::string_view sample);

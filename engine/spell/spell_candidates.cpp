@@ -369,6 +369,14 @@ bool CandidateSearch::splitWords() {
     const std::size_t space = held.find(' ');
     std::string left = held.substr(0, space), right = held.substr(space + 1);
     const bool signed_ = !left.empty() && (left.back() == ',' || left.back() == ':' || left.back() == ';');
+    // Split at a sign or after a period (London,Paris, Mr.Smith), the two words are the writer's own, each
+    // with its capitals as written; a split without either (inthe) takes the word's capitals part by part,
+    // so that an identifier in mixed case (userAgent) is not offered as two words, and so does a word in
+    // capitals before one in small letters, which is notation (the flags DATA:Be of a command line).
+    const auto letters = std::count_if(left.begin(), left.end(), isAsciiLetter);
+    const bool capitalsBeforeSmall =
+        letters >= 2 && letterShape(left) == 4 && std::any_of(right.begin(), right.end(), isAsciiLower);
+    const bool separated = (signed_ || (!left.empty() && left.back() == '.')) && !capitalsBeforeSmall;
     if (!signed_) {
         if ((right.size() == 3 || right.size() == 4) && right.size() >= 2 &&
             equalsIgnoringCase(right.substr(right.size() - 2), "'s"))
@@ -381,7 +389,7 @@ bool CandidateSearch::splitWords() {
                 for (const PhraseItem& item : e.items)
                     if (equalsIgnoringCase(item.text, right)) return true;
     }
-    list_.add(rebuildCandidate(held, raw_));
+    list_.add(rebuildCandidate(held, raw_, separated));
     return true;
 }
 

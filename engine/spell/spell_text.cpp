@@ -327,12 +327,12 @@ int letterShape(std::string_view half) {
     return 0;
 }
 
-std::string rebuildCandidate(std::string_view candidate, std::string_view word) {
+std::string rebuildCandidate(std::string_view candidate, std::string_view word, bool lettersAsWritten) {
     std::string wordHalf;
     toHalfWidthWord(word, wordHalf);
     std::string result(candidate);
     const bool spaces = candidate.find(' ') != std::string_view::npos || wordHalf.find(' ') != std::string::npos;
-    if (letterShape(candidate) == 1 || letterShape(wordHalf) == 4 || spaces) {
+    if (!lettersAsWritten && (letterShape(candidate) == 1 || letterShape(wordHalf) == 4 || spaces)) {
         std::size_t w = 0, c = 0;
         while (c < result.size()) {
             // One part of the word and of the candidate: up to the next space.

@@ -89,8 +89,10 @@ int letterShape(std::string_view half);
 
 // A correction in the shape of the finding's word: capitals part by part when the candidate has none or
 // the word has no lower-case letter (or either holds a space), and full width when every character of the
-// word after the first was full width.
-std::string rebuildCandidate(std::string_view candidate, std::string_view word);
+// word after the first was full width. With `lettersAsWritten` the candidate's letters are kept as they are
+// (a word split at a sign or after a period, built from the word's own letters: London,Paris → London, Paris)
+// and only the width is the word's.
+std::string rebuildCandidate(std::string_view candidate, std::string_view word, bool lettersAsWritten = false);
 
 inline bool isAsciiUpper(char c) { return c >= 'A' && c <= 'Z'; }
 inline bool isAsciiLower(char c) { return c >= 'a' && c <= 'z'; }

@@ -340,4 +340,10 @@ bool CParagraph::convertPosition(std::uint32_t position, LinePosition& out) cons
     return true;
 }
 
+bool CParagraph::lastLineBack(std::int32_t& linesBack) const {
+    if (!paragraph_) return false;
+    linesBack = paragraph_->lastLineBack();
+    return true;
+}
+
 }  // namespace zmprf

@@ -131,6 +131,9 @@ public:
     void reset();
     bool addLine(const LineRecord& record, ParagraphResult& result);
     LinePosition convertPosition(std::uint32_t position) const;
+    // How many lines before the newest line fed the last line of the paragraph being assembled (or last
+    // delivered) lies.
+    std::int32_t lastLineBack() const { return lineCounter_ - (static_cast<std::int32_t>(linesInParagraph_) - 1); }
 
 private:
     std::uint32_t decide(CPhysicalPrgrph& h);
@@ -171,6 +174,9 @@ public:
     bool addLine(const LineRecord& record, ParagraphResult& result);
     // False when not initialised.
     bool convertPosition(std::uint32_t position, LinePosition& out) const;
+    // The last physical line of the paragraph last delivered, as lines before the newest line fed; false when
+    // not initialised.
+    bool lastLineBack(std::int32_t& linesBack) const;
 
 private:
     CLogicalPrgrph* paragraph_ = nullptr;

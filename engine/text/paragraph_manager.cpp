@@ -47,6 +47,7 @@ bool LogicalParagraphManager::setText(const std::u16string& text, std::uint32_t 
 
     lines_.clear();
     nextLine_ = 0;
+    doneLine_ = 0;
     std::uint32_t start = 0;
     for (std::uint32_t i = 0; i < text_.size(); ++i) {
         const char16_t c = text_[i];
@@ -138,9 +139,19 @@ std::int32_t LogicalParagraphManager::nextParagraph(std::u16string& paragraph, b
             case ParagraphResult::kMoreLines:
                 continue;
             case ParagraphResult::kEndOfText:
+                doneLine_ = static_cast<std::uint32_t>(lines_.size());
                 return kExhausted;
             case ParagraphResult::kParagraph: {
                 atSeparator = false;
+                // The module has looked ahead of the paragraph: its own last line tells how far the run is.
+                std::int32_t back = 0;
+                if (module.lastLineBack(back)) {
+                    const std::int64_t after = static_cast<std::int64_t>(nextLine_) - back;
+                    if (after >= static_cast<std::int64_t>(doneLine_) &&
+                        after <= static_cast<std::int64_t>(lines_.size())) {
+                        doneLine_ = static_cast<std::uint32_t>(after);
+                    }
+                }
                 if (result.text.empty()) {
                     // An empty paragraph: tell the runner when its own line starts a separate piece.
                     LinePosition position;
@@ -165,7 +176,7 @@ std::int32_t LogicalParagraphManager::nextParagraph(std::u16string& paragraph, b
 double LogicalParagraphManager::progress() const {
     if (text_.empty()) return 1.0;
     const std::uint32_t s =
-        nextLine_ < lines_.size() ? lines_[nextLine_].start : static_cast<std::uint32_t>(text_.size());
+        doneLine_ < lines_.size() ? lines_[doneLine_].start : static_cast<std::uint32_t>(text_.size());
     return static_cast<double>(s) / static_cast<double>(text_.size());
 }
 

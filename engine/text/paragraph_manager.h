@@ -29,7 +29,7 @@ public:
     virtual std::uint32_t setSeparators(const std::uint32_t* positions, std::uint32_t count) = 0;
     virtual void setOptions(const OptionMap& options) = 0;
     virtual std::int32_t nextParagraph(std::u16string& paragraph, bool& atSeparator) = 0;
-    // 0.0 to 1.0.
+    // 0.0 to 1.0: how much of the text the paragraphs delivered so far cover.
     virtual double progress() const = 0;
     // A range of the paragraph last delivered as a range of the whole text; throws zmprf::Exception when it
     // cannot be converted.
@@ -87,6 +87,9 @@ private:
     std::uint32_t separatorCount_ = 0;
     std::vector<Line> lines_;
     std::uint32_t nextLine_ = 0;
+    // The line after the last line of the paragraph last delivered (0 before the first; the number of lines
+    // once the text is exhausted): progress counts the text up to its start.
+    std::uint32_t doneLine_ = 0;
     std::vector<std::u16string> quotePrefixes_;
     bool keepSpaces_ = false;
     std::deque<Bracket> brackets_;

@@ -554,6 +554,20 @@ TEST_F(HostWithEngine, EnglishSpellingFindsMisspellingsAndHonoursTheIgnoreList) 
   for (const auto& finding : answer["findings"]) EXPECT_NE(finding["reason"], "スペルチェック") << answer.dump();
 }
 
+// English words run together at a separator are missing spaces, which the host shows with the candidate that
+// keeps each word's capitals (an unknown word without a comment it leaves out).
+TEST_F(HostWithEngine, EnglishWordsRunTogetherAtASeparatorAreShownAsMissingSpaces) {
+  const json answer = ask({{"text", "会議はLondon,Parisで、Mr.Smithが来る。\n"}, {"presetID", 0}});
+  EXPECT_EQ(answer["statusCode"], 200) << answer.dump();
+  json spelling = json::array();
+  for (const auto& finding : answer["findings"]) {
+    if (finding["reason"] == "スペルチェック") spelling.push_back(brief(finding));
+  }
+  EXPECT_EQ(spelling, json::parse(R"([["スペルチェック", 0, 3, 0, 14, ["London, Paris"]],
+                                      ["スペルチェック", 0, 17, 0, 24, ["Mr. Smith"]]])"))
+      << answer.dump();
+}
+
 // A damaged English spelling user dictionary stops nothing: the check runs without it and it is kept aside, as
 // the user dictionary is; one that cannot be read (its permissions) stays where it is.
 TEST_F(HostWithEngine, ADamagedSpellingUserDictionaryIsKeptAsideAndTheCheckAnswersWithAWarning) {

@@ -160,9 +160,8 @@ uint32_t dictionaryChecksum(std::string_view bytes) {
 DictionaryStatus CooccurrenceDictionary::open(std::string_view image) {
     keys_.clear();
     level_ = kind_ = 0;
-    if (image.size() < kHeaderSize || image.substr(0, 8) != std::string_view(kDictionaryMagic, 8)) {
-        return DictionaryStatus::notADictionary;
-    }
+    if (image.substr(0, 8) != std::string_view(kDictionaryMagic, 8)) return DictionaryStatus::notADictionary;
+    if (image.size() < kHeaderSize) return DictionaryStatus::damaged;  // ours, cut inside its header
     level_ = readU32(image, 8);
     kind_ = readU32(image, 12);
     const uint32_t keyCount = readU32(image, 16);

@@ -21,8 +21,9 @@ inline constexpr std::size_t kMaxPartBytes = 1536;
 
 enum class DictionaryStatus {
     ok,
-    notADictionary,  // too short for a header, or another file's magic
-    damaged,         // the header is ours but the checksum, a length, a count or the key order is wrong
+    notADictionary,  // another file's magic (an empty file, a text, another kind of file)
+    damaged,         // the magic is ours but the header is cut, or the checksum, a length, a count or the key
+                     // order is wrong
 };
 
 struct DictionaryEntry {

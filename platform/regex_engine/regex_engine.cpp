@@ -136,6 +136,12 @@ class BoostRegex final : public Regex::Impl {
     return run(regex_, checked.text, start, Mode::at, boost::regex_constants::match_default, match, errorText);
   }
 
+  RegexStatus matchNonEmptyAt(std::u16string_view original, RegexMatch& match, std::size_t start,
+                              std::string* errorText) const override {
+    Checked checked(original);
+    return run(regex_, checked.text, start, Mode::at, boost::regex_constants::match_not_null, match, errorText);
+  }
+
   RegexStatus matchWhole(std::u16string_view original, RegexMatch& match, std::string* errorText) const override {
     Checked checked(original);
     return run(regex_, checked.text, 0, Mode::whole, boost::regex_constants::match_default, match, errorText);

@@ -89,6 +89,37 @@ TEST(Regex, MatchAtAndMatchWhole) {
   EXPECT_EQ(regex.matchWhole(u"bbbc", match), RegexStatus::noMatch);
 }
 
+// A pattern that prefers an empty match where it starts: matchAt takes the empty one, matchNonEmptyAt the
+// first that is not empty, and nothing when there is none.
+TEST(Regex, MatchNonEmptyAtSkipsThePreferredEmptyMatch) {
+  struct Row {
+    std::u16string pattern;
+    std::size_t atLength;        // what matchAt gives
+    std::size_t nonEmptyLength;  // what matchNonEmptyAt gives; 0: no match
+  };
+  const Row rows[] = {
+      {u"(ab)??", 0, 2}, {u"(|ab)", 0, 2}, {u"(ab)*?", 0, 2}, {u"(ab)?", 2, 2},
+      {u"(ab)*", 2, 2},  {u"a??b", 2, 2},  {u"x?", 0, 0},     {u"(?=a)", 0, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(toUtf8(row.pattern));
+    Regex regex(row.pattern);
+    RegexMatch match;
+    ASSERT_EQ(regex.matchAt(u"abc", match, 0), RegexStatus::matched);
+    EXPECT_EQ(match.length(), row.atLength);
+    const RegexStatus status = regex.matchNonEmptyAt(u"abc", match, 0);
+    EXPECT_EQ(status, row.nonEmptyLength == 0 ? RegexStatus::noMatch : RegexStatus::matched);
+    if (status == RegexStatus::matched) {
+      EXPECT_EQ(match.position(), 0u);
+      EXPECT_EQ(match.length(), row.nonEmptyLength);
+    }
+  }
+  RegexMatch match;
+  ASSERT_EQ(Regex(u"(|c)").matchNonEmptyAt(u"abc", match, 2), RegexStatus::matched);
+  EXPECT_EQ(match.position(), 2u);
+  EXPECT_EQ(match.length(), 1u);
+}
+
 TEST(Regex, FindAllFollowsPerlRulesForEmptyMatches) {
   struct Row {
     std::u16string pattern;

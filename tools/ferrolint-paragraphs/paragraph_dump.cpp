@@ -87,8 +87,7 @@ bool readTextFile(const std::string& path, std::u16string& text, std::string& er
         error = "cannot read " + path;
         return false;
     }
-    const zmprf::TextEncoding encoding =
-        zmprf::detectTextEncoding(std::string_view(bytes).substr(0, zmprf::kTextSampleBytes));
+    const zmprf::TextEncoding encoding = zmprf::detectTextEncoding(bytes);
     text = zmprf::decodeTextBytes(bytes, encoding);
     if (!text.empty() && text[0] == u'\uFEFF') text.erase(0, 1);
     return true;

@@ -446,6 +446,25 @@ TEST_F(ProofreadClient, ACheckWhoseDictionaryIsNotSetSaysWhich) {
              std::filesystem::remove(gone);
          },
          makeHresult(0x80041001), u"ファイルが見つかりません", {1, 12}},
+        {"the homophone rule's dictionary refused: a text, an empty file, a cut dictionary, another kind of file",
+         [&](IZmProofread5T3* object) {
+             ASSERT_EQ(set(object, u"校正用システム辞書", data + "/ZMPRF4ST.DIC"), S_OK);
+             ASSERT_EQ(object->SetNumericProperty(Bstr(u"同音語誤り").get(), 1), S_OK);
+             std::string whole;
+             ASSERT_TRUE(ferro::platform::readFile(data + "/ZMPRF4AIT.DIC", whole));
+             const std::pair<const char*, std::string> wrong[] = {
+                 {"text.txt", "共起用例のメモです。\r\n"}, {"empty.dic", ""}, {"cut.dic", whole.substr(0, whole.size() / 3)}};
+             std::vector<std::string> paths{data + "/ZMPRF4NCT.DIC"};  // the changed-names dictionary
+             for (const auto& [name, bytes] : wrong) {
+                 paths.push_back((folder.path() / name).string());
+                 ASSERT_TRUE(ferro::platform::writeFileAtomic(paths.back(), bytes));
+             }
+             for (const std::string& path : paths) {
+                 EXPECT_EQ(set(object, u"共起用例システム辞書", path), makeHresult(0x80041005)) << path;
+                 EXPECT_EQ(takeErrorDescription(), u"ファイル形式が異なります") << path;
+             }
+         },
+         makeHresult(0x8004100C), u"実行に必要なファイルが設定されていません", {12, 12}},
         {"the homophone rule with its dictionary",
          [&](IZmProofread5T3* object) {
              ASSERT_EQ(set(object, u"校正用システム辞書", data + "/ZMPRF4ST.DIC"), S_OK);

@@ -210,6 +210,48 @@ TEST_F(ProofreaderTest, ProgressReachesEveryCallbackAndTheRunEndsCompleted) {
     EXPECT_LE(progress[2], 100);
 }
 
+// The progress reported with a paragraph is how much of the text the paragraphs up to it cover: the start
+// of the line after it ÷ the text's size, truncated to the scale of 100. The line-joining module reads lines
+// ahead of the paragraph it delivers; that reading does not count.
+TEST_F(ProofreaderTest, ProgressIsTheTextCoveredUpToTheParagraphBeingChecked) {
+    std::vector<std::u16string> seen;
+    ASSERT_TRUE(engine.addFunction(new SentenceRecorder(seen), kBuntaiCommandName));
+    struct Case {
+        const char* name;
+        std::u16string text;
+    };
+    auto paragraphs = [](int count, std::u16string_view end) {
+        std::u16string text;
+        for (int i = 0; i < count; ++i) text += std::u16string(u"段落") + (i % 3 == 0 ? u"です。" : u"。") + u"\n";
+        text.resize(text.size() - 1);
+        return text + std::u16string(end);
+    };
+    const Case cases[] = {
+        {"one paragraph", paragraphs(1, u"")},
+        {"five paragraphs", paragraphs(5, u"")},
+        {"five and a line end", paragraphs(5, u"\n")},
+        {"forty paragraphs", paragraphs(40, u"")},
+        {"a hundred and three", paragraphs(103, u"\r\n")},
+        {"blank lines between", u"一。\n\n二。\r\n\r\n三。"},
+    };
+    for (const Case& c : cases) {
+        RecordingCallback callback;
+        engine.addStatusCallBack(&callback);
+        seen.clear();
+        EXPECT_TRUE(engine.execute(c.text, kBuntaiCommandName)) << c.name;
+        engine.removeStatusCallBack(&callback);
+        // Each line is one paragraph here: the n-th report covers the text up to the start of line n + 1.
+        std::vector<int32_t> expected;
+        for (std::size_t at = 0; at < c.text.size(); ++at) {
+            if (c.text[at] == u'\r' && at + 1 < c.text.size() && c.text[at + 1] == u'\n') ++at;
+            if (c.text[at] != u'\r' && c.text[at] != u'\n') continue;
+            expected.push_back(progressValue(static_cast<double>(at + 1) / static_cast<double>(c.text.size()), 100));
+        }
+        expected.push_back(100);  // the last line
+        EXPECT_EQ(callback.valuesOf(StatusProgress), expected) << c.name;
+    }
+}
+
 TEST_F(ProofreaderTest, CancelFromACallbackStopsAfterTheCurrentSentence) {
     RecordingCallback callback;
     int progressReports = 0;

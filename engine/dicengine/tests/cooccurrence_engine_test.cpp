@@ -58,38 +58,64 @@ std::vector<std::u16string> exampleWords(CoOccurrenceGetter& getter, const char*
     return words;
 }
 
-TEST(CoOccurrenceEngine, RefusedPathsCarryTheLibraryCodes) {
+// Every kind of wrong file is refused with a code that names what is wrong with it (the facade's text of
+// the result code: 1 "ファイルが見つかりません", 2 "不適切なファイル名です", 5 "ファイル形式が異なります", 6
+// "バージョンが違います"), never as a sharing violation (7), and with the cause in words as its latest message.
+TEST(CoOccurrenceEngine, RefusedPathsSayWhatIsWrongWithTheFile) {
     TempFolder folder;
-    std::string damaged = builtImage();
+    const std::string built = builtImage();
+    std::string damaged = built;
     damaged[damaged.size() / 2] ^= 0x5A;
+    std::string spelling;
+    const char* data = std::getenv("FERROLINT_DATA_DIR");
+    ASSERT_TRUE(ferro::platform::readFile(
+        (std::filesystem::path(data != nullptr ? data : "share/ferrolint") / "ZMENG2.DSS").string(), spelling));
     const std::pair<std::string, std::string> files[] = {
         {"damaged.dic", damaged},
+        {"cut.dic", built.substr(0, built.size() / 2)},
+        {"cut-header.dic", built.substr(0, 12)},
         {"text.dic", "not a dictionary at all, just some text"},
+        {"text-ja.txt", "共起用例の説明を書いたテキストです。\r\n"},
+        {"empty.dic", ""},
+        {"spelling.dss", spelling},
         {"level.dic", tinyDictionary(kelvis::kKindSystem, 15)},
         {"user.dic", tinyDictionary(kelvis::kKindUser, kKelvisFormatLevel)},
         {"system.dic", tinyDictionary(kelvis::kKindSystem, kKelvisFormatLevel)},
     };
     for (const auto& [name, bytes] : files) ASSERT_TRUE(ferro::platform::writeFileAtomic(u8(folder.file(name)), bytes));
+    std::filesystem::create_directories(u8(folder.file("folder.dic")));
+    const std::u16string notADictionary = u"共起用例辞書ではありません";
+    const std::u16string broken = u"共起用例辞書が壊れています";
     struct Case {
         std::u16string key;
         std::u16string path;
         int32_t code;    // -1: accepted
         int resultCode;  // the facade's result code of the exception
+        std::u16string cause;
     };
     const Case cases[] = {
-        {kCoOccurrenceSystemKey, coOccurrenceDictionaryPath(), -1, 0},
-        {kCoOccurrenceSystemKey, u"", -1, 0},
-        {coOccurrenceExtensionKey(4), u"", -1, 0},
-        {kCoOccurrenceUserKey, u"", -1, 0},
-        {kCoOccurrenceSystemKey, folder.file("damaged.dic"), 8, 5},
-        {kCoOccurrenceSystemKey, folder.file("text.dic"), 7, 7},
-        {kCoOccurrenceSystemKey, folder.file("level.dic"), 9, 6},
-        {kCoOccurrenceSystemKey, folder.file("missing.dic"), 5, 1},
-        {kCoOccurrenceSystemKey, folder.file("user.dic"), 8, 5},
-        {kCoOccurrenceUserKey, folder.file("user.dic"), -1, 0},
-        {kCoOccurrenceUserKey, folder.file("system.dic"), 8, 5},
-        {coOccurrenceExtensionKey(2), folder.file("system.dic"), -1, 0},
-        {coOccurrenceExtensionKey(2), u"/" + std::u16string(256, u'a'), 2, 3},
+        {kCoOccurrenceSystemKey, coOccurrenceDictionaryPath(), -1, 0, u""},
+        {kCoOccurrenceSystemKey, u"", -1, 0, u""},
+        {coOccurrenceExtensionKey(4), u"", -1, 0, u""},
+        {kCoOccurrenceUserKey, u"", -1, 0, u""},
+        {kCoOccurrenceSystemKey, folder.file("damaged.dic"), 8, 5, broken},
+        {kCoOccurrenceSystemKey, folder.file("cut.dic"), 8, 5, broken},
+        {kCoOccurrenceSystemKey, folder.file("cut-header.dic"), 8, 5, broken},
+        {kCoOccurrenceSystemKey, folder.file("text.dic"), 10, 5, notADictionary},
+        {coOccurrenceExtensionKey(1), folder.file("text-ja.txt"), 10, 5, notADictionary},
+        {kCoOccurrenceUserKey, folder.file("text.dic"), 10, 5, notADictionary},
+        {kCoOccurrenceSystemKey, folder.file("empty.dic"), 10, 5, notADictionary},
+        {kCoOccurrenceSystemKey, folder.file("spelling.dss"), 10, 5, notADictionary},
+        {kCoOccurrenceSystemKey, folder.file("level.dic"), 9, 6, u"共起用例辞書の形式(15)が違います"},
+        {kCoOccurrenceSystemKey, folder.file("missing.dic"), 5, 1, u"辞書ファイルを読み込めません"},
+        {kCoOccurrenceSystemKey, folder.file("folder.dic"), 14, 2, u"辞書ファイルのパスが使えません"},
+        {kCoOccurrenceSystemKey, folder.file("user.dic"), 8, 5,
+         u"共起用例システム辞書・拡張辞書ではありません（ユーザー辞書です）"},
+        {kCoOccurrenceUserKey, folder.file("user.dic"), -1, 0, u""},
+        {kCoOccurrenceUserKey, folder.file("system.dic"), 8, 5,
+         u"共起用例ユーザー辞書ではありません（システム辞書・拡張辞書です）"},
+        {coOccurrenceExtensionKey(2), folder.file("system.dic"), -1, 0, u""},
+        {coOccurrenceExtensionKey(2), u"/" + std::u16string(256, u'a'), 2, 3, u"辞書ファイルパス長(257)が長すぎる"},
     };
     for (const Case& c : cases) {
         CoOccurrenceDicEngine engine;
@@ -102,11 +128,24 @@ TEST(CoOccurrenceEngine, RefusedPathsCarryTheLibraryCodes) {
         } catch (const KyokiDicException& e) {
             EXPECT_EQ(e.getCode(), c.code) << u8(c.path);
             EXPECT_EQ(e.getErrorCode(), c.resultCode) << u8(c.path);
+            EXPECT_EQ(e.latestMessage(), c.cause) << u8(c.path);
             EXPECT_EQ(e.getKeyName(), c.key);
             EXPECT_STREQ(e.getFunction(), "zmprf::CoOccurrenceDicEngine::checkDictionary");
             std::u16string stored = u"untouched";
             engine.getDictionaryPath(c.key, stored);
             EXPECT_TRUE(stored.empty()) << "a refused path is not stored";
+        }
+    }
+    // Opening refuses the same files with the same codes and causes.
+    for (const char* name : {"text.dic", "empty.dic", "cut.dic"}) {
+        CoOccurrenceDicEngine engine;
+        try {
+            engine.openDictionary({{kCoOccurrenceSystemKey, folder.file(name)}});
+            ADD_FAILURE() << name << " opened";
+        } catch (const KyokiDicException& e) {
+            EXPECT_EQ(e.getErrorCode(), 5) << name;
+            EXPECT_EQ(e.latestMessage(), std::string_view(name) == "cut.dic" ? broken : notADictionary) << name;
+            EXPECT_STREQ(e.getFunction(), "zmprf::CoOccurrenceDicEngine::openDictionary");
         }
     }
 }

@@ -83,7 +83,7 @@ TEST(DamagedDictionaries, EveryBuiltDictionaryIsRefusedWhenDamagedAndLoadsWhenWh
     // Codes: the morphological engine's code for a file the analyser refuses (8), the rule engine's code for
     // the rule dictionary's damaged container image (4; 13 not a dictionary), the spelling engine's code for the
     // spelling library's unreadable file (9), the longest-match engine's code for the changed-names library's
-    // bad dictionary (14) and the co-occurrence engine's code for the library's damaged dictionary (8; 7 not a
+    // bad dictionary (14) and the co-occurrence engine's code for the library's damaged dictionary (8; 10 not a
     // dictionary).
     const std::vector<BuiltFile> files = {
         {"ZMPRF4ST.DIC", kSystemDictionaryKey, kMorphEngineName, 8, 8, {-4}},
@@ -96,7 +96,7 @@ TEST(DamagedDictionaries, EveryBuiltDictionaryIsRefusedWhenDamagedAndLoadsWhenWh
         {"ZMENG2.DSS", kSpellEnglishKey, kSpellCheckEngineName, 9, 9, {40, 47}},
         {"ZMJPNNM.DSS", kSpellNamesKey, kSpellCheckEngineName, 9, 9, {40}},
         {"ZMPRF4NCT.DIC", kNameChangeDictionaryKey, kLongestMatchEngineName, 14, 14, {-8}},
-        {"ZMPRF4AIT.DIC", kCoOccurrenceSystemKey, kCoOccurrenceEngineName, 8, 7, {24, 27}},
+        {"ZMPRF4AIT.DIC", kCoOccurrenceSystemKey, kCoOccurrenceEngineName, 8, 10, {24, 27}},
     };
     TempFolder folder;
     for (const BuiltFile& file : files) {

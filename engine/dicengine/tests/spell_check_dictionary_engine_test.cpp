@@ -113,6 +113,37 @@ TEST_F(SpellCheckEngineTest, CandidatesAndPunctuationFindings) {
     engine.close();
 }
 
+// Words split at a separator with the English dictionaries: each word keeps its capitals, the finding is a
+// missing space, and the option's bit for that separator leaves it out; no bit makes a finding appear.
+TEST_F(SpellCheckEngineTest, SplitWordsKeepTheirCapitalsAndTheOptionBitsLeaveThemOut) {
+    ASSERT_EQ(engine.open(u"文体"), 1);
+    const std::u16string text = u"London,Paris と Mr.Smith と dog,Cat と Tokyo;Osaka と Note:Paris と inthe";
+    const std::string london = "32768:London,Paris[0,12]スペースもれの可能性があります>London, Paris";
+    const std::string smith = "32768:Mr.Smith[15,8]スペースもれの可能性があります>Mr. Smith";
+    const std::string dog = "32768:dog,Cat[26,7]スペースもれの可能性があります>dog, Cat";
+    const std::string tokyo = "32768:Tokyo;Osaka[36,11]スペースもれの可能性があります>Tokyo; Osaka";
+    const std::string note = "32768:Note:Paris[50,10]スペースもれの可能性があります>Note: Paris";
+    const std::string inthe = "32768:inthe[63,5]スペースもれの可能性があります>in the";
+    const struct {
+        uint32_t mask;
+        std::vector<std::string> findings;
+    } cases[] = {
+        {0, {london, smith, dog, tokyo, note, inthe}},
+        {0x01, {london, smith, dog, tokyo, note, inthe}},
+        {0x02, {london, dog, tokyo, note, inthe}},
+        {0x10, {smith, tokyo, note, inthe}},
+        {0x20, {london, smith, dog, tokyo, inthe}},
+        {0x40, {london, smith, dog, note, inthe}},
+        {0x73, {inthe}},
+    };
+    for (const auto& c : cases) {
+        std::string expected;
+        for (const std::string& f : c.findings) expected += (expected.empty() ? "" : " ") + f;
+        EXPECT_EQ(run(text, options({{u"（無視）スペースもれ", c.mask}})), expected) << "mask 0x" << std::hex << c.mask;
+    }
+    engine.close();
+}
+
 // The check ahead keeps, round by round, what analyze reports and where analyze polls for cancellation.
 TEST_F(SpellCheckEngineTest, CollectedRoundsAreWhatAnalyzeReports) {
     ASSERT_EQ(engine.open(u"文体"), 1);

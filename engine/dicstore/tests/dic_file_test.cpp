@@ -285,6 +285,65 @@ TEST(DicFile, ApplicationAreaGrowsAndShrinks) {
     });
 }
 
+// Whatever the index type, the number of blocks and whether the area grows or shrinks, a resize that is the
+// last change before Close leaves a file that opens again: as long as its block table says, with its records
+// and the application data in place.
+TEST(DicFile, ApplicationAreaResizedLastThenReopened) {
+    DIC_REPORT({
+        const std::string path = tempPath("apl-last.dic");
+        for (uint32_t indexType : {kIndexShort, kIndexLong, kIndexLongCB}) {
+            for (int blocks : {1, 2, 5}) {
+                for (int records : {0, 300}) {
+                    for (uint32_t size : {101u, 400u, 5000u, 100000u, 99u, 40u, 0u}) {
+                        const std::string name = "index " + std::to_string(indexType) + ", " + std::to_string(blocks) +
+                                                 " blocks, " + std::to_string(records) + " records, area 100 to " +
+                                                 std::to_string(size);
+                        CDicFile::Create(path.c_str(), layoutWithBlocks(indexType, blocks));
+                        const std::string marker = "application data";
+                        {
+                            CDicFile file;
+                            file.Open(path.c_str(), kOpenReadWrite);
+                            appendRange(file, 0, records);
+                            file.WriteAt(file.WindowOffset() + 64, static_cast<uint32_t>(marker.size()), marker.data());
+                            file.ExtendAplDicData(size);
+                            file.Close();
+                        }
+                        CDicFile back;
+                        try {
+                            back.Open(path.c_str(), kOpenRead);
+                        } catch (const CDicFileException& e) {
+                            ADD_FAILURE() << name << ": refused with " << e.ErrorCode();
+                            continue;
+                        }
+                        EXPECT_EQ(back.Header()->AreaSize(kAreaApplicationData), size) << name;
+                        EXPECT_EQ(back.WindowLength(), 64 + size) << name;
+                        expectSoundLayout(back);
+                        DicBlockTable& t = back.Table();
+                        EXPECT_EQ(readAll(path).size(), t.entries[t.header.blockCount()].offset) << name;
+                        const size_t kept = std::min<size_t>(size, marker.size());
+                        if (kept > 0) {
+                            EXPECT_EQ(
+                                std::string(reinterpret_cast<char*>(back.MapOffset(back.WindowOffset() + 64)), kept),
+                                marker.substr(0, kept))
+                                << name;
+                        }
+                        int n = 0;
+                        CDicLengthRecord rec;
+                        for (const char16_t* k = back.pGetNext(u"", rec); k != nullptr;
+                             k = back.pGetNext(std::u16string(k).c_str(), rec)) {
+                            EXPECT_EQ(rec.Payload(), payloadOf(n)) << name;
+                            ++n;
+                        }
+                        EXPECT_EQ(n, records) << name;
+                        back.Close();
+                    }
+                }
+            }
+        }
+        std::remove(path.c_str());
+    });
+}
+
 TEST(DicFile, ReservePlacementRules) {
     DIC_REPORT({
         std::string path = tempPath("reserve.dic");

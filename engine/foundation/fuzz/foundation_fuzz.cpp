@@ -18,7 +18,7 @@ namespace {
 
 void readText(std::string_view bytes, bool fromFile) {
     using namespace zmprf;
-    TextEncoding detected = detectTextEncoding(bytes.substr(0, kTextSampleBytes));
+    TextEncoding detected = detectTextEncoding(bytes);
     for (TextEncoding encoding : {detected, kTextEncodingShiftJis, kTextEncodingUtf16Be}) {
         std::u16string text = decodeTextBytes(bytes, encoding);
         normalizeLineEnds(text);

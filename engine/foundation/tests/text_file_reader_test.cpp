@@ -63,6 +63,66 @@ TEST(TextFileReader, EveryEncodingAndLineEnd) {
     }
 }
 
+// Bytes that are well-formed UTF-8 are read as UTF-8, however few and whatever they score in EUC-JP or
+// Shift-JIS; EUC-JP and Shift-JIS are taken only for bytes that are no UTF-8.
+TEST(TextFileReader, WellFormedUtf8IsReadAsWritten) {
+    testing::TempFolder folder;
+    const std::string asciiHead = std::string(kTextSampleBytes + 10, 'a') + "\n";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        TextEncoding encoding;
+        Lines lines;
+    };
+    const Case cases[] = {
+        // Latin letters alone beyond ASCII: a tie with EUC-JP, which read café as caf辿.
+        {"cafe", "caf\xC3\xA9 au lait\r\n", kTextEncodingUtf8, {u"café au lait"}},
+        {"latin", "na\xC3\xAFve r\xC3\xA9sum\xC3\xA9 \xC3\xBC\xC3\x9F\r\n", kTextEncodingUtf8, {u"naïve résumé üß"}},
+        {"one letter", "\xC3\xA9", kTextEncodingUtf8, {u"é"}},
+        {"letter and line end", "\xC3\xBC\n", kTextEncodingUtf8, {u"ü"}},
+        // Symbols: dashes, quotation marks, signs, the euro, an arrow, and a character beyond the BMP.
+        {"symbols",
+         "\xE2\x80\x94 \xE2\x80\x9Cq\xE2\x80\x9D \xC2\xA9\xC2\xAE\xE2\x84\xA2 \xE2\x82\xAC"
+         "5 \xE2\x86\x92",
+         kTextEncodingUtf8,
+         {u"— “q” ©®™ €5 →"}},
+        {"dash alone", "\xE2\x80\x94", kTextEncodingUtf8, {u"—"}},
+        {"beyond the BMP", "x \xF0\x9F\x98\x80", kTextEncodingUtf8, {u"x \U0001F600"}},
+        // Under the symbol, control bytes that give every score less than nothing.
+        {"controls", "\x01\x02\x03\x04\xC3\xA9", kTextEncodingUtf8, {u"\u0001\u0002\u0003\u0004é"}},
+        // A head of ASCII longer than the sample: the bytes after it decide.
+        {"ascii head, UTF-8",
+         asciiHead + "caf\xC3\xA9\n",
+         kTextEncodingUtf8,
+         {ferro::platform::fromUtf8(asciiHead.substr(0, asciiHead.size() - 1)), u"café"}},
+        {"ascii head, Shift-JIS",
+         asciiHead + "\x82\xB1\x82\xEA\x82\xCD\n",
+         kTextEncodingShiftJis,
+         {ferro::platform::fromUtf8(asciiHead.substr(0, asciiHead.size() - 1)), u"これは"}},
+        // A character cut by the end of the sample.
+        {"cut at the sample's end",
+         std::string(kTextSampleBytes - 1, 'a') + "\xC3\xA9",
+         kTextEncodingUtf8,
+         {std::u16string(kTextSampleBytes - 1, u'a') + u"é"}},
+        // Bytes that are no UTF-8 keep the scores' decision.
+        {"EUC-JP", encoded(u"これは漢字 abc\n", Encoding::eucJp, false), kTextEncodingEucJp, {u"これは漢字 abc"}},
+        {"Shift-JIS", encoded(u"これは漢字\n", Encoding::cp932, false), kTextEncodingShiftJis, {u"これは漢字"}},
+        {"short Shift-JIS", encoded(u"ひ", Encoding::cp932, false), kTextEncodingShiftJis, {u"ひ"}},
+        {"overlong", "caf\xC0\xA9 \xA4\xB3\xA4\xEC", kTextEncodingEucJp, {}},
+        {"surrogate", "\xED\xA0\x80 \xA4\xB3\xA4\xEC", kTextEncodingNone, {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(detectTextEncoding(c.bytes), c.encoding) << c.name;
+        UnicodeTextReader reader;
+        Lines lines;
+        ASSERT_TRUE(reader.readLines(DualString(folder.write("case.txt", c.bytes).c_str()), lines)) << c.name;
+        EXPECT_EQ(reader.encoding(), c.encoding) << c.name;
+        if (!c.lines.empty()) {
+            EXPECT_EQ(lines, c.lines) << c.name;
+        }
+    }
+}
+
 TEST(TextFileReader, LineSplitting) {
     struct Case {
         std::u16string text;

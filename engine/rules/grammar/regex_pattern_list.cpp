@@ -49,8 +49,7 @@ bool loadPatternFile(RegexPatternList& list, const std::u16string& path, const P
         logWarning(u"onomatopoeia pattern file not loaded: " + ferro::platform::fromUtf8(read.errorText));
         return false;
     }
-    const std::u16string text = decodeTextBytes(
-        bytes, detectTextEncoding(std::string_view(bytes).substr(0, std::min(bytes.size(), kTextSampleBytes))));
+    const std::u16string text = decodeTextBytes(bytes, detectTextEncoding(bytes));
     std::vector<std::u16string> sources;
     std::size_t skippedLong = 0;
     const PatternFileStatus status = splitPatternLines(text, limits, sources, &skippedLong);
@@ -73,7 +72,9 @@ uint32_t longestPrefixMatch(const RegexPatternList& list, std::u16string_view te
         if (!pattern.regex) continue;
         RegexMatch match;
         std::string error;
-        const RegexStatus status = pattern.regex->matchAt(text, match, 0, &error);
+        // An empty match is never taken: a pattern that prefers one at the start ("(x)??", "(|x)", "(x)*?")
+        // gives the first match there that is not empty.
+        const RegexStatus status = pattern.regex->matchNonEmptyAt(text, match, 0, &error);
         if (status == RegexStatus::error) {
             logWarning(u"onomatopoeia pattern skipped (" + ferro::platform::fromUtf8(error) + u"): " + pattern.source);
             continue;

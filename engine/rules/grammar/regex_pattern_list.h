@@ -35,7 +35,9 @@ std::size_t compilePatternList(RegexPatternList& list, const std::vector<std::u1
 bool loadPatternFile(RegexPatternList& list, const std::u16string& path, const PatternFileLimits& limits = {});
 
 // The length in UTF-16 units of the first pattern's match (in list order) that begins at the start of the
-// text and is at least `minimum` units long; 0 when none. Each pattern is tried once, anchored at the start.
+// text and is at least `minimum` units long; 0 when none. Each pattern is tried once, anchored at the start,
+// for its first match there that is not empty (an empty match is never taken, also where the pattern prefers
+// one, as "(x)??" and "(|x)" do).
 // A pattern whose matching fails (the regex library gives up) is skipped with a log line.
 uint32_t longestPrefixMatch(const RegexPatternList& list, std::u16string_view text, uint32_t minimum);
 

@@ -19,8 +19,9 @@ class SpellCandidatesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::vector<NewEntry> words;
-        for (const char* w : {"in", "the", "a", "little", "apple", "an", "hour", "well-known", "hello", "world", "saw",
-                              "hand", "son", "car", "World", "of", "course"})
+        for (const char* w :
+             {"in",  "the", "a",     "little", "apple",  "an",  "hour", "well-known", "hello", "world", "saw",  "hand",
+              "son", "car", "World", "of",     "course", "dog", "cat",  "London",     "Paris", "Mr.",   "Smith"})
             words.push_back(valid(w));
         words.push_back(phrase("of", kEntryValidWithItems, "course", 0));
         const std::string english = folder.write("ZMENG2.DSS", buildImage(DictionaryKind::english, words));
@@ -92,6 +93,48 @@ TEST_F(SpellCandidatesTest, CandidatesAndTheKindsTheyDecide) {
     // A missing space after a comma is not reported when the option says so.
     options[kOptOmitSpaceMask] = 0x10;
     EXPECT_EQ(firstFinding("hello,world"), "1:hello,world");
+}
+
+// A word split at a sign (, : ;) or after the period of a word (Mr.) keeps each word's capitals as written and
+// is a missing space, which the bit of option 12 for that separator leaves unreported; switching a bit on
+// never makes a finding appear. Without a separator, or with a word in capitals before one in small letters,
+// the word's capitals go part by part (inThe, HELLO,World: no missing space, so that identifiers and notation
+// in mixed case are not taken for two words).
+TEST_F(SpellCandidatesTest, WordsSplitAtASeparatorKeepTheirCapitals) {
+    struct Case {
+        const char* word;
+        const char* finding;
+        uint16_t bit;  // the bit of option 12 that leaves it unreported; 0: none
+    };
+    const Case cases[] = {
+        {"London,Paris", "5:London,Paris>London, Paris", 0x10},
+        {"dog,Cat", "5:dog,Cat>dog, Cat", 0x10},
+        {"HELLO,WORLD", "5:HELLO,WORLD>HELLO, WORLD", 0x10},
+        {"Mr.Smith", "5:Mr.Smith>Mr. Smith", 0x02},
+        {"London:Paris", "5:London:Paris>London: Paris", 0x20},
+        {"hello;World", "5:hello;World>hello; World", 0x40},
+        {"Inthe", "5:Inthe>In the", 0},
+        {"inThe", "0:inThe>in the", 0},
+        // A word in capitals before one in small letters is notation: its capitals go part by part.
+        {"HELLO,World", "0:HELLO,World>HELLO, world", 0},
+    };
+    for (const Case& c : cases) {
+        options[kOptOmitSpaceMask] = 0;
+        const std::string plain = firstFinding(c.word);
+        EXPECT_EQ(plain, c.finding) << c.word;
+        for (uint16_t bit : {0x01, 0x02, 0x10, 0x20, 0x40, 0x73}) {
+            options[kOptOmitSpaceMask] = bit;
+            const std::string expected = (bit & c.bit) != 0 ? "1:" + std::string(c.word) : plain;
+            EXPECT_EQ(firstFinding(c.word), expected) << c.word << " with 0x" << std::hex << bit;
+        }
+    }
+    options[kOptOmitSpaceMask] = 0;
+    // The width of the word stays: Ｌｏｎｄｏｎ，Ｐａｒｉｓ (CP932) gives Ｌｏｎｄｏｎ，　Ｐａｒｉｓ.
+    const std::string london = "\x82\x6B\x82\x8F\x82\x8E\x82\x84\x82\x8F\x82\x8E";
+    const std::string paris = "\x82\x6F\x82\x81\x82\x92\x82\x89\x82\x93";
+    const std::string comma = "\x81\x43", space = "\x81\x40";
+    EXPECT_EQ(firstFinding(london + comma + paris),
+              "5:" + london + comma + paris + ">" + london + comma + space + paris);
 }
 
 // Random edits of the dictionary's words, checked in a random order with repeats: every answer with

@@ -60,6 +60,29 @@ TEST(ParagraphManager, LineBreaksAndEmptyText) {
     EXPECT_EQ(paragraphsOf(u"これは test"), (Paragraphs{u"これは test"}));
 }
 
+// Progress counts the text up to the start of the line after the paragraph last delivered, not the lines the
+// joining module has read ahead of it; a paragraph joined from two lines counts both.
+TEST(ParagraphManager, ProgressFollowsTheParagraphsDelivered) {
+    const std::u16string joined = u"今日は朝から雨が降っていたので、傘を持って、\n駅まで歩いて行くことにしました。\n";
+    const std::u16string text = joined + u"二。\n三。\n四。\n五。\n六。";
+    LogicalParagraphManager manager;
+    manager.setOptions(defaultOptionMap());
+    manager.setText(text, kNoLimit);
+    EXPECT_EQ(manager.progress(), 0.0);
+    std::vector<double> reported;
+    std::u16string paragraph;
+    bool atSeparator = false;
+    while (manager.nextParagraph(paragraph, atSeparator) == ParagraphManager::kDelivered)
+        reported.push_back(manager.progress());
+    const double size = static_cast<double>(text.size());
+    std::vector<double> expected{joined.size() / size};
+    for (std::size_t at = joined.size(); (at = text.find(u'\n', at)) != std::u16string::npos; ++at)
+        expected.push_back((at + 1) / size);
+    expected.push_back(1.0);
+    EXPECT_EQ(reported, expected);
+    EXPECT_EQ(manager.progress(), 1.0);
+}
+
 TEST(ParagraphManager, JoinsLinesBrokenByTheLayout) {
     // 20 and 18 full-width characters (widths 40 and 36), the first ending with a comma.
     const std::u16string first = u"今日は朝から雨が降っていたので、傘を持って、";
@@ -170,7 +193,8 @@ TEST(ParagraphManager, ConvertRangeBackToTheWholeText) {
     }
     EXPECT_EQ(manager.getText({static_cast<std::uint32_t>(text.size()) - 2, 10}), u"書き");
     EXPECT_THROW(manager.getText({static_cast<std::uint32_t>(text.size()) + 1, 1}), std::out_of_range);
-    EXPECT_EQ(manager.progress(), 1.0);  // every line has been fed
+    // Every line has been fed, but the paragraphs delivered cover the text up to the last line only.
+    EXPECT_EQ(manager.progress(), static_cast<double>(text.find(u"後書き")) / static_cast<double>(text.size()));
     manager.setText(text, kNoLimit);
     EXPECT_EQ(manager.progress(), 0.0);
 }

@@ -56,9 +56,11 @@ TEST(KelvisDictionary, ReadsWhatTheWriterWrote) {
 TEST(KelvisDictionary, RefusesEveryDamagedImage) {
     const std::string good = sample();
     kelvis::CooccurrenceDictionary dictionary;
-    // Every truncation is refused, never read past its end.
+    // Every truncation is refused, never read past its end: as damaged once the magic is whole.
     for (std::size_t n = 0; n < good.size(); ++n) {
-        EXPECT_NE(dictionary.open(good.substr(0, n)), kelvis::DictionaryStatus::ok) << n;
+        EXPECT_EQ(dictionary.open(good.substr(0, n)),
+                  n < 8 ? kelvis::DictionaryStatus::notADictionary : kelvis::DictionaryStatus::damaged)
+            << n;
         if (n >= kelvis::kHeaderSize) {
             EXPECT_NE(dictionary.open(resealed(good.substr(0, n))), kelvis::DictionaryStatus::ok) << n;
         }

@@ -102,6 +102,25 @@ TEST(RegexPatternListTest, LongestPrefixMatch) {
     EXPECT_EQ(list.size(), 1u);
 }
 
+// A pattern that prefers an empty match at the start gives its first match there that is not empty, as a
+// search that refuses empty matches finds it; one whose only match there is empty gives nothing and the next
+// pattern decides.
+TEST(RegexPatternListTest, APatternThatPrefersAnEmptyMatchGivesItsNonEmptyOne) {
+    const std::u16string text = u"ズンドコベロンチョを食べた。";
+    const std::u16string patterns[] = {u"(ズンドコベロンチョ)??", u"(|ズンドコベロンチョ)",
+                                       u"(ズンドコベロンチョ)*?", u"(ズンドコベロンチョ)?",
+                                       u"ズンドコ(ベロンチョ)??", u"(ズン|ズンドコベロンチョ)?"};
+    const uint32_t lengths[] = {9, 9, 9, 9, 4, 2};
+    for (std::size_t i = 0; i < std::size(patterns); ++i) {
+        RegexPatternList list;
+        ASSERT_EQ(compilePatternList(list, {patterns[i]}), 1u);
+        EXPECT_EQ(longestPrefixMatch(list, text, 1), lengths[i]) << ferro::platform::toUtf8(patterns[i]);
+    }
+    RegexPatternList list;
+    compilePatternList(list, {u"(食)??", u"x*", u"^ズン"});
+    EXPECT_EQ(longestPrefixMatch(list, text, 1), 2u);
+}
+
 // A pattern the regex library gives up on (runaway backtracking) is skipped; the next pattern decides.
 TEST(RegexPatternListTest, APatternWhoseMatchingFailsIsSkipped) {
     RegexPatternList list;

@@ -101,7 +101,7 @@ TEST(HomophoneEndToEnd, DamagedOrMismatchedDictionariesAreRefusedWithTheirCodes)
     };
     const Refusal refusals[] = {
         {12, "damaged.dic", 5},  // damaged contents: CheckDic code 8
-        {12, "text.dic", 7},     // not a co-occurrence dictionary: code 7
+        {12, "text.dic", 5},     // not a co-occurrence dictionary: code 10 (another format, no sharing violation)
         {12, "level.dic", 6},    // another format level: code 9
         {12, "missing.dic", 1},  // cannot be read: code 5
         {22, "damaged.dic", 5},
