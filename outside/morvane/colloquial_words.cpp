@@ -1,5 +1,6 @@
 // Colloquial words that MeCab reads as other words: their tokens are given again as MeCab gives the words they
-// stand for, and converted as those are (docs/ANALYSER.md, R76-R82, R86, R87).
+// stand for, and converted as those are (docs/ANALYSER.md, R76-R82, R86, R87, R100).
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -299,6 +300,124 @@ bool Converter::rereadColloquialWords(const std::vector<Token>& tokens, std::vec
             tte.sub2 = u"連語";  // the quotative って as MeCab gives it
             replace(i + 1, 2, {word(next->start, u"た", u"助動詞", u"*", u"特殊・タ", u"基本形", u"た"), tte});
             continue;
+        }
+    }
+    if (changed) out = std::move(w);
+    return changed;
+}
+
+}  // namespace morvane
+
+namespace morvane {
+
+namespace {
+
+// A final particle ね, ねー (ね drawn out) as MeCab gives it.
+bool isFinalNe(const Token* t) {
+    return isWord(t) && t->pos == u"助詞" && t->sub1 == u"終助詞" && t->surface[0] == u'ね' &&
+           std::all_of(t->surface.begin() + 1, t->surface.end(), [](char16_t c) { return c == u'ー'; });
+}
+
+// The e-row kana that end a five-step verb's imperative or hypothetical (書け, 飲め, 帰れ).
+bool endsInERow(std::u16string_view s) {
+    static constexpr std::u16string_view kERow = u"えけげせぜてでねへべぺめれ";
+    return !s.empty() && kERow.find(s.back()) != std::u16string_view::npos;
+}
+
+}  // namespace
+
+// ない said ね, ねえ, ねぇ or ねー after a form that no final particle follows (R100): MeCab reads those kana as the
+// final particle where the sentence or clause ends after them (全然飲めねえ。), though it reads them as ない before
+// よ (飲めねえよ). The form before them is given as MeCab gives it there:
+// - a five-step verb's imperative or hypothetical (飲め, 書け) is the potential verb's irrealis (飲める);
+// - a one-step verb's or a suffix verb's continuative (食べ, でき, させ, 来られ, くれ), くる's and する's
+//   continuative (来, し) are the irrealis, but not that of てる (書いててね: ていて); a one-step verb's
+//   hypothetical in れ (食べれ) and 来れ are the ら-less potential's irrealis;
+// - a ら-row verb's ん-form before a noun (分かん, 知ん) is its irrealis (the ら said ん), and so is a kana noun in
+//   ん where the kana and らない spell an adjective (くだん+ねー, as R77 reads くだん+ねえ);
+// - the copula じゃ after a noun (好きじゃ) is the particle じゃ of では;
+// - the く of an adjective, of たい or of らしい (高く, 行きたく), the particle じゃ after a noun and a verb's
+//   irrealis stay.
+// ねえ and ねぇ (or ね and the filler え) become the auxiliary ない said ねえ; ね and ねー stay the particle, which
+// the converter reads as ない said ね after these forms, as after 知ら; ね read as ぬ's hypothetical where no ば
+// follows is that particle, and ねから read as an adverb (根から) is the particle and から.
+bool Converter::rereadNegativeNe(const std::vector<Token>& tokens, std::vector<Token>& out) const {
+    std::vector<Token> w;
+    bool changed = false;
+    auto current = [&]() -> const std::vector<Token>& { return changed ? w : tokens; };
+    auto at = [&](size_t k) -> const Token* { return k < current().size() ? &current()[k] : nullptr; };
+    auto edit = [&]() -> std::vector<Token>& {
+        if (!changed) {
+            w = tokens;
+            changed = true;
+        }
+        return w;
+    };
+    for (size_t i = 0; at(i); ++i) {
+        const Token& t = *at(i);
+        if (!isWord(&t)) continue;
+        const Token* ne = at(i + 1);
+        const size_t nee = neeTokens(current(), i + 1);
+        const bool hypotheticalNe = isWord(ne) && ne->pos == u"助動詞" && ne->ctype == u"特殊・ヌ" &&
+                                    ne->cform == u"仮定形" && ne->surface == u"ね" &&
+                                    !(isWord(at(i + 2)) && at(i + 2)->surface == u"ば");
+        const bool neKara = isWord(ne) && ne->pos == u"副詞" && ne->surface == u"ねから";
+        if (nee == 0 && !isFinalNe(ne) && !hypotheticalNe && !neKara) continue;
+        const Token* before = i > 0 ? at(i - 1) : nullptr;
+        const bool afterNoun = isWord(before) && before->pos == u"名詞" && before->sub1 != u"代名詞";
+        Token form = t;
+        bool reread = true;
+        if (t.pos == u"動詞" && t.ctype.starts_with(u"五段") && t.sub1 == u"自立" &&
+            (t.cform == u"命令ｅ" || t.cform == u"仮定形") && endsInERow(t.surface)) {
+            form.ctype = u"一段";
+            form.cform = u"未然形";
+            form.base = t.surface + u"る";
+        } else if (t.pos == u"動詞" && (t.ctype == u"一段" || t.ctype == u"一段・クレル") && t.cform == u"連用形" &&
+                   t.base != u"てる" && t.base != u"でる") {
+            // (The continuative of てる is the te-form of ている said short: 書いててね.)
+            form.cform = u"未然形";
+        } else if (t.pos == u"動詞" && t.ctype == u"一段" && t.sub1 == u"自立" && t.cform == u"仮定形" &&
+                   t.surface.ends_with(u"れ") && t.surface.size() >= 2) {
+            form.cform = u"未然形";
+            form.base = t.surface + u"る";
+        } else if (t.pos == u"動詞" && (t.ctype.starts_with(u"カ変") || t.ctype == u"サ変・スル") &&
+                   t.cform == u"連用形") {
+            form.cform = u"未然形";
+            if (t.surface == u"来") form.reading = u"コ";
+        } else if (t.pos == u"動詞" && t.ctype.starts_with(u"カ変") && t.cform == u"仮定形" && t.surface == u"来れ") {
+            form = word(t.start, u"来れ", u"動詞", u"自立", u"一段", u"未然形", u"来れる", u"コレ");
+        } else if (t.pos == u"動詞" && t.ctype == u"五段・ラ行" && t.cform == u"体言接続特殊" && t.surface.size() >= 2 &&
+                   t.surface.back() == u'ん') {
+            form.cform = u"未然特殊";
+        } else if (oracle_ && t.pos == u"名詞" && isKanaOnly(t.surface) && t.surface.size() >= 2 &&
+                   t.surface.back() == u'ん' && nee == 0 &&
+                   oracle_->isAdjective(t.surface.substr(0, t.surface.size() - 1) + u"らない")) {
+            form = word(t.start, t.surface, u"動詞", u"自立", u"五段・ラ行", u"未然特殊",
+                        t.surface.substr(0, t.surface.size() - 1) + u"る");
+        } else if (t.pos == u"助動詞" && t.ctype == u"特殊・ジャ" && t.surface == u"じゃ" && afterNoun) {
+            form = word(t.start, u"じゃ", u"助詞", u"副助詞", u"*", u"*", u"じゃ");
+        } else if (((t.pos == u"形容詞" || t.pos == u"助動詞") && t.cform == u"連用テ接続") ||
+                   (t.pos == u"助詞" && t.surface == u"じゃ" && afterNoun) ||
+                   (t.pos == u"動詞" && (t.cform == u"未然形" ||
+                                         (t.cform == u"未然特殊" && t.surface.ends_with(u"ん"))))) {
+            reread = false;
+        } else {
+            continue;
+        }
+        std::vector<Token>& words = edit();
+        if (reread) words[i] = form;
+        const int start = words[i + 1].start;
+        const auto next = words.begin() + static_cast<std::ptrdiff_t>(i + 1);
+        if (nee > 0) {
+            const std::u16string surface = nee == 2 ? u"ねえ" : words[i + 1].surface;
+            words.erase(next, next + static_cast<std::ptrdiff_t>(nee));
+            words.insert(words.begin() + static_cast<std::ptrdiff_t>(i + 1), neeNai(start, surface));
+        } else if (hypotheticalNe || neKara) {
+            const Token particle = word(start, u"ね", u"助詞", u"終助詞", u"*", u"*", u"ね");
+            *next = particle;
+            if (neKara)
+                words.insert(words.begin() + static_cast<std::ptrdiff_t>(i + 2),
+                             word(start + 1, u"から", u"助詞", u"接続助詞", u"*", u"*", u"から"));
         }
     }
     if (changed) out = std::move(w);

@@ -338,7 +338,10 @@ bool Converter::rereadKanaStemBeforeJau(const std::vector<Token>& tokens, std::v
 void Converter::convert(const std::vector<Token>& tokens, std::vector<MorphRecord>& out) const {
     // Colloquial words MeCab reads as other words, given as the words they stand for.
     std::vector<Token> colloquial;
-    const std::vector<Token>& words = rereadColloquialWords(tokens, colloquial) ? colloquial : tokens;
+    const std::vector<Token>& spoken = rereadColloquialWords(tokens, colloquial) ? colloquial : tokens;
+    // ない said ね or ねえ where MeCab reads the final particle (全然飲めねえ。).
+    std::vector<Token> negatives;
+    const std::vector<Token>& words = rereadNegativeNe(spoken, negatives) ? negatives : spoken;
     std::vector<Token> reread;
     // The contractions of a te-form and an auxiliary verb in every form, as MeCab reads the forms it knows.
     if (rewriteContractions(words, reread)) {
@@ -407,8 +410,16 @@ void Converter::convertToken(Context& ctx) const {
     if (t.pos == u"助詞" && t.sub1 == u"終助詞" && t.surface.size() >= 1 && t.surface[0] == u'ね' &&
         std::all_of(t.surface.begin() + 1, t.surface.end(), [](char16_t c) { return c == kLongVowelMark; })) {
         const Token* p1 = ctx.prev();
-        if (p1 && !p1->blank &&
-            ((p1->pos == u"動詞" && p1->cform == u"未然形") || (p1->pos == u"形容詞" && p1->cform == u"連用テ接続"))) {
+        const Token* p2 = ctx.prev2();
+        // Also after a ら-row verb's ん-form (分かんねー), the く of たい or らしい (行きたくね) and the じゃ of では after
+        // a noun that is no pronoun (本じゃねー; それじゃね says goodbye) (R100).
+        const bool negatable =
+            p1 && !p1->blank &&
+            ((p1->pos == u"動詞" && (p1->cform == u"未然形" || (p1->cform == u"未然特殊" && p1->surface.ends_with(u"ん")))) ||
+             ((p1->pos == u"形容詞" || p1->pos == u"助動詞") && p1->cform == u"連用テ接続") ||
+             (p1->pos == u"助詞" && p1->surface == u"じゃ" && p2 && !p2->blank && p2->pos == u"名詞" &&
+              p2->sub1 != u"代名詞"));
+        if (negatable) {
             ctx.emit(t.start, u"ね", u"ネ", attributiveBeforeToken(ctx.next()) ? 352 : 351);
             if (t.surface.size() > 1) ctx.emit(t.start + 1, t.surface.substr(1), t.surface.substr(1), kDrawnOutMarkCode);
             return;

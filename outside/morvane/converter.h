@@ -95,6 +95,7 @@ private:
     void convertAuxiliary(Context& ctx) const;
     void convertParticle(Context& ctx) const;
     bool rereadColloquialWords(const std::vector<Token>& tokens, std::vector<Token>& out) const;
+    bool rereadNegativeNe(const std::vector<Token>& tokens, std::vector<Token>& out) const;
     bool colloquialAfterTeForm(Context& ctx) const;
     bool quotesRequest(const Context& ctx, size_t k) const;
     bool splitNJa(Context& ctx) const;
