@@ -391,6 +391,18 @@ const MarkCase kIdiomAgreementHomonymCases[] = {
     {"全然知らねえ奴だ。", u"呼応表現", true, ""},
     {"全然知らねー。", u"呼応表現", true, ""},
     {"全然知らへん。", u"呼応表現", true, ""},
+    // ねえ, ね and ねー at a sentence's end after a potential, a causative, たい, a na-adjective + じゃ or a ら-row
+    // ん-form are the negation as before よ (MeCab reads them as the final particle there).
+    {"全然飲めねえ。", u"呼応表現", true, ""},
+    {"全然好きじゃねえ。", u"呼応表現", true, ""},
+    {"全然行きたくねえ。", u"呼応表現", true, ""},
+    {"全然分かんねえ。", u"呼応表現", true, ""},
+    {"全然分かんねー。", u"呼応表現", true, ""},
+    {"全然させねえ！", u"呼応表現", true, ""},
+    {"「全然食べられね」", u"呼応表現", true, ""},
+    {"全然来れねえって。", u"呼応表現", true, ""},
+    {"全然書けねから帰る。", u"呼応表現", true, ""},
+    {"全然それじゃね。", u"呼応表現", true, "0+2 全然 | 呼応する表現が見つかりません | | "},
     {"到底無理だ。", u"呼応表現", true, ""},
     {"少しも疲れた。", u"呼応表現", true, "0+3 少しも | 呼応する表現が見つかりません | | "},
     {"少しも疲れない。", u"呼応表現", true, ""},
