@@ -29,6 +29,9 @@ constexpr std::array<std::u16string_view, 8> kClosingWords = {u"か",  u"も",  
 // The endings that ask in such a sentence.
 constexpr std::array<std::u16string_view, 3> kConjectures = {u"だろう", u"でしょう", u"であろう"};
 
+// A word that calls the hearer when it opens a sentence (data/word-ids.tsv).
+constexpr std::uint32_t kCallsTheHearer = 0x4400;
+
 bool isOneOf(std::u16string_view text, const auto& words) {
     return std::find(words.begin(), words.end(), text) != words.end();
 }
@@ -48,6 +51,20 @@ bool AmbiguousSentenceEndFunc::checkSentence(Construction* sentence, EventManage
     return reported;
 }
 
+bool AmbiguousSentenceEndFunc::opensWithCallToHearer() const {
+    for (PhraseIterator p = sentence_->firstPhrase(); p.isValid(); p.forward(1)) {
+        const std::int32_t count = static_cast<std::int32_t>((*p).morphemeCount());
+        for (std::int32_t i = 0; i < count; ++i) {
+            const MorphemeIterator m(p, i);
+            if (!m.isValid() || m.range().length == 0) continue;
+            // Opening brackets and blanks before the first word (「ほら、見えるでしょう」).
+            if ((*m).posCode() == pos::kOpeningBracket || (*m).posCode() == pos::kSpace) continue;
+            return (*m).hasWordId(kCallsTheHearer);
+        }
+    }
+    return false;
+}
+
 bool AmbiguousSentenceEndFunc::keepsFinding(const ProofElementImpl& finding) {
     if (sentence_ == nullptr) return true;
     std::u16string_view text = finding.text;
@@ -55,6 +72,9 @@ bool AmbiguousSentenceEndFunc::keepsFinding(const ProofElementImpl& finding) {
     if (std::none_of(kConjectures.begin(), kConjectures.end(),
                      [&](std::u16string_view ending) { return text.ends_with(ending); }))
         return true;
+    // A sentence opened by a word that calls the hearer (ほら、やっぱり雨でしょう, ね、簡単だろう: word id 0x4400)
+    // asks for agreement with its だろう or でしょう.
+    if (!text.ends_with(u"であろう") && opensWithCallToHearer()) return false;
     // Each interrogative before the finding is open until a か, も or でも after it closes it (何か, 誰が来ても,
     // 何十年も); a closing word closes the latest open one (どうして彼は何も言わなかったのでしょう still asks). The
     // analyser may cut an interrogative in two (いつ as い+つ before そんな): two morphemes that spell one together

@@ -19,10 +19,13 @@ public:
     // Leaves out だろう, でしょう and であろう in a sentence that an interrogative or an exclamatory word asks or
     // exclaims with (どうして淡い桃色になるのでしょう, 誰が来るのだろう, なんと美しいのだろう): they ask, not
     // hedge. An interrogative that a か, a も or a でも closes before them (何が起きたか分からないが…, 誰が来ても…,
-    // 何十年も続くだろう) asks nothing of the ending.
+    // 何十年も続くだろう) asks nothing of the ending. だろう and でしょう in a sentence opened by a word that calls
+    // the hearer (ほら、やっぱり雨でしょう) ask for agreement.
     bool keepsFinding(const ProofElementImpl& finding) override;
 
 private:
+    bool opensWithCallToHearer() const;
+
     const Construction* sentence_ = nullptr;  // the sentence being checked, during checkSentence only
 };
 
