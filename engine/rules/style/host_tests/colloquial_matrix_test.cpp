@@ -25,4 +25,12 @@ TEST(ColloquialMatrix, SpokenForms) {
     ferro::matrix::expectMatrixRight(kFolder + "colloquial-spoken", "くだけた表現", "33=1,34=1");
 }
 
+// The sentence-final じゃ of old speech, the negative ん after ら-less potentials and causatives (見れん, 行かせれん),
+// ねえ for ない in every form and spelling, ん for る before の (やんの, 言ってんの) and the words that only look like
+// them, written apart from the rule (host_tests/matrix/colloquial-forms). Disabled until the rule's mends for these
+// cells are merged.
+TEST(ColloquialMatrix, DISABLED_ContractedForms) {
+    ferro::matrix::expectMatrixRight(kFolder + "colloquial-forms", "くだけた表現", "33=1,34=1");
+}
+
 }  // namespace

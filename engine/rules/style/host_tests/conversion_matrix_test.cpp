@@ -33,4 +33,12 @@ TEST(ConversionMatrix, RequestsAndNegativesAfterNouns) {
     ferro::matrix::expectMatrixRight(kFolder + "conversion-nai-requests", "文体の統一", "24=1");
 }
 
+// Negatives with a contracted ん or a misspelt stem (考えらんない, 来てくんない, 気ずかなかった) made polite with です・ます
+// chosen (preset 2) and their polite forms made plain with だ・である chosen (preset 1, each such cell names it), and
+// nouns made of a verb stem in headings, lists and cells (左揃え, 申込), written apart from the rule
+// (host_tests/matrix/conversion-contracted). Disabled until the rule's mends for these cells are merged.
+TEST(ConversionMatrix, DISABLED_ContractedNegativesAndStemNouns) {
+    ferro::matrix::expectMatrixRight(kFolder + "conversion-contracted", "文体の統一", "preset=2");
+}
+
 }  // namespace
