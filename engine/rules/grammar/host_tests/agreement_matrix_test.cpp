@@ -28,7 +28,7 @@ TEST(GrammarMatrix, QuestionWords) {
 // The negation adverbs (全然, 決して, 少しも, 到底 …) before a negation spoken ねえ (ねー, ねぇ) in every form, with
 // ない and なかった and an affirmative as controls, written apart from the rule (host_tests/matrix/agreement-nee).
 // Disabled until the rule's mends for these cells are merged.
-TEST(GrammarMatrix, DISABLED_NegationsSpokenNee) {
+TEST(GrammarMatrix, NegationsSpokenNee) {
     ferro::matrix::expectMatrixRight(kFolder + "agreement-nee", "呼応表現", "4=1");
 }
 

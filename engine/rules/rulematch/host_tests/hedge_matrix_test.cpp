@@ -30,7 +30,7 @@ TEST(RuleDictionaryMatrix, QuestionsAndStatements) {
 // 〜ことでしょう after every form, でしょう that asks for agreement, and the dictionary's other hedges at the
 // sentence's end and inside it, written apart from the rule (host_tests/matrix/hedge-more). Disabled until the rule's
 // mends for these cells are merged.
-TEST(RuleDictionaryMatrix, DISABLED_MoreHedges) {
+TEST(RuleDictionaryMatrix, MoreHedges) {
     ferro::matrix::expectMatrixRight(kFolder + "hedge-more", "あいまいな表現［文末］", "38=1", ferro::matrix::Answers::Listed);
 }
 
