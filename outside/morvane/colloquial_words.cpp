@@ -318,6 +318,14 @@ bool isFinalNe(const Token* t) {
            std::all_of(t->surface.begin() + 1, t->surface.end(), [](char16_t c) { return c == u'ー'; });
 }
 
+// The u-row kana of an a-row kana that ends a five-step irrealis (ら → る, わ → う); 0 for none.
+char16_t uRowOf(char16_t a) {
+    static constexpr std::u16string_view kARow = u"わかがさたなばまら";
+    static constexpr std::u16string_view kURow = u"うくぐすつぬぶむる";
+    const size_t at = kARow.find(a);
+    return at == std::u16string_view::npos ? 0 : kURow[at];
+}
+
 // The e-row kana that end a five-step verb's imperative or hypothetical (書け, 飲め, 帰れ).
 bool endsInERow(std::u16string_view s) {
     static constexpr std::u16string_view kERow = u"えけげせぜてでねへべぺめれ";
@@ -335,12 +343,34 @@ bool endsInERow(std::u16string_view s) {
 //   hypothetical in れ (食べれ) and 来れ are the ら-less potential's irrealis;
 // - a ら-row verb's ん-form before a noun (分かん, 知ん) is its irrealis (the ら said ん), and so is a kana noun in
 //   ん where the kana and らない spell an adjective (くだん+ねー, as R77 reads くだん+ねえ);
+// - a kana noun in the a-row whose u-row form is a five-step verb (MeCab's しら), opening its clause or after an
+//   adverb or a particle, is that verb's irrealis (しらねえ: 知らない);
 // - the copula じゃ after a noun (好きじゃ) is the particle じゃ of では;
 // - the く of an adjective, of たい or of らしい (高く, 行きたく), the particle じゃ after a noun and a verb's
 //   irrealis stay.
 // ねえ and ねぇ (or ね and the filler え) become the auxiliary ない said ねえ; ね and ねー stay the particle, which
 // the converter reads as ない said ね after these forms, as after 知ら; ね read as ぬ's hypothetical where no ば
 // follows is that particle, and ねから read as an adverb (根から) is the particle and から.
+// The conjugation type of the five-step verb whose irrealis the kana noun t spells (しら: 知る's), where it opens
+// its clause or follows an adverb or a particle; empty for none.
+std::u16string_view Converter::kanaIrrealisType(const Token& t, const Token* before) const {
+    static constexpr std::u16string_view kTypes[] = {u"五段・ワ行促音便", u"五段・カ行イ音便", u"五段・ガ行", u"五段・サ行",
+                                                     u"五段・タ行",       u"五段・ナ行",       u"五段・バ行", u"五段・マ行",
+                                                     u"五段・ラ行"};
+    static constexpr std::u16string_view kURow = u"うくぐすつぬぶむる";
+    if (!oracle_ || t.pos != u"名詞" || t.sub1 != u"一般" || t.surface.size() < 2 ||
+        !std::all_of(t.surface.begin(), t.surface.end(), [](char16_t c) { return isHiragana(c); }))
+        return {};
+    if (isWord(before) && before->pos != u"副詞" && before->pos != u"助詞" && before->pos != u"記号") return {};
+    const char16_t u = uRowOf(t.surface.back());
+    if (u == 0) return {};
+    const std::u16string base = t.surface.substr(0, t.surface.size() - 1) + u;
+    if (!oracle_->isGodanVerb(base, toKatakana(base))) return {};
+    std::u16string_view type = kTypes[kURow.find(u)];
+    if (base == u"いく") type = u"五段・カ行促音便";
+    return type;
+}
+
 bool Converter::rereadNegativeNe(const std::vector<Token>& tokens, std::vector<Token>& out) const {
     std::vector<Token> w;
     bool changed = false;
@@ -356,6 +386,20 @@ bool Converter::rereadNegativeNe(const std::vector<Token>& tokens, std::vector<T
     for (size_t i = 0; at(i); ++i) {
         const Token& t = *at(i);
         if (!isWord(&t)) continue;
+        // 触る+なっ+て (R101): なる never follows a verb's terminal form; there なって is the な that forbids and the
+        // quotative って (触るなって言った), as 行く+な+って reads.
+        if (t.pos == u"動詞" && t.cform == u"基本形" && isWord(at(i + 1)) && at(i + 1)->surface == u"なっ" &&
+            at(i + 1)->base == u"なる" && isWord(at(i + 2)) && at(i + 2)->surface == u"て" && at(i + 2)->pos == u"助詞") {
+            const int start = at(i + 1)->start;
+            Token tte = word(start + 1, u"って", u"助詞", u"格助詞", u"*", u"*", u"って");
+            tte.sub2 = u"連語";
+            std::vector<Token>& words = edit();
+            const auto from = words.begin() + static_cast<std::ptrdiff_t>(i + 1);
+            words.erase(from, from + 2);
+            words.insert(words.begin() + static_cast<std::ptrdiff_t>(i + 1),
+                         {word(start, u"な", u"助詞", u"終助詞", u"*", u"*", u"な"), tte});
+            continue;
+        }
         const Token* ne = at(i + 1);
         const size_t nee = neeTokens(current(), i + 1);
         const bool hypotheticalNe = isWord(ne) && ne->pos == u"助動詞" && ne->ctype == u"特殊・ヌ" &&
@@ -394,6 +438,11 @@ bool Converter::rereadNegativeNe(const std::vector<Token>& tokens, std::vector<T
                    oracle_->isAdjective(t.surface.substr(0, t.surface.size() - 1) + u"らない")) {
             form = word(t.start, t.surface, u"動詞", u"自立", u"五段・ラ行", u"未然特殊",
                         t.surface.substr(0, t.surface.size() - 1) + u"る");
+        } else if (const std::u16string_view ctype = kanaIrrealisType(t, before); !ctype.empty()) {
+            // しら+ねえ: a kana noun (MeCab's しら, いか) in the a-row whose u-row form is a five-step verb, opening
+            // its clause or after an adverb or a particle, is that verb's irrealis (知らねえ).
+            const std::u16string base = t.surface.substr(0, t.surface.size() - 1) + uRowOf(t.surface.back());
+            form = word(t.start, t.surface, u"動詞", u"自立", ctype, u"未然形", base, toKatakana(t.surface));
         } else if (t.pos == u"助動詞" && t.ctype == u"特殊・ジャ" && t.surface == u"じゃ" && afterNoun) {
             form = word(t.start, u"じゃ", u"助詞", u"副助詞", u"*", u"*", u"じゃ");
         } else if (((t.pos == u"形容詞" || t.pos == u"助動詞") && t.cform == u"連用テ接続") ||

@@ -286,6 +286,12 @@ const Case kCases[] = {
      "書け:151 ね:351 から:605 帰:711 る:827 。:668 高:190 く:277 ね:351 から:605 。:668 書:697 け:780 ば:618 分か:711 "
      "る:827 。:668 頑張:711 れ:830 よ:585 。:668",
      "R100 ね read as ぬ's hypothetical without ば and ねから read as an adverb are ない and から; 書けば and 頑張れよ stay"},
+    {u"全然しらねー。全然いかねえ。このさらねえ、高いの。",
+     "全然:65 し:711 ら:824 ね:351 ー:588 。:668 全然:65 い:720 か:775 ねえ:351 。:668 この:79 さら:26 ねえ:587 、:669 "
+     "高:190 い:279 の:568 。:668",
+     "R100 a kana noun in the a-row whose u-row form is a five-step verb is its irrealis after an adverb; after この it stays"},
+    {u"決して触るなって言ってた。", "決して:66 触:711 る:827 な:586 って:626 言:695 っ:834 て:233 た:400 。:668",
+     "R101 なって after a verb's terminal form is the な that forbids and the quotative って"},
     {u"お茶でも飲んでってと言われた。", "お茶:1 でも:519 飲:709 ん:833 で:763 っ:834 て:591 と:504 言:695 わ:768 れ:337 た:400 。:668",
      "R33 って before the quotative と is the いく of the request"},
     {u"そんなに怒んなくても", "そんなに:66 怒:711 ん:824 なく:349 て:591 も:525",
