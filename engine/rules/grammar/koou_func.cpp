@@ -7,6 +7,7 @@
 #include "engine/core/proof_element.h"
 #include "engine/core/rule_messages.h"
 #include "engine/foundation/char_class.h"
+#include "engine/foundation/pos_codes.h"
 #include "engine/text/construction.h"
 #include "engine/text/iterator.h"
 #include "engine/text/phrase.h"
@@ -57,14 +58,50 @@ bool hasAnyWordId(const Morpheme& m, std::initializer_list<uint32_t> ids) {
     return false;
 }
 
+// The final particle な forbids only after a verb's terminal form (触るな, 行かせるな); after an adjective, the
+// copula or another auxiliary it exclaims (いいな, きれいだな, 行きたいな) and negates nothing.
+bool exclaimingNa(const MorphemeIterator& na) {
+    const Morpheme& m = *na;
+    if (m.text() != u"な" || !m.testClass(kClassBase, 0x0200)) return false;
+    const Morpheme& before = na.at(-1);
+    if (before.hasWordId(0x1002)) return false;  // せる, させる, れる, られる
+    const bool verb = before.testClass(kClassBase, 0x1000) && !before.testClass(kClassConjugationType, 0x2000) &&
+                      before.testClass(kClassConjugationForm, 0x30);
+    return !verb;
+}
+
 // Whether a morpheme after `from` (across phrases, to the end of the sentence) has one of the ids.
 bool answeredAfter(MorphemeIterator from, const uint32_t* ids) {
     while (from.nextInSentence(1)) {
         // The か of an indefinite after an interrogative (何か, どこか: 0x4203 after 0x4202) asks nothing.
         if ((*from).hasWordId(0x4203) && from.at(-1).hasWordId(0x4202)) continue;
+        if (exclaimingNa(from)) continue;
         if (hasAnyWordId(*from, ids)) return true;
     }
     return false;
+}
+
+// 全然ねえ, 少しもねー: the final particle ね, ねえ, ねぇ or ねー (or ね and the filler え) right after an adverb that
+// calls for a negation, where no comma follows, is the adjective ない said ねえ (金が全然ねえ), as the elliptical
+// 全然ね。 answers "not at all".
+bool spokenNaiFollows(const MorphemeIterator& caller) {
+    MorphemeIterator it = caller;
+    if (!it.nextInSentence(1)) return false;
+    const std::u16string& first = (*it).text();
+    if (first.empty() || first[0] != u'ね' || !(*it).testClass(kClassBase, 0x0200)) return false;
+    std::u16string spelt = first;
+    MorphemeIterator last = it;
+    while (last.nextInSentence(1) && spelt.size() < 3) {
+        const std::u16string& t = (*last).text();
+        if (t != u"え" && t != u"ぇ" && t != u"ー") break;
+        spelt += t;
+        it = last;
+    }
+    if (spelt != u"ね" && spelt != u"ねえ" && spelt != u"ねぇ" && spelt != u"ねー" && spelt != u"ねえー") return false;
+    // A comma after it pauses (全然ね、平気), unless the quotation of the words ends there (全然ねえ、と笑った).
+    MorphemeIterator after = it;
+    if (!after.nextInSentence(1) || (*after).posCode() != pos::kComma) return true;
+    return after.nextInSentence(1) && ((*after).text() == u"と" || (*after).text() == u"って");
 }
 
 // The first morpheme of the phrase after the word's phrase; invalid when the word's phrase is the last.
@@ -180,6 +217,7 @@ bool KoouFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) {
         if (answeredAfter(caller, rule.answers)) return false;
         if (rule.extra != nullptr && rule.extra(caller)) return false;
         if (rule.caller == 0x250C && classicalLikenessFollows(caller)) return false;
+        if ((rule.caller == 0x2503 || rule.caller == 0x250B) && spokenNaiFollows(caller)) return false;
         if ((rule.caller == 0x2502 || rule.caller == 0x2506) && questionMarkFollows(caller)) return false;
         // どうして and なぜ before も (どうしても見付からない, どうしても行きたい) mean "at any cost": they ask nothing.
         if (rule.caller == 0x2502 && caller.at(1).text() == u"も") return false;

@@ -403,6 +403,14 @@ const MarkCase kIdiomAgreementHomonymCases[] = {
     {"全然来れねえって。", u"呼応表現", true, ""},
     {"全然書けねから帰る。", u"呼応表現", true, ""},
     {"全然それじゃね。", u"呼応表現", true, "0+2 全然 | 呼応する表現が見つかりません | | "},
+    // ねえ right after the adverb is the adjective ない said ねえ (金が全然ねえ); the な that exclaims after an
+    // adjective or the copula negates nothing, while the な that forbids after a verb does (決して触るなって).
+    {"「今月は金が全然ねえ」と彼は言った。", u"呼応表現", true, ""},
+    {"全然ね、平気だよ。", u"呼応表現", true, "0+3 全然ね | 呼応する表現が見つかりません | | "},
+    {"この服なら全然いいな。", u"呼応表現", true, "5+2 全然 | 呼応する表現が見つかりません | | "},
+    {"この箱には決して触るなって言ってた。", u"呼応表現", true, ""},
+    {"決して触るな。", u"呼応表現", true, ""},
+    {"そんなことは全然しらねー。", u"呼応表現", true, ""},
     {"到底無理だ。", u"呼応表現", true, ""},
     {"少しも疲れた。", u"呼応表現", true, "0+3 少しも | 呼応する表現が見つかりません | | "},
     {"少しも疲れない。", u"呼応表現", true, ""},
