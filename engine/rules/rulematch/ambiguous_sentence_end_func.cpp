@@ -29,8 +29,9 @@ constexpr std::array<std::u16string_view, 8> kClosingWords = {u"か",  u"も",  
 // The endings that ask in such a sentence.
 constexpr std::array<std::u16string_view, 3> kConjectures = {u"だろう", u"でしょう", u"であろう"};
 
-// A word that calls the hearer when it opens a sentence (data/word-ids.tsv).
+// A word that calls the hearer when it opens a sentence, and an adverb of degree (data/word-ids.tsv).
 constexpr std::uint32_t kCallsTheHearer = 0x4400;
+constexpr std::uint32_t kDegreeAdverb = 0x4401;
 
 bool isOneOf(std::u16string_view text, const auto& words) {
     return std::find(words.begin(), words.end(), text) != words.end();
@@ -52,14 +53,35 @@ bool AmbiguousSentenceEndFunc::checkSentence(Construction* sentence, EventManage
 }
 
 bool AmbiguousSentenceEndFunc::opensWithCallToHearer() const {
+    bool first = true;
     for (PhraseIterator p = sentence_->firstPhrase(); p.isValid(); p.forward(1)) {
         const std::int32_t count = static_cast<std::int32_t>((*p).morphemeCount());
         for (std::int32_t i = 0; i < count; ++i) {
             const MorphemeIterator m(p, i);
             if (!m.isValid() || m.range().length == 0) continue;
+            const Morpheme& word = *m;
             // Opening brackets and blanks before the first word (「ほら、見えるでしょう」).
-            if ((*m).posCode() == pos::kOpeningBracket || (*m).posCode() == pos::kSpace) continue;
-            return (*m).hasWordId(kCallsTheHearer);
+            if (first && (word.posCode() == pos::kOpeningBracket || word.posCode() == pos::kSpace)) continue;
+            if (word.posCode() == pos::kComma || word.posCode() == pos::kFullStop) return false;
+            // ね and な only as the first word (彼はね、 pauses); ほら, ねえ, ごらん anywhere in the first clause.
+            if (word.hasWordId(kCallsTheHearer) && (first || !word.testClass(kClassBase, 0x0200))) return true;
+            first = false;
+        }
+    }
+    return false;
+}
+
+// らしい after a noun in a sentence that an adverb of degree runs through (いかにも子供らしい) says what is
+// typical of the noun: no hearsay.
+bool AmbiguousSentenceEndFunc::typicalOfNoun(const ProofElementImpl& finding) const {
+    bool degree = false;
+    for (PhraseIterator p = sentence_->firstPhrase(); p.isValid(); p.forward(1)) {
+        const std::int32_t count = static_cast<std::int32_t>((*p).morphemeCount());
+        for (std::int32_t i = 0; i < count; ++i) {
+            const MorphemeIterator m(p, i);
+            if (!m.isValid() || m.range().length == 0) continue;
+            if (m.range().position >= finding.range.start) return degree && m.at(-1).testClass(kClassBase, 0x8000);
+            if ((*m).hasWordId(kDegreeAdverb)) degree = true;
         }
     }
     return false;
@@ -68,6 +90,7 @@ bool AmbiguousSentenceEndFunc::opensWithCallToHearer() const {
 bool AmbiguousSentenceEndFunc::keepsFinding(const ProofElementImpl& finding) {
     if (sentence_ == nullptr) return true;
     std::u16string_view text = finding.text;
+    if (text == u"らしい" && typicalOfNoun(finding)) return false;
     if (text.ends_with(u"か")) text.remove_suffix(1);
     if (std::none_of(kConjectures.begin(), kConjectures.end(),
                      [&](std::u16string_view ending) { return text.ends_with(ending); }))

@@ -20,11 +20,13 @@ public:
     // exclaims with (どうして淡い桃色になるのでしょう, 誰が来るのだろう, なんと美しいのだろう): they ask, not
     // hedge. An interrogative that a か, a も or a でも closes before them (何が起きたか分からないが…, 誰が来ても…,
     // 何十年も続くだろう) asks nothing of the ending. だろう and でしょう in a sentence opened by a word that calls
-    // the hearer (ほら、やっぱり雨でしょう) ask for agreement.
+    // the hearer (ほら、やっぱり雨でしょう, 見てごらん、きれいでしょう) ask for agreement; らしい after a noun
+    // that an adverb of degree goes before (いかにも子供らしい) is the suffix of what is typical.
     bool keepsFinding(const ProofElementImpl& finding) override;
 
 private:
     bool opensWithCallToHearer() const;
+    bool typicalOfNoun(const ProofElementImpl& finding) const;
 
     const Construction* sentence_ = nullptr;  // the sentence being checked, during checkSentence only
 };
