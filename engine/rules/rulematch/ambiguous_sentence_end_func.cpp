@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/proof_element.h"
 #include "engine/foundation/pos_codes.h"
@@ -32,6 +33,9 @@ constexpr std::array<std::u16string_view, 3> kConjectures = {u"だろう", u"で
 // A word that calls the hearer when it opens a sentence, and an adverb of degree (data/word-ids.tsv).
 constexpr std::uint32_t kCallsTheHearer = 0x4400;
 constexpr std::uint32_t kDegreeAdverb = 0x4401;
+// A verb of telling (言う, 教える, 注意する) and an adverb that calls for a conjecture (おそらく, たぶん).
+constexpr std::uint32_t kVerbOfTelling = 0x4402;
+constexpr std::uint32_t kCallsForConjecture = 0x2501;
 
 bool isOneOf(std::u16string_view text, const auto& words) {
     return std::find(words.begin(), words.end(), text) != words.end();
@@ -87,6 +91,35 @@ bool AmbiguousSentenceEndFunc::typicalOfNoun(const ProofElementImpl& finding) co
     return false;
 }
 
+// だろう or でしょう after the past of a verb of telling (だから言ったでしょう, 約束したでしょう, 教えただろう) recalls
+// what was said and asks the hearer to own it, unless an adverb that calls for a conjecture makes it a guess
+// (たぶん言っただろう).
+bool AmbiguousSentenceEndFunc::recallsWhatWasSaid(const ProofElementImpl& finding) const {
+    std::vector<MorphemeIterator> before;
+    for (PhraseIterator p = sentence_->firstPhrase(); p.isValid(); p.forward(1)) {
+        const std::int32_t count = static_cast<std::int32_t>((*p).morphemeCount());
+        for (std::int32_t i = 0; i < count; ++i) {
+            const MorphemeIterator m(p, i);
+            if (!m.isValid() || m.range().length == 0) continue;
+            if (m.range().position >= finding.range.start) break;
+            if ((*m).hasWordId(kCallsForConjecture)) return false;
+            before.push_back(m);
+        }
+    }
+    std::size_t k = before.size();
+    if (!finding.text.starts_with(u"た")) {
+        if (k == 0 || (*before[k - 1]).text() != u"た") return false;
+        --k;
+    }
+    // Back over the verb's endings (言+っ, 約束+し, 言+い+まし) to its stem.
+    for (int steps = 0; k > 0 && steps < 4; ++steps, --k) {
+        const Morpheme& m = *before[k - 1];
+        if (m.hasWordId(kVerbOfTelling)) return true;
+        if (!m.testClass(kClassBase, 0x1000) && !m.testClass(kClassBase, 0x0100)) return false;
+    }
+    return false;
+}
+
 bool AmbiguousSentenceEndFunc::keepsFinding(const ProofElementImpl& finding) {
     if (sentence_ == nullptr) return true;
     std::u16string_view text = finding.text;
@@ -97,7 +130,7 @@ bool AmbiguousSentenceEndFunc::keepsFinding(const ProofElementImpl& finding) {
         return true;
     // A sentence opened by a word that calls the hearer (ほら、やっぱり雨でしょう, ね、簡単だろう: word id 0x4400)
     // asks for agreement with its だろう or でしょう.
-    if (!text.ends_with(u"であろう") && opensWithCallToHearer()) return false;
+    if (!text.ends_with(u"であろう") && (opensWithCallToHearer() || recallsWhatWasSaid(finding))) return false;
     // Each interrogative before the finding is open until a か, も or でも after it closes it (何か, 誰が来ても,
     // 何十年も); a closing word closes the latest open one (どうして彼は何も言わなかったのでしょう still asks). The
     // analyser may cut an interrogative in two (いつ as い+つ before そんな): two morphemes that spell one together

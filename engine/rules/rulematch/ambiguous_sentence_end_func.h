@@ -21,12 +21,14 @@ public:
     // hedge. An interrogative that a か, a も or a でも closes before them (何が起きたか分からないが…, 誰が来ても…,
     // 何十年も続くだろう) asks nothing of the ending. だろう and でしょう in a sentence opened by a word that calls
     // the hearer (ほら、やっぱり雨でしょう, 見てごらん、きれいでしょう) ask for agreement; らしい after a noun
-    // that an adverb of degree goes before (いかにも子供らしい) is the suffix of what is typical.
+    // that an adverb of degree goes before (いかにも子供らしい) is the suffix of what is typical; だろう and でしょう
+    // after the past of a verb of telling recall what was said (だから言ったでしょう, 約束したでしょう).
     bool keepsFinding(const ProofElementImpl& finding) override;
 
 private:
     bool opensWithCallToHearer() const;
     bool typicalOfNoun(const ProofElementImpl& finding) const;
+    bool recallsWhatWasSaid(const ProofElementImpl& finding) const;
 
     const Construction* sentence_ = nullptr;  // the sentence being checked, during checkSentence only
 };
