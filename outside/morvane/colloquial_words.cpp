@@ -408,7 +408,9 @@ bool Converter::rereadNegativeNe(const std::vector<Token>& tokens, std::vector<T
         const bool neKara = isWord(ne) && ne->pos == u"副詞" && ne->surface == u"ねから";
         if (nee == 0 && !isFinalNe(ne) && !hypotheticalNe && !neKara) continue;
         const Token* before = i > 0 ? at(i - 1) : nullptr;
-        const bool afterNoun = isWord(before) && before->pos == u"名詞" && before->sub1 != u"代名詞";
+        // A noun that is no pronoun (それじゃね says goodbye), or a verb's continuative standing as one (嫌いじゃねえ).
+        const bool afterNoun = isWord(before) && ((before->pos == u"名詞" && before->sub1 != u"代名詞") ||
+                                                  (before->pos == u"動詞" && before->cform == u"連用形"));
         Token form = t;
         bool reread = true;
         if (t.pos == u"動詞" && t.ctype.starts_with(u"五段") && t.sub1 == u"自立" &&

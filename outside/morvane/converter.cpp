@@ -417,8 +417,8 @@ void Converter::convertToken(Context& ctx) const {
             p1 && !p1->blank &&
             ((p1->pos == u"動詞" && (p1->cform == u"未然形" || (p1->cform == u"未然特殊" && p1->surface.ends_with(u"ん")))) ||
              ((p1->pos == u"形容詞" || p1->pos == u"助動詞") && p1->cform == u"連用テ接続") ||
-             (p1->pos == u"助詞" && p1->surface == u"じゃ" && p2 && !p2->blank && p2->pos == u"名詞" &&
-              p2->sub1 != u"代名詞"));
+             (p1->pos == u"助詞" && p1->surface == u"じゃ" && p2 && !p2->blank &&
+              ((p2->pos == u"名詞" && p2->sub1 != u"代名詞") || (p2->pos == u"動詞" && p2->cform == u"連用形"))));
         if (negatable) {
             ctx.emit(t.start, u"ね", u"ネ", attributiveBeforeToken(ctx.next()) ? 352 : 351);
             if (t.surface.size() > 1) ctx.emit(t.start + 1, t.surface.substr(1), t.surface.substr(1), kDrawnOutMarkCode);

@@ -81,12 +81,9 @@ bool answeredAfter(MorphemeIterator from, const uint32_t* ids) {
     return false;
 }
 
-// 全然ねえ, 少しもねー: the final particle ね, ねえ, ねぇ or ねー (or ね and the filler え) right after an adverb that
-// calls for a negation, where no comma follows, is the adjective ない said ねえ (金が全然ねえ), as the elliptical
-// 全然ね。 answers "not at all".
-bool spokenNaiFollows(const MorphemeIterator& caller) {
-    MorphemeIterator it = caller;
-    if (!it.nextInSentence(1)) return false;
+// The final particle ね, ねえ, ねぇ or ねー at `it` (or ね and the filler え or the mark ー) where no comma follows
+// it, unless the quotation of the words ends there (全然ねえ、と笑った); `it` is left on its last morpheme.
+bool spokenNeEndsClause(MorphemeIterator& it) {
     const std::u16string& first = (*it).text();
     if (first.empty() || first[0] != u'ね' || !(*it).testClass(kClassBase, 0x0200)) return false;
     std::u16string spelt = first;
@@ -98,10 +95,31 @@ bool spokenNaiFollows(const MorphemeIterator& caller) {
         it = last;
     }
     if (spelt != u"ね" && spelt != u"ねえ" && spelt != u"ねぇ" && spelt != u"ねー" && spelt != u"ねえー") return false;
-    // A comma after it pauses (全然ね、平気), unless the quotation of the words ends there (全然ねえ、と笑った).
+    // A comma after it pauses (全然ね、平気), unless the quotation of the words ends there.
     MorphemeIterator after = it;
     if (!after.nextInSentence(1) || (*after).posCode() != pos::kComma) return true;
     return after.nextInSentence(1) && ((*after).text() == u"と" || (*after).text() == u"って");
+}
+
+// 全然ねえ, 金が全然ねえ, 全然関係ねえ, 全然信じらんねえ, 全然見てねー: after an adverb that calls for a negation, the final
+// particle ね, ねえ, ねぇ or ねー closing a clause right after the adverb, a noun (not a na-adjective: 全然きれいねえ
+// stays), が, は, も or a te-form is the adjective ない (or ていない) said ねえ, which the analyser cannot tell from
+// the particle without the adverb.
+bool spokenNaiFollows(const MorphemeIterator& caller) {
+    MorphemeIterator it = caller;
+    while (it.nextInSentence(1)) {
+        const Morpheme& m = *it;
+        if (m.text().empty() || m.text()[0] != u'ね' || !m.testClass(kClassBase, 0x0200)) continue;
+        const Morpheme& before = it.at(-1);
+        const bool atCaller = it.range().position == caller.range().position + caller.range().length;
+        const std::u16string& b = before.text();
+        const bool noun = before.testClass(kClassBase, 0x8000) && !before.testClass(kClassConjugationType, 0x1000);
+        const bool topic = before.testClass(kClassBase, 0x0200) && (b == u"が" || b == u"は" || b == u"も");
+        const bool te = before.posCode() == pos::kParticleTe;
+        MorphemeIterator end = it;
+        if ((atCaller || noun || topic || te) && spokenNeEndsClause(end)) return true;
+    }
+    return false;
 }
 
 // The first morpheme of the phrase after the word's phrase; invalid when the word's phrase is the last.
