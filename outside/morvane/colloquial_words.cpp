@@ -1,5 +1,5 @@
 // Colloquial words that MeCab reads as other words: their tokens are given again as MeCab gives the words they
-// stand for, and converted as those are (docs/ANALYSER.md, R76-R82, R86, R87, R100).
+// stand for, and converted as those are (docs/ANALYSER.md, R76-R82, R86, R87, R100-R102).
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -386,6 +386,14 @@ bool Converter::rereadNegativeNe(const std::vector<Token>& tokens, std::vector<T
     for (size_t i = 0; at(i); ++i) {
         const Token& t = *at(i);
         if (!isWord(&t)) continue;
+        // 「ね、 (R102): after an opening bracket MeCab may read ね opening its clause before a comma as 寝る's
+        // continuative; it is the ね that calls the hearer, as ね、 reads at a sentence's start.
+        if (t.surface == u"ね" && t.pos == u"動詞" && (t.base == u"寝る" || t.base == u"ねる") && isWord(at(i + 1)) &&
+            (at(i + 1)->surface == u"、" || at(i + 1)->surface == u"，") &&
+            (i == 0 || !isWord(at(i - 1)) || at(i - 1)->pos == u"記号")) {
+            edit()[i] = word(t.start, u"ね", u"助詞", u"終助詞", u"*", u"*", u"ね");
+            continue;
+        }
         // 触る+なっ+て (R101): なる never follows a verb's terminal form; there なって is the な that forbids and the
         // quotative って (触るなって言った), as 行く+な+って reads.
         if (t.pos == u"動詞" && t.cform == u"基本形" && isWord(at(i + 1)) && at(i + 1)->surface == u"なっ" &&

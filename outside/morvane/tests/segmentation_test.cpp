@@ -292,6 +292,8 @@ const Case kCases[] = {
      "R100 a kana noun in the a-row whose u-row form is a five-step verb is its irrealis after an adverb; after この it stays"},
     {u"決して触るなって言ってた。", "決して:66 触:711 る:827 な:586 って:626 言:695 っ:834 て:233 た:400 。:668",
      "R101 なって after a verb's terminal form is the な that forbids and the quotative って"},
+    {u"「ね、簡単でしょう」寝た。", "「:676 ね:587 、:669 簡単:204 でしょ:396 う:413 」:677 寝:149 た:400 。:668",
+     "R102 ね opening its clause before a comma after a bracket is the particle that calls the hearer"},
     {u"お茶でも飲んでってと言われた。", "お茶:1 でも:519 飲:709 ん:833 で:763 っ:834 て:591 と:504 言:695 わ:768 れ:337 た:400 。:668",
      "R33 って before the quotative と is the いく of the request"},
     {u"そんなに怒んなくても", "そんなに:66 怒:711 ん:824 なく:349 て:591 も:525",
