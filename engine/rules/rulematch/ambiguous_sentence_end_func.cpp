@@ -27,6 +27,14 @@ constexpr std::array<std::u16string_view, 33> kAskingWords = {
 constexpr std::array<std::u16string_view, 8> kClosingWords = {u"か",  u"も",     u"でも", u"ても", u"とか",
                                                                u"やら", u"かしら", u"より"};
 
+// Words after which こと heads a noun clause, never the こと of a strong guess (ということでしょう, そういうことだろう).
+constexpr std::array<std::u16string_view, 6> kNounClauseMarks = {u"という", u"いう", u"って", u"そういう",
+                                                                 u"こういう", u"ああいう"};
+
+// Conjunctive particles that end a clause before a comma (…のは嬉しいが、).
+constexpr std::array<std::u16string_view, 8> kConjunctiveParticles = {u"が",   u"けど", u"けれど", u"けれども",
+                                                                      u"ので", u"から", u"のに",   u"し"};
+
 // The endings that ask in such a sentence.
 constexpr std::array<std::u16string_view, 3> kConjectures = {u"だろう", u"でしょう", u"であろう"};
 
@@ -118,6 +126,45 @@ bool AmbiguousSentenceEndFunc::recallsWhatWasSaid(const ProofElementImpl& findin
         if (!m.testClass(kClassBase, 0x1000) && !m.testClass(kClassBase, 0x0100)) return false;
     }
     return false;
+}
+
+// The morphemes of the sentence before `position` (UTF-16 units of the document), in order.
+std::vector<MorphemeIterator> AmbiguousSentenceEndFunc::morphemesBefore(std::uint32_t position) const {
+    std::vector<MorphemeIterator> before;
+    for (PhraseIterator p = sentence_->firstPhrase(); p.isValid(); p.forward(1)) {
+        const std::int32_t count = static_cast<std::int32_t>((*p).morphemeCount());
+        for (std::int32_t i = 0; i < count; ++i) {
+            const MorphemeIterator m(p, i);
+            if (!m.isValid() || m.range().length == 0) continue;
+            if (m.range().position >= position) return before;
+            before.push_back(m);
+        }
+    }
+    return before;
+}
+
+// The candidate of だろう, でしょう or であろう after こと (ことです, ことだ, ことである) only where こと heads a noun
+// clause: after という and its kin (ということでしょう), or in a cleft sentence whose topic is a clause in の
+// (大切なのは続けることでしょう). Elsewhere the こと may be that of a strong guess (きっと喜ぶことでしょう), which the
+// candidate would turn into advice or a definition: the finding keeps no candidate.
+void AmbiguousSentenceEndFunc::addCandidate(const std::u16string& word, ProofElementImpl& finding) {
+    if (sentence_ != nullptr) {
+        const std::vector<MorphemeIterator> before = morphemesBefore(finding.range.start);
+        const std::size_t n = before.size();
+        if (n > 0 && ((*before[n - 1]).text() == u"こと" || (*before[n - 1]).text() == u"事")) {
+            const bool marked = n > 1 && isOneOf((*before[n - 2]).text(), kNounClauseMarks);
+            // A clause that ends in a conjunctive particle and a comma after the のは (…のは嬉しいが、) starts another
+            // sentence part: the cleft is over.
+            bool cleft = false;
+            for (std::size_t i = 0; i + 1 < n - 1; ++i) {
+                const std::u16string& t = (*before[i]).text();
+                if (t == u"の" && (*before[i + 1]).text() == u"は") cleft = true;
+                if ((*before[i + 1]).posCode() == pos::kComma && isOneOf(t, kConjunctiveParticles)) cleft = false;
+            }
+            if (!marked && !cleft) return;
+        }
+    }
+    RuleMatchFunc::addCandidate(word, finding);
 }
 
 bool AmbiguousSentenceEndFunc::keepsFinding(const ProofElementImpl& finding) {

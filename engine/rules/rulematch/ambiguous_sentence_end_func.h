@@ -2,7 +2,11 @@
 // from the rule dictionary "あいまいな文末表現ルール辞書".
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "engine/rules/rulematch/rule_match_func.h"
+#include "engine/text/iterator.h"
 
 namespace zmprf {
 
@@ -24,8 +28,11 @@ public:
     // that an adverb of degree goes before (いかにも子供らしい) is the suffix of what is typical; だろう and でしょう
     // after the past of a verb of telling recall what was said (だから言ったでしょう, 約束したでしょう).
     bool keepsFinding(const ProofElementImpl& finding) override;
+    // The candidate after こと only where こと heads a noun clause (ということでしょう, 大切なのは続けることでしょう).
+    void addCandidate(const std::u16string& word, ProofElementImpl& finding) override;
 
 private:
+    std::vector<MorphemeIterator> morphemesBefore(std::uint32_t position) const;
     bool opensWithCallToHearer() const;
     bool typicalOfNoun(const ProofElementImpl& finding) const;
     bool recallsWhatWasSaid(const ProofElementImpl& finding) const;

@@ -134,12 +134,15 @@ inline const Case kCases[] = {
     {"この規則は全員が対象とされています。", u"あいまいな文末表現", ""},
     {"この薬は風邪に効くとされる。", u"あいまいな文末表現", "9+4 とされる | あいまいな文末表現 | | とされる"},
     // こと before でしょう or だろう after a verb or an adjective is a strong guess or a noun clause: no candidate, as
-    // ことです and ことだ change the first; ということ is a noun clause.
+    // ことです and ことだ change the first; ということ and a cleft in のは make a noun clause.
     {"本マニュアルの説明が役に立つことでしょう。", u"あいまいな文末表現", "16+4 でしょう | あいまいな文末表現 | | でしょう"},
     {"さぞ寒いことだろう。", u"あいまいな文末表現", "6+3 だろう | あいまいな文末表現 | | だろう"},
     {"さぞお疲れのことでしょう。", u"あいまいな文末表現", "8+4 でしょう | あいまいな文末表現 | | でしょう"},
     {"問題は誰がやるかということでしょう。", u"あいまいな文末表現",
      "13+4 でしょう | あいまいな文末表現 | です | でしょう"},
+    {"大切なのは、毎日続けることでしょう。", u"あいまいな文末表現", "13+4 でしょう | あいまいな文末表現 | です | でしょう"},
+    {"彼が来たのは嬉しいが、皆もきっと喜ぶことでしょう。", u"あいまいな文末表現",
+     "20+4 でしょう | あいまいな文末表現 | | でしょう"},
     {"明日は雨でしょう。", u"あいまいな文末表現", "4+4 でしょう | あいまいな文末表現 | です | でしょう"},
     // でしょう and だろう that ask the hearer to agree are no hedge: self-evidence, a denial of what cannot be, the
     // reproach that recalls what was said, a sentence opened by a word that calls the hearer.
