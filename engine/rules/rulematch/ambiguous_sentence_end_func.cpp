@@ -99,31 +99,29 @@ bool AmbiguousSentenceEndFunc::typicalOfNoun(const ProofElementImpl& finding) co
     return false;
 }
 
-// だろう or でしょう after the past of a verb of telling (だから言ったでしょう, 約束したでしょう, 教えただろう) recalls
-// what was said and asks the hearer to own it, unless an adverb that calls for a conjecture makes it a guess
-// (たぶん言っただろう).
+// だろう or でしょう after the past of a verb of telling, or its perfect in てある (だから言ったでしょう, 約束したでしょう,
+// 教えておいただろう, ちゃんと言ってあるでしょう), recalls what was said and asks the hearer to own it, unless an adverb
+// that calls for a conjecture makes it a guess (たぶん言っただろう). 言うでしょう (will say) stays a guess.
 bool AmbiguousSentenceEndFunc::recallsWhatWasSaid(const ProofElementImpl& finding) const {
-    std::vector<MorphemeIterator> before;
-    for (PhraseIterator p = sentence_->firstPhrase(); p.isValid(); p.forward(1)) {
-        const std::int32_t count = static_cast<std::int32_t>((*p).morphemeCount());
-        for (std::int32_t i = 0; i < count; ++i) {
-            const MorphemeIterator m(p, i);
-            if (!m.isValid() || m.range().length == 0) continue;
-            if (m.range().position >= finding.range.start) break;
-            if ((*m).hasWordId(kCallsForConjecture)) return false;
-            before.push_back(m);
-        }
-    }
+    const std::vector<MorphemeIterator> before = morphemesBefore(finding.range.start);
+    for (const MorphemeIterator& m : before)
+        if ((*m).hasWordId(kCallsForConjecture)) return false;
+    bool past = finding.text.starts_with(u"た");
+    bool perfect = false;
+    // Back over the verb's endings, auxiliaries and a te-form with おく or ある (言+っ+た, 約束+し+た, 言+い+まし+た,
+    // 教え+て+お+い+た, 言+っ+て+あ+る) to its stem.
     std::size_t k = before.size();
-    if (!finding.text.starts_with(u"た")) {
-        if (k == 0 || (*before[k - 1]).text() != u"た") return false;
-        --k;
-    }
-    // Back over the verb's endings (言+っ, 約束+し, 言+い+まし) to its stem.
-    for (int steps = 0; k > 0 && steps < 4; ++steps, --k) {
+    for (int steps = 0; k > 0 && steps < 7; ++steps, --k) {
         const Morpheme& m = *before[k - 1];
-        if (m.hasWordId(kVerbOfTelling)) return true;
-        if (!m.testClass(kClassBase, 0x1000) && !m.testClass(kClassBase, 0x0100)) return false;
+        if (m.hasWordId(kVerbOfTelling)) return past || perfect;
+        const std::u16string& t = m.text();
+        if (t == u"た") past = true;
+        if (m.posCode() == pos::kParticleTe) {
+            perfect = perfect || (k < before.size() && (*before[k]).text() == u"あ");
+            continue;
+        }
+        if (!m.testClass(kClassBase, 0x1000 | 0x0100 | 0x2000))
+            return false;
     }
     return false;
 }
