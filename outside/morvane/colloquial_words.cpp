@@ -345,9 +345,10 @@ bool endsInERow(std::u16string_view s) {
 //   ん where the kana and らない spell an adjective (くだん+ねー, as R77 reads くだん+ねえ);
 // - a kana noun in the a-row whose u-row form is a five-step verb (MeCab's しら), opening its clause or after an
 //   adverb or a particle, is that verb's irrealis (しらねえ: 知らない);
-// - the copula じゃ after a noun (好きじゃ) is the particle じゃ of では;
-// - the く of an adjective, of たい or of らしい (高く, 行きたく), the particle じゃ after a noun and a verb's
-//   irrealis stay.
+// - the copula じゃ after a noun before ねえ (好きじゃねえ) is the particle じゃ of では (before ね and ねー, which
+//   may also end the sentence as the particle after the copula, both stay);
+// - the く of an adjective, of たい or of らしい (高く, 行きたく), the particle じゃ after a noun (before ねえ) and a
+//   verb's irrealis stay.
 // ねえ and ねぇ (or ね and the filler え) become the auxiliary ない said ねえ; ね and ねー stay the particle, which
 // the converter reads as ない said ね after these forms, as after 知ら; ね read as ぬ's hypothetical where no ば
 // follows is that particle, and ねから read as an adverb (根から) is the particle and から.
@@ -453,10 +454,10 @@ bool Converter::rereadNegativeNe(const std::vector<Token>& tokens, std::vector<T
             // its clause or after an adverb or a particle, is that verb's irrealis (知らねえ).
             const std::u16string base = t.surface.substr(0, t.surface.size() - 1) + uRowOf(t.surface.back());
             form = word(t.start, t.surface, u"動詞", u"自立", ctype, u"未然形", base, toKatakana(t.surface));
-        } else if (t.pos == u"助動詞" && t.ctype == u"特殊・ジャ" && t.surface == u"じゃ" && afterNoun) {
+        } else if (t.pos == u"助動詞" && t.ctype == u"特殊・ジャ" && t.surface == u"じゃ" && afterNoun && nee > 0) {
             form = word(t.start, u"じゃ", u"助詞", u"副助詞", u"*", u"*", u"じゃ");
         } else if (((t.pos == u"形容詞" || t.pos == u"助動詞") && t.cform == u"連用テ接続") ||
-                   (t.pos == u"助詞" && t.surface == u"じゃ" && afterNoun) ||
+                   (t.pos == u"助詞" && t.surface == u"じゃ" && afterNoun && nee > 0) ||
                    (t.pos == u"動詞" && (t.cform == u"未然形" ||
                                          (t.cform == u"未然特殊" && t.surface.ends_with(u"ん"))))) {
             reread = false;

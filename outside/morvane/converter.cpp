@@ -410,15 +410,11 @@ void Converter::convertToken(Context& ctx) const {
     if (t.pos == u"助詞" && t.sub1 == u"終助詞" && t.surface.size() >= 1 && t.surface[0] == u'ね' &&
         std::all_of(t.surface.begin() + 1, t.surface.end(), [](char16_t c) { return c == kLongVowelMark; })) {
         const Token* p1 = ctx.prev();
-        const Token* p2 = ctx.prev2();
-        // Also after a ら-row verb's ん-form (分かんねー), the く of たい or らしい (行きたくね) and the じゃ of では after
-        // a noun that is no pronoun (本じゃねー; それじゃね says goodbye) (R100).
+        // Also after a ら-row verb's ん-form (分かんねー) and the く of たい or らしい (行きたくね) (R100).
         const bool negatable =
             p1 && !p1->blank &&
             ((p1->pos == u"動詞" && (p1->cform == u"未然形" || (p1->cform == u"未然特殊" && p1->surface.ends_with(u"ん")))) ||
-             ((p1->pos == u"形容詞" || p1->pos == u"助動詞") && p1->cform == u"連用テ接続") ||
-             (p1->pos == u"助詞" && p1->surface == u"じゃ" && p2 && !p2->blank &&
-              ((p2->pos == u"名詞" && p2->sub1 != u"代名詞") || (p2->pos == u"動詞" && p2->cform == u"連用形"))));
+             ((p1->pos == u"形容詞" || p1->pos == u"助動詞") && p1->cform == u"連用テ接続"));
         if (negatable) {
             ctx.emit(t.start, u"ね", u"ネ", attributiveBeforeToken(ctx.next()) ? 352 : 351);
             if (t.surface.size() > 1) ctx.emit(t.start + 1, t.surface.substr(1), t.surface.substr(1), kDrawnOutMarkCode);
