@@ -103,8 +103,8 @@ bool spokenNeEndsClause(MorphemeIterator& it) {
 
 // 全然ねえ, 金が全然ねえ, 全然関係ねえ, 全然信じらんねえ, 全然見てねー: after an adverb that calls for a negation, the final
 // particle ね, ねえ, ねぇ or ねー closing a clause right after the adverb, a noun (not a na-adjective: 全然きれいねえ
-// stays), が, は, も or a te-form is the adjective ない (or ていない) said ねえ, which the analyser cannot tell from
-// the particle without the adverb.
+// stays), が, は, も, じゃ or a te-form is the adjective ない (or ではない, ていない) said ねえ, which the analyser
+// cannot tell from the particle without the adverb.
 bool spokenNaiFollows(const MorphemeIterator& caller) {
     MorphemeIterator it = caller;
     while (it.nextInSentence(1)) {
@@ -115,9 +115,11 @@ bool spokenNaiFollows(const MorphemeIterator& caller) {
         const std::u16string& b = before.text();
         const bool noun = before.testClass(kClassBase, 0x8000) && !before.testClass(kClassConjugationType, 0x1000);
         const bool topic = before.testClass(kClassBase, 0x0200) && (b == u"が" || b == u"は" || b == u"も");
+        // 全然本じゃねー, 全然好きじゃね: ではない; after a pronoun じゃね says goodbye (それじゃね).
+        const bool ja = b == u"じゃ" && !it.at(-2).testClass(kClassTaigen, 0x2000);
         const bool te = before.posCode() == pos::kParticleTe;
         MorphemeIterator end = it;
-        if ((atCaller || noun || topic || te) && spokenNeEndsClause(end)) return true;
+        if ((atCaller || noun || topic || te || ja) && spokenNeEndsClause(end)) return true;
     }
     return false;
 }
