@@ -457,7 +457,7 @@ bool Converter::rereadNegativeNe(const std::vector<Token>& tokens, std::vector<T
         } else if (t.pos == u"助動詞" && t.ctype == u"特殊・ジャ" && t.surface == u"じゃ" && afterNoun && nee > 0) {
             form = word(t.start, u"じゃ", u"助詞", u"副助詞", u"*", u"*", u"じゃ");
         } else if (((t.pos == u"形容詞" || t.pos == u"助動詞") && t.cform == u"連用テ接続") ||
-                   (t.pos == u"助詞" && t.surface == u"じゃ" && afterNoun && nee > 0) ||
+                   (t.surface == u"じゃ" && afterNoun && (nee > 0 || neKara)) ||
                    (t.pos == u"動詞" && (t.cform == u"未然形" ||
                                          (t.cform == u"未然特殊" && t.surface.ends_with(u"ん"))))) {
             reread = false;
