@@ -318,6 +318,9 @@ bool isFinalNe(const Token* t) {
            std::all_of(t->surface.begin() + 1, t->surface.end(), [](char16_t c) { return c == u'ー'; });
 }
 
+// The reading of a token in katakana (its surface when MeCab gives none).
+std::u16string tokenReading(const Token& t) { return t.reading.empty() ? toKatakana(t.surface) : t.reading; }
+
 // The u-row kana of an a-row kana that ends a five-step irrealis (ら → る, わ → う); 0 for none.
 char16_t uRowOf(char16_t a) {
     static constexpr std::u16string_view kARow = u"わかがさたなばまら";
@@ -397,12 +400,15 @@ bool Converter::rereadNegativeNe(const std::vector<Token>& tokens, std::vector<T
         }
         // 触る+なっ+て (R101): なる never follows a verb's terminal form; there なって is the な that forbids and the
         // quotative って (触るなって言った), as 行く+な+って reads.
-        if (t.pos == u"動詞" && t.cform == u"基本形" && isWord(at(i + 1)) && at(i + 1)->surface == u"なっ" &&
+        // The same after すん, which MeCab then reads as 済む's te-form stem (気にすんなって: するなって).
+        const bool sunNForm = t.surface == u"すん" && t.base == u"すむ" && t.cform == u"連用タ接続";
+        if (t.pos == u"動詞" && (t.cform == u"基本形" || sunNForm) && isWord(at(i + 1)) && at(i + 1)->surface == u"なっ" &&
             at(i + 1)->base == u"なる" && isWord(at(i + 2)) && at(i + 2)->surface == u"て" && at(i + 2)->pos == u"助詞") {
             const int start = at(i + 1)->start;
             Token tte = word(start + 1, u"って", u"助詞", u"格助詞", u"*", u"*", u"って");
             tte.sub2 = u"連語";
             std::vector<Token>& words = edit();
+            if (sunNForm) words[i] = word(t.start, u"すん", u"動詞", u"自立", u"サ変・スル", u"体言接続特殊", u"する");
             const auto from = words.begin() + static_cast<std::ptrdiff_t>(i + 1);
             words.erase(from, from + 2);
             words.insert(words.begin() + static_cast<std::ptrdiff_t>(i + 1),
@@ -431,6 +437,16 @@ bool Converter::rereadNegativeNe(const std::vector<Token>& tokens, std::vector<T
                    t.base != u"てる" && t.base != u"でる") {
             // (The continuative of てる is the te-form of ている said short: 書いててね.)
             form.cform = u"未然形";
+        } else if (oracle_ && t.pos == u"動詞" && t.ctype.starts_with(u"五段") && t.cform == u"連用形" &&
+                   oracle_->isOneStepVerb(t.surface + u"る", tokenReading(t) + u"ル")) {
+            // 足り+ねー: MeCab's five-step 足る where the one-step 足りる is meant (足りない).
+            form.ctype = u"一段";
+            form.cform = u"未然形";
+            form.base = t.surface + u"る";
+        } else if (oracle_ && t.pos == u"名詞" && t.sub1 == u"接尾" && t.surface.size() == 1 &&
+                   oracle_->isOneStepVerb(t.surface + u"る", tokenReading(t) + u"ル")) {
+            // やる気+出+ねえ: MeCab's suffix 出 where the one-step 出る is meant (やる気出ない).
+            form = word(t.start, t.surface, u"動詞", u"自立", u"一段", u"未然形", t.surface + u"る", tokenReading(t));
         } else if (t.pos == u"動詞" && t.ctype == u"一段" && t.sub1 == u"自立" && t.cform == u"仮定形" &&
                    t.surface.ends_with(u"れ") && t.surface.size() >= 2) {
             form.cform = u"未然形";
