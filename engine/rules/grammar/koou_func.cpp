@@ -103,8 +103,8 @@ bool spokenNeEndsClause(MorphemeIterator& it) {
 
 // 全然ねえ, 金が全然ねえ, 全然関係ねえ, 全然信じらんねえ, 全然見てねー: after an adverb that calls for a negation, the final
 // particle ね, ねえ, ねぇ or ねー closing a clause right after the adverb, a noun (not a na-adjective: 全然きれいねえ
-// stays), が, は, も, じゃ or a te-form is the adjective ない (or ではない, ていない) said ねえ, which the analyser
-// cannot tell from the particle without the adverb.
+// stays), が, は, も, に (終わりそうにねえ), じゃ or a te-form is the adjective ない (or ではない, ていない) said ねえ,
+// which the analyser cannot tell from the particle without the adverb.
 bool spokenNaiFollows(const MorphemeIterator& caller) {
     MorphemeIterator it = caller;
     while (it.nextInSentence(1)) {
@@ -114,7 +114,9 @@ bool spokenNaiFollows(const MorphemeIterator& caller) {
         const bool atCaller = it.range().position == caller.range().position + caller.range().length;
         const std::u16string& b = before.text();
         const bool noun = before.testClass(kClassBase, 0x8000) && !before.testClass(kClassConjugationType, 0x1000);
-        const bool topic = before.testClass(kClassBase, 0x0200) && (b == u"が" || b == u"は" || b == u"も");
+        // に as a particle or as the copula of そうだ (終わりそうにねえ).
+        const bool topic =
+            (before.testClass(kClassBase, 0x0200) && (b == u"が" || b == u"は" || b == u"も")) || b == u"に";
         // 全然本じゃねー, 全然好きじゃね: ではない; after a pronoun じゃね says goodbye (それじゃね).
         const bool ja = b == u"じゃ" && !it.at(-2).testClass(kClassTaigen, 0x2000);
         const bool te = before.posCode() == pos::kParticleTe;
