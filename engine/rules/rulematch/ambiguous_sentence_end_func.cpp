@@ -126,6 +126,19 @@ bool AmbiguousSentenceEndFunc::recallsWhatWasSaid(const ProofElementImpl& findin
     return false;
 }
 
+// A reason given as obvious in んだから or のですから (子供じゃないんだから、分かるでしょう, 大人なのですから、できるだろう)
+// makes the だろう or でしょう after it ask the hearer to agree.
+bool AmbiguousSentenceEndFunc::givesAnObviousReason(const ProofElementImpl& finding) const {
+    const std::vector<MorphemeIterator> before = morphemesBefore(finding.range.start);
+    for (std::size_t i = 0; i + 2 < before.size(); ++i) {
+        const std::u16string& n = (*before[i]).text();
+        const std::u16string& copula = (*before[i + 1]).text();
+        if ((n == u"ん" || n == u"の") && (copula == u"だ" || copula == u"です") && (*before[i + 2]).text() == u"から")
+            return true;
+    }
+    return false;
+}
+
 // The morphemes of the sentence before `position` (UTF-16 units of the document), in order.
 std::vector<MorphemeIterator> AmbiguousSentenceEndFunc::morphemesBefore(std::uint32_t position) const {
     std::vector<MorphemeIterator> before;
@@ -175,7 +188,9 @@ bool AmbiguousSentenceEndFunc::keepsFinding(const ProofElementImpl& finding) {
         return true;
     // A sentence opened by a word that calls the hearer (ほら、やっぱり雨でしょう, ね、簡単だろう: word id 0x4400)
     // asks for agreement with its だろう or でしょう.
-    if (!text.ends_with(u"であろう") && (opensWithCallToHearer() || recallsWhatWasSaid(finding))) return false;
+    if (!text.ends_with(u"であろう") &&
+        (opensWithCallToHearer() || recallsWhatWasSaid(finding) || givesAnObviousReason(finding)))
+        return false;
     // Each interrogative before the finding is open until a か, も or でも after it closes it (何か, 誰が来ても,
     // 何十年も); a closing word closes the latest open one (どうして彼は何も言わなかったのでしょう still asks). The
     // analyser may cut an interrogative in two (いつ as い+つ before そんな): two morphemes that spell one together

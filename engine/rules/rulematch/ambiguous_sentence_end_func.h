@@ -26,7 +26,8 @@ public:
     // 何十年も続くだろう) asks nothing of the ending. だろう and でしょう in a sentence opened by a word that calls
     // the hearer (ほら、やっぱり雨でしょう, 見てごらん、きれいでしょう) ask for agreement; らしい after a noun
     // that an adverb of degree goes before (いかにも子供らしい) is the suffix of what is typical; だろう and でしょう
-    // after the past of a verb of telling recall what was said (だから言ったでしょう, 約束したでしょう).
+    // after the past of a verb of telling recall what was said (だから言ったでしょう, 約束したでしょう), and after a
+    // reason given as obvious ask to agree (子供じゃないんだから、分かるでしょう).
     bool keepsFinding(const ProofElementImpl& finding) override;
     // The candidate after こと only where こと heads a noun clause (ということでしょう, 大切なのは続けることでしょう).
     void addCandidate(const std::u16string& word, ProofElementImpl& finding) override;
@@ -36,6 +37,7 @@ private:
     bool opensWithCallToHearer() const;
     bool typicalOfNoun(const ProofElementImpl& finding) const;
     bool recallsWhatWasSaid(const ProofElementImpl& finding) const;
+    bool givesAnObviousReason(const ProofElementImpl& finding) const;
 
     const Construction* sentence_ = nullptr;  // the sentence being checked, during checkSentence only
 };
