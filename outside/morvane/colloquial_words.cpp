@@ -344,8 +344,7 @@ bool endsInERow(std::u16string_view s) {
 // - a one-step verb's or a suffix verb's continuative (食べ, でき, させ, 来られ, くれ), くる's and する's
 //   continuative (来, し) are the irrealis, but not that of てる (書いててね: ていて); a one-step verb's
 //   hypothetical in れ (食べれ) and 来れ are the ら-less potential's irrealis;
-// - a ら-row verb's ん-form before a noun (分かん, 知ん) is its irrealis (the ら said ん), and so is a kana noun in
-//   ん where the kana and らない spell an adjective (くだん+ねー, as R77 reads くだん+ねえ);
+// - a ら-row verb's ん-form before a noun (分かん, 知ん) is its irrealis (the ら said ん);
 // - a kana noun in the a-row whose u-row form is a five-step verb (MeCab's しら), opening its clause or after an
 //   adverb or a particle, is that verb's irrealis (しらねえ: 知らない);
 // - the copula じゃ after a noun before ねえ (好きじゃねえ) is the particle じゃ of では (before ね and ねー, which
@@ -460,11 +459,6 @@ bool Converter::rereadNegativeNe(const std::vector<Token>& tokens, std::vector<T
         } else if (t.pos == u"動詞" && t.ctype == u"五段・ラ行" && t.cform == u"体言接続特殊" && t.surface.size() >= 2 &&
                    t.surface.back() == u'ん') {
             form.cform = u"未然特殊";
-        } else if (oracle_ && t.pos == u"名詞" && isKanaOnly(t.surface) && t.surface.size() >= 2 &&
-                   t.surface.back() == u'ん' && nee == 0 &&
-                   oracle_->isAdjective(t.surface.substr(0, t.surface.size() - 1) + u"らない")) {
-            form = word(t.start, t.surface, u"動詞", u"自立", u"五段・ラ行", u"未然特殊",
-                        t.surface.substr(0, t.surface.size() - 1) + u"る");
         } else if (const std::u16string_view ctype = kanaIrrealisType(t, before); !ctype.empty()) {
             // しら+ねえ: a kana noun (MeCab's しら, いか) in the a-row whose u-row form is a five-step verb, opening
             // its clause or after an adverb or a particle, is that verb's irrealis (知らねえ).
