@@ -202,6 +202,9 @@ const ConversionCase kCases[] = {
     {"成功と言えるだろう。", 38, 1, {"成功と言える。"}},
     // Each row of the conversion tables at the clause end, before a particle, in a conjugated form and in kana
     // (the row's code and the position after the case).
+    // ない said ね and drawn out: the marks go with it.
+    {"そんなこと知らねー。", 24, 1, {"そんなこと知りません。"}},
+    {"全然分かんねー。", 24, 1, {"全然分かりません。"}},
     {"水をくれ。", 24, 1, {"水をください。", "水を下さい。"}},                                          // B4 end
     {"来てくれよ。", 24, 1, {"来てくださいよ。", "来て下さいよ。"}},                                    // B4 particle
     {"早く来てくれと言った。", 24, 1, {"早く来てくれと言いました。"}},                                  // B4 conj
