@@ -472,6 +472,14 @@ bool isFinalNe(const Token* t) {
            std::all_of(t->surface.begin() + 1, t->surface.end(), [](char16_t c) { return c == u'ー'; });
 }
 
+// Whether the tokens before k end in the colloquial stem of 小さい in ちゃ (小っちゃ, ちっちゃ): MeCab reads the い
+// after it as いる (小+っ+ちゃ+い+ね), where it is the adjective's ending (小さいね, R67).
+bool afterColloquialStem(const std::vector<Token>& w, size_t k) {
+    std::u16string before;
+    for (size_t n = k; n > 0 && k - n < 4 && isWord(&w[n - 1]); --n) before = w[n - 1].surface + before;
+    return before.ends_with(u"小っちゃ") || before.ends_with(u"ちっちゃ");
+}
+
 // The reading of a token in katakana (its surface when MeCab gives none).
 std::u16string tokenReading(const Token& t) { return t.reading.empty() ? toKatakana(t.surface) : t.reading; }
 
@@ -590,8 +598,10 @@ bool Converter::rereadNegativeNe(const std::vector<Token>& tokens, std::vector<T
             form.cform = u"未然形";
             form.base = t.surface + u"る";
         } else if (t.pos == u"動詞" && (t.ctype == u"一段" || t.ctype == u"一段・クレル") && t.cform == u"連用形" &&
-                   t.base != u"てる" && t.base != u"でる") {
-            // (The continuative of てる is the te-form of ている said short: 書いててね.)
+                   t.base != u"てる" && t.base != u"でる" &&
+                   !(t.base == u"いる" && afterColloquialStem(current(), i))) {
+            // (The continuative of てる is the te-form of ている said short: 書いててね; the い of 小っちゃいね an
+            // adjective's ending.)
             form.cform = u"未然形";
         } else if (oracle_ && t.pos == u"動詞" && t.ctype.starts_with(u"五段") && t.cform == u"連用形" &&
                    oracle_->isOneStepVerb(t.surface + u"る", tokenReading(t) + u"ル")) {
