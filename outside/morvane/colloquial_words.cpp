@@ -1,5 +1,5 @@
 // Colloquial words that MeCab reads as other words: their tokens are given again as MeCab gives the words they
-// stand for, and converted as those are (docs/ANALYSER.md, R76-R82, R86, R87).
+// stand for, and converted as those are (docs/ANALYSER.md, R76-R82, R86-R91, R93, R100-R102).
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -341,7 +341,7 @@ bool Converter::rereadColloquialWords(const std::vector<Token>& tokens, std::vec
             continue;
         }
         // 知ら+ね+ー+から: MeCab reads ね after a verb's irrealis as ぬ's hypothetical, which stands only before ば;
-        // elsewhere it is ない said ね, as the final particle ね there reads (R73) (R93).
+        // elsewhere it is ない said ね, as the final particle ね there reads (R73), R100 giving the form before it (R93).
         if (t.pos == u"助動詞" && t.ctype == u"特殊・ヌ" && t.cform == u"仮定形" && t.surface == u"ね" &&
             !(isWord(next) && next->surface == u"ば")) {
             replace(i, 1, {word(t.start, u"ね", u"助詞", u"終助詞", u"*", u"*", u"ね", u"ネ")});
@@ -406,31 +406,6 @@ bool Converter::rereadColloquialWords(const std::vector<Token>& tokens, std::vec
                 continue;
             }
         }
-        // 全然+しら+ねえ: MeCab may read the kana irrealis of a ら-row verb as a noun (しら: 白) before ねえ; where the
-        // kana with る for ら spell a five-step verb (知る), they are its irrealis and ない said ねえ (知らない), as
-        // 知ら+ねえ reads (R90).
-        if (oracle_ && t.pos == u"名詞" && isKanaOnly(t.surface) && t.surface.size() >= 2 && t.surface.back() == u'ら') {
-            const std::u16string ruBase = t.surface.substr(0, t.surface.size() - 1) + u"る";
-            // しら+ねー: the verb's irrealis before the drawn-out ね, which the converter reads as ない (知らねー).
-            if (isWord(next) && next->pos == u"助詞" && next->surface.size() > 1 && next->surface[0] == u'ね' &&
-                std::all_of(next->surface.begin() + 1, next->surface.end(), [](char16_t c) { return c == u'ー'; }) &&
-                oracle_->isGodanVerb(ruBase, toKatakana(ruBase))) {
-                replace(i, 1, {word(t.start, t.surface, u"動詞", u"自立", u"五段・ラ行", u"未然形", ruBase,
-                                    toKatakana(t.surface))});
-                continue;
-            }
-            if (const size_t n = neeTokens(current(), i + 1)) {
-                const std::u16string ruBase = t.surface.substr(0, t.surface.size() - 1) + u"る";
-                if (oracle_->isGodanVerb(ruBase, toKatakana(ruBase))) {
-                    const std::u16string nee = n == 2 ? u"ねえ" : next->surface;
-                    const int neeStart = next->start;
-                    replace(i, 1 + n, {word(t.start, t.surface, u"動詞", u"自立", u"五段・ラ行", u"未然形", ruBase,
-                                            toKatakana(t.surface)),
-                                       neeNai(neeStart, nee)});
-                    continue;
-                }
-            }
-        }
         // 左+揃え+・, 中央+揃え+の: MeCab may read a noun's last part as a five-step verb's imperative (揃う) where
         // the same kana are a one-step verb's continuative (揃える); right after a noun and before a ・, a case
         // particle, a noun or a symbol such as ・, ｜ or ： (a list, a table cell, a label) no imperative stands: it is
@@ -479,6 +454,205 @@ bool Converter::rereadColloquialWords(const std::vector<Token>& tokens, std::vec
             tte.sub2 = u"連語";  // the quotative って as MeCab gives it
             replace(i + 1, 2, {word(next->start, u"た", u"助動詞", u"*", u"特殊・タ", u"基本形", u"た"), tte});
             continue;
+        }
+    }
+    if (changed) out = std::move(w);
+    return changed;
+}
+
+}  // namespace morvane
+
+namespace morvane {
+
+namespace {
+
+// A final particle ね, ねー (ね drawn out) as MeCab gives it.
+bool isFinalNe(const Token* t) {
+    return isWord(t) && t->pos == u"助詞" && t->sub1 == u"終助詞" && t->surface[0] == u'ね' &&
+           std::all_of(t->surface.begin() + 1, t->surface.end(), [](char16_t c) { return c == u'ー'; });
+}
+
+// Whether the tokens before k end in the colloquial stem of 小さい in ちゃ (小っちゃ, ちっちゃ): MeCab reads the い
+// after it as いる (小+っ+ちゃ+い+ね), where it is the adjective's ending (小さいね, R67).
+bool afterColloquialStem(const std::vector<Token>& w, size_t k) {
+    std::u16string before;
+    for (size_t n = k; n > 0 && k - n < 4 && isWord(&w[n - 1]); --n) before = w[n - 1].surface + before;
+    return before.ends_with(u"小っちゃ") || before.ends_with(u"ちっちゃ");
+}
+
+// The reading of a token in katakana (its surface when MeCab gives none).
+std::u16string tokenReading(const Token& t) { return t.reading.empty() ? toKatakana(t.surface) : t.reading; }
+
+// The u-row kana of an a-row kana that ends a five-step irrealis (ら → る, わ → う); 0 for none.
+char16_t uRowOf(char16_t a) {
+    static constexpr std::u16string_view kARow = u"わかがさたなばまら";
+    static constexpr std::u16string_view kURow = u"うくぐすつぬぶむる";
+    const size_t at = kARow.find(a);
+    return at == std::u16string_view::npos ? 0 : kURow[at];
+}
+
+// The e-row kana that end a five-step verb's imperative or hypothetical (書け, 飲め, 帰れ).
+bool endsInERow(std::u16string_view s) {
+    static constexpr std::u16string_view kERow = u"えけげせぜてでねへべぺめれ";
+    return !s.empty() && kERow.find(s.back()) != std::u16string_view::npos;
+}
+
+}  // namespace
+
+// The conjugation type of the five-step verb whose irrealis the kana noun t spells (しら: 知る's), where it opens
+// its clause or follows an adverb, a particle or a noun; empty for none.
+std::u16string_view Converter::kanaIrrealisType(const Token& t, const Token* before) const {
+    static constexpr std::u16string_view kTypes[] = {u"五段・ワ行促音便", u"五段・カ行イ音便", u"五段・ガ行", u"五段・サ行",
+                                                     u"五段・タ行",       u"五段・ナ行",       u"五段・バ行", u"五段・マ行",
+                                                     u"五段・ラ行"};
+    static constexpr std::u16string_view kURow = u"うくぐすつぬぶむる";
+    if (!oracle_ || t.pos != u"名詞" || t.sub1 != u"一般" || t.surface.size() < 2 ||
+        !std::all_of(t.surface.begin(), t.surface.end(), [](char16_t c) { return isHiragana(c); }))
+        return {};
+    if (isWord(before) && before->pos != u"副詞" && before->pos != u"助詞" && before->pos != u"記号" &&
+        before->pos != u"名詞")
+        return {};
+    const char16_t u = uRowOf(t.surface.back());
+    if (u == 0) return {};
+    const std::u16string base = t.surface.substr(0, t.surface.size() - 1) + u;
+    if (!oracle_->isGodanVerb(base, toKatakana(base))) return {};
+    std::u16string_view type = kTypes[kURow.find(u)];
+    if (base == u"いく") type = u"五段・カ行促音便";
+    return type;
+}
+
+// ない said ね, ねえ, ねぇ or ねー after a form that no final particle follows (R100): MeCab reads those kana as the
+// final particle where the sentence or clause ends after them (全然飲めねえ。), though it reads them as ない before
+// よ (飲めねえよ). The form before them is given as MeCab gives it there:
+// - a five-step verb's imperative or hypothetical (飲め, 書け) is the potential verb's irrealis (飲める);
+// - a one-step verb's or a suffix verb's continuative (食べ, でき, させ, 来られ, くれ), くる's and する's
+//   continuative (来, し) are the irrealis, but not that of てる (書いててね: ていて); a one-step verb's
+//   hypothetical in れ (食べれ) and 来れ are the ら-less potential's irrealis;
+// - a ら-row verb's ん-form before a noun (分かん, 知ん) is its irrealis (the ら said ん);
+// - a kana noun in the a-row whose u-row form is a five-step verb (MeCab's しら), opening its clause or after an
+//   adverb, a particle or a noun, is that verb's irrealis (しらねえ, そんなことしらねえ: 知らない);
+// - the copula じゃ after a noun before ねえ (好きじゃねえ) is the particle じゃ of では (before ね, which may also end
+//   the sentence as the particle after the copula, it stays; before ねー the converter reads ない, R93);
+// - the く of an adjective, of たい or of らしい (高く, 行きたく), the particle じゃ after a noun (before ねえ) and a
+//   verb's irrealis stay.
+// ねえ and ねぇ (or ね and the filler え) become the auxiliary ない said ねえ; ね and ねー stay the particle, which
+// the converter reads as ない said ね after these forms, as after 知ら; ねから read as an adverb (根から) is the
+// particle and から. (ね read as ぬ's hypothetical where no ば follows is the particle already: R93.)
+bool Converter::rereadNegativeNe(const std::vector<Token>& tokens, std::vector<Token>& out) const {
+    std::vector<Token> w;
+    bool changed = false;
+    auto current = [&]() -> const std::vector<Token>& { return changed ? w : tokens; };
+    auto at = [&](size_t k) -> const Token* { return k < current().size() ? &current()[k] : nullptr; };
+    auto edit = [&]() -> std::vector<Token>& {
+        if (!changed) {
+            w = tokens;
+            changed = true;
+        }
+        return w;
+    };
+    for (size_t i = 0; at(i); ++i) {
+        const Token& t = *at(i);
+        if (!isWord(&t)) continue;
+        // 「ね、 (R102): after an opening bracket MeCab may read ね opening its clause before a comma as 寝る's
+        // continuative; it is the ね that calls the hearer, as ね、 reads at a sentence's start.
+        if (t.surface == u"ね" && t.pos == u"動詞" && (t.base == u"寝る" || t.base == u"ねる") && isWord(at(i + 1)) &&
+            (at(i + 1)->surface == u"、" || at(i + 1)->surface == u"，") &&
+            (i == 0 || !isWord(at(i - 1)) || at(i - 1)->pos == u"記号")) {
+            edit()[i] = word(t.start, u"ね", u"助詞", u"終助詞", u"*", u"*", u"ね");
+            continue;
+        }
+        // 触る+なっ+て (R101): なる never follows a verb's terminal form; there なって is the な that forbids and the
+        // quotative って (触るなって言った), as 行く+な+って reads.
+        // The same after すん, which MeCab then reads as 済む's te-form stem (気にすんなって: するなって).
+        const bool sunNForm = t.surface == u"すん" && t.base == u"すむ" && t.cform == u"連用タ接続";
+        if (t.pos == u"動詞" && (t.cform == u"基本形" || sunNForm) && isWord(at(i + 1)) && at(i + 1)->surface == u"なっ" &&
+            at(i + 1)->base == u"なる" && isWord(at(i + 2)) && at(i + 2)->surface == u"て" && at(i + 2)->pos == u"助詞") {
+            const int start = at(i + 1)->start;
+            Token tte = word(start + 1, u"って", u"助詞", u"格助詞", u"*", u"*", u"って");
+            tte.sub2 = u"連語";
+            std::vector<Token>& words = edit();
+            if (sunNForm) words[i] = word(t.start, u"すん", u"動詞", u"自立", u"サ変・スル", u"体言接続特殊", u"する");
+            const auto from = words.begin() + static_cast<std::ptrdiff_t>(i + 1);
+            words.erase(from, from + 2);
+            words.insert(words.begin() + static_cast<std::ptrdiff_t>(i + 1),
+                         {word(start, u"な", u"助詞", u"終助詞", u"*", u"*", u"な"), tte});
+            continue;
+        }
+        const Token* ne = at(i + 1);
+        const size_t nee = neeTokens(current(), i + 1);
+        const bool neKara = isWord(ne) && ne->pos == u"副詞" && ne->surface == u"ねから";
+        if (nee == 0 && !isFinalNe(ne) && !neKara) continue;
+        const Token* before = i > 0 ? at(i - 1) : nullptr;
+        // A noun that is no pronoun (それじゃね says goodbye), a verb's continuative standing as one (嫌いじゃねえ), or
+        // a verb's ん-form, its る said as the noun ん (ふざけんじゃねえ, R94).
+        const bool afterNoun =
+            isWord(before) &&
+            ((before->pos == u"名詞" && before->sub1 != u"代名詞") ||
+             (before->pos == u"動詞" &&
+              (before->cform == u"連用形" || (before->cform == u"体言接続特殊" && before->surface.ends_with(u"ん")))));
+        Token form = t;
+        bool reread = true;
+        if (t.pos == u"動詞" && t.ctype.starts_with(u"五段") && t.sub1 == u"自立" &&
+            (t.cform == u"命令ｅ" || t.cform == u"仮定形") && endsInERow(t.surface)) {
+            form.ctype = u"一段";
+            form.cform = u"未然形";
+            form.base = t.surface + u"る";
+        } else if (t.pos == u"動詞" && (t.ctype == u"一段" || t.ctype == u"一段・クレル") && t.cform == u"連用形" &&
+                   t.base != u"てる" && t.base != u"でる" &&
+                   !(t.base == u"いる" && afterColloquialStem(current(), i))) {
+            // (The continuative of てる is the te-form of ている said short: 書いててね; the い of 小っちゃいね an
+            // adjective's ending.)
+            form.cform = u"未然形";
+        } else if (oracle_ && t.pos == u"動詞" && t.ctype.starts_with(u"五段") && t.cform == u"連用形" &&
+                   oracle_->isOneStepVerb(t.surface + u"る", tokenReading(t) + u"ル")) {
+            // 足り+ねー: MeCab's five-step 足る where the one-step 足りる is meant (足りない).
+            form.ctype = u"一段";
+            form.cform = u"未然形";
+            form.base = t.surface + u"る";
+        } else if (oracle_ && t.pos == u"名詞" && t.sub1 == u"接尾" && t.surface.size() == 1 &&
+                   oracle_->isOneStepVerb(t.surface + u"る", tokenReading(t) + u"ル")) {
+            // やる気+出+ねえ: MeCab's suffix 出 where the one-step 出る is meant (やる気出ない).
+            form = word(t.start, t.surface, u"動詞", u"自立", u"一段", u"未然形", t.surface + u"る", tokenReading(t));
+        } else if (t.pos == u"動詞" && t.ctype == u"一段" && t.sub1 == u"自立" && t.cform == u"仮定形" &&
+                   t.surface.ends_with(u"れ") && t.surface.size() >= 2) {
+            form.cform = u"未然形";
+            form.base = t.surface + u"る";
+        } else if (t.pos == u"動詞" && (t.ctype.starts_with(u"カ変") || t.ctype == u"サ変・スル") &&
+                   t.cform == u"連用形") {
+            form.cform = u"未然形";
+            if (t.surface == u"来") form.reading = u"コ";
+        } else if (t.pos == u"動詞" && t.ctype.starts_with(u"カ変") && t.cform == u"仮定形" && t.surface == u"来れ") {
+            form = word(t.start, u"来れ", u"動詞", u"自立", u"一段", u"未然形", u"来れる", u"コレ");
+        } else if (t.pos == u"動詞" && t.ctype == u"五段・ラ行" && t.cform == u"体言接続特殊" && t.surface.size() >= 2 &&
+                   t.surface.back() == u'ん') {
+            form.cform = u"未然特殊";
+        } else if (const std::u16string_view ctype = kanaIrrealisType(t, before); !ctype.empty()) {
+            // しら+ねえ: a kana noun (MeCab's しら, いか) in the a-row whose u-row form is a five-step verb, opening
+            // its clause or after an adverb, a particle or a noun, is that verb's irrealis (知らねえ).
+            const std::u16string base = t.surface.substr(0, t.surface.size() - 1) + uRowOf(t.surface.back());
+            form = word(t.start, t.surface, u"動詞", u"自立", ctype, u"未然形", base, toKatakana(t.surface));
+        } else if (t.pos == u"助動詞" && t.ctype == u"特殊・ジャ" && t.surface == u"じゃ" && afterNoun && nee > 0) {
+            form = word(t.start, u"じゃ", u"助詞", u"副助詞", u"*", u"*", u"じゃ");
+        } else if (((t.pos == u"形容詞" || t.pos == u"助動詞") && t.cform == u"連用テ接続") ||
+                   (t.surface == u"じゃ" && afterNoun && (nee > 0 || neKara)) ||
+                   (t.pos == u"動詞" && (t.cform == u"未然形" ||
+                                         (t.cform == u"未然特殊" && t.surface.ends_with(u"ん"))))) {
+            reread = false;
+        } else {
+            continue;
+        }
+        std::vector<Token>& words = edit();
+        if (reread) words[i] = form;
+        const int start = words[i + 1].start;
+        const auto next = words.begin() + static_cast<std::ptrdiff_t>(i + 1);
+        if (nee > 0) {
+            const std::u16string surface = nee == 2 ? u"ねえ" : words[i + 1].surface;
+            words.erase(next, next + static_cast<std::ptrdiff_t>(nee));
+            words.insert(words.begin() + static_cast<std::ptrdiff_t>(i + 1), neeNai(start, surface));
+        } else if (neKara) {
+            *next = word(start, u"ね", u"助詞", u"終助詞", u"*", u"*", u"ね");
+            words.insert(words.begin() + static_cast<std::ptrdiff_t>(i + 2),
+                         word(start + 1, u"から", u"助詞", u"接続助詞", u"*", u"*", u"から"));
         }
     }
     if (changed) out = std::move(w);

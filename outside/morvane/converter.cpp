@@ -362,37 +362,27 @@ void markNFormBeforeFinalNo(std::vector<MorphRecord>& out, size_t first) {
 
 }  // namespace
 
-// 好きじゃ+ねえ, 行きたく+ねえ, させ+ねえ, 分かん+ねえ: MeCab reads ねえ (ねー) after the copula じゃ, the たく of たい, a
-// suffix verb's continuative or the ん-form of a ら-row verb as the final particle, which none of them takes; it is
-// ない said ねえ (好きではない, 行きたくない, させない, 分からない) (R93). The word before it, already given, is put in
-// the form ない takes: the suffix verb's irrealis (させ 330 → させ, せ 324), the ら said ん 824.
-bool Converter::negatedBeforeNee(Context& ctx) const {
+// 好きじゃ+ねー: MeCab reads ね drawn out (ねー, ね+ー) after the copula じゃ (after a na-adjective stem) as the final
+// particle; it is ない said ね (好きではない), and じゃ, already given, the じゃ of では (R93). Before ね alone (好きじゃね？)
+// both stay; before ねえ R100 has read じゃ and ない already.
+bool Converter::copulaJaBeforeDrawnOutNe(Context& ctx) const {
+    const Token& t = ctx.tok();
     const Token* p1 = ctx.prev();
     if (!p1 || p1->blank || ctx.out.empty()) return false;
-    MorphRecord& last = ctx.out.back();
-    if (p1->pos == u"助動詞" && p1->surface == u"じゃ" && p1->ctype == u"特殊・ジャ") {
-        last.code = kParticleJaWa;  // the じゃ of ではない (好きではない), as 本じゃ+ねえ reads
-        return true;
-    }
-    if (p1->pos == u"助動詞" && p1->ctype == u"特殊・タイ" && p1->cform == u"連用テ接続") return true;
-    if (p1->pos == u"動詞" && p1->sub1 == u"接尾" && p1->cform == u"連用形" &&
-        (last.code == 325 || last.code == 331 || last.code == 337 || last.code == 343)) {
-        last.code -= 1;
-        return true;
-    }
-    if (p1->pos == u"動詞" && p1->ctype == u"五段・ラ行" && p1->cform == u"体言接続特殊" && last.surface == u"ん" &&
-        last.code == 828) {
-        last.code = 824;
-        return true;
-    }
-    return false;
+    if (t.surface.size() == 1 && !(ctx.next() && isDrawnOutMark(ctx.next()->surface))) return false;
+    if (p1->pos != u"助動詞" || p1->surface != u"じゃ" || p1->ctype != u"特殊・ジャ") return false;
+    ctx.out.back().code = kParticleJaWa;
+    return true;
 }
 
 void Converter::convert(const std::vector<Token>& tokens, std::vector<MorphRecord>& out) const {
     const size_t first = out.size();
     // Colloquial words MeCab reads as other words, given as the words they stand for.
     std::vector<Token> colloquial;
-    const std::vector<Token>& words = rereadColloquialWords(tokens, colloquial) ? colloquial : tokens;
+    const std::vector<Token>& spoken = rereadColloquialWords(tokens, colloquial) ? colloquial : tokens;
+    // ない said ね or ねえ where MeCab reads the final particle (全然飲めねえ。).
+    std::vector<Token> negatives;
+    const std::vector<Token>& words = rereadNegativeNe(spoken, negatives) ? negatives : spoken;
     std::vector<Token> reread;
     // The contractions of a te-form and an auxiliary verb in every form, as MeCab reads the forms it knows.
     if (rewriteContractions(words, reread)) {
@@ -459,13 +449,16 @@ void Converter::convertToken(Context& ctx) const {
     }
     // 知ら+ね(ー), 高く+ねー: the final particle ね never follows a verb's irrealis or an adjective's く; there it is
     // ない said ね, drawn out or not (知らねー, 行かね, 高くねー): ね 351 (352 before a noun) and the marks.
-    // Also after the other words a negation follows (R93, below: 行きたくねー, 好きじゃねー, 分かんねー).
     if (t.pos == u"助詞" && t.sub1 == u"終助詞" && t.surface.size() >= 1 && t.surface[0] == u'ね' &&
         std::all_of(t.surface.begin() + 1, t.surface.end(), [](char16_t c) { return c == kLongVowelMark; })) {
         const Token* p1 = ctx.prev();
-        if (p1 && !p1->blank &&
-            ((p1->pos == u"動詞" && p1->cform == u"未然形") || (p1->pos == u"形容詞" && p1->cform == u"連用テ接続") ||
-             ((t.surface.size() > 1 || (ctx.next() && isDrawnOutMark(ctx.next()->surface))) && negatedBeforeNee(ctx)))) {
+        // Also after a ら-row verb's ん-form (分かんねー) and the く of たい or らしい (行きたくね) (R100), and drawn out
+        // after the copula じゃ (好きじゃねー, R93).
+        const bool negatable =
+            p1 && !p1->blank &&
+            ((p1->pos == u"動詞" && (p1->cform == u"未然形" || (p1->cform == u"未然特殊" && p1->surface.ends_with(u"ん")))) ||
+             ((p1->pos == u"形容詞" || p1->pos == u"助動詞") && p1->cform == u"連用テ接続"));
+        if (negatable || copulaJaBeforeDrawnOutNe(ctx)) {
             ctx.emit(t.start, u"ね", u"ネ", attributiveBeforeToken(ctx.next()) ? 352 : 351);
             if (t.surface.size() > 1) ctx.emit(t.start + 1, t.surface.substr(1), t.surface.substr(1), kDrawnOutMarkCode);
             return;
@@ -540,7 +533,7 @@ void Converter::convertToken(Context& ctx) const {
         };
         const Token* p1 = ctx.prev();
         const bool topic = p1 && !p1->blank && p1->pos == u"助詞" && (p1->surface == u"は" || p1->surface == u"も");
-        if (negated(p1) || (topic && negated(ctx.prev2())) || negatedBeforeNee(ctx)) {
+        if (negated(p1) || (topic && negated(ctx.prev2()))) {
             ctx.emit(t.start, t.surface, toKatakana(t.surface), attributiveBeforeToken(ctx.next()) ? 352 : 351);
             return;
         }

@@ -95,7 +95,9 @@ private:
     void convertAuxiliary(Context& ctx) const;
     void convertParticle(Context& ctx) const;
     bool rereadColloquialWords(const std::vector<Token>& tokens, std::vector<Token>& out) const;
-    bool negatedBeforeNee(Context& ctx) const;
+    bool rereadNegativeNe(const std::vector<Token>& tokens, std::vector<Token>& out) const;
+    std::u16string_view kanaIrrealisType(const Token& t, const Token* before) const;
+    bool copulaJaBeforeDrawnOutNe(Context& ctx) const;
     bool colloquialAfterTeForm(Context& ctx) const;
     bool quotesRequest(const Context& ctx, size_t k) const;
     bool splitNJa(Context& ctx) const;

@@ -7,6 +7,7 @@
 #include "engine/core/proof_element.h"
 #include "engine/core/rule_messages.h"
 #include "engine/foundation/char_class.h"
+#include "engine/foundation/pos_codes.h"
 #include "engine/text/construction.h"
 #include "engine/text/iterator.h"
 #include "engine/text/phrase.h"
@@ -57,12 +58,70 @@ bool hasAnyWordId(const Morpheme& m, std::initializer_list<uint32_t> ids) {
     return false;
 }
 
+// The final particle な forbids only after a verb's terminal form (触るな, 行かせるな); after an adjective, the
+// copula or another auxiliary it exclaims (いいな, きれいだな, 行きたいな) and negates nothing.
+bool exclaimingNa(const MorphemeIterator& na) {
+    const Morpheme& m = *na;
+    if (m.text() != u"な" || !m.testClass(kClassBase, 0x0200)) return false;
+    const Morpheme& before = na.at(-1);
+    if (before.hasWordId(0x1002)) return false;  // せる, させる, れる, られる
+    const bool verb = before.testClass(kClassBase, 0x1000) && !before.testClass(kClassConjugationType, 0x2000) &&
+                      before.testClass(kClassConjugationForm, 0x30);
+    return !verb;
+}
+
 // Whether a morpheme after `from` (across phrases, to the end of the sentence) has one of the ids.
 bool answeredAfter(MorphemeIterator from, const uint32_t* ids) {
     while (from.nextInSentence(1)) {
         // The か of an indefinite after an interrogative (何か, どこか: 0x4203 after 0x4202) asks nothing.
         if ((*from).hasWordId(0x4203) && from.at(-1).hasWordId(0x4202)) continue;
+        if (exclaimingNa(from)) continue;
         if (hasAnyWordId(*from, ids)) return true;
+    }
+    return false;
+}
+
+// The final particle ね, ねえ, ねぇ or ねー at `it` (or ね and the filler え or the mark ー) where no comma follows
+// it, unless the quotation of the words ends there (全然ねえ、と笑った); `it` is left on its last morpheme.
+bool spokenNeEndsClause(MorphemeIterator& it) {
+    const std::u16string& first = (*it).text();
+    if (first.empty() || first[0] != u'ね' || !(*it).testClass(kClassBase, 0x0200)) return false;
+    std::u16string spelt = first;
+    MorphemeIterator last = it;
+    while (last.nextInSentence(1) && spelt.size() < 3) {
+        const std::u16string& t = (*last).text();
+        if (t != u"え" && t != u"ぇ" && t != u"ー") break;
+        spelt += t;
+        it = last;
+    }
+    if (spelt != u"ね" && spelt != u"ねえ" && spelt != u"ねぇ" && spelt != u"ねー" && spelt != u"ねえー") return false;
+    // A comma after it pauses (全然ね、平気), unless the quotation of the words ends there.
+    MorphemeIterator after = it;
+    if (!after.nextInSentence(1) || (*after).posCode() != pos::kComma) return true;
+    return after.nextInSentence(1) && ((*after).text() == u"と" || (*after).text() == u"って");
+}
+
+// 全然ねえ, 金が全然ねえ, 全然関係ねえ, 全然信じらんねえ, 全然見てねー: after an adverb that calls for a negation, the final
+// particle ね, ねえ, ねぇ or ねー closing a clause right after the adverb, a noun (not a na-adjective: 全然きれいねえ
+// stays), が, は, も, に (終わりそうにねえ), じゃ or a te-form is the adjective ない (or ではない, ていない) said ねえ,
+// which the analyser cannot tell from the particle without the adverb.
+bool spokenNaiFollows(const MorphemeIterator& caller) {
+    MorphemeIterator it = caller;
+    while (it.nextInSentence(1)) {
+        const Morpheme& m = *it;
+        if (m.text().empty() || m.text()[0] != u'ね' || !m.testClass(kClassBase, 0x0200)) continue;
+        const Morpheme& before = it.at(-1);
+        const bool atCaller = it.range().position == caller.range().position + caller.range().length;
+        const std::u16string& b = before.text();
+        const bool noun = before.testClass(kClassBase, 0x8000) && !before.testClass(kClassConjugationType, 0x1000);
+        // に as a particle or as the copula of そうだ (終わりそうにねえ).
+        const bool topic =
+            (before.testClass(kClassBase, 0x0200) && (b == u"が" || b == u"は" || b == u"も")) || b == u"に";
+        // 全然本じゃねー, 全然好きじゃね: ではない; after a pronoun じゃね says goodbye (それじゃね).
+        const bool ja = b == u"じゃ" && !it.at(-2).testClass(kClassTaigen, 0x2000);
+        const bool te = before.posCode() == pos::kParticleTe;
+        MorphemeIterator end = it;
+        if ((atCaller || noun || topic || te || ja) && spokenNeEndsClause(end)) return true;
     }
     return false;
 }
@@ -180,6 +239,7 @@ bool KoouFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) {
         if (answeredAfter(caller, rule.answers)) return false;
         if (rule.extra != nullptr && rule.extra(caller)) return false;
         if (rule.caller == 0x250C && classicalLikenessFollows(caller)) return false;
+        if ((rule.caller == 0x2503 || rule.caller == 0x250B) && spokenNaiFollows(caller)) return false;
         if ((rule.caller == 0x2502 || rule.caller == 0x2506) && questionMarkFollows(caller)) return false;
         // どうして and なぜ before も (どうしても見付からない, どうしても行きたい) mean "at any cost": they ask nothing.
         if (rule.caller == 0x2502 && caller.at(1).text() == u"も") return false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/proof_element.h"
 #include "engine/foundation/pos_codes.h"
@@ -26,8 +27,23 @@ constexpr std::array<std::u16string_view, 33> kAskingWords = {
 constexpr std::array<std::u16string_view, 8> kClosingWords = {u"か",  u"も",     u"でも", u"ても", u"とか",
                                                                u"やら", u"かしら", u"より"};
 
+// Words after which こと heads a noun clause, never the こと of a strong guess (ということでしょう, そういうことだろう).
+constexpr std::array<std::u16string_view, 6> kNounClauseMarks = {u"という", u"いう", u"って", u"そういう",
+                                                                 u"こういう", u"ああいう"};
+
+// Conjunctive particles that end a clause before a comma (…のは嬉しいが、).
+constexpr std::array<std::u16string_view, 8> kConjunctiveParticles = {u"が",   u"けど", u"けれど", u"けれども",
+                                                                      u"ので", u"から", u"のに",   u"し"};
+
 // The endings that ask in such a sentence.
 constexpr std::array<std::u16string_view, 3> kConjectures = {u"だろう", u"でしょう", u"であろう"};
+
+// A word that calls the hearer when it opens a sentence, and an adverb of degree (data/word-ids.tsv).
+constexpr std::uint32_t kCallsTheHearer = 0x4400;
+constexpr std::uint32_t kDegreeAdverb = 0x4401;
+// A verb of telling (言う, 教える, 注意する) and an adverb that calls for a conjecture (おそらく, たぶん).
+constexpr std::uint32_t kVerbOfTelling = 0x4402;
+constexpr std::uint32_t kCallsForConjecture = 0x2501;
 
 bool isOneOf(std::u16string_view text, const auto& words) {
     return std::find(words.begin(), words.end(), text) != words.end();
@@ -48,13 +64,133 @@ bool AmbiguousSentenceEndFunc::checkSentence(Construction* sentence, EventManage
     return reported;
 }
 
+bool AmbiguousSentenceEndFunc::opensWithCallToHearer() const {
+    bool first = true;
+    for (PhraseIterator p = sentence_->firstPhrase(); p.isValid(); p.forward(1)) {
+        const std::int32_t count = static_cast<std::int32_t>((*p).morphemeCount());
+        for (std::int32_t i = 0; i < count; ++i) {
+            const MorphemeIterator m(p, i);
+            if (!m.isValid() || m.range().length == 0) continue;
+            const Morpheme& word = *m;
+            // Opening brackets and blanks before the first word (「ほら、見えるでしょう」).
+            if (first && (word.posCode() == pos::kOpeningBracket || word.posCode() == pos::kSpace)) continue;
+            if (word.posCode() == pos::kComma || word.posCode() == pos::kFullStop) return false;
+            // ね and な only as the first word (彼はね、 pauses); ほら, ねえ, ごらん anywhere in the first clause.
+            if (word.hasWordId(kCallsTheHearer) && (first || !word.testClass(kClassBase, 0x0200))) return true;
+            first = false;
+        }
+    }
+    return false;
+}
+
+// らしい after a noun in a sentence that an adverb of degree runs through (いかにも子供らしい) says what is
+// typical of the noun: no hearsay.
+bool AmbiguousSentenceEndFunc::typicalOfNoun(const ProofElementImpl& finding) const {
+    bool degree = false;
+    for (PhraseIterator p = sentence_->firstPhrase(); p.isValid(); p.forward(1)) {
+        const std::int32_t count = static_cast<std::int32_t>((*p).morphemeCount());
+        for (std::int32_t i = 0; i < count; ++i) {
+            const MorphemeIterator m(p, i);
+            if (!m.isValid() || m.range().length == 0) continue;
+            if (m.range().position >= finding.range.start) return degree && m.at(-1).testClass(kClassBase, 0x8000);
+            if ((*m).hasWordId(kDegreeAdverb)) degree = true;
+        }
+    }
+    return false;
+}
+
+// だろう or でしょう after the past of a verb of telling, or its perfect in てある (だから言ったでしょう, 約束したでしょう,
+// 教えておいただろう, ちゃんと言ってあるでしょう), recalls what was said and asks the hearer to own it, unless an adverb
+// that calls for a conjecture makes it a guess (たぶん言っただろう). 言うでしょう (will say) stays a guess.
+bool AmbiguousSentenceEndFunc::recallsWhatWasSaid(const ProofElementImpl& finding) const {
+    const std::vector<MorphemeIterator> before = morphemesBefore(finding.range.start);
+    for (const MorphemeIterator& m : before)
+        if ((*m).hasWordId(kCallsForConjecture)) return false;
+    bool past = finding.text.starts_with(u"た");
+    bool perfect = false;
+    // Back over the verb's endings, auxiliaries and a te-form with おく or ある (言+っ+た, 約束+し+た, 言+い+まし+た,
+    // 教え+て+お+い+た, 言+っ+て+あ+る) to its stem.
+    std::size_t k = before.size();
+    for (int steps = 0; k > 0 && steps < 7; ++steps, --k) {
+        const Morpheme& m = *before[k - 1];
+        if (m.hasWordId(kVerbOfTelling)) return past || perfect;
+        const std::u16string& t = m.text();
+        if (t == u"た") past = true;
+        if (m.posCode() == pos::kParticleTe) {
+            perfect = perfect || (k < before.size() && (*before[k]).text() == u"あ");
+            continue;
+        }
+        if (!m.testClass(kClassBase, 0x1000 | 0x0100 | 0x2000))
+            return false;
+    }
+    return false;
+}
+
+// A reason given as obvious in んだから or のですから (子供じゃないんだから、分かるでしょう, 大人なのですから、できるだろう)
+// makes the だろう or でしょう after it ask the hearer to agree.
+bool AmbiguousSentenceEndFunc::givesAnObviousReason(const ProofElementImpl& finding) const {
+    const std::vector<MorphemeIterator> before = morphemesBefore(finding.range.start);
+    for (std::size_t i = 0; i + 2 < before.size(); ++i) {
+        const std::u16string& n = (*before[i]).text();
+        const std::u16string& copula = (*before[i + 1]).text();
+        if ((n == u"ん" || n == u"の") && (copula == u"だ" || copula == u"です") && (*before[i + 2]).text() == u"から")
+            return true;
+    }
+    return false;
+}
+
+// The morphemes of the sentence before `position` (UTF-16 units of the document), in order.
+std::vector<MorphemeIterator> AmbiguousSentenceEndFunc::morphemesBefore(std::uint32_t position) const {
+    std::vector<MorphemeIterator> before;
+    for (PhraseIterator p = sentence_->firstPhrase(); p.isValid(); p.forward(1)) {
+        const std::int32_t count = static_cast<std::int32_t>((*p).morphemeCount());
+        for (std::int32_t i = 0; i < count; ++i) {
+            const MorphemeIterator m(p, i);
+            if (!m.isValid() || m.range().length == 0) continue;
+            if (m.range().position >= position) return before;
+            before.push_back(m);
+        }
+    }
+    return before;
+}
+
+// The candidate of だろう, でしょう or であろう after こと (ことです, ことだ, ことである) only where こと heads a noun
+// clause: after という and its kin (ということでしょう), or in a cleft sentence whose topic is a clause in の
+// (大切なのは続けることでしょう). Elsewhere the こと may be that of a strong guess (きっと喜ぶことでしょう), which the
+// candidate would turn into advice or a definition: the finding keeps no candidate.
+void AmbiguousSentenceEndFunc::addCandidate(const std::u16string& word, ProofElementImpl& finding) {
+    if (sentence_ != nullptr) {
+        const std::vector<MorphemeIterator> before = morphemesBefore(finding.range.start);
+        const std::size_t n = before.size();
+        if (n > 0 && ((*before[n - 1]).text() == u"こと" || (*before[n - 1]).text() == u"事")) {
+            const bool marked = n > 1 && isOneOf((*before[n - 2]).text(), kNounClauseMarks);
+            // A clause that ends in a conjunctive particle and a comma after the のは (…のは嬉しいが、) starts another
+            // sentence part: the cleft is over.
+            bool cleft = false;
+            for (std::size_t i = 0; i + 1 < n - 1; ++i) {
+                const std::u16string& t = (*before[i]).text();
+                if (t == u"の" && (*before[i + 1]).text() == u"は") cleft = true;
+                if ((*before[i + 1]).posCode() == pos::kComma && isOneOf(t, kConjunctiveParticles)) cleft = false;
+            }
+            if (!marked && !cleft) return;
+        }
+    }
+    RuleMatchFunc::addCandidate(word, finding);
+}
+
 bool AmbiguousSentenceEndFunc::keepsFinding(const ProofElementImpl& finding) {
     if (sentence_ == nullptr) return true;
     std::u16string_view text = finding.text;
+    if (text == u"らしい" && typicalOfNoun(finding)) return false;
     if (text.ends_with(u"か")) text.remove_suffix(1);
     if (std::none_of(kConjectures.begin(), kConjectures.end(),
                      [&](std::u16string_view ending) { return text.ends_with(ending); }))
         return true;
+    // A sentence opened by a word that calls the hearer (ほら、やっぱり雨でしょう, ね、簡単だろう: word id 0x4400)
+    // asks for agreement with its だろう or でしょう.
+    if (!text.ends_with(u"であろう") &&
+        (opensWithCallToHearer() || recallsWhatWasSaid(finding) || givesAnObviousReason(finding)))
+        return false;
     // Each interrogative before the finding is open until a か, も or でも after it closes it (何か, 誰が来ても,
     // 何十年も); a closing word closes the latest open one (どうして彼は何も言わなかったのでしょう still asks). The
     // analyser may cut an interrogative in two (いつ as い+つ before そんな): two morphemes that spell one together

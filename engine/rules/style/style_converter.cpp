@@ -296,7 +296,15 @@ bool StyleConverter::emitCandidates(const MorphemeCursor& from, const MorphemeCu
     }
     if (!c.isValid()) return false;  // `from` lies before the rewritable text
     std::u16string suffix;
-    for (MorphemeCursor s = to + 1; s.isValid() && s != to; ++s) suffix += (*s).text();
+    MorphemeCursor s = to + 1;
+    // ない said ね and drawn out (知らねー, 分かんねー): the marks go with the ね the candidate replaces (知りません).
+    const Morpheme& last = *to;
+    if (has(last, kClassBase, 0x0100) && last.text().starts_with(u"ね")) {
+        while (s.isValid() && s != to && !(*s).text().empty() &&
+               std::all_of((*s).text().begin(), (*s).text().end(), [](char16_t ch) { return ch == u'ー'; }))
+            ++s;
+    }
+    for (; s.isValid() && s != to; ++s) suffix += (*s).text();
     bool emitted = false;
     std::u16string form;
     for (std::int32_t n = 0; n < stemCount(); ++n) {

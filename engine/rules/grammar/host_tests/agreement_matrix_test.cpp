@@ -27,9 +27,15 @@ TEST(GrammarMatrix, QuestionWords) {
 
 // The negation adverbs (全然, 決して, 少しも, 到底 …) before a negation spoken ねえ (ねー, ねぇ) in every form, with
 // ない and なかった and an affirmative as controls, written apart from the rule (host_tests/matrix/agreement-nee).
-// Disabled until the rule's mends for these cells are merged.
-TEST(GrammarMatrix, DISABLED_NegationsSpokenNee) {
+TEST(GrammarMatrix, NegationsSpokenNee) {
     ferro::matrix::expectMatrixRight(kFolder + "agreement-nee", "呼応表現", "4=1");
+}
+
+// ねえ, ねー and ね said for ない where the analyser or the sentence hides it (after a noun, が, に, じゃ, a te-form, られ
+// said ん, verbs MeCab misreads) and the な that forbids, each in every position, with exclaiming ね and な as
+// controls, as a matrix of our own (host_tests/matrix/agreement-nee-own).
+TEST(GrammarMatrix, SpokenNegationsOfOurOwn) {
+    ferro::matrix::expectMatrixRight(kFolder + "agreement-nee-own", "呼応表現", "4=1");
 }
 
 }  // namespace

@@ -28,10 +28,18 @@ TEST(RuleDictionaryMatrix, QuestionsAndStatements) {
 }
 
 // 〜ことでしょう after every form, でしょう that asks for agreement, and the dictionary's other hedges at the
-// sentence's end and inside it, written apart from the rule (host_tests/matrix/hedge-more). Disabled until the rule's
-// mends for these cells are merged.
-TEST(RuleDictionaryMatrix, DISABLED_MoreHedges) {
+// sentence's end and inside it, written apart from the rule (host_tests/matrix/hedge-more).
+TEST(RuleDictionaryMatrix, MoreHedges) {
     ferro::matrix::expectMatrixRight(kFolder + "hedge-more", "あいまいな表現［文末］", "38=1", ferro::matrix::Answers::Listed);
+}
+
+// こと before でしょう, だろう and であろう (a strong guess without candidate, a noun clause with one) and でしょう or
+// だろう that ask the hearer to agree (self-evidence, a denial, a reproach, an obvious reason, a call to the
+// hearer) beside the conjectures that stay, in every position, as a matrix of our own
+// (host_tests/matrix/hedge-agreement-own).
+TEST(RuleDictionaryMatrix, AgreementAndStrongGuesses) {
+    ferro::matrix::expectMatrixRight(kFolder + "hedge-agreement-own", "あいまいな表現［文末］", "38=1",
+                                     ferro::matrix::Answers::Listed);
 }
 
 }  // namespace

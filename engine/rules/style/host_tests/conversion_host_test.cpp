@@ -197,9 +197,14 @@ const ConversionCase kCases[] = {
     {"それは問題ではないだろうか。", 38, 1, {"それは問題である。"}},
     {"景気はやがて回復するであろう（専門家の見方）。", 38, 1, {"景気はやがて回復する（専門家の見方）。"}},
     {"景気は回復の途上であろう（専門家の見方）。", 38, 1, {"景気は回復の途上である（専門家の見方）。"}},
-    {"成功と言えるだろうが、課題も残る。", 38, 1, {"成功と言えるが、課題も残る。"}},
+    // Before a conjunctive particle a hedge ends a clause of concession, not the sentence: no finding.
+    {"成功と言えるだろうが、課題も残る。", 38, 1, {}},
+    {"成功と言えるだろう。", 38, 1, {"成功と言える。"}},
     // Each row of the conversion tables at the clause end, before a particle, in a conjugated form and in kana
     // (the row's code and the position after the case).
+    // ない said ね and drawn out: the marks go with it.
+    {"そんなこと知らねー。", 24, 1, {"そんなこと知りません。"}},
+    {"全然分かんねー。", 24, 1, {"全然分かりません。"}},
     {"水をくれ。", 24, 1, {"水をください。", "水を下さい。"}},                                          // B4 end
     {"来てくれよ。", 24, 1, {"来てくださいよ。", "来て下さいよ。"}},                                    // B4 particle
     {"早く来てくれと言った。", 24, 1, {"早く来てくれと言いました。"}},                                  // B4 conj
