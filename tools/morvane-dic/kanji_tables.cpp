@@ -3,6 +3,8 @@
 // kJinmeiyoKanji pairs and the reviewed list of data/kanji/old-forms.tsv), and the per-word notation records.
 #include <algorithm>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -313,6 +315,258 @@ void mergeWordRecords(std::vector<morvane::WordRecord>& lexicon, const std::vect
             break;
         }
     }
+}
+
+}  // namespace ferro::tools::mkdic
+
+namespace ferro::tools::mkdic {
+
+namespace {
+
+// The code points of a text (a surrogate pair is one).
+std::vector<uint32_t> codePoints(const std::u16string& text) {
+    std::vector<uint32_t> out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size()) {
+            out.push_back(0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00));
+            ++i;
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+std::u16string fromCodePoints(const std::vector<uint32_t>& points) {
+    std::u16string out;
+    for (uint32_t c : points) {
+        if (c >= 0x10000) {
+            out.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(c));
+        }
+    }
+    return out;
+}
+
+std::u16string hiraganaOf(const std::u16string& katakana) {
+    std::u16string out = katakana;
+    for (char16_t& c : out) {
+        if (c >= u'ァ' && c <= u'ヶ') c = static_cast<char16_t>(c - 0x60);
+    }
+    return out;
+}
+
+// A kanji for this check: not the marks 々 and 〆 nor the numeral 〇, which the analyser's kanji class holds too.
+bool isKanjiPoint(uint32_t c) { return morvane::isKanji(c) && c != 0x3005 && c != 0x3006 && c != 0x3007; }
+
+// Stems of conjugating words: one-step verbs, the irregular verbs' stems, adjectives, five-step verbs and the verbs
+// after a te-form (貰 of てもらう).
+bool isConjugatingStem(int code) {
+    return (code >= 147 && code <= 152) || code == 164 || code == 165 || code == 175 || (code >= 190 && code <= 196) ||
+           (code >= 695 && code <= 729);
+}
+
+struct Run {
+    std::vector<uint32_t> points;
+    bool kanji = false;
+};
+
+// Every way of laying the runs over the reading (katakana): kana runs match themselves, each kanji of a run
+// takes one kana or more. The reading's length at the start of each run, at most `limit` ways.
+void layRuns(const std::vector<Run>& runs, std::size_t i, const std::u16string& reading, std::size_t at,
+             std::vector<std::size_t>& starts, std::vector<std::vector<std::size_t>>& ways, std::size_t limit) {
+    if (ways.size() >= limit) return;
+    if (i == runs.size()) {
+        if (at == reading.size()) ways.push_back(starts);
+        return;
+    }
+    starts.push_back(at);
+    const Run& run = runs[i];
+    if (!run.kanji) {
+        const std::u16string kana = morvane::toKatakana(fromCodePoints(run.points));
+        if (reading.compare(at, kana.size(), kana) == 0) layRuns(runs, i + 1, reading, at + kana.size(), starts, ways, limit);
+    } else {
+        for (std::size_t end = at + run.points.size(); end <= reading.size(); ++end) {
+            layRuns(runs, i + 1, reading, end, starts, ways, limit);
+        }
+    }
+    starts.pop_back();
+}
+
+// The Japanese readings of a kanji in katakana (the "+" of a stem with okurigana dropped). Its Sino-Japanese
+// readings are left out: a kanji of a Sino-Japanese word is no piece of its own (味噌 is みそ, not 味そ).
+std::vector<std::u16string> kunReadingsOf(const std::map<uint32_t, std::u16string>& readings, uint32_t kanji) {
+    std::vector<std::u16string> out;
+    const auto it = readings.find(kanji);
+    if (it == readings.end()) return out;
+    std::u16string_view rest = it->second;
+    while (!rest.empty()) {
+        const std::size_t slash = rest.find(u'/');
+        std::u16string r(rest.substr(0, slash));
+        rest = slash == std::u16string_view::npos ? std::u16string_view() : rest.substr(slash + 1);
+        if (!r.empty() && r.front() == u'+') r.erase(0, 1);
+        if (r.empty() || !morvane::isHiragana(r.front())) continue;
+        out.push_back(morvane::toKatakana(r));
+    }
+    return out;
+}
+
+// A run of kanji of both kinds read `chunk` (katakana): the listed kanji at its edges that take one Japanese
+// reading of theirs there unvoiced, one length only (下|拵 した, 磯|臭 くさ, 綴|込 こ), are kept, and the outside
+// kanji between them are written in the kana left; empty where the run does not part so (馴染 なじ: 染 じ is
+// voiced, the word read as a whole; 化粧|廻: 粧 しょう is no Japanese reading).
+std::u16string partRun(const std::vector<uint32_t>& points, const std::u16string& chunk,
+                       const std::function<bool(uint32_t)>& outside,
+                       const std::map<uint32_t, std::u16string>& readings) {
+    std::size_t first = 0, last = points.size();  // the outside part: points [first, last)
+    std::size_t from = 0, to = chunk.size();      // its reading: chunk [from, to)
+    const auto peel = [&](bool left) {
+        const uint32_t k = left ? points[first] : points[last - 1];
+        std::size_t length = 0;
+        for (const std::u16string& r : kunReadingsOf(readings, k)) {
+            if (r.size() >= to - from) continue;  // the outside kanji must keep a kana at least
+            const bool fits = left ? chunk.compare(from, r.size(), r) == 0 : chunk.compare(to - r.size(), r.size(), r) == 0;
+            if (!fits) continue;
+            if (length != 0 && length != r.size()) return false;  // two ways: not known
+            length = r.size();
+        }
+        if (length == 0) return false;
+        if (left) {
+            ++first;
+            from += length;
+        } else {
+            --last;
+            to -= length;
+        }
+        return true;
+    };
+    while (first < last && !outside(points[first]) && peel(true)) {
+    }
+    while (last > first && !outside(points[last - 1]) && peel(false)) {
+    }
+    for (std::size_t i = first; i < last; ++i) {
+        if (!outside(points[i])) return {};
+    }
+    return fromCodePoints(std::vector<uint32_t>(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(first))) +
+           hiraganaOf(chunk.substr(from, to - from)) +
+           fromCodePoints(std::vector<uint32_t>(points.begin() + static_cast<std::ptrdiff_t>(last), points.end()));
+}
+
+}  // namespace
+
+std::vector<WordRecordRow> outsideKanjiForms(const std::vector<morvane::WordRecord>& lexicon,
+                                             const std::set<uint32_t>& commonUse,
+                                             const std::map<uint32_t, uint32_t>& newForms,
+                                             const std::map<uint32_t, std::u16string>& readings,
+                                             const std::vector<WordRecordRow>& authored) {
+    using Key = std::tuple<std::u16string, int, std::u16string>;
+    std::set<Key> given;
+    for (const WordRecordRow& r : authored) {
+        if (r.kind == zmprf::kAddInfoHyougaijiDaitai || r.kind == zmprf::kAddInfoHyougaijiKakko ||
+            r.kind == zmprf::kAddInfoHyougaijiMaze || r.kind == zmprf::kAddInfoHyougaijiInfo) {
+            given.emplace(r.surface, r.code, r.reading);
+        }
+    }
+    const std::function<bool(uint32_t)> outside = [&commonUse](uint32_t c) {
+        return isKanjiPoint(c) && !commonUse.count(c);
+    };
+    std::set<std::u16string> adjectiveStems;
+    for (const morvane::WordRecord& w : lexicon) {
+        if (w.code >= 190 && w.code <= 196) adjectiveStems.insert(w.hyoki);
+    }
+    std::vector<WordRecordRow> rows;
+    std::set<Key> made;
+    for (const morvane::WordRecord& w : lexicon) {
+        if (w.yomi.empty() || !std::all_of(w.yomi.begin(), w.yomi.end(), [](char16_t c) { return morvane::isKatakana(c); })) {
+            continue;
+        }
+        if ((w.code >= 17 && w.code <= 23) || (w.code >= 57 && w.code <= 59)) continue;
+        const std::vector<uint32_t> points = codePoints(w.hyoki);
+        if (!std::any_of(points.begin(), points.end(), outside)) continue;
+        // The noun in さ of an adjective (脆さ, 嬉しさ) goes with its stem; that of a na-adjective written in kanji
+        // (堅牢さ) has no okurigana.
+        const bool ofAdjective = w.code == 3 && points.size() > 1 && points.back() == u'さ';
+        const std::size_t end = ofAdjective ? points.size() - 1 : points.size();
+        bool okurigana = ofAdjective && adjectiveStems.count(w.hyoki.substr(0, w.hyoki.size() - 1)) != 0;
+        for (std::size_t i = 1; i < end; ++i) {
+            if (isKanjiPoint(points[i - 1]) && morvane::isHiragana(points[i])) okurigana = true;
+        }
+        if (!okurigana && !isConjugatingStem(w.code)) continue;
+        if (given.count({w.hyoki, w.code, w.yomi}) || given.count({w.hyoki, w.code, std::u16string()})) continue;
+        if (!made.emplace(w.hyoki, w.code, w.yomi).second) continue;
+
+        std::vector<Run> runs;
+        for (uint32_t c : points) {
+            const bool kanji = isKanjiPoint(c) || c == 0x3005;
+            if (runs.empty() || runs.back().kanji != kanji) runs.push_back({{}, kanji});
+            runs.back().points.push_back(c);
+        }
+        std::vector<std::size_t> starts;
+        std::vector<std::vector<std::size_t>> ways;
+        layRuns(runs, 0, w.yomi, 0, starts, ways, 16);
+        std::u16string form;
+        bool kana = false, kanjiLeft = false;
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            const Run& run = runs[i];
+            if (!run.kanji || !std::any_of(run.points.begin(), run.points.end(), outside)) {
+                form += fromCodePoints(run.points);
+                kanjiLeft = kanjiLeft || run.kanji;
+                continue;
+            }
+            // Every outside kanji of the run has a common-use new form: the run in new forms.
+            std::vector<uint32_t> renewed = run.points;
+            bool allNew = true;
+            for (uint32_t& c : renewed) {
+                if (!outside(c)) continue;
+                const auto n = newForms.find(c);
+                if (n == newForms.end() || !commonUse.count(n->second)) {
+                    allNew = false;
+                    break;
+                }
+                c = n->second;
+            }
+            if (allNew) {
+                form += fromCodePoints(renewed);
+                kanjiLeft = true;
+                continue;
+            }
+            // The kana the run is read with, where the word's kana place it one way only.
+            std::u16string chunk;
+            bool one = !ways.empty();
+            for (const auto& way : ways) {
+                const std::size_t from = way[i];
+                const std::size_t to = i + 1 < runs.size() ? way[i + 1] : w.yomi.size();
+                const std::u16string here = w.yomi.substr(from, to - from);
+                if (&way != &ways.front() && here != chunk) one = false;
+                chunk = here;
+            }
+            if (!one) {
+                form.clear();
+                kanjiLeft = false;
+                kana = true;
+                break;
+            }
+            // A run of both kinds keeps its listed kanji where they part from the outside ones (下ごしらえ).
+            const std::u16string parted =
+                std::all_of(run.points.begin(), run.points.end(), outside) ? std::u16string()
+                                                                           : partRun(run.points, chunk, outside, readings);
+            form += parted.empty() ? hiraganaOf(chunk) : parted;
+            kanjiLeft = kanjiLeft || !parted.empty();
+            kana = true;
+        }
+        if (form.empty()) form = hiraganaOf(w.yomi);  // the runs could not be placed: the whole word in kana
+        WordRecordRow row;
+        row.surface = w.hyoki;
+        row.reading = w.yomi;
+        row.code = w.code;
+        row.kind = kana && kanjiLeft ? zmprf::kAddInfoHyougaijiMaze : zmprf::kAddInfoHyougaijiDaitai;
+        row.forms.push_back(form);
+        rows.push_back(std::move(row));
+    }
+    return rows;
 }
 
 }  // namespace ferro::tools::mkdic

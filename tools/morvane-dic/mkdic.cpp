@@ -155,11 +155,21 @@ int mkdicMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
         }
         zmprf::TblInfoKanjiKijyun kanjiStandard;
         zmprf::TblInfoKyuujiSinji oldFormPairs;
+        std::set<uint32_t> commonUse;
+        std::map<uint32_t, uint32_t> newForms;  // old form -> common-use form
+        std::map<uint32_t, std::u16string> kanjiReadings;
         if (!unihan.empty()) {
             KanjiSources sources = readKanjiSources(unihan, kanjidic.empty() ? unihan : kanjidic);
             kanjiStandard = kanjiStandardTable(sources);
-            oldFormPairs =
-                oldFormTable(sources, oldForms.empty() ? std::map<uint32_t, uint32_t>{} : readOldForms(oldForms));
+            const std::map<uint32_t, uint32_t> reviewed =
+                oldForms.empty() ? std::map<uint32_t, uint32_t>{} : readOldForms(oldForms);
+            oldFormPairs = oldFormTable(sources, reviewed);
+            // The widely used glyphs of listed kanji (叱 of 𠮟, 頬 of 頰) are no kanji to write otherwise.
+            commonUse = sources.commonUse;
+            commonUse.insert(sources.commonGlyphs.begin(), sources.commonGlyphs.end());
+            newForms = sources.oldForms;
+            for (const auto& [o, n] : reviewed) newForms[o] = n;
+            kanjiReadings = sources.readings;
             tables.push_back(&kanjiStandard);
             tables.push_back(&oldFormPairs);
             out << "ferrolint-mkdic: " << kanjiStandard.firstKanjiSet.size() << " common-use kanji, "
@@ -214,7 +224,19 @@ int mkdicMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
             const std::vector<SystemReplaceRow> added = addOkuriganaNouns(dic.entries, okurigana);
             rows.insert(rows.end(), added.begin(), added.end());
             if (!okurigana.empty()) out << "ferrolint-mkdic: " << added.size() << " okurigana spellings added\n";
-            for (const auto& r : wordRecords) mergeWordRecords(dic.entries, readWordRecords(r));
+            std::vector<WordRecordRow> records;
+            for (const auto& r : wordRecords) {
+                const auto some = readWordRecords(r);
+                records.insert(records.end(), some.begin(), some.end());
+            }
+            if (!commonUse.empty()) {
+                // Words with okurigana that hold a kanji outside the common-use list: their forms by rule.
+                const auto derived = outsideKanjiForms(dic.entries, commonUse, newForms, kanjiReadings, records);
+                records.insert(records.end(), derived.begin(), derived.end());
+                out << "ferrolint-mkdic: " << derived.size() << " words with okurigana and a kanji outside the "
+                                                                 "common-use list given their forms\n";
+            }
+            if (!records.empty()) mergeWordRecords(dic.entries, records);
             for (const auto& r : doubledWords) mergeDoubledWords(dic.entries, readDoubledWords(r));
             markForcedWords(dic, rows, out);
         }

@@ -150,6 +150,21 @@ struct WordRecordRow {
     std::vector<std::u16string> forms;
 };
 std::vector<WordRecordRow> readWordRecords(const std::string& path);
+// The forms of the words written with okurigana (a conjugating word's stem, 揃え of 揃える, 綴 of 綴る; a noun
+// of kanji and kana, 下拵え, 綴じ込み) that hold a kanji outside the common-use list and to which no row of
+// `authored` gives outside-list forms or an outside-list value: the word written without that kanji, by rule
+// and not by list. Each run of kanji holding such a kanji takes the new form of an old one where all of its
+// outside kanji have one (當る: 当る), else the kana its run is read with where the word's kana place the runs
+// in the reading one way only (綴じ込み: とじ込み; a run of kanji of both kinds keeps the listed kanji at its edges
+// that take one of their Japanese `readings` there unvoiced and one way only with outside kanji alone between
+// them, 下拵え: 下ごしらえ, 綴込み: とじ込み, and is written in kana whole where it does not part so: 馴染み なじみ), else the whole word is written in kana; a form of kana only or of new
+// forms only is a substitute form, one of kanji and kana for kanji a mixed form. Reading-less entries, names
+// and numerals get none. `commonUse` holds the kanji not to replace: the list's and their widely used glyphs.
+std::vector<WordRecordRow> outsideKanjiForms(const std::vector<morvane::WordRecord>& lexicon,
+                                             const std::set<uint32_t>& commonUse,
+                                             const std::map<uint32_t, uint32_t>& newForms,
+                                             const std::map<uint32_t, std::u16string>& readings,
+                                             const std::vector<WordRecordRow>& authored);
 // Adds the records, one container item per word, to the words' entries in additional information number 3;
 // words the lexicon lacks become entries.
 void mergeWordRecords(std::vector<morvane::WordRecord>& lexicon, const std::vector<WordRecordRow>& rows);

@@ -216,15 +216,28 @@ bool HaitoCharFunc::acceptMorpheme(MorphemeIterator& it) {
     }
     // One kanji, a common noun, right after a noun written in kanji (受領|印, 日付|印): the analyser took the
     // reading of the word alone. Where that is the kanji's Japanese reading and another analysis reads it otherwise
-    // (印 シルシ or イン), the run is a compound the lexicon does not hold and the kanji's reading in it is not
-    // known; a Sino-Japanese reading (社 シャ, 列 レツ, 部 ブ) is the one a compound takes.
+    // (印 シルシ or イン: 受領印 いん, 丸印 じるし), the run is a compound the lexicon does not hold and the
+    // kanji's reading in it is not known; a Sino-Japanese reading (社 シャ, 列 レツ, 部 ブ) is the one a compound
+    // takes.
     if (table_ != nullptr && wordSurface_.size() == 1 && startsKanji && wordSurface_.front() != u'々' && commonNoun &&
         besideNoun_) {
         bool otherReading = false;
+        // A compound may voice a Japanese reading's first kana (米蔵 ぐら, 丸印 じるし); one of another first kana
+        // (沖 おき, 輪 わ) sounds as the word alone does.
+        const bool mayBeVoiced = !wordReading_.empty() && kanji::mayBeVoiced(hiraganaOf(wordReading_).front());
         for (std::int32_t k = 1; k < (*it).elementCount(); ++k) {
-            // A name's reading (境 サカエ) is no other reading of the common word.
-            const std::uint32_t code = (*it).elementAt(k).posCode();
-            if ((code < 17 || code > 23) && (*it).elementAt(k).reading() != wordReading_) otherReading = true;
+            // A name's reading (境 サカエ) is no other reading of the common word. Nor is a verbal noun's (沖する
+            // チュウ beside the noun 沖 オキ: 県沖, 三陸沖), where the noun's reading keeps its sound in a compound;
+            // one that may be voiced stays in doubt (蔵 クラ beside 蔵する ゾウ: 米蔵 ぐら, 個人蔵 ぞう).
+            const Morpheme& other = (*it).elementAt(k);
+            const std::uint32_t code = other.posCode();
+            if (code >= 17 && code <= 23) continue;
+            if (code >= 29 && code <= 38 && !mayBeVoiced) continue;
+            // A continuative written without its okurigana (宿 ヤドリ of 宿る beside the noun 宿 ヤド: 温泉宿, 雨宿)
+            // reads the kanji as the noun does.
+            const std::u16string& r = other.reading();
+            if (r.size() > wordReading_.size() && r.compare(0, wordReading_.size(), wordReading_) == 0) continue;
+            if (other.reading() != wordReading_) otherReading = true;
         }
         if (otherReading) {
             std::vector<std::u16string> readings;
@@ -381,7 +394,9 @@ bool HaitoCharFunc::checkChars(CharIterator& chars, EventManager& events) {
 bool HaitoCharFunc::mixesReadings(const kanji::KanjiReadings& readings) const {
     // A piece of a run of kanji the analyser cut (a compound the lexicon does not hold) whose reading is of the
     // other kind than the piece it joins, in the shapes where the analyser's reading is the doubtful one: a native
-    // word after one kanji read in its Sino-Japanese reading (点|鼻薬 テン|ハナグスリ: 点鼻薬 is てんびやく), a
+    // word of two nouns joined with voicing after one kanji read in its Sino-Japanese reading (点|鼻薬
+    // テン|ハナグスリ: the run may be 点鼻|薬, and 点鼻薬 is てんびやく; a native word of one piece keeps its
+    // reading, 軸|目盛 じくめもり), a
     // prefix read in its Japanese reading before a Sino-Japanese word where the kanji alone is a noun read in its
     // Sino-Japanese reading (表|計算 オモテ|ケイサン, 表 ヒョウ), and one kanji
     // read in its Sino-Japanese reading beside one kanji that has only Japanese readings (書|込 ショ|コミ: 書込 is
@@ -394,7 +409,7 @@ bool HaitoCharFunc::mixesReadings(const kanji::KanjiReadings& readings) const {
         return !all.empty() && readingsOfKind(readings, true)(k).empty();
     };
     if (!headBefore_.empty() && wordSurface_.size() > 1 && readAllAs(wordSurface_, wordReading_, readings, false) &&
-        readAllAs(headBefore_, headBeforeReading_, readings, true)) {
+        readAllAs(headBefore_, headBeforeReading_, readings, true) && endsVoiced(readings)) {
         return true;
     }
     // The prefix is doubtful where the kanji alone is a noun of Sino-Japanese reading (表 ヒョウ, a table: 表計算);
@@ -410,6 +425,20 @@ bool HaitoCharFunc::mixesReadings(const kanji::KanjiReadings& readings) const {
         }
     }
     return false;
+}
+
+bool HaitoCharFunc::endsVoiced(const kanji::KanjiReadings& readings) const {
+    const std::size_t last = wordSurface_.size() - 1;
+    std::vector<std::u16string> listed;
+    for (const std::u16string& r : readings(wordSurface_[last])) listed.push_back(hiraganaOf(r));
+    const auto parts = kanji::readingPartsOf(wordSurface_, wordReading_, last, readings, false);
+    return !parts.empty() && std::all_of(parts.begin(), parts.end(), [&listed](const std::u16string& part) {
+        // The table lists some voiced forms as readings of their own (星 ぼし, 畑 ばたけ).
+        std::u16string plain = hiraganaOf(part);
+        if (plain.empty() || kanji::unvoiced(plain.front()) == plain.front()) return false;
+        plain.front() = kanji::unvoiced(plain.front());
+        return std::find(listed.begin(), listed.end(), plain) != listed.end();
+    });
 }
 
 void HaitoCharFunc::resolveSplit(const kanji::KanjiReadings& readings) {

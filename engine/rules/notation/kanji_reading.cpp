@@ -113,6 +113,18 @@ std::vector<std::pair<std::size_t, std::u16string>> partsAt(const Layout& l, std
 
 }  // namespace
 
+bool mayBeVoiced(char16_t kana) { return !voiced(hiragana(kana)).empty(); }
+
+char16_t unvoiced(char16_t kana) {
+    static constexpr std::u16string_view kRows = u"かきくけこさしすせそたちつてとはひふへほ";
+    for (char16_t c : kRows) {
+        for (char16_t v : voiced(c)) {
+            if (v == kana) return c;
+        }
+    }
+    return kana;
+}
+
 std::vector<std::u16string> readingPartsOf(const std::u16string& surface, const std::u16string& reading,
                                            std::size_t index, const KanjiReadings& readings, bool joined) {
     if (index >= surface.size() || reading.empty() ||

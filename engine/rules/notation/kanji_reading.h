@@ -25,6 +25,12 @@ using KanjiReadings = std::function<std::vector<std::u16string>(char16_t)>;
 // 寄席) gives nothing. Beside a kanji without listed
 // readings a part is given only when it is the one that fits. Empty when nothing fits or the reading is no
 // kana.
+// Whether a compound may voice a reading that begins with this kana (か → が, は → ば ぱ: 連濁).
+bool mayBeVoiced(char16_t kana);
+
+// The kana before voicing (が → か, ぱ → は); the kana itself where it is no voiced one.
+char16_t unvoiced(char16_t kana);
+
 std::vector<std::u16string> readingPartsOf(const std::u16string& surface, const std::u16string& reading,
                                            std::size_t index, const KanjiReadings& readings, bool joined = false);
 

@@ -167,5 +167,70 @@ TEST(WordRecords, RecordsJoinTheEntryOfTheirWord) {
     EXPECT_TRUE(container.getAddInfo(official));
 }
 
+// Words with okurigana holding a kanji outside the list get their forms by rule: a table of entries, each with
+// the form it gets (empty: none) and whether that is a mixed form.
+TEST(WordRecords, WordsWithOkuriganaAndAKanjiOutsideTheListGetTheirForms) {
+    const struct {
+        const char16_t* surface;
+        const char16_t* reading;
+        int code;
+        const char16_t* form;
+        bool mixed;
+    } cases[] = {
+        {u"揃え", u"ソロエ", 149, u"そろえ", false},              // a one-step verb's stem (揃える)
+        {u"綴", u"ツヅ", 711, u"つづ", false},                     // a five-step stem without kana
+        {u"儚", u"ハカナ", 190, u"はかな", false},                 // an adjective's stem
+        {u"下拵え", u"シタゴシラエ", 1, u"下ごしらえ", true},      // a noun of a continuative: the listed kanji kept
+        {u"綴じ込み", u"トジコミ", 6, u"とじ込み", true},
+        {u"綴込み", u"トジコミ", 1, u"とじ込み", true},            // a run of both kinds parted at a listed kanji
+        {u"磯臭", u"イソクサ", 190, u"いそ臭", true},
+        {u"味噌和え", u"ミソアエ", 1, u"みそあえ", false},        // a Sino-Japanese word: no piece of its own
+        {u"馴染み", u"ナジミ", 6, u"なじみ", false},               // a word read as a whole (染 じ)
+        {u"磯臭さ", u"イソクササ", 3, u"いそ臭さ", true},
+        {u"挾", u"ハサ", 709, u"挟", false},                       // an old form: its common-use form
+        {u"脆", u"モロ", 190, u"もろ", false},
+        {u"脆さ", u"モロサ", 3, u"もろさ", false},                 // the noun in さ of an adjective (脆)
+        {u"堅牢さ", u"ケンロウサ", 3, nullptr, false},             // that of a na-adjective: no okurigana
+        {u"鞄", u"カバン", 1, nullptr, false},                     // a noun without okurigana
+        {u"揃", u"ソロ", 695, nullptr, false},                     // authored forms stand
+        {u"叱", u"シカ", 711, nullptr, false},                     // a widely used glyph of a listed kanji
+        {u"噛み合", u"カミア", 701, u"かみ合", true},
+        {u"草臥れ", u"クタビレ", 149, u"くたびれ", false},         // a run of both kinds read as a whole: in kana
+        {u"薔薇", u"バラ", 20, nullptr, false},                    // a name
+        {u"渡す", u"ワタス", 1, nullptr, false},                   // no kanji outside the list
+    };
+    std::vector<morvane::WordRecord> lexicon;
+    for (const auto& c : cases) {
+        morvane::WordRecord w;
+        w.hyoki = c.surface;
+        w.yomi = c.reading;
+        w.code = c.code;
+        lexicon.push_back(w);
+    }
+    WordRecordRow authored;
+    authored.surface = u"揃";
+    authored.code = 695;
+    authored.kind = zmprf::kAddInfoHyougaijiDaitai;
+    authored.forms = {u"そろ"};
+    std::set<uint32_t> commonUse = sources().commonUse;
+    commonUse.insert(sources().commonGlyphs.begin(), sources().commonGlyphs.end());
+    const auto rows = outsideKanjiForms(lexicon, commonUse, {{0x633E, 0x631F}}, sources().readings, {authored});
+    for (const auto& c : cases) {
+        const std::string word = morvane::utf16ToUtf8(c.surface);
+        const auto row = std::find_if(rows.begin(), rows.end(), [&c](const WordRecordRow& r) {
+            return r.surface == c.surface && r.code == c.code;
+        });
+        if (c.form == nullptr) {
+            EXPECT_EQ(row, rows.end()) << word;
+            continue;
+        }
+        ASSERT_NE(row, rows.end()) << word;
+        EXPECT_EQ(row->reading, c.reading) << word;
+        ASSERT_EQ(row->forms.size(), 1u) << word;
+        EXPECT_EQ(morvane::utf16ToUtf8(row->forms[0]), morvane::utf16ToUtf8(c.form)) << word;
+        EXPECT_EQ(row->kind, c.mixed ? zmprf::kAddInfoHyougaijiMaze : zmprf::kAddInfoHyougaijiDaitai) << word;
+    }
+}
+
 }  // namespace
 }  // namespace ferro::tools::mkdic

@@ -39,4 +39,16 @@ TEST(NotationMatrix, SchoolGradeKanjiCompounds) {
     ferro::matrix::expectMatrixRight(kFolder + "grade-kanji-compounds", "漢字配当", "14=4");
 }
 
+// Kanji of compounds the analyser cuts, read where the word's reading is known (軸|目盛 もり, 県|沖 おき, 温泉|宿 やど) and left
+// without a reading where it is not (受領|印, 補助|輪, 減|塩), at several grades of option 14.
+TEST(NotationMatrix, SchoolGradeKanjiOfOurOwn) {
+    ferro::matrix::expectMatrixRight(kFolder + "grade-kanji-own", "漢字配当", "14=4");
+}
+
+// Words with okurigana and a kanji outside the common-use list, in every form and as the end of a compound noun
+// (左揃え → 左そろえ, 下拵え → 下ごしらえ, 綴じ込み → とじ込み, 揃えて → そろえて), and an old form (挾む → 挟む).
+TEST(NotationMatrix, CommonUseKanjiOfOurOwn) {
+    ferro::matrix::expectMatrixRight(kFolder + "common-kanji-own", "常用漢字", "14=1");
+}
+
 }  // namespace
