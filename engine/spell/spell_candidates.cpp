@@ -372,13 +372,13 @@ bool CandidateSearch::splitWords() {
     std::string left = held.substr(0, space), right = held.substr(space + 1);
     const bool signed_ = !left.empty() && (left.back() == ',' || left.back() == ':' || left.back() == ';');
     // Joined at a sign or after a period in code, the word is notation, not two words of prose with a space
-    // left out: ${misc:Depends}, {pre,post}, <URL:http://…>, f(a,b). At a colon, so is a prefix without
-    // capitals (xml:lang, ns:Element, user:group, misc:Depends) and a link of a chain of colons (REMOTE:host:).
+    // left out: ${misc:Depends}, {pre,post}, <URL:http://…>, f(a,b). At a colon, so is a link of a chain of
+    // colons (REMOTE:host:) and, unless it stands between the words of an English sentence (Please note:This
+    // is final), a prefix without capitals (xml:lang, ns:Element, user:group, misc:Depends, mailto:Support).
     if (signed_ || (!left.empty() && left.back() == '.')) {
         const bool colon = signed_ && left.back() == ':';
-        if (surroundings_.code ||
-            (colon && (surroundings_.colonBeside || std::none_of(left.begin(), left.end(), isAsciiUpper))))
-            return true;
+        const bool prefix = std::none_of(left.begin(), left.end(), isAsciiUpper) && !surroundings_.sentence;
+        if (surroundings_.code || (colon && (surroundings_.colonBeside || prefix))) return true;
     }
     // Split at a sign or after a period (London,Paris, Mr.Smith), the two words are the writer's own, each
     // with its capitals as written; a split without either (inthe) takes the word's capitals part by part,
@@ -428,7 +428,8 @@ std::string CandidateCache::keyOf(const std::string& text, const WordSurrounding
         key.append(text);
     };
     part(text);
-    key += static_cast<char>((surroundings.code ? 1 : 0) | (surroundings.colonBeside ? 2 : 0));
+    key += static_cast<char>((surroundings.code ? 1 : 0) | (surroundings.colonBeside ? 2 : 0) |
+                             (surroundings.sentence ? 4 : 0));
     part(std::to_string(before.bytes));
     for (const std::string& item : before.items) part(item);
     return key;

@@ -430,6 +430,14 @@ WordSurroundings surroundingsOf(std::string_view text, std::size_t start, std::s
         const std::size_t dashes = o.starts_with("--") ? 2 : o.starts_with("-") ? 1 : 0;
         optionValue = dashes > 0 && o.size() > dashes && isAsciiLetter(o[dashes]);
     }
+    // Between words of an English sentence: a word of letters one space before it, and after it one space and
+    // a word of letters or only the marks that end a clause (Please note:This is final, Please note:This.).
+    const bool wordBefore = from == start && start >= 2 && text[start - 1] == ' ' &&
+                            singleByteBefore(text, start - 1) && isAsciiLetter(text[start - 2]) &&
+                            singleByteBefore(text, start - 2);
+    const bool wordAfter = to == end && end + 1 < text.size() && text[end] == ' ' && isAsciiLetter(text[end + 1]);
+    const bool clauseEnds = to > end && after.empty() && std::strchr(".,;!?", text[end]) != nullptr;
+    s.sentence = wordBefore && (wordAfter || clauseEnds);
     s.code = optionValue || (!before.empty() && before.front() == '-') ||
              before.find_first_of(kCodeSigns) != std::string_view::npos ||
              after.find_first_of(kCodeSigns) != std::string_view::npos ||

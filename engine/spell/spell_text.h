@@ -104,6 +104,9 @@ struct WordSurroundings {
     bool code = false;
     // A colon stands right before or after it: the word is one link of a chain (host:port:path, REMOTE:host:).
     bool colonBeside = false;
+    // It stands between words of an English sentence: a word of letters one space before it, and one space and a
+    // word of letters, or only the marks that end a clause, after it (Please note:This is final.).
+    bool sentence = false;
     bool operator==(const WordSurroundings&) const = default;
 };
 WordSurroundings surroundingsOf(std::string_view text, std::size_t start, std::size_t end);

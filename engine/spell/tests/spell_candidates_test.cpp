@@ -173,12 +173,16 @@ TEST_F(SpellCandidatesTest, WordsJoinedInCodeAreNoMissingSpace) {
         {"misc:Depends", "misc:Depends", "0:misc:Depends"},
         {"lang:Root", "lang:Root", "0:lang:Root"},
         {"Root:host: or", "Root:host", "0:Root:host"},
+        {"chown root:Host \x82\xC5", "root:Host", "0:root:Host"},
         // Prose: brackets, quotes and the marks that end a clause around the word, a dash alone before it.
         {"Misc:Depends", "Misc:Depends", "5:Misc:Depends>Misc: Depends"},
         {"(Height,Width).", "Height,Width", "5:Height,Width>Height, Width"},
         {"\"root,daemon\"", "root,daemon", "5:root,daemon>root, daemon"},
         {"- Mr.Smith!", "Mr.Smith", "5:Mr.Smith>Mr. Smith"},
         {"(1)Height;Width", "Height;Width", "5:Height;Width>Height; Width"},
+        // A prefix without capitals between the words of an English sentence.
+        {"I saw root:Host in the car", "root:Host", "5:root:Host>root: Host"},
+        {"I saw root:Host.", "root:Host", "5:root:Host>root: Host"},
     };
     for (const auto& [text, target, expected] : cases) EXPECT_EQ(findingOn(text, target), expected) << text;
 }

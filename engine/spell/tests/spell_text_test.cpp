@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "engine/spell/spell_text.h"
 
 namespace zmprf::spell {
@@ -171,6 +173,31 @@ TEST(WordSurroundings, SignsOfCodeAroundAWord) {
         const WordSurroundings s = surroundingsOf(text, c.before.size(), c.before.size() + c.word.size());
         EXPECT_EQ(s.code, c.code) << c.before << "|" << c.word << "|" << c.after;
         EXPECT_EQ(s.colonBeside, c.colonBeside) << c.before << "|" << c.word << "|" << c.after;
+    }
+}
+
+// A word between the words of an English sentence: one before it and one after it, or a word before it and
+// only the marks that end a clause after it. A command before it with Japanese after it, a word joined to it
+// by a sign, two spaces or the second byte of a double-byte character are no sentence.
+TEST(WordSurroundings, WordsOfAnEnglishSentence) {
+    const std::string kanji = "\x88\x9F";
+    const std::tuple<std::string, std::string, std::string, bool> cases[] = {
+        {"Please ", "note:This", " is final", true},
+        {"Please ", "note:This", ".", true},
+        {"I ", "note:This", "!\" \x82\xC6", true},
+        {"", "note:This", " is final", false},
+        {"Please ", "note:This", "", false},
+        {"Please ", "note:This", " \x82\xC6", false},
+        {"chown ", "root:staff", " \x82\xC5", false},
+        {"Please  ", "note:This", " is final", false},
+        {"Please -", "note:This", " is final", false},
+        {"Please ", "note:This", "/x is", false},
+        {kanji + "\x83\x5A ", "note:This", " is", false},
+    };
+    for (const auto& [before, word, after, sentence] : cases) {
+        const std::string text = before + word + after;
+        EXPECT_EQ(surroundingsOf(text, before.size(), before.size() + word.size()).sentence, sentence)
+            << before << "|" << word << "|" << after;
     }
 }
 
