@@ -85,8 +85,9 @@ bool isVowel(char c) { return std::strchr("aeiouAEIOU", c) != nullptr && c != '\
 
 class CandidateSearch {
 public:
-    CandidateSearch(SplState& state, const std::string& half, const std::string& raw, CandidateList& list)
-        : state_(state), word_(half), raw_(raw), list_(list), lower_(asciiLower(half)) {}
+    CandidateSearch(SplState& state, const std::string& half, const std::string& raw,
+                    const WordSurroundings& surroundings, CandidateList& list)
+        : state_(state), word_(half), raw_(raw), surroundings_(surroundings), list_(list), lower_(asciiLower(half)) {}
 
     bool run();  // false on a dictionary read error
 
@@ -111,6 +112,7 @@ private:
     SplState& state_;
     const std::string& word_;
     const std::string& raw_;
+    const WordSurroundings& surroundings_;
     CandidateList& list_;
     std::string lower_;
     bool failed_ = false;
@@ -369,6 +371,15 @@ bool CandidateSearch::splitWords() {
     const std::size_t space = held.find(' ');
     std::string left = held.substr(0, space), right = held.substr(space + 1);
     const bool signed_ = !left.empty() && (left.back() == ',' || left.back() == ':' || left.back() == ';');
+    // Joined at a sign or after a period in code, the word is notation, not two words of prose with a space
+    // left out: ${misc:Depends}, {pre,post}, <URL:http://…>, f(a,b). At a colon, so is a link of a chain of
+    // colons (REMOTE:host:) and, unless it stands between the words of an English sentence (Please note:This
+    // is final), a prefix without capitals (xml:lang, ns:Element, user:group, misc:Depends, mailto:Support).
+    if (signed_ || (!left.empty() && left.back() == '.')) {
+        const bool colon = signed_ && left.back() == ':';
+        const bool prefix = std::none_of(left.begin(), left.end(), isAsciiUpper) && !surroundings_.sentence;
+        if (surroundings_.code || (colon && (surroundings_.colonBeside || prefix))) return true;
+    }
     // Split at a sign or after a period (London,Paris, Mr.Smith), the two words are the writer's own, each
     // with its capitals as written; a split without either (inthe) takes the word's capitals part by part,
     // so that an identifier in mixed case (userAgent) is not offered as two words, and so does a word in
@@ -407,7 +418,8 @@ bool CandidateSearch::run() {
 
 }  // namespace
 
-std::string CandidateCache::keyOf(const std::string& text, const CandidateList& before) {
+std::string CandidateCache::keyOf(const std::string& text, const WordSurroundings& surroundings,
+                                  const CandidateList& before) {
     // Each part with its length in front, so no two lists of parts share a key.
     std::string key;
     auto part = [&key](std::string_view text) {
@@ -416,6 +428,8 @@ std::string CandidateCache::keyOf(const std::string& text, const CandidateList& 
         key.append(text);
     };
     part(text);
+    key += static_cast<char>((surroundings.code ? 1 : 0) | (surroundings.colonBeside ? 2 : 0) |
+                             (surroundings.sentence ? 4 : 0));
     part(std::to_string(before.bytes));
     for (const std::string& item : before.items) part(item);
     return key;
@@ -451,17 +465,17 @@ void CandidateCache::store(const SplState& state, std::string key, const Candida
 
 // Fills the candidates of an unknown word's finding and decides its kind by the first one. False on a
 // dictionary read error.
-bool makeCandidates(SplState& state, SpellFinding& finding) {
+bool makeCandidates(SplState& state, SpellFinding& finding, const WordSurroundings& surroundings) {
     std::string half;
     toHalfWidthWord(finding.text, half);
     if (half.empty() || half.size() > kMaxWordBytes) return true;
-    // The search reads only the word, the candidates held before it, the dictionaries, the use mask and the
-    // options: the cache is keyed by the first two and follows the others.
-    std::string key = CandidateCache::keyOf(finding.text, finding.candidates);
+    // The search reads only the word, what stands against it, the candidates held before it, the
+    // dictionaries, the use mask and the options: the cache is keyed by the first three and follows the others.
+    std::string key = CandidateCache::keyOf(finding.text, surroundings, finding.candidates);
     if (const CandidateList* known = state.candidateCache.find(state, key)) {
         finding.candidates = *known;
     } else {
-        CandidateSearch search(state, half, finding.text, finding.candidates);
+        CandidateSearch search(state, half, finding.text, surroundings, finding.candidates);
         if (!search.run()) return false;
         state.candidateCache.store(state, std::move(key), finding.candidates);
     }

@@ -10,6 +10,7 @@
 
 #include "engine/spell/spell_dictionary.h"
 #include "engine/spell/spell_engine.h"
+#include "engine/spell/spell_text.h"
 
 namespace zmprf::spell {
 
@@ -43,7 +44,8 @@ struct SplState;
 
 // The candidates found for unknown words, reused while everything the search reads stays the same: the
 // same misspellings ("usr", "dpkg") come back again and again in a text. An entry is keyed by the word as
-// it stands and the candidates its finding held before the search (learnt replacements); the whole cache
+// it stands, the notation it stands in and the candidates its finding held before the search (learnt
+// replacements); the whole cache
 // belongs to one state of the dictionaries (each one's generation), the use mask and the option words,
 // and is emptied when any of them changes. Bounded: full, it is emptied before the next word is kept.
 class CandidateCache {
@@ -51,7 +53,8 @@ public:
     static constexpr std::size_t kDefaultCapacity = 512;
 
     // The key of a finding's search.
-    static std::string keyOf(const std::string& text, const CandidateList& before);
+    static std::string keyOf(const std::string& text, const WordSurroundings& surroundings,
+                             const CandidateList& before);
     // The candidates a search with this key gave in this state, or null (the cache is emptied first when
     // the state is not the one its entries came from).
     const CandidateList* find(const SplState& state, const std::string& key);
@@ -118,8 +121,8 @@ bool punctuationFindingStands();
 void setPunctuationFindingStands(bool stands);
 
 // Fills the candidates of an unknown word's finding and decides its kind by the first one; false on a
-// dictionary read error (spell_candidates.cpp).
-bool makeCandidates(SplState& state, SpellFinding& finding);
+// dictionary read error (spell_candidates.cpp). `surroundings`: the notation the word stands in.
+bool makeCandidates(SplState& state, SpellFinding& finding, const WordSurroundings& surroundings);
 
 // Word lists (spell_word_lists.cpp).
 bool ignoreListHolds(const std::string& list, const std::string& word);

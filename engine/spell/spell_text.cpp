@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace zmprf::spell {
 
@@ -387,6 +388,61 @@ std::string rebuildCandidate(std::string_view candidate, std::string_view word, 
         }
     }
     return full;
+}
+
+namespace {
+
+// Whether the byte before `pos` (a character boundary) is a character of its own, not the second byte of a
+// double-byte one: the lead bytes that run up to it pair off from the start of their run.
+bool singleByteBefore(std::string_view text, std::size_t pos) {
+    if (pos < 2 || !isSjisLead(static_cast<unsigned char>(text[pos - 2]))) return true;
+    std::size_t run = 0;
+    for (std::size_t i = pos - 1; i > 0 && isSjisLead(static_cast<unsigned char>(text[i - 1])); --i) ++run;
+    return run % 2 == 0;
+}
+
+bool isAsciiMark(char c) { return c > ' ' && c < 0x7F; }
+
+}  // namespace
+
+WordSurroundings surroundingsOf(std::string_view text, std::size_t start, std::size_t end) {
+    constexpr std::size_t kReach = 128;
+    start = std::min(start, text.size());
+    end = std::min(std::max(end, start), text.size());
+    std::size_t from = start, to = end;
+    while (from > 0 && start - from < kReach && isAsciiMark(text[from - 1]) && singleByteBefore(text, from)) --from;
+    while (to < text.size() && to - end < kReach && isAsciiMark(text[to])) ++to;
+    std::string_view before = text.substr(from, start - from), after = text.substr(end, to - end);
+    WordSurroundings s;
+    s.colonBeside = (!before.empty() && before.back() == ':') || (!after.empty() && after.front() == ':');
+    // What encloses a word of prose or ends its clause: the quotes and brackets that open before it, the
+    // quotes, brackets and marks after it.
+    while (!before.empty() && std::strchr("\"'([", before.front()) != nullptr) before.remove_prefix(1);
+    while (!after.empty() && std::strchr("\"')].,;:!?", after.back()) != nullptr) after.remove_suffix(1);
+    constexpr std::string_view kCodeSigns = "${}<>%@=/\\|~^#&*+_([`";
+    // The value of an option, one space after it (pgrep -u root,daemon, --debug abnormal,chat).
+    bool optionValue = false;
+    if (from == start && from >= 2 && text[from - 1] == ' ' && singleByteBefore(text, from)) {
+        std::size_t option = from - 1;
+        while (option > 0 && from - option < kReach && isAsciiMark(text[option - 1]) && singleByteBefore(text, option))
+            --option;
+        const std::string_view o = text.substr(option, from - 1 - option);
+        const std::size_t dashes = o.starts_with("--") ? 2 : o.starts_with("-") ? 1 : 0;
+        optionValue = dashes > 0 && o.size() > dashes && isAsciiLetter(o[dashes]);
+    }
+    // Between words of an English sentence: a word of letters one space before it, and after it one space and
+    // a word of letters or only the marks that end a clause (Please note:This is final, Please note:This.).
+    const bool wordBefore = from == start && start >= 2 && text[start - 1] == ' ' &&
+                            singleByteBefore(text, start - 1) && isAsciiLetter(text[start - 2]) &&
+                            singleByteBefore(text, start - 2);
+    const bool wordAfter = to == end && end + 1 < text.size() && text[end] == ' ' && isAsciiLetter(text[end + 1]);
+    const bool clauseEnds = to > end && after.empty() && std::strchr(".,;!?", text[end]) != nullptr;
+    s.sentence = wordBefore && (wordAfter || clauseEnds);
+    s.code = optionValue || (!before.empty() && before.front() == '-') ||
+             before.find_first_of(kCodeSigns) != std::string_view::npos ||
+             after.find_first_of(kCodeSigns) != std::string_view::npos ||
+             after.find_first_of(")]") != std::string_view::npos;
+    return s;
 }
 
 std::string asciiLower(std::string_view text) {

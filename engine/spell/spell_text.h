@@ -94,6 +94,23 @@ int letterShape(std::string_view half);
 // and only the width is the word's.
 std::string rebuildCandidate(std::string_view candidate, std::string_view word, bool lettersAsWritten = false);
 
+// The notation a word of the text stands in, read from the ASCII characters written against it without a
+// space (at most 128 bytes on each side).
+struct WordSurroundings {
+    // Signs of code stand against it (${misc:Depends}, {pre,post}, <URL:http://…>, /usr/share/a:b, C:\x, f(a,b),
+    // a:B(), key=a:B, `a:B`, --foo:Bar), or it is the value one space after an option (-u root,daemon). The
+    // quotes and brackets around it and the marks that end a clause after it do not count (("London,Paris"),
+    // London,Paris.), nor a closing bracket before it ((1)Tokyo,Osaka).
+    bool code = false;
+    // A colon stands right before or after it: the word is one link of a chain (host:port:path, REMOTE:host:).
+    bool colonBeside = false;
+    // It stands between words of an English sentence: a word of letters one space before it, and one space and a
+    // word of letters, or only the marks that end a clause, after it (Please note:This is final.).
+    bool sentence = false;
+    bool operator==(const WordSurroundings&) const = default;
+};
+WordSurroundings surroundingsOf(std::string_view text, std::size_t start, std::size_t end);
+
 inline bool isAsciiUpper(char c) { return c >= 'A' && c <= 'Z'; }
 inline bool isAsciiLower(char c) { return c >= 'a' && c <= 'z'; }
 inline bool isAsciiLetter(char c) { return isAsciiUpper(c) || isAsciiLower(c); }

@@ -664,7 +664,7 @@ int TextCheck::modeCandidates() {
     SpellFinding& f = state_.finding;
     if (f.kind == kKindUnknownWord && !f.candidatesMade) {
         f.candidatesMade = true;
-        if (!makeCandidates(state_, f)) return readError();
+        if (!makeCandidates(state_, f, surroundingsOf(text_, f.start, f.start + f.text.size()))) return readError();
     }
     publish(kSplModeCandidates);
     return 0;

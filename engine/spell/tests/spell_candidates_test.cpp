@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <random>
+#include <tuple>
 
 #include "engine/spell/spell_engine.h"
 #include "engine/spell/spell_state.h"
@@ -19,9 +20,10 @@ class SpellCandidatesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::vector<NewEntry> words;
-        for (const char* w :
-             {"in",  "the", "a",     "little", "apple",  "an",  "hour", "well-known", "hello", "world", "saw",  "hand",
-              "son", "car", "World", "of",     "course", "dog", "cat",  "London",     "Paris", "Mr.",   "Smith"})
+        for (const char* w : {"in",    "the",    "a",      "little", "apple", "an",    "hour",    "well-known", "hello",
+                              "world", "saw",    "hand",   "son",    "car",   "World", "of",      "course",     "dog",
+                              "cat",   "London", "Paris",  "Mr.",    "Smith", "misc",  "depends", "pre",        "post",
+                              "root",  "daemon", "height", "width",  "lang",  "host"})
             words.push_back(valid(w));
         words.push_back(phrase("of", kEntryValidWithItems, "course", 0));
         const std::string english = folder.write("ZMENG2.DSS", buildImage(DictionaryKind::english, words));
@@ -49,6 +51,21 @@ protected:
         t.newText = 1;
         if (ExecSpellCheck(kSplModeAll, &t, &param) != 0 || param.resultState != 2) return "";
         if (ExecSpellCheck(kSplModeCandidates, &t, &param) != 0) return "error";
+        return shown();
+    }
+    // The finding on `target` in a text, as firstFinding shows it; empty when no finding names it.
+    std::string findingOn(const std::string& text, const std::string& target) {
+        SplText t;
+        t.text = text.c_str();
+        t.newText = 1;
+        while (ExecSpellCheck(kSplModeAll, &t, &param) == 0 && param.resultState == 2) {
+            if (word != target) continue;
+            if (ExecSpellCheck(kSplModeCandidates, &t, &param) != 0) return "error";
+            return shown();
+        }
+        return "";
+    }
+    std::string shown() const {
         std::string out = std::to_string(param.kind) + ":" + word;
         const char* c = candidates;
         for (int i = 0; i < param.candidateCount; ++i, c += std::strlen(c) + 1) out += (i ? "|" : ">") + std::string(c);
@@ -135,6 +152,39 @@ TEST_F(SpellCandidatesTest, WordsSplitAtASeparatorKeepTheirCapitals) {
     const std::string comma = "\x81\x43", space = "\x81\x40";
     EXPECT_EQ(firstFinding(london + comma + paris),
               "5:" + london + comma + paris + ">" + london + comma + space + paris);
+}
+
+// A word joined at a sign or after a period that stands in code is no missing space, whatever its capitals:
+// inside braces or angle brackets, in a call, after a backtick or an option, in a path or a URL, and at a
+// colon after a prefix without capitals or beside another colon. The same words in prose keep the finding.
+TEST_F(SpellCandidatesTest, WordsJoinedInCodeAreNoMissingSpace) {
+    const std::tuple<std::string, std::string, std::string> cases[] = {
+        {"${misc:Depends}", "misc:Depends", "0:misc:Depends"},
+        {"{misc:Pre-Depends}", "misc:Pre", "0:misc:Pre"},
+        {"{pre,post}{inst,rm}", "pre,post", "0:pre,post"},
+        {"<Misc:Depends>", "Misc:Depends", "0:Misc:Depends"},
+        {"max(Height,Width)", "Height,Width", "0:Height,Width"},
+        {"Height,Width()", "Height,Width", "0:Height,Width"},
+        {"`Height;Width`", "Height;Width", "0:Height;Width"},
+        {"/usr/share/Height,Width", "Height,Width", "0:Height,Width"},
+        {"--Height:Width", "Height:Width", "0:Height:Width"},
+        {"pgrep -u root,daemon", "root,daemon", "0:root,daemon"},
+        {"f(Mr.Smith)", "Mr.Smith", "0:Mr.Smith"},
+        {"misc:Depends", "misc:Depends", "0:misc:Depends"},
+        {"lang:Root", "lang:Root", "0:lang:Root"},
+        {"Root:host: or", "Root:host", "0:Root:host"},
+        {"chown root:Host \x82\xC5", "root:Host", "0:root:Host"},
+        // Prose: brackets, quotes and the marks that end a clause around the word, a dash alone before it.
+        {"Misc:Depends", "Misc:Depends", "5:Misc:Depends>Misc: Depends"},
+        {"(Height,Width).", "Height,Width", "5:Height,Width>Height, Width"},
+        {"\"root,daemon\"", "root,daemon", "5:root,daemon>root, daemon"},
+        {"- Mr.Smith!", "Mr.Smith", "5:Mr.Smith>Mr. Smith"},
+        {"(1)Height;Width", "Height;Width", "5:Height;Width>Height; Width"},
+        // A prefix without capitals between the words of an English sentence.
+        {"I saw root:Host in the car", "root:Host", "5:root:Host>root: Host"},
+        {"I saw root:Host.", "root:Host", "5:root:Host>root: Host"},
+    };
+    for (const auto& [text, target, expected] : cases) EXPECT_EQ(findingOn(text, target), expected) << text;
 }
 
 // Random edits of the dictionary's words, checked in a random order with repeats: every answer with

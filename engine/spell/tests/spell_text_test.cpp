@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "engine/spell/spell_text.h"
 
 namespace zmprf::spell {
@@ -126,6 +128,77 @@ TEST(WordForm, CandidatesTakeTheShapeOfTheWord) {
     // Full width when every character after the first was full width.
     EXPECT_EQ(rebuildCandidate("color", "\x82\x83\x82\x8F\x82\x8C\x82\x8F\x82\x95\x82\x92"),
               "\x82\x83\x82\x8F\x82\x8C\x82\x8F\x82\x92");
+}
+
+// The notation a word stands in, from the ASCII characters written against it: signs of code, an option one
+// space before it, a colon beside it; the quotes, brackets and marks of prose count for nothing, and the
+// second byte of a double-byte character before the word ("{" of ボ, "\\" of ソ) is no sign.
+TEST(WordSurroundings, SignsOfCodeAroundAWord) {
+    struct Case {
+        std::string before, word, after;
+        bool code, colonBeside;
+    };
+    const std::string kanji = "\x88\x9F";  // 亜: a second byte that could lead a character
+    const Case cases[] = {
+        {"\x88\xCB\x91\xB6\x82\xCD ${", "misc:Depends", "} \x82\xC5\x82\xB7", true, false},
+        {"{", "pre,post", "}{inst,rm}", true, false},
+        {"<", "URL:http", "://www.vim.org/>", true, true},
+        {"/usr/", "share:Data", "", true, false},
+        {"C:\\", "Users,Public", "", true, false},
+        {"f(", "Height,Width", ")", true, false},
+        {"", "Height,Width", "(x)", true, false},
+        {"key=", "a:B", "", true, false},
+        {"`", "a:B", "`", true, false},
+        {"--", "foo:Bar", "", true, false},
+        {"pgrep -u ", "root,daemon", "", true, false},
+        {"--debug ", "abnormal,chat", " \x82\xC6", true, false},
+        {kanji + kanji + "{", "London,Paris", "", true, false},
+        {"", "REMOTE:host", ": \x82\xC6", false, true},
+        {"10:", "Hello:World", "", false, true},
+        {"", "London,Paris", "", false, false},
+        {"(", "London,Paris", ").", false, false},
+        {"\"", "London,Paris", "\"", false, false},
+        {"'", "London,Paris", "'!", false, false},
+        {"(1)", "Tokyo,Osaka", "", false, false},
+        {"[", "Tokyo,Osaka", "]?", false, false},
+        {"Content-", "Type:Text", "", false, false},
+        {"- ", "London,Paris", "", false, false},
+        {"-u  ", "root,daemon", "", false, false},
+        {"\x83\x7B", "London,Paris", "", false, false},
+        {kanji + "\x83\x5C", "London,Paris", "", false, false},
+        {"\x81\x75", "London,Paris", "\x81\x76", false, false},
+    };
+    for (const Case& c : cases) {
+        const std::string text = c.before + c.word + c.after;
+        const WordSurroundings s = surroundingsOf(text, c.before.size(), c.before.size() + c.word.size());
+        EXPECT_EQ(s.code, c.code) << c.before << "|" << c.word << "|" << c.after;
+        EXPECT_EQ(s.colonBeside, c.colonBeside) << c.before << "|" << c.word << "|" << c.after;
+    }
+}
+
+// A word between the words of an English sentence: one before it and one after it, or a word before it and
+// only the marks that end a clause after it. A command before it with Japanese after it, a word joined to it
+// by a sign, two spaces or the second byte of a double-byte character are no sentence.
+TEST(WordSurroundings, WordsOfAnEnglishSentence) {
+    const std::string kanji = "\x88\x9F";
+    const std::tuple<std::string, std::string, std::string, bool> cases[] = {
+        {"Please ", "note:This", " is final", true},
+        {"Please ", "note:This", ".", true},
+        {"I ", "note:This", "!\" \x82\xC6", true},
+        {"", "note:This", " is final", false},
+        {"Please ", "note:This", "", false},
+        {"Please ", "note:This", " \x82\xC6", false},
+        {"chown ", "root:staff", " \x82\xC5", false},
+        {"Please  ", "note:This", " is final", false},
+        {"Please -", "note:This", " is final", false},
+        {"Please ", "note:This", "/x is", false},
+        {kanji + "\x83\x5A ", "note:This", " is", false},
+    };
+    for (const auto& [before, word, after, sentence] : cases) {
+        const std::string text = before + word + after;
+        EXPECT_EQ(surroundingsOf(text, before.size(), before.size() + word.size()).sentence, sentence)
+            << before << "|" << word << "|" << after;
+    }
 }
 
 }  // namespace

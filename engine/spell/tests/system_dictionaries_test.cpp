@@ -139,9 +139,11 @@ TEST(SystemSpellingDictionaries, CheckRealText) {
         {u"ユーザーericがheliosでjolietを使う。", "6:eric>Eric 6:helios>Helios 6:joliet>Joliet"},
         {u"会議はmondayとjanuaryに開く。", "6:monday>Monday 6:january>January"},
         {u"\"this friday\" ならば、今週の金曜日とマッチする。", "6:friday>Friday"},
-        // Code quoted in the prose: each word is checked as a word.
+        // Code quoted in the prose: each word is checked as a word; one joined at a sign in code (an option's
+        // value, a substitution variable) is no missing space.
         {u"-noexitを付けるとtar --aclsのように動く。", "5:noexit>no exit 6:acls>ACLs"},
-        {u"mount -o root,daemon で指定する。", "5:root,daemon>root, daemon"},
+        {u"mount -o root,daemon で指定する。", "0:root,daemon"},
+        {u"Depends: ${shlibs:Depends}, ${misc:Depends}", "0:shlibs:Depends 0:misc:Depends"},
         {u"設定は/etc/foorcと.foorcに書き、max_linezとusermod(8)を見る。",
          "0:foorc 0:foorc 0:max_linez 0:usermod>usemod"},
         {u"$ stty tostop", "0:stty>sty 5:tostop>to stop"},

@@ -146,7 +146,7 @@ TEST_F(ThroughTheHost, HomophoneCasesMeetTheirTargets) {
 // Kana usage (ず/づ, じ/ぢ in words with kanji and their forms, づつ) and English spelling inside Japanese
 // sentences, with the preset that switches both on: at least 90 % found, at most 2 % of the kana look-alikes
 // flagged. The spelling check skips only capitalised words: a command in small letters that reads as two words
-// (ifconfig, useradd) is flagged, 2 of the 46 look-alikes, so its bar is 5 %.
+// (ifconfig, useradd) is flagged, 2 of the 64 look-alikes, so its bar is 5 %.
 TEST_F(ThroughTheHost, KanaUsageAndEnglishSpellingCasesMeetTheirTargets) {
     const std::string cases = FERROLINT_CASES_DIR;
     for (const auto& [file, bar] : {std::pair{"/kana-usage.tsv", "2"}, std::pair{"/english-spelling.tsv", "5"}}) {
