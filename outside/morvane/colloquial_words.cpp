@@ -1,5 +1,6 @@
-// Colloquial words that MeCab reads as other words: their tokens are given again as MeCab gives the words they
-// stand for, and converted as those are (docs/ANALYSER.md, R76-R82, R86-R91, R93, R100-R102).
+// Colloquial words, and kana after a te-form, that MeCab reads as other words: their tokens are given again as MeCab
+// gives the words they stand for, and converted as those are (docs/ANALYSER.md, R76-R82, R86-R91, R93, R95, R96,
+// R100-R102).
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -426,6 +427,37 @@ bool Converter::rereadColloquialWords(const std::vector<Token>& tokens, std::vec
                 continue;
             }
         }
+        // わかんねえ+の+かよ+！, 食べ+られる+かよ+？, わかんねえ+の+かね (R96): after a verb, an adjective or an auxiliary,
+        // or the の after one, and before a symbol or the end, MeCab may read the final particles かよ, かね and
+        // かい as nouns (a given name, 金, 甲斐; after ねえ, its final particle, the の then the attributive one); they
+        // are the question particle か and よ or ね, and かい, after the nominal の, as 行く+の+か+よ, 行く+の+かい read.
+        const Token* after = at(i + 2);
+        const auto isPredicate = [](const Token* p) {
+            return isWord(p) && (p->pos == u"動詞" || p->pos == u"助動詞" || p->pos == u"形容詞");
+        };
+        const bool predicate = isPredicate(&t);
+        // (After a noun, の+かね may be 金 and の+かよ a name: 彼のかね？ stays.) ない said ねえ is read as ない after
+        // this (R100): MeCab's final particle or ね and the filler え count.
+        const bool saidNee = isWord(prev) && (prev->surface == u"ねえ" || prev->surface == u"ねぇ" ||
+                                              prev->surface == u"ねー" || prev->surface == u"え");
+        const bool noBefore =
+            t.surface == u"の" && (t.pos == u"助詞" || t.pos == u"名詞") && (isPredicate(prev) || saidNee);
+        // (かい right after a predicate is R85's, in the conversion.)
+        if ((noBefore || predicate) && isWord(next) && next->pos == u"名詞" &&
+            (next->surface == u"かよ" || next->surface == u"かね" || (next->surface == u"かい" && noBefore)) &&
+            (!after || after->blank || after->pos == u"記号")) {
+            std::vector<Token> pieces;
+            if (noBefore) pieces.push_back(word(t.start, u"の", u"名詞", u"非自立", u"*", u"*", u"の"));
+            if (next->surface == u"かい") {
+                pieces.push_back(word(next->start, u"かい", u"助詞", u"終助詞", u"*", u"*", u"かい"));
+            } else {
+                pieces.push_back(word(next->start, u"か", u"助詞", u"副助詞／並立助詞／終助詞", u"*", u"*", u"か"));
+                pieces.push_back(word(next->start + 1, next->surface.substr(1), u"助詞", u"終助詞", u"*", u"*",
+                                      next->surface.substr(1)));
+            }
+            replace(noBefore ? i : i + 1, noBefore ? 2 : 1, std::move(pieces));
+            continue;
+        }
         // 電気が+ついて+た: MeCab reads ついて as the verb ついてる (lucky), which is ついている said short too: つく's
         // te-form and てる (ついていた).
         if (t.pos == u"動詞" && t.base == u"ついてる" && t.ctype == u"一段" && t.surface.starts_with(u"つい") &&
@@ -445,6 +477,41 @@ bool Converter::rereadColloquialWords(const std::vector<Token>& tokens, std::vec
             const std::u16string rest = next->surface.substr(1);
             replace(i + 1, 1, {word(next->start, u"た", u"助動詞", u"*", u"特殊・タ", u"基本形", u"た"),
                                word(next->start + 1, rest, u"助動詞", u"*", u"形容詞・イ段", next->cform, u"らしい")});
+            continue;
+        }
+        // 持っ+て+はき+ます, 書い+て+はみ+ました, 思っ+て+はおり+ません, 飛ん+で+はいっ+た (R95): after a te-form MeCab
+        // reads the topic's は and the auxiliary verb after it as one kana verb (履く, 食む, 羽織る, 入る); no such verb
+        // follows a te-form, so they are は and くる, みる, おる or いく (持っては来ます, 思ってはおりません), as 戻っ+て+
+        // は+き+た and 使っ+て+は+みよ+う read.
+        if (teParticle && isWord(next) && next->pos == u"動詞" && next->surface.size() >= 2 &&
+            next->surface[0] == u'は') {
+            const int at1 = next->start + 1;
+            const std::u16string rest = next->surface.substr(1);
+            std::vector<Token> pieces = {word(next->start, u"は", u"助詞", u"係助詞", u"*", u"*", u"は", u"ハ")};
+            if (next->base == u"はく" && next->cform == u"連用形" && rest == u"き") {
+                pieces.push_back(word(at1, rest, u"動詞", u"自立", u"カ変・クル", u"連用形", u"くる", u"キ"));
+            } else if (next->base == u"はむ" && next->cform == u"連用形" && rest == u"み") {
+                pieces.push_back(word(at1, rest, u"動詞", u"自立", u"一段", u"連用形", u"みる", u"ミ"));
+            } else if (next->base == u"はおる" && next->ctype == u"五段・ラ行") {
+                pieces.push_back(word(at1, rest, u"動詞", u"非自立", u"五段・ラ行", next->cform, u"おる"));
+            } else if (next->base == u"はいる" && next->cform == u"連用タ接続" && rest == u"いっ") {
+                pieces.push_back(word(at1, rest, u"動詞", u"非自立", u"五段・カ行促音便", u"連用タ接続", u"いく", u"イッ"));
+            }
+            if (pieces.size() == 2) {
+                replace(i + 1, 1, std::move(pieces));
+                continue;
+            }
+        }
+        // 書い+て+は+おき+ません, やっ+て+も+おり+ました (R95): after a te-form and は or も MeCab reads the kana おき and
+        // おり as the one-step おきる and おりる; they are the auxiliaries おく and おる, as 書い+て+おき+ます reads.
+        const Token* aux = at(i + 2);
+        if (teParticle && isWord(next) && next->pos == u"助詞" && next->sub1 == u"係助詞" &&
+            (next->surface == u"は" || next->surface == u"も") && isWord(aux) && aux->pos == u"動詞" &&
+            aux->ctype == u"一段" && aux->cform == u"連用形" &&
+            ((aux->surface == u"おき" && aux->base == u"おきる") || (aux->surface == u"おり" && aux->base == u"おりる"))) {
+            const bool oku = aux->surface == u"おき";
+            replace(i + 2, 1, {word(aux->start, aux->surface, u"動詞", u"非自立", oku ? u"五段・カ行イ音便" : u"五段・ラ行",
+                                    u"連用形", oku ? u"おく" : u"おる")});
             continue;
         }
         const Token* te = at(i + 2);

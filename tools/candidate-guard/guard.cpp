@@ -117,7 +117,7 @@ std::uint32_t contractedVerb(const std::vector<Morph>& morphs, std::size_t i) {
 bool isFinalAfterEnd(const std::u16string& t) {
     static const std::set<std::u16string> kFinal = {u"か",   u"よ",   u"ね",   u"な",   u"わ",     u"さ",
                                                     u"ぞ",   u"ぜ",   u"の",   u"かな", u"かしら", u"ねえ",
-                                                    u"なあ", u"よね", u"もの", u"もん"};
+                                                    u"なあ", u"よね", u"もの", u"もん", u"っけ"};
     return kFinal.count(t) != 0;
 }
 bool goesOnAfterEnd(const std::u16string& t) {

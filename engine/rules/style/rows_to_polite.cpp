@@ -80,12 +80,21 @@ bool bareNai(const C& c, int k) {
            !verbMisreadAsNoun(c, k);
 }
 
+// The question particle at k, or the よ after it: the polite question drops the よ of a rough one (本当なのかよ →
+// 本当なのですか, never なのですかよ).
+MorphemeCursor questionThroughYo(const C& c, int k) {
+    const Morpheme& yo = c.morphemeAt(k + 1);
+    return has(yo, kClassBase, 0x0200) && isFinalParticleYo(yo) ? c.at(k + 1) : c.at(k);
+}
+
 bool row9E(C& c) {
-    return c.replaceRange(c.at(1), c.at(1), u"なのですか") && c.replaceRange(c.at(1), c.at(1), u"なのでしょうか");
+    const MorphemeCursor to = questionThroughYo(c, 1);
+    return c.replaceRange(c.at(1), to, u"なのですか") && c.replaceRange(c.at(1), to, u"なのでしょうか");
 }
 
 bool row9F(C& c) {
-    return c.replaceRange(c.at(2), c.at(2), u"なのですか") && c.replaceRange(c.at(2), c.at(2), u"なのでしょうか");
+    const MorphemeCursor to = questionThroughYo(c, 2);
+    return c.replaceRange(c.at(2), to, u"なのですか") && c.replaceRange(c.at(2), to, u"なのでしょうか");
 }
 
 bool row9A(C& c) { return c.suppress(); }

@@ -10,6 +10,7 @@
 #include "engine/foundation/pos_codes.h"
 #include "engine/rules/style/shared_stems.h"
 #include "engine/rules/style/style_predicates.h"
+#include "engine/rules/style/uncertain_readings.h"
 #include "engine/text/morpheme_predicates.h"
 
 namespace zmprf {
@@ -38,6 +39,16 @@ bool isOpeningBracket(const std::u16string& text) {
 }
 
 bool isFinalParticleClass(const Morpheme& m) { return has(m, kClassBase, 0x0200) && has(m, kClassParticle, 0x0400); }
+
+// ない said ね, ねえ, ねぇ or ねー (the analyser's ない with the spoken text).
+bool isSpokenNai(const Morpheme& m) { return style::isCode348Group(m) && m.text().starts_with(u"ね"); }
+
+// Long-vowel marks standing as a morpheme of their own after a particle (よー: よ and ー).
+bool isDrawnOutMarks(const Morpheme& m) {
+    const std::u16string& t = m.text();
+    return has(m, kClassBase, 0x0200) && !t.empty() &&
+           std::all_of(t.begin(), t.end(), [](char16_t ch) { return ch == u'ー' || ch == u'～' || ch == u'〜'; });
+}
 
 // Texts that stand for a trailing pause after a copula; built once.
 const std::array<std::u16string, 3>& pauseTexts() {
@@ -100,8 +111,57 @@ SentenceTail::SentenceTail(const MorphemeCursor& lastMorpheme, const MorphemeCur
         text += u"ので";
     } else if (isFinalParticleClass(s) && t == u"わ" && nextYoOrNe) {
         kind = kWa;
+    } else if (isFinalParticleClass(s) && t == u"わい") {
+        // わい of old speech insists as ぞ does (ないわい → ありませんよ).
+        kind = kEmphatic;
+        text += u"よ";
+    } else if (isFinalParticleClass(s) && t == u"よ" && isFinalParticleClass(next) && next.text() == u"な") {
+        // よな asks to agree as よね does: the polite form takes よね (行きますよね, never 行きますよな).
+        kind = kYoNa;
+        text += u"よね";
+    } else if (isFinalParticleClass(s) && t == u"ってば") {
+        kind = kNoPoliteForm;  // insisting in speech (行くってば): no polite form keeps it (行きますってば)
+    } else if (isFinalParticleClass(s) && t == u"っけ") {
+        // っけ recalls: after the copula its polite form is でした (そうだっけ → そうでしたっけ, never ですっけ), after a
+        // past it stays (行きましたっけ); after a present predicate (起きるっけ) no polite form is sound.
+        const Morpheme& before = scan.at(-1);
+        if (style::isCode399Group(before)) {
+            // the past keeps it: 行ったっけ → 行きましたっけ
+        } else if (before.text() == u"だ") {
+            kind = kRecall;  // the copula or a na-adjective's だ (静かだっけ)
+        } else {
+            kind = kNoPoliteForm;
+        }
     }
-    if (kind != kNone) last = scan;
+    if (kind == kQuestion && isFinalParticleClass(next) && next.text() == u"よ") {
+        // A question in かよ is rough speech: after the plain form of a verb or an adjective it asks as often as it
+        // refuses (知るかよ, 行けるかよ, 高いかよ), and no polite form keeps that; after の, a noun or a na-adjective
+        // stem the polite question drops the よ (行くのかよ → 行くのですか, 本当かよ → 本当ですか, never ですかよ).
+        const Morpheme& before = scan.at(-1);
+        if (!has(before, kClassBase, 0x0200) && !style::isNounOrNaStem(before)) {
+            kind = kNoPoliteForm;
+        } else {
+            last = scan + 1;
+            while ((last + 1).isValid() && isDrawnOutMarks(*(last + 1))) ++last;
+            return;
+        }
+    }
+    if (kind == kYoNa) {
+        last = scan + 1;
+        return;
+    }
+    if (kind == kNone && hasText) {
+        // The words before a final particle that has no polite form of its own are the tail's text: the candidate
+        // ends with them, and the particle stays after them (いいだろうがね → いいでしょうがね, never でしょうががね).
+        // The が that retorts drops the よ after it as かよ does (いいだろうがよ → いいでしょうが, never でしょうがよ).
+        last = scan - 1;
+        if (isFinalParticleYo(s) && (*last).text() == u"が" && has(*last, kClassBase, 0x0200)) {
+            last = scan;
+            while ((last + 1).isValid() && isDrawnOutMarks(*(last + 1))) ++last;
+        }
+        return;
+    }
+    if (kind != kNone && kind != kRecall) last = scan;
 }
 
 // ---- StyleConverter ----
@@ -167,9 +227,9 @@ bool StyleConverter::runDescriptor(int index) {
     const char16_t* text = phrase_.text();
     element_->text =
         text != nullptr ? std::u16string(text, std::min(range.length, phrase_.restLength())) : std::u16string();
-    // A verb whose reading the analyser cannot be sure of gets the finding without a candidate: a rewrite of the
-    // other reading would not be Japanese.
-    if (uncertainVerbReading()) return true;
+    // A verb whose reading the analyser cannot be sure of is rewritten by no candidate: a rewrite of the other
+    // reading would not be Japanese. The finding stands, without the candidates that would rewrite it.
+    findUncertainVerb();
     if (matchRows(descriptor.rows())) return true;
     if (index == 2 && !suppress_ && (matchSplitHonorificNoun(descriptor.rows()) || style::requestAfterNoun(*this))) {
         return true;
@@ -247,6 +307,10 @@ bool StyleConverter::rowMatches(const style::ConversionRow& row) const {
 
 bool StyleConverter::matchRows(std::span<const style::ConversionRow> rows) {
     const std::uint32_t code = (*end_).posCode();
+    // 行かねーのかよ: the marks that draw out ない said ね stand between it and the particles the rows read (の, か).
+    if (end_.mode() == MorphemeCursor::kIteratorMode && isSpokenNai(*end_) && isDrawnOutMarks(end_.at(1))) {
+        return matchWithoutMarks(rows);
+    }
     if (code == pos::kNaAdjectiveDaro || code == pos::kAuxDaro || code == pos::kAuxMasho || code == pos::kAuxDesho) {
         return matchWithAddedU(rows);
     }
@@ -288,10 +352,13 @@ bool StyleConverter::matchWithAddedU(std::span<const style::ConversionRow> rows)
 
 bool StyleConverter::emitCandidates(const MorphemeCursor& from, const MorphemeCursor& to) {
     if (!from.isValid() || !to.isValid()) return false;
+    // The verb of an uncertain reading stays as written: a candidate that would rewrite it is left out, and the
+    // action goes on to its other candidates.
+    if (rewritesUncertainVerb(from, to)) return true;
     std::u16string prefix;
     MorphemeCursor c = start_;
     while (c.isValid() && c != from) {
-        prefix += (*c).text();
+        prefix += writtenOut(c);
         ++c;
     }
     if (!c.isValid()) return false;  // `from` lies before the rewritable text
@@ -315,6 +382,43 @@ bool StyleConverter::emitCandidates(const MorphemeCursor& from, const MorphemeCu
     return emitted;
 }
 
+std::u16string StyleConverter::writtenOut(const MorphemeCursor& c) const {
+    const Morpheme& m = *c;
+    const std::u16string& t = m.text();
+    if (!polite_) return t;  // plain prose keeps the writer's speech (わかんないです → わかんない)
+    if (isSpokenNai(m)) return u"ない";
+    if (isDrawnOutMarks(m) && isSpokenNai(c.at(-1))) return std::u16string();  // 行かねー: the marks go with ね
+    // わか+ん+ねえ: the ら of a ら-row verb said ん before ない (わからない).
+    if (t == u"ん" && has(m, kClassBase, 0x1000) && style::isCode348Group(c.at(1))) return u"ら";
+    // わかんな+い, つまんな+い: the adjectives in ない made from a verb with its ら said ん (word id 0x43C2).
+    if (m.hasWordId(0x43C2) && t.ends_with(u"んな")) return t.substr(0, t.size() - 2) + u"らな";
+    // 行く+もん+か: the dependent noun もの said short (行くものですか, 泳いだものです).
+    if (t == u"もん" && m.posCode() == 26) return u"もの";  // 26: #1400, the dependent noun
+    // 知ら+ん+の: the negative ん after a five-step verb's irrealis, ending the predicate, is ない (知らないの).
+    const Morpheme& before = c.at(-1);
+    const Morpheme& after = c.at(1);
+    if (t == u"ん" && style::isCode407Group(m) && has(before, kClassBase, 0x1000) &&
+        has(before, kClassConjugationType, 0x8000) && !before.text().empty() &&
+        (kanaClass(before.text().back()) & 15) == 1 && (!(c + 1).isValid() || has(after, kClassBase, 0x0200))) {
+        return u"ない";
+    }
+    return t;
+}
+
+bool StyleConverter::matchWithoutMarks(std::span<const style::ConversionRow> rows) {
+    const Morpheme* null = &NullMorpheme::instance();
+    std::vector<const Morpheme*> array{null};
+    std::size_t endIndex = 0;
+    for (MorphemeCursor c = start_; c.isValid(); ++c) {
+        if (endIndex != 0 && array.size() == endIndex + 1 && isDrawnOutMarks(*c)) continue;
+        array.push_back(&*c);
+        if (c == end_) endIndex = array.size() - 1;
+    }
+    array.push_back(null);
+    if (endIndex == 0) return false;
+    return runOverArray(array, endIndex, nullptr, rows);
+}
+
 bool StyleConverter::replaceRange(const MorphemeCursor& from, const MorphemeCursor& to, const char16_t* text,
                                   const char16_t* ending) {
     set(text, ending, false);
@@ -324,7 +428,7 @@ bool StyleConverter::replaceRange(const MorphemeCursor& from, const MorphemeCurs
 bool StyleConverter::replaceToTail(const MorphemeCursor& from, const SentenceTail& tail, const char16_t* text,
                                    const char16_t* ending) {
     if (leavesToFinalNo(tail)) return true;
-    set(text, ending, false);
+    set(recalled(tail, text), ending, false);
     appendSuffix(tail.text.c_str());
     return emitCandidates(from, tail.last);
 }
@@ -390,7 +494,7 @@ bool StyleConverter::conjugateToTail(const MorphemeCursor& position, std::uint32
     if (!polite_ && formMask == 0x4 && stemCount() == 2 && stem(0).ends_with(u'ろ') && stem(1).ends_with(u'よ')) {
         std::swap(stemRef(0), stemRef(1));
     }
-    setSuffix(ending);
+    setSuffix(recalled(tail, ending));
     if (!tail.text.empty()) appendSuffix(tail.text.c_str());
     // The conjugated word's stem is at c or, where c holds its ending (降り+∅, お+き), right before it.
     if (retryDepth_ == 0 && sharedStemMark_ == std::u16string::npos &&
@@ -401,11 +505,18 @@ bool StyleConverter::conjugateToTail(const MorphemeCursor& position, std::uint32
 }
 
 bool StyleConverter::leavesToFinalNo(const SentenceTail& tail) const {
-    return polite_ && tail.kind == SentenceTail::kNo;
+    return polite_ && (tail.kind == SentenceTail::kNo || tail.kind == SentenceTail::kNoPoliteForm);
+}
+
+const char16_t* StyleConverter::recalled(const SentenceTail& tail, const char16_t* text) const {
+    if (polite_ && tail.kind == SentenceTail::kRecall && text != nullptr && std::u16string_view(text) == u"です") {
+        return u"でした";
+    }
+    return text;
 }
 
 bool StyleConverter::finishTail(const SentenceTail& tail) {
-    if (tail.kind == SentenceTail::kQuestion) return replaceRange(tail.scan, tail.scan, u"でしょう", tail.text.c_str());
+    if (tail.kind == SentenceTail::kQuestion) return replaceRange(tail.scan, tail.last, u"でしょう", tail.text.c_str());
     if (tail.kind == SentenceTail::kNo) {
         // 来なかったの。 explains: 来なかったのです. Asked (来なかったの？) it may also be 来なかったのでしょうか.
         if (!replaceRange(tail.scan, tail.scan, u"のです")) return false;
@@ -541,31 +652,59 @@ bool StyleConverter::isNextHead20() const {
     return next.isValid() && has((*next).firstMorpheme(), kClassBase, 0x0020);
 }
 
-bool StyleConverter::uncertainVerbReading() const {
-    const Morpheme& head = (*phrase_).firstMorpheme();
+void StyleConverter::findUncertainVerb() {
+    uncertainFirst_ = uncertainLast_ = nullptr;
     const auto kanaVerbStem = [](const Morpheme& m) {
         const std::u16string& t = m.text();
         return has(m, kClassBase, 0x4000) && has(m, kClassConjugationType, 0xC000) && !t.empty() &&
                std::all_of(t.begin(), t.end(), [](char16_t ch) { return ch >= u'ぁ' && ch <= u'ゖ'; });
     };
-    // バス+はき+ませんでした: a kana verb beginning with は right after a noun may hold the topic's は (バスは来ません
-    // でした: MeCab's 履き), the verb's own kana as often (靴はきます).
-    if (kanaVerbStem(head) && head.text()[0] == u'は' && has(lastMorphemeBefore(), kClassBase, 0x8000)) return true;
-    // や+っ+と+き+ました: a one-kana verb stem, its っ and the と of the contracted とく before き, く or こ spell an
-    // adverb in っと and the verb 来る as well (やっと来ました, もっと来る, きっと来ない) as やっておきました.
+    // は after a noun or an adverb (バスは, すぐは) or after a particle it follows (駅には, 明日からは): the topic's.
+    const auto topicMayFollow = [](const Morpheme& m) {
+        if (has(m, kClassBase, 0x8000)) return true;
+        if (!has(m, kClassBase, 0x0200) || has(m, kClassParticle, 0x8000)) return false;
+        const std::u16string& t = m.text();
+        return t == u"に" || t == u"へ" || t == u"で" || t == u"から" || t == u"まで" || t == u"と" || t == u"より";
+    };
     for (MorphemeCursor m = start_; m.isValid(); ++m) {
         const Morpheme& stem = *m;
-        if (m == end_) break;
-        if (!kanaVerbStem(stem) || stem.text().size() != 1) continue;
+        if (!kanaVerbStem(stem)) continue;
+        // バス+はき+ませんでした: a kana verb in は may hold the topic's は and another verb (バスは来ませんでした:
+        // MeCab's 履き), the verb's own kana as often (靴はきます). The verb's form is its stem and its ending.
+        const Morpheme& next = m.at(1);
+        const bool ending = has(next, kClassBase, 0x1000) &&
+                            has(next, kClassConjugationType, stem.conjugationType() & 0xC000);
+        const Morpheme& before = m == start_ ? lastMorphemeBefore() : m.at(-1);
+        if (stem.text()[0] == u'は' && style::readsAsTopicAndVerb(stem.text() + (ending ? next.text() : u"")) &&
+            topicMayFollow(before)) {
+            uncertainFirst_ = &stem;
+            uncertainLast_ = ending ? &next : &stem;
+            return;
+        }
+        // や+っ+と+き+ました: a one-kana verb stem, its っ and the と of the contracted とく before き, く or こ spell
+        // an adverb in っと and the verb 来る as well (やっと来ました, もっと来る, きっと来ない) as やっておきました.
+        if (stem.text().size() != 1 || !style::isAdverbInTto(stem.text() + u"っと")) continue;
         const Morpheme& tsu = m.at(1);
         const Morpheme& to = m.at(2);
-        const std::u16string& ku = m.at(3).text();
-        if (tsu.text() == u"っ" && to.text() == u"と" && to.posCode() == pos::kAuxTokuStem && !ku.empty() &&
-            (ku[0] == u'き' || ku[0] == u'く' || ku[0] == u'こ')) {
-            return true;
+        const Morpheme& ku = m.at(3);
+        if (tsu.text() == u"っ" && to.text() == u"と" && to.posCode() == pos::kAuxTokuStem && !ku.text().empty() &&
+            (ku.text()[0] == u'き' || ku.text()[0] == u'く' || ku.text()[0] == u'こ')) {
+            uncertainFirst_ = &stem;
+            uncertainLast_ = &ku;
+            return;
         }
     }
-    return false;
+}
+
+bool StyleConverter::rewritesUncertainVerb(const MorphemeCursor& from, const MorphemeCursor& to) const {
+    if (uncertainFirst_ == nullptr) return false;
+    for (MorphemeCursor c = start_; c.isValid() && c != from; ++c) {
+        if (&*c == uncertainLast_) return false;  // the verb stands before the stretch
+    }
+    for (MorphemeCursor c = to + 1; c.isValid() && c != to; ++c) {
+        if (&*c == uncertainFirst_) return false;  // the verb stands after it
+    }
+    return true;
 }
 
 const Morpheme& StyleConverter::morphemeAcross(int k) const {

@@ -93,6 +93,9 @@ struct SentenceTail {
         kTeBeforeYoNe = 8,  // て/で before よ or ね
         kNde = 9,           // んで: "ので"
         kWa = 11,           // わ before よ or ね
+        kYoNa = 12,         // よな: "よね"
+        kRecall = 13,       // っけ after the copula だ: the copula's polite form is でした (そうでしたっけ)
+        kNoPoliteForm = 14, // かよ after a verb or an adjective, ってば, っけ after a present predicate: no candidate
     };
 
     // last: the last morpheme the candidates replace; scan: where to look for the final particle; with
@@ -136,7 +139,11 @@ public:
     // A tail ending in the final の (来なかったの。) in polite style: the rows' own forms before it (来ませんでしたの,
     // the dated speech of a few) are not offered; finishTail gives the のです of the explanation. The building
     // operations then add nothing and answer true.
+    // The same for a tail whose final particle has no polite form the rows can write (知るかよ, 行くってば,
+    // 起きるっけ): the finding stands without candidate.
     bool leavesToFinalNo(const SentenceTail& tail) const;
+    // The polite copula before the tail: でした before the っけ of recall after だ (そうでしたっけ), else text.
+    const char16_t* recalled(const SentenceTail& tail, const char16_t* text) const;
     // Runs action again over a copy of the phrase in which the morphemes at `at` and after it are
     // re-segmented the way the rows expect; true when there was nothing to re-segment. A ます-stem two verbs share
     // (降り: 降る, 降りる) is re-segmented only where its sentence does not tell the analyser's verb
@@ -147,10 +154,16 @@ public:
     enum class StemReading { kEither, kAnalysed, kOther };
     StemReading sharedStemReading(const Morpheme& stem, const Morpheme& next) const;
 
-    // The phrase holds a verb the analyser may have misread, whose other reading no rewrite of its own would
-    // keep: a kana verb in は right after a noun (バスはきません: バスは来ません or 靴はきます), or a one-kana stem with
-    // っ and the と of the contracted とく before き, く or こ (やっときました: やっと来ました or やっておきました).
-    bool uncertainVerbReading() const;
+    // Finds a verb of the phrase whose reading the analyser cannot be sure of, so that no candidate rewrites it
+    // (emitCandidates): a kana verb form in は after a noun, an adverb or a particle that は follows, whose kana
+    // after は are a form of another verb that conjugates otherwise (バスはきません: バスは来ません or 靴はきます;
+    // not はがれ, はしり), and a one-kana stem with っ and the と of the contracted とく before き, く or こ where they
+    // spell an adverb in っと (やっときました: やっと来ました or やっておきました; not とっときます), both of
+    // data/rules/uncertain-verb-readings.tsv. A candidate that keeps the verb as written is sure whichever verb it
+    // is (すぐはがれてきます → はがれてくる: the rewrite is the auxiliary's after the te-form).
+    void findUncertainVerb();
+    // The stretch [from, to] that a candidate replaces holds a morpheme of the uncertain verb.
+    bool rewritesUncertainVerb(const MorphemeCursor& from, const MorphemeCursor& to) const;
 
     // The position k morphemes from the end word, and the morpheme there.
     MorphemeCursor at(int k) const { return end_ + k; }
@@ -242,6 +255,12 @@ private:
     bool gozaruCase(const MorphemeCursor& at, std::uint32_t formMask, const char16_t* ending, const SentenceTail& tail,
                     bool& handled);
     bool matchWithAddedU(std::span<const style::ConversionRow> rows);
+    // Row matching over a copy of the phrase without the long-vowel marks after ない said ね (行かねー+の+か).
+    bool matchWithoutMarks(std::span<const style::ConversionRow> rows);
+    // The text a candidate writes for a morpheme it copies before the stretch it rewrites: with です・ます chosen, a
+    // negative said short is written out (わかんねえ → わからない, 行かねー → 行かない, わかんない → わからない, 知らん+の
+    // → 知らないの), so that no candidate puts rough speech beside the polite form (わかんねえのですか).
+    std::u16string writtenOut(const MorphemeCursor& c) const;
     // The analyser gives some honorific requests as one noun (お待ち, お越し + ください) where the request rows
     // expect お, a verb stem and its continuative: the rows run again over a copy split that way.
     bool matchSplitHonorificNoun(std::span<const style::ConversionRow> rows);
@@ -260,6 +279,9 @@ private:
     // The candidates of the row's action from this index on are the analyser's reading of a shared ます-stem,
     // which the retry replaces where the sentence tells the other verb; npos before any.
     std::size_t sharedStemMark_ = std::u16string::npos;
+    // The first and last morpheme (stem and ending) of the verb whose reading is not certain; null for none.
+    const Morpheme* uncertainFirst_ = nullptr;
+    const Morpheme* uncertainLast_ = nullptr;
     counted_ptr<ProofElementImpl> element_;
     const ProofFunctionImpl* rule_ = nullptr;  // makes element_ when it is still null
 };

@@ -346,6 +346,31 @@ const Case kCases[] = {
      "R100 MeCab's five-step 足り and suffix 出 before ねー or ねえ are the one-step 足りる and 出る"},
     {u"「ね、簡単でしょう」寝た。", "「:676 ね:587 、:669 簡単:204 でしょ:396 う:413 」:677 寝:149 た:400 。:668",
      "R102 ね opening its clause before a comma after a bracket is the particle that calls the hearer"},
+    {u"荷物を持ってはきません。", "荷物:1 を:494 持:703 っ:834 て:591 は:514 き:159 ませ:389 ん:411 。:668",
+     "R95 MeCab's はき (履く) after a te-form is は and くる's continuative"},
+    {u"手紙を書いてはみました。", "手紙:1 を:494 書:697 い:831 て:591 は:514 み:147 まし:391 た:400 。:668",
+     "R95 MeCab's はみ (食む) after a te-form is は and みる's continuative"},
+    {u"そうは思ってはおりません。", "そう:65 は:514 思:695 っ:834 て:591 は:514 お:741 り:826 ませ:389 ん:411 。:668",
+     "R95 MeCab's はおり (羽織る) after a te-form is は and the おる after a te-form"},
+    {u"鳥が飛んではいった。", "鳥:1 が:502 飛:707 ん:833 で:595 は:514 い:731 っ:834 た:400 。:668",
+     "R95 MeCab's はいっ (入る) after a te-form is は and the いく after a te-form"},
+    {u"メモを書いてはおきません。宿題をやってもおりました。",
+     "メモ:29 を:494 書:697 い:831 て:591 は:514 お:724 き:777 ませ:389 ん:411 。:668 宿題:29 を:494 や:711 っ:834 "
+     "て:591 も:525 お:741 り:826 まし:391 た:400 。:668",
+     "R95 the kana おき and おり after a te-form and は or も are おく and おる, not おきる and おりる"},
+    {u"見てわかんねえのかよ！こんなの食べられるかよ？",
+     "見:147 て:591 わか:711 ん:824 ねえ:352 の:512 か:563 よ:585 ！:675 こんな:79 の:512 食べ:149 られる:344 か:563 "
+     "よ:585 ？:675",
+     "R96 かよ after a verb or its の before a symbol is the particles か and よ, not a given name"},
+    {u"まだわかんねえのかね。本当にわかんねえのかい。",
+     "まだ:65 わか:711 ん:824 ねえ:352 の:512 か:563 ね:587 。:668 本当に:66 わか:711 ん:824 ねえ:352 の:512 かい:588 "
+     "。:668",
+     "R96 かね and かい after the の of ねえ are the final particles, not 金 and 甲斐"},
+    {u"友だちのかよさんが来た。彼のかね？靴をはきます。",
+     "友だち:1 の:493 かよ:22 さん:115 が:502 来:159 た:400 。:668 彼:24 の:493 かね:1 ？:675 靴:1 を:494 は:697 "
+     "き:777 ます:392 。:668",
+     "R96 and R95 leave a name before さん, かね after a pronoun's の and a verb in は after no te-form as MeCab "
+     "reads them"},
     {u"お茶でも飲んでってと言われた。", "お茶:1 でも:519 飲:709 ん:833 で:763 っ:834 て:591 と:504 言:695 わ:768 れ:337 た:400 。:668",
      "R33 って before the quotative と is the いく of the request"},
     {u"そんなに怒んなくても", "そんなに:66 怒:711 ん:824 なく:349 て:591 も:525",
