@@ -390,6 +390,9 @@ std::u16string StyleConverter::writtenOut(const MorphemeCursor& c) const {
     if (isDrawnOutMarks(m) && isSpokenNai(c.at(-1))) return std::u16string();  // 行かねー: the marks go with ね
     // わか+ん+ねえ: the ら of a ら-row verb said ん before ない (わからない).
     if (t == u"ん" && has(m, kClassBase, 0x1000) && style::isCode348Group(c.at(1))) return u"ら";
+    // や+ん+の, わか+ん+の, す+ん+の: the attributive ending る said ん (828 after a ら-row stem, 513 the noun ん
+    // standing for る) before の is written out (やるのですか, するのでしょうか).
+    if (t == u"ん" && (m.posCode() == 828 || m.posCode() == 513) && c.at(1).text() == u"の") return u"る";
     // わかんな+い, つまんな+い: the adjectives in ない made from a verb with its ら said ん (word id 0x43C2).
     if (m.hasWordId(0x43C2) && t.ends_with(u"んな")) return t.substr(0, t.size() - 2) + u"らな";
     // 行く+もん+か: the dependent noun もの said short (行くものですか, 泳いだものです).
