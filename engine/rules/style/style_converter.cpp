@@ -671,6 +671,14 @@ void StyleConverter::findUncertainVerb() {
     };
     for (MorphemeCursor m = start_; m.isValid(); ++m) {
         const Morpheme& stem = *m;
+        // 呼ばれて+や+ん+の: やん after a te-form before の is てやるの (手伝ってやんの？) as often as the mocking
+        // てやがるの (また呼ばれてやんの): the auxiliary's reading is not certain.
+        if (stem.text() == u"や" && m.at(1).text() == u"ん" && m.at(1).posCode() == 828 && m.at(2).text() == u"の" &&
+            m != start_ && (m.at(-1).text() == u"て" || m.at(-1).text() == u"で")) {
+            uncertainFirst_ = &stem;
+            uncertainLast_ = &*(m + 2);  // the candidate copies や+ん (written out) and rewrites from の
+            return;
+        }
         if (!kanaVerbStem(stem)) continue;
         // バス+はき+ませんでした: a kana verb in は may hold the topic's は and another verb (バスは来ませんでした:
         // MeCab's 履き), the verb's own kana as often (靴はきます). The verb's form is its stem and its ending.
