@@ -379,6 +379,23 @@ bool Converter::rereadColloquialWords(const std::vector<Token>& tokens, std::vec
                   after->surface == u"なあ")) ||
                 (after->pos == u"助詞" && (after->surface == u"って" || after->surface == u"と") &&
                  (after->sub2 == u"引用" || after->sub2 == u"連語" || after->sub1 == u"格助詞"));
+            // 年+じゃ+から, 雨+じゃ+けど, 嘘+じゃ+が: では never stands before から, けど or が; じゃ there is the
+            // copula (年だから), as is じゃ before し and a comma (医者じゃし、), and the word after it the conjunctive
+            // particle (MeCab's case particle から or が, the verb し).
+            const bool beforeConjunction =
+                isWord(after) &&
+                ((after->pos == u"助詞" &&
+                  (after->surface == u"から" || after->surface == u"けど" || after->surface == u"けれど" ||
+                   after->surface == u"けれども" || after->surface == u"が")) ||
+                 (after->pos == u"動詞" && after->surface == u"し" && at(i + 2) != nullptr &&
+                  (at(i + 2)->surface == u"、" || at(i + 2)->surface == u"，")));
+            if (beforeConjunction) {
+                const Token particle = word(after->start, after->surface, u"助詞", u"接続助詞", u"*", u"*",
+                                            after->surface, toKatakana(after->surface));
+                replace(i, 2, {word(t.start, u"じゃ", u"助動詞", u"*", u"特殊・ジャ", u"基本形", u"じゃ", u"ジャ"),
+                               particle});
+                continue;
+            }
             if (closes) {
                 replace(i, 1, {word(t.start, u"じゃ", u"助動詞", u"*", u"特殊・ジャ", u"基本形", u"じゃ", u"ジャ")});
                 continue;

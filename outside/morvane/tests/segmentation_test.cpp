@@ -300,6 +300,12 @@ const Case kCases[] = {
      "R89 じゃ after a noun where the clause ends is the copula of old speech; before a word it stays the particle"},
     {u"「まだまだじゃ！」降ったからじゃな。", "「:676 まだまだ:65 じゃ:386 ！:675 」:677 降:711 っ:834 た:400 から:605 じゃ:386 な:586 。:668",
      "R89 じゃ after an adverb or the から of a reason at a clause end is the copula too"},
+    {u"わしは年じゃから、無理はできん。雨じゃけど、行く。嘘じゃが、本当だ。医者じゃし、分かる。ここじゃしない。",
+     "わし:1 は:514 年:1 じゃ:386 から:605 、:669 無理:204 は:514 でき:147 ん:411 。:668 雨:1 じゃ:386 けど:609 、:669 "
+     "行:720 く:778 。:668 嘘:1 じゃ:386 が:605 、:669 本当:1 だ:386 。:668 医者:1 じゃ:386 し:605 、:669 分か:711 る:827 "
+     "。:668 ここ:24 じゃ:516 し:166 ない:351 。:668",
+     "R89 じゃ before から, けど, が or し and a comma is the copula (では never stands there), the word after it the "
+     "conjunctive particle; before する's し without a comma it stays the particle"},
     {u"何もしらんので困る。何をやんの？空がしらんできた。",
      "何:24 も:525 し:711 ら:824 ん:412 ので:613 困:711 る:827 。:668 何:24 を:494 や:711 ん:828 の:568 ？:675 "
      "空:1 が:502 しら:709 ん:833 で:595 き:219 た:400 。:668",
