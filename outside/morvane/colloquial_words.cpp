@@ -356,6 +356,18 @@ bool Converter::rereadColloquialWords(const std::vector<Token>& tokens, std::vec
                            word(t.start + 1, u"ん", u"名詞", u"非自立", u"*", u"*", u"ん", u"ン")});
             continue;
         }
+        // こと+やっ+てら+ん+ねえ: after a noun MeCab may read やってらん as the copula や, the verb てる and the
+        // negative ん; it is やる's te-form and らん, as MeCab reads it elsewhere (やって+らん+ねえ, 待って+らん+ねえ).
+        if (t.pos == u"助動詞" && t.ctype == u"特殊・ヤ" && t.surface == u"やっ" && isWord(next) &&
+            next->pos == u"動詞" && next->surface == u"てら" && next->base == u"てる" && isWord(at(i + 2)) &&
+            at(i + 2)->surface == u"ん") {
+            const int start = t.start;
+            replace(i, 3,
+                    {word(start, u"やっ", u"動詞", u"自立", u"五段・ラ行", u"連用タ接続", u"やる", u"ヤッ"),
+                     word(start + 2, u"て", u"助詞", u"接続助詞", u"*", u"*", u"て", u"テ"),
+                     word(start + 3, u"らん", u"名詞", u"一般", u"*", u"*", u"らん", u"ラン")});
+            continue;
+        }
         // 最後+じゃ+」, 医者+じゃ+よ, まだまだ+じゃ+！: MeCab reads じゃ after a noun, an adverb or the から of a reason
         // (降ったからじゃ) as the particle of では where the clause ends after it
         // (a closing bracket, an exclamation or question mark, a final particle, the quotative って or と, or nothing),

@@ -306,6 +306,8 @@ const Case kCases[] = {
      "。:668 ここ:24 じゃ:516 し:166 ない:351 。:668",
      "R89 じゃ before から, けど, が or し and a comma is the copula (では never stands there), the word after it the "
      "conjunctive particle; before する's し without a comma it stays the particle"},
+    {u"そんなことやってらんねえ。", "そんな:79 こと:26 や:711 っ:834 て:591 らん:1 ねえ:587 。:668",
+     "R103 やってらん after a noun is やる's te-form and らん, never the copula や and the verb てる"},
     {u"何もしらんので困る。何をやんの？空がしらんできた。",
      "何:24 も:525 し:711 ら:824 ん:412 ので:613 困:711 る:827 。:668 何:24 を:494 や:711 ん:828 の:568 ？:675 "
      "空:1 が:502 しら:709 ん:833 で:595 き:219 た:400 。:668",
