@@ -327,6 +327,10 @@ bool row8D(C& c) {
     // The copula じゃ of old speech (最後じゃ, 腕前じゃのう) is だ's: its polite form is です in its place (最後です),
     // never じゃです.
     if (c.morphemeAt(0).text() == u"じゃ" && isCode383Group(c.morphemeAt(0))) {
+        // いいんじゃね？, 雨なんじゃねえ？: じゃ before ね or ねえ asking is じゃない said short (いいんじゃないですか),
+        // never the copula's です (いいんですね).
+        const std::u16string& after = c.morphemeAt(1).text();
+        if (after == u"ね" || after == u"ねえ" || after == u"ねー" || after == u"ねぇ") return false;
         return c.replaceToTail(c.at(0), t, u"です") && c.finishTail(t);
     }
     if (bareNai(c, 0)) return c.replaceToTail(c.at(0), t, u"ありません") && c.finishTail(t);
