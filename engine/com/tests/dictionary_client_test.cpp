@@ -676,7 +676,6 @@ TEST_F(DictionaryClient, ImportAndExportChecksComeInTheirOrder) {
         return utility_->ImportDic(1, Bstr(path).get(), Bstr(password).get(), Bstr(log).get(), Bstr(ignoreLog).get(),
                                    openMode, ignoreMode, &n1, &n2, &n3, &n4);
     };
-    enum class By { theTest, aUserWithoutPrivileges };
     const struct {
         const char* what;
         std::function<HRESULT()> call;
@@ -798,17 +797,9 @@ TEST_F(DictionaryClient, ImportAndExportChecksComeInTheirOrder) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         auto call = [&] { return Outcome{row.call(), utilityError().first, utilityError().second}; };
-        Outcome outcome;
-        if (row.by == By::aUserWithoutPrivileges) {
-            outcome = unprivileged(call);
-        } else if (!row.heldByAnotherProcess.empty()) {
-            LockHolder holder(ferro::platform::toUtf8(row.heldByAnotherProcess));
-            ASSERT_TRUE(holder.held());
-            outcome = call();
-        } else {
-            outcome = call();
-        }
-        EXPECT_EQ(outcome, (Outcome{code(row.error.first), row.error.first, row.error.second}));
+        const std::optional<Outcome> outcome = outcomeOf(row.by, row.heldByAnotherProcess, call);
+        ASSERT_TRUE(outcome.has_value()) << "the other process did not take the lock";
+        EXPECT_EQ(*outcome, (Outcome{code(row.error.first), row.error.first, row.error.second}));
     }
     // Nothing was made or written: no failure report, no export, no folder; the dictionary holds no word.
     for (const char* name : {"log.txt", "out.txt", "keys.txt", "nofolder", "relative.txt"})
@@ -1104,7 +1095,6 @@ TEST_F(DictionaryClient, DictionaryInformationCreationAndVersionTellTheirCodesAn
     auto create = [&](const std::u16string& path, const std::u16string& password = u"") {
         return utility_->CreateDic(Bstr(path).get(), Bstr(u"題").get(), nullptr, nullptr, Bstr(password).get());
     };
-    enum class By { theTest, aUserWithoutPrivileges };
     const struct {
         const char* what;
         std::function<HRESULT()> call;
@@ -1138,17 +1128,9 @@ TEST_F(DictionaryClient, DictionaryInformationCreationAndVersionTellTheirCodesAn
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         auto call = [&] { return Outcome{row.call(), utilityError().first, utilityError().second}; };
-        Outcome outcome;
-        if (row.by == By::aUserWithoutPrivileges) {
-            outcome = unprivileged(call);
-        } else if (!row.heldByAnotherProcess.empty()) {
-            LockHolder holder(ferro::platform::toUtf8(row.heldByAnotherProcess));
-            ASSERT_TRUE(holder.held());
-            outcome = call();
-        } else {
-            outcome = call();
-        }
-        EXPECT_EQ(outcome, (Outcome{row.result, row.error.first, row.error.second}));
+        const std::optional<Outcome> outcome = outcomeOf(row.by, row.heldByAnotherProcess, call);
+        ASSERT_TRUE(outcome.has_value()) << "the other process did not take the lock";
+        EXPECT_EQ(*outcome, (Outcome{row.result, row.error.first, row.error.second}));
     }
     EXPECT_FALSE(std::filesystem::exists(file("p.dic")));
     ASSERT_EQ(info(busy), S_OK);

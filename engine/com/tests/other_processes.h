@@ -15,11 +15,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <string>
 #include <ostream>
 #include <thread>
 #include <utility>
 
 #include "platform/com/unknown.h"
+#include "platform/codec.h"
 #include "platform/fs.h"
 
 namespace zmprf::com::testing {
@@ -128,6 +131,20 @@ inline Outcome unprivileged(const std::function<Outcome()>& call) {
     }
     ::close(out[0]);
     return outcome;
+}
+
+// Who makes a table row's call: the test itself, or a user without privileges.
+enum class By { theTest, aUserWithoutPrivileges };
+
+// The outcome of `call`, made by `by` while another process holds the lock of `heldByAnotherProcess` (empty: no
+// lock held); none when that process could not take the lock.
+inline std::optional<Outcome> outcomeOf(By by, const std::u16string& heldByAnotherProcess,
+                                        const std::function<Outcome()>& call) {
+    if (by == By::aUserWithoutPrivileges) return unprivileged(call);
+    if (heldByAnotherProcess.empty()) return call();
+    LockHolder holder(ferro::platform::toUtf8(heldByAnotherProcess));
+    if (!holder.held()) return std::nullopt;
+    return call();
 }
 
 }  // namespace zmprf::com::testing

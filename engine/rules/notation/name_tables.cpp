@@ -1,5 +1,7 @@
 #include "engine/rules/notation/name_tables.h"
 
+#include "engine/foundation/embedded_table.h"
+
 #include <map>
 #include <string_view>
 
@@ -15,25 +17,9 @@ namespace {
 // The data rows of an embedded table, split at tabs (comment lines and the header skipped).
 std::vector<std::vector<std::u16string>> rows(std::u16string_view text) {
     std::vector<std::vector<std::u16string>> out;
-    bool header = false;
-    while (!text.empty()) {
-        const std::size_t end = text.find(u'\n');
-        std::u16string_view line = text.substr(0, end);
-        text = end == std::u16string_view::npos ? std::u16string_view() : text.substr(end + 1);
-        if (!line.empty() && line.back() == u'\r') line.remove_suffix(1);
-        if (line.empty() || line.front() == u'#') continue;
-        if (!header) {
-            header = true;
-            continue;
-        }
-        std::vector<std::u16string> fields;
-        std::size_t start = 0;
-        for (std::size_t tab; (tab = line.find(u'\t', start)) != std::u16string_view::npos; start = tab + 1) {
-            fields.emplace_back(line.substr(start, tab - start));
-        }
-        fields.emplace_back(line.substr(start));
-        out.push_back(std::move(fields));
-    }
+    forEachTableRow(text, [&](const std::vector<std::u16string_view>& fields) {
+        out.emplace_back(fields.begin(), fields.end());
+    });
     return out;
 }
 

@@ -1,5 +1,7 @@
 #include "engine/rules/style/shared_stems.h"
 
+#include "engine/foundation/embedded_table.h"
+
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -24,21 +26,8 @@ struct StemCue {
 const std::vector<StemCue>& stemCues() {
     static const std::vector<StemCue> rows = [] {
         std::vector<StemCue> out;
-        std::u16string_view text = embedded::kSharedStemCues;
-        bool header = true;
-        for (std::size_t end = 0; !text.empty(); text.remove_prefix(end == text.size() ? end : end + 1)) {
-            end = std::min(text.find(u'\n'), text.size());
-            std::u16string_view line = text.substr(0, end);
-            if (line.ends_with(u'\r')) line.remove_suffix(1);
-            if (line.empty() || line.front() == u'#') continue;
-            std::vector<std::u16string_view> cells;
-            for (std::size_t from = 0;;) {
-                const std::size_t tab = line.find(u'\t', from);
-                cells.push_back(line.substr(from, tab == std::u16string_view::npos ? tab : tab - from));
-                if (tab == std::u16string_view::npos) break;
-                from = tab + 1;
-            }
-            if (std::exchange(header, false) || cells.size() != 4) continue;
+        forEachTableRow(embedded::kSharedStemCues, [&](const std::vector<std::u16string_view>& cells) {
+            if (cells.size() != 4) return;
             StemCue row{std::u16string(cells[0]), std::u16string(cells[1]),
                         cells[2] == u"*" ? std::u16string() : std::u16string(cells[2]), {}};
             for (std::u16string_view rest = cells[3]; rest != u"-" && !rest.empty();) {
@@ -47,7 +36,7 @@ const std::vector<StemCue>& stemCues() {
                 rest.remove_prefix(bar == rest.size() ? bar : bar + 1);
             }
             out.push_back(std::move(row));
-        }
+        });
         return out;
     }();
     return rows;
