@@ -140,32 +140,27 @@ def spellings(k1_kanji, k1, k2_kanji, ending):
     return list(dict.fromkeys(forms))
 
 
-def read_excluded(path):
-    excluded = set()
+def read_rows(path, columns, expected):
+    """The data rows of a table in data/ (comments and the header skipped), each with at least `columns` fields."""
+    rows = []
     with open(path, encoding="utf-8") as f:
         for line in f:
             line = line.rstrip("\n")
             if not line or line.startswith("#") or line.startswith("surface\t"):
                 continue
             fields = line.split("\t")
-            if len(fields) < 3:
-                sys.exit(f"{path}: expected surface, reading, reason: {line}")
-            excluded.add((fields[0], fields[1]))
-    return excluded
+            if len(fields) < columns:
+                sys.exit(f"{path}: expected {expected}: {line}")
+            rows.append(fields)
+    return rows
+
+
+def read_excluded(path):
+    return {(f[0], f[1]) for f in read_rows(path, 3, "surface, reading, reason")}
 
 
 def read_extra(path):
-    extra = []
-    with open(path, encoding="utf-8") as f:
-        for line in f:
-            line = line.rstrip("\n")
-            if not line or line.startswith("#") or line.startswith("surface\t"):
-                continue
-            fields = line.split("\t")
-            if len(fields) < 4:
-                sys.exit(f"{path}: expected surface, reading, shorter spellings, reason: {line}")
-            extra.append((fields[0], fields[1], fields[2].split("|")))
-    return extra
+    return [(f[0], f[1], f[2].split("|")) for f in read_rows(path, 4, "surface, reading, shorter spellings, reason")]
 
 
 def main():
