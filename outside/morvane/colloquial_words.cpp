@@ -8,6 +8,7 @@
 
 #include "outside/morvane/contractions.h"
 #include "outside/morvane/converter.h"
+#include "outside/morvane/mapping_tables.h"
 #include "outside/morvane/text_util.h"
 
 namespace morvane {
@@ -79,6 +80,7 @@ bool Converter::rereadColloquialWords(const std::vector<Token>& tokens, std::vec
         w.erase(w.begin() + static_cast<std::ptrdiff_t>(k), w.begin() + static_cast<std::ptrdiff_t>(k + count));
         w.insert(w.begin() + static_cast<std::ptrdiff_t>(k), pieces.begin(), pieces.end());
     };
+    const MappingTables& kanaNouns = MappingTables::instance();
     for (size_t i = 0; at(i); ++i) {
         const Token& t = *at(i);
         if (t.blank || t.surface.empty()) continue;
@@ -96,6 +98,61 @@ bool Converter::rereadColloquialWords(const std::vector<Token>& tokens, std::vec
                 Token de = word(t.start + 5, u"で", u"助詞", u"格助詞", u"*", u"*", u"で");
                 de.sub2 = u"一般";
                 replace(i, count, {word(t.start, u"じゃんけん", u"名詞", u"サ変接続", u"*", u"*", u"じゃんけん"), de});
+                continue;
+            }
+        }
+        // この町の+とこ+や+に, まん+まる+を: a common noun written in kana whose kana begin with a colloquial word (床屋
+        // written とこや, 真ん丸 written まんまる; data/analyser/kana-nouns.tsv, derived from IPADIC), which MeCab cuts
+        // apart, is that noun where its tokens spell it whole and a case, binding or adverbial particle, the
+        // adnominal の, the copula or a suffix follows it, or a particle MeCab glued to its last kana (まんま+くに:
+        // まんまく and に) (R143); before a noun or a symbol the pieces stay (友達のとこや親戚のとこ: ところ and the
+        // parallel や; いいとこよ。).
+        if (const size_t longest = kanaNouns.longestKanaNoun(); longest > 0 && !t.unknown && isKanaOnly(t.surface)) {
+            std::u16string spelt = t.surface;
+            const KanaNounRow* found = nullptr;
+            size_t count = 0;
+            std::u16string_view glued;  // a particle MeCab glued to the noun's last kana (まんま+くに: まんまく+に)
+            for (size_t n = 1; spelt.size() < longest; ++n) {
+                const Token* u = at(i + n);
+                if (!isWord(u) || !isKanaOnly(u->surface) || u->start != t.start + static_cast<int>(spelt.size())) break;
+                const std::u16string_view last = u->surface;
+                if (last.size() >= 2) {
+                    const std::u16string_view particle = last.substr(last.size() - 1);
+                    if (std::u16string_view(u"にをがはでのへも").find(particle[0]) != std::u16string_view::npos) {
+                        if (const KanaNounRow* row = kanaNouns.kanaNoun(spelt + std::u16string(last.substr(0, last.size() - 1)))) {
+                            found = row;
+                            count = n + 1;
+                            glued = particle;
+                            break;
+                        }
+                    }
+                }
+                spelt += u->surface;
+                if (const KanaNounRow* row = kanaNouns.kanaNoun(spelt)) {
+                    found = row;
+                    count = n + 1;
+                    glued = {};
+                }
+            }
+            const Token* after = found && glued.empty() ? at(i + count) : nullptr;
+            if (found && (!glued.empty() ||
+                          (isWord(after) &&
+                           ((after->pos == u"助詞" && (after->sub1 == u"格助詞" || after->sub1 == u"係助詞" ||
+                                                       after->sub1 == u"副助詞" || after->sub1 == u"副詞化" ||
+                                                       after->sub1 == u"連体化") &&
+                             after->sub2 != u"引用") ||
+                            (after->pos == u"助動詞" && (after->base == u"だ" || after->base == u"です")) ||
+                            (after->pos == u"名詞" && after->sub1 == u"接尾"))))) {
+                std::vector<Token> pieces = {
+                    word(t.start, found->kana, u"名詞", found->kind, u"*", u"*", found->kana, found->reading)};
+                if (!glued.empty()) {
+                    const bool binding = glued == u"は" || glued == u"も";
+                    Token particle = word(t.start + static_cast<int>(found->kana.size()), glued, u"助詞",
+                                          glued == u"の" ? u"連体化" : binding ? u"係助詞" : u"格助詞", u"*", u"*", glued);
+                    if (!binding && glued != u"の") particle.sub2 = u"一般";
+                    pieces.push_back(particle);
+                }
+                replace(i, count, std::move(pieces));
                 continue;
             }
         }
@@ -367,6 +424,35 @@ bool Converter::rereadColloquialWords(const std::vector<Token>& tokens, std::vec
                      word(start + 2, u"て", u"助詞", u"接続助詞", u"*", u"*", u"て", u"テ"),
                      word(start + 3, u"らん", u"名詞", u"一般", u"*", u"*", u"らん", u"ラン")});
             continue;
+        }
+        // 見+て+とっ+た, 状況を見+て+とる: the contracted とる and とく (どる, どく) stand for て+いる and て+おく and follow
+        // the te-form's stem (待っ+とる, 見+とく); after the te particle itself the kana are no contraction but the verb
+        // とる or とく (見て取る, 聞いて取る), which MeCab gives as its non-independent verb there (R141).
+        if (t.pos == u"動詞" && t.sub1 == u"非自立" &&
+            (t.base == u"とる" || t.base == u"どる" || t.base == u"とく" || t.base == u"どく") && prev != nullptr &&
+            isWord(prev) && prev->pos == u"助詞" && prev->sub1 == u"接続助詞" &&
+            (prev->surface == u"て" || prev->surface == u"で")) {
+            Token verb = t;
+            verb.sub1 = u"自立";
+            replace(i, 1, {verb});
+            continue;
+        }
+        // 終わり+じゃ+！, 決まり+じゃ+。: MeCab may read a noun made of a verb's continuative as that verb, and じゃ after
+        // it as the conjunctive particle of 飲んじゃ; but that じゃ follows only a sound-changed te-form (飲ん, 泳い), and no
+        // verb's plain continuative takes じゃ: there the continuative is the noun (終わり, 始まり, 答え) and じゃ the
+        // particle or copula as after any noun, which R89 then reads (R140).
+        if (t.pos == u"動詞" && t.sub1 == u"自立" && t.cform == u"連用形" &&
+            (t.ctype.starts_with(u"五段") || t.ctype.starts_with(u"一段")) && isWord(next) && next->surface == u"じゃ" &&
+            (next->pos == u"助詞" || next->pos == u"助動詞")) {
+            std::vector<Token> pieces = {word(t.start, t.surface, u"名詞", u"一般", u"*", u"*", t.surface,
+                                              t.reading.empty() ? toKatakana(t.surface) : t.reading)};
+            if (next->pos == u"助詞" && next->sub1 == u"接続助詞") {
+                pieces.push_back(word(next->start, u"じゃ", u"助詞", u"副助詞", u"*", u"*", u"じゃ", u"ジャ"));
+            } else {
+                pieces.push_back(*next);
+            }
+            replace(i, 2, std::move(pieces));
+            continue;  // the じゃ is read next (R89)
         }
         // 最後+じゃ+」, 医者+じゃ+よ, まだまだ+じゃ+！: MeCab reads じゃ after a noun, an adverb or the から of a reason
         // (降ったからじゃ) as the particle of では where the clause ends after it
