@@ -425,6 +425,30 @@ bool Converter::rereadColloquialWords(const std::vector<Token>& tokens, std::vec
                      word(start + 3, u"らん", u"名詞", u"一般", u"*", u"*", u"らん", u"ラン")});
             continue;
         }
+        // 寝+ちゃ+おっ+か+な, 急い+ちゃ+おっ+と: MeCab's particle ちゃ or じゃ (では) and おる's おっ before か, と, a symbol
+        // or the end are the volitional of ちゃう or じゃう with its う said short, or dropped before the quotative っと
+        // (寝てしまおうかな, 急いてしまおうっと), whatever MeCab made of the te-form before them; ては+おる stands only
+        // before た or て (寝ちゃおった). The contractions' forms (R58) read it after a te-form they know (R142).
+        if (t.pos == u"助詞" && (t.surface == u"ちゃ" || t.surface == u"じゃ") && isWord(next) && next->pos == u"動詞" &&
+            next->surface == u"おっ" && next->base == u"おる") {
+            const Token* after = at(i + 2);
+            const bool quote = isWord(after) && after->pos == u"助詞" && after->surface == u"と";
+            if (!isWord(after) || after->pos == u"記号" || quote ||
+                (after->pos == u"助詞" && after->surface.starts_with(u"か"))) {
+                const bool voiced = t.surface == u"じゃ";
+                std::vector<Token> pieces = {word(t.start, voiced ? u"じゃお" : u"ちゃお", u"動詞", u"非自立",
+                                                  u"五段・ワ行促音便", u"未然ウ接続", voiced ? u"じゃう" : u"ちゃう")};
+                if (quote) {
+                    Token tto = word(next->start + 1, u"っと", u"助詞", u"格助詞", u"*", u"*", u"っと");
+                    tto.sub2 = u"引用";
+                    pieces.push_back(tto);
+                } else {
+                    pieces.push_back(word(next->start + 1, u"っ", u"助動詞", u"*", u"不変化型", u"基本形", u"う"));
+                }
+                replace(i, quote ? 3 : 2, std::move(pieces));
+                continue;
+            }
+        }
         // 見+て+とっ+た, 状況を見+て+とる: the contracted とる and とく (どる, どく) stand for て+いる and て+おく and follow
         // the te-form's stem (待っ+とる, 見+とく); after the te particle itself the kana are no contraction but the verb
         // とる or とく (見て取る, 聞いて取る), which MeCab gives as its non-independent verb there (R141).
@@ -437,32 +461,59 @@ bool Converter::rereadColloquialWords(const std::vector<Token>& tokens, std::vec
             replace(i, 1, {verb});
             continue;
         }
-        // 終わり+じゃ+！, 決まり+じゃ+。: MeCab may read a noun made of a verb's continuative as that verb, and じゃ after
-        // it as the conjunctive particle of 飲んじゃ; but that じゃ follows only a sound-changed te-form (飲ん, 泳い), and no
-        // verb's plain continuative takes じゃ: there the continuative is the noun (終わり, 始まり, 答え) and じゃ the
-        // particle or copula as after any noun, which R89 then reads (R140).
-        if (t.pos == u"動詞" && t.sub1 == u"自立" && t.cform == u"連用形" &&
-            (t.ctype.starts_with(u"五段") || t.ctype.starts_with(u"一段")) && isWord(next) && next->surface == u"じゃ" &&
-            (next->pos == u"助詞" || next->pos == u"助動詞")) {
-            std::vector<Token> pieces = {word(t.start, t.surface, u"名詞", u"一般", u"*", u"*", t.surface,
-                                              t.reading.empty() ? toKatakana(t.surface) : t.reading)};
-            if (next->pos == u"助詞" && next->sub1 == u"接続助詞") {
-                pieces.push_back(word(next->start, u"じゃ", u"助詞", u"副助詞", u"*", u"*", u"じゃ", u"ジャ"));
-            } else {
-                pieces.push_back(*next);
+        // 終わり+じゃ+！, 決まり+じゃ+。, 戦い+じゃ, 恐れ+じゃ, 突出+し+じゃ: MeCab may read a noun made of a verb's
+        // continuative as that verb (終わる; 戦ぐ's te-form, 恐る's hypothetical, する after a verbal noun), and じゃ
+        // after it as the conjunctive particle of 飲んじゃ; but that じゃ follows only a voiced sound-changed te-form
+        // (飲ん, 泳い), so before it a plain continuative, a hypothetical, or a te-form in kanji that the dictionary
+        // holds as a noun is that noun (終わり, 始まり, 答え, 戦い, 恐れ, 突出し), and じゃ the particle or copula as
+        // after any noun, which R89 then reads (R140). Before a verb the reading stays (終わりじゃ困る: では either
+        // way; 戦いじゃおっかな: じゃう's volitional, R142).
+        if (t.pos == u"動詞" && isWord(next) && next->surface == u"じゃ" &&
+            (next->pos == u"助詞" || next->pos == u"助動詞") && !(isWord(at(i + 2)) && at(i + 2)->pos == u"動詞")) {
+            const bool fiveOrOneStep = t.ctype.starts_with(u"五段") || t.ctype.starts_with(u"一段");
+            const bool suru = t.ctype == u"サ変・スル" && t.surface == u"し" && t.cform == u"連用形";
+            // A verbal noun and する's し that spell a noun of the dictionary (突出+し: 突出し).
+            const bool nounAndSuru = suru && prev != nullptr && isWord(prev) && prev->pos == u"名詞" &&
+                                     prev->sub1 == u"サ変接続" && oracle_ && oracle_->isNoun(prev->surface + u"し");
+            const bool noun =
+                t.sub1 == u"自立" && fiveOrOneStep &&
+                (t.cform == u"連用形" ||
+                 (oracle_ && (t.cform == u"仮定形" || (t.cform == u"連用タ接続" && !isKanaOnly(t.surface))) &&
+                  oracle_->isNoun(t.surface)));
+            if (noun || nounAndSuru) {
+                const Token& first = nounAndSuru ? *prev : t;
+                const std::u16string surface = nounAndSuru ? prev->surface + u"し" : t.surface;
+                const std::u16string reading =
+                    nounAndSuru ? (prev->reading.empty() ? toKatakana(prev->surface) : prev->reading) + u"シ"
+                                : (t.reading.empty() ? toKatakana(t.surface) : t.reading);
+                std::vector<Token> pieces = {
+                    word(first.start, surface, u"名詞", u"一般", u"*", u"*", surface, reading)};
+                if (next->pos == u"助詞" && next->sub1 == u"接続助詞") {
+                    pieces.push_back(word(next->start, u"じゃ", u"助詞", u"副助詞", u"*", u"*", u"じゃ", u"ジャ"));
+                } else {
+                    pieces.push_back(*next);
+                }
+                if (nounAndSuru) {
+                    replace(i - 1, 3, std::move(pieces));
+                    --i;
+                } else {
+                    replace(i, 2, std::move(pieces));
+                }
+                continue;  // the じゃ is read next (R89)
             }
-            replace(i, 2, std::move(pieces));
-            continue;  // the じゃ is read next (R89)
         }
         // 最後+じゃ+」, 医者+じゃ+よ, まだまだ+じゃ+！: MeCab reads じゃ after a noun, an adverb or the から of a reason
-        // (降ったからじゃ) as the particle of では where the clause ends after it
+        // (降ったからじゃ), and after an adjective's terminal form or a pre-noun word (臭い+じゃ, 同じ+じゃ: nouns MeCab
+        // took for them, or old speech after an adjective; では stands after neither, R140), as the particle of では
+        // where the clause ends after it
         // (a closing bracket, an exclamation or question mark, a final particle, the quotative って or と, or nothing),
         // as it reads 最後じゃ。 the
         // copula: there it is the copula of old speech (最後だ), as before the full stop (R89). Before ね or ねえ it
         // may be the じゃ of じゃない said short (本じゃね？, 本じゃねえ) and stays.
         if ((t.pos == u"助詞" || t.pos == u"接続詞") && t.surface == u"じゃ" && prev != nullptr && isWord(prev) &&
             ((prev->pos == u"名詞" && !(prev->sub1 == u"非自立" && prev->surface == u"ん")) || prev->pos == u"副詞" ||
-             (prev->pos == u"助詞" && prev->surface == u"から"))) {
+             (prev->pos == u"助詞" && prev->surface == u"から") || prev->pos == u"連体詞" ||
+             (prev->pos == u"形容詞" && (prev->cform == u"基本形" || prev->cform == u"文語基本形")))) {
             const Token* after = next;
             const bool closes =
                 !isWord(after) ||

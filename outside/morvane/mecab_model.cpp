@@ -326,4 +326,23 @@ bool MecabTokenizer::isNaiAdjectiveStem(std::u16string_view noun) const {
     return stem;
 }
 
+bool MecabTokenizer::isNoun(std::u16string_view text) const {
+    std::u16string key(text);
+    if (auto it = nouns_.find(key); it != nouns_.end()) return it->second;
+    bool noun = false;
+    const std::string utf8 = utf16ToUtf8(key);
+    makeLattices();
+    MeCab::Lattice* const probe = probe_;
+    probe->set_sentence(utf8.c_str(), utf8.size());
+    // Every word of the dictionary that spells the whole text, whichever MeCab chose.
+    if (!utf8.empty() && tagger_->parse(probe)) {
+        for (const MeCab::Node* node = probe->begin_nodes(0); node && !noun; node = node->bnext) {
+            noun = node->stat == MECAB_NOR_NODE && node->length == utf8.size() &&
+                   std::string_view(node->feature).starts_with("名詞,");
+        }
+    }
+    nouns_.emplace(std::move(key), noun);
+    return noun;
+}
+
 }  // namespace morvane

@@ -205,7 +205,16 @@ bool conditionalNakya(const MorphemeIterator& at, const PhraseIterator& phrase) 
     return clause;
 }
 
-bool isSymbol(const Morpheme& m) { return m.posCode() >= pos::kSymbolCodesFirst && m.posCode() <= pos::kSymbolCodesLast; }
+// A symbol, one the dictionary lacks (～, ￡) or a drawn-out mark (ちょっとー).
+bool isSymbol(const Morpheme& m) {
+    const uint32_t code = m.posCode();
+    if ((code >= pos::kSymbolCodesFirst && code <= pos::kSymbolCodesLast) || code == pos::kUnknownSymbol ||
+        code == pos::kUnknownHalfSymbol) {
+        return true;
+    }
+    const std::u16string_view text = m.text();
+    return !text.empty() && text.find_first_not_of(u"ー〜～") == std::u16string_view::npos;
+}
 
 // じゃ and the final particle ね closing a sentence or a quotation after a word (田中じゃね？, 「宝じゃね」と, いいんじゃね,
 // だからじゃね？): じゃない？ said short (then ではないか) or old speech's copula and ね (then だね) alike, which the words
@@ -460,6 +469,12 @@ std::vector<BrokenFunc::Record> BrokenFunc::detectColloquial(const PhraseIterato
         const PatternRow* row = matchMainRow(m, phrase, k);
         if (row != nullptr && !contractsTeForm(m)) row = nullptr;
         if (row != nullptr && row->current.reading == u"チョット" && !chottoGoesOn(m)) row = nullptr;
+        // The う of a volitional said っ is mended only after the contraction's own stem was (寝ちゃおっかな), never
+        // alone (a word the analyser did not take for a te-form: つきちゃおっかな keeps its ちゃ).
+        if (row != nullptr && row->current.text == u"っ" && (*m).posCode() == kAuxiliaryU &&
+            (records.empty() || !isContractedAuxiliaryStem((*records.back().at).posCode()))) {
+            row = nullptr;
+        }
         if (row != nullptr && (row->category == 18 || row->category == 19)) {
             const MorphemeIterator after = stepInPhrase(m, 1);
             if (!after.isValid() || matchMainRow(after, phrase, k) == nullptr) row = nullptr;
