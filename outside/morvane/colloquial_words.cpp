@@ -142,6 +142,8 @@ bool Converter::rereadColloquialWords(const std::vector<Token>& tokens, std::vec
                                                        after->sub1 == u"連体化") &&
                              after->sub2 != u"引用") ||
                             (after->pos == u"助動詞" && (after->base == u"だ" || after->base == u"です")) ||
+                            // (MeCab may read a particle after the cut word as a conjunction: まんま+え+で)
+                            (after->pos == u"接続詞" && (after->surface == u"で" || after->surface == u"が")) ||
                             (after->pos == u"名詞" && after->sub1 == u"接尾"))))) {
                 std::vector<Token> pieces = {
                     word(t.start, found->kana, u"名詞", found->kind, u"*", u"*", found->kana, found->reading)};
@@ -467,33 +469,42 @@ bool Converter::rereadColloquialWords(const std::vector<Token>& tokens, std::vec
         // (飲ん, 泳い), so before it a plain continuative, a hypothetical, or a te-form in kanji that the dictionary
         // holds as a noun is that noun (終わり, 始まり, 答え, 戦い, 恐れ, 突出し), and じゃ the particle or copula as
         // after any noun, which R89 then reads (R140). Before a verb the reading stays (終わりじゃ困る: では either
-        // way; 戦いじゃおっかな: じゃう's volitional, R142).
-        if (t.pos == u"動詞" && isWord(next) && next->surface == u"じゃ" &&
-            (next->pos == u"助詞" || next->pos == u"助動詞") && !(isWord(at(i + 2)) && at(i + 2)->pos == u"動詞")) {
+        // way; 戦いじゃおっかな: じゃう's volitional, R142). A plain continuative before the copula (終わりで+は+ない,
+        // 終わりだ) is the noun likewise: no verb's continuative takes it.
+        const bool copulaNext = isWord(next) && next->pos == u"助動詞" &&
+                                (next->ctype == u"特殊・ダ" || next->ctype == u"特殊・デス");
+        if (t.pos == u"動詞" && isWord(next) &&
+            ((next->surface == u"じゃ" && (next->pos == u"助詞" || next->pos == u"助動詞") &&
+              !(isWord(at(i + 2)) && at(i + 2)->pos == u"動詞")) ||
+             (copulaNext && t.cform == u"連用形"))) {
             const bool fiveOrOneStep = t.ctype.starts_with(u"五段") || t.ctype.starts_with(u"一段");
             const bool suru = t.ctype == u"サ変・スル" && t.surface == u"し" && t.cform == u"連用形";
             // A verbal noun and する's し that spell a noun of the dictionary (突出+し: 突出し).
-            const bool nounAndSuru = suru && prev != nullptr && isWord(prev) && prev->pos == u"名詞" &&
-                                     prev->sub1 == u"サ変接続" && oracle_ && oracle_->isNoun(prev->surface + u"し");
-            const bool noun =
-                t.sub1 == u"自立" && fiveOrOneStep &&
-                (t.cform == u"連用形" ||
-                 (oracle_ && (t.cform == u"仮定形" || (t.cform == u"連用タ接続" && !isKanaOnly(t.surface))) &&
-                  oracle_->isNoun(t.surface)));
-            if (noun || nounAndSuru) {
-                const Token& first = nounAndSuru ? *prev : t;
-                const std::u16string surface = nounAndSuru ? prev->surface + u"し" : t.surface;
-                const std::u16string reading =
-                    nounAndSuru ? (prev->reading.empty() ? toKatakana(prev->surface) : prev->reading) + u"シ"
-                                : (t.reading.empty() ? toKatakana(t.surface) : t.reading);
+            const std::u16string suruNoun =
+                suru && prev != nullptr && isWord(prev) && prev->pos == u"名詞" && prev->sub1 == u"サ変接続" && oracle_
+                    ? oracle_->nounReading(prev->surface + u"し")
+                    : std::u16string();
+            std::u16string reading;
+            if (t.sub1 == u"自立" && fiveOrOneStep) {
+                if (oracle_ && t.cform != u"連用形" &&
+                    (t.cform == u"仮定形" || (t.cform == u"連用タ接続" && !isKanaOnly(t.surface)))) {
+                    reading = oracle_->nounReading(t.surface);
+                } else if (t.cform == u"連用形") {
+                    reading = t.reading.empty() ? toKatakana(t.surface) : t.reading;
+                }
+            }
+            if (!reading.empty() || !suruNoun.empty()) {
+                const bool joined = reading.empty();
+                const Token& first = joined ? *prev : t;
+                const std::u16string surface = joined ? prev->surface + u"し" : t.surface;
                 std::vector<Token> pieces = {
-                    word(first.start, surface, u"名詞", u"一般", u"*", u"*", surface, reading)};
-                if (next->pos == u"助詞" && next->sub1 == u"接続助詞") {
+                    word(first.start, surface, u"名詞", u"一般", u"*", u"*", surface, joined ? suruNoun : reading)};
+                if (next->surface == u"じゃ" && next->pos == u"助詞" && next->sub1 == u"接続助詞") {
                     pieces.push_back(word(next->start, u"じゃ", u"助詞", u"副助詞", u"*", u"*", u"じゃ", u"ジャ"));
                 } else {
                     pieces.push_back(*next);
                 }
-                if (nounAndSuru) {
+                if (joined) {
                     replace(i - 1, 3, std::move(pieces));
                     --i;
                 } else {
@@ -518,7 +529,7 @@ bool Converter::rereadColloquialWords(const std::vector<Token>& tokens, std::vec
             const bool closes =
                 !isWord(after) ||
                 (after->pos == u"記号" &&
-                 (after->sub1 == u"括弧閉" || after->surface == u"！" || after->surface == u"!" ||
+                 (after->sub1 == u"括弧閉" || after->sub1 == u"句点" || after->surface == u"！" || after->surface == u"!" ||
                   after->surface == u"？" || after->surface == u"?" || after->surface == u"」" ||
                   after->surface == u"』" || after->surface == u"）" || after->surface == u")")) ||
                 (after->pos == u"助詞" && after->sub1 == u"終助詞" &&
