@@ -466,44 +466,40 @@ bool Converter::rereadColloquialWords(const std::vector<Token>& tokens, std::vec
         // 終わり+じゃ+！, 決まり+じゃ+。, 戦い+じゃ, 恐れ+じゃ, 突出+し+じゃ: MeCab may read a noun made of a verb's
         // continuative as that verb (終わる; 戦ぐ's te-form, 恐る's hypothetical, する after a verbal noun), and じゃ
         // after it as the conjunctive particle of 飲んじゃ; but that じゃ follows only a voiced sound-changed te-form
-        // (飲ん, 泳い), so before it a plain continuative, a hypothetical, or a te-form in kanji that the dictionary
-        // holds as a noun is that noun (終わり, 始まり, 答え, 戦い, 恐れ, 突出し), and じゃ the particle or copula as
-        // after any noun, which R89 then reads (R140). Before a verb the reading stays (終わりじゃ困る: では either
-        // way; 戦いじゃおっかな: じゃう's volitional, R142). A plain continuative before the copula (終わりで+は+ない,
-        // 終わりだ) is the noun likewise: no verb's continuative takes it.
+        // (飲ん, 泳い). Before it a plain continuative, a hypothetical or a te-form in kanji that the dictionary holds
+        // as a noun is that noun (決まり, 答え, 戦い, 恐れ, 突出し), and a plain continuative it lacks as a noun keeps
+        // its reading (終わる's 終わり); じゃ is then the particle or copula as after any noun, which R89 reads (R140).
+        // Before a verb the reading stays (終わりじゃ困る: では either way; 戦いじゃおっかな: じゃう's volitional,
+        // R142). Before the copula a continuative in kanji that the dictionary holds as a noun is that noun too
+        // (決まりではない, 決まりだ): no verb's continuative takes it.
         const bool copulaNext = isWord(next) && next->pos == u"助動詞" &&
                                 (next->ctype == u"特殊・ダ" || next->ctype == u"特殊・デス");
-        if (t.pos == u"動詞" && isWord(next) &&
-            ((next->surface == u"じゃ" && (next->pos == u"助詞" || next->pos == u"助動詞") &&
-              !(isWord(at(i + 2)) && at(i + 2)->pos == u"動詞")) ||
-             (copulaNext && t.cform == u"連用形"))) {
-            const bool fiveOrOneStep = t.ctype.starts_with(u"五段") || t.ctype.starts_with(u"一段");
+        const bool jaNext = isWord(next) && next->surface == u"じゃ" && (next->pos == u"助詞" || next->pos == u"助動詞") &&
+                            !(isWord(at(i + 2)) && at(i + 2)->pos == u"動詞");
+        if (t.pos == u"動詞" && (jaNext || (copulaNext && t.cform == u"連用形" && !isKanaOnly(t.surface)))) {
+            const bool plainVerb =
+                t.sub1 == u"自立" && (t.ctype.starts_with(u"五段") || t.ctype.starts_with(u"一段"));
             const bool suru = t.ctype == u"サ変・スル" && t.surface == u"し" && t.cform == u"連用形";
             // A verbal noun and する's し that spell a noun of the dictionary (突出+し: 突出し).
             const std::u16string suruNoun =
                 suru && prev != nullptr && isWord(prev) && prev->pos == u"名詞" && prev->sub1 == u"サ変接続" && oracle_
                     ? oracle_->nounReading(prev->surface + u"し")
                     : std::u16string();
-            std::u16string reading;
-            if (t.sub1 == u"自立" && fiveOrOneStep) {
-                if (oracle_ && t.cform != u"連用形" &&
-                    (t.cform == u"仮定形" || (t.cform == u"連用タ接続" && !isKanaOnly(t.surface)))) {
-                    reading = oracle_->nounReading(t.surface);
-                } else if (t.cform == u"連用形") {
-                    reading = t.reading.empty() ? toKatakana(t.surface) : t.reading;
-                }
-            }
+            const std::u16string reading =
+                plainVerb && oracle_ &&
+                        (t.cform == u"連用形" || t.cform == u"仮定形" ||
+                         (t.cform == u"連用タ接続" && !isKanaOnly(t.surface)))
+                    ? oracle_->nounReading(t.surface)
+                    : std::u16string();
+            const bool particleJa = jaNext && next->pos == u"助詞" && next->sub1 == u"接続助詞";
+            const Token ja = word(next->start, u"じゃ", u"助詞", u"副助詞", u"*", u"*", u"じゃ", u"ジャ");
             if (!reading.empty() || !suruNoun.empty()) {
                 const bool joined = reading.empty();
                 const Token& first = joined ? *prev : t;
                 const std::u16string surface = joined ? prev->surface + u"し" : t.surface;
                 std::vector<Token> pieces = {
-                    word(first.start, surface, u"名詞", u"一般", u"*", u"*", surface, joined ? suruNoun : reading)};
-                if (next->surface == u"じゃ" && next->pos == u"助詞" && next->sub1 == u"接続助詞") {
-                    pieces.push_back(word(next->start, u"じゃ", u"助詞", u"副助詞", u"*", u"*", u"じゃ", u"ジャ"));
-                } else {
-                    pieces.push_back(*next);
-                }
+                    word(first.start, surface, u"名詞", u"一般", u"*", u"*", surface, joined ? suruNoun : reading),
+                    particleJa ? ja : *next};
                 if (joined) {
                     replace(i - 1, 3, std::move(pieces));
                     --i;
@@ -512,10 +508,15 @@ bool Converter::rereadColloquialWords(const std::vector<Token>& tokens, std::vec
                 }
                 continue;  // the じゃ is read next (R89)
             }
+            if (plainVerb && t.cform == u"連用形" && particleJa) {
+                replace(i + 1, 1, {ja});
+                continue;
+            }
         }
         // 最後+じゃ+」, 医者+じゃ+よ, まだまだ+じゃ+！: MeCab reads じゃ after a noun, an adverb or the から of a reason
-        // (降ったからじゃ), and after an adjective's terminal form or a pre-noun word (臭い+じゃ, 同じ+じゃ: nouns MeCab
-        // took for them, or old speech after an adjective; では stands after neither, R140), as the particle of では
+        // (降ったからじゃ), and after an adjective's terminal form, a pre-noun word or a verb's plain continuative
+        // (臭い+じゃ, 同じ+じゃ, 終わり+じゃ: nouns MeCab took for them, or old speech after an adjective; では stands
+        // after none of them, R140), as the particle of では
         // where the clause ends after it
         // (a closing bracket, an exclamation or question mark, a final particle, the quotative って or と, or nothing),
         // as it reads 最後じゃ。 the
@@ -524,7 +525,9 @@ bool Converter::rereadColloquialWords(const std::vector<Token>& tokens, std::vec
         if ((t.pos == u"助詞" || t.pos == u"接続詞") && t.surface == u"じゃ" && prev != nullptr && isWord(prev) &&
             ((prev->pos == u"名詞" && !(prev->sub1 == u"非自立" && prev->surface == u"ん")) || prev->pos == u"副詞" ||
              (prev->pos == u"助詞" && prev->surface == u"から") || prev->pos == u"連体詞" ||
-             (prev->pos == u"形容詞" && (prev->cform == u"基本形" || prev->cform == u"文語基本形")))) {
+             (prev->pos == u"形容詞" && (prev->cform == u"基本形" || prev->cform == u"文語基本形")) ||
+             (prev->pos == u"動詞" && prev->sub1 == u"自立" && prev->cform == u"連用形" &&
+              (prev->ctype.starts_with(u"五段") || prev->ctype.starts_with(u"一段"))))) {
             const Token* after = next;
             const bool closes =
                 !isWord(after) ||
