@@ -1,6 +1,6 @@
 // Colloquial words, and kana after a te-form, that MeCab reads as other words: their tokens are given again as MeCab
 // gives the words they stand for, and converted as those are (docs/ANALYSER.md, R76-R82, R86-R91, R93, R95, R96,
-// R100-R102).
+// R100-R102, R140-R143).
 #include <algorithm>
 #include <string>
 #include <string_view>

@@ -2,9 +2,9 @@
 """Derives data/analyser/kana-nouns.tsv from IPADIC's nouns and the colloquial rule's word rows.
 
 A noun written in kana may begin with the kana of a colloquial word that the colloquial rule (くだけた表現) replaces:
-床屋 written とこや begins with とこ (ところ said short), 真ん丸 written まんまる with まんま (まま), 作曲 written
-さっきょく with さっき. MeCab, which knows the noun only in its dictionary spelling, cuts the kana apart, and the rule
-then mends the piece (ところやに, ままるを). A row is a common noun of IPADIC (一般, サ変接続, 形容動詞語幹,
+床屋 written とこや begins with とこ (ところ said short), 真ん丸 written まんまる with まんま (まま), 率直 written
+そっちょく with そっち. MeCab, which knows the noun only in its dictionary spelling, cuts the kana apart, and the rule
+then mends the piece (ところやに, ままるを, そちらょく). A row is a common noun of IPADIC (一般, サ変接続, 形容動詞語幹,
 副詞可能), spelt with a kanji or in hiragana (not a loanword in katakana), whose reading in hiragana begins with the
 kana of a colloquial word of data/rules/colloquial-patterns.tsv (the surface, of two kana or more, of a row that
 replaces a whole word: a word row, ばっか, とこ) and goes on after it, and which MeCab does not read as one word,

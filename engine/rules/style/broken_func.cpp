@@ -238,15 +238,35 @@ bool endsInJaNe(const PhraseIterator& phrase) {
 }
 
 // ちょっと (一寸) is the table's adverb of degree (少し) only where its clause goes on after it (ちょっと待って, ちょっと高い,
-// もうちょっとだ, ちょっとずつ). Before a symbol it is a call (「ちょっと、あなた」, ちょっと！) or a refusal left unsaid (今日は
-// ちょっと。, それはちょっと……), and before や a noun of the phrase ちょっとやそっと: 少し says none of them.
-bool chottoGoesOn(const MorphemeIterator& m) {
+// もうちょっとだ, ちょっとずつ). Before a symbol other than a comma it is a call (ちょっと！, 「ちょっと」と呼ばれた) or a
+// refusal left unsaid (今日はちょっと。, それはちょっと……), and before や a noun of the phrase ちょっとやそっと: 少し
+// says none of them, and there is no finding.
+bool isComma(const Morpheme& m) { return m.text() == u"、" || m.text() == u"，" || m.text() == u","; }
+
+MorphemeIterator afterChotto(const MorphemeIterator& m) {
     MorphemeIterator after = m;
-    if (!after.nextInSentence(1)) return false;
-    if ((*after).posCode() == 0 && !after.nextInSentence(1)) return false;
+    if (!after.nextInSentence(1)) return after;
+    if ((*after).posCode() == 0) after.nextInSentence(1);
+    return after;
+}
+
+bool chottoGoesOn(const MorphemeIterator& m) {
+    const MorphemeIterator after = afterChotto(m);
+    if (!after.isValid()) return false;
     const Morpheme& a = *after;
-    if (isSymbol(a)) return false;
+    if (isSymbol(a)) return isComma(a);
     return !(a.text() == u"や" && a.testClass(kClassBase, 0x0200));
+}
+
+// ちょっと before a comma is a call (「ちょっと、あなた」, ちょっと、待って！) as often as the adverb with a pause (ちょっと、
+// 泣きそうになった): the phrase keeps its finding without a candidate.
+bool chottoBeforeComma(const PhraseIterator& phrase) {
+    for (MorphemeIterator m = phrase.firstMorpheme(); m.isValid(); m.forward(1)) {
+        if ((*m).reading() != u"チョット") continue;
+        const MorphemeIterator after = afterChotto(m);
+        if (after.isValid() && isComma(*after)) return true;
+    }
+    return false;
 }
 
 // The code a row's own element asks for (every match has it), or 0 when it matches at any code.
@@ -551,7 +571,7 @@ bool BrokenFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) {
         candidate += rest;
     }
     if (used && endsInConfirmingJaNai(records.back(), phrase)) candidate += u"か";
-    if (endsInJaNe(phrase)) candidate.clear();
+    if (endsInJaNe(phrase) || chottoBeforeComma(phrase)) candidate.clear();
 
     MorphemeIterator keyStart = phrase.firstMorpheme();
     const uint32_t firstCode = (*keyStart).posCode();

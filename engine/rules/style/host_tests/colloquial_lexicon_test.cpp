@@ -8,8 +8,8 @@
 //     a finding without candidate, as after any noun, never では;
 //   - the volitional of ちゃう and じゃう said short (寝ちゃおっかな) after every verb's te-form: てしまおうかな, never ては;
 //   - とる after every verb's te-form and its て (見てとった): the verb 取る, no finding;
-//   - ちょっと before every symbol IPADIC holds (a call, a refusal left unsaid): no finding; before every adjective:
-//     少し;
+//   - ちょっと before every symbol IPADIC holds (a call, a refusal left unsaid): no finding (before a comma, where
+//     it may be the adverb with a pause, no candidate); before every adjective: 少し;
 //   - every common noun of IPADIC written in kana whose kana begin with a colloquial word of the table (とこや,
 //     まんまる): no finding.
 // Each test prints "lexicon CLASS: forms N, cells C, right R, left L" to the test log. Cells known wrong are listed
@@ -277,7 +277,8 @@ TEST(ColloquialLexicon, ToruAfterTheTeParticleIsTheVerb) {
 }
 
 // ちょっと before every symbol of IPADIC but letters, opening brackets and the blank (a call, a refusal left
-// unsaid): no finding; and before every adjective of IPADIC but the table's own, the adverb: 少し.
+// unsaid): no finding, but before a comma a finding without candidate; and before every adjective of IPADIC but the
+// table's own, the adverb: 少し.
 TEST(ColloquialLexicon, ChottoOnlyBeforeItsPredicate) {
     LexiconClass cls("chotto");
     std::set<std::string> seen;
@@ -289,8 +290,10 @@ TEST(ColloquialLexicon, ChottoOnlyBeforeItsPredicate) {
         if (c[5] == "アルファベット" || c[5] == "括弧開" || c[5] == "空白" || letter || !seen.insert(c[0]).second) {
             continue;
         }
-        cls.add(c[0], "opening", "ちょっと" + c[0] + "何するの。", "-");
-        cls.add(c[0], "after は", "今日はちょっと" + c[0], "-");
+        // Before a comma ちょっと is a call as often as the adverb with a pause: a finding without candidate.
+        const std::string expected = c[5] == "読点" ? "«ちょっと»" : "-";
+        cls.add(c[0], "opening", "ちょっと" + c[0] + "何するの。", expected);
+        cls.add(c[0], "after は", "今日はちょっと" + c[0], expected);
     }
     // (The table's own colloquial adjectives, ちっさい and つまんない, take a finding of their own.)
     const std::set<std::u16string> words = colloquialWords();
