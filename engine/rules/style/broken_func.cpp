@@ -238,11 +238,10 @@ bool endsInJaNe(const PhraseIterator& phrase) {
 }
 
 // ちょっと (一寸) is the table's adverb of degree (少し) only where its clause goes on after it (ちょっと待って, ちょっと高い,
-// もうちょっとだ, ちょっとずつ). Before a symbol other than a comma it is a call (ちょっと！, 「ちょっと」と呼ばれた) or a
-// refusal left unsaid (今日はちょっと。, それはちょっと……), and before や a noun of the phrase ちょっとやそっと: 少し
-// says none of them, and there is no finding.
-bool isComma(const Morpheme& m) { return m.text() == u"、" || m.text() == u"，" || m.text() == u","; }
-
+// もうちょっとだ, ちょっとずつ). Before や it is a noun of the set phrase ちょっとやそっと, no colloquial word: no
+// finding. Before a symbol or at the end it is a call (「ちょっと、あなた」, ちょっと！), a refusal left unsaid (今日は
+// ちょっと。, それはちょっと……) or, before a comma, the adverb with a pause (ちょっと、泣きそうになった): spoken, but
+// 少し says none of the first two, so the phrase keeps its finding without a candidate.
 MorphemeIterator afterChotto(const MorphemeIterator& m) {
     MorphemeIterator after = m;
     if (!after.nextInSentence(1)) return after;
@@ -250,21 +249,16 @@ MorphemeIterator afterChotto(const MorphemeIterator& m) {
     return after;
 }
 
-bool chottoGoesOn(const MorphemeIterator& m) {
+bool chottoBeforeYa(const MorphemeIterator& m) {
     const MorphemeIterator after = afterChotto(m);
-    if (!after.isValid()) return false;
-    const Morpheme& a = *after;
-    if (isSymbol(a)) return isComma(a);
-    return !(a.text() == u"や" && a.testClass(kClassBase, 0x0200));
+    return after.isValid() && (*after).text() == u"や" && (*after).testClass(kClassBase, 0x0200);
 }
 
-// ちょっと before a comma is a call (「ちょっと、あなた」, ちょっと、待って！) as often as the adverb with a pause (ちょっと、
-// 泣きそうになった): the phrase keeps its finding without a candidate.
-bool chottoBeforeComma(const PhraseIterator& phrase) {
+bool chottoStandsAlone(const PhraseIterator& phrase) {
     for (MorphemeIterator m = phrase.firstMorpheme(); m.isValid(); m.forward(1)) {
         if ((*m).reading() != u"チョット") continue;
         const MorphemeIterator after = afterChotto(m);
-        if (after.isValid() && isComma(*after)) return true;
+        if (!after.isValid() || isSymbol(*after)) return true;
     }
     return false;
 }
@@ -488,7 +482,7 @@ std::vector<BrokenFunc::Record> BrokenFunc::detectColloquial(const PhraseIterato
         if (k == 0 && startsVerbContext((*m).posCode())) k = 1;
         const PatternRow* row = matchMainRow(m, phrase, k);
         if (row != nullptr && !contractsTeForm(m)) row = nullptr;
-        if (row != nullptr && row->current.reading == u"チョット" && !chottoGoesOn(m)) row = nullptr;
+        if (row != nullptr && row->current.reading == u"チョット" && chottoBeforeYa(m)) row = nullptr;
         // The う of a volitional said っ is mended only after the contraction's own stem was (寝ちゃおっかな), never
         // alone (a word the analyser did not take for a te-form: つきちゃおっかな keeps its ちゃ).
         if (row != nullptr && row->current.text == u"っ" && (*m).posCode() == kAuxiliaryU &&
@@ -571,7 +565,7 @@ bool BrokenFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) {
         candidate += rest;
     }
     if (used && endsInConfirmingJaNai(records.back(), phrase)) candidate += u"か";
-    if (endsInJaNe(phrase) || chottoBeforeComma(phrase)) candidate.clear();
+    if (endsInJaNe(phrase) || chottoStandsAlone(phrase)) candidate.clear();
 
     MorphemeIterator keyStart = phrase.firstMorpheme();
     const uint32_t firstCode = (*keyStart).posCode();

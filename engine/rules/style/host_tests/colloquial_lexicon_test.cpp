@@ -8,8 +8,8 @@
 //     a finding without candidate, as after any noun, never では;
 //   - the volitional of ちゃう and じゃう said short (寝ちゃおっかな) after every verb's te-form: てしまおうかな, never ては;
 //   - とる after every verb's te-form and its て (見てとった): the verb 取る, no finding;
-//   - ちょっと before every symbol IPADIC holds (a call, a refusal left unsaid): no finding (before a comma, where
-//     it may be the adverb with a pause, no candidate); before every adjective: 少し;
+//   - ちょっと before every symbol IPADIC holds (a call, a refusal left unsaid): a finding without candidate, never
+//     少し; ちょっとやそっと: no finding; before every adjective: 少し;
 //   - every common noun of IPADIC written in kana whose kana begin with a colloquial word of the table (とこや,
 //     まんまる): no finding.
 // Each test prints "lexicon CLASS: forms N, cells C, right R, left L" to the test log. Cells known wrong are listed
@@ -277,8 +277,9 @@ TEST(ColloquialLexicon, ToruAfterTheTeParticleIsTheVerb) {
 }
 
 // ちょっと before every symbol of IPADIC but letters, opening brackets and the blank (a call, a refusal left
-// unsaid): no finding, but before a comma a finding without candidate; and before every adjective of IPADIC but the
-// table's own, the adverb: 少し.
+// unsaid, the adverb with a pause before a comma): a finding without candidate, never 少し; before the や of
+// ちょっとやそっと in every frame, no finding; and before every adjective of IPADIC but the table's own, the adverb:
+// 少し.
 TEST(ColloquialLexicon, ChottoOnlyBeforeItsPredicate) {
     LexiconClass cls("chotto");
     std::set<std::string> seen;
@@ -290,10 +291,14 @@ TEST(ColloquialLexicon, ChottoOnlyBeforeItsPredicate) {
         if (c[5] == "アルファベット" || c[5] == "括弧開" || c[5] == "空白" || letter || !seen.insert(c[0]).second) {
             continue;
         }
-        // Before a comma ちょっと is a call as often as the adverb with a pause: a finding without candidate.
-        const std::string expected = c[5] == "読点" ? "«ちょっと»" : "-";
-        cls.add(c[0], "opening", "ちょっと" + c[0] + "何するの。", expected);
-        cls.add(c[0], "after は", "今日はちょっと" + c[0], expected);
+        cls.add(c[0], "opening", "ちょっと" + c[0] + "何するの。", "«ちょっと»");
+        cls.add(c[0], "after は", "今日はちょっと" + c[0], "«ちょっと»");
+    }
+    for (const char* frame : {"ちょっとやそっとでは壊れない。", "ちょっとやそっとの雨では中止にならない。",
+                              "「ちょっとやそっとじゃ驚かない」と彼は言った。", "それは、ちょっとやそっとの努力では無理だ。"}) {
+        cls.add("ちょっとやそっと", frame, frame, frame == std::string("「ちょっとやそっとじゃ驚かない」と彼は言った。")
+                                                  ? "「ちょっとやそっとでは驚かない」と彼は言った。"
+                                                  : "-");
     }
     // (The table's own colloquial adjectives, ちっさい and つまんない, take a finding of their own.)
     const std::set<std::u16string> words = colloquialWords();
