@@ -114,12 +114,15 @@ bool Converter::rereadColloquialWords(const std::vector<Token>& tokens, std::vec
             std::u16string_view glued;  // a particle MeCab glued to the noun's last kana (まんま+くに: まんまく+に)
             for (size_t n = 1; spelt.size() < longest; ++n) {
                 const Token* u = at(i + n);
-                if (!isWord(u) || !isKanaOnly(u->surface) || u->start != t.start + static_cast<int>(spelt.size())) break;
+                if (!isWord(u) || !isKanaOnly(u->surface) || u->start != t.start + static_cast<int>(spelt.size())) {
+                    break;
+                }
                 const std::u16string_view last = u->surface;
                 if (last.size() >= 2) {
                     const std::u16string_view particle = last.substr(last.size() - 1);
                     if (std::u16string_view(u"にをがはでのへも").find(particle[0]) != std::u16string_view::npos) {
-                        if (const KanaNounRow* row = kanaNouns.kanaNoun(spelt + std::u16string(last.substr(0, last.size() - 1)))) {
+                        const std::u16string noun = spelt + std::u16string(last.substr(0, last.size() - 1));
+                        if (const KanaNounRow* row = kanaNouns.kanaNoun(noun)) {
                             found = row;
                             count = n + 1;
                             glued = particle;

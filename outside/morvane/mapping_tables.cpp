@@ -149,7 +149,8 @@ MappingTables::MappingTables() {
         }
     });
     forEachRow(embedded::k_kana_nouns, 5, [this](const Cells& r) {
-        kanaNouns_.emplace(std::u16string(r[0]), KanaNounRow{std::u16string(r[0]), std::u16string(r[1]), std::u16string(r[2])});
+        kanaNouns_.emplace(std::u16string(r[0]),
+                           KanaNounRow{std::u16string(r[0]), std::u16string(r[1]), std::u16string(r[2])});
         longestKanaNoun_ = std::max(longestKanaNoun_, r[0].size());
     });
     forEachRow(embedded::k_counters, 3, [this](const Cells& r) {

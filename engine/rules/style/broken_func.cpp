@@ -122,7 +122,8 @@ bool contractsTeForm(const MorphemeIterator& m) {
 // ちゃう's (寝ちゃお), よ after てる's (待ってよ).
 bool volitionalWithoutU(uint32_t stem, const Morpheme& ending) {
     const std::u16string_view text = ending.text();
-    if (stem == pos::kAuxTokuStem || stem == pos::kAuxDokuStem || stem == pos::kAuxTekuStem || stem == pos::kAuxDekuStem) {
+    if (stem == pos::kAuxTokuStem || stem == pos::kAuxDokuStem || stem == pos::kAuxTekuStem ||
+        stem == pos::kAuxDekuStem) {
         return ending.posCode() == kVolitionalKo;
     }
     if (stem == pos::kAuxJauStem || stem == pos::kAuxChauStem) return text == u"お" && ending.posCode() == kVolitionalO;

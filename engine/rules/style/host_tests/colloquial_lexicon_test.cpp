@@ -305,9 +305,8 @@ TEST(ColloquialLexicon, ChottoOnlyBeforeItsPredicate) {
     for (const auto& c : ipadicRows("Adj.csv")) {
         if (c[5] != "自立" || c[9] != "基本形" || !seen.insert(c[0]).second) continue;
         const std::u16string adjective = fromUtf8(c[0]);
-        if (std::any_of(words.begin(), words.end(), [&](const std::u16string& w) { return adjective.starts_with(w); })) {
-            continue;
-        }
+        const auto colloquial = [&](const std::u16string& w) { return adjective.starts_with(w); };
+        if (std::any_of(words.begin(), words.end(), colloquial)) continue;
         cls.add(c[0], "predicate", "この部屋はちょっと" + c[0] + "。", "この部屋は少し" + c[0] + "。");
     }
     cls.run();
