@@ -1,6 +1,6 @@
 // Colloquial words, and kana after a te-form, that MeCab reads as other words: their tokens are given again as MeCab
 // gives the words they stand for, and converted as those are (docs/ANALYSER.md, R76-R82, R86-R91, R93, R95, R96,
-// R100-R102).
+// R100-R102, R140-R143).
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -8,6 +8,7 @@
 
 #include "outside/morvane/contractions.h"
 #include "outside/morvane/converter.h"
+#include "outside/morvane/mapping_tables.h"
 #include "outside/morvane/text_util.h"
 
 namespace morvane {
@@ -79,6 +80,7 @@ bool Converter::rereadColloquialWords(const std::vector<Token>& tokens, std::vec
         w.erase(w.begin() + static_cast<std::ptrdiff_t>(k), w.begin() + static_cast<std::ptrdiff_t>(k + count));
         w.insert(w.begin() + static_cast<std::ptrdiff_t>(k), pieces.begin(), pieces.end());
     };
+    const MappingTables& kanaNouns = MappingTables::instance();
     for (size_t i = 0; at(i); ++i) {
         const Token& t = *at(i);
         if (t.blank || t.surface.empty()) continue;
@@ -96,6 +98,66 @@ bool Converter::rereadColloquialWords(const std::vector<Token>& tokens, std::vec
                 Token de = word(t.start + 5, u"で", u"助詞", u"格助詞", u"*", u"*", u"で");
                 de.sub2 = u"一般";
                 replace(i, count, {word(t.start, u"じゃんけん", u"名詞", u"サ変接続", u"*", u"*", u"じゃんけん"), de});
+                continue;
+            }
+        }
+        // この町の+とこ+や+に, まん+まる+を: a common noun written in kana whose kana begin with a colloquial word (床屋
+        // written とこや, 真ん丸 written まんまる; data/analyser/kana-nouns.tsv, derived from IPADIC), which MeCab cuts
+        // apart, is that noun where its tokens spell it whole and a case, binding or adverbial particle, the
+        // adnominal の, the copula or a suffix follows it, or a particle MeCab glued to its last kana (まんま+くに:
+        // まんまく and に) (R143); before a noun or a symbol the pieces stay (友達のとこや親戚のとこ: ところ and the
+        // parallel や; いいとこよ。).
+        if (const size_t longest = kanaNouns.longestKanaNoun(); longest > 0 && !t.unknown && isKanaOnly(t.surface)) {
+            std::u16string spelt = t.surface;
+            const KanaNounRow* found = nullptr;
+            size_t count = 0;
+            std::u16string_view glued;  // a particle MeCab glued to the noun's last kana (まんま+くに: まんまく+に)
+            for (size_t n = 1; spelt.size() < longest; ++n) {
+                const Token* u = at(i + n);
+                if (!isWord(u) || !isKanaOnly(u->surface) || u->start != t.start + static_cast<int>(spelt.size())) {
+                    break;
+                }
+                const std::u16string_view last = u->surface;
+                if (last.size() >= 2) {
+                    const std::u16string_view particle = last.substr(last.size() - 1);
+                    if (std::u16string_view(u"にをがはでのへも").find(particle[0]) != std::u16string_view::npos) {
+                        const std::u16string noun = spelt + std::u16string(last.substr(0, last.size() - 1));
+                        if (const KanaNounRow* row = kanaNouns.kanaNoun(noun)) {
+                            found = row;
+                            count = n + 1;
+                            glued = particle;
+                            break;
+                        }
+                    }
+                }
+                spelt += u->surface;
+                if (const KanaNounRow* row = kanaNouns.kanaNoun(spelt)) {
+                    found = row;
+                    count = n + 1;
+                    glued = {};
+                }
+            }
+            const Token* after = found && glued.empty() ? at(i + count) : nullptr;
+            if (found && (!glued.empty() ||
+                          (isWord(after) &&
+                           ((after->pos == u"助詞" && (after->sub1 == u"格助詞" || after->sub1 == u"係助詞" ||
+                                                       after->sub1 == u"副助詞" || after->sub1 == u"副詞化" ||
+                                                       after->sub1 == u"連体化") &&
+                             after->sub2 != u"引用") ||
+                            (after->pos == u"助動詞" && (after->base == u"だ" || after->base == u"です")) ||
+                            // (MeCab may read a particle after the cut word as a conjunction: まんま+え+で)
+                            (after->pos == u"接続詞" && (after->surface == u"で" || after->surface == u"が")) ||
+                            (after->pos == u"名詞" && after->sub1 == u"接尾"))))) {
+                std::vector<Token> pieces = {
+                    word(t.start, found->kana, u"名詞", found->kind, u"*", u"*", found->kana, found->reading)};
+                if (!glued.empty()) {
+                    const bool binding = glued == u"は" || glued == u"も";
+                    Token particle = word(t.start + static_cast<int>(found->kana.size()), glued, u"助詞",
+                                          glued == u"の" ? u"連体化" : binding ? u"係助詞" : u"格助詞", u"*", u"*", glued);
+                    if (!binding && glued != u"の") particle.sub2 = u"一般";
+                    pieces.push_back(particle);
+                }
+                replace(i, count, std::move(pieces));
                 continue;
             }
         }
@@ -368,20 +430,112 @@ bool Converter::rereadColloquialWords(const std::vector<Token>& tokens, std::vec
                      word(start + 3, u"らん", u"名詞", u"一般", u"*", u"*", u"らん", u"ラン")});
             continue;
         }
+        // 寝+ちゃ+おっ+か+な, 急い+ちゃ+おっ+と: MeCab's particle ちゃ or じゃ (では) and おる's おっ before か, と, a symbol
+        // or the end are the volitional of ちゃう or じゃう with its う said short, or dropped before the quotative っと
+        // (寝てしまおうかな, 急いてしまおうっと), whatever MeCab made of the te-form before them; ては+おる stands only
+        // before た or て (寝ちゃおった). The contractions' forms (R58) read it after a te-form they know (R142).
+        if (t.pos == u"助詞" && (t.surface == u"ちゃ" || t.surface == u"じゃ") && isWord(next) && next->pos == u"動詞" &&
+            next->surface == u"おっ" && next->base == u"おる") {
+            const Token* after = at(i + 2);
+            const bool quote = isWord(after) && after->pos == u"助詞" && after->surface == u"と";
+            if (!isWord(after) || after->pos == u"記号" || quote ||
+                (after->pos == u"助詞" && after->surface.starts_with(u"か"))) {
+                const bool voiced = t.surface == u"じゃ";
+                std::vector<Token> pieces = {word(t.start, voiced ? u"じゃお" : u"ちゃお", u"動詞", u"非自立",
+                                                  u"五段・ワ行促音便", u"未然ウ接続", voiced ? u"じゃう" : u"ちゃう")};
+                if (quote) {
+                    Token tto = word(next->start + 1, u"っと", u"助詞", u"格助詞", u"*", u"*", u"っと");
+                    tto.sub2 = u"引用";
+                    pieces.push_back(tto);
+                } else {
+                    pieces.push_back(word(next->start + 1, u"っ", u"助動詞", u"*", u"不変化型", u"基本形", u"う"));
+                }
+                replace(i, quote ? 3 : 2, std::move(pieces));
+                continue;
+            }
+        }
+        // 見+て+とっ+た, 状況を見+て+とる: the contracted とる and とく (どる, どく) stand for て+いる and て+おく and follow
+        // the te-form's stem (待っ+とる, 見+とく); after the te particle itself the kana are no contraction but the verb
+        // とる or とく (見て取る, 聞いて取る), which MeCab gives as its non-independent verb there (R141).
+        if (t.pos == u"動詞" && t.sub1 == u"非自立" &&
+            (t.base == u"とる" || t.base == u"どる" || t.base == u"とく" || t.base == u"どく") && prev != nullptr &&
+            isWord(prev) && prev->pos == u"助詞" && prev->sub1 == u"接続助詞" &&
+            (prev->surface == u"て" || prev->surface == u"で")) {
+            Token verb = t;
+            verb.sub1 = u"自立";
+            replace(i, 1, {verb});
+            continue;
+        }
+        // 終わり+じゃ+！, 決まり+じゃ+。, 戦い+じゃ, 恐れ+じゃ, 突出+し+じゃ: MeCab may read a noun made of a verb's
+        // continuative as that verb (終わる; 戦ぐ's te-form, 恐る's hypothetical, する after a verbal noun), and じゃ
+        // after it as the conjunctive particle of 飲んじゃ; but that じゃ follows only a voiced sound-changed te-form
+        // (飲ん, 泳い). Before it a plain continuative, a hypothetical or a te-form in kanji that the dictionary holds
+        // as a noun is that noun (決まり, 答え, 戦い, 恐れ, 突出し), and a plain continuative it lacks as a noun keeps
+        // its reading (終わる's 終わり); じゃ is then the particle or copula as after any noun, which R89 reads (R140).
+        // Before a verb the reading stays (終わりじゃ困る: では either way; 戦いじゃおっかな: じゃう's volitional,
+        // R142). Before the copula a continuative in kanji that the dictionary holds as a noun is that noun too
+        // (決まりではない, 決まりだ): no verb's continuative takes it.
+        const bool copulaNext = isWord(next) && next->pos == u"助動詞" &&
+                                (next->ctype == u"特殊・ダ" || next->ctype == u"特殊・デス");
+        const bool jaNext = isWord(next) && next->surface == u"じゃ" && (next->pos == u"助詞" || next->pos == u"助動詞") &&
+                            !(isWord(at(i + 2)) && at(i + 2)->pos == u"動詞");
+        if (t.pos == u"動詞" && (jaNext || (copulaNext && t.cform == u"連用形" && !isKanaOnly(t.surface)))) {
+            const bool plainVerb =
+                t.sub1 == u"自立" && (t.ctype.starts_with(u"五段") || t.ctype.starts_with(u"一段"));
+            const bool suru = t.ctype == u"サ変・スル" && t.surface == u"し" && t.cform == u"連用形";
+            // A verbal noun and する's し that spell a noun of the dictionary (突出+し: 突出し).
+            const std::u16string suruNoun =
+                suru && prev != nullptr && isWord(prev) && prev->pos == u"名詞" && prev->sub1 == u"サ変接続" && oracle_
+                    ? oracle_->nounReading(prev->surface + u"し")
+                    : std::u16string();
+            const std::u16string reading =
+                plainVerb && oracle_ &&
+                        (t.cform == u"連用形" || t.cform == u"仮定形" ||
+                         (t.cform == u"連用タ接続" && !isKanaOnly(t.surface)))
+                    ? oracle_->nounReading(t.surface)
+                    : std::u16string();
+            const bool particleJa = jaNext && next->pos == u"助詞" && next->sub1 == u"接続助詞";
+            const Token ja = word(next->start, u"じゃ", u"助詞", u"副助詞", u"*", u"*", u"じゃ", u"ジャ");
+            if (!reading.empty() || !suruNoun.empty()) {
+                const bool joined = reading.empty();
+                const Token& first = joined ? *prev : t;
+                const std::u16string surface = joined ? prev->surface + u"し" : t.surface;
+                std::vector<Token> pieces = {
+                    word(first.start, surface, u"名詞", u"一般", u"*", u"*", surface, joined ? suruNoun : reading),
+                    particleJa ? ja : *next};
+                if (joined) {
+                    replace(i - 1, 3, std::move(pieces));
+                    --i;
+                } else {
+                    replace(i, 2, std::move(pieces));
+                }
+                continue;  // the じゃ is read next (R89)
+            }
+            if (plainVerb && t.cform == u"連用形" && particleJa) {
+                replace(i + 1, 1, {ja});
+                continue;
+            }
+        }
         // 最後+じゃ+」, 医者+じゃ+よ, まだまだ+じゃ+！: MeCab reads じゃ after a noun, an adverb or the から of a reason
-        // (降ったからじゃ) as the particle of では where the clause ends after it
+        // (降ったからじゃ), and after an adjective's terminal form, a pre-noun word or a verb's plain continuative
+        // (臭い+じゃ, 同じ+じゃ, 終わり+じゃ: nouns MeCab took for them, or old speech after an adjective; では stands
+        // after none of them, R140), as the particle of では
+        // where the clause ends after it
         // (a closing bracket, an exclamation or question mark, a final particle, the quotative って or と, or nothing),
         // as it reads 最後じゃ。 the
         // copula: there it is the copula of old speech (最後だ), as before the full stop (R89). Before ね or ねえ it
         // may be the じゃ of じゃない said short (本じゃね？, 本じゃねえ) and stays.
         if ((t.pos == u"助詞" || t.pos == u"接続詞") && t.surface == u"じゃ" && prev != nullptr && isWord(prev) &&
             ((prev->pos == u"名詞" && !(prev->sub1 == u"非自立" && prev->surface == u"ん")) || prev->pos == u"副詞" ||
-             (prev->pos == u"助詞" && prev->surface == u"から"))) {
+             (prev->pos == u"助詞" && prev->surface == u"から") || prev->pos == u"連体詞" ||
+             (prev->pos == u"形容詞" && (prev->cform == u"基本形" || prev->cform == u"文語基本形")) ||
+             (prev->pos == u"動詞" && prev->sub1 == u"自立" && prev->cform == u"連用形" &&
+              (prev->ctype.starts_with(u"五段") || prev->ctype.starts_with(u"一段"))))) {
             const Token* after = next;
             const bool closes =
                 !isWord(after) ||
                 (after->pos == u"記号" &&
-                 (after->sub1 == u"括弧閉" || after->surface == u"！" || after->surface == u"!" ||
+                 (after->sub1 == u"括弧閉" || after->sub1 == u"句点" || after->surface == u"！" || after->surface == u"!" ||
                   after->surface == u"？" || after->surface == u"?" || after->surface == u"」" ||
                   after->surface == u"』" || after->surface == u"）" || after->surface == u")")) ||
                 (after->pos == u"助詞" && after->sub1 == u"終助詞" &&

@@ -63,6 +63,10 @@ constexpr Suffix kTa[] = {
 };
 constexpr Suffix kTe = {u"て", u"助詞", u"接続助詞", u"*", u"*", u"て"};
 constexpr Suffix kU = {u"う", u"助動詞", u"*", u"不変化型", u"基本形", u"う"};
+// The volitional う said short, as っ before か or at a clause's end (寝ちゃおっかな, 食べちゃおっ！: 寝てしまおうかな),
+// and the quotative っと after a volitional that drops its う (寝ちゃおっと: 寝てしまおうっと).
+constexpr Suffix kUShort = {u"っ", u"助動詞", u"*", u"不変化型", u"基本形", u"う"};
+constexpr Suffix kTto = {u"っと", u"助詞", u"格助詞", u"*", u"*", u"っと"};
 constexpr Suffix kBa = {u"ば", u"助詞", u"接続助詞", u"*", u"*", u"ば"};
 
 
@@ -90,7 +94,7 @@ std::vector<Form> formsOf(const Auxiliary& a, std::u16string_view stem) {
         forms.push_back({s, u"未然形", nai, false});
         forms.push_back({s + u"れ", u"仮定形", {&kBa}, false});
         forms.push_back({s + u"ろ", u"命令ｒｏ", {}, true});
-        forms.push_back({s + u"よ", u"未然ウ接続", {&kU}, false});
+        forms.push_back({s + u"よ", u"未然ウ接続", {&kU, &kTto, &kUShort}, false});
         // The ん-form before の (読んでんの): MeCab reads it as it reads し+てん+の where it does not cut it otherwise.
         forms.push_back({s + u"ん", u"体言接続特殊", {}, false});
         return forms;
@@ -103,7 +107,7 @@ std::vector<Form> formsOf(const Auxiliary& a, std::u16string_view stem) {
     forms.push_back({s + a.row[0], u"未然形", negative, false});
     forms.push_back({s + a.row[3], u"仮定形", {&kBa}, false});
     forms.push_back({s + a.row[3], u"命令ｅ", {}, true});
-    forms.push_back({s + a.row[4], u"未然ウ接続", {&kU}, false});
+    forms.push_back({s + a.row[4], u"未然ウ接続", {&kU, &kTto, &kUShort}, false});
     // ていき+ます is 行きます as often as 来ます (持ってきます), and てっ+た MeCab reads (持ってった).
     if (!a.fromTeParticle) {
         forms.push_back({s + a.row[1], u"連用形", masu, false});
@@ -187,7 +191,10 @@ std::vector<ContractionSpan> findContractions(const std::vector<Token>& tokens) 
                 if (!suffix && !stands) continue;
                 const size_t length = f.surface.size() + (suffix ? suffix->surface.size() : 0);
                 // A further word must not go on from the suffix's kana (待ってよう+やく: ようやく).
-                if (suffix == &kU && !endsClause(std::u16string_view(rest).substr(length))) continue;
+                if ((suffix == &kU || suffix == &kUShort || suffix == &kTto) &&
+                    !endsClause(std::u16string_view(rest).substr(length))) {
+                    continue;
+                }
                 // The の after the ん-form goes with it where MeCab would join it to って (の+って: 乗っ+て), as the final
                 // particle.
                 const bool no = f.cform == u"体言接続特殊" && after.substr(1).starts_with(u"っ");
@@ -199,6 +206,7 @@ std::vector<ContractionSpan> findContractions(const std::vector<Token>& tokens) 
                 if (suffix) {
                     best.pieces.push_back(piece(suffix->surface, begin + f.surface.size(), suffix->pos, suffix->sub1,
                                                 suffix->ctype, suffix->cform, suffix->base));
+                    if (suffix == &kTto) best.pieces.back().sub2 = u"引用";
                 }
             }
         }

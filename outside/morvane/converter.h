@@ -71,6 +71,9 @@ public:
     virtual bool isAdjective(std::u16string_view base) const = 0;
     // noun + ない is read as IPADIC's ナイ形容詞語幹 and ない (しょうがない, 仕方ない, 問題ない).
     virtual bool isNaiAdjectiveStem(std::u16string_view noun) const = 0;
+    // The reading (katakana) of the text as a noun of the dictionary (戦い タタカイ, 恐れ, 突出し), whatever MeCab
+    // reads there; empty when the dictionary holds no such noun.
+    virtual std::u16string nounReading(std::u16string_view text) const = 0;
 };
 
 class Converter {

@@ -1,6 +1,6 @@
 # Embeds the analyser's mapping tables (data/analyser/*.tsv) into the library as string constants.
 # Run with `cmake -P`: -DTABLE_DIR=<folder> -DTABLE_OUT=<generated .cpp>
-set(names word-classes auxiliaries auxiliary-verbs one-step-verbs stem-codes counters quoting-words)
+set(names word-classes auxiliaries auxiliary-verbs one-step-verbs stem-codes counters quoting-words kana-nouns)
 set(body "")
 foreach(name IN LISTS names)
   file(READ ${TABLE_DIR}/${name}.tsv text)

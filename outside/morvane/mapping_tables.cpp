@@ -148,6 +148,11 @@ MappingTables::MappingTables() {
             stemCodes_.emplace_hint(at, std::u16string(r[0]), code);
         }
     });
+    forEachRow(embedded::k_kana_nouns, 5, [this](const Cells& r) {
+        kanaNouns_.emplace(std::u16string(r[0]),
+                           KanaNounRow{std::u16string(r[0]), std::u16string(r[1]), std::u16string(r[2])});
+        longestKanaNoun_ = std::max(longestKanaNoun_, r[0].size());
+    });
     forEachRow(embedded::k_counters, 3, [this](const Cells& r) {
         counters_.push_back({std::u16string(r[0]), std::u16string(r[1]), toCode(r[2])});
     });
@@ -203,6 +208,11 @@ const CounterRow* MappingTables::counter(std::u16string_view surface) const {
         if (row.surface == surface) return &row;
     }
     return nullptr;
+}
+
+const KanaNounRow* MappingTables::kanaNoun(std::u16string_view kana) const {
+    auto it = kanaNouns_.find(kana);
+    return it == kanaNouns_.end() ? nullptr : &it->second;
 }
 
 bool MappingTables::isQuotingWord(std::u16string_view word) const {

@@ -17,6 +17,7 @@ extern const char* const k_one_step_verbs;
 extern const char* const k_stem_codes;
 extern const char* const k_counters;
 extern const char* const k_quoting_words;
+extern const char* const k_kana_nouns;
 }  // namespace embedded
 
 struct WordClassRow {
@@ -33,6 +34,11 @@ struct AuxiliaryRow {
 struct CounterRow {
     std::u16string surface, reading;
     int code = 0;
+};
+
+// A common noun written in kana that MeCab cuts where its kana begin with a colloquial word (とこや: 床屋).
+struct KanaNounRow {
+    std::u16string kana, reading, kind;
 };
 
 struct AuxiliaryVerbRow {
@@ -57,6 +63,10 @@ public:
     bool isLexicalOneStepVerb(std::u16string_view base) const;
     // Whether a word (a verb's base form or a noun) says, asks or thinks: a quotative って may come before it.
     bool isQuotingWord(std::u16string_view word) const;
+    // The noun of data/analyser/kana-nouns.tsv written so, or null.
+    const KanaNounRow* kanaNoun(std::u16string_view kana) const;
+    // The longest length of a kana noun of the table (0 when it is empty).
+    size_t longestKanaNoun() const { return longestKanaNoun_; }
     // Stem code of an independent verb by base form when its conjugation type does not give it; 0 else.
     int stemCodeOverride(std::u16string_view base) const;
 
@@ -84,6 +94,8 @@ private:
     std::set<std::u16string, std::less<>> quotingWords_;
     std::map<std::u16string, int, std::less<>> stemCodes_;
     std::vector<CounterRow> counters_;
+    std::map<std::u16string, KanaNounRow, std::less<>> kanaNouns_;
+    size_t longestKanaNoun_ = 0;
 };
 
 }  // namespace morvane

@@ -326,4 +326,28 @@ bool MecabTokenizer::isNaiAdjectiveStem(std::u16string_view noun) const {
     return stem;
 }
 
+std::u16string MecabTokenizer::nounReading(std::u16string_view text) const {
+    std::u16string key(text);
+    if (auto it = nouns_.find(key); it != nouns_.end()) return it->second;
+    std::u16string reading;
+    const std::string utf8 = utf16ToUtf8(key);
+    makeLattices();
+    MeCab::Lattice* const probe = probe_;
+    probe->set_sentence(utf8.c_str(), utf8.size());
+    // Every word of the dictionary that spells the whole text, whichever MeCab chose.
+    if (!utf8.empty() && tagger_->parse(probe)) {
+        for (const MeCab::Node* node = probe->begin_nodes(0); node && reading.empty(); node = node->bnext) {
+            if (node->stat != MECAB_NOR_NODE || node->length != utf8.size() ||
+                !std::string_view(node->feature).starts_with("名詞,")) {
+                continue;
+            }
+            Token t;
+            setFeatures(t, std::string_view(node->feature));
+            reading = t.reading.empty() ? toKatakana(key) : t.reading;
+        }
+    }
+    nouns_.emplace(std::move(key), reading);
+    return reading;
+}
+
 }  // namespace morvane

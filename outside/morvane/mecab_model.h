@@ -66,6 +66,7 @@ public:
     bool isOneStepVerb(std::u16string_view base, std::u16string_view reading) const override;
     bool isAdjective(std::u16string_view base) const override;
     bool isNaiAdjectiveStem(std::u16string_view noun) const override;
+    std::u16string nounReading(std::u16string_view text) const override;
 
 private:
     struct VerbInfo {
@@ -74,6 +75,7 @@ private:
     };
     const VerbInfo& verbInfo(std::u16string_view base) const;
     mutable std::unordered_map<std::u16string, bool> naiStems_;  // isNaiAdjectiveStem's answers
+    mutable std::unordered_map<std::u16string, std::u16string> nouns_;  // nounReading's answers
     void makeLattices() const;
 
     std::shared_ptr<MecabModel> model_;

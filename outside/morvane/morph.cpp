@@ -490,7 +490,25 @@ void AnalyserState::rereadContractionEnds(std::u16string_view text,
             if (atStart && crossed) ends.push_back(end);
         }
     }
+    // The volitional of ちゃう and じゃう with its う said short (過ぎちゃおっかな, もうしゃべっちゃおっかな): MeCab, which
+    // knows ちゃお only before う, may read the kana from the te-form on as one unknown word; boundaries before ちゃ
+    // and after おっ let it read the te-form and the contraction (R142).
+    for (const std::u16string_view word : {std::u16string_view(u"ちゃおっ"), std::u16string_view(u"じゃおっ")}) {
+        for (size_t p = text.find(word); p != std::u16string_view::npos; p = text.find(word, p + 1)) {
+            const size_t end = p + word.size();
+            const bool crossed = std::any_of(tokens.begin(), tokens.end(), [&](const Token& t) {
+                const size_t start = static_cast<size_t>(t.start);
+                const size_t stop = start + t.surface.size();
+                return !t.blank && !t.forcedCode && ((start < p && stop > p) || (start < end && stop > end));
+            });
+            if (p > 0 && crossed) {
+                ends.push_back(p);
+                ends.push_back(end);
+            }
+        }
+    }
     if (ends.empty()) return;
+    std::sort(ends.begin(), ends.end());
     tokenizer().setBoundaries(std::move(ends));
     tokenizer().tokenize(text, forced, tokens);
 }

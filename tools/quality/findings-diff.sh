@@ -3,8 +3,9 @@
 #
 # Runs two builds of the checker over every file of the folder TEXTS under the settings of $FINDINGS_SETTINGS
 # (by default preset 1, preset 2 and every check on: "preset1 preset2 all"; "all-14-7" is every check on with
-# option 14 at 7) and lists the findings that changed. $FINDINGS_PIECE_BYTES (50000) is the most text sent in
-# one request: lower it when a setting's answer would pass the host's 1 MiB. Writes, for each setting S:
+# option 14 at 7, "only-33-1-34-1" options 33 and 34 alone) and lists the findings that changed.
+# $FINDINGS_PIECE_BYTES (50000) is the most text sent in one request: lower it when a setting's answer would pass
+# the host's 1 MiB. Writes, for each setting S:
 #   OUTDIR/S.old, OUTDIR/S.new   every finding, sorted: file, line, column, rule, text, candidates (tab-separated)
 #   OUTDIR/S.diff                the findings added, removed or changed, each under its file, line and sentence
 # and prints the counts. Each build needs bin/vantrel, bin/ferrolint-client, bin/ferrolint-register and
@@ -12,7 +13,7 @@
 # user's stored ignores would change the figures). Runs at most 3 checks at a time.
 set -euo pipefail
 if [ $# -lt 4 ]; then
-  sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'
   exit 2
 fi
 here=$(cd "$(dirname "$0")" && pwd)

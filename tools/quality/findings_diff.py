@@ -6,8 +6,8 @@
                                                      every finding of every file of TEXTS, sorted, into OUT
   findings_diff.py compare OUTDIR TEXTS SETTING...        OUTDIR/<setting>.diff from .old/.new; counts on stdout
 
-A setting is "presetN" (--preset N), "all" (OUTDIR/all-options.json) or "all-ID-VALUE" (the same with option ID
-at VALUE).
+A setting is "presetN" (--preset N), "only-ID-VALUE[-ID-VALUE...]" (those options alone), "all"
+(OUTDIR/all-options.json) or "all-ID-VALUE" (the same with option ID at VALUE).
 
 A finding is the tab-separated line
   file  line  column  rule  text  candidates
@@ -161,6 +161,13 @@ def setting_args(setting, outdir):
             _, i, v = setting.split("-")
             over[int(i)] = int(v)
         return ["--options", json.dumps([{"id": o["id"], "value": over.get(o["id"], o["value"])} for o in opts])]
+    if setting.startswith("only-"):
+        # only-ID-VALUE[-ID-VALUE...]: just these options (only-33-1-34-1: the colloquial rule with brackets)
+        parts = setting.split("-")[1:]
+        if len(parts) % 2 or not parts:
+            raise SystemExit(f"unknown setting {setting}")
+        return ["--options", json.dumps([{"id": int(parts[k]), "value": int(parts[k + 1])}
+                                         for k in range(0, len(parts), 2)])]
     raise SystemExit(f"unknown setting {setting}")
 
 

@@ -26,9 +26,12 @@ constexpr uint16_t kFormTerminal = 0x20;
 constexpr uint32_t kNounN = 513;  // the noun ん (の), also standing for the る of てる before の
 constexpr uint32_t kVolitionalKo = 776;  // the volitional ending こ of a five-step か-row verb (こ+う)
 constexpr uint32_t kAuxiliaryU = 413;     // the volitional う
+constexpr uint32_t kVolitionalO = 769;    // the volitional ending お of a five-step わ-row verb (ちゃお+う)
+constexpr uint32_t kOneStepYo = 253;      // the ending よ of a one-step auxiliary (てよ+う)
 constexpr uint32_t kNegationNa = 239;     // the な of ではない, でなければ
 constexpr uint32_t kQuotativeTte = 626;   // the quotative って
 constexpr uint32_t kAdjectiveNaiStem = 192;  // the stem な of the adjective ない
+constexpr uint32_t kFinalNe = 587;           // the final particle ね
 
 // The fields of a line, as views of it (at most kFields; a line of more fields gives kFields + 1).
 constexpr std::size_t kFields = 21;
@@ -115,6 +118,19 @@ bool contractsTeForm(const MorphemeIterator& m) {
     return !(next.isValid() && (*next).posCode() == pos::kHandbookFunctionFirst && (*next).text() == u"い");
 }
 
+// The volitional ending of a contracted auxiliary's stem: こ after とく's and てく's (書いとこ, 持ってこ), お after
+// ちゃう's (寝ちゃお), よ after てる's (待ってよ).
+bool volitionalWithoutU(uint32_t stem, const Morpheme& ending) {
+    const std::u16string_view text = ending.text();
+    if (stem == pos::kAuxTokuStem || stem == pos::kAuxDokuStem || stem == pos::kAuxTekuStem ||
+        stem == pos::kAuxDekuStem) {
+        return ending.posCode() == kVolitionalKo;
+    }
+    if (stem == pos::kAuxJauStem || stem == pos::kAuxChauStem) return text == u"お" && ending.posCode() == kVolitionalO;
+    if (stem == pos::kAuxTeruStem || stem == pos::kAuxDeruStem) return text == u"よ" && ending.posCode() == kOneStepYo;
+    return false;
+}
+
 // とる and どる (待っとる, 飛んどる) conjugate in the ら row of five-step verbs, the いる they stand for in one step:
 // a candidate that puts ている in place of the stem must put いる's ending in place of theirs (待っとり+ます →
 // 待っています, 待っと+っ+た → 待っていた, とら+ん → ていない, とれ → ていろ). The ending for the morpheme after the
@@ -188,6 +204,64 @@ bool conditionalNakya(const MorphemeIterator& at, const PhraseIterator& phrase) 
         if (text == u"だめ" || text == u"駄目" || text == u"ダメ" || text == u"困") return false;
     }
     return clause;
+}
+
+// A symbol, one the dictionary lacks (～, ￡) or a drawn-out mark (ちょっとー).
+bool isSymbol(const Morpheme& m) {
+    const uint32_t code = m.posCode();
+    if ((code >= pos::kSymbolCodesFirst && code <= pos::kSymbolCodesLast) || code == pos::kUnknownSymbol ||
+        code == pos::kUnknownHalfSymbol) {
+        return true;
+    }
+    const std::u16string_view text = m.text();
+    return !text.empty() && text.find_first_not_of(u"ー〜～") == std::u16string_view::npos;
+}
+
+// じゃ and the final particle ね closing a sentence or a quotation after a word (田中じゃね？, 「宝じゃね」と, いいんじゃね,
+// だからじゃね？): じゃない？ said short (then ではないか) or old speech's copula and ね (then だね) alike, which the words
+// cannot tell apart; では put in its place (ではね) is neither, and the の of explanation written out before it (いいのじゃ
+// ね) leaves the じゃね. The phrase takes no candidate. Before a comma (これじゃね、困る) ね is a pause after では, and
+// opening the sentence (じゃね！) じゃ is the farewell's conjunction: both keep では.
+bool endsInJaNe(const PhraseIterator& phrase) {
+    for (MorphemeIterator m = phrase.firstMorpheme(); m.isValid(); m.forward(1)) {
+        if ((*m).text() != u"じゃ") continue;
+        MorphemeIterator before = m;
+        if (!before.prevInSentence(1)) continue;
+        MorphemeIterator ne = m;
+        if (!ne.nextInSentence(1) || (*ne).text() != u"ね" || (*ne).posCode() != kFinalNe) continue;
+        MorphemeIterator after = ne;
+        if (!after.nextInSentence(1)) return true;
+        const Morpheme& a = *after;
+        if (a.posCode() == pos::kParticleTo || a.posCode() == kQuotativeTte) return true;
+        if (isSymbol(a) && a.text() != u"、" && a.text() != u"，" && a.text() != u"「" && a.text() != u"（") return true;
+    }
+    return false;
+}
+
+// ちょっと (一寸) is the table's adverb of degree (少し) only where its clause goes on after it (ちょっと待って, ちょっと高い,
+// もうちょっとだ, ちょっとずつ). Before や it is a noun of the set phrase ちょっとやそっと, no colloquial word: no
+// finding. Before a symbol or at the end it is a call (「ちょっと、あなた」, ちょっと！), a refusal left unsaid (今日は
+// ちょっと。, それはちょっと……) or, before a comma, the adverb with a pause (ちょっと、泣きそうになった): spoken, but
+// 少し says none of the first two, so the phrase keeps its finding without a candidate.
+MorphemeIterator afterChotto(const MorphemeIterator& m) {
+    MorphemeIterator after = m;
+    if (!after.nextInSentence(1)) return after;
+    if ((*after).posCode() == 0) after.nextInSentence(1);
+    return after;
+}
+
+bool chottoBeforeYa(const MorphemeIterator& m) {
+    const MorphemeIterator after = afterChotto(m);
+    return after.isValid() && (*after).text() == u"や" && (*after).testClass(kClassBase, 0x0200);
+}
+
+bool chottoStandsAlone(const PhraseIterator& phrase) {
+    for (MorphemeIterator m = phrase.firstMorpheme(); m.isValid(); m.forward(1)) {
+        if ((*m).reading() != u"チョット") continue;
+        const MorphemeIterator after = afterChotto(m);
+        if (!after.isValid() || isSymbol(*after)) return true;
+    }
+    return false;
 }
 
 // The code a row's own element asks for (every match has it), or 0 when it matches at any code.
@@ -409,6 +483,13 @@ std::vector<BrokenFunc::Record> BrokenFunc::detectColloquial(const PhraseIterato
         if (k == 0 && startsVerbContext((*m).posCode())) k = 1;
         const PatternRow* row = matchMainRow(m, phrase, k);
         if (row != nullptr && !contractsTeForm(m)) row = nullptr;
+        if (row != nullptr && row->current.reading == u"チョット" && chottoBeforeYa(m)) row = nullptr;
+        // The う of a volitional said っ is mended only after the contraction's own stem was (寝ちゃおっかな), never
+        // alone (a word the analyser did not take for a te-form: つきちゃおっかな keeps its ちゃ).
+        if (row != nullptr && row->current.text == u"っ" && (*m).posCode() == kAuxiliaryU &&
+            (records.empty() || !isContractedAuxiliaryStem((*records.back().at).posCode()))) {
+            row = nullptr;
+        }
         if (row != nullptr && (row->category == 18 || row->category == 19)) {
             const MorphemeIterator after = stepInPhrase(m, 1);
             if (!after.isValid() || matchMainRow(after, phrase, k) == nullptr) row = nullptr;
@@ -470,9 +551,10 @@ bool BrokenFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) {
                 cur = cur + 1;
             }
         }
-        // The volitional of とく without its う (書いとこ) is おこう in full: the candidate adds the う.
-        if ((code == pos::kAuxTokuStem || code == pos::kAuxDokuStem) && cur.isValid() &&
-            (*cur).posCode() == kVolitionalKo && !((cur + 1).isValid() && (*(cur + 1)).posCode() == kAuxiliaryU)) {
+        // A contraction's volitional without its う (書いとこ, 寝ちゃおっと, 待ってよっと: the う dropped before the
+        // quotative っと) is おこう, しまおう, いよう in full: the candidate adds the う.
+        if (cur.isValid() && volitionalWithoutU(code, *cur) &&
+            !((cur + 1).isValid() && (*(cur + 1)).posCode() == kAuxiliaryU)) {
             candidate += (*cur).text();
             candidate += u"う";
             cur = cur + 1;
@@ -484,6 +566,7 @@ bool BrokenFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) {
         candidate += rest;
     }
     if (used && endsInConfirmingJaNai(records.back(), phrase)) candidate += u"か";
+    if (endsInJaNe(phrase) || chottoStandsAlone(phrase)) candidate.clear();
 
     MorphemeIterator keyStart = phrase.firstMorpheme();
     const uint32_t firstCode = (*keyStart).posCode();
