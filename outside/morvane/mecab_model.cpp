@@ -4,6 +4,7 @@
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 
@@ -295,6 +296,34 @@ bool MecabTokenizer::isOneStepOrKuruVerb(std::u16string_view base) const {
 bool MecabTokenizer::isOneStepVerb(std::u16string_view base, std::u16string_view reading) const {
     const VerbInfo& info = verbInfo(base);
     return info.type.rfind(u"一段", 0) == 0 && info.reading == reading;
+}
+
+std::u16string MecabTokenizer::oneStepVerbReading(std::u16string_view base) const {
+    const VerbInfo& info = verbInfo(base);
+    return info.type.rfind(u"一段", 0) == 0 ? info.reading : std::u16string();
+}
+
+bool MecabTokenizer::isNounWord(std::u16string_view text, std::u16string_view reading) const {
+    std::u16string key(text);
+    auto it = nounReadings_.find(key);
+    if (it == nounReadings_.end()) {
+        std::vector<std::u16string> readings;
+        const std::string utf8 = utf16ToUtf8(text);
+        makeLattices();
+        MeCab::Lattice* const probe = probe_;
+        probe->set_sentence(utf8.c_str(), utf8.size());
+        // The lattice holds every dictionary entry that begins at the start, whichever path MeCab chose.
+        if (!utf8.empty() && tagger_->parse(probe)) {
+            for (const MeCab::Node* node = probe->begin_nodes(0); node; node = node->bnext) {
+                if (node->stat != MECAB_NOR_NODE || node->length != utf8.size()) continue;
+                Token t;
+                setFeatures(t, std::string_view(node->feature));
+                if (t.pos == u"名詞") readings.push_back(t.reading);
+            }
+        }
+        it = nounReadings_.emplace(std::move(key), std::move(readings)).first;
+    }
+    return std::find(it->second.begin(), it->second.end(), reading) != it->second.end();
 }
 
 bool MecabTokenizer::isGodanVerb(std::u16string_view base, std::u16string_view reading) const {
