@@ -188,7 +188,10 @@ bool AmbiguousSentenceEndFunc::mayVoiceMoreThanAGuess(const ProofElementImpl& fi
     const std::u16string_view head = text.substr(0, text.size() - ending->size());
     const std::vector<MorphemeIterator> before = morphemesBefore(finding.range.start);
     const Morpheme* last = before.empty() ? nullptr : &*before.back();
-    if (head == u"ない" && last != nullptr && last->text() == u"じゃ") return true;
+    // じゃ+な+い before the ending, whichever of its words the finding starts at (ないでしょう, いだろう).
+    std::u16string spelt(head);
+    for (std::size_t i = before.size(); i > 0 && spelt.size() < 4; --i) spelt.insert(0, (*before[i - 1]).text());
+    if (spelt.ends_with(u"じゃない")) return true;
     for (std::size_t i = 0; i < before.size(); ++i) {
         // まさかの is a word of its own (まさかの展開), no call.
         if ((*before[i]).hasWordId(kCallsForDisbelief) &&
@@ -205,7 +208,10 @@ bool AmbiguousSentenceEndFunc::mayVoiceMoreThanAGuess(const ProofElementImpl& fi
         ((*after[k + 1]).text() == u"と" || (*after[k + 1]).text() == u"って")) {
         return true;
     }
-    if (!head.empty() || last == nullptr || !last->testClass(kClassBase, 0x8000)) return false;
+    // The finding is the ending alone where the dictionary's rows take what stands before it for a noun (a
+    // noun, a na-adjective's stem, a noun with a particle of its own: いくつかでしょう); after a predicate's ending
+    // the finding holds that ending too (寒いでしょう, 来ないでしょう).
+    if (!head.empty() || last == nullptr) return false;
     for (const MorphemeIterator& m : before) {
         const Morpheme& word = *m;
         if (word.hasWordId(kCallsForConjecture)) return false;
