@@ -259,7 +259,7 @@ bool Converter::imperativeReadAsNoun(Context& ctx) const {
     return true;
 }
 
-// 左+揃え+。, 上+揃え+）, 上段+構え+！ (R130): after a noun MeCab may read a one-step verb's continuative, the last
+// 左+揃え+。, 上+揃え+）, 上段+構え+！, 見出しの+並べ (R130): after a noun or の MeCab may read a one-step verb's continuative, the last
 // part of a compound noun, as a five-step verb's imperative in え (揃う's 揃え, 構う's 構え, 支う's 支え). Where the
 // same kana are the continuative of a one-step verb in its own right (揃える, listed or with no five-step verb of
 // its reading, as A8 has it) or a noun of the dictionary with that verb's reading (構え, 支え), they are that
@@ -268,16 +268,22 @@ bool Converter::imperativeReadAsNoun(Context& ctx) const {
 bool Converter::continuativeReadAsImperative(Context& ctx) const {
     const Token& t = ctx.tok();
     const Token* before = ctx.prev();
-    if (!oracle_ || t.sub1 != u"自立" || t.cform != u"命令ｅ" || !t.ctype.starts_with(u"五段") || !before ||
-        before->blank || before->pos != u"名詞" || t.surface.size() < 2) {
+    // After a noun, or after の, which no imperative follows (見出しの並べ).
+    const bool afterNoun = before && !before->blank &&
+                           (before->pos == u"名詞" || (before->pos == u"助詞" && before->surface == u"の"));
+    if (!oracle_ || t.sub1 != u"自立" || t.cform != u"命令ｅ" || !t.ctype.starts_with(u"五段") || !afterNoun ||
+        t.surface.size() < 2) {
         return false;
     }
     const std::u16string& s = t.surface;
     const std::u16string oneStep = s + u"る";
-    const std::u16string reading = oracle_->oneStepVerbReading(oneStep);
+    bool ownRight = MappingTables::instance().isLexicalOneStepVerb(oneStep);
+    // The one-step verb's reading; a listed verb that MeCab does not read alone (点ける, 思いつける) keeps the kana
+    // MeCab gives its stem.
+    std::u16string reading = oracle_->oneStepVerbReading(oneStep);
+    if (reading.empty() && ownRight) reading = ctx.readingOf(t) + u"ル";
     if (reading.size() < 2) return false;
     const std::u16string stemReading = reading.substr(0, reading.size() - 1);
-    bool ownRight = MappingTables::instance().isLexicalOneStepVerb(oneStep);
     if (!ownRight) {
         static const std::u16string_view eRow = u"えけげせてねべめれ";
         static const std::u16string_view uRow = u"うくぐすつぬぶむる";

@@ -721,22 +721,27 @@ bool StyleConverter::mayBeIru(const MorphemeCursor& m) const {
         return false;
     }
     // Its subject or topic: the particle が, は or も right before it (in the phrase before), after a noun.
-    const Morpheme* particle = &NullMorpheme::instance();
-    const Morpheme* noun = particle;
-    if (m != start_) {
-        particle = &m.at(-1);
-        noun = &m.at(-2);
-    } else if (!phrase_.isFirst()) {
-        const Phrase& before = *(phrase_ - 1);
-        const std::uint32_t count = before.morphemeCount();
-        if (count >= 2) {
-            particle = &before.morphemeAt(count - 1);
-            noun = &before.morphemeAt(count - 2);
-        }
+    // The words before it, nearest first, from its phrase and the phrase before (お金+が | い+る).
+    std::vector<const Morpheme*> before;
+    for (MorphemeCursor c = m - 1; c.isValid() && before.size() < 3; --c) before.push_back(&*c);
+    if (m == start_ && !phrase_.isFirst()) {
+        const Phrase& previous = *(phrase_ - 1);
+        for (std::uint32_t i = previous.morphemeCount(); i > 0 && before.size() < 3; --i)
+            before.push_back(&previous.morphemeAt(i - 1));
     }
+    const Morpheme* particle = before.size() > 0 ? before[0] : &NullMorpheme::instance();
+    const Morpheme* noun = before.size() > 1 ? before[1] : &NullMorpheme::instance();
+    // An adverbial particle between the noun and が (これだけが, 何かが).
+    if (has(*noun, kClassBase, 0x0200) && !has(*noun, kClassParticle, 0x8000) && before.size() > 2) noun = before[2];
     const std::u16string& p = particle->text();
     if (!has(*particle, kClassBase, 0x0200) || !(p == u"が" || p == u"は" || p == u"も")) return false;
-    if (!has(*noun, kClassBase, 0x8000)) return false;
+    // A noun, a na-adjective's stem standing as one, a counter or a suffix that ends one (100円, 3人), or a word
+    // the dictionary does not know.
+    // A verb's continuative standing as a noun (迎えがいる, 分けがいる) counts as one.
+    if (!has(*noun, kClassBase, 0x8000 | 0x0400 | 0x0008) && noun->posCode() != 204 &&
+        !has(*noun, kClassConjugationForm, 0x0040)) {
+        return false;
+    }
     // A person (a name, a word with a suffix of person: 田中さんがいる) is where someone is, never what is needed.
     const std::uint32_t code = noun->posCode();
     return !(code >= pos::kPersonNameFirst && code <= pos::kProperNounLast) && code != 115;

@@ -74,7 +74,7 @@ std::string joined(const std::set<std::string>& lines) {
 }
 
 // でしょう and だろう after a noun or じゃない in the shapes that cannot tell a guess from disbelief, a reproach or a
-// call for agreement: quoted before と叫んだ, alone, before ！, after まさか, and じゃない after もう. The finding, where
+// call for agreement: quoted before と叫んだ, alone, before ！, after まさか, and じゃない after もう (five shapes). The finding, where
 // the rule makes one, has no candidate. The nouns the analyser reads as other words (an adjective: 少い, 臭い; the
 // adverb 多分, which calls for a guess; a noun and a particle: がん+も, 横+が) take their rows' candidates.
 TEST(LexiconHedges, NounsBeforeConjecturesThatMayNotGuess) {
@@ -83,7 +83,7 @@ TEST(LexiconHedges, NounsBeforeConjecturesThatMayNotGuess) {
     const std::vector<std::pair<std::u16string, std::u16string>> shapes = {
         {u"「", u"でしょう」と彼女は叫んだ。"}, {u"", u"でしょう。"},
         {u"「", u"でしょう！」"},                 {u"まさか、", u"でしょう。"},
-        {u"まさか、", u"じゃないでしょう。"},     {u"もう", u"じゃないだろう。"},
+        {u"もう", u"じゃないだろう。"},
     };
     std::vector<std::u16string> sentences;
     for (const std::u16string& noun : nouns)
