@@ -731,15 +731,17 @@ bool StyleConverter::mayBeIru(const MorphemeCursor& m) const {
     }
     const Morpheme* particle = before.size() > 0 ? before[0] : &NullMorpheme::instance();
     const Morpheme* noun = before.size() > 1 ? before[1] : &NullMorpheme::instance();
-    // An adverbial particle between the noun and が (これだけが, 何かが).
-    if (has(*noun, kClassBase, 0x0200) && !has(*noun, kClassParticle, 0x8000) && before.size() > 2) noun = before[2];
+    // An adverbial particle between the noun and が (これだけが, 何かが: 519 IPADIC's 副助詞, 522 並立助詞, 530 か);
+    // a case particle tells a place or a partner (そこにはいる, 彼とはいる).
+    const std::uint32_t between = noun->posCode();
+    if ((between == 519 || between == 522 || between == 530) && before.size() > 2) noun = before[2];
     const std::u16string& p = particle->text();
     if (!has(*particle, kClassBase, 0x0200) || !(p == u"が" || p == u"は" || p == u"も")) return false;
     // A noun, a na-adjective's stem standing as one, a counter or a suffix that ends one (100円, 3人), or a word
     // the dictionary does not know.
     // A verb's continuative standing as a noun (迎えがいる, 分けがいる) counts as one.
     if (!has(*noun, kClassBase, 0x8000 | 0x0400 | 0x0008) && noun->posCode() != 204 &&
-        !has(*noun, kClassConjugationForm, 0x0040)) {
+        !(has(*noun, kClassBase, 0x4000 | 0x1000) && has(*noun, kClassConjugationForm, 0x0040))) {
         return false;
     }
     // A person (a name, a word with a suffix of person: 田中さんがいる) is where someone is, never what is needed.

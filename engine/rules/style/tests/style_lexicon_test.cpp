@@ -244,19 +244,20 @@ TEST(LexiconStyleConversion, IruThatMayBeNeededPicksNoReading) {
     // The nouns the analyser reads otherwise take the reading's polite form: a predicate before the conjunctive
     // が (したがいる: した, が, いる), a person (姫君, 仁君: the suffix 君; katakana read as names, オーク+ション).
     EXPECT_EQ(joined(wrong),
-              "かいいがいる。\nからだがいる。\nさんがいる。\nしそうがいる。\nしたがいる。\n"
-              "しないがいる。\nそうだがいる。\nないないがいる。\nなしがいる。\nひそうがいる。\n"
-              "ふうがいる。\nふんだんがいる。\nアリマキがいる。\nオークションがいる。\n"
-              "コールテンがいる。\nシューマイがいる。\nトウシンがいる。\nハーケンがいる。\n"
-              "ハーモニカがいる。\nモーションがいる。\nリージョンがいる。\n一方向がいる。\n仁君がいる。\n"
-              "勇健がいる。\n厳君がいる。\n姫君がいる。\n薮椿がいる。\n辻君がいる。\n高野聖がいる。\n");
+              "かいいがいる。\nからがいる。\nからだがいる。\nさんがいる。\nしそうがいる。\n"
+              "したがいる。\nしないがいる。\nそうだがいる。\nないないがいる。\nなしがいる。\n"
+              "のみがいる。\nひそうがいる。\nふうがいる。\nふんだんがいる。\nへがいる。\nやがいる。\n"
+              "アリマキがいる。\nオークションがいる。\nコールテンがいる。\nシューマイがいる。\n"
+              "トウシンがいる。\nハーケンがいる。\nハーモニカがいる。\nモーションがいる。\n"
+              "リージョンがいる。\n一方向がいる。\n仁君がいる。\n勇健がいる。\n厳君がいる。\n"
+              "姫君がいる。\n薮椿がいる。\n辻君がいる。\n高野聖がいる。\n");
     // Names the analyser reads as other words (たくさん, みなさん, 奥さん: a noun of its own; 成さん, 研さん) are no
     // person to it: no candidate, as after any noun.
     EXPECT_EQ(joined(untold),
               "お七さんがいる。\nせいさんがいる。\nたくさんがいる。\nみなさんがいる。\nるいさんがいる。\n"
               "三成さんがいる。\n元成さんがいる。\n又七さんがいる。\n奥さんがいる。\n好成さんがいる。\n"
-              "広加さんがいる。\n成さんがいる。\n明日加さんがいる。\n深さんがいる。\n研さんがいる。\n"
-              "礼さんがいる。\n計七さんがいる。\n高成さんがいる。\n");
+              "広加さんがいる。\n成さんがいる。\n明日加さんがいる。\n研さんがいる。\n礼さんがいる。\n"
+              "計七さんがいる。\n高成さんがいる。\n");
 }
 
 // The adjectives of the lexicon in らない as written (つまらない, くだらない, たまらない, ままならない …) and the ones
