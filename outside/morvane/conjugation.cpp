@@ -259,6 +259,47 @@ bool Converter::imperativeReadAsNoun(Context& ctx) const {
     return true;
 }
 
+// 左+揃え+。, 上+揃え+）, 上段+構え+！, 見出しの+並べ (R130): after a noun or の MeCab may read a one-step verb's continuative, the last
+// part of a compound noun, as a five-step verb's imperative in え (揃う's 揃え, 構う's 構え, 支う's 支え). Where the
+// same kana are the continuative of a one-step verb in its own right (揃える, listed or with no five-step verb of
+// its reading, as A8 has it) or a noun of the dictionary with that verb's reading (構え, 支え), they are that
+// continuative in every position, as R91 reads them before a symbol, a noun or a case particle. The potential's
+// stem stays the imperative it spells (水飲め, 本読め, 家帰れ: 飲める, 読める, 帰れる are potentials).
+bool Converter::continuativeReadAsImperative(Context& ctx) const {
+    const Token& t = ctx.tok();
+    const Token* before = ctx.prev();
+    // After a noun, or after の, which no imperative follows (見出しの並べ).
+    const bool afterNoun = before && !before->blank &&
+                           (before->pos == u"名詞" || (before->pos == u"助詞" && before->surface == u"の"));
+    if (!oracle_ || t.sub1 != u"自立" || t.cform != u"命令ｅ" || !t.ctype.starts_with(u"五段") || !afterNoun ||
+        t.surface.size() < 2) {
+        return false;
+    }
+    const std::u16string& s = t.surface;
+    const std::u16string oneStep = s + u"る";
+    bool ownRight = MappingTables::instance().isLexicalOneStepVerb(oneStep);
+    // The one-step verb's reading; a listed verb that MeCab does not read alone (点ける, 思いつける) keeps the kana
+    // MeCab gives its stem.
+    std::u16string reading = oracle_->oneStepVerbReading(oneStep);
+    if (reading.empty() && ownRight) reading = ctx.readingOf(t) + u"ル";
+    if (reading.size() < 2) return false;
+    const std::u16string stemReading = reading.substr(0, reading.size() - 1);
+    if (!ownRight) {
+        static const std::u16string_view eRow = u"えけげせてねべめれ";
+        static const std::u16string_view uRow = u"うくぐすつぬぶむる";
+        const size_t k = eRow.find(s.back());
+        const size_t r = stemReading.empty() ? std::u16string_view::npos : eRow.find(stemReading.back() - 0x60);
+        if (k == std::u16string_view::npos || r != k) return false;
+        const std::u16string godan = s.substr(0, s.size() - 1) + uRow[k];
+        const std::u16string godanReading =
+            stemReading.substr(0, stemReading.size() - 1) + static_cast<char16_t>(uRow[k] + 0x60);
+        ownRight = !oracle_->isGodanVerb(godan, godanReading);
+    }
+    if (!ownRight && !oracle_->isNounWord(s, stemReading)) return false;
+    ctx.emit(t.start, s, stemReading, 149);
+    return true;
+}
+
 // Whether a basic form modifies what follows (below).
 static bool basicFormAttributive(const Converter::Context& ctx);
 
@@ -296,6 +337,7 @@ void Converter::convertVerb(Context& ctx) const {
         return;
     }
     const bool suffix = t.sub1 == u"接尾";
+    if (continuativeReadAsImperative(ctx)) return;
     if (colloquialVerbForm(ctx)) return;
     // 手伝っていただけませんか: MeCab reads いただけ before ます as い (いる) + た + だけ; だけ never stands before
     // ます, it is the verb いただける (the potential of いただく, as in 見ていただけました).

@@ -473,12 +473,23 @@ void Converter::convertToken(Context& ctx) const {
                               !after->blank &&
                               ((after->pos == u"助動詞" && after->ctype == u"特殊・ダ") ||
                                (after->pos == u"助詞" && after->surface == u"に"));
+        // 夢み+たい+な+人 (R131): MeCab's final particle な never stands before a noun; it is the attributive な of the
+        // same みたい (夢みたいな人: 夢のような人).
+        const Token* head = ctx.next(3);
+        const bool beforeNoun = tai && !tai->blank && tai->pos == u"助動詞" && tai->surface == u"たい" && after &&
+                                !after->blank && after->pos == u"助詞" && after->sub1 == u"終助詞" &&
+                                after->surface == u"な" && head && !head->blank && head->pos == u"名詞" &&
+                                head->sub1 != u"非自立" && head->sub1 != u"接尾";
         const std::u16string noun = t.surface.substr(0, t.surface.size() - 1);
-        if (likeness && std::none_of(noun.begin(), noun.end(), isHiragana)) {
+        if ((likeness || beforeNoun) && std::none_of(noun.begin(), noun.end(), isHiragana)) {
             const std::u16string reading = ctx.readingOf(t);
             ctx.emit(t.start, noun, reading.ends_with(u"ミ") ? reading.substr(0, reading.size() - 1) : noun, 1);
             ctx.emit(t.start + static_cast<int>(noun.size()), u"みたい", u"ミタイ", 471);
             ctx.consumed = 2;
+            if (beforeNoun) {
+                ctx.emit(after->start, u"な", u"ナ", 381);
+                ctx.consumed = 3;
+            }
             return;
         }
     }

@@ -67,6 +67,11 @@ public:
     virtual bool isGodanVerb(std::u16string_view base, std::u16string_view reading) const = 0;
     // base is the dictionary form of a one-step verb (備える) read as reading (katakana).
     virtual bool isOneStepVerb(std::u16string_view base, std::u16string_view reading) const = 0;
+    // The reading (katakana) of base as a one-step verb in its dictionary form (揃える: ソロエル); empty when it
+    // is none.
+    virtual std::u16string oneStepVerbReading(std::u16string_view base) const = 0;
+    // The dictionary holds text as one noun read as reading (構え カマエ, 支え ササエ).
+    virtual bool isNounWord(std::u16string_view text, std::u16string_view reading) const = 0;
     // base is the dictionary form of an adjective (つまらない).
     virtual bool isAdjective(std::u16string_view base) const = 0;
     // noun + ない is read as IPADIC's ナイ形容詞語幹 and ない (しょうがない, 仕方ない, 問題ない).
@@ -114,6 +119,7 @@ private:
     bool colloquialVerbForm(Context& ctx) const;
     bool isVerbContinuativeNoun(const Token& t) const;
     bool imperativeReadAsNoun(Context& ctx) const;
+    bool continuativeReadAsImperative(Context& ctx) const;
     bool splitDigitsAndCounter(Context& ctx) const;
 
     const VerbOracle* oracle_;

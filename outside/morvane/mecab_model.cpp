@@ -4,6 +4,7 @@
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 
@@ -297,6 +298,37 @@ bool MecabTokenizer::isOneStepVerb(std::u16string_view base, std::u16string_view
     return info.type.rfind(u"一段", 0) == 0 && info.reading == reading;
 }
 
+std::u16string MecabTokenizer::oneStepVerbReading(std::u16string_view base) const {
+    const VerbInfo& info = verbInfo(base);
+    return info.type.rfind(u"一段", 0) == 0 ? info.reading : std::u16string();
+}
+
+const std::vector<std::u16string>& MecabTokenizer::nounReadings(std::u16string_view text) const {
+    std::u16string key(text);
+    auto it = nounReadings_.find(key);
+    if (it != nounReadings_.end()) return it->second;
+    std::vector<std::u16string> readings;
+    const std::string utf8 = utf16ToUtf8(text);
+    makeLattices();
+    MeCab::Lattice* const probe = probe_;
+    probe->set_sentence(utf8.c_str(), utf8.size());
+    // The lattice holds every dictionary entry that begins at the start, whichever path MeCab chose.
+    if (!utf8.empty() && tagger_->parse(probe)) {
+        for (const MeCab::Node* node = probe->begin_nodes(0); node; node = node->bnext) {
+            if (node->stat != MECAB_NOR_NODE || node->length != utf8.size()) continue;
+            Token t;
+            setFeatures(t, std::string_view(node->feature));
+            if (t.pos == u"名詞") readings.push_back(t.reading.empty() ? toKatakana(key) : t.reading);
+        }
+    }
+    return nounReadings_.emplace(std::move(key), std::move(readings)).first->second;
+}
+
+bool MecabTokenizer::isNounWord(std::u16string_view text, std::u16string_view reading) const {
+    const std::vector<std::u16string>& readings = nounReadings(text);
+    return std::find(readings.begin(), readings.end(), reading) != readings.end();
+}
+
 bool MecabTokenizer::isGodanVerb(std::u16string_view base, std::u16string_view reading) const {
     const VerbInfo& info = verbInfo(base);
     return info.type.rfind(u"五段", 0) == 0 && info.reading == reading;
@@ -327,27 +359,8 @@ bool MecabTokenizer::isNaiAdjectiveStem(std::u16string_view noun) const {
 }
 
 std::u16string MecabTokenizer::nounReading(std::u16string_view text) const {
-    std::u16string key(text);
-    if (auto it = nouns_.find(key); it != nouns_.end()) return it->second;
-    std::u16string reading;
-    const std::string utf8 = utf16ToUtf8(key);
-    makeLattices();
-    MeCab::Lattice* const probe = probe_;
-    probe->set_sentence(utf8.c_str(), utf8.size());
-    // Every word of the dictionary that spells the whole text, whichever MeCab chose.
-    if (!utf8.empty() && tagger_->parse(probe)) {
-        for (const MeCab::Node* node = probe->begin_nodes(0); node && reading.empty(); node = node->bnext) {
-            if (node->stat != MECAB_NOR_NODE || node->length != utf8.size() ||
-                !std::string_view(node->feature).starts_with("名詞,")) {
-                continue;
-            }
-            Token t;
-            setFeatures(t, std::string_view(node->feature));
-            reading = t.reading.empty() ? toKatakana(key) : t.reading;
-        }
-    }
-    nouns_.emplace(std::move(key), reading);
-    return reading;
+    const std::vector<std::u16string>& readings = nounReadings(text);
+    return readings.empty() ? std::u16string() : readings.front();
 }
 
 }  // namespace morvane

@@ -64,6 +64,9 @@ public:
     // Whether MeCab reads the text as known words only (no unknown-word node).
     bool isKnownText(std::u16string_view text) const;
     bool isOneStepVerb(std::u16string_view base, std::u16string_view reading) const override;
+    std::u16string oneStepVerbReading(std::u16string_view base) const override;
+    // Looked up among every entry of the dictionary that spans the whole text, not only MeCab's best reading.
+    bool isNounWord(std::u16string_view text, std::u16string_view reading) const override;
     bool isAdjective(std::u16string_view base) const override;
     bool isNaiAdjectiveStem(std::u16string_view noun) const override;
     std::u16string nounReading(std::u16string_view text) const override;
@@ -75,7 +78,9 @@ private:
     };
     const VerbInfo& verbInfo(std::u16string_view base) const;
     mutable std::unordered_map<std::u16string, bool> naiStems_;  // isNaiAdjectiveStem's answers
-    mutable std::unordered_map<std::u16string, std::u16string> nouns_;  // nounReading's answers
+    // The readings of every noun of the dictionary that spells the whole text, whichever MeCab chose (cached).
+    const std::vector<std::u16string>& nounReadings(std::u16string_view text) const;
+    mutable std::unordered_map<std::u16string, std::vector<std::u16string>> nounReadings_;
     void makeLattices() const;
 
     std::shared_ptr<MecabModel> model_;

@@ -44,6 +44,11 @@ constexpr std::uint32_t kDegreeAdverb = 0x4401;
 // A verb of telling (言う, 教える, 注意する) and an adverb that calls for a conjecture (おそらく, たぶん).
 constexpr std::uint32_t kVerbOfTelling = 0x4402;
 constexpr std::uint32_t kCallsForConjecture = 0x2501;
+// An adverb that calls for a negation or a conjecture out of disbelief (まさか, よもや).
+constexpr std::uint32_t kCallsForDisbelief = 0x2509;
+
+// The spoken conjectures, which voice disbelief, a reproach or a call for agreement as often as a guess.
+constexpr std::array<std::u16string_view, 4> kSpokenConjectures = {u"でしょう", u"だろう", u"でしょ", u"だろ"};
 
 bool isOneOf(std::u16string_view text, const auto& words) {
     return std::find(words.begin(), words.end(), text) != words.end();
@@ -154,11 +159,77 @@ std::vector<MorphemeIterator> AmbiguousSentenceEndFunc::morphemesBefore(std::uin
     return before;
 }
 
+// The morphemes of the sentence from `position` on (UTF-16 units of the document), in order.
+std::vector<MorphemeIterator> AmbiguousSentenceEndFunc::morphemesFrom(std::uint32_t position) const {
+    std::vector<MorphemeIterator> from;
+    for (PhraseIterator p = sentence_->firstPhrase(); p.isValid(); p.forward(1)) {
+        const std::int32_t count = static_cast<std::int32_t>((*p).morphemeCount());
+        for (std::int32_t i = 0; i < count; ++i) {
+            const MorphemeIterator m(p, i);
+            if (m.isValid() && m.range().length != 0 && m.range().position >= position) from.push_back(m);
+        }
+    }
+    return from;
+}
+
+// でしょう and だろう voice disbelief (嘘でしょう), a reproach (そんなことしちゃダメでしょう, もう子どもじゃないでしょう) or
+// a call for agreement as often as a guess, and the assertive candidate turns each of them into a statement
+// (嘘です, 子どもじゃないです). The sentence's shape cannot tell them apart where the ending follows じゃない, where an
+// adverb of disbelief (まさか, よもや: word id 0x2509) stands before it, where an exclamation mark closes it, where it
+// closes words quoted before と or って (「嘘でしょう」と彼女は叫んだ), and where it follows a noun that nothing in its
+// sentence makes the predicate of a topic or a subject (うそでしょう, 冗談だろう, そんなことしちゃダメでしょう). A topic
+// or a subject shows a guess about it (明日は雨でしょう, 原因は設定の誤りでしょう, この方法が簡単でしょう), and so do an
+// adverb that calls for a guess (たぶん雨でしょう) and a reason given before it (雨だから、中止でしょう).
+bool AmbiguousSentenceEndFunc::mayVoiceMoreThanAGuess(const ProofElementImpl& finding) const {
+    const std::u16string_view text = finding.text;
+    const auto ending = std::find_if(kSpokenConjectures.begin(), kSpokenConjectures.end(),
+                                     [&](std::u16string_view e) { return text.ends_with(e); });
+    if (ending == kSpokenConjectures.end() || text.ends_with(u"であろう")) return false;
+    const std::u16string_view head = text.substr(0, text.size() - ending->size());
+    const std::vector<MorphemeIterator> before = morphemesBefore(finding.range.start);
+    const Morpheme* last = before.empty() ? nullptr : &*before.back();
+    // じゃ+な+い before the ending, whichever of its words the finding starts at (ないでしょう, いだろう).
+    std::u16string spelt(head);
+    for (std::size_t i = before.size(); i > 0 && spelt.size() < 4; --i) spelt.insert(0, (*before[i - 1]).text());
+    if (spelt.ends_with(u"じゃない")) return true;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        // まさかの is a word of its own (まさかの展開), no call.
+        if ((*before[i]).hasWordId(kCallsForDisbelief) &&
+            (i + 1 == before.size() || (*before[i + 1]).text() != u"の")) {
+            return true;
+        }
+    }
+    const std::vector<MorphemeIterator> after = morphemesFrom(finding.range.start + finding.range.length);
+    std::size_t k = 0;
+    if (k < after.size() && ((*after[k]).text() == u"！" || (*after[k]).text() == u"!")) return true;
+    // 「…でしょう。」と, 「…だろう？」って: the marks that close the quoted sentence, its bracket, the quotative.
+    while (k < after.size() && (*after[k]).testClass(kClassBase, 0x0040)) ++k;
+    if (k + 1 < after.size() && ((*after[k]).text() == u"」" || (*after[k]).text() == u"』") &&
+        ((*after[k + 1]).text() == u"と" || (*after[k + 1]).text() == u"って")) {
+        return true;
+    }
+    // The finding is the ending alone where the dictionary's rows take what stands before it for a noun (a
+    // noun, a na-adjective's stem, a noun with a particle of its own: いくつかでしょう); after a predicate's ending
+    // the finding holds that ending too (寒いでしょう, 来ないでしょう).
+    if (!head.empty() || last == nullptr) return false;
+    for (const MorphemeIterator& m : before) {
+        const Morpheme& word = *m;
+        if (word.hasWordId(kCallsForConjecture)) return false;
+        const std::u16string& t = word.text();
+        if (!word.testClass(kClassBase, 0x0200)) continue;
+        if (t == u"は" || t == u"が" || t == u"も") return false;
+        // A reason given before it makes the noun an inference (雨だから、中止でしょう).
+        if (word.testClass(kClassParticle, 0x8000) && (t == u"から" || t == u"ので")) return false;
+    }
+    return true;
+}
+
 // The candidate of だろう, でしょう or であろう after こと (ことです, ことだ, ことである) only where こと heads a noun
 // clause: after という and its kin (ということでしょう), or in a cleft sentence whose topic is a clause in の
 // (大切なのは続けることでしょう). Elsewhere the こと may be that of a strong guess (きっと喜ぶことでしょう), which the
 // candidate would turn into advice or a definition: the finding keeps no candidate.
 void AmbiguousSentenceEndFunc::addCandidate(const std::u16string& word, ProofElementImpl& finding) {
+    if (sentence_ != nullptr && mayVoiceMoreThanAGuess(finding)) return;
     if (sentence_ != nullptr) {
         const std::vector<MorphemeIterator> before = morphemesBefore(finding.range.start);
         const std::size_t n = before.size();

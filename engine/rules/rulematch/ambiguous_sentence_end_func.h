@@ -29,11 +29,15 @@ public:
     // after the past of a verb of telling recall what was said (だから言ったでしょう, 約束したでしょう), and after a
     // reason given as obvious ask to agree (子供じゃないんだから、分かるでしょう).
     bool keepsFinding(const ProofElementImpl& finding) override;
-    // The candidate after こと only where こと heads a noun clause (ということでしょう, 大切なのは続けることでしょう).
+    // The candidate after こと only where こと heads a noun clause (ということでしょう, 大切なのは続けることでしょう);
+    // none where でしょう or だろう may voice disbelief, a reproach or a call for agreement as well as a guess
+    // (「嘘でしょう」と彼女は叫んだ, まさか、冗談でしょう, もう子どもじゃないでしょう, そんなことしちゃダメでしょう).
     void addCandidate(const std::u16string& word, ProofElementImpl& finding) override;
 
 private:
     std::vector<MorphemeIterator> morphemesBefore(std::uint32_t position) const;
+    std::vector<MorphemeIterator> morphemesFrom(std::uint32_t position) const;
+    bool mayVoiceMoreThanAGuess(const ProofElementImpl& finding) const;
     bool opensWithCallToHearer() const;
     bool typicalOfNoun(const ProofElementImpl& finding) const;
     bool recallsWhatWasSaid(const ProofElementImpl& finding) const;

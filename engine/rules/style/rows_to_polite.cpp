@@ -49,13 +49,16 @@ bool rowB5(C& c) {
 // whose polite form is ありません (ありませんでした), as it is after が (時間がない). Not after a noun that makes one
 // adjective with it (word id 0x43C3: だらしない, ぎこちない, 素っ気ない): だらしなかったです.
 //
-// The word before a ない (across phrases) that the analyser gives as a noun may be a verb it could not read: a
-// misspelt one the dictionary knows only as a replacement (気ずかなかった, 気づかなかった misspelt) or kana glued
-// without a particle to a verb's stem or te-form (考え+らん+ない: 考えられない, 来て+くん+ない: 来てくれない).
+// The word before a ない (across phrases) that the analyser gives as a noun may be a verb it could not read: なる
+// said short (なんない), a misspelt one the dictionary knows only as a replacement (気ずかなかった, 気づかなかった
+// misspelt) or kana glued without a particle to a verb's stem or te-form (考え+らん+ない: 考えられない, 来て+くん+ない: 来てくれない).
 // ありません would not be Japanese there; the verb's negative keeps its polite form 〜ないです.
 bool verbMisreadAsNoun(const C& c, int k) {
     const Morpheme& before = c.morphemeAcross(k - 1);
     if (!hasBase8000(before)) return false;
+    // なん+ない (仕事になんない, どうにもなんない): なる's ん-form, which the analyser gives as the noun なん before the
+    // adjective ない, as the colloquial rule reads it (R21, R65); 何 never takes ない.
+    if (before.text() == u"なん") return true;
     AddInfoSystemReplace replacement;
     if (before.getAddInfo(replacement)) return true;
     const std::u16string& text = before.text();

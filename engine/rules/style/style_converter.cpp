@@ -393,8 +393,8 @@ std::u16string StyleConverter::writtenOut(const MorphemeCursor& c) const {
     // や+ん+の, わか+ん+の, す+ん+の: the attributive ending る said ん (828 after a ら-row stem, 513 the noun ん
     // standing for る) before の is written out (やるのですか, するのでしょうか).
     if (t == u"ん" && (m.posCode() == 828 || m.posCode() == 513) && c.at(1).text() == u"の") return u"る";
-    // わかんな+い, つまんな+い: the adjectives in ない made from a verb with its ら said ん (word id 0x43C2).
-    if (m.hasWordId(0x43C2) && t.ends_with(u"んな")) return t.substr(0, t.size() - 2) + u"らな";
+    // わかんな+い, つまんな+い: the adjectives in ない made from a verb with its ら said ん (word ids 0x43C2, 0x43C4).
+    if ((m.hasWordId(0x43C2) || m.hasWordId(0x43C4)) && t.ends_with(u"んな")) return t.substr(0, t.size() - 2) + u"らな";
     // 行く+もん+か: the dependent noun もの said short (行くものですか, 泳いだものです).
     if (t == u"もん" && m.posCode() == 26) return u"もの";  // 26: #1400, the dependent noun
     // 知ら+ん+の: the negative ん after a five-step verb's irrealis, ending the predicate, is ない (知らないの).
@@ -680,6 +680,11 @@ void StyleConverter::findUncertainVerb() {
             return;
         }
         if (!kanaVerbStem(stem)) continue;
+        if (mayBeIru(m)) {
+            uncertainFirst_ = &stem;
+            uncertainLast_ = &*(m + 1);
+            return;
+        }
         // バス+はき+ませんでした: a kana verb in は may hold the topic's は and another verb (バスは来ませんでした:
         // MeCab's 履き), the verb's own kana as often (靴はきます). The verb's form is its stem and its ending.
         const Morpheme& next = m.at(1);
@@ -705,6 +710,43 @@ void StyleConverter::findUncertainVerb() {
             return;
         }
     }
+}
+
+bool StyleConverter::mayBeIru(const MorphemeCursor& m) const {
+    // い+る in the terminal form, the verb itself (not the いる after a te-form, 215), and the last words.
+    const Morpheme& stem = *m;
+    const Morpheme& ending = m.at(1);
+    if (stem.text() != u"い" || stem.posCode() != 147 || ending.text() != u"る" ||
+        !has(ending, kClassConjugationForm, 0x0030)) {
+        return false;
+    }
+    // Its subject or topic: the particle が, は or も right before it (in the phrase before), after a noun.
+    // The words before it, nearest first, from its phrase and the phrase before (お金+が | い+る).
+    std::vector<const Morpheme*> before;
+    for (MorphemeCursor c = m - 1; c.isValid() && before.size() < 3; --c) before.push_back(&*c);
+    if (m == start_ && !phrase_.isFirst()) {
+        const Phrase& previous = *(phrase_ - 1);
+        for (std::uint32_t i = previous.morphemeCount(); i > 0 && before.size() < 3; --i)
+            before.push_back(&previous.morphemeAt(i - 1));
+    }
+    const Morpheme* particle = before.size() > 0 ? before[0] : &NullMorpheme::instance();
+    const Morpheme* noun = before.size() > 1 ? before[1] : &NullMorpheme::instance();
+    // An adverbial particle between the noun and が (これだけが, 何かが: 519 IPADIC's 副助詞, 522 並立助詞, 530 か);
+    // a case particle tells a place or a partner (そこにはいる, 彼とはいる).
+    const std::uint32_t between = noun->posCode();
+    if ((between == 519 || between == 522 || between == 530) && before.size() > 2) noun = before[2];
+    const std::u16string& p = particle->text();
+    if (!has(*particle, kClassBase, 0x0200) || !(p == u"が" || p == u"は" || p == u"も")) return false;
+    // A noun, a na-adjective's stem standing as one, a counter or a suffix that ends one (100円, 3人), or a word
+    // the dictionary does not know.
+    // A verb's continuative standing as a noun (迎えがいる, 分けがいる) counts as one.
+    if (!has(*noun, kClassBase, 0x8000 | 0x0400 | 0x0008) && noun->posCode() != 204 &&
+        !(has(*noun, kClassBase, 0x4000 | 0x1000) && has(*noun, kClassConjugationForm, 0x0040))) {
+        return false;
+    }
+    // A person (a name, a word with a suffix of person: 田中さんがいる) is where someone is, never what is needed.
+    const std::uint32_t code = noun->posCode();
+    return !(code >= pos::kPersonNameFirst && code <= pos::kProperNounLast) && code != 115;
 }
 
 bool StyleConverter::rewritesUncertainVerb(const MorphemeCursor& from, const MorphemeCursor& to) const {

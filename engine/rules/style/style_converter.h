@@ -162,6 +162,9 @@ public:
     // data/rules/uncertain-verb-readings.tsv. A candidate that keeps the verb as written is sure whichever verb it
     // is (すぐはがれてきます → はがれてくる: the rewrite is the auxiliary's after the te-form).
     void findUncertainVerb();
+    // The kana いる at m (い+る in the terminal form) after a noun that is not a person and が, は or も: 居る's and
+    // 要る's alike (お金がいる, 根気がいる, 何がいる？), which MeCab reads as 居る.
+    bool mayBeIru(const MorphemeCursor& m) const;
     // The stretch [from, to] that a candidate replaces holds a morpheme of the uncertain verb.
     bool rewritesUncertainVerb(const MorphemeCursor& from, const MorphemeCursor& to) const;
 

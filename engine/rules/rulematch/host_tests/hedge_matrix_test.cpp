@@ -42,4 +42,20 @@ TEST(RuleDictionaryMatrix, AgreementAndStrongGuesses) {
                                      ferro::matrix::Answers::Listed);
 }
 
+// でしょう and だろう that voice disbelief, a reproach or a call for agreement as often as a guess (嘘でしょう,
+// そんなことしちゃダメでしょう, まさか、本気じゃないでしょう, 「嘘でしょう」と彼女は叫んだ) get no candidate; a topic, a
+// subject, a reason or たぶん before the noun shows a guess and keeps です, as a matrix of our own
+// (host_tests/matrix/hedge-disbelief-own).
+TEST(RuleDictionaryMatrix, DisbeliefReproachAndAgreement) {
+    ferro::matrix::expectMatrixRight(kFolder + "hedge-disbelief-own", "あいまいな表現［文末］", "38=1",
+                                     ferro::matrix::Answers::Listed);
+}
+
+// みたいな: the colloquial simile before a noun after a noun, a na-adjective's stem or a predicate, beside the verb
+// みる's たい and a continuative's たい before the final particle な, as a matrix of our own
+// (host_tests/matrix/business-mitaina-own).
+TEST(RuleDictionaryMatrix, BusinessStyleMitaina) {
+    ferro::matrix::expectMatrixRight(kFolder + "business-mitaina-own", "ビジネス文注意", "31=1");
+}
+
 }  // namespace

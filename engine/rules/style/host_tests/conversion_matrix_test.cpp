@@ -41,4 +41,12 @@ TEST(ConversionMatrix, ContractedNegativesAndStemNouns) {
     ferro::matrix::expectMatrixRight(kFolder + "conversion-contracted", "文体の統一", "preset=2");
 }
 
+// Readings the conversion must not choose for the writer, as a matrix of our own
+// (host_tests/matrix/conversion-readings-own): a noun in a verb's continuative shape at the end of a compound is no
+// imperative (左揃え。), なる's negative said ん keeps its ん-form with です (仕事になんないです), the kana いる after a noun
+// that may be needed has no candidate that picks 居る, つまんない is つまらないです.
+TEST(ConversionMatrix, ReadingsNotChosenForTheWriter) {
+    ferro::matrix::expectMatrixRight(kFolder + "conversion-readings-own", "文体の統一", "24=1");
+}
+
 }  // namespace
