@@ -9,6 +9,7 @@
 #include "engine/core/proof_element.h"
 #include "engine/core/rule_messages.h"
 #include "engine/foundation/pos_codes.h"
+#include "engine/foundation/pos_table.h"
 #include "engine/text/phrase.h"
 
 namespace zmprf {
@@ -238,11 +239,16 @@ bool endsInJaNe(const PhraseIterator& phrase) {
     return false;
 }
 
-// ちょっと (一寸) is the table's adverb of degree (少し) only where its clause goes on after it (ちょっと待って, ちょっと高い,
-// もうちょっとだ, ちょっとずつ). Before や it is a noun of the set phrase ちょっとやそっと, no colloquial word: no
-// finding. Before a symbol or at the end it is a call (「ちょっと、あなた」, ちょっと！), a refusal left unsaid (今日は
-// ちょっと。, それはちょっと……) or, before a comma, the adverb with a pause (ちょっと、泣きそうになった): spoken, but
-// 少し says none of the first two, so the phrase keeps its finding without a candidate.
+// ちょっと (一寸) is the table's adverb of degree (少し) where its clause goes on after it (ちょっと待って, ちょっと高い,
+// もうちょっとだ, ちょっとずつ) and where a word of quantity stands before it (もうちょっと。, あとちょっと。, ほんの
+// ちょっと……: a noun, an adverb or a prenominal word). Before や it is a noun of the set phrase ちょっとやそっと, no
+// colloquial word: no finding. After nothing, a symbol or a particle and before a symbol or the end it is a call
+// (「ちょっと」と呼ばれた, ちょっと！) or a refusal left unsaid (今日はちょっと。, それはちょっと……), an interjection
+// that 少し does not stand for: no finding either; so too before a comma when no predicate follows it in its sentence
+// or quotation (「ちょっと、あなた」). Before a comma that a predicate follows (ちょっと、泣きそうになった) it is a call as
+// often as the adverb with a pause: the phrase keeps its finding without a candidate.
+enum class ChottoUse { Adverb, CallOrAdverb, NoAdverb };
+
 MorphemeIterator afterChotto(const MorphemeIterator& m) {
     MorphemeIterator after = m;
     if (!after.nextInSentence(1)) return after;
@@ -255,11 +261,38 @@ bool chottoBeforeYa(const MorphemeIterator& m) {
     return after.isValid() && (*after).text() == u"や" && (*after).testClass(kClassBase, 0x0200);
 }
 
-bool chottoStandsAlone(const PhraseIterator& phrase) {
+bool quantityBefore(const MorphemeIterator& m) {
+    MorphemeIterator before = m;
+    if (!before.prevInSentence(1)) return false;
+    const uint32_t code = (*before).posCode();
+    return (code >= pos::kNounCodesFirst && code <= pos::kNounCodesLast) ||
+           (code >= pos::kAdverbCodesFirst && code <= pos::kAdverbCodesLast) ||
+           (code >= pos::kPrenominalFirst && code <= pos::kPrenominalLast);
+}
+
+// A verb or an adjective after the comma, before the end of the sentence or of the quotation the comma stands in.
+bool predicateFollows(MorphemeIterator m) {
+    while (m.nextInSentence(1)) {
+        const std::u16string_view text = (*m).text();
+        if (text == u"」" || text == u"』" || text == u"）" || text == u")") return false;
+        if ((*m).testClass(kClassBase, pos::kConjugableStem)) return true;
+    }
+    return false;
+}
+
+ChottoUse chottoUse(const MorphemeIterator& m) {
+    const MorphemeIterator after = afterChotto(m);
+    if (after.isValid() && !isSymbol(*after)) return ChottoUse::Adverb;
+    if (quantityBefore(m)) return ChottoUse::Adverb;
+    if (after.isValid() && ((*after).text() == u"、" || (*after).text() == u"，") && predicateFollows(after)) {
+        return ChottoUse::CallOrAdverb;
+    }
+    return ChottoUse::NoAdverb;
+}
+
+bool chottoCallOrAdverb(const PhraseIterator& phrase) {
     for (MorphemeIterator m = phrase.firstMorpheme(); m.isValid(); m.forward(1)) {
-        if ((*m).reading() != u"チョット") continue;
-        const MorphemeIterator after = afterChotto(m);
-        if (!after.isValid() || isSymbol(*after)) return true;
+        if ((*m).reading() == u"チョット" && chottoUse(m) == ChottoUse::CallOrAdverb) return true;
     }
     return false;
 }
@@ -483,7 +516,10 @@ std::vector<BrokenFunc::Record> BrokenFunc::detectColloquial(const PhraseIterato
         if (k == 0 && startsVerbContext((*m).posCode())) k = 1;
         const PatternRow* row = matchMainRow(m, phrase, k);
         if (row != nullptr && !contractsTeForm(m)) row = nullptr;
-        if (row != nullptr && row->current.reading == u"チョット" && chottoBeforeYa(m)) row = nullptr;
+        if (row != nullptr && row->current.reading == u"チョット" &&
+            (chottoBeforeYa(m) || chottoUse(m) == ChottoUse::NoAdverb)) {
+            row = nullptr;
+        }
         // The う of a volitional said っ is mended only after the contraction's own stem was (寝ちゃおっかな), never
         // alone (a word the analyser did not take for a te-form: つきちゃおっかな keeps its ちゃ).
         if (row != nullptr && row->current.text == u"っ" && (*m).posCode() == kAuxiliaryU &&
@@ -566,7 +602,7 @@ bool BrokenFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) {
         candidate += rest;
     }
     if (used && endsInConfirmingJaNai(records.back(), phrase)) candidate += u"か";
-    if (endsInJaNe(phrase) || chottoStandsAlone(phrase)) candidate.clear();
+    if (endsInJaNe(phrase) || chottoCallOrAdverb(phrase)) candidate.clear();
 
     MorphemeIterator keyStart = phrase.firstMorpheme();
     const uint32_t firstCode = (*keyStart).posCode();

@@ -276,10 +276,11 @@ TEST(ColloquialLexicon, ToruAfterTheTeParticleIsTheVerb) {
     cls.run();
 }
 
-// ちょっと before every symbol of IPADIC but letters, opening brackets and the blank (a call, a refusal left
-// unsaid, the adverb with a pause before a comma): a finding without candidate, never 少し; before the や of
-// ちょっとやそっと in every frame, no finding; and before every adjective of IPADIC but the table's own, the adverb:
-// 少し.
+// ちょっと before every symbol of IPADIC but letters, opening brackets and the blank: opening the sentence or after
+// は, a call or a refusal left unsaid, no finding, but before a comma that a predicate follows (ちょっと、何するの), the
+// adverb with a pause as often as a call, a finding without candidate; after a word of quantity (もうちょっと, あと
+// ちょっと) the amount, 少し, before every symbol alike; before the や of ちょっとやそっと in every frame, no finding;
+// and before every adjective of IPADIC but the table's own, the adverb: 少し.
 TEST(ColloquialLexicon, ChottoOnlyBeforeItsPredicate) {
     LexiconClass cls("chotto");
     std::set<std::string> seen;
@@ -291,8 +292,10 @@ TEST(ColloquialLexicon, ChottoOnlyBeforeItsPredicate) {
         if (c[5] == "アルファベット" || c[5] == "括弧開" || c[5] == "空白" || letter || !seen.insert(c[0]).second) {
             continue;
         }
-        cls.add(c[0], "opening", "ちょっと" + c[0] + "何するの。", "«ちょっと»");
-        cls.add(c[0], "after は", "今日はちょっと" + c[0], "«ちょっと»");
+        const bool comma = c[0] == "、" || c[0] == "，";
+        cls.add(c[0], "opening", "ちょっと" + c[0] + "何するの。", comma ? "«ちょっと»" : "-");
+        cls.add(c[0], "after は", "今日はちょっと" + c[0], "-");
+        cls.add(c[0], "after もう", "あともうちょっと" + c[0], "あともう少し" + c[0]);
     }
     for (const char* frame : {"ちょっとやそっとでは壊れない。", "ちょっとやそっとの雨では中止にならない。",
                               "「ちょっとやそっとじゃ驚かない」と彼は言った。", "それは、ちょっとやそっとの努力では無理だ。"}) {
