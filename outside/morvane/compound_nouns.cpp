@@ -26,8 +26,11 @@ bool havingOrNot(const Token& t) {
 // continuative become one noun, and ある what MeCab makes of it after a noun (問題あり).
 bool continuativeNounBeforeHaving(std::vector<Token>& tokens, size_t k) {
     const Token& verb = tokens[k];
-    if (!real(verb) || verb.pos != u"動詞" || verb.sub1 != u"自立" || verb.cform != u"連用形" ||
-        (verb.ctype != u"一段" && verb.ctype.rfind(u"五段", 0) != 0)) {
+    // A one-step verb's irrealis is its continuative's shape (肩+受け+なし, MeCab's 未然形 before the classical なし).
+    const bool oneStep = verb.ctype == u"一段";
+    if (!real(verb) || verb.pos != u"動詞" || verb.sub1 != u"自立" ||
+        !(verb.cform == u"連用形" || (oneStep && verb.cform == u"未然形")) ||
+        (!oneStep && verb.ctype.rfind(u"五段", 0) != 0)) {
         return false;
     }
     if (k == 0 || !headNoun(tokens[k - 1]) || k + 1 >= tokens.size() || !havingOrNot(tokens[k + 1])) return false;

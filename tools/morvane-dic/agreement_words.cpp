@@ -75,11 +75,15 @@ std::vector<AuthoredEntry> agreementWords(const std::vector<morvane::WordRecord>
         }
         if (ids.empty()) continue;
         std::set<std::u16string> readings;
-        if (!a.reading.empty()) {
-            readings.insert(a.reading);
-        } else {
-            for (const auto* w : bySurface[a.surface]) {
-                if (w->code == a.code) readings.insert(w->yomi);
+        if (!a.reading.empty()) readings.insert(a.reading);
+        for (const auto* w : bySurface[a.surface]) {
+            if (!a.reading.empty() && w->yomi != a.reading) continue;
+            if (w->code == a.code) readings.insert(w->yomi);
+            // A calling adverb in its other adverb code (何故 65 and 66, 金輪際 written as a noun and read as an
+            // adverb) and reading (何故 ナゼ and ナニユエ) is the same word.
+            if (caller && w->code != a.code && spellingCode(w->code, a.code, true)) {
+                out.push_back({a.surface, w->yomi, w->code, ids});
+                readings.insert(w->yomi);
             }
         }
         for (const std::u16string& reading : readings) {
@@ -95,8 +99,9 @@ std::vector<AuthoredEntry> agreementWords(const std::vector<morvane::WordRecord>
                     out.push_back({spelling, reading, w->code, ids});
                     found = true;
                 }
-                // A calling adverb MeCab cuts in kana (に+ど+と, ゆめ+に+も) is a word the analyser joins.
-                if (!found && caller) {
+                // A calling adverb MeCab cuts in kana (に+ど+と, ゆめ+に+も), or a content word's kana spelling it does not
+                // know (むり, ムリ), is a word the analyser joins.
+                if (!found) {
                     out.push_back({spelling, reading, a.code, ids});
                     SystemReplaceRow row;
                     row.surface = spelling;
