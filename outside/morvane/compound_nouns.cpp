@@ -47,20 +47,38 @@ bool continuativeNounBeforeHaving(std::vector<Token>& tokens, size_t k) {
     return true;
 }
 
-// R151: the prefix ご and する's continuative し right after a noun are the suffix ごし (越し): 喉ごし, 窓ごし, 壁ごし,
-// 電話ごし. A prefix never stands before a verb.
+// R151: ごし right after a noun is the suffix ごし (越し: 喉ごし, 窓ごし, 壁ごし, 電話ごし), where MeCab reads the prefix
+// ご and する's continuative し, or the verb ごする (伍する: 保護+ご+し, 投票+ご+し); a prefix never stands before a verb,
+// and a noun takes ごする only after a particle. So is 越し there, which MeCab reads as 越す's continuative after a
+// noun of time (前日越しに).
 bool suffixGoshi(std::vector<Token>& tokens, size_t k) {
     const Token& go = tokens[k];
-    if (!real(go) || go.pos != u"接頭詞" || go.surface != u"ご" || k == 0 || k + 1 >= tokens.size()) return false;
-    const Token& noun = tokens[k - 1];
-    const Token& shi = tokens[k + 1];
-    if (!real(noun) || noun.pos != u"名詞" || !real(shi) || shi.surface != u"し" || shi.pos != u"動詞" ||
-        static_cast<size_t>(shi.start) != static_cast<size_t>(go.start) + go.surface.size()) {
-        return false;
+    if (go.blank || k == 0 || tokens[k - 1].blank || tokens[k - 1].pos != u"名詞") return false;
+    size_t pieces = 0;
+    // 越す's continuative after a noun of time (前日越しに, 結果越しに), standing as a noun: before a particle, the
+    // copula, a noun, a symbol or nothing.
+    const Token* after = k + 1 < tokens.size() ? &tokens[k + 1] : nullptr;
+    const bool nounPosition = !after || after->blank || after->pos == u"助詞" || after->pos == u"名詞" ||
+                              after->pos == u"記号" ||
+                              (after->pos == u"助動詞" && (after->ctype == u"特殊・ダ" || after->ctype == u"特殊・デス"));
+    if (go.surface == u"ごし" && go.pos == u"動詞" && go.base == u"ごする") {
+        pieces = 1;
+    } else if (go.surface == u"越し" && go.pos == u"動詞" && go.base == u"越す" && go.cform == u"連用形" &&
+               nounPosition) {
+        pieces = 1;
+    } else if (go.surface == u"ご" && k + 1 < tokens.size()) {
+        const Token& shi = tokens[k + 1];
+        const bool prefixAndSuru = go.pos == u"接頭詞" && shi.pos == u"動詞" && shi.base == u"する";
+        const bool verbGosuru = go.pos == u"動詞" && go.base == u"ごする" && shi.base == u"ごする";
+        if (!shi.blank && shi.surface == u"し" && (prefixAndSuru || verbGosuru) &&
+            static_cast<size_t>(shi.start) == static_cast<size_t>(go.start) + go.surface.size()) {
+            pieces = 2;
+        }
     }
+    if (pieces == 0) return false;
     Token word;
     word.start = go.start;
-    word.surface = u"ごし";
+    word.surface = go.surface == u"越し" ? u"越し" : u"ごし";
     word.pos = u"名詞";
     word.sub1 = u"接尾";
     word.sub2 = u"一般";
@@ -68,7 +86,7 @@ bool suffixGoshi(std::vector<Token>& tokens, size_t k) {
     word.base = u"越し";
     word.reading = u"ゴシ";
     tokens[k] = std::move(word);
-    tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(k) + 1);
+    if (pieces == 2) tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(k) + 1);
     return true;
 }
 
