@@ -6,7 +6,8 @@ namespace morvane {
 
 namespace {
 
-bool real(const Token& t) { return !t.blank && !t.unknown; }
+// A word MeCab found in IPADIC (not a blank, an unknown word or a user word forced into place).
+bool real(const Token& t) { return !t.blank && !t.unknown && t.forcedCode == 0; }
 
 // A noun that a continuative may end as one word: any noun but a pronoun, a dependent noun (こと, もの) or a numeral.
 bool headNoun(const Token& t) {
