@@ -84,7 +84,7 @@ function(_ferrolint_rule_matrix_tests name sources)
     endif()
   endforeach()
   add_executable(${name} ${sources} ${CMAKE_SOURCE_DIR}/host/tests/matrix/rule_matrix.cpp
-                 ${CMAKE_SOURCE_DIR}/host/tests/pipe_run.cpp)
+                 ${CMAKE_SOURCE_DIR}/host/tests/matrix/lexicon_forms.cpp ${CMAKE_SOURCE_DIR}/host/tests/pipe_run.cpp)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${FERROLINT_TEST_DIR})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ferrolint_candidate_guard ferro_platform nlohmann_json::nlohmann_json
@@ -93,7 +93,8 @@ function(_ferrolint_rule_matrix_tests name sources)
   add_dependencies(${name} ${needs})
   target_compile_definitions(${name} PRIVATE FERROLINT_VANTREL="$<TARGET_FILE:vantrel>"
                              FERROLINT_LIBRARY_DIR="$<TARGET_FILE_DIR:pellisto>"
-                             FERROLINT_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+                             FERROLINT_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+                             FERROLINT_IPADIC_SOURCE_DIR="${FERROLINT_IPADIC_SOURCE_DIR}")
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 endfunction()

@@ -32,6 +32,16 @@ UChar32 ipadicForm(UChar32 c) {
     }
 }
 
+// R152: a full-width comma with no digit right before it is the comma of the sentence; MeCab, which reads "，" as a
+// numeral's separator before a numeral or a counter (約，三時間, 満員の，人で: 人 read as the counter ニン), is given
+// 、 there. The token keeps the text's "，".
+bool digitBefore(std::u16string_view text, size_t at) {
+    if (at == 0) return false;
+    const char16_t c = text[at - 1];
+    return (c >= u'0' && c <= u'9') || (c >= u'０' && c <= u'９') ||
+           std::u16string_view(u"〇一二三四五六七八九十百千万億兆").find(c) != std::u16string_view::npos;
+}
+
 // The base form with the text's own characters where MeCab saw the older form (叱る → 𠮟る), so that the
 // surface still starts with the stem.
 void restoreTextForms(Token& t) {
@@ -125,7 +135,8 @@ void MecabTokenizer::tokenize(std::u16string_view text, const std::vector<Forced
     unitOf.resize(text.size() * 3 + 1);
     std::vector<size_t>& byteOf = byteOf_;  // UTF-8 offset of every UTF-16 unit boundary
     byteOf.resize(text.size() + 1);
-    bool olderForms = false;  // whether MeCab sees an older kanji form somewhere (restoreTextForms)
+    bool olderForms = false;      // whether MeCab sees an older kanji form somewhere (restoreTextForms)
+    bool sentenceCommas = false;  // whether MeCab sees 、 for a "，" (R152)
     const int32_t n = static_cast<int32_t>(text.size());
     auto* bytes = reinterpret_cast<uint8_t*>(utf8.data());
     int* units = unitOf.data();
@@ -147,6 +158,10 @@ void MecabTokenizer::tokenize(std::u16string_view text, const std::vector<Forced
         const UChar32 seen = ipadicForm(c);
         olderForms = olderForms || seen != c;
         c = seen;
+        if (c == u'，' && !digitBefore(text, static_cast<size_t>(begin))) {
+            c = u'、';
+            sentenceCommas = true;
+        }
         for (int32_t u = begin; u < i; ++u) offsets[u] = static_cast<size_t>(at);
         const int32_t from = at;
         U8_APPEND_UNSAFE(bytes, at, c);
@@ -201,6 +216,7 @@ void MecabTokenizer::tokenize(std::u16string_view text, const std::vector<Forced
         t.unknown = node->stat == MECAB_UNK_NODE;
         features_.split(t, node->feature);
         if (olderForms) restoreTextForms(t);
+        if (sentenceCommas && t.surface == u"，") t.base = t.reading = t.surface;
     }
     if (byteEnd < utf8.size()) addBlank(byteEnd, utf8.size());
     if (words.empty()) return;

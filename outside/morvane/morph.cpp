@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "outside/morvane/analyser_state.h"
+#include "outside/morvane/compound_nouns.h"
 #include "outside/morvane/contractions.h"
 #include "outside/morvane/mecab_user_dic.h"
 #include "outside/morvane/morvane.h"
@@ -572,6 +573,7 @@ std::shared_ptr<const std::vector<MorphRecord>> AnalyserState::analyse(std::u16s
     }
     rereadContractionEnds(text, forced, tokens);
     rereadKkara(text, forced, tokens);
+    rereadCompoundNouns(tokens);
     joinForcedWords(text, tokens);
     conv.convert(tokens, morphs);
     // The room of ordinary sentences is kept for the next; that of a long text is given back.

@@ -170,6 +170,11 @@ std::vector<morvane::WordRecord> generateLexicon(const std::string& csvFolder, s
     std::set<std::tuple<std::u16string, int, std::u16string>> seen;
     std::vector<morvane::WordRecord> lexicon;
     size_t rows = 0;
+    // The forms of the negative ない and 無い (the adjective and the auxiliary), and the suffix spelt as one of them
+    // (問題なし, 意味無し): a negation wherever they stand, which answers the adverbs that call for one.
+    static const std::vector<uint32_t> kNegationIds = {0x2545, 0x2547, 0x254C};
+    std::set<std::u16string> negativeForms;
+    std::vector<morvane::Token> negativeSuffixes;
     for (const auto& file : files) {
         std::ifstream in(file, std::ios::binary);
         std::stringstream raw;
@@ -196,6 +201,9 @@ std::vector<morvane::WordRecord> generateLexicon(const std::string& csvFolder, s
                 !t.reading.empty()) {
                 derivedIds->push_back({t.surface, t.reading, 6, {0x2401}});
             }
+            const bool negative = t.base == u"ない" || t.base == u"無い";
+            if (negative) negativeForms.insert(t.surface);
+            if (t.pos == u"名詞" && t.sub1 == u"接尾") negativeSuffixes.push_back(t);
             for (int variant = 0; variant < 6; ++variant) {
                 std::vector<morvane::Token> tokens;
                 int offset = 0;
@@ -230,6 +238,10 @@ std::vector<morvane::WordRecord> generateLexicon(const std::string& csvFolder, s
                     if (m.start < offset || m.start >= offset + static_cast<int>(t.surface.size())) continue;
                     // Digits cut from a word (３月) read as their number string; their text is no reading.
                     if (m.code == 57 && m.reading == m.surface) continue;
+                    // The stem or the whole form of ない (な, 無, ない, なし, なき), never an ending all adjectives share.
+                    if (negative && derivedIds && m.start == offset) {
+                        derivedIds->push_back({m.surface, m.reading, m.code, kNegationIds});
+                    }
                     if (!seen.emplace(m.surface, m.code, m.reading).second) continue;
                     morvane::WordRecord w;
                     w.hyoki = m.surface;
@@ -237,6 +249,15 @@ std::vector<morvane::WordRecord> generateLexicon(const std::string& csvFolder, s
                     w.code = m.code;
                     lexicon.push_back(std::move(w));
                 }
+            }
+        }
+    }
+    if (derivedIds) {
+        for (const morvane::Token& t : negativeSuffixes) {
+            if (!negativeForms.count(t.surface)) continue;
+            for (const auto& w : lexicon) {
+                if (w.hyoki == t.surface && w.yomi == t.reading && w.code >= 1 && w.code <= 210)
+                    derivedIds->push_back({w.hyoki, w.yomi, w.code, kNegationIds});
             }
         }
     }

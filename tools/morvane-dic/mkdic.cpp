@@ -198,13 +198,19 @@ int mkdicMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
         if (!wordIds.empty()) {
             const auto registry = readWordIdRegistry(wordIds);
             if (registry.count(0x2000) && registry.count(0x2001) && registry.count(0x2401)) {
+                // Only the ids the registry holds (a small registry of a test leaves the negation ids out).
+                for (AuthoredEntry& d : derivedIds) {
+                    std::erase_if(d.wordIds, [&](uint32_t id) { return registry.count(id) == 0; });
+                }
                 mergeAuthored(dic.entries, derivedIds);
             }
             if (registry.count(0x3200)) mergeAuthored(dic.entries, commonWordNames(dic.entries));
             std::vector<SystemReplaceRow> rows;
+            std::vector<AuthoredEntry> allAuthored;
             for (const auto& l : lexicons) {
                 const auto authored = readAuthoredEntries(l, registry);
                 mergeAuthored(dic.entries, authored);
+                allAuthored.insert(allAuthored.end(), authored.begin(), authored.end());
                 // Words the analyser joins from MeCab's pieces (ありか from あり+か, 障がい from 障+が+い).
                 for (const auto& a : authored) {
                     if (std::find(a.wordIds.begin(), a.wordIds.end(), kJoinedWordId) == a.wordIds.end()) continue;
@@ -214,6 +220,12 @@ int mkdicMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
                     row.code = a.code;
                     rows.push_back(std::move(row));
                 }
+            }
+            if (registry.count(0x254C) != 0 && registry.count(0x4100) != 0) {
+                // The kana spellings of the agreement rule's words and the na-adjectives of a negative prefix.
+                const std::vector<AuthoredEntry> agreement = agreementWords(dic.entries, allAuthored, rows);
+                mergeAuthored(dic.entries, agreement);
+                out << "ferrolint-mkdic: " << agreement.size() << " agreement words given their ids by rule\n";
             }
             for (const auto& r : replacements) {
                 const auto some = readSystemReplace(r, registry);

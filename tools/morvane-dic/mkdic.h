@@ -70,6 +70,16 @@ std::vector<SystemReplaceRow> readSystemReplace(const std::string& path,
 // lacks become entries.
 void mergeSystemReplace(std::vector<morvane::WordRecord>& lexicon, const std::vector<SystemReplaceRow>& rows);
 
+// The agreement rule's words given their ids by rule (tools/morvane-dic/agreement_words.cpp): every hiragana
+// spelling of the reading of a row that names a calling adverb (0x2500-0x250D: かならずしも for 必ずしも), and the
+// hiragana and katakana spellings of a content word that answers a negation (0x254C: だめ, ダメ for 駄目), where the
+// lexicon holds them; a calling adverb's spelling it lacks (にどと) becomes an entry and a forced word (`forced`).
+// Every na-adjective stem (204, 45) opened by a prefix the rows mark as negative (0x4100 on code 103: 不可能,
+// 無意味) answers a negation (0x254C).
+std::vector<AuthoredEntry> agreementWords(const std::vector<morvane::WordRecord>& lexicon,
+                                          const std::vector<AuthoredEntry>& authored,
+                                          std::vector<SystemReplaceRow>& forced);
+
 // A doubled-word row (data/rules/doubled-words.tsv): the later word (carrier), the earlier word it doubles
 // (partner) with an optional context word after it, the form masks and span flags, and the rewrites.
 struct DoubledWordRow {

@@ -70,9 +70,18 @@ bool exclaimingNa(const MorphemeIterator& na) {
     return !verb;
 }
 
+// A na-adjective of negative meaning in its adverbial に (非常に楽しい, 無理に頼む) modifies what follows it: it is not
+// the predicate that answers the adverb.
+bool adverbialNaAdjective(const MorphemeIterator& word) {
+    const Morpheme& m = *word;
+    return m.hasWordId(0x254C) && m.testClass(kClassBase, 0x4000) && m.testClass(kClassConjugationType, 0x1000) &&
+           word.at(1).text() == u"に";
+}
+
 // Whether a morpheme after `from` (across phrases, to the end of the sentence) has one of the ids.
 bool answeredAfter(MorphemeIterator from, const uint32_t* ids) {
     while (from.nextInSentence(1)) {
+        if (adverbialNaAdjective(from)) continue;
         // The か of an indefinite after an interrogative (何か, どこか: 0x4203 after 0x4202) asks nothing.
         if ((*from).hasWordId(0x4203) && from.at(-1).hasWordId(0x4202)) continue;
         if (exclaimingNa(from)) continue;

@@ -213,8 +213,11 @@ bool HomophoneChecker::rejectMatch(const KyokiMatch& match) const {
 
 bool HomophoneChecker::addResult(const KyokiMatch* m1, const KyokiMatch* m2) {
     const KyokiEntry& candidate = m1 != nullptr ? m1->b : m2->a;
-    const KyokiMatch* r1 = m1 != nullptr && !rejectMatch(*m1) ? m1 : nullptr;
-    const KyokiMatch* r2 = m2 != nullptr && !rejectMatch(*m2) ? m2 : nullptr;
+    // A homophone is offered on evidence of its own, not on that of its set: a relation that reaches it only as
+    // one of a synonym group or a subject field (機会がある for 時機, which would flip the 時期 of 混雑する時期は
+    // ありますか) may keep a written word, never replace one.
+    const KyokiMatch* r1 = m1 != nullptr && !rejectMatch(*m1) && m1->setSide != 2 ? m1 : nullptr;
+    const KyokiMatch* r2 = m2 != nullptr && !rejectMatch(*m2) && m2->setSide != 1 ? m2 : nullptr;
     if (r1 == nullptr && r2 == nullptr) return false;
     if (candidate.word() == current_.textOf(1)) return false;  // the written word itself is no candidate
     if (!kanaCandidates_ && isSingleKanaKindString(candidate.word())) return false;

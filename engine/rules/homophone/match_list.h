@@ -20,6 +20,9 @@ struct KyokiMatch {
     uint16_t flags = 0;  // bit 0: a pending particle; bit 1: a field of the pair matched
     KyokiEntry a;        // the earlier clause's entry
     KyokiEntry b;        // the later clause's entry
+    // The entry the relation reached as one of a set, through a key its synonym group shares or the class codes
+    // of its subject field (1 a, 2 b; 0 none: a direct example, or a key that is the word's own).
+    uint8_t setSide = 0;
 };
 
 // The matches of one neighbour comparison, in the order found.

@@ -9,6 +9,10 @@ namespace zmprf {
 
 namespace {
 
+// A category key of a synonym group, which every word of the group carries; the dictionary compiler gives a word
+// without a group a key of its own from 0xF001 on (tools/kelvis-dic).
+bool groupKey(const uint8_t* key) { return (key[0] << 8 | key[1]) < 0xF001; }
+
 bool isConnectorReading(const std::string& r) { return r == "\xA5" || r == "-" || r == "=" || r == "\xCF\xC0\xCA"; }
 
 uint32_t valueAt(const uint8_t* p) { return static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8; }
@@ -129,6 +133,7 @@ int PairMatcher::recordMatch(int newKind, int newScore) {
     kind = static_cast<uint16_t>(newKind);
     score = static_cast<uint16_t>(newScore);
     flags = static_cast<uint16_t>((pendingParticle_ ? 1 : 0) | 2);
+    setSide = reachedSide_;
     matchedA_ = *a_;
     matchedB_ = *b_;
     return 1;
@@ -200,6 +205,7 @@ bool PairMatcher::keyTest(const uint8_t* key, const KyokiEntry::Items& items, in
         const uint8_t* item = items.begin + static_cast<std::size_t>(i) * static_cast<std::size_t>(size);
         if (item[0] != key[0] || item[1] != key[1]) continue;
         fieldMatched_ = true;
+        reachedSide_ = groupKey(key) ? static_cast<uint8_t>(side) : 0;
         int g = 0;
         if (testKind == 3)
             g = kind3Grade(item[2], side);
@@ -232,6 +238,7 @@ bool PairMatcher::listTest(const KyokiEntry::Items& items, const KyokiEntry& own
                 if (!tail.empty() && !isParticleCode(tail)) continue;
             }
             fieldMatched_ = true;
+            reachedSide_ = side == 1 ? 2 : 1;  // the owner of the class codes: a subject field is a set
             code1_[0] = c[0];
             code1_[1] = c[1];
             int g = testKind == 7 ? generalGrade(value, side) : kind48Grade(value, side);
@@ -256,6 +263,7 @@ bool PairMatcher::matchPair(const KyokiEntry& e1, const KyokiEntry& e2) {
     if (!adj && !farPair(a, b)) return false;
     const auto begin = [this] {
         fieldMatched_ = false;
+        reachedSide_ = 0;
         return true;
     };
 
@@ -272,6 +280,7 @@ bool PairMatcher::matchPair(const KyokiEntry& e1, const KyokiEntry& e2) {
             const uint8_t* item = items.begin + 8 * static_cast<std::size_t>(i);
             if (item[0] != key[0] || item[1] != key[1]) continue;
             fieldMatched_ = true;
+            reachedSide_ = groupKey(key) ? 1 : 0;
             const int g = kind6Grade(item + 2);
             if (g != 0 && recordMatch(6, g | 0x10) == 1) return true;
             break;
@@ -289,6 +298,7 @@ bool PairMatcher::matchPair(const KyokiEntry& e1, const KyokiEntry& e2) {
             const uint8_t* item = items.begin + 8 * static_cast<std::size_t>(i);
             if (item[0] != key[0] || item[1] != key[1]) continue;
             fieldMatched_ = true;
+            reachedSide_ = groupKey(key) ? 1 : 0;
             const int g = kind10Grade(item + 2);
             if (g != 0 && recordMatch(10, g | 0x10) == 1) return true;
             break;
@@ -336,7 +346,7 @@ bool PairMatcher::matchAll(const ClauseQuery& qA, const ClauseQuery& qB, KyokiMa
         for (std::size_t j = 0; j < inner.search().records().size(); ++j) {
             if (!inner.entryAt(j, ei)) continue;
             if (!matchPair(eo, ei)) continue;
-            list.matches.push_back(KyokiMatch{kind, score, flags, matchedA_, matchedB_});
+            list.matches.push_back(KyokiMatch{kind, score, flags, matchedA_, matchedB_, setSide});
         }
     }
     return !list.matches.empty();

@@ -47,6 +47,7 @@ public:
 
     // The last recorded relation.
     uint16_t kind = 0, score = 0, flags = 0;
+    uint8_t setSide = 0;  // of the last match (KyokiMatch::setSide)
     uint32_t evidence = 0;
 
     // Gradings (cooccurrence_grading.cpp), for the pair under test (a_, b_). Each answers 0 or a grade
@@ -83,6 +84,7 @@ private:
     KyokiEntry matchedA_, matchedB_;
     bool pendingParticle_ = false;
     bool fieldMatched_ = false;
+    uint8_t reachedSide_ = 0;  // the side a category relation reaches as one of a set (KyokiMatch::setSide)
     uint16_t decidedStage_ = 0;
     uint16_t stage_ = 0;
     uint8_t code1_[2] = {};

@@ -6,6 +6,7 @@
 #include "engine/core/rule_messages.h"
 #include "engine/core/word_predicates.h"
 #include "engine/foundation/format_string.h"
+#include "engine/foundation/pos_codes.h"
 #include "engine/options/option_map.h"
 #include "engine/text/morpheme_replacer.h"
 
@@ -189,6 +190,12 @@ bool KasaneKotobaFunc::buildCandidate(const Match& m, const KasaneKotobaReplaceD
     MorphemeIterator k = m.partner.phraseIterator().firstMorpheme();
     const MorphemeIterator stop = m.carrier.phraseIterator().lastMorpheme();
     bool appended = false;
+    bool dropped = false;  // the word just passed was left out of the candidate
+    const auto atStop = [&stop](const MorphemeIterator& at) {
+        const uint32_t phrase = at.phraseIterator().index();
+        const uint32_t stopPhrase = stop.phraseIterator().index();
+        return phrase > stopPhrase || (phrase == stopPhrase && at.index() >= stop.index());
+    };
     while (true) {
         if (sameRange(k, m.partner)) {
             uint32_t code = r.getFirstCode();
@@ -197,21 +204,28 @@ bool KasaneKotobaFunc::buildCandidate(const Match& m, const KasaneKotobaReplaceD
             if (!rebuild(k, r.getFirstText(), code, out, last)) return false;
             k = last;
             appended = true;
+            dropped = r.getFirstText().empty();
         } else if (m.hasContext && sameRange(k, m.context)) {
             out += r.getThirdText();
             appended = true;
+            dropped = r.getThirdText().empty();
         } else if (sameRange(k, m.carrier)) {
             MorphemeIterator last;
             if (!rebuild(k, r.getSecondText(), r.getSecondCode(), out, last)) return false;
             k = last;
             appended = true;
-        } else if (!(out.empty() && !appended && base(*k, kBaseSuffix))) {
-            out += (*k).text();
-            appended = true;
+            dropped = r.getSecondText().empty();
+        } else if (dropped && !atStop(k) && (*k).posCode() == pos::kComma) {
+            // The comma after a word the candidate drops goes with it (まだ、時期尚早だ → 時期尚早だ, 馬から、落馬した →
+            // 落馬した, 元旦の、朝に → 元旦に); one that closes the whole stretch stays (過半数以上、 → 過半数、).
+        } else {
+            if (!(out.empty() && !appended && base(*k, kBaseSuffix))) {
+                out += (*k).text();
+                appended = true;
+            }
+            dropped = false;
         }
-        const uint32_t kPhrase = k.phraseIterator().index();
-        const uint32_t stopPhrase = stop.phraseIterator().index();
-        if (kPhrase > stopPhrase || (kPhrase == stopPhrase && k.index() >= stop.index())) return true;
+        if (atStop(k)) return true;
         if (!k.nextInSentence(1)) return false;
     }
 }

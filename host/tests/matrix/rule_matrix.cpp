@@ -733,6 +733,11 @@ void expectMatrixRight(const std::string& folder, const std::string& rule, const
     Matrix matrix;
     std::string error;
     ASSERT_TRUE(loadMatrix(folder, matrix, error)) << error;
+    expectCellsRight(matrix, rule, defaultOptions, answers);
+}
+
+void expectCellsRight(const Matrix& matrix, const std::string& rule, const std::string& defaultOptions,
+                      Answers answers) {
     testing::InstalledHost host;
     ASSERT_TRUE(host.install("matrix-" + matrix.table, FERROLINT_VANTREL, FERROLINT_LIBRARY_DIR));
     tools::EngineChain chain;

@@ -131,4 +131,9 @@ std::string paradigmSlot(const std::string& form, std::string* rest = nullptr);
 void expectMatrixRight(const std::string& folder, const std::string& rule, const std::string& defaultOptions,
                        Answers answers = Answers::Exact);
 
+// The same for a matrix made in the test (cells generated from the lexicon or a table; `table` names it in the
+// summary line).
+void expectCellsRight(const Matrix& matrix, const std::string& rule, const std::string& defaultOptions,
+                      Answers answers = Answers::Exact);
+
 }  // namespace ferro::matrix

@@ -412,6 +412,17 @@ const Case kCases[] = {
      "R83 ん after ある before こと is the volitional"},
     {u"くだらんことを言うな。", "くだ:711 ら:824 ん:412 こと:26 を:494 言:695 う:771 な:586 。:668",
      "R83 ん after another verb before こと is the negative"},
+    {u"字送りありを選ぶ。改行送りあります。段落下げありです。字下げなし。",
+     "字送り:1 あ:713 り:826 を:494 選:707 ぶ:813 。:668 改行送り:1 あ:713 り:826 ます:392 。:668 段落下げ:1 あ:729 り:826 "
+     "です:398 。:668 字:1 下げ:6 な:192 し:279 。:668", "R150 a continuative after a noun before ある or なし ends one noun with it; ある is as after a noun"},
+    {u"十割そばなのに喉ごしがよい。窓ごしに見る。電話ごしに話す。前日越しに見る。",
+     "十:59 割:131 そば:1 な:387 のに:616 喉:1 ごし:130 が:502 よ:193 い:279 。:668 窓:1 ごし:130 に:495 見:147 る:250 "
+     "。:668 電話:29 ごし:130 に:495 話:701 す:792 。:668 前日:5 越し:130 に:495 見:147 る:250 。:668",
+     "R151 the prefix ご and する's し (or the verb ごする) after a noun are the suffix ごし; 越す's 越し there is the suffix"},
+    {u"約，三時間かかる。満員の，人で混雑する。1，000円",
+     "約:104 ，:669 三:59 時間:131 かか:711 る:827 。:668 満員:1 の:493 ，:669 人:1 で:499 混雑:29 する:170 。:668 1:57 ，:57 "
+     "0:57 0:57 0:57 円:131",
+     "R152 a full-width comma after no digit is the sentence's comma, whatever follows"},
 };
 
 TEST(Segmentation, SentencesGiveTheExpectedMorphemes) {

@@ -38,4 +38,11 @@ TEST(GrammarMatrix, SpokenNegationsOfOurOwn) {
     ferro::matrix::expectMatrixRight(kFolder + "agreement-nee-own", "呼応表現", "4=1");
 }
 
+// A predicate negative in meaning (なし, 無し, 不可能, 無理, だめ, 駄目, ダメ, 未完成 …) answers an adverb that calls for a
+// negation, and the kana spellings of the adverbs (かならずしも, すこしも) call as their kanji do; a na-adjective
+// in its adverbial に (非常に, 無理に) answers nothing (host_tests/matrix/agreement-meaning, our own).
+TEST(GrammarMatrix, PredicatesNegativeInMeaningAndKanaSpellings) {
+    ferro::matrix::expectMatrixRight(kFolder + "agreement-meaning", "呼応表現", "4=1");
+}
+
 }  // namespace
