@@ -270,12 +270,12 @@ bool quantityBefore(const MorphemeIterator& m) {
            (code >= pos::kPrenominalFirst && code <= pos::kPrenominalLast);
 }
 
-// A verb or an adjective after the comma, before the end of the sentence or of the quotation the comma stands in.
+// A verb or an adjective (a stem, or a word that is its own ending: する) after the comma, before the end of the sentence or of the quotation the comma stands in.
 bool predicateFollows(MorphemeIterator m) {
     while (m.nextInSentence(1)) {
         const std::u16string_view text = (*m).text();
         if (text == u"」" || text == u"』" || text == u"）" || text == u")") return false;
-        if ((*m).testClass(kClassBase, pos::kConjugableStem)) return true;
+        if ((*m).testClass(kClassBase, pos::kConjugableStem | pos::kEnding)) return true;
     }
     return false;
 }

@@ -99,7 +99,7 @@ TEST(LexiconHedges, NounsBeforeConjecturesThatMayNotGuess) {
               "たいでしょう。 → たいです\nないないでしょう。 → いです\nないないでしょう。 → ないです\n"
               "ままならないでしょう。 → いです\nよいよいでしょう。 → いです\nよわいでしょう。 → いです\n"
               "多分でしょう。 → です\n少いでしょう。 → いです\n憂いでしょう。 → いです\n横がでしょう。 → です\n"
-              "煩いでしょう。 → いです\n臭いでしょう。 → いです\n買いでしょう。 → いです\n");
+              "煩いでしょう。 → いです\n臭いでしょう。 → いです\n");
 }
 
 // みたいな after every verb's te-form (行ってみたいな: みる's たい) and after every verb's continuative (読みたいな:

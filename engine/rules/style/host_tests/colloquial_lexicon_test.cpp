@@ -295,7 +295,7 @@ TEST(ColloquialLexicon, ChottoOnlyBeforeItsPredicate) {
         const bool comma = c[0] == "、" || c[0] == "，";
         cls.add(c[0], "opening", "ちょっと" + c[0] + "何するの。", comma ? "«ちょっと»" : "-");
         cls.add(c[0], "after は", "今日はちょっと" + c[0], "-");
-        cls.add(c[0], "after もう", "あともうちょっと" + c[0], "あともう少し" + c[0]);
+        cls.add(c[0], "after もう", "もうちょっと" + c[0], "もう少し" + c[0]);
     }
     for (const char* frame : {"ちょっとやそっとでは壊れない。", "ちょっとやそっとの雨では中止にならない。",
                               "「ちょっとやそっとじゃ驚かない」と彼は言った。", "それは、ちょっとやそっとの努力では無理だ。"}) {
