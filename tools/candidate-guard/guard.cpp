@@ -217,9 +217,11 @@ Reading readMorphs(const std::vector<Morph>& morphs) {
             const bool ending = (row.word[0] & zmprf::pos::kEnding) != 0;
             const bool dearu =
                 next->code == 385 && i + 3 < morphs.size() && morphs[i + 2].code == 729 && morphs[i + 3].text == u"る";
+            // じゃ is the では it contracts: a continuative before it (終わりじゃない) is read as before で, so that
+            // writing じゃ out (終わりではない) adds no pair the sentence did not have.
             if (ending && (row.word[2] & 0xc000) != 0 && (row.word[4] & 0x0040) != 0 &&
-                (next->code == 385 || next->code == 386)) {
-                reading.unjoined.insert(joined);
+                (next->code == 385 || next->code == 386 || next->text == u"じゃ")) {
+                reading.unjoined.insert(next->text == u"じゃ" ? m.text + u"+で" : joined);
             }
             if (ending && (row.word[2] & 0x2000) != 0 && (row.word[4] & 0x0030) != 0 && (next->code == 386 || dearu)) {
                 reading.unjoined.insert(joined);

@@ -160,5 +160,44 @@ TEST(LexiconBusinessStyle, MitainaAfterEveryNounIsTheSimile) {
               "臭いみたいな話だ。 → ような\n重きみたいな話だ。 → ような\n重しみたいな話だ。 → ような\n");
 }
 
+
+// みたいに before a predicate after every common noun is the same simile: のように, or なように after a na-adjective's
+// stem. The nouns the analyser reads as other words take what their reading calls for, as before みたいな: a kana
+// noun read as a predicate ように, one read as a verb's stem with み and たい (飲みたい, 染みたい, 申込みたい) none.
+TEST(LexiconBusinessStyle, MitainiAfterEveryNounIsTheSimile) {
+    const std::vector<std::u16string> nouns = commonNouns();
+    ASSERT_GT(nouns.size(), 50000u) << "IPADIC's CSV sources are missing (package mecab-ipadic)";
+    std::vector<std::u16string> sentences;
+    for (const std::u16string& noun : nouns) sentences.push_back(noun + u"みたいに見える。");
+    RuleMatchEngineUnderTest engine;
+    const auto found = engine.runLines(sentences, u"ビジネス文");
+    std::set<std::string> wrong;
+    for (std::size_t i = 0; i < sentences.size(); ++i) {
+        const auto simile = std::find_if(found[i].begin(), found[i].end(),
+                                         [](const auto& f) { return f.text == u"みたいに"; });
+        if (simile == found[i].end() || simile->candidates.size() != 1 ||
+            !(simile->candidates[0] == u"のように" || simile->candidates[0] == u"なように")) {
+            wrong.insert(toUtf8(nouns[i]) + " → " +
+                         (simile == found[i].end() ? "-" : simile->candidates.empty() ? "" : toUtf8(simile->candidates[0])));
+        }
+    }
+    EXPECT_EQ(joined(wrong),
+              "あらき → ように\nあん → ように\nいざよい → ように\nおうか → -\n"
+              "かいい → ように\nかかん → ように\nきく → ように\nきせる → ように\n"
+              "きた → ように\nくどき → ように\nこう進 → -\nさった → ように\n"
+              "した → ように\nしった → ように\nしない → ように\nしぶき → ように\n"
+              "しゅったつ → ように\nしれつ → ように\nすき → ように\nそう涼 → -\n"
+              "たつ → ように\nできし → ように\nないない → ように\nなし → ように\n"
+              "なす → ように\nはんだ → ように\nばった → ように\nふそん → ように\n"
+              "ぽんつく → ように\nままならない → ように\nもつ → ように\nよいよい → ように\n"
+              "よし → ように\nよわい → ように\nわく → ように\n乗組 → -\n"
+              "取組 → -\n少い → ように\n弱き → ように\n強き → ように\n"
+              "待った → ように\n憂い → ように\n払込 → -\n振込 → -\n"
+              "明き → ように\n染 → -\n無理強い → ように\n煩い → ように\n"
+              "産 → -\n申込 → -\n省 → -\n編 → -\n"
+              "臭い → ように\n重き → ように\n重し → ように\n鑑 → -\n"
+              "飲 → -\n");
+}
+
 }  // namespace
 }  // namespace zmprf
