@@ -7,6 +7,7 @@
 
 #include "engine/core/proof_element.h"
 #include "engine/foundation/pos_codes.h"
+#include "engine/foundation/pos_table.h"
 #include "engine/text/construction.h"
 #include "engine/text/iterator.h"
 #include "engine/text/morpheme.h"
@@ -199,29 +200,51 @@ bool AmbiguousSentenceEndFunc::mayVoiceMoreThanAGuess(const ProofElementImpl& fi
             return true;
         }
     }
-    const std::vector<MorphemeIterator> after = morphemesFrom(finding.range.start + finding.range.length);
-    std::size_t k = 0;
-    if (k < after.size() && ((*after[k]).text() == u"！" || (*after[k]).text() == u"!")) return true;
-    // 「…でしょう。」と, 「…だろう？」って: the marks that close the quoted sentence, its bracket, the quotative.
-    while (k < after.size() && (*after[k]).testClass(kClassBase, 0x0040)) ++k;
-    if (k + 1 < after.size() && ((*after[k]).text() == u"」" || (*after[k]).text() == u"』") &&
-        ((*after[k + 1]).text() == u"と" || (*after[k + 1]).text() == u"って")) {
-        return true;
+    // An adverb that calls for a guess (きっと, たぶん, おそらく) makes it one before ！ and in a quotation as well
+    // (「山の上はきっと寒いでしょう」と彼は言った).
+    const bool guessed = std::any_of(before.begin(), before.end(),
+                                     [](const MorphemeIterator& m) { return (*m).hasWordId(kCallsForConjecture); });
+    if (!guessed) {
+        const std::vector<MorphemeIterator> after = morphemesFrom(finding.range.start + finding.range.length);
+        std::size_t k = 0;
+        if (k < after.size() && ((*after[k]).text() == u"！" || (*after[k]).text() == u"!")) return true;
+        // 「…でしょう。」と, 「…だろう？」って: the marks that close the quoted sentence, its bracket, the quotative.
+        while (k < after.size() && (*after[k]).testClass(kClassBase, 0x0040)) ++k;
+        if (k + 1 < after.size() && ((*after[k]).text() == u"」" || (*after[k]).text() == u"』") &&
+            ((*after[k + 1]).text() == u"と" || (*after[k + 1]).text() == u"って")) {
+            return true;
+        }
     }
     // The finding is the ending alone where the dictionary's rows take what stands before it for a noun (a
     // noun, a na-adjective's stem, a noun with a particle of its own: いくつかでしょう); after a predicate's ending
     // the finding holds that ending too (寒いでしょう, 来ないでしょう).
-    if (!head.empty() || last == nullptr) return false;
+    if (last == nullptr) return false;
+    // A te-form made a topic before the predicate (使ってはいけない, 騒いじゃいけない, しちゃダメ, 見てはならない) says what
+    // is not allowed: the だろう or でしょう after it reproaches.
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        const Morpheme& word = *before[i];
+        const std::u16string& t = word.text();
+        const bool teWa = (word.posCode() == pos::kParticleTe || word.posCode() == pos::kParticleDe) &&
+                          i + 1 < before.size() && (*before[i + 1]).text() == u"は";
+        const bool contracted = (t == u"ちゃ" || t == u"じゃ") && i > 0 && word.testClass(kClassBase, 0x0200) &&
+                                !(*before[i - 1]).testClass(kClassBase, pos::kNounLike);
+        if (teWa || contracted) return true;
+    }
+    if (!head.empty()) return false;
+    // A topic, a subject, a reason or an adverb of guessing makes the noun the guess about it; the content that
+    // なんて, など or なんか sets aside (あなたが犯人だなんて、嘘でしょう) is no topic of the ending.
+    bool guess = false;
     for (const MorphemeIterator& m : before) {
         const Morpheme& word = *m;
-        if (word.hasWordId(kCallsForConjecture)) return false;
+        if (word.hasWordId(kCallsForConjecture)) guess = true;
         const std::u16string& t = word.text();
         if (!word.testClass(kClassBase, 0x0200)) continue;
-        if (t == u"は" || t == u"が" || t == u"も") return false;
+        if (t == u"は" || t == u"が" || t == u"も") guess = true;
         // A reason given before it makes the noun an inference (雨だから、中止でしょう).
-        if (word.testClass(kClassParticle, 0x8000) && (t == u"から" || t == u"ので")) return false;
+        if (word.testClass(kClassParticle, 0x8000) && (t == u"から" || t == u"ので")) guess = true;
+        if (t == u"なんて" || t == u"など" || t == u"なんか") guess = false;
     }
-    return true;
+    return !guess;
 }
 
 // The candidate of だろう, でしょう or であろう after こと (ことです, ことだ, ことである) only where こと heads a noun
@@ -283,7 +306,8 @@ bool AmbiguousSentenceEndFunc::keepsFinding(const ProofElementImpl& finding) {
             else if (open > 0 && isOneOf(word, kClosingWords))
                 --open;
             previous = word;
-            clauseStart = (*m).posCode() == pos::kComma;
+            clauseStart = (*m).posCode() == pos::kComma || (*m).posCode() == pos::kOpeningBracket ||
+                          (*m).posCode() == pos::kSpace || (clauseStart && (*m).hasWordId(kCallsTheHearer));
         }
     }
     return open == 0;
