@@ -217,11 +217,11 @@ Reading readMorphs(const std::vector<Morph>& morphs) {
             const bool ending = (row.word[0] & zmprf::pos::kEnding) != 0;
             const bool dearu =
                 next->code == 385 && i + 3 < morphs.size() && morphs[i + 2].code == 729 && morphs[i + 3].text == u"る";
-            // じゃ is the では it contracts: a continuative before it (終わりじゃない) is read as before で, so that
-            // writing じゃ out (終わりではない) adds no pair the sentence did not have.
-            if (ending && (row.word[2] & 0xc000) != 0 && (row.word[4] & 0x0040) != 0 &&
-                (next->code == 385 || next->code == 386 || next->text == u"じゃ")) {
-                reading.unjoined.insert(next->text == u"じゃ" ? m.text + u"+で" : joined);
+            if (ending && (row.word[2] & 0xc000) != 0 && (row.word[4] & 0x0040) != 0) {
+                if (next->code == 385 || next->code == 386) reading.unjoined.insert(joined);
+                // じゃ is the では it contracts: writing it out after a continuative (終わりじゃない → 終わりでは
+                // ない) adds no pair the sentence did not have.
+                if (next->text == u"じゃ") reading.contracted.insert(m.text + u"+で");
             }
             if (ending && (row.word[2] & 0x2000) != 0 && (row.word[4] & 0x0030) != 0 && (next->code == 386 || dearu)) {
                 reading.unjoined.insert(joined);
@@ -338,7 +338,9 @@ std::vector<std::string> newFaults(const Reading& before, const Reading& after, 
     };
     added(before.unknown, after.unknown, "unknown word");
     added(before.broken, after.broken, "broken conjugation");
-    added(before.unjoined, after.unjoined, "words that do not join");
+    std::multiset<std::u16string> joinedBefore = before.unjoined;
+    joinedBefore.insert(before.contracted.begin(), before.contracted.end());
+    added(joinedBefore, after.unjoined, "words that do not join");
     added(before.doubled, after.doubled, "written twice");
     return faults;
 }

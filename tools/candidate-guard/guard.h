@@ -45,6 +45,7 @@ struct Reading {
     std::multiset<std::u16string> unknown;
     std::multiset<std::u16string> broken;
     std::multiset<std::u16string> unjoined;  // words side by side that do not join, as "勉強せ+ない"
+    std::multiset<std::u16string> contracted;  // such pairs written contracted, as "終わり+で" for 終わりじゃ
     std::multiset<std::u16string> doubled;   // a run of words written twice in a row (国内総生産 (国内総生産)
 };
 Reading readMorphs(const std::vector<Morph>& morphs);

@@ -736,7 +736,24 @@ bool StyleConverter::mayBeIru(const MorphemeCursor& m) const {
     const std::uint32_t between = noun->posCode();
     if ((between == 519 || between == 522 || between == 530) && before.size() > 2) noun = before[2];
     const std::u16string& p = particle->text();
-    if (!has(*particle, kClassBase, 0x0200) || !(p == u"が" || p == u"は" || p == u"も")) return false;
+    const auto person = [](const Morpheme& w) {
+        const std::uint32_t c = w.posCode();
+        return (c >= pos::kPersonNameFirst && c <= pos::kProperNounLast) || c == 115;
+    };
+    // No particle before it (それ、まだいる？, これいる？): neither what is there nor what is needed is written, and
+    // only a person among the words before it (田中さん、まだいる？) tells 居る.
+    if (!has(*particle, kClassBase, 0x0200)) {
+        for (MorphemeCursor c = m - 1; c.isValid(); --c)
+            if (person(*c)) return false;
+        for (PhraseIterator q = phrase_; !q.isFirst();) {
+            q = q - 1;
+            const Phrase& words = *q;
+            for (std::uint32_t i = 0; i < words.morphemeCount(); ++i)
+                if (person(words.morphemeAt(i))) return false;
+        }
+        return true;
+    }
+    if (!(p == u"が" || p == u"は" || p == u"も")) return false;
     // A noun, a na-adjective's stem standing as one, a counter or a suffix that ends one (100円, 3人), or a word
     // the dictionary does not know.
     // A verb's continuative standing as a noun (迎えがいる, 分けがいる) counts as one.
@@ -745,8 +762,7 @@ bool StyleConverter::mayBeIru(const MorphemeCursor& m) const {
         return false;
     }
     // A person (a name, a word with a suffix of person: 田中さんがいる) is where someone is, never what is needed.
-    const std::uint32_t code = noun->posCode();
-    return !(code >= pos::kPersonNameFirst && code <= pos::kProperNounLast) && code != 115;
+    return !person(*noun);
 }
 
 bool StyleConverter::rewritesUncertainVerb(const MorphemeCursor& from, const MorphemeCursor& to) const {
