@@ -1,7 +1,7 @@
 // Word ids of the agreement rule given by rule, over the whole lexicon: the kana spellings of the words the
 // authored rows name, found by their reading (かならずしも for 必ずしも, すこしも for 少しも, だめ and ダメ for 駄目), and the
-// na-adjectives that a negative prefix opens (不可能, 無意味, 非常識, 未完成), which answer an adverb calling for a
-// negation as ない does.
+// na-adjectives that a negative prefix opens (不可能, 無意味, 非常識, 未完成), predicates negative in meaning, which
+// answer 全然 and 到底 as ない does.
 #include <set>
 
 #include "outside/morvane/text_util.h"
@@ -12,8 +12,9 @@ namespace ferro::tools::mkdic {
 namespace {
 
 constexpr uint32_t kFirstCallerId = 0x2500;  // adverbs that call for an expression (data/word-ids.tsv)
-constexpr uint32_t kLastCallerId = 0x250D;
+constexpr uint32_t kLastCallerId = 0x250E;   // 0x250E: a caller that a predicate negative in meaning answers too
 constexpr uint32_t kNegationAnswerId = 0x254C;
+constexpr uint32_t kMeaningAnswerId = 0x254E;  // a predicate negative in meaning (不可能, 駄目, 無理)
 constexpr uint32_t kNegativePrefixId = 0x4100;  // 不, 無, 未, 非 as prefixes
 constexpr int kPrefixCode = 103;
 constexpr int kNaAdjectiveStem = 204;          // IPADIC's 形容動詞語幹
@@ -66,12 +67,14 @@ std::vector<AuthoredEntry> agreementWords(const std::vector<morvane::WordRecord>
     std::set<std::u16string> prefixes;
     for (const AuthoredEntry& a : authored) {
         if (a.code == kPrefixCode && hasId(a, kNegativePrefixId) && a.surface.size() == 1) prefixes.insert(a.surface);
-        // The ids of the rule on the row: a calling word, or a content word that answers a negation (駄目, 無理).
+        // The ids of the rule on the row: a calling word, or a content word that answers a negation (知らぬ顔) or is
+        // negative in meaning (駄目, 無理).
         std::vector<uint32_t> ids;
         bool caller = false;
         for (uint32_t v : a.wordIds) {
             if (isCaller(v)) caller = true;
-            if (isCaller(v) || (v == kNegationAnswerId && isContentCode(a.code))) ids.push_back(v);
+            if (isCaller(v) || ((v == kNegationAnswerId || v == kMeaningAnswerId) && isContentCode(a.code)))
+                ids.push_back(v);
         }
         if (ids.empty()) continue;
         std::set<std::u16string> readings;
@@ -115,7 +118,7 @@ std::vector<AuthoredEntry> agreementWords(const std::vector<morvane::WordRecord>
     for (const auto& w : lexicon) {
         if ((w.code == kNaAdjectiveStem || w.code == kNaAdjectiveAlsoNoun) && w.hyoki.size() >= 2 &&
             prefixes.count(w.hyoki.substr(0, 1)) != 0) {
-            out.push_back({w.hyoki, w.yomi, w.code, {kNegationAnswerId}});
+            out.push_back({w.hyoki, w.yomi, w.code, {kMeaningAnswerId}});
         }
     }
     return out;

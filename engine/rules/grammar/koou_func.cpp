@@ -74,7 +74,7 @@ bool exclaimingNa(const MorphemeIterator& na) {
 // the predicate that answers the adverb.
 bool adverbialNaAdjective(const MorphemeIterator& word) {
     const Morpheme& m = *word;
-    return m.hasWordId(0x254C) && m.testClass(kClassBase, 0x4000) && m.testClass(kClassConjugationType, 0x1000) &&
+    return m.hasWordId(0x254E) && m.testClass(kClassBase, 0x4000) && m.testClass(kClassConjugationType, 0x1000) &&
            word.at(1).text() == u"に";
 }
 
@@ -246,6 +246,10 @@ bool KoouFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) {
     for (const AgreementRule& rule : kAgreementRules) {
         if (!word.hasWordId(rule.caller)) continue;
         if (answeredAfter(caller, rule.answers)) return false;
+        // 全然 and 到底 (0x250E) take a predicate negative in meaning as their negation (全然だめだ, 到底不可能だ, 全然
+        // 違う); 決して, 必ずしも and the others want the negation itself (決して無駄ではない).
+        static constexpr uint32_t kMeaningAnswers[] = {0x254E, 0};
+        if (rule.caller == 0x2503 && word.hasWordId(0x250E) && answeredAfter(caller, kMeaningAnswers)) return false;
         if (rule.extra != nullptr && rule.extra(caller)) return false;
         if (rule.caller == 0x250C && classicalLikenessFollows(caller)) return false;
         if ((rule.caller == 0x2503 || rule.caller == 0x250B) && spokenNaiFollows(caller)) return false;

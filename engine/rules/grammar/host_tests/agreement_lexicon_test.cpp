@@ -1,9 +1,10 @@
 // The agreement rule (呼応表現, host option 4) over what the lexicon holds: every calling adverb of data/lexicon.tsv
 // in every spelling (its own and the hiragana of each reading IPADIC or the row gives it: かならずしも, すこしも,
 // にどと) before predicates drawn from IPADIC's na-adjectives. An affirmative predicate leaves every calling word
-// unanswered; the expression its row calls for answers it; a predicate negative in meaning (a na-adjective a
-// negative prefix opens: 不可能, 無意味; 駄目 and its spellings; 無理; the なし of ない) answers an adverb that calls
-// for a negation, as ない does.
+// unanswered; the expression its row calls for answers it; the なし of ない answers an adverb that calls for a
+// negation, as ない does; a predicate negative in meaning (a na-adjective a negative prefix opens: 不可能, 無意味; 駄目
+// and its spellings; 無理) answers only those that take one (全然, 到底: 0x250E), while 決して, 必ずしも and the rest
+// want the negation itself (決して無駄だ is reported).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -52,6 +53,7 @@ constexpr ReadOtherwise kReadOtherwise[] = {
     {"どうか", "満足", "before the verbal noun 満足 MeCab reads どう+か"},
     {"どうか", "意味なし。", "before the verbal noun 意味 MeCab reads どう+か"},
     {"めった", "ムリ", "after めった ムリ is read as the place name, which answers nothing"},
+    {"少しも", "むり", "before the kana むり MeCab reads 少し and the verb もむ (揉む)"},
 };
 
 std::string place(const char* frame, const std::u16string& word) {
@@ -64,6 +66,7 @@ struct Caller {
     std::u16string spelling;
     uint32_t id = 0;
     std::string row;
+    bool takesMeaning = false;  // 0x250E: a predicate negative in meaning answers it
 };
 
 std::vector<Caller> callers(const std::vector<IpadicEntry>& ipadic) {
@@ -74,11 +77,13 @@ std::vector<Caller> callers(const std::vector<IpadicEntry>& ipadic) {
     for (const auto& cells : ferro::matrix::sourceTableRows("data/lexicon.tsv")) {
         if (cells.size() < 4) continue;
         uint32_t id = 0;
+        bool takesMeaning = false;
         for (std::size_t from = 0; from < cells[3].size();) {
             std::size_t comma = cells[3].find(',', from);
             if (comma == std::string::npos) comma = cells[3].size();
             const uint32_t v = static_cast<uint32_t>(std::stoul(cells[3].substr(from, comma - from), nullptr, 16));
             if (v >= 0x2500 && v <= 0x250D) id = v;
+            if (v == 0x250E) takesMeaning = true;
             from = comma + 1;
         }
         if (id == 0) continue;
@@ -90,7 +95,7 @@ std::vector<Caller> callers(const std::vector<IpadicEntry>& ipadic) {
             for (const std::u16string& r : readings[surface]) spellings.insert(ferro::matrix::hiragana(r));
         }
         for (const std::u16string& s : spellings) {
-            if (seen.insert(s).second) out.push_back({s, id, cells[0]});
+            if (seen.insert(s).second) out.push_back({s, id, cells[0], takesMeaning});
         }
     }
     return out;
@@ -116,7 +121,7 @@ TEST(GrammarMatrix, CallingWordsInEverySpellingBeforePredicatesOfTheLexicon) {
         if (cells.size() < 4) continue;
         if (cells[2] == "103" && cells[3].find("0x4100") != std::string::npos) prefixes.insert(fromUtf8(cells[0]));
         const int code = std::stoi(cells[2]);
-        if (cells[3].find("0x254C") != std::string::npos && (code == 45 || code == 204)) {
+        if (cells[3].find("0x254E") != std::string::npos && (code == 45 || code == 204)) {
             meaningNegative.push_back(fromUtf8(cells[0]));
             for (const IpadicEntry& e : ipadic) {
                 if (e.surface != fromUtf8(cells[0])) continue;
@@ -172,7 +177,9 @@ TEST(GrammarMatrix, CallingWordsInEverySpellingBeforePredicatesOfTheLexicon) {
             add(c, "answered", toUtf8(p), word + place(kAnswers.at(c.id), p), "-");
         }
         if (c.id == kCallsForNegation) {
-            for (const std::u16string& p : meaningNegative) add(c, "negative meaning", toUtf8(p), word + toUtf8(p) + "だ。", "-");
+            for (const std::u16string& p : meaningNegative) {
+                add(c, "negative meaning", toUtf8(p), word + toUtf8(p) + "だ。", c.takesMeaning ? "-" : "«" + word + "»");
+            }
         }
         for (const char* nai : {"問題なしだ。", "問題無しだ。", "意味なし。"}) {
             add(c, "なし", nai, word + nai, kAnsweredByNai.count(c.id) != 0 ? "-" : "«" + word + "»");
