@@ -319,11 +319,11 @@ std::u16string MecabTokenizer::oneStepVerbReading(std::u16string_view base) cons
     return info.type.rfind(u"一段", 0) == 0 ? info.reading : std::u16string();
 }
 
-const std::vector<std::u16string>& MecabTokenizer::nounReadings(std::u16string_view text) const {
+const std::vector<MecabTokenizer::WordEntry>& MecabTokenizer::wordsSpelling(std::u16string_view text) const {
     std::u16string key(text);
-    auto it = nounReadings_.find(key);
-    if (it != nounReadings_.end()) return it->second;
-    std::vector<std::u16string> readings;
+    auto it = wordsSpelling_.find(key);
+    if (it != wordsSpelling_.end()) return it->second;
+    std::vector<WordEntry> words;
     const std::string utf8 = utf16ToUtf8(text);
     makeLattices();
     MeCab::Lattice* const probe = probe_;
@@ -334,15 +334,22 @@ const std::vector<std::u16string>& MecabTokenizer::nounReadings(std::u16string_v
             if (node->stat != MECAB_NOR_NODE || node->length != utf8.size()) continue;
             Token t;
             setFeatures(t, std::string_view(node->feature));
-            if (t.pos == u"名詞") readings.push_back(t.reading.empty() ? toKatakana(key) : t.reading);
+            words.push_back({t.pos, t.reading.empty() ? toKatakana(key) : t.reading});
         }
     }
-    return nounReadings_.emplace(std::move(key), std::move(readings)).first->second;
+    return wordsSpelling_.emplace(std::move(key), std::move(words)).first->second;
 }
 
 bool MecabTokenizer::isNounWord(std::u16string_view text, std::u16string_view reading) const {
-    const std::vector<std::u16string>& readings = nounReadings(text);
-    return std::find(readings.begin(), readings.end(), reading) != readings.end();
+    const std::vector<WordEntry>& words = wordsSpelling(text);
+    return std::any_of(words.begin(), words.end(),
+                       [&](const WordEntry& w) { return w.pos == u"名詞" && w.reading == reading; });
+}
+
+bool MecabTokenizer::isAdverbWord(std::u16string_view text, std::u16string_view reading) const {
+    const std::vector<WordEntry>& words = wordsSpelling(text);
+    return std::any_of(words.begin(), words.end(),
+                       [&](const WordEntry& w) { return w.pos == u"副詞" && w.reading == reading; });
 }
 
 bool MecabTokenizer::isGodanVerb(std::u16string_view base, std::u16string_view reading) const {
@@ -375,8 +382,9 @@ bool MecabTokenizer::isNaiAdjectiveStem(std::u16string_view noun) const {
 }
 
 std::u16string MecabTokenizer::nounReading(std::u16string_view text) const {
-    const std::vector<std::u16string>& readings = nounReadings(text);
-    return readings.empty() ? std::u16string() : readings.front();
+    for (const WordEntry& w : wordsSpelling(text))
+        if (w.pos == u"名詞") return w.reading;
+    return std::u16string();
 }
 
 }  // namespace morvane

@@ -70,6 +70,7 @@ public:
     bool isAdjective(std::u16string_view base) const override;
     bool isNaiAdjectiveStem(std::u16string_view noun) const override;
     std::u16string nounReading(std::u16string_view text) const override;
+    bool isAdverbWord(std::u16string_view text, std::u16string_view reading) const override;
 
 private:
     struct VerbInfo {
@@ -78,9 +79,13 @@ private:
     };
     const VerbInfo& verbInfo(std::u16string_view base) const;
     mutable std::unordered_map<std::u16string, bool> naiStems_;  // isNaiAdjectiveStem's answers
-    // The readings of every noun of the dictionary that spells the whole text, whichever MeCab chose (cached).
-    const std::vector<std::u16string>& nounReadings(std::u16string_view text) const;
-    mutable std::unordered_map<std::u16string, std::vector<std::u16string>> nounReadings_;
+    // Every word of the dictionary that spells the whole text, whichever MeCab chose, as its part of speech and
+    // reading (cached).
+    struct WordEntry {
+        std::u16string pos, reading;
+    };
+    const std::vector<WordEntry>& wordsSpelling(std::u16string_view text) const;
+    mutable std::unordered_map<std::u16string, std::vector<WordEntry>> wordsSpelling_;
     void makeLattices() const;
 
     std::shared_ptr<MecabModel> model_;
