@@ -310,10 +310,18 @@ std::vector<MecabTokenizer::ForcedWord> AnalyserState::hiddenForcedWords(std::u1
         }
         // Its last token runs on into hiragana (徹頭徹|備に, 右|応左|往に), but not across a particle
         // (に|は|なじま|ない holds the kana of はなじ, but は is the topic particle and なじま a verb).
+        // A word that ends in a kanji does not run on into the okurigana of a verb, an adjective or a noun that
+        // MeCab read from that kanji on (引|落とす, 盛|上げる, 引|落し: the kana are that word's, not a particle;
+        // R122).
         auto w = longest(begin, text.size(), [&](size_t length) {
             if (ending(begin, length, pieces) != 1 || pieces < 2) return false;
             for (size_t j = k; j + 1 < k + pieces; ++j) {
                 if (tokens[j].pos == u"助詞") return false;
+            }
+            const Token& last = tokens[k + pieces - 1];
+            if (isKanji(text[begin + length - 1]) && static_cast<size_t>(last.start) < begin + length &&
+                (last.pos == u"動詞" || last.pos == u"形容詞" || last.pos == u"名詞")) {
+                return false;
             }
             return true;
         });

@@ -197,7 +197,9 @@ bool HaitoCharFunc::acceptMorpheme(MorphemeIterator& it) {
         // of one kanji is the analyser's reading of a common one (角|印).
         if (m.posCode() == 5 || m.posCode() == 26) return false;
         if (m.posCode() >= 17 && m.posCode() <= 23 && m.text().size() > 1) return false;
-        return m.elementCount() != 0 && !m.text().empty() && m.testClass(kClassBase, 0x8000) &&
+        // A suffix written in kanji ends a noun too (代表|者|印, 保証|人|印).
+        return m.elementCount() != 0 && !m.text().empty() &&
+               (m.testClass(kClassBase, 0x8000) || m.testClass(kClassBase, 0x0400)) &&
                std::all_of(m.text().begin(), m.text().end(), isKanjiUnit) && m.posCode() != kNumeralCode &&
                m.posCode() != kNumeralCodeOther && m.posCode() != 58;  // 58: a large unit (万)
     };
@@ -375,10 +377,11 @@ bool HaitoCharFunc::checkChars(CharIterator& chars, EventManager& events) {
             parts = kanji::readingPartsOf(wordSurface_, wordReading_, index, readings, joined_);
             // A word read across the morpheme's start takes its first kanji (商品|行 beside the analyser's 商|品行):
             // the rest of the morpheme may be a word of its own, read otherwise (行 ぎょう, not the こう of 品行).
-            // Only a kanji of one Sino-Japanese reading reads the same either way (部活|動 どう, 納期|限 げん).
+            // A part stays where both cuts give it: the rest read as a word of its own gives it too (日用|品 ひん, as
+            // 用品 does), or the kanji has one Sino-Japanese reading (部活|動 どう, 納期|限 げん).
             if (!leftWord_.empty() && !parts.empty()) {
                 const auto sino = readingsOfKind(listed, true)(wordSurface_[index]);
-                if (sino.size() != 1) parts.clear();
+                if (sino.size() != 1) parts = common(parts, restParts(index, readings));
             }
         }
         for (const std::u16string& part : parts) {
@@ -389,6 +392,27 @@ bool HaitoCharFunc::checkChars(CharIterator& chars, EventManager& events) {
     }
     events.notifyElement(element);
     return !element->rejected;
+}
+
+std::vector<std::u16string> HaitoCharFunc::restParts(std::size_t index, const kanji::KanjiReadings& readings) const {
+    // The rest of the morpheme after its first kanji, read alone: its readings as one common word (the analysis and
+    // the further ones the dictionaries give, names aside), and the parts they give the kanji at index.
+    const std::u16string rest = wordSurface_.substr(1);
+    if (rest.empty() || index == 0) return {};
+    MorphemeSequencePtr sequence = make_counted<MorphemeSequence>();
+    engine_->analyze(sequence, rest, static_cast<int32_t>(rest.size()));
+    if (sequence->count() != 1 || (*sequence)[0]->text() != rest) return {};
+    const Morpheme& word = *(*sequence)[0];
+    std::vector<std::u16string> parts;
+    for (std::int32_t k = 0; k < word.elementCount(); ++k) {
+        const Morpheme& one = word.elementAt(k);
+        const std::uint32_t code = one.posCode();
+        if ((code >= 17 && code <= 23) || (code >= 680 && code <= 690)) continue;
+        for (const std::u16string& p : kanji::readingPartsOf(rest, one.reading(), index - 1, readings, true)) {
+            if (std::find(parts.begin(), parts.end(), p) == parts.end()) parts.push_back(p);
+        }
+    }
+    return parts;
 }
 
 bool HaitoCharFunc::mixesReadings(const kanji::KanjiReadings& readings) const {

@@ -33,6 +33,9 @@ private:
     // Whether the morpheme, a piece of a run of kanji, is read in the other kind of readings than the piece it
     // joins in a shape where the analyser's reading is the doubtful one (点|鼻薬, 表|計算, 書|込).
     bool mixesReadings(const kanji::KanjiReadings& readings) const;
+    // The parts the rest of the morpheme after its first kanji, read as a word of its own, gives the kanji at
+    // index (日用|品: 品 ひん): empty where the rest is no one common word.
+    std::vector<std::u16string> restParts(std::size_t index, const kanji::KanjiReadings& readings) const;
     // Whether the morpheme's last kanji is read voiced in it (鼻薬 はな|ぐすり, 薬 くすり): the word joins two
     // nouns, and its last may close a compound with the kanji before it as well (点鼻|薬).
     bool endsVoiced(const kanji::KanjiReadings& readings) const;
