@@ -269,25 +269,51 @@ bool HaitoCharFunc::acceptMorpheme(MorphemeIterator& it) {
         for (std::int32_t k = 1; k < static_cast<std::int32_t>(kLongest) && allKanji(it.at(k)); ++k) {
             right.push_back(&it.at(k));
         }
+        // A numeral's reading is its number; its reading in kana is among its further analyses (三 サン).
+        const auto kana = [](const Morpheme& m) -> std::u16string {
+            if (m.posCode() != kNumeralCode && m.posCode() != kNumeralCodeOther) return m.reading();
+            for (std::int32_t k = 0; k < m.elementCount(); ++k) {
+                if (isKatakanaReading(m.elementAt(k).reading())) return m.elementAt(k).reading();
+            }
+            return {};
+        };
+        const auto numeral = [](const Morpheme& m) {
+            return m.posCode() == kNumeralCode || m.posCode() == kNumeralCodeOther;
+        };
         std::u16string head, headReading;
+        bool headNumeral = false;
         for (std::size_t a = 0; a <= left.size(); ++a) {
             if (a > 0) {
                 head = left[a - 1]->text() + head;
-                headReading = left[a - 1]->reading() + headReading;
+                headReading = kana(*left[a - 1]) + headReading;
+                headNumeral = headNumeral || numeral(*left[a - 1]);
             }
             std::u16string word = head + wordSurface_;
-            std::u16string split = headReading + wordReading_;
+            std::u16string split = headReading + kana(*it);
+            bool count = headNumeral || numeral(*it);
             for (std::size_t b = 0; b <= right.size() && word.size() <= kLongest; ++b) {
                 if (b > 0) {
                     word += right[b - 1]->text();
-                    split += right[b - 1]->reading();
+                    split += kana(*right[b - 1]);
+                    count = count || numeral(*right[b - 1]);
                 }
                 if (a + b == 0 || word.size() > kLongest) continue;
                 const auto& known = kanji::splitCompoundReadings(word);
                 if (known.empty()) continue;
                 // Where the pieces' readings join to the word's own, the analyser read the word right.
-                if (std::find(known.begin(), known.end(), split) != known.end()) splitReadsRight_ = true;
-                compounds_.emplace_back(word, head.size());
+                if (!count && std::find(known.begin(), known.end(), split) != known.end()) splitReadsRight_ = true;
+                // A word cut into a numeral is a count as well: its reading is the pieces' (none where the
+                // numeral's is not known).
+                compounds_.push_back({word, head.size(), count ? (split.empty() ? u"-" : split) : u""});
+            }
+        }
+    }
+    commonReadings_.clear();
+    if ((*it).posCode() >= 17 && (*it).posCode() <= 23) {
+        for (std::int32_t k = 1; k < (*it).elementCount(); ++k) {
+            const Morpheme& other = (*it).elementAt(k);
+            if ((other.posCode() < 17 || other.posCode() > 23) && other.reading() != wordReading_) {
+                commonReadings_.push_back(other.reading());
             }
         }
     }
@@ -327,9 +353,12 @@ bool HaitoCharFunc::checkChars(CharIterator& chars, EventManager& events) {
         // The parts every compound the morpheme makes, in every reading the table gives, agrees on.
         std::vector<std::u16string> parts;
         bool first = true;
-        for (const auto& [word, offset] : compounds_) {
-            for (const std::u16string& reading : kanji::splitCompoundReadings(word)) {
-                const auto these = kanji::readingPartsOf(word, reading, offset + chars.index(), readings, joined_ || offset > 0);
+        for (const SplitCompound& c : compounds_) {
+            std::vector<std::u16string> all = kanji::splitCompoundReadings(c.word);
+            if (!c.count.empty()) all.push_back(c.count);
+            for (const std::u16string& reading : all) {
+                const auto these =
+                    kanji::readingPartsOf(c.word, reading, c.offset + chars.index(), readings, joined_ || c.offset > 0);
                 parts = first ? these : common(parts, these);
                 first = false;
             }
@@ -375,6 +404,9 @@ bool HaitoCharFunc::checkChars(CharIterator& chars, EventManager& events) {
         }
         if (!across && !ambiguousAlone_) {
             parts = kanji::readingPartsOf(wordSurface_, wordReading_, index, readings, joined_);
+            for (const std::u16string& r : commonReadings_) {
+                parts = common(parts, kanji::readingPartsOf(wordSurface_, r, index, readings, joined_));
+            }
             // A word read across the morpheme's start takes its first kanji (商品|行 beside the analyser's 商|品行):
             // the rest of the morpheme may be a word of its own, read otherwise (行 ぎょう, not the こう of 品行).
             // A part stays where both cuts give it: the rest read as a word of its own gives it too (日用|品 ひん, as

@@ -62,9 +62,18 @@ private:
     bool besideNoun_ = false;  // a noun written in kanji (a name too) stands right before or after the morpheme
     std::u16string headBefore_, headBeforeReading_;  // one kanji of a noun right before (点 of 点|鼻薬)
     // The compounds of the table of words the analyser cuts (人気|者) that the morpheme makes with whole morphemes
-    // beside it, each with the offset of the morpheme in it.
-    std::vector<std::pair<std::u16string, std::size_t>> compounds_;
+    // beside it, each with the offset of the morpheme in it and, for one cut into a numeral (三|位), the reading of
+    // the count the pieces make (サンイ: third place, beside the word's サンミ).
+    struct SplitCompound {
+        std::u16string word;
+        std::size_t offset = 0;
+        std::u16string count;
+    };
+    std::vector<SplitCompound> compounds_;
     bool splitReadsRight_ = false;  // the readings of the pieces of such a compound join to its own
+    // A name the analyser took (富民 トミン) that the lexicon holds as a common word too: the common word's readings
+    // (フミン); the kanji take only the parts both give.
+    std::vector<std::u16string> commonReadings_;
     // Found out when a candidate is first asked: whether the analyser's split of the run is doubtful, and the
     // words it reads across the morpheme's boundaries (with their readings) where they agree with the split.
     int doubtful_ = -1;
