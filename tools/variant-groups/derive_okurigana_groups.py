@@ -192,6 +192,11 @@ def main():
     # The readings of the nouns each shorter spelling may stand for: a spelling of several (打合 of 打ち合い and of
     # 打ち合わせ) is added for none of them, as MeCab would read it one way only.
     spelt = collections.defaultdict(set)
+    # So are the nouns IPADIC spells with those kanji and kana after them (見掛け ミカケ for 見掛, beside 見せ掛け).
+    for surface, readings in ipadic.nouns.items():
+        kanji = "".join(c for c in surface if is_kanji(c))
+        if kanji != surface and all(is_kanji(c) or is_hiragana(c) for c in surface):
+            spelt[kanji].update(readings)
     for base, full, full_reading, k1_kanji, k1, k2_kanji, ending in continuative_nouns(ipadic):
         forms = spellings(k1_kanji, k1, k2_kanji, ending)
         if any(ipadic.noun_reading(surface, full_reading) is not None for surface in forms):

@@ -152,8 +152,10 @@ bool HaitoCharFunc::acceptMorpheme(MorphemeIterator& it) {
     // A word goes on from a noun, a numeral or an affix just before it (宝 + 箱 バコ, 3 + 本 ボン), and a suffix
     // from any word (安定 + 版 バン), so its first kanji may be voiced; not after a particle or at the start.
     const Morpheme& before = it.at(-1);
-    joined_ = (*it).testClass(kClassBase, 0x0400) || before.testClass(kClassBase, 0x8000) ||
-              before.testClass(kClassBase, 0x0800) || before.testClass(kClassBase, 0x0400);
+    // A suffix with nothing before it (買|受中 read ガイ at a sentence's start) goes on from no word.
+    joined_ = ((*it).testClass(kClassBase, 0x0400) && before.elementCount() != 0) ||
+              before.testClass(kClassBase, 0x8000) || before.testClass(kClassBase, 0x0800) ||
+              before.testClass(kClassBase, 0x0400);
     // A run of kanji that goes on across either boundary of the morpheme.
     const std::u16string& previous = before.elementCount() != 0 ? before.text() : std::u16string();
     const Morpheme& next = it.at(1);
@@ -167,6 +169,11 @@ bool HaitoCharFunc::acceptMorpheme(MorphemeIterator& it) {
     after_ = endsKanji && !affix && !isAffix(next) && !following.empty() && isKanjiUnit(following.front())
                  ? following.front()
                  : 0;
+    // A prefix of one kanji before a kanji (直|訴人, 助|出先): a word may run across its edge after all.
+    prefixNext_ = affix && (*it).testClass(kClassBase, 0x0800) && wordSurface_.size() == 1 && startsKanji &&
+                          !following.empty() && isKanjiUnit(following.front()) && following.front() != u'々'
+                      ? following.front()
+                      : 0;
     nextSurface_ = after_ != 0 ? following : std::u16string();
     nextReading_ = after_ != 0 ? next.reading() : std::u16string();
     ambiguousAlone_ = false;
@@ -193,10 +200,9 @@ bool HaitoCharFunc::acceptMorpheme(MorphemeIterator& it) {
     prefix_ = prefix;
     // Any noun written in kanji beside the morpheme (a name too: the analyser reads 角 of 角印 as one).
     const auto kanjiNoun = [](const Morpheme& m) {
-        // Not a noun of time that goes with any word (毎日|畑仕事), nor a name of several kanji (錦糸|卵); a name
-        // of one kanji is the analyser's reading of a common one (角|印).
+        // Not a noun of time that goes with any word (毎日|畑仕事); a name is a noun (角|印, the analyser's reading
+        // of a common one; 厳|守人|印 where it misreads 厳守).
         if (m.posCode() == 5 || m.posCode() == 26) return false;
-        if (m.posCode() >= 17 && m.posCode() <= 23 && m.text().size() > 1) return false;
         // A suffix written in kanji ends a noun too (代表|者|印, 保証|人|印).
         return m.elementCount() != 0 && !m.text().empty() &&
                (m.testClass(kClassBase, 0x8000) || m.testClass(kClassBase, 0x0400)) &&
@@ -216,30 +222,52 @@ bool HaitoCharFunc::acceptMorpheme(MorphemeIterator& it) {
         headBefore_.clear();
         headBeforeReading_.clear();
     }
-    // One kanji, a common noun, right after a noun written in kanji (受領|印, 日付|印): the analyser took the
-    // reading of the word alone. Where that is the kanji's Japanese reading and another analysis reads it otherwise
+    // One kanji, a common noun or a suffix, right after a noun or a suffix written in kanji (受領|印, 日付|印,
+    // 代表者|印, 検札者|主): the analyser took the reading of the word alone. Where that is the kanji's Japanese reading and another analysis reads it otherwise
     // (印 シルシ or イン: 受領印 いん, 丸印 じるし), the run is a compound the lexicon does not hold and the
     // kanji's reading in it is not known; a Sino-Japanese reading (社 シャ, 列 レツ, 部 ブ) is the one a compound
     // takes.
-    if (table_ != nullptr && wordSurface_.size() == 1 && startsKanji && wordSurface_.front() != u'々' && commonNoun &&
-        besideNoun_) {
+    if (table_ != nullptr && wordSurface_.size() == 1 && startsKanji && wordSurface_.front() != u'々' &&
+        (commonNoun || suffix_) && besideNoun_) {
         bool otherReading = false;
         // A compound may voice a Japanese reading's first kana (米蔵 ぐら, 丸印 じるし); one of another first kana
         // (沖 おき, 輪 わ) sounds as the word alone does.
         const bool mayBeVoiced = !wordReading_.empty() && kanji::mayBeVoiced(hiraganaOf(wordReading_).front());
-        for (std::int32_t k = 1; k < (*it).elementCount(); ++k) {
+        // The other analyses: those of the morpheme where it stands, and those of the kanji read as a word alone,
+        // which the lexicon reads otherwise where the analyser took it for a suffix (元 モト after 者: the noun 元
+        // is ゲン and ガン too).
+        std::vector<const Morpheme*> others;
+        for (std::int32_t k = 1; k < (*it).elementCount(); ++k) others.push_back(&(*it).elementAt(k));
+        MorphemeSequencePtr alone = make_counted<MorphemeSequence>();
+        if (engine_ != nullptr) {
+            engine_->analyze(alone, wordSurface_, static_cast<int32_t>(wordSurface_.size()));
+            if (alone->count() == 1 && (*alone)[0]->text() == wordSurface_) {
+                for (std::int32_t k = 0; k < (*alone)[0]->elementCount(); ++k) others.push_back(&(*alone)[0]->elementAt(k));
+            }
+        }
+        const auto plain = [](const std::u16string& r) {
+            std::u16string h = hiraganaOf(r);
+            if (!h.empty()) h.front() = kanji::unvoiced(h.front());
+            return h;
+        };
+        for (const Morpheme* m : others) {
             // A name's reading (境 サカエ) is no other reading of the common word. Nor is a verbal noun's (沖する
             // チュウ beside the noun 沖 オキ: 県沖, 三陸沖), where the noun's reading keeps its sound in a compound;
             // one that may be voiced stays in doubt (蔵 クラ beside 蔵する ゾウ: 米蔵 ぐら, 個人蔵 ぞう).
-            const Morpheme& other = (*it).elementAt(k);
+            const Morpheme& other = *m;
             const std::uint32_t code = other.posCode();
             if (code >= 17 && code <= 23) continue;
             if (code >= 29 && code <= 38 && !mayBeVoiced) continue;
             // A continuative written without its okurigana (宿 ヤドリ of 宿る beside the noun 宿 ヤド: 温泉宿, 雨宿)
             // reads the kanji as the noun does.
             const std::u16string& r = other.reading();
-            if (r.size() > wordReading_.size() && r.compare(0, wordReading_.size(), wordReading_) == 0) continue;
-            if (other.reading() != wordReading_) otherReading = true;
+            static constexpr std::u16string_view kContinuativeEndings = u"イキギシチニビミリエケゲセテネベメレ";
+            if (r.size() == wordReading_.size() + 1 && r.compare(0, wordReading_.size(), wordReading_) == 0 &&
+                kContinuativeEndings.find(r.back()) != std::u16string_view::npos) {
+                continue;
+            }
+            // The word alone unvoiced (事 コト beside the suffix ゴト) is no other reading.
+            if (plain(r) != plain(wordReading_)) otherReading = true;
         }
         if (otherReading) {
             std::vector<std::u16string> readings;
@@ -308,13 +336,21 @@ bool HaitoCharFunc::acceptMorpheme(MorphemeIterator& it) {
             }
         }
     }
+    // The word's other readings the parts must agree with: a name's, those of the common word of its spelling (富民
+    // トミン beside フミン); any other word's, its readings in the same part of speech (振放 フリハナシ beside
+    // フリハナチ: 振 ふり, 放 none).
     commonReadings_.clear();
-    if ((*it).posCode() >= 17 && (*it).posCode() <= 23) {
-        for (std::int32_t k = 1; k < (*it).elementCount(); ++k) {
-            const Morpheme& other = (*it).elementAt(k);
-            if ((other.posCode() < 17 || other.posCode() > 23) && other.reading() != wordReading_) {
-                commonReadings_.push_back(other.reading());
-            }
+    const bool name = (*it).posCode() >= 17 && (*it).posCode() <= 23;
+    nameRead_ = name;
+    for (std::int32_t k = 1; k < (*it).elementCount(); ++k) {
+        const Morpheme& other = (*it).elementAt(k);
+        const bool otherName = other.posCode() >= 17 && other.posCode() <= 23;
+        if (other.reading() == wordReading_ || (name ? otherName : other.posCode() != (*it).posCode())) continue;
+        // A word of one kanji read several ways is taken care of apart (印 シルシ or イン: ambiguousAlone_, a
+        // suffix 者 シャ or モノ).
+        if (!name && wordSurface_.size() < 2) continue;
+        if (std::find(commonReadings_.begin(), commonReadings_.end(), other.reading()) == commonReadings_.end()) {
+            commonReadings_.push_back(other.reading());
         }
     }
     doubtful_ = -1;
@@ -405,7 +441,10 @@ bool HaitoCharFunc::checkChars(CharIterator& chars, EventManager& events) {
         if (!across && !ambiguousAlone_) {
             parts = kanji::readingPartsOf(wordSurface_, wordReading_, index, readings, joined_);
             for (const std::u16string& r : commonReadings_) {
-                parts = common(parts, kanji::readingPartsOf(wordSurface_, r, index, readings, joined_));
+                // A reading no layout of the kanji fits says nothing (宿 ヤドリ, 宿る's continuative beside the noun
+                // 宿 ヤド).
+                const auto theirs = kanji::readingPartsOf(wordSurface_, r, index, readings, joined_);
+                if (!theirs.empty() || nameRead_) parts = common(parts, theirs);
             }
             // A word read across the morpheme's start takes its first kanji (商品|行 beside the analyser's 商|品行):
             // the rest of the morpheme may be a word of its own, read otherwise (行 ぎょう, not the こう of 品行).
@@ -520,6 +559,17 @@ void HaitoCharFunc::resolveSplit(const kanji::KanjiReadings& readings) {
             } else {
                 doubtful = true;
             }
+        }
+    }
+    // A word the prefix's kanji makes with the kanji after it that reads it otherwise (直訴 じき beside the prefix
+    // 直 ちょく, 助出 たすけ of 助け出し beside 助 じょ): the analyser's cut is in doubt.
+    if (prefixNext_ != 0) {
+        const std::u16string word = wordSurface_ + prefixNext_;
+        const std::u16string reading = readingAcross(*engine_, word);
+        if (!reading.empty()) {
+            const auto theirs = kanji::readingPartsOf(word, reading, 0, readings, false);
+            const auto mine = kanji::readingPartsOf(wordSurface_, wordReading_, 0, readings, joined_);
+            if (!sharePart(theirs, mine)) doubtful = true;
         }
     }
     if (after_ != 0 && !doubtful) {

@@ -49,6 +49,7 @@ private:
     // boundary (0: it does not); whether the reading is doubtful is found out when a candidate is first asked.
     std::u16string before_;
     char16_t after_ = 0;
+    char16_t prefixNext_ = 0;  // the kanji after a prefix of one kanji (直|訴人: 訴), where the run goes on
     std::u16string nextSurface_, nextReading_;  // the morpheme after, when the run goes on into it
     // The morpheme is one kanji inside a run of kanji read as a word of its own, and its analyses differ in
     // reading (印 シルシ or イン): its reading in the run is not known.
@@ -71,9 +72,10 @@ private:
     };
     std::vector<SplitCompound> compounds_;
     bool splitReadsRight_ = false;  // the readings of the pieces of such a compound join to its own
-    // A name the analyser took (富民 トミン) that the lexicon holds as a common word too: the common word's readings
-    // (フミン); the kanji take only the parts both give.
+    // The word's other readings (a name's: the common word's of its spelling, 富民 トミン beside フミン; else its
+    // readings in the same part of speech, 振放 フリハナシ beside フリハナチ): the kanji take only the parts all give.
     std::vector<std::u16string> commonReadings_;
+    bool nameRead_ = false;  // the analyser took the word for a name
     // Found out when a candidate is first asked: whether the analyser's split of the run is doubtful, and the
     // words it reads across the morpheme's boundaries (with their readings) where they agree with the split.
     int doubtful_ = -1;

@@ -130,5 +130,234 @@ TEST_F(GradeKanjiLexicon, EveryPartOfferedSpellsTheCompoundsOwnReading) {
     EXPECT_EQ(wrong, 0u) << "parts that do not spell the word's own reading:" << wrongOnes;
 }
 
+// The words of IPADIC that may cover a kanji of a run: nouns, suffixes and prefixes written in kanji only, each with
+// its readings (names aside).
+const std::map<std::u16string, std::set<std::u16string>>& coveringWords() {
+    static const auto words = [] {
+        std::map<std::u16string, std::set<std::u16string>> out;
+        for (const IpadicEntry& e : ipadic()) {
+            // Names too: a place of that spelling (築上 チクジョウ) covers its kanji as well as a common word.
+            const bool kind = e.pos == u"名詞" || e.pos == u"接頭詞";
+            if (kind && allKanji(e.surface) && isKatakanaReading(e.reading)) out[e.surface].insert(e.reading);
+        }
+        return out;
+    }();
+    return words;
+}
+
+// The readings a kanji standing alone after a noun or a suffix in a run of kanji is sure to take: a Sino-Japanese
+// reading it has as a noun or a suffix in IPADIC (印 イン, 体 タイ, 家 カ: a compound of Sino-Japanese words takes
+// it), and a Japanese one only where every reading it has as a common noun is that one, voiced or not (旗 ハタ,
+// 窓 マド, 事 コト and ゴト; not 印 シルシ beside イン, 元 モト beside ゲン, 主 ヌシ beside シュ).
+std::set<std::u16string> sureReadings(char16_t kanji, const kanji::KanjiReadings& listed) {
+    static const auto asWord = [] {
+        std::map<char16_t, std::set<std::u16string>> noun, all;
+        for (const IpadicEntry& e : ipadic()) {
+            if (e.surface.size() != 1 || e.pos != u"名詞" || !isKatakanaReading(e.reading)) continue;
+            if (e.sub1 == u"一般") noun[e.surface[0]].insert(e.reading);
+            if (e.sub1 == u"一般" || e.sub1 == u"接尾") all[e.surface[0]].insert(e.reading);
+        }
+        return std::make_pair(noun, all);
+    }();
+    std::set<std::u16string> out;
+    const auto all = asWord.second.find(kanji);
+    if (all != asWord.second.end()) {
+        for (const std::u16string& r : listed(kanji)) {
+            if (!r.empty() && r.front() >= u'ァ' && r.front() <= u'ヶ' && all->second.count(r)) out.insert(r);
+        }
+    }
+    const auto noun = asWord.first.find(kanji);
+    if (noun != asWord.first.end()) {
+        std::set<std::u16string> plain;
+        for (const std::u16string& r : noun->second) {
+            std::u16string h = hiragana(r);
+            h.front() = kanji::unvoiced(h.front());
+            plain.insert(h);
+        }
+        if (plain.size() == 1) {
+            const std::u16string r = *plain.begin();
+            out.insert(r);
+            for (char16_t v = static_cast<char16_t>(r.front() + 1); v <= r.front() + 2; ++v) {
+                if (kanji::unvoiced(v) == r.front()) out.insert(v + r.substr(1));  // voiced: 事 ごと
+            }
+        }
+    }
+    return out;
+}
+
+// The parts the kanji at `index` of a run of kanji may take from the words covering it: every word of the lexicon
+// of two kanji or more inside the run that holds it (any of its readings), and the kanji alone where its reading
+// is sure. A part no covering word gives is a guess.
+using VerbForms = std::map<std::u16string, std::vector<std::pair<std::u16string, std::u16string>>>;
+
+std::set<std::u16string> coveredParts(const std::u16string& run, std::size_t index, const kanji::KanjiReadings& listed,
+                                      const VerbForms& verbs) {
+    std::set<std::u16string> parts;
+    const auto add = [&](const std::u16string& word, const std::u16string& reading, std::size_t at) {
+        for (const bool joined : {false, true}) {
+            for (const std::u16string& p : kanji::readingPartsOf(word, reading, at, listed, joined)) {
+                parts.insert(hiragana(p));
+            }
+        }
+    };
+    for (std::size_t from = 0; from <= index; ++from) {
+        for (std::size_t to = index + 1; to <= run.size(); ++to) {
+            const std::u16string word = run.substr(from, to - from);
+            const auto found = coveringWords().find(word);
+            if (word.size() >= 2 && found != coveringWords().end()) {
+                for (const std::u16string& r : found->second) add(word, r, index - from);
+            }
+            // The forms of the verbs spelt with these kanji (売急が of 売急ぐ, 読み取り, 殺が of 殺ぐ) cover them:
+            // the kanji's index in a form is that of the same kanji among its kanji.
+            const auto forms = verbs.find(word);
+            if (forms == verbs.end()) continue;
+            // Many runs share a word: its parts are laid out once.
+            static std::map<std::pair<std::u16string, std::size_t>, std::set<std::u16string>> known;
+            const auto key = std::make_pair(word, index - from);
+            auto cached = known.find(key);
+            if (cached == known.end()) {
+                std::set<std::u16string> theirs;
+                for (const auto& [w, r] : forms->second) {
+                    std::vector<std::size_t> at;
+                    for (std::size_t u = 0; u < w.size(); ++u) {
+                        if (isKanji(w[u])) at.push_back(u);
+                    }
+                    for (const bool joined : {false, true}) {
+                        for (const std::u16string& p : kanji::readingPartsOf(w, r, at[index - from], listed, joined)) {
+                            theirs.insert(hiragana(p));
+                        }
+                    }
+                }
+                cached = known.emplace(key, std::move(theirs)).first;
+            }
+            parts.insert(cached->second.begin(), cached->second.end());
+        }
+    }
+    for (const std::u16string& r : sureReadings(run[index], listed)) parts.insert(hiragana(r));
+    return parts;
+}
+
+struct ShapeCount {
+    std::size_t forms = 0, reported = 0, offered = 0, none = 0, guessed = 0;
+    std::string guesses;
+};
+
+// Runs the sentences and checks, for each, the kanji of its run (the first `runs[i]` units) against the parts the
+// words covering them give.
+void checkCovered(BatchEngine& batch, const std::vector<std::u16string>& sentences, const std::vector<std::size_t>& runs,
+                  const VerbForms& verbs, const kanji::KanjiReadings& listed, ShapeCount& count) {
+    const auto found = batch.run(sentences);
+    count.forms += sentences.size();
+    for (std::size_t i = 0; i < sentences.size(); ++i) {
+        // The run of kanji the sentence starts with: the words of the test and what follows them (読込|中).
+        std::size_t end = runs[i];
+        while (end < sentences[i].size() && isKanji(sentences[i][end])) ++end;
+        const std::u16string run = sentences[i].substr(0, end);
+        for (const Finding& f : found[i]) {
+            if (f.start >= run.size()) continue;
+            ++count.reported;
+            if (f.candidates.empty()) ++count.none;
+            const std::set<std::u16string> allowed = coveredParts(run, f.start, listed, verbs);
+            for (const std::u16string& c : f.candidates) {
+                ++count.offered;
+                if (allowed.count(c)) continue;
+                if (++count.guessed <= 60) count.guesses += "\n  " + toUtf8(sentences[i]) + " " + toUtf8(f.text) + "→" + toUtf8(c);
+            }
+        }
+    }
+}
+
+TEST_F(GradeKanjiLexicon, AKanjiAfterASuffixTakesNoGuessedPart) {
+    // Verbal nouns of two kanji (代表, 担当, 申請, 保証), with the suffixes 者 and 人, before every kanji that IPADIC
+    // holds both as a noun and as a suffix (印, 品, 口, 先 …): 印 after every one of them, each other kanji after a
+    // few, the nouns and suffixes taken in turn.
+    std::vector<std::u16string> nouns, heads;
+    std::set<std::u16string> nounSeen;
+    std::map<std::u16string, int> kinds;  // one-kanji words: 1 as a common noun, 2 as a suffix
+    std::vector<std::u16string> suffixes;
+    for (const IpadicEntry& e : ipadic()) {
+        if (e.pos != u"名詞" || !allKanji(e.surface)) continue;
+        if (e.sub1 == u"サ変接続" && e.surface.size() == 2 && nounSeen.insert(e.surface).second) nouns.push_back(e.surface);
+        if (e.surface.size() == 1 && e.sub1 == u"一般") kinds[e.surface] |= 1;
+        if (e.surface.size() == 1 && e.sub1 == u"接尾" && e.sub2 == u"一般") kinds[e.surface] |= 2;
+    }
+    for (const auto& [k, both] : kinds) {
+        if (both == 3) heads.push_back(k);
+    }
+    ASSERT_GT(nouns.size(), 3000u);
+    ASSERT_GT(heads.size(), 200u);
+    std::vector<std::u16string> sentences;
+    std::vector<std::size_t> runs;
+    const auto add = [&](const std::u16string& run) {
+        sentences.push_back(run + u"を見た。");
+        runs.push_back(run.size());
+    };
+    for (const std::u16string& n : nouns) {
+        add(n + u"者印");
+        add(n + u"人印");
+    }
+    std::size_t turn = 0;
+    for (const std::u16string& k : heads) {
+        for (int i = 0; i < 24; ++i, ++turn) add(nouns[(turn * 131) % nouns.size()] + (turn % 2 ? u"人" : u"者") + k);
+    }
+    batch_->engine().setIntegerOption(u"学年別配当漢字", 1);
+    ShapeCount count;
+    checkCovered(*batch_, sentences, runs, VerbForms(), readings(), count);
+    std::printf("kanji after a suffix: %zu forms (%zu nouns × 者, 人 before 印; %zu kanji after them), %zu kanji reported, "
+                "%zu parts offered, %zu without one, %zu guessed\n",
+                count.forms, nouns.size(), heads.size(), count.reported, count.offered, count.none, count.guessed);
+    EXPECT_EQ(count.guessed, 0u) << "parts no word covering the kanji gives:" << count.guesses;
+}
+
+TEST_F(GradeKanjiLexicon, ACompoundVerbsNounSpeltShortTakesTheContinuativesParts) {
+    // Every compound verb of IPADIC whose continuative is written with two kanji each followed by kana (読み取り,
+    // 問い合わせ, 引き落とし), spelt without its kana (読取, 問合, 引落), before particles, 中, 先, 日, a noun and
+    // punctuation: every part is one of the continuative's (or of a word of the lexicon spelt so).
+    std::map<std::u16string, std::set<std::u16string>> spelt;  // 読取 → ヨミトリ
+    // Every form of a verb of IPADIC by the kanji it is spelt with (売急が, the irrealis of 売急ぐ, and 売り急ぎ):
+    // the words that may cover the kanji of a spelling without kana.
+    VerbForms verbForms;
+    for (const IpadicEntry& e : ipadic()) {
+        if (e.pos != u"動詞" || !isKatakanaReading(e.reading)) continue;
+        std::u16string kanji;
+        for (char16_t c : e.surface) {
+            if (isKanji(c)) kanji.push_back(c);
+        }
+        if (kanji.empty() || kanji.size() > 2) continue;
+        verbForms[kanji].emplace_back(e.surface, e.reading);
+        // The continuative of a verb of these kanji in any spelling, spelt with the kanji alone (寝付き of 寝付く:
+        // 寝付 ネツキ).
+        if (e.form == u"連用形") verbForms[kanji].emplace_back(kanji, e.reading);
+    }
+    for (const IpadicEntry& e : ipadic()) {
+        if (e.pos != u"動詞" || e.sub1 != u"自立" || e.form != u"連用形") continue;
+        std::u16string kanji, shape;
+        for (char16_t c : e.surface) {
+            const char16_t k = isKanji(c) ? u'K' : (c >= u'ぁ' && c <= u'ゖ') ? u'h' : u'o';
+            if (shape.empty() || shape.back() != k) shape.push_back(k);
+            if (isKanji(c)) kanji.push_back(c);
+        }
+        if (shape == u"KhKh" && kanji.size() == 2 && isKatakanaReading(e.reading)) spelt[kanji].insert(e.reading);
+    }
+    ASSERT_GT(spelt.size(), 1000u);
+    const std::u16string positions[] = {u"を見た。", u"が見えた。", u"にした。", u"中です。", u"先はここだ。",
+                                        u"日を見た。", u"ボタンをおした。", u"、見本を見た。", u"。"};
+    std::vector<std::u16string> sentences;
+    std::vector<std::size_t> runs;
+    for (const auto& [word, continuatives] : spelt) {
+        for (const std::u16string& p : positions) {
+            sentences.push_back(word + p);
+            runs.push_back(word.size());
+        }
+    }
+    batch_->engine().setIntegerOption(u"学年別配当漢字", 1);
+    ShapeCount count;
+    checkCovered(*batch_, sentences, runs, verbForms, readings(), count);
+    std::printf("compound-verb nouns spelt short: %zu forms (%zu spellings × %zu positions), %zu kanji reported, %zu parts "
+                "offered, %zu without one, %zu guessed\n",
+                count.forms, spelt.size(), std::size(positions), count.reported, count.offered, count.none, count.guessed);
+    EXPECT_EQ(count.guessed, 0u) << "parts no word covering the kanji gives:" << count.guesses;
+}
+
 }  // namespace
 }  // namespace zmprf
