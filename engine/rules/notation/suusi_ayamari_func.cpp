@@ -147,8 +147,11 @@ bool isTuple(const std::u16string& written, char16_t before, char16_t after, boo
 // listed look so; the digits of one number grouped wrongly do not (1,2,345, 1,23,456 and 12,34,567 are not round;
 // 1,50,000 would be 1 and 50,000). A number so split is no number grouped wrongly to be joined again.
 bool splitsIntoValues(const std::u16string& written) {
+    // The values before a large unit (10,20億, 300,1,200万): the unit is the values' as a counter is.
+    std::u16string digits = written;
+    while (!digits.empty() && numeral::isLargeUnit(digits.back())) digits.pop_back();
     std::vector<std::u16string> groups(1);
-    for (const char16_t c : written) {
+    for (const char16_t c : digits) {
         if (c == u',' || c == u'，') {
             groups.emplace_back();
         } else if (c >= u'0' && c <= u'9') {
@@ -348,7 +351,8 @@ bool SuusiAyamariFunc::showsList(const MorphemeIterator& after, bool values) con
         // A choice between the values and something else (1,2,345円またはそれ以上) shows no list: a choice
         // conjunction counts only after values that split as listed ones.
         if (values && word.hasWordId(kChoiceConjunctionWordId)) return true;
-        if (word.hasWordId(kShowsListWordId)) {
+        // A count of kinds right after the digits counts them (12,345種): it names no list of them.
+        if (word.hasWordId(kShowsListWordId) && i > 0) {
             // A count of kinds needs its number (2種類, 二通り); a choice word (いずれ, または) stands alone.
             const std::uint32_t code = word.posCode();
             const bool pronoun = code >= pos::kPronounFirst && code <= pos::kPronounLast;

@@ -17,6 +17,7 @@
 #include "engine/core/proofreader.h"
 #include "engine/dicengine/analysis_services.h"
 #include "engine/dicengine/dictionary_manager.h"
+#include "engine/dicengine/morph_engine.h"
 #include "engine/rules/notation/numeral/reader/numeral_reader.h"
 #include "platform/codec.h"
 
