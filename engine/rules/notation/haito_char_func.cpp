@@ -236,8 +236,10 @@ bool HaitoCharFunc::acceptMorpheme(MorphemeIterator& it) {
         // The other analyses: those of the morpheme where it stands, and those of the kanji read as a word alone,
         // which the lexicon reads otherwise where the analyser took it for a suffix (元 モト after 者: the noun 元
         // is ゲン and ガン too).
+        // A suffix's own further readings are those of other suffixes of its spelling (型 ガタ beside ケイ), not of
+        // the word: only the kanji alone tells whether a compound's reading of it is known (分散|型 がた).
         std::vector<const Morpheme*> others;
-        for (std::int32_t k = 1; k < (*it).elementCount(); ++k) others.push_back(&(*it).elementAt(k));
+        for (std::int32_t k = 1; k < (*it).elementCount() && !suffix_; ++k) others.push_back(&(*it).elementAt(k));
         MorphemeSequencePtr alone = make_counted<MorphemeSequence>();
         if (engine_ != nullptr) {
             engine_->analyze(alone, wordSurface_, static_cast<int32_t>(wordSurface_.size()));
@@ -336,21 +338,17 @@ bool HaitoCharFunc::acceptMorpheme(MorphemeIterator& it) {
             }
         }
     }
-    // The word's other readings the parts must agree with: a name's, those of the common word of its spelling (富民
-    // トミン beside フミン); any other word's, its readings in the same part of speech (振放 フリハナシ beside
-    // フリハナチ: 振 ふり, 放 none).
+    // A name's reading where the lexicon holds its spelling as a common word read otherwise (富民 トミン beside
+    // フミン): the parts must agree with the common word's. (A common word read several ways keeps the reading the
+    // analyser chose: 現存 げんそん or げんぞん, either is the word's.)
     commonReadings_.clear();
-    const bool name = (*it).posCode() >= 17 && (*it).posCode() <= 23;
-    nameRead_ = name;
-    for (std::int32_t k = 1; k < (*it).elementCount(); ++k) {
-        const Morpheme& other = (*it).elementAt(k);
-        const bool otherName = other.posCode() >= 17 && other.posCode() <= 23;
-        if (other.reading() == wordReading_ || (name ? otherName : other.posCode() != (*it).posCode())) continue;
-        // A word of one kanji read several ways is taken care of apart (印 シルシ or イン: ambiguousAlone_, a
-        // suffix 者 シャ or モノ).
-        if (!name && wordSurface_.size() < 2) continue;
-        if (std::find(commonReadings_.begin(), commonReadings_.end(), other.reading()) == commonReadings_.end()) {
-            commonReadings_.push_back(other.reading());
+    if ((*it).posCode() >= 17 && (*it).posCode() <= 23) {
+        for (std::int32_t k = 1; k < (*it).elementCount(); ++k) {
+            const Morpheme& other = (*it).elementAt(k);
+            if ((other.posCode() < 17 || other.posCode() > 23) && other.reading() != wordReading_ &&
+                std::find(commonReadings_.begin(), commonReadings_.end(), other.reading()) == commonReadings_.end()) {
+                commonReadings_.push_back(other.reading());
+            }
         }
     }
     doubtful_ = -1;
@@ -441,10 +439,7 @@ bool HaitoCharFunc::checkChars(CharIterator& chars, EventManager& events) {
         if (!across && !ambiguousAlone_) {
             parts = kanji::readingPartsOf(wordSurface_, wordReading_, index, readings, joined_);
             for (const std::u16string& r : commonReadings_) {
-                // A reading no layout of the kanji fits says nothing (宿 ヤドリ, 宿る's continuative beside the noun
-                // 宿 ヤド).
-                const auto theirs = kanji::readingPartsOf(wordSurface_, r, index, readings, joined_);
-                if (!theirs.empty() || nameRead_) parts = common(parts, theirs);
+                parts = common(parts, kanji::readingPartsOf(wordSurface_, r, index, readings, joined_));
             }
             // A word read across the morpheme's start takes its first kanji (商品|行 beside the analyser's 商|品行):
             // the rest of the morpheme may be a word of its own, read otherwise (行 ぎょう, not the こう of 品行).

@@ -72,10 +72,9 @@ private:
     };
     std::vector<SplitCompound> compounds_;
     bool splitReadsRight_ = false;  // the readings of the pieces of such a compound join to its own
-    // The word's other readings (a name's: the common word's of its spelling, 富民 トミン beside フミン; else its
-    // readings in the same part of speech, 振放 フリハナシ beside フリハナチ): the kanji take only the parts all give.
+    // A name the analyser took (富民 トミン) that the lexicon holds as a common word too: the common word's readings
+    // (フミン); the kanji take only the parts both give.
     std::vector<std::u16string> commonReadings_;
-    bool nameRead_ = false;  // the analyser took the word for a name
     // Found out when a candidate is first asked: whether the analyser's split of the run is doubtful, and the
     // words it reads across the morpheme's boundaries (with their readings) where they agree with the split.
     int doubtful_ = -1;
