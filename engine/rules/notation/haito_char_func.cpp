@@ -233,15 +233,13 @@ bool HaitoCharFunc::acceptMorpheme(MorphemeIterator& it) {
         // A compound may voice a Japanese reading's first kana (米蔵 ぐら, 丸印 じるし); one of another first kana
         // (沖 おき, 輪 わ) sounds as the word alone does.
         const bool mayBeVoiced = !wordReading_.empty() && kanji::mayBeVoiced(hiraganaOf(wordReading_).front());
-        // The other analyses: those of the morpheme where it stands, and those of the kanji read as a word alone,
-        // which the lexicon reads otherwise where the analyser took it for a suffix (元 モト after 者: the noun 元
-        // is ゲン and ガン too).
-        // A suffix's own further readings are those of other suffixes of its spelling (型 ガタ beside ケイ), not of
-        // the word: only the kanji alone tells whether a compound's reading of it is known (分散|型 がた).
+        // The other analyses: those of the morpheme where it stands (a suffix's: the suffixes of its spelling, 主
+        // ヌシ beside シュ, 型 ガタ beside ケイ; 元 モト and 毎 ゴト are suffixes of one reading), and for a common
+        // noun those of the kanji read as a word alone.
         std::vector<const Morpheme*> others;
-        for (std::int32_t k = 1; k < (*it).elementCount() && !suffix_; ++k) others.push_back(&(*it).elementAt(k));
+        for (std::int32_t k = 1; k < (*it).elementCount(); ++k) others.push_back(&(*it).elementAt(k));
         MorphemeSequencePtr alone = make_counted<MorphemeSequence>();
-        if (engine_ != nullptr) {
+        if (engine_ != nullptr && commonNoun) {
             engine_->analyze(alone, wordSurface_, static_cast<int32_t>(wordSurface_.size()));
             if (alone->count() == 1 && (*alone)[0]->text() == wordSurface_) {
                 for (std::int32_t k = 0; k < (*alone)[0]->elementCount(); ++k) others.push_back(&(*alone)[0]->elementAt(k));

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "engine/dicengine/morph_engine.h"
 #include "engine/rules/notation/haito_char_func.h"
@@ -147,41 +148,45 @@ const std::map<std::u16string, std::set<std::u16string>>& coveringWords() {
 
 // The readings a kanji standing alone after a noun or a suffix in a run of kanji is sure to take: a Sino-Japanese
 // reading it has as a noun or a suffix in IPADIC (印 イン, 体 タイ, 家 カ: a compound of Sino-Japanese words takes
-// it), and a Japanese one only where every reading it has as a common noun is that one, voiced or not (旗 ハタ,
-// 窓 マド, 事 コト and ゴト; not 印 シルシ beside イン, 元 モト beside ゲン, 主 ヌシ beside シュ).
+// it), and a Japanese one only where every reading it has as a common noun is that one, or every reading it has as
+// a suffix (not a counter), voiced or not (旗 ハタ, 窓 マド, 事 コト and ゴト; the suffixes 元 モト, 側 ガワ and
+// カワ; not 印 シルシ beside イン, 主 ヌシ beside シュ, 型 ガタ beside ケイ).
 std::set<std::u16string> sureReadings(char16_t kanji, const kanji::KanjiReadings& listed) {
     static const auto asWord = [] {
-        std::map<char16_t, std::set<std::u16string>> noun, all;
+        std::map<char16_t, std::set<std::u16string>> noun, all, suffix;
         for (const IpadicEntry& e : ipadic()) {
             if (e.surface.size() != 1 || e.pos != u"名詞" || !isKatakanaReading(e.reading)) continue;
             if (e.sub1 == u"一般") noun[e.surface[0]].insert(e.reading);
             if (e.sub1 == u"一般" || e.sub1 == u"接尾") all[e.surface[0]].insert(e.reading);
+            if (e.sub1 == u"接尾" && e.sub2 != u"助数詞") suffix[e.surface[0]].insert(e.reading);
         }
-        return std::make_pair(noun, all);
+        return std::make_tuple(noun, all, suffix);
     }();
+    const auto& [nouns, words, suffixes] = asWord;
     std::set<std::u16string> out;
-    const auto all = asWord.second.find(kanji);
-    if (all != asWord.second.end()) {
-        for (const std::u16string& r : listed(kanji)) {
-            if (!r.empty() && r.front() >= u'ァ' && r.front() <= u'ヶ' && all->second.count(r)) out.insert(r);
-        }
-    }
-    const auto noun = asWord.first.find(kanji);
-    if (noun != asWord.first.end()) {
+    // Every reading of one of the sets, unvoiced, is one: that reading, voiced or not.
+    const auto unanimous = [&out](const std::set<std::u16string>& readings) {
         std::set<std::u16string> plain;
-        for (const std::u16string& r : noun->second) {
+        for (const std::u16string& r : readings) {
             std::u16string h = hiragana(r);
             h.front() = kanji::unvoiced(h.front());
             plain.insert(h);
         }
-        if (plain.size() == 1) {
-            const std::u16string r = *plain.begin();
-            out.insert(r);
-            for (char16_t v = static_cast<char16_t>(r.front() + 1); v <= r.front() + 2; ++v) {
-                if (kanji::unvoiced(v) == r.front()) out.insert(v + r.substr(1));  // voiced: 事 ごと
-            }
+        if (plain.size() != 1) return;
+        const std::u16string r = *plain.begin();
+        out.insert(r);
+        for (char16_t v = static_cast<char16_t>(r.front() + 1); v <= r.front() + 2; ++v) {
+            if (kanji::unvoiced(v) == r.front()) out.insert(v + r.substr(1));  // voiced: 事 ごと
+        }
+    };
+    const auto all = words.find(kanji);
+    if (all != words.end()) {
+        for (const std::u16string& r : listed(kanji)) {
+            if (!r.empty() && r.front() >= u'ァ' && r.front() <= u'ヶ' && all->second.count(r)) out.insert(r);
         }
     }
+    if (const auto noun = nouns.find(kanji); noun != nouns.end()) unanimous(noun->second);
+    if (const auto suffix = suffixes.find(kanji); suffix != suffixes.end()) unanimous(suffix->second);
     return out;
 }
 
