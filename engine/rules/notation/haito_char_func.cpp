@@ -339,6 +339,11 @@ bool HaitoCharFunc::acceptMorpheme(MorphemeIterator& it) {
     // A name's reading where the lexicon holds its spelling as a common word read otherwise (富民 トミン beside
     // フミン): the parts must agree with the common word's. (A common word read several ways keeps the reading the
     // analyser chose: 現存 げんそん or げんぞん, either is the word's.)
+    sameWordReadings_.clear();
+    for (std::int32_t k = 1; k < (*it).elementCount(); ++k) {
+        const Morpheme& other = (*it).elementAt(k);
+        if (other.posCode() == (*it).posCode() && other.reading() != wordReading_) sameWordReadings_.push_back(other.reading());
+    }
     commonReadings_.clear();
     if ((*it).posCode() >= 17 && (*it).posCode() <= 23) {
         for (std::int32_t k = 1; k < (*it).elementCount(); ++k) {
@@ -382,18 +387,26 @@ bool HaitoCharFunc::checkChars(CharIterator& chars, EventManager& events) {
     // A kanji that 々 repeats takes no part: 々 after kana repeats nothing (時々 → とき々).
     const bool repeated = inWord && chars.restLength() > 1 && chars.text()[1] == u'々';
     if (g < 7 && inWord && !compounds_.empty() && !splitReadsRight_) {
-        // The parts every compound the morpheme makes, in every reading the table gives, agrees on.
+        // The parts every compound the morpheme makes, in every reading the table gives, agrees on: a reading the
+        // kanji's listed readings cannot be laid over says nothing (日本間 ニホンマ, where 日 is に only in 日本),
+        // unless none can (百合 ユリ: no part). A count's reading (三|位 サンイ) must agree too.
         std::vector<std::u16string> parts;
         bool first = true;
+        const auto agree = [&parts, &first](const std::vector<std::u16string>& these) {
+            parts = first ? these : common(parts, these);
+            first = false;
+        };
         for (const SplitCompound& c : compounds_) {
-            std::vector<std::u16string> all = kanji::splitCompoundReadings(c.word);
-            if (!c.count.empty()) all.push_back(c.count);
-            for (const std::u16string& reading : all) {
-                const auto these =
-                    kanji::readingPartsOf(c.word, reading, c.offset + chars.index(), readings, joined_ || c.offset > 0);
-                parts = first ? these : common(parts, these);
-                first = false;
+            const std::size_t at = c.offset + chars.index();
+            const bool voicing = joined_ || c.offset > 0;
+            std::vector<std::vector<std::u16string>> laid;
+            for (const std::u16string& reading : kanji::splitCompoundReadings(c.word)) {
+                auto these = kanji::readingPartsOf(c.word, reading, at, readings, voicing);
+                if (!these.empty()) laid.push_back(std::move(these));
             }
+            if (laid.empty()) laid.emplace_back();
+            for (const auto& these : laid) agree(these);
+            if (!c.count.empty()) agree(kanji::readingPartsOf(c.word, c.count, at, readings, voicing));
         }
         if (!repeated) {
             for (const std::u16string& part : parts) {
@@ -439,6 +452,9 @@ bool HaitoCharFunc::checkChars(CharIterator& chars, EventManager& events) {
             for (const std::u16string& r : commonReadings_) {
                 parts = common(parts, kanji::readingPartsOf(wordSurface_, r, index, readings, joined_));
             }
+            // A reading the kanji cannot be laid over (日本間 ニホンマ: 日 is に only in 日本): the parts the word's
+            // other readings of its part of speech agree on (ニッポンマ: 間 ま).
+            if (parts.empty() && commonReadings_.empty()) parts = otherReadingsParts(index, readings);
             // A word read across the morpheme's start takes its first kanji (商品|行 beside the analyser's 商|品行):
             // the rest of the morpheme may be a word of its own, read otherwise (行 ぎょう, not the こう of 品行).
             // A part stays where both cuts give it: the rest read as a word of its own gives it too (日用|品 ひん, as
@@ -456,6 +472,19 @@ bool HaitoCharFunc::checkChars(CharIterator& chars, EventManager& events) {
     }
     events.notifyElement(element);
     return !element->rejected;
+}
+
+std::vector<std::u16string> HaitoCharFunc::otherReadingsParts(std::size_t index,
+                                                             const kanji::KanjiReadings& readings) const {
+    std::vector<std::u16string> parts;
+    bool first = true;
+    for (const std::u16string& r : sameWordReadings_) {
+        const auto these = kanji::readingPartsOf(wordSurface_, r, index, readings, joined_);
+        if (these.empty()) continue;
+        parts = first ? these : common(parts, these);
+        first = false;
+    }
+    return parts;
 }
 
 std::vector<std::u16string> HaitoCharFunc::restParts(std::size_t index, const kanji::KanjiReadings& readings) const {
