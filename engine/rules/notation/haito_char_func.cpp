@@ -339,11 +339,6 @@ bool HaitoCharFunc::acceptMorpheme(MorphemeIterator& it) {
     // A name's reading where the lexicon holds its spelling as a common word read otherwise (富民 トミン beside
     // フミン): the parts must agree with the common word's. (A common word read several ways keeps the reading the
     // analyser chose: 現存 げんそん or げんぞん, either is the word's.)
-    sameWordReadings_.clear();
-    for (std::int32_t k = 1; k < (*it).elementCount(); ++k) {
-        const Morpheme& other = (*it).elementAt(k);
-        if (other.posCode() == (*it).posCode() && other.reading() != wordReading_) sameWordReadings_.push_back(other.reading());
-    }
     commonReadings_.clear();
     if ((*it).posCode() >= 17 && (*it).posCode() <= 23) {
         for (std::int32_t k = 1; k < (*it).elementCount(); ++k) {
@@ -452,9 +447,6 @@ bool HaitoCharFunc::checkChars(CharIterator& chars, EventManager& events) {
             for (const std::u16string& r : commonReadings_) {
                 parts = common(parts, kanji::readingPartsOf(wordSurface_, r, index, readings, joined_));
             }
-            // A reading the kanji cannot be laid over (日本間 ニホンマ: 日 is に only in 日本): the parts the word's
-            // other readings of its part of speech agree on (ニッポンマ: 間 ま).
-            if (parts.empty() && commonReadings_.empty()) parts = otherReadingsParts(index, readings);
             // A word read across the morpheme's start takes its first kanji (商品|行 beside the analyser's 商|品行):
             // the rest of the morpheme may be a word of its own, read otherwise (行 ぎょう, not the こう of 品行).
             // A part stays where both cuts give it: the rest read as a word of its own gives it too (日用|品 ひん, as
@@ -472,19 +464,6 @@ bool HaitoCharFunc::checkChars(CharIterator& chars, EventManager& events) {
     }
     events.notifyElement(element);
     return !element->rejected;
-}
-
-std::vector<std::u16string> HaitoCharFunc::otherReadingsParts(std::size_t index,
-                                                             const kanji::KanjiReadings& readings) const {
-    std::vector<std::u16string> parts;
-    bool first = true;
-    for (const std::u16string& r : sameWordReadings_) {
-        const auto these = kanji::readingPartsOf(wordSurface_, r, index, readings, joined_);
-        if (these.empty()) continue;
-        parts = first ? these : common(parts, these);
-        first = false;
-    }
-    return parts;
 }
 
 std::vector<std::u16string> HaitoCharFunc::restParts(std::size_t index, const kanji::KanjiReadings& readings) const {

@@ -36,8 +36,6 @@ private:
     // The parts the rest of the morpheme after its first kanji, read as a word of its own, gives the kanji at
     // index (日用|品: 品 ひん): empty where the rest is no one common word.
     std::vector<std::u16string> restParts(std::size_t index, const kanji::KanjiReadings& readings) const;
-    // The parts the word's other readings in its part of speech agree on, of those the kanji can be laid over.
-    std::vector<std::u16string> otherReadingsParts(std::size_t index, const kanji::KanjiReadings& readings) const;
     // Whether the morpheme's last kanji is read voiced in it (鼻薬 はな|ぐすり, 薬 くすり): the word joins two
     // nouns, and its last may close a compound with the kanji before it as well (点鼻|薬).
     bool endsVoiced(const kanji::KanjiReadings& readings) const;
@@ -77,8 +75,6 @@ private:
     // A name the analyser took (富民 トミン) that the lexicon holds as a common word too: the common word's readings
     // (フミン); the kanji take only the parts both give.
     std::vector<std::u16string> commonReadings_;
-    // The word's other readings in its part of speech (日本間 ニッポンマ beside ニホンマ).
-    std::vector<std::u16string> sameWordReadings_;
     // Found out when a candidate is first asked: whether the analyser's split of the run is doubtful, and the
     // words it reads across the morpheme's boundaries (with their readings) where they agree with the split.
     int doubtful_ = -1;
