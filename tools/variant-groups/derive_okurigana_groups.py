@@ -11,9 +11,12 @@ misreading follows (its general rule 6 and the allowances of rules 1 and 2): the
 - as the continuative of the compound verb in that spelling (振込み of 振込む, 乗換え of 乗換える): the verb's stem
   takes the number, which the notation-variant check counts only where the continuative stands as a noun
   (振込みの手続き, not 振込みました);
-- the spelling without the first verb's okurigana (貸付け, 申立て, 言換え), when IPADIC holds the noun in some
-  spelling but not this one: the analyser cuts it into pieces (貸+付け, 申+立て read サル+ダテ), so the system
-  dictionary adds it as a noun that the analyser joins (a forced word), with the noun's reading; so is a
+- a shorter spelling IPADIC lacks, when IPADIC holds the noun in some other spelling: without the first verb's
+  okurigana (貸付け, 申立て, 言換え), without any (問合, 引落) or with one kana of a longer okurigana left out (引落し);
+  the analyser cuts it into pieces (貸+付け, 申+立て read サル+ダテ, 問+合 read トイ+ゴウ), so the system dictionary
+  adds it as a noun that the analyser joins (a forced word), with the noun's reading; the spellings but the first are
+  added only where they spell no other noun of IPADIC (打合 of 打ち合い and of 打ち合わせ, 見掛 of 見せ掛け and of 見掛け
+  are left out); so is a
   continuative that IPADIC files as no noun (申込み, 持込み: MeCab cuts them into 申+込み and 持+込み where they
   stand as nouns). Where the verb goes on (申込みます) the analyser leaves them as the verb (its R110).
 
