@@ -1,6 +1,7 @@
 // Conjugated words: verbs and adjectives become a stem and an ending, auxiliaries one code per surface
 // form; with the re-segmentations ら-less potentials, さ-insertion, volitional よう and ない after
 // く/で.
+#include <algorithm>
 #include <string>
 
 #include "outside/morvane/converter.h"
@@ -573,11 +574,15 @@ void Converter::convertVerb(Context& ctx) const {
                 // The ending-less form (分 for 分る before ん-less speech, or a word cut at a line end):
                 // a five-step stem never stands alone, so the token is taken as a noun. Written with kanji
                 // only before a noun (読取専用, 受取人) it is the continuative's noun written without its
-                // okurigana (読取り), read as that noun (ヨミトリ, not the stem's ヨミト; R120).
+                // okurigana (読取り), read as that noun (ヨミトリ, not the stem's ヨミト; R120); a stem of two
+                // kanji or more is that noun wherever it stands but before ん (読取を行う, 読取が, 読取に, 読取。).
                 std::u16string reading = ctx.readingOf(t);
                 const Token* after = ctx.next();
-                if (row && t.cform == u"体言接続特殊２" && !s.empty() && isKanji(s.back()) && after && !after->blank &&
-                    after->pos == u"名詞" && !reading.empty()) {
+                const bool beforeNoun = after && !after->blank && after->pos == u"名詞";
+                const bool beforeN = after && !after->blank && !after->surface.empty() && after->surface.front() == u'ん';
+                const bool compound = s.size() >= 2 && std::all_of(s.begin(), s.end(), [](char16_t c) { return isKanji(c); });
+                if (row && t.cform == u"体言接続特殊２" && !s.empty() && isKanji(s.back()) &&
+                    (beforeNoun || (compound && !beforeN)) && !reading.empty()) {
                     static constexpr std::u16string_view kContinuative = u"イキギシチニビミリ";
                     reading.push_back(kContinuative[static_cast<size_t>(row->row)]);
                 }

@@ -311,12 +311,20 @@ std::vector<MecabTokenizer::ForcedWord> AnalyserState::hiddenForcedWords(std::u1
         }
         // Its last token runs on into hiragana (徹頭徹|備に, 右|応左|往に), but not across a particle
         // (に|は|なじま|ない holds the kana of はなじ, but は is the topic particle and なじま a verb).
+        // A word that ends in a kanji runs on only into particles or the verb する (徹頭徹|備に, 譜|刻する), not into
+        // the okurigana of a word MeCab read from that kanji on (引|落とす, 盛|上げる: R122).
         auto w = longest(begin, text.size(), [&](size_t length) {
             if (ending(begin, length, pieces) != 1 || pieces < 2) return false;
             for (size_t j = k; j + 1 < k + pieces; ++j) {
                 if (tokens[j].pos == u"助詞") return false;
             }
-            return true;
+            if (!isKanji(text[begin + length - 1])) return true;
+            const Token& last = tokens[k + pieces - 1];
+            const size_t end = static_cast<size_t>(last.start) + last.surface.size();
+            const std::vector<Token> rest = tokenizer().tokenize(text.substr(begin + length, end - begin - length));
+            if (rest.empty()) return false;
+            if (rest.front().pos == u"動詞" && rest.front().base == u"する") return true;
+            return std::all_of(rest.begin(), rest.end(), [](const Token& t) { return t.pos == u"助詞"; });
         });
         // Or a hiragana word starts inside a hiragana token and ends on a boundary (の|き|づな read as のき|づな).
         for (size_t at = begin + 1;

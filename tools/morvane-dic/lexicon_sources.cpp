@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -139,8 +140,98 @@ std::vector<MessageRow> readMessages(const std::string& path) {
     return rows;
 }
 
+namespace {
+
+// The kanji of a spelling written as kanji and hiragana in turn (読み取り: 読取), and how many runs of kanji it
+// has; empty when it holds other characters or begins with kana.
+std::u16string kanjiOf(const std::u16string& surface, size_t* runs) {
+    std::u16string out;
+    *runs = 0;
+    bool inKanji = false;
+    for (char16_t c : surface) {
+        if (morvane::isKanji(c)) {
+            if (!inKanji) ++*runs;
+            inKanji = true;
+            out.push_back(c);
+        } else if (morvane::isHiragana(c) && !out.empty()) {
+            inKanji = false;
+        } else {
+            return {};
+        }
+    }
+    return out;
+}
+
+// The compound-verb nouns spelt without their kana (R122): the continuative of every compound verb of IPADIC
+// written as two runs of kanji each followed by kana (読み取り, 問い合わせ, 引き落とし) stands as a noun written
+// with its kanji alone (読取, 問合, 引落), read as the continuative. A spelling IPADIC holds as a word of its own
+// (付加, 出張) is left to it; a verb's stem without its ending is none (読取 of 読取る: where MeCab reads the stem
+// alone, R120 reads it as this noun). Where the spelling stands for several continuatives, the one
+// IPADIC files as a noun in some spelling wins (問合せ トイアワセ, not 問い合わす's トイアワシ; 言付け コトヅケ);
+// else a five-step verb's continuative wins over its potential's (読み取り ヨミトリ, not 読み取れ ヨミトレ); a
+// spelling of still several readings (振放: 振り放し, 振り放ち) is a noun of each.
+class ShortSpellings {
+public:
+    void add(const morvane::Token& t) {
+        // A word of that spelling, not a verb's stem without its ending (読取 of 読取る, which R120 reads as the noun).
+        if (t.pos != u"動詞" || t.cform != u"体言接続特殊２") surfaces_.insert(t.surface);
+        if (t.reading.empty()) return;
+        size_t runs = 0;
+        const std::u16string kanji = kanjiOf(t.surface, &runs);
+        if (kanji.empty()) return;
+        if (t.pos == u"名詞" && t.sub1 != u"固有名詞") nouns_[kanji].insert(t.reading);
+        if (t.pos != u"動詞" || t.sub1 != u"自立" || t.cform != u"連用形") return;
+        anyContinuative_[kanji].insert(t.reading);
+        if (runs != 2 || !morvane::isHiragana(t.surface.back())) return;
+        const bool fiveStep = t.ctype.rfind(u"五段", 0) == 0;
+        if (fiveStep || t.ctype == u"一段") continuatives_[kanji][t.reading] |= fiveStep;
+    }
+
+    std::vector<AuthoredEntry> nouns() const {
+        static constexpr std::u16string_view kERow = u"エケゲセテネベメレ", kIRow = u"イキギシチニビミリ";
+        std::vector<AuthoredEntry> out;
+        for (const auto& [kanji, readings] : continuatives_) {
+            if (surfaces_.count(kanji)) continue;
+            std::set<std::u16string> kept;
+            const auto filed = nouns_.find(kanji);
+            const auto& continuative = anyContinuative_.at(kanji);
+            if (filed != nouns_.end()) {
+                for (const std::u16string& r : filed->second) {
+                    if (continuative.count(r)) kept.insert(r);
+                }
+            }
+            if (kept.empty()) {
+                for (const auto& [r, fiveStep] : readings) {
+                    const size_t e = kERow.find(r.back());
+                    if (!fiveStep && e != std::u16string_view::npos) {
+                        const auto five = readings.find(r.substr(0, r.size() - 1) + kIRow[e]);
+                        if (five != readings.end() && five->second) continue;  // a potential's
+                    }
+                    kept.insert(r);
+                }
+            }
+            // A spelling of several continuatives (振放: 振り放し, 振り放ち) is a noun of each reading: the analyser
+            // joins it with one, and the others stand beside it as further analyses.
+            for (const std::u16string& r : kept) out.push_back({kanji, r, kContinuativeNounCode, {}});
+        }
+        return out;
+    }
+
+    static constexpr int kContinuativeNounCode = 6;  // #1140, a verb's continuative standing as a noun
+
+private:
+    std::set<std::u16string> surfaces_;  // spellings of IPADIC's words (not of a verb's stem without its ending)
+    std::map<std::u16string, std::set<std::u16string>> nouns_;                 // kanji → readings of nouns
+    std::map<std::u16string, std::set<std::u16string>> anyContinuative_;       // kanji → readings, any spelling
+    std::map<std::u16string, std::map<std::u16string, bool>> continuatives_;  // kanji → reading → five-step
+};
+
+}  // namespace
+
 std::vector<morvane::WordRecord> generateLexicon(const std::string& csvFolder, std::ostream& log,
-                                                 std::vector<AuthoredEntry>* derivedIds) {
+                                                 std::vector<AuthoredEntry>* derivedIds,
+                                                 std::vector<AuthoredEntry>* shortSpellings) {
+    ShortSpellings spellings;
     namespace fs = std::filesystem;
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(csvFolder)) {
@@ -192,6 +283,7 @@ std::vector<morvane::WordRecord> generateLexicon(const std::string& csvFolder, s
             t.surface = utf8ToUtf16(line.substr(0, c1));
             morvane::setFeatures(t, utf8ToUtf16(line.substr(at + 1)));
             ++rows;
+            if (shortSpellings) spellings.add(t);
             // Every verb's continuative written with a kanji and ending in hiragana is the noun of the
             // honorific pattern (お書きになる, お見えになる): by rule, not by list.
             if (derivedIds && t.pos == u"動詞" && t.sub1 == u"自立" && t.cform == u"連用形" &&
@@ -289,6 +381,7 @@ std::vector<morvane::WordRecord> generateLexicon(const std::string& csvFolder, s
             if (oracle.isGodanVerb(verb, reading)) derivedIds->push_back({w.hyoki, w.yomi, w.code, {0x2001}});
         }
     }
+    if (shortSpellings) *shortSpellings = spellings.nouns();
     log << "ferrolint-mkdic: " << rows << " IPADIC entries gave " << lexicon.size() << " lexicon entries\n";
     return lexicon;
 }

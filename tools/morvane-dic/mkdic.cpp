@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ostream>
+#include <set>
 #include <stdexcept>
 
 #include "outside/morvane/morvane.h"
@@ -193,8 +194,8 @@ int mkdicMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
             applicationBlock(morvane::utf8ToUtf16(identifier), aplVersion, morvane::utf8ToUtf16(comment), tables);
         const std::vector<OkuriganaRow> okurigana =
             okuriganaGroups.empty() ? std::vector<OkuriganaRow>{} : readOkuriganaGroups(okuriganaGroups);
-        std::vector<AuthoredEntry> derivedIds;
-        if (!csv.empty()) dic.entries = generateLexicon(csv, out, &derivedIds);
+        std::vector<AuthoredEntry> derivedIds, shortSpellings;
+        if (!csv.empty()) dic.entries = generateLexicon(csv, out, &derivedIds, &shortSpellings);
         if (!wordIds.empty()) {
             const auto registry = readWordIdRegistry(wordIds);
             if (registry.count(0x2000) && registry.count(0x2001) && registry.count(0x2401)) {
@@ -236,6 +237,26 @@ int mkdicMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
             const std::vector<SystemReplaceRow> added = addOkuriganaNouns(dic.entries, okurigana);
             rows.insert(rows.end(), added.begin(), added.end());
             if (!okurigana.empty()) out << "ferrolint-mkdic: " << added.size() << " okurigana spellings added\n";
+            // Compound-verb nouns spelt with their kanji alone (問合, 引落): joined as nouns read as the
+            // continuative, but for those the okurigana groups add already (R122).
+            std::set<std::pair<std::u16string, std::u16string>> spelt;
+            for (const auto& r : added) spelt.emplace(r.surface, r.reading);
+            size_t shortAdded = 0;
+            for (const AuthoredEntry& a : shortSpellings) {
+                if (spelt.count({a.surface, a.reading})) continue;
+                morvane::WordRecord w;
+                w.hyoki = a.surface;
+                w.yomi = a.reading;
+                w.code = a.code;
+                dic.entries.push_back(std::move(w));
+                SystemReplaceRow row;
+                row.surface = a.surface;
+                row.reading = a.reading;
+                row.code = a.code;
+                rows.push_back(std::move(row));
+                ++shortAdded;
+            }
+            if (!shortSpellings.empty()) out << "ferrolint-mkdic: " << shortAdded << " compound-verb nouns spelt short\n";
             std::vector<WordRecordRow> records;
             for (const auto& r : wordRecords) {
                 const auto some = readWordRecords(r);

@@ -38,8 +38,12 @@ std::vector<AuthoredEntry> readAuthoredEntries(const std::string& path,
 // with a kanji (書き カキ, 見え ミエ, code 6) has the honorific pattern お/ご … に なる (0x2401); every
 // potential verb stem (書け, 151) 0x2000; every one-step stem that is also the potential of a five-step verb
 // with the matching reading (切れ キレ ← 切る キル) 0x2001.
+// `shortSpellings`, when given, receives the compound-verb nouns spelt with their kanji alone (読取 of 読み取り,
+// 問合 of 問い合わせ: the continuative's reading, code 6) that IPADIC holds as no word of that spelling; the
+// analyser joins them from MeCab's pieces (R122).
 std::vector<morvane::WordRecord> generateLexicon(const std::string& csvFolder, std::ostream& log,
-                                                 std::vector<AuthoredEntry>* derivedIds = nullptr);
+                                                 std::vector<AuthoredEntry>* derivedIds = nullptr,
+                                                 std::vector<AuthoredEntry>* shortSpellings = nullptr);
 
 // The person and place names (codes 20-23) whose notation is also a common word of the lexicon (文字, 一部,
 // 定義): word id 0x3200, so that the word is not taken for a name where the analyser reads it as the common word.

@@ -11,9 +11,12 @@ misreading follows (its general rule 6 and the allowances of rules 1 and 2): the
 - as the continuative of the compound verb in that spelling (振込み of 振込む, 乗換え of 乗換える): the verb's stem
   takes the number, which the notation-variant check counts only where the continuative stands as a noun
   (振込みの手続き, not 振込みました);
-- the spelling without the first verb's okurigana (貸付け, 申立て, 言換え), when IPADIC holds the noun in some
-  spelling but not this one: the analyser cuts it into pieces (貸+付け, 申+立て read サル+ダテ), so the system
-  dictionary adds it as a noun that the analyser joins (a forced word), with the noun's reading; so is a
+- a shorter spelling IPADIC lacks, when IPADIC holds the noun in some other spelling: without the first verb's
+  okurigana (貸付け, 申立て, 言換え), without any (問合, 引落) or with one kana of a longer okurigana left out (引落し);
+  the analyser cuts it into pieces (貸+付け, 申+立て read サル+ダテ, 問+合 read トイ+ゴウ), so the system dictionary
+  adds it as a noun that the analyser joins (a forced word), with the noun's reading; the spellings but the first are
+  added only where they spell no other noun of IPADIC (打合 of 打ち合い and of 打ち合わせ, 見掛 of 見せ掛け and of 見掛け
+  are left out); so is a
   continuative that IPADIC files as no noun (申込み, 持込み: MeCab cuts them into 申+込み and 持+込み where they
   stand as nouns). Where the verb goes on (申込みます) the analyser leaves them as the verb (its R110).
 
@@ -163,14 +166,8 @@ def read_extra(path):
     return [(f[0], f[1], f[2].split("|")) for f in read_rows(path, 4, "surface, reading, shorter spellings, reason")]
 
 
-def main():
-    argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter).parse_args()
-    if not glob.glob(IPADIC + "/*.csv"):
-        sys.exit(f"derive_okurigana_groups.py: {IPADIC}/*.csv is missing: install the Debian package mecab-ipadic")
-    ipadic = Ipadic()
-    excluded = read_excluded(EXCLUDED)
-    groups = {}  # full spelling's (surface, folded reading) -> rows
-    added = set()
+def continuative_nouns(ipadic):
+    """The continuatives of IPADIC's compound verbs, each as (base, continuative, its reading, K1, k1, K2, ending)."""
     for base in sorted(ipadic.bases):
         for reading, _ in sorted(ipadic.bases[base]):
             parts = compound(ipadic, base, reading)
@@ -184,43 +181,72 @@ def main():
                     continue
                 if not full.startswith(k1_kanji + k1 + k2_kanji):
                     continue
-                ending = full[len(k1_kanji + k1 + k2_kanji):]
-                key = (full, fold(full_reading))
-                if key in groups:
+                yield base, full, full_reading, k1_kanji, k1, k2_kanji, full[len(k1_kanji + k1 + k2_kanji):]
+
+
+def main():
+    argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter).parse_args()
+    if not glob.glob(IPADIC + "/*.csv"):
+        sys.exit(f"derive_okurigana_groups.py: {IPADIC}/*.csv is missing: install the Debian package mecab-ipadic")
+    ipadic = Ipadic()
+    excluded = read_excluded(EXCLUDED)
+    groups = {}  # full spelling's (surface, folded reading) -> rows
+    added = set()
+    # The readings of the nouns each shorter spelling may stand for: a spelling of several (打合 of 打ち合い and of
+    # 打ち合わせ) is added for none of them, as MeCab would read it one way only.
+    spelt = collections.defaultdict(set)
+    # So are the nouns IPADIC spells with those kanji and kana after them (見掛け ミカケ for 見掛, beside 見せ掛け).
+    for surface, readings in ipadic.nouns.items():
+        kanji = "".join(c for c in surface if is_kanji(c))
+        if kanji != surface and all(is_kanji(c) or is_hiragana(c) for c in surface):
+            spelt[kanji].update(readings)
+    for base, full, full_reading, k1_kanji, k1, k2_kanji, ending in continuative_nouns(ipadic):
+        forms = spellings(k1_kanji, k1, k2_kanji, ending)
+        if any(ipadic.noun_reading(surface, full_reading) is not None for surface in forms):
+            for surface in forms[2:]:
+                spelt[surface].add(fold(full_reading))
+    for base, full, full_reading, k1_kanji, k1, k2_kanji, ending in continuative_nouns(ipadic):
+        key = (full, fold(full_reading))
+        if key in groups:
+            continue
+        rows = []
+        nouns = 0
+        for n, surface in enumerate(spellings(k1_kanji, k1, k2_kanji, ending)):
+            if (surface, fold(full_reading)) in excluded:
+                continue
+            noun = ipadic.noun_reading(surface, full_reading)
+            stem = ipadic.continuative_stem(surface, full_reading)
+            if noun is None and stem is None:
+                # A shorter spelling IPADIC lacks is added to the dictionary: without the first verb's okurigana
+                # (申立て), without any (問合, 引落, 読込) or with one kana of a longer okurigana left out (引落し),
+                # each once (行当り for 行き当り read イキアタリ, not again for ユキアタリ) and, but for the first,
+                # only as the spelling of one noun.
+                if n == 0 or len(ending) == 0 or surface in ipadic.surfaces or surface in added:
                     continue
-                rows = []
-                nouns = 0
-                for n, surface in enumerate(spellings(k1_kanji, k1, k2_kanji, ending)):
-                    if (surface, fold(full_reading)) in excluded:
-                        continue
-                    noun = ipadic.noun_reading(surface, full_reading)
-                    stem = ipadic.continuative_stem(surface, full_reading)
-                    if noun is None and stem is None:
-                        # Only the spelling without the first verb's okurigana is added to the dictionary.
-                        if n != 1 or len(ending) == 0 or surface in ipadic.surfaces or surface in added:
-                            continue
-                        added.add(surface)  # once: 行当り for 行き当り read イキアタリ, not again for ユキアタリ
-                        rows.append([surface, full_reading, "added", "-"])
-                        continue
-                    nouns += noun is not None
-                    r = noun if noun is not None else stem[2]
-                    # A continuative that IPADIC files as no noun in any reading (申込み, 持込み, 聞き取り) is added as
-                    # a noun too: MeCab cuts it where it stands as one (申+込み before は, 持+込み) and reads it as
-                    # the verb where it is one (申込みます: the analyser's R110 keeps those apart).
-                    # Not a continuative of two readings either (取り止め トリトメ and トリヤメ): MeCab picks one.
-                    readings = {fold(r2) for _, r2 in ipadic.continuatives.get(surface, ())}
-                    noun_column = ("noun" if noun is not None else
-                                   "-" if surface in ipadic.nouns or surface in added or len(readings) > 1 else "added")
-                    if noun_column == "added":
-                        added.add(surface)
-                    # The compiler finds the stem by its surface and the row's reading less the kana after it.
-                    if stem is not None and stem[1] != r[:len(stem[1])]:
-                        stem = None
-                    rows.append([surface, r, noun_column, stem[0] if stem is not None else "-"])
-                # A noun that IPADIC lists in some spelling; an added spelling only beside a spelling with kana.
-                if nouns == 0 or len(rows) < 2:
+                if n >= 2 and len(spelt[surface]) > 1:
                     continue
-                groups[key] = rows
+                added.add(surface)
+                rows.append([surface, full_reading, "added", "-"])
+                continue
+            nouns += noun is not None
+            r = noun if noun is not None else stem[2]
+            # A continuative that IPADIC files as no noun in any reading (申込み, 持込み, 聞き取り) is added as a
+            # noun too: MeCab cuts it where it stands as one (申+込み before は, 持+込み) and reads it as the verb
+            # where it is one (申込みます: the analyser's R110 keeps those apart).
+            # Not a continuative of two readings either (取り止め トリトメ and トリヤメ): MeCab picks one.
+            readings = {fold(r2) for _, r2 in ipadic.continuatives.get(surface, ())}
+            noun_column = ("noun" if noun is not None else
+                           "-" if surface in ipadic.nouns or surface in added or len(readings) > 1 else "added")
+            if noun_column == "added":
+                added.add(surface)
+            # The compiler finds the stem by its surface and the row's reading less the kana after it.
+            if stem is not None and stem[1] != r[:len(stem[1])]:
+                stem = None
+            rows.append([surface, r, noun_column, stem[0] if stem is not None else "-"])
+        # A noun that IPADIC lists in some spelling; an added spelling only beside a spelling with kana.
+        if nouns == 0 or len(rows) < 2:
+            continue
+        groups[key] = rows
     # Nouns of compound verbs that IPADIC lacks or spells in a shape the rule above does not take (貼り付け, whose
     # verb IPADIC lacks; 仕入れ, whose first verb has no okurigana): their spellings as written in the extra file.
     for full, reading, shorter in read_extra(EXTRA):

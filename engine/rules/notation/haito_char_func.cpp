@@ -152,8 +152,10 @@ bool HaitoCharFunc::acceptMorpheme(MorphemeIterator& it) {
     // A word goes on from a noun, a numeral or an affix just before it (宝 + 箱 バコ, 3 + 本 ボン), and a suffix
     // from any word (安定 + 版 バン), so its first kanji may be voiced; not after a particle or at the start.
     const Morpheme& before = it.at(-1);
-    joined_ = (*it).testClass(kClassBase, 0x0400) || before.testClass(kClassBase, 0x8000) ||
-              before.testClass(kClassBase, 0x0800) || before.testClass(kClassBase, 0x0400);
+    // A suffix with nothing before it (買|受中 read ガイ at a sentence's start) goes on from no word.
+    joined_ = ((*it).testClass(kClassBase, 0x0400) && before.elementCount() != 0) ||
+              before.testClass(kClassBase, 0x8000) || before.testClass(kClassBase, 0x0800) ||
+              before.testClass(kClassBase, 0x0400);
     // A run of kanji that goes on across either boundary of the morpheme.
     const std::u16string& previous = before.elementCount() != 0 ? before.text() : std::u16string();
     const Morpheme& next = it.at(1);
@@ -167,6 +169,11 @@ bool HaitoCharFunc::acceptMorpheme(MorphemeIterator& it) {
     after_ = endsKanji && !affix && !isAffix(next) && !following.empty() && isKanjiUnit(following.front())
                  ? following.front()
                  : 0;
+    // A prefix of one kanji before a kanji (直|訴人, 助|出先): a word may run across its edge after all.
+    prefixNext_ = affix && (*it).testClass(kClassBase, 0x0800) && wordSurface_.size() == 1 && startsKanji &&
+                          !following.empty() && isKanjiUnit(following.front()) && following.front() != u'々'
+                      ? following.front()
+                      : 0;
     nextSurface_ = after_ != 0 ? following : std::u16string();
     nextReading_ = after_ != 0 ? next.reading() : std::u16string();
     ambiguousAlone_ = false;
@@ -193,11 +200,12 @@ bool HaitoCharFunc::acceptMorpheme(MorphemeIterator& it) {
     prefix_ = prefix;
     // Any noun written in kanji beside the morpheme (a name too: the analyser reads 角 of 角印 as one).
     const auto kanjiNoun = [](const Morpheme& m) {
-        // Not a noun of time that goes with any word (毎日|畑仕事), nor a name of several kanji (錦糸|卵); a name
-        // of one kanji is the analyser's reading of a common one (角|印).
+        // Not a noun of time that goes with any word (毎日|畑仕事); a name is a noun (角|印, the analyser's reading
+        // of a common one; 厳|守人|印 where it misreads 厳守).
         if (m.posCode() == 5 || m.posCode() == 26) return false;
-        if (m.posCode() >= 17 && m.posCode() <= 23 && m.text().size() > 1) return false;
-        return m.elementCount() != 0 && !m.text().empty() && m.testClass(kClassBase, 0x8000) &&
+        // A suffix written in kanji ends a noun too (代表|者|印, 保証|人|印).
+        return m.elementCount() != 0 && !m.text().empty() &&
+               (m.testClass(kClassBase, 0x8000) || m.testClass(kClassBase, 0x0400)) &&
                std::all_of(m.text().begin(), m.text().end(), isKanjiUnit) && m.posCode() != kNumeralCode &&
                m.posCode() != kNumeralCodeOther && m.posCode() != 58;  // 58: a large unit (万)
     };
@@ -214,30 +222,52 @@ bool HaitoCharFunc::acceptMorpheme(MorphemeIterator& it) {
         headBefore_.clear();
         headBeforeReading_.clear();
     }
-    // One kanji, a common noun, right after a noun written in kanji (受領|印, 日付|印): the analyser took the
-    // reading of the word alone. Where that is the kanji's Japanese reading and another analysis reads it otherwise
+    // One kanji, a common noun or a suffix, right after a noun or a suffix written in kanji (受領|印, 日付|印,
+    // 代表者|印, 検札者|主): the analyser took the reading of the word alone. Where that is the kanji's Japanese reading and another analysis reads it otherwise
     // (印 シルシ or イン: 受領印 いん, 丸印 じるし), the run is a compound the lexicon does not hold and the
     // kanji's reading in it is not known; a Sino-Japanese reading (社 シャ, 列 レツ, 部 ブ) is the one a compound
     // takes.
-    if (table_ != nullptr && wordSurface_.size() == 1 && startsKanji && wordSurface_.front() != u'々' && commonNoun &&
-        besideNoun_) {
+    if (table_ != nullptr && wordSurface_.size() == 1 && startsKanji && wordSurface_.front() != u'々' &&
+        (commonNoun || suffix_) && besideNoun_) {
         bool otherReading = false;
         // A compound may voice a Japanese reading's first kana (米蔵 ぐら, 丸印 じるし); one of another first kana
         // (沖 おき, 輪 わ) sounds as the word alone does.
         const bool mayBeVoiced = !wordReading_.empty() && kanji::mayBeVoiced(hiraganaOf(wordReading_).front());
-        for (std::int32_t k = 1; k < (*it).elementCount(); ++k) {
+        // The other analyses: those of the morpheme where it stands (a suffix's: the suffixes of its spelling, 主
+        // ヌシ beside シュ, 型 ガタ beside ケイ; 元 モト and 毎 ゴト are suffixes of one reading), and for a common
+        // noun those of the kanji read as a word alone.
+        std::vector<const Morpheme*> others;
+        for (std::int32_t k = 1; k < (*it).elementCount(); ++k) others.push_back(&(*it).elementAt(k));
+        MorphemeSequencePtr alone = make_counted<MorphemeSequence>();
+        if (engine_ != nullptr && commonNoun) {
+            engine_->analyze(alone, wordSurface_, static_cast<int32_t>(wordSurface_.size()));
+            if (alone->count() == 1 && (*alone)[0]->text() == wordSurface_) {
+                for (std::int32_t k = 0; k < (*alone)[0]->elementCount(); ++k) others.push_back(&(*alone)[0]->elementAt(k));
+            }
+        }
+        const auto plain = [](const std::u16string& r) {
+            std::u16string h = hiraganaOf(r);
+            if (!h.empty()) h.front() = kanji::unvoiced(h.front());
+            return h;
+        };
+        for (const Morpheme* m : others) {
             // A name's reading (境 サカエ) is no other reading of the common word. Nor is a verbal noun's (沖する
             // チュウ beside the noun 沖 オキ: 県沖, 三陸沖), where the noun's reading keeps its sound in a compound;
             // one that may be voiced stays in doubt (蔵 クラ beside 蔵する ゾウ: 米蔵 ぐら, 個人蔵 ぞう).
-            const Morpheme& other = (*it).elementAt(k);
+            const Morpheme& other = *m;
             const std::uint32_t code = other.posCode();
             if (code >= 17 && code <= 23) continue;
             if (code >= 29 && code <= 38 && !mayBeVoiced) continue;
             // A continuative written without its okurigana (宿 ヤドリ of 宿る beside the noun 宿 ヤド: 温泉宿, 雨宿)
             // reads the kanji as the noun does.
             const std::u16string& r = other.reading();
-            if (r.size() > wordReading_.size() && r.compare(0, wordReading_.size(), wordReading_) == 0) continue;
-            if (other.reading() != wordReading_) otherReading = true;
+            static constexpr std::u16string_view kContinuativeEndings = u"イキギシチニビミリエケゲセテネベメレ";
+            if (r.size() == wordReading_.size() + 1 && r.compare(0, wordReading_.size(), wordReading_) == 0 &&
+                kContinuativeEndings.find(r.back()) != std::u16string_view::npos) {
+                continue;
+            }
+            // The word alone unvoiced (事 コト beside the suffix ゴト) is no other reading.
+            if (plain(r) != plain(wordReading_)) otherReading = true;
         }
         if (otherReading) {
             std::vector<std::u16string> readings;
@@ -267,25 +297,55 @@ bool HaitoCharFunc::acceptMorpheme(MorphemeIterator& it) {
         for (std::int32_t k = 1; k < static_cast<std::int32_t>(kLongest) && allKanji(it.at(k)); ++k) {
             right.push_back(&it.at(k));
         }
+        // A numeral's reading is its number; its reading in kana is among its further analyses (三 サン).
+        const auto kana = [](const Morpheme& m) -> std::u16string {
+            if (m.posCode() != kNumeralCode && m.posCode() != kNumeralCodeOther) return m.reading();
+            for (std::int32_t k = 0; k < m.elementCount(); ++k) {
+                if (isKatakanaReading(m.elementAt(k).reading())) return m.elementAt(k).reading();
+            }
+            return {};
+        };
+        const auto numeral = [](const Morpheme& m) {
+            return m.posCode() == kNumeralCode || m.posCode() == kNumeralCodeOther;
+        };
         std::u16string head, headReading;
+        bool headNumeral = false;
         for (std::size_t a = 0; a <= left.size(); ++a) {
             if (a > 0) {
                 head = left[a - 1]->text() + head;
-                headReading = left[a - 1]->reading() + headReading;
+                headReading = kana(*left[a - 1]) + headReading;
+                headNumeral = headNumeral || numeral(*left[a - 1]);
             }
             std::u16string word = head + wordSurface_;
-            std::u16string split = headReading + wordReading_;
+            std::u16string split = headReading + kana(*it);
+            bool count = headNumeral || numeral(*it);
             for (std::size_t b = 0; b <= right.size() && word.size() <= kLongest; ++b) {
                 if (b > 0) {
                     word += right[b - 1]->text();
-                    split += right[b - 1]->reading();
+                    split += kana(*right[b - 1]);
+                    count = count || numeral(*right[b - 1]);
                 }
                 if (a + b == 0 || word.size() > kLongest) continue;
                 const auto& known = kanji::splitCompoundReadings(word);
                 if (known.empty()) continue;
                 // Where the pieces' readings join to the word's own, the analyser read the word right.
-                if (std::find(known.begin(), known.end(), split) != known.end()) splitReadsRight_ = true;
-                compounds_.emplace_back(word, head.size());
+                if (!count && std::find(known.begin(), known.end(), split) != known.end()) splitReadsRight_ = true;
+                // A word cut into a numeral is a count as well: its reading is the pieces' (none where the
+                // numeral's is not known).
+                compounds_.push_back({word, head.size(), count ? (split.empty() ? u"-" : split) : u""});
+            }
+        }
+    }
+    // A name's reading where the lexicon holds its spelling as a common word read otherwise (富民 トミン beside
+    // フミン): the parts must agree with the common word's. (A common word read several ways keeps the reading the
+    // analyser chose: 現存 げんそん or げんぞん, either is the word's.)
+    commonReadings_.clear();
+    if ((*it).posCode() >= 17 && (*it).posCode() <= 23) {
+        for (std::int32_t k = 1; k < (*it).elementCount(); ++k) {
+            const Morpheme& other = (*it).elementAt(k);
+            if ((other.posCode() < 17 || other.posCode() > 23) && other.reading() != wordReading_ &&
+                std::find(commonReadings_.begin(), commonReadings_.end(), other.reading()) == commonReadings_.end()) {
+                commonReadings_.push_back(other.reading());
             }
         }
     }
@@ -322,15 +382,26 @@ bool HaitoCharFunc::checkChars(CharIterator& chars, EventManager& events) {
     // A kanji that 々 repeats takes no part: 々 after kana repeats nothing (時々 → とき々).
     const bool repeated = inWord && chars.restLength() > 1 && chars.text()[1] == u'々';
     if (g < 7 && inWord && !compounds_.empty() && !splitReadsRight_) {
-        // The parts every compound the morpheme makes, in every reading the table gives, agrees on.
+        // The parts every compound the morpheme makes, in every reading the table gives, agrees on: a reading the
+        // kanji's listed readings cannot be laid over says nothing (日本間 ニホンマ, where 日 is に only in 日本),
+        // unless none can (百合 ユリ: no part). A count's reading (三|位 サンイ) must agree too.
         std::vector<std::u16string> parts;
         bool first = true;
-        for (const auto& [word, offset] : compounds_) {
-            for (const std::u16string& reading : kanji::splitCompoundReadings(word)) {
-                const auto these = kanji::readingPartsOf(word, reading, offset + chars.index(), readings, joined_ || offset > 0);
-                parts = first ? these : common(parts, these);
-                first = false;
+        const auto agree = [&parts, &first](const std::vector<std::u16string>& these) {
+            parts = first ? these : common(parts, these);
+            first = false;
+        };
+        for (const SplitCompound& c : compounds_) {
+            const std::size_t at = c.offset + chars.index();
+            const bool voicing = joined_ || c.offset > 0;
+            std::vector<std::vector<std::u16string>> laid;
+            for (const std::u16string& reading : kanji::splitCompoundReadings(c.word)) {
+                auto these = kanji::readingPartsOf(c.word, reading, at, readings, voicing);
+                if (!these.empty()) laid.push_back(std::move(these));
             }
+            if (laid.empty()) laid.emplace_back();
+            for (const auto& these : laid) agree(these);
+            if (!c.count.empty()) agree(kanji::readingPartsOf(c.word, c.count, at, readings, voicing));
         }
         if (!repeated) {
             for (const std::u16string& part : parts) {
@@ -373,12 +444,16 @@ bool HaitoCharFunc::checkChars(CharIterator& chars, EventManager& events) {
         }
         if (!across && !ambiguousAlone_) {
             parts = kanji::readingPartsOf(wordSurface_, wordReading_, index, readings, joined_);
+            for (const std::u16string& r : commonReadings_) {
+                parts = common(parts, kanji::readingPartsOf(wordSurface_, r, index, readings, joined_));
+            }
             // A word read across the morpheme's start takes its first kanji (商品|行 beside the analyser's 商|品行):
             // the rest of the morpheme may be a word of its own, read otherwise (行 ぎょう, not the こう of 品行).
-            // Only a kanji of one Sino-Japanese reading reads the same either way (部活|動 どう, 納期|限 げん).
+            // A part stays where both cuts give it: the rest read as a word of its own gives it too (日用|品 ひん, as
+            // 用品 does), or the kanji has one Sino-Japanese reading (部活|動 どう, 納期|限 げん).
             if (!leftWord_.empty() && !parts.empty()) {
                 const auto sino = readingsOfKind(listed, true)(wordSurface_[index]);
-                if (sino.size() != 1) parts.clear();
+                if (sino.size() != 1) parts = common(parts, restParts(index, readings));
             }
         }
         for (const std::u16string& part : parts) {
@@ -389,6 +464,27 @@ bool HaitoCharFunc::checkChars(CharIterator& chars, EventManager& events) {
     }
     events.notifyElement(element);
     return !element->rejected;
+}
+
+std::vector<std::u16string> HaitoCharFunc::restParts(std::size_t index, const kanji::KanjiReadings& readings) const {
+    // The rest of the morpheme after its first kanji, read alone: its readings as one common word (the analysis and
+    // the further ones the dictionaries give, names aside), and the parts they give the kanji at index.
+    const std::u16string rest = wordSurface_.substr(1);
+    if (rest.empty() || index == 0) return {};
+    MorphemeSequencePtr sequence = make_counted<MorphemeSequence>();
+    engine_->analyze(sequence, rest, static_cast<int32_t>(rest.size()));
+    if (sequence->count() != 1 || (*sequence)[0]->text() != rest) return {};
+    const Morpheme& word = *(*sequence)[0];
+    std::vector<std::u16string> parts;
+    for (std::int32_t k = 0; k < word.elementCount(); ++k) {
+        const Morpheme& one = word.elementAt(k);
+        const std::uint32_t code = one.posCode();
+        if ((code >= 17 && code <= 23) || (code >= 680 && code <= 690)) continue;
+        for (const std::u16string& p : kanji::readingPartsOf(rest, one.reading(), index - 1, readings, true)) {
+            if (std::find(parts.begin(), parts.end(), p) == parts.end()) parts.push_back(p);
+        }
+    }
+    return parts;
 }
 
 bool HaitoCharFunc::mixesReadings(const kanji::KanjiReadings& readings) const {
@@ -464,6 +560,17 @@ void HaitoCharFunc::resolveSplit(const kanji::KanjiReadings& readings) {
             } else {
                 doubtful = true;
             }
+        }
+    }
+    // A word the prefix's kanji makes with the kanji after it that reads it otherwise (直訴 じき beside the prefix
+    // 直 ちょく, 助出 たすけ of 助け出し beside 助 じょ): the analyser's cut is in doubt.
+    if (prefixNext_ != 0) {
+        const std::u16string word = wordSurface_ + prefixNext_;
+        const std::u16string reading = readingAcross(*engine_, word);
+        if (!reading.empty()) {
+            const auto theirs = kanji::readingPartsOf(word, reading, 0, readings, false);
+            const auto mine = kanji::readingPartsOf(wordSurface_, wordReading_, 0, readings, joined_);
+            if (!sharePart(theirs, mine)) doubtful = true;
         }
     }
     if (after_ != 0 && !doubtful) {

@@ -33,6 +33,9 @@ private:
     // Whether the morpheme, a piece of a run of kanji, is read in the other kind of readings than the piece it
     // joins in a shape where the analyser's reading is the doubtful one (点|鼻薬, 表|計算, 書|込).
     bool mixesReadings(const kanji::KanjiReadings& readings) const;
+    // The parts the rest of the morpheme after its first kanji, read as a word of its own, gives the kanji at
+    // index (日用|品: 品 ひん): empty where the rest is no one common word.
+    std::vector<std::u16string> restParts(std::size_t index, const kanji::KanjiReadings& readings) const;
     // Whether the morpheme's last kanji is read voiced in it (鼻薬 はな|ぐすり, 薬 くすり): the word joins two
     // nouns, and its last may close a compound with the kanji before it as well (点鼻|薬).
     bool endsVoiced(const kanji::KanjiReadings& readings) const;
@@ -46,6 +49,7 @@ private:
     // boundary (0: it does not); whether the reading is doubtful is found out when a candidate is first asked.
     std::u16string before_;
     char16_t after_ = 0;
+    char16_t prefixNext_ = 0;  // the kanji after a prefix of one kanji (直|訴人: 訴), where the run goes on
     std::u16string nextSurface_, nextReading_;  // the morpheme after, when the run goes on into it
     // The morpheme is one kanji inside a run of kanji read as a word of its own, and its analyses differ in
     // reading (印 シルシ or イン): its reading in the run is not known.
@@ -59,9 +63,18 @@ private:
     bool besideNoun_ = false;  // a noun written in kanji (a name too) stands right before or after the morpheme
     std::u16string headBefore_, headBeforeReading_;  // one kanji of a noun right before (点 of 点|鼻薬)
     // The compounds of the table of words the analyser cuts (人気|者) that the morpheme makes with whole morphemes
-    // beside it, each with the offset of the morpheme in it.
-    std::vector<std::pair<std::u16string, std::size_t>> compounds_;
+    // beside it, each with the offset of the morpheme in it and, for one cut into a numeral (三|位), the reading of
+    // the count the pieces make (サンイ: third place, beside the word's サンミ).
+    struct SplitCompound {
+        std::u16string word;
+        std::size_t offset = 0;
+        std::u16string count;
+    };
+    std::vector<SplitCompound> compounds_;
     bool splitReadsRight_ = false;  // the readings of the pieces of such a compound join to its own
+    // A name the analyser took (富民 トミン) that the lexicon holds as a common word too: the common word's readings
+    // (フミン); the kanji take only the parts both give.
+    std::vector<std::u16string> commonReadings_;
     // Found out when a candidate is first asked: whether the analyser's split of the run is doubtful, and the
     // words it reads across the morpheme's boundaries (with their readings) where they agree with the split.
     int doubtful_ = -1;

@@ -69,6 +69,13 @@ bool KouyoubunFunc::checkMorphemes(MorphemeIterator& it, EventManager& events) {
     }
     const Morpheme& word = *it;
     if (word.testClass(0, 8)) return false;
+    // A prefix before the noun it joins is that prefix (故 of 故山田氏, 故宮博物院: コ, "the late", or part of a
+    // name); a record on it is for the word the analyser takes for a prefix where no noun follows (それ故、, 故なく
+    // read ゆえ).
+    if (kind == 0 && word.testClass(kClassBase, 0x0800) && it.at(1).elementCount() != 0 &&
+        it.at(1).testClass(kClassBase, 0x8000)) {
+        return false;
+    }
     // A word that 々 repeats is part of a longer word (時々), whatever the analysis made of the mark.
     if (it.at(1).text().rfind(u"々", 0) == 0) return false;
     if (mode_ == 2 && word.hasWordId(0x3501)) return false;

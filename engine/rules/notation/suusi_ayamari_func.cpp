@@ -141,6 +141,52 @@ bool isTuple(const std::u16string& written, char16_t before, char16_t after, boo
     return (bracketed || named) && members >= 2;
 }
 
+// Whether the digits joined by commas split into two or more values each written as a number of its own: no
+// leading zero, grouped by threes or not grouped (300 | 1,200; 10 | 20 | 100), every value of two digits or more a
+// round one (ending in 0), and each value within a hundredfold of the one before it (values of one scale). Values
+// listed look so; the digits of one number grouped wrongly do not (1,2,345, 1,23,456 and 12,34,567 are not round;
+// 1,50,000 would be 1 and 50,000). A number so split is no number grouped wrongly to be joined again.
+bool splitsIntoValues(const std::u16string& written) {
+    // The values before a large unit (10,20億, 300,1,200万): the unit is the values' as a counter is.
+    std::u16string digits = written;
+    while (!digits.empty() && numeral::isLargeUnit(digits.back())) digits.pop_back();
+    std::vector<std::u16string> groups(1);
+    for (const char16_t c : digits) {
+        if (c == u',' || c == u'，') {
+            groups.emplace_back();
+        } else if (c >= u'0' && c <= u'9') {
+            groups.back().push_back(c);
+        } else if (c >= u'０' && c <= u'９') {
+            groups.back().push_back(static_cast<char16_t>(c - u'０' + u'0'));
+        } else {
+            return false;
+        }
+    }
+    if (groups.size() < 2) return false;
+    for (const std::u16string& g : groups) {
+        if (g.empty()) return false;
+    }
+    // From group i on, after a value `previous` (0 before the first): whether the rest splits so.
+    const auto split = [&groups](auto& self, std::size_t i, double previous, std::size_t values) -> bool {
+        if (i == groups.size()) return values >= 2;
+        std::u16string digits;
+        for (std::size_t j = i; j < groups.size(); ++j) {
+            // A value of several groups: a first group of one to three digits, then groups of three.
+            if (j > i && (groups[j].size() != 3 || groups[i].size() > 3)) break;
+            digits += groups[j];
+            if (digits.size() > 1 && digits.front() == u'0') break;
+            if (digits.size() > 1 && digits.back() != u'0') continue;
+            double value = 0;
+            for (const char16_t d : digits) value = value * 10 + (d - u'0');
+            if (value == 0) continue;
+            if (previous > 0 && (value > previous * 100 || previous > value * 100)) continue;
+            if (self(self, j + 1, value, values + 1)) return true;
+        }
+        return false;
+    };
+    return split(split, 0, 0, 0);
+}
+
 bool isLatinLetter(char16_t c) {
     return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'Ａ' && c <= u'Ｚ') ||
            (c >= u'ａ' && c <= u'ｚ');
@@ -292,7 +338,7 @@ bool SuusiAyamariFunc::countsSomething(const MorphemeIterator& after) const {
     return word.testClass(kClassBase, 0x8000) && ((c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF));
 }
 
-bool SuusiAyamariFunc::showsList(const MorphemeIterator& after) const {
+bool SuusiAyamariFunc::showsList(const MorphemeIterator& after, bool values) const {
     constexpr int kLookAhead = 8;  // the unit, の, and a count or a choice word (のうち一つを選ぶ)
     MorphemeIterator m = after;
     for (int i = 0; i < kLookAhead && m.isValid(); ++i) {
@@ -302,8 +348,11 @@ bool SuusiAyamariFunc::showsList(const MorphemeIterator& after) const {
             (!word.text().empty() && numeral::inSet(u"、。，．；;：:！？!?", word.text().front()))) {
             return false;
         }
-        if (word.hasWordId(kChoiceConjunctionWordId)) return true;
-        if (word.hasWordId(kShowsListWordId)) {
+        // A choice between the values and something else (1,2,345円またはそれ以上) shows no list: a choice
+        // conjunction counts only after values that split as listed ones.
+        if (values && word.hasWordId(kChoiceConjunctionWordId)) return true;
+        // A count of kinds right after the digits counts them (12,345種): it names no list of them.
+        if (word.hasWordId(kShowsListWordId) && i > 0) {
             // A count of kinds needs its number (2種類, 二通り); a choice word (いずれ, または) stands alone.
             const std::uint32_t code = word.posCode();
             const bool pronoun = code >= pos::kPronounFirst && code <= pos::kPronounLast;
@@ -376,7 +425,7 @@ bool SuusiAyamariFunc::detectGroupingError(const CharIterator& first, const Char
     if (isTuple(written, *first.charAt(-1), *lastInt.charAt(1), namesTuple(), amount, namesAmount())) return false;
     // Values listed before their unit: a choice or a count of kinds after them (300,1,200円の2種類,
     // 500,1,000,1,500円のいずれか) shows a list, not one number grouped wrongly.
-    if (showsList(after)) return false;
+    if (showsList(after, splitsIntoValues(written))) return false;
     // Digits joined to letters are notation (a serial line ttyS0,9600n8, a version v1,2), not a grouped number,
     // unless the letters are a unit (1,2,345km).
     if (isLatinLetter(*first.charAt(-1)) || (!amount && isLatinLetter(*lastInt.charAt(1)))) return false;
@@ -426,6 +475,8 @@ void SuusiAyamariFunc::reportMixedDigits(const NumeralCursor& start, const Numer
 bool SuusiAyamariFunc::reportGroupingError(const CharIterator& first, const CharIterator& lastInt,
                                            const MorphemeIterator& after) {
     std::u16string s = textOf(first, lastInt);
+    // Values that split as listed ones are reported, but never joined into one number (300,1,200 is no 3,001,200).
+    const bool values = splitsIntoValues(s);
     s.erase(std::remove(s.begin(), s.end(), static_cast<char16_t>(savedAttributes_.separatorChar)), s.end());
     std::vector<std::u16string> candidates;
     NumberAnalizer fresh;
@@ -447,7 +498,7 @@ bool SuusiAyamariFunc::reportGroupingError(const CharIterator& first, const Char
         } else {
             style = p ? kSeparated : kPlain;
         }
-        if (style != 0) {
+        if (style != 0 && !values) {
             expression_.setMarkA(savedAttributes_.separatorChar);
             expression_.setMarkB(savedAttributes_.decimalChar);
             CharIterator endIt = lastInt;

@@ -54,8 +54,9 @@ private:
     // Whether a word that names one amount (合計, 総額) stands before the numeral in its sentence.
     bool namesAmount() const;
     // Whether a word after the numeral and its unit, in the same clause, shows the numbers a list of values
-    // (500,1,000円のいずれか, 300,1,200円の2種類, 1,000,1,500円または).
-    bool showsList(const MorphemeIterator& after) const;
+    // (500,1,000円のいずれか, 300,1,200円の2種類); a choice conjunction (1,000,1,500円または) only where the digits
+    // split as listed values (`values`).
+    bool showsList(const MorphemeIterator& after, bool values) const;
     bool isUnitSymbol(const std::u16string& text) const;
     void reportFinding(const std::vector<std::u16string>& candidates, std::uint32_t kind, const CharIterator& begin,
                        const CharIterator& end, const std::optional<std::u16string>& key);

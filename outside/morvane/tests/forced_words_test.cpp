@@ -259,6 +259,14 @@ TEST(ForcedWordsOfTheSystemDictionary, RealSentences) {
          "新し:190 い:280 シュミレーション:29 ゲーム:1 で:499 遊:707 ぶ:813 。:668"},
         // A word whose last token runs on into a particle (徹頭徹|備に): cut before the particle.
         {u"徹頭徹備について話した。", "徹頭徹備:66 について:626 話:701 し:791 た:400 。:668"},
+        // A compound-verb noun spelt with its kanji alone (R122): one noun read as the continuative, before any
+        // word; the verb and the spellings with kana stay as they were.
+        {u"問合先に電話する。", "問合:29 先:130 に:495 電話:29 する:170 。:668"},
+        {u"引落日を確認する。", "引落:29 日:130 を:494 確認:29 する:170 。:668"},
+        {u"読込中です。", "読込:6 中:105 です:398 。:668"},
+        {u"取戻を急ぐ。", "取戻:6 を:494 急:699 ぐ:785 。:668"},
+        {u"引落しを確認する。", "引落し:29 を:494 確認:29 する:170 。:668"},
+        {u"口座から引き落とす。", "口座:1 から:501 引き落と:701 す:792 。:668"},
         // Not across a particle into the stem of a verb (に|は|なじま|ない holds the kana of はなじ).
         {u"現場にはなじまない。", "現場:1 に:495 は:514 なじ:709 ま:817 ない:351 。:668"},
         {u"新しい職場にはなじめましたか。", "新し:190 い:280 職場:1 に:495 は:514 なじめ:151 まし:391 た:400 か:563 。:668"},

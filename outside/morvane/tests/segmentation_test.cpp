@@ -493,6 +493,13 @@ TEST(Segmentation, AVerbWrittenShortBeforeANounIsTheNounOfItsContinuative) {
     EXPECT_EQ(morphs[0].code, 1);
     EXPECT_EQ(morphs[0].reading, u"ヨミトリ");
     EXPECT_EQ(morphs[3].reading, u"ウケトリ");
+    // A stem of two kanji is that noun wherever it stands: before a particle, a suffix or a full stop.
+    for (const char16_t* text : {u"読取を行う。", u"読取が必要だ。", u"読取に失敗した。", u"読取中です。", u"読取。"}) {
+        morphs = analyse(sharedAnalyser(), text);
+        ASSERT_FALSE(morphs.empty());
+        EXPECT_EQ(morphs[0].code, 1) << utf16ToUtf8(text);
+        EXPECT_EQ(morphs[0].reading, u"ヨミトリ") << utf16ToUtf8(text);
+    }
     // Before ん it stays the stem of the spoken negative (分んない).
     morphs = analyse(sharedAnalyser(), u"分んない");
     ASSERT_FALSE(morphs.empty());

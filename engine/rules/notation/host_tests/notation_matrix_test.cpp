@@ -33,6 +33,18 @@ TEST(NotationMatrix, NumeralLists) {
     ferro::matrix::expectMatrixRight(kFolder + "numeral-lists", "数字の書き方", "15=2");
 }
 
+// Values listed with commas before every kind of count word, and amounts grouped wrongly before a choice: never a
+// candidate that joins values, always the finding of a figure grouped wrongly.
+TEST(NotationMatrix, NumeralValuesOfOurOwn) {
+    ferro::matrix::expectMatrixRight(kFolder + "numeral-values-own", "数字の書き方", "15=2");
+}
+
+// 故 in the official notation: the prefix before a noun and names (故山田氏, 故宮博物院) are left alone, 故 read ゆえ is
+// written ゆえ, in the presets that check it and with and without the setting for explanations (17).
+TEST(NotationMatrix, OfficialNotationOfOurOwn) {
+    ferro::matrix::expectMatrixRight(kFolder + "official-own", "公用文", "16=1");
+}
+
 // Compounds that the analyser cuts otherwise than the word, at every grade of option 14: the reading a kanji takes
 // in the word where the analysis gives it, no reading where it does not.
 TEST(NotationMatrix, SchoolGradeKanjiCompounds) {
