@@ -493,18 +493,6 @@ void Converter::convertToken(Context& ctx) const {
             return;
         }
     }
-    // A na-adjective's stem or a noun and the に after it that the dictionary holds as one adverb (滅多に, 一概に,
-    // 絶対に), which MeCab cuts before a verb (滅多に会う, 一概に言えない): the adverb, as MeCab reads it elsewhere
-    // (滅多にない, めったに会う) (R153).
-    if (oracle_ && t.pos == u"名詞" && (t.sub1 == u"形容動詞語幹" || t.sub1 == u"一般") && !t.reading.empty()) {
-        const Token* ni = ctx.next();
-        if (ni && !ni->blank && ni->surface == u"に" &&
-            oracle_->isAdverbWord(t.surface + u"に", t.reading + u"ニ")) {
-            ctx.emit(t.start, t.surface + u"に", t.reading + u"ニ", 66);
-            ctx.consumed = 2;
-            return;
-        }
-    }
     // 少し+も (少しも疲れない), in kana too (すこしも分かった): one adverb, the one that calls for a negation.
     if (t.reading == u"スコシ" && t.pos == u"副詞") {
         const Token* mo = ctx.next();

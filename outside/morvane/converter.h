@@ -79,8 +79,6 @@ public:
     // The reading (katakana) of the text as a noun of the dictionary (戦い タタカイ, 恐れ, 突出し), whatever MeCab
     // reads there; empty when the dictionary holds no such noun.
     virtual std::u16string nounReading(std::u16string_view text) const = 0;
-    // The dictionary holds text as one adverb read as reading (滅多に メッタニ, 一概に イチガイニ).
-    virtual bool isAdverbWord(std::u16string_view text, std::u16string_view reading) const = 0;
 };
 
 class Converter {

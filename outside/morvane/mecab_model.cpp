@@ -346,12 +346,6 @@ bool MecabTokenizer::isNounWord(std::u16string_view text, std::u16string_view re
                        [&](const WordEntry& w) { return w.pos == u"名詞" && w.reading == reading; });
 }
 
-bool MecabTokenizer::isAdverbWord(std::u16string_view text, std::u16string_view reading) const {
-    const std::vector<WordEntry>& words = wordsSpelling(text);
-    return std::any_of(words.begin(), words.end(),
-                       [&](const WordEntry& w) { return w.pos == u"副詞" && w.reading == reading; });
-}
-
 bool MecabTokenizer::isGodanVerb(std::u16string_view base, std::u16string_view reading) const {
     const VerbInfo& info = verbInfo(base);
     return info.type.rfind(u"五段", 0) == 0 && info.reading == reading;

@@ -70,7 +70,6 @@ public:
     bool isAdjective(std::u16string_view base) const override;
     bool isNaiAdjectiveStem(std::u16string_view noun) const override;
     std::u16string nounReading(std::u16string_view text) const override;
-    bool isAdverbWord(std::u16string_view text, std::u16string_view reading) const override;
 
 private:
     struct VerbInfo {
