@@ -89,25 +89,6 @@ std::vector<AuthoredEntry> agreementWords(const std::vector<morvane::WordRecord>
                 readings.insert(w->yomi);
             }
         }
-        // A calling adverb in に whose stem is also a noun or a na-adjective's stem (滅多に, 一概に): MeCab may cut it
-        // into the stem and its に before a verb (滅多+に話す, 一概+にする); where it does, it is a forced word that
-        // the analyser joins wherever it stands.
-        if (caller && a.surface.size() >= 2 && a.surface.back() == u'に') {
-            const std::u16string stem = a.surface.substr(0, a.surface.size() - 1);
-            bool stemIsNoun = false;
-            for (const auto* w : bySurface[stem]) {
-                stemIsNoun = stemIsNoun || w->code == 1 || w->code == kNaAdjectiveStem || w->code == kNaAdjectiveAlsoNoun;
-            }
-            for (const std::u16string& reading : readings) {
-                if (!stemIsNoun || !allKatakana(reading)) continue;
-                SystemReplaceRow row;
-                row.surface = a.surface;
-                row.reading = reading;
-                row.code = a.code;
-                row.probes = {u"話す", u"する"};
-                forced.push_back(std::move(row));
-            }
-        }
         for (const std::u16string& reading : readings) {
             if (!allKatakana(reading)) continue;  // a word the lexicon lacks, read as its own text
             // Adverbs are spelt in hiragana; a content word also in katakana (ダメ).

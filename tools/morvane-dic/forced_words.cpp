@@ -119,14 +119,7 @@ size_t markForcedWords(morvane::DicContents& dic, const std::vector<SystemReplac
     for (const auto& row : rows) {
         if (!morvane::forcibleWord(row.code, row.surface)) continue;
         const std::vector<morvane::MorphRecord> alone = marking.analyse(row.surface);
-        const auto wholeBefore = [&](const std::u16string& probe) {
-            const std::vector<morvane::MorphRecord> m = marking.analyse(row.surface + probe);
-            return !m.empty() && m[0].surface == row.surface && m[0].code == row.code;
-        };
-        if (alone.size() == 1 && alone[0].code == row.code &&
-            std::all_of(row.probes.begin(), row.probes.end(), wholeBefore)) {
-            continue;  // MeCab gives it whole
-        }
+        if (alone.size() == 1 && alone[0].code == row.code) continue;  // MeCab gives it whole
         std::u16string reading;
         for (const auto& m : alone) reading += m.reading;
         for (size_t i : marking.index[{row.surface, row.code}]) {

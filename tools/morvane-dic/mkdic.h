@@ -61,8 +61,6 @@ struct SystemReplaceRow {
     std::vector<std::pair<uint16_t, std::u16string>> candidates;
     std::u16string comment;
     std::vector<uint32_t> wordIds;
-    // Texts to put after the word: MeCab must give it whole before each of them, as well as alone, or it is forced.
-    std::vector<std::u16string> probes;
 };
 
 // Replacement records (data/rules/system-replace.tsv: surface, reading, code, message, candidates as

@@ -236,8 +236,13 @@ bool KoouFunc::checkPhrases(PhraseIterator& phrase, EventManager& events) {
         const auto last = text.find_last_not_of(u" \t\u3000\r\n");
         if (last != std::u16string::npos && text[last] == u'.') return false;
     }
+    // The calling word is the phrase's first noun-like word, or a na-adjective's stem that the lexicon makes one
+    // (滅多 of 滅多に会う, which MeCab cuts before a verb).
+    const auto calls = [](const Morpheme& m) {
+        return m.testClass(0, 0x8000) || (m.posCode() == 204 && m.hasWordId(0x2503));
+    };
     MorphemeIterator caller = phrase.firstMorpheme();
-    while (caller.isValid() && !(*caller).testClass(0, 0x8000)) caller.forward(1);
+    while (caller.isValid() && !calls(*caller)) caller.forward(1);
     if (!caller.isValid()) return false;
     const Morpheme& word = *caller;
     // なぜ and どうして are never the first half of a compound adverb (どうしてこんなに眠い asks nothing it answers).

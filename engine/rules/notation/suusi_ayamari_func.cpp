@@ -142,10 +142,11 @@ bool isTuple(const std::u16string& written, char16_t before, char16_t after, boo
 }
 
 // Whether the digits joined by commas split into two or more values each written as a number of its own: no
-// leading zero, grouped by threes or not grouped (300 | 1,200; 10 | 20 | 100), every value of two digits or more a
-// round one (ending in 0), and each value within a hundredfold of the one before it (values of one scale). Values
-// listed look so; the digits of one number grouped wrongly do not (1,2,345, 1,23,456 and 12,34,567 are not round;
-// 1,50,000 would be 1 and 50,000). A number so split is no number grouped wrongly to be joined again.
+// leading zero, grouped by threes or not grouped (300 | 1,200; 10 | 20 | 100), each value within a hundredfold of
+// the one before it, and one that is no round one (not ending in 0) within a tenfold (16 | 32, 25 | 50 | 100, 12 | 24:
+// values of one scale). Values listed look so; the digits of one number grouped wrongly do not (1,2,345 would be 1
+// and 2,345, 1,23,456 1, 23 and 456, 12,34,567 12, 34 and 567, 1,50,000 1 and 50,000). A number so split is no number
+// grouped wrongly to be joined again: 12,34 may be 1,234 with its comma out of place as well as 12 and 34.
 bool splitsIntoValues(const std::u16string& written) {
     // The values before a large unit (10,20億, 300,1,200万): the unit is the values' as a counter is.
     std::u16string digits = written;
@@ -175,11 +176,13 @@ bool splitsIntoValues(const std::u16string& written) {
             if (j > i && (groups[j].size() != 3 || groups[i].size() > 3)) break;
             digits += groups[j];
             if (digits.size() > 1 && digits.front() == u'0') break;
-            if (digits.size() > 1 && digits.back() != u'0') continue;
             double value = 0;
             for (const char16_t d : digits) value = value * 10 + (d - u'0');
             if (value == 0) continue;
             if (previous > 0 && (value > previous * 100 || previous > value * 100)) continue;
+            // A value that is no round one stands in a list only beside values of its size (16 | 32, 25 | 50 | 100).
+            const bool round = digits.size() == 1 || digits.back() == u'0';
+            if (!round && previous > 0 && (value > previous * 10 || previous > value * 10)) continue;
             if (self(self, j + 1, value, values + 1)) return true;
         }
         return false;
@@ -475,8 +478,9 @@ void SuusiAyamariFunc::reportMixedDigits(const NumeralCursor& start, const Numer
 bool SuusiAyamariFunc::reportGroupingError(const CharIterator& first, const CharIterator& lastInt,
                                            const MorphemeIterator& after) {
     std::u16string s = textOf(first, lastInt);
-    // Values that split as listed ones are reported, but never joined into one number (300,1,200 is no 3,001,200).
-    const bool values = splitsIntoValues(s);
+    // Values that split as listed ones are reported, but never joined into one number (300,1,200 is no 3,001,200),
+    // unless a word that names one amount stands before them (合計は1234,567円).
+    const bool values = !namesAmount() && splitsIntoValues(s);
     s.erase(std::remove(s.begin(), s.end(), static_cast<char16_t>(savedAttributes_.separatorChar)), s.end());
     std::vector<std::u16string> candidates;
     NumberAnalizer fresh;

@@ -74,8 +74,14 @@ std::vector<Caller> callers(const std::vector<IpadicEntry>& ipadic) {
     for (const IpadicEntry& e : ipadic) readings[e.surface].insert(e.reading);
     std::vector<Caller> out;
     std::set<std::u16string> seen;
+    // The stem of a calling adverb in に that MeCab cuts off its に (滅多 of 滅多に, 一概 of 一概に) calls only before
+    // that に: it stands in the frames as the adverb does.
+    std::set<std::string> surfaces;
     for (const auto& cells : ferro::matrix::sourceTableRows("data/lexicon.tsv")) {
-        if (cells.size() < 4) continue;
+        if (!cells.empty()) surfaces.insert(cells[0]);
+    }
+    for (const auto& cells : ferro::matrix::sourceTableRows("data/lexicon.tsv")) {
+        if (cells.size() < 4 || surfaces.count(cells[0] + "に") != 0) continue;
         uint32_t id = 0;
         bool takesMeaning = false;
         for (std::size_t from = 0; from < cells[3].size();) {

@@ -45,4 +45,10 @@ TEST(GrammarMatrix, PredicatesNegativeInMeaningAndKanaSpellings) {
     ferro::matrix::expectMatrixRight(kFolder + "agreement-meaning", "呼応表現", "4=1");
 }
 
+// Adverbs that call for a negation in kanji and kana before affirmative, negative and negative-in-meaning
+// predicates; written apart from the rule's code and tests.
+TEST(GrammarMatrix, NegativeMeaningWrittenApart) {
+    ferro::matrix::expectMatrixRight(kFolder + "agreement-negative-meaning", "呼応表現", "4=1");
+}
+
 }  // namespace

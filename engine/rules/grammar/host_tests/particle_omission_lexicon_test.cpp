@@ -168,4 +168,11 @@ TEST(GrammarMatrix, CompoundNounsOfOurOwn) {
                                      "助詞抜け", "0=1");
 }
 
+// Nouns of a noun and a continuative (字下げ, 網掛け, 字送り) and nouns in ごし before あり, なし, を and が, beside true
+// missing particles; written apart from the rule's code and tests.
+TEST(GrammarMatrix, CompoundNounsWrittenApart) {
+    ferro::matrix::expectMatrixRight(std::string(FERROLINT_SOURCE_DIR) + "/engine/rules/grammar/host_tests/matrix/particle-omission-nouns",
+                                     "助詞抜け", "preset=2");
+}
+
 }  // namespace

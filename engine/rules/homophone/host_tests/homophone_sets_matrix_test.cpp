@@ -115,4 +115,10 @@ TEST(HomophoneMatrix, AGroupsEvidenceNeverFlipsTheWrittenWord) {
               << flagged << std::endl;
 }
 
+// 時期 and 時機 in their own senses and misused, in several registers; written apart from the rule's code and tests.
+TEST(HomophoneMatrix, TimeAndOpportunity) {
+    ferro::matrix::expectMatrixRight(std::string(FERROLINT_SOURCE_DIR) + "/engine/rules/homophone/host_tests/matrix/homophone-time",
+                                     "同音語誤り", "preset=2");
+}
+
 }  // namespace

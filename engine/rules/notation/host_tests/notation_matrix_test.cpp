@@ -63,4 +63,23 @@ TEST(NotationMatrix, CommonUseKanjiOfOurOwn) {
     ferro::matrix::expectMatrixRight(kFolder + "common-kanji-own", "常用漢字", "14=1");
 }
 
+// Kanji of compounds written with a verb's stem and no okurigana (読取, 問合, 引落, 振込) before particles and nouns, and
+// a lone kanji after a suffix (代表者印, 関係者席), at grades 1 to 6: a part only where a word that covers the kanji
+// gives it; written apart from the rule's code and tests.
+TEST(NotationMatrix, SchoolGradeKanjiOfCoveringWords) {
+    ferro::matrix::expectMatrixRight(kFolder + "grade-kanji-covering", "漢字配当", "14=7");
+}
+
+// Lists of two to four values before counters and units of every kind and the words after them, beside amounts
+// grouped wrongly in the same places: a list is never joined; written apart from the rule's code and tests.
+TEST(NotationMatrix, ListedValuesBeforeEveryWord) {
+    ferro::matrix::expectMatrixRight(kFolder + "numeral-value-lists", "数字の書き方", "15=2");
+}
+
+// 故 as the conjunction ゆえ, and inside words and names (故郷, 故障, 故宮博物院, 故・山田氏); written apart from the
+// rule's code and tests.
+TEST(NotationMatrix, OfficialNotationKo) {
+    ferro::matrix::expectMatrixRight(kFolder + "official-ko", "公用文", "preset=3");
+}
+
 }  // namespace

@@ -58,4 +58,16 @@ TEST(RuleDictionaryMatrix, BusinessStyleMitaina) {
     ferro::matrix::expectMatrixRight(kFolder + "business-mitaina-own", "ビジネス文注意", "31=1");
 }
 
+// でしょう and だろう that voice disbelief, a reproach or an exclamation beside guesses, in every position; written
+// apart from the rule's code and tests.
+TEST(RuleDictionaryMatrix, DisbeliefBeforeConjectures) {
+    ferro::matrix::expectMatrixRight(kFolder + "hedge-disbelief", "あいまいな表現［文末］", "38=1");
+}
+
+// みたいな and みたいに of likeness after nouns and predicates, and みたい of みる after a te-form; written apart from
+// the rule's code and tests.
+TEST(RuleDictionaryMatrix, BusinessStyleSimiles) {
+    ferro::matrix::expectMatrixRight(kFolder + "business-mitaina", "ビジネス文注意", "preset=2");
+}
+
 }  // namespace

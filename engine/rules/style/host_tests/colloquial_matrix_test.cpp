@@ -33,4 +33,10 @@ TEST(ColloquialMatrix, ContractedForms) {
     ferro::matrix::expectMatrixRight(kFolder + "colloquial-forms", "くだけた表現", "33=1,34=1");
 }
 
+// じゃね, old speech's じゃ after nouns of a verb, the volitional said short, ちょっと in every use, 見てとる and とこや;
+// written apart from the rule's code and tests.
+TEST(ColloquialMatrix, ClassesWrittenApart) {
+    ferro::matrix::expectMatrixRight(kFolder + "colloquial-more", "くだけた表現", "33=1,34=1");
+}
+
 }  // namespace

@@ -49,4 +49,10 @@ TEST(ConversionMatrix, ReadingsNotChosenForTheWriter) {
     ferro::matrix::expectMatrixRight(kFolder + "conversion-readings-own", "文体の統一", "24=1");
 }
 
+// Nouns in a verb's continuative shape, なる's contracted negative, いる that may be 要る and つまんない in every
+// position; written apart from the conversion's code and tests.
+TEST(ConversionMatrix, NounsContractionsAndUncertainReadings) {
+    ferro::matrix::expectMatrixRight(kFolder + "conversion-more", "文体の統一", "24=1");
+}
+
 }  // namespace

@@ -183,4 +183,11 @@ TEST(DoubledWordsMatrix, TheCommaGoesWithTheDroppedWord) {
               << ", wrong " << s.wrong << std::endl;
 }
 
+// Pairs of the data with 、, ， or , after the earlier word, at the start and after other words; written apart from
+// the rule's code and tests.
+TEST(DoubledWordsMatrix, CommasWrittenApart) {
+    ferro::matrix::expectMatrixRight(std::string(FERROLINT_SOURCE_DIR) + "/engine/rules/style/host_tests/matrix/doubled-words-comma",
+                                     "重ね言葉", "25=1");
+}
+
 }  // namespace
