@@ -5,6 +5,7 @@
 #include "engine/core/rule_messages.h"
 #include "engine/core/word_predicates.h"
 #include "engine/foundation/char_class.h"
+#include "engine/foundation/pos_codes.h"
 #include "engine/text/iterator.h"
 
 namespace zmprf {
@@ -69,11 +70,16 @@ bool KouyoubunFunc::checkMorphemes(MorphemeIterator& it, EventManager& events) {
     }
     const Morpheme& word = *it;
     if (word.testClass(0, 8)) return false;
-    // A prefix before the noun it joins is that prefix (故 of 故山田氏, 故宮博物院: コ, "the late", or part of a
-    // name); a record on it is for the word the analyser takes for a prefix where no noun follows (それ故、, 故なく
-    // read ゆえ).
+    // A prefix before the noun it joins, or before the ・ that sets it off the name (故・山田氏), is that prefix (故 of
+    // 故山田氏, 故宮博物院: コ, "the late", or part of a name); a record on it is for the word the analyser takes for a
+    // prefix where no noun follows (それ故、, 故なく read ゆえ).
     if (kind == 0 && word.testClass(kClassBase, 0x0800) && it.at(1).elementCount() != 0 &&
-        it.at(1).testClass(kClassBase, 0x8000)) {
+        (it.at(1).testClass(kClassBase, 0x8000) || it.at(1).text() == u"・")) {
+        return false;
+    }
+    // A word alone in brackets ((故) before a name: "the late") is a mark set before the words that follow, no word
+    // of the sentence to write in kana.
+    if (kind == 0 && it.at(-1).posCode() == pos::kOpeningBracket && it.at(1).posCode() == pos::kClosingBracket) {
         return false;
     }
     // A word that 々 repeats is part of a longer word (時々), whatever the analysis made of the mark.
