@@ -356,11 +356,13 @@ bool SuusiAyamariFunc::showsList(const MorphemeIterator& after, bool values) con
         if (values && word.hasWordId(kChoiceConjunctionWordId)) return true;
         // A count of kinds right after the digits counts them (12,345種): it names no list of them.
         if (word.hasWordId(kShowsListWordId) && i > 0) {
-            // A count of kinds needs its number (2種類, 二通り); a choice word (いずれ, または) stands alone.
+            // A count of kinds needs its number (2種類, 二通り) and says the values are several; a choice word
+            // (いずれ, 選べる) stands alone and shows a list only after digits that split into values of one scale
+            // (1,2,345円のいずれか is one amount grouped wrongly).
             const std::uint32_t code = word.posCode();
             const bool pronoun = code >= pos::kPronounFirst && code <= pos::kPronounLast;
             const bool verbalNoun = code == 29;  // 選択
-            if (pronoun || verbalNoun || !word.testClass(kClassBase, 0x8000)) return true;
+            if (pronoun || verbalNoun || !word.testClass(kClassBase, 0x8000)) return values;
             const Morpheme& number = m.at(-1);
             if (number.elementCount() != 0 &&
                 (number.posCode() == kNumeralCode || number.posCode() == kNumeralCodeOther)) {
