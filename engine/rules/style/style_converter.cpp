@@ -736,23 +736,16 @@ bool StyleConverter::mayBeIru(const MorphemeCursor& m) const {
     const std::uint32_t between = noun->posCode();
     if ((between == 519 || between == 522 || between == 530) && before.size() > 2) noun = before[2];
     const std::u16string& p = particle->text();
+    // A person: a name, a word with a suffix of person (田中さん) or a noun or suffix that ends in a kanji of person
+    // (人, 者, 員: 人がいる, 希望者がいる, 係員がいる), but for a counter (3人がいる: three are there or are needed).
     const auto person = [](const Morpheme& w) {
         const std::uint32_t c = w.posCode();
-        return (c >= pos::kPersonNameFirst && c <= pos::kProperNounLast) || c == 115;
+        const std::u16string& t = w.text();
+        const bool counter = c >= pos::kGroup44First && c <= pos::kGroup44Last;
+        return (c >= pos::kPersonNameFirst && c <= pos::kProperNounLast) || c == 115 ||
+               (!counter && !t.empty() && (t.back() == u'人' || t.back() == u'者' || t.back() == u'員'));
     };
-    // No particle before it (それ、まだいる？, これいる？): neither what is there nor what is needed is written, and
-    // only a person among the words before it (田中さん、まだいる？) tells 居る.
-    if (!has(*particle, kClassBase, 0x0200)) {
-        for (MorphemeCursor c = m - 1; c.isValid(); --c)
-            if (person(*c)) return false;
-        for (PhraseIterator q = phrase_; !q.isFirst();) {
-            q = q - 1;
-            const Phrase& words = *q;
-            for (std::uint32_t i = 0; i < words.morphemeCount(); ++i)
-                if (person(words.morphemeAt(i))) return false;
-        }
-        return true;
-    }
+    if (!has(*particle, kClassBase, 0x0200)) return false;
     if (!(p == u"が" || p == u"は" || p == u"も")) return false;
     // A noun, a na-adjective's stem standing as one, a counter or a suffix that ends one (100円, 3人), or a word
     // the dictionary does not know.

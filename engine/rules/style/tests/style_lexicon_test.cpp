@@ -210,8 +210,8 @@ TEST(LexiconStyleConversion, NaruContractedNegative) {
 }
 
 // The kana いる after every common noun of the lexicon that is no name and が is 居る's or 要る's (お金がいる, 根気が
-// いる): no candidate picks 居る (います). After a person (every name of the lexicon with さん) it is 居る's, and its
-// polite form is offered.
+// いる): no candidate picks 居る (います). After a person (every name of the lexicon with さん, every noun that ends
+// in 人, 者 or 員) it is 居る's, and its polite form is offered.
 TEST(LexiconStyleConversion, IruThatMayBeNeededPicksNoReading) {
     const std::set<std::u16string> nouns = commonNouns();
     std::set<std::u16string> names;
@@ -235,22 +235,27 @@ TEST(LexiconStyleConversion, IruThatMayBeNeededPicksNoReading) {
         for (const auto& candidates : mended[i]) {
             for (const std::u16string& m : candidates) iru = iru || m.ends_with(u"います。");
         }
-        if (i < nounSentences && iru) wrong.insert(u8(sentences[i]));
+        // A noun that ends in a kanji of person (人, 者, 員: 係員, 希望者) is where someone is: its polite form is
+        // offered as after a name.
+        const std::u16string& noun = sentences[i];
+        const bool personNoun = i < nounSentences && noun.size() >= 5 &&
+                                (noun[noun.size() - 5] == u'人' || noun[noun.size() - 5] == u'者' ||
+                                 noun[noun.size() - 5] == u'員');
+        if (i < nounSentences && iru != personNoun) wrong.insert(u8(sentences[i]));
         if (i >= nounSentences && iru) ++told;
         if (i >= nounSentences && !iru) untold.insert(u8(sentences[i]));
     }
     std::cout << "nouns " << nouns.size() << ", names " << names.size() << ": sentences " << sentences.size()
               << ", names told " << told << "\n";
     // The nouns the analyser reads otherwise take the reading's polite form: a predicate before the conjunctive
-    // が (したがいる: した, が, いる), a person (姫君, 仁君: the suffix 君; katakana read as names, オーク+ション).
+    // が (したがいる: した, が, いる), a person (姫君, 仁君: the suffix 君; katakana read as names, オーク+ション); a
+    // numeral and the counter 人 (二人, 何人, 万人) are there or needed, as 3人 is: no candidate.
     EXPECT_EQ(joined(wrong),
-              "かいいがいる。\nからがいる。\nからだがいる。\nさんがいる。\nしそうがいる。\n"
-              "したがいる。\nしないがいる。\nそうだがいる。\nないないがいる。\nなしがいる。\n"
-              "のみがいる。\nひそうがいる。\nふうがいる。\nふんだんがいる。\nへがいる。\nやがいる。\n"
-              "アリマキがいる。\nオークションがいる。\nコールテンがいる。\nシューマイがいる。\n"
-              "トウシンがいる。\nハーケンがいる。\nハーモニカがいる。\nモーションがいる。\n"
-              "リージョンがいる。\n一方向がいる。\n仁君がいる。\n勇健がいる。\n厳君がいる。\n"
-              "姫君がいる。\n薮椿がいる。\n辻君がいる。\n高野聖がいる。\n");
+              "かいいがいる。\nからがいる。\nからだがいる。\nさんがいる。\nしそうがいる。\nしたがいる。\nしないがいる。\nそうだがいる。\n"
+              "ないないがいる。\nなしがいる。\nのみがいる。\nひそうがいる。\nふうがいる。\nふんだんがいる。\nへがいる。\nやがいる。\n"
+              "アリマキがいる。\nオークションがいる。\nコールテンがいる。\nシューマイがいる。\nトウシンがいる。\nハーケンがいる。\n"
+              "ハーモニカがいる。\nモーションがいる。\nリージョンがいる。\n一方向がいる。\n万人がいる。\n二人がいる。\n仁君がいる。\n"
+              "何人がいる。\n勇健がいる。\n厳君がいる。\n姫君がいる。\n薮椿がいる。\n辻君がいる。\n高野聖がいる。\n");
     // Names the analyser reads as other words (たくさん, みなさん, 奥さん: a noun of its own; 成さん, 研さん) are no
     // person to it: no candidate, as after any noun.
     EXPECT_EQ(joined(untold),
