@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "host/tests/installed_host.h"
+#include "host/tests/matrix/lexicon_forms.h"
 #include "host/tests/matrix/rule_matrix.h"
 #include "platform/codec.h"
 #include "tools/ferrolint-analyze/analyze.h"
@@ -43,24 +44,13 @@ using ferro::platform::toUtf8;
 
 const std::string kSource = FERROLINT_SOURCE_DIR;
 
-std::string ipadicFolder() {
-    const char* folder = std::getenv("FERROLINT_IPADIC_SOURCE_DIR");
-    return folder != nullptr && *folder != '\0' ? folder : FERROLINT_IPADIC_SOURCE_DIR;
-}
-
-// The rows of one of IPADIC's CSV files (EUC-JP), each as its UTF-8 fields.
+// The entries of one CSV file of IPADIC as the file's cells (surface 0, part of speech and sub-classes 4-7,
+// conjugation type and form 8-9, base form 10, reading 11; the context ids and cost left empty).
 std::vector<std::vector<std::string>> ipadicRows(const std::string& file) {
-    std::ifstream in(ipadicFolder() + "/" + file, std::ios::binary);
-    std::stringstream raw;
-    raw << in.rdbuf();
-    const std::string text = toUtf8(ferro::platform::decode(raw.str(), ferro::platform::Encoding::eucJp).text);
     std::vector<std::vector<std::string>> rows;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-        std::vector<std::string> cells;
-        std::istringstream fields(line);
-        for (std::string cell; std::getline(fields, cell, ',');) cells.push_back(cell);
-        if (cells.size() >= 13) rows.push_back(std::move(cells));
+    for (const ferro::matrix::IpadicEntry& e : ferro::matrix::ipadicEntries(file)) {
+        rows.push_back({toUtf8(e.surface), "", "", "", toUtf8(e.pos), toUtf8(e.sub1), toUtf8(e.sub2), toUtf8(e.sub3),
+                        toUtf8(e.ctype), toUtf8(e.cform), toUtf8(e.base), toUtf8(e.reading), toUtf8(e.reading)});
     }
     return rows;
 }
@@ -130,18 +120,8 @@ std::set<std::u16string> colloquialWords() {
 
 // Known wrong cells: class, form, neighbour, got, reason.
 std::map<std::tuple<std::string, std::string, std::string>, std::string> leftCells() {
-    std::ifstream in(kSource + "/engine/rules/style/host_tests/matrix/colloquial-lexicon-left.tsv");
     std::map<std::tuple<std::string, std::string, std::string>, std::string> out;
-    bool header = true;
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        if (header) {
-            header = false;
-            continue;
-        }
-        std::vector<std::string> cells;
-        std::istringstream fields(line);
-        for (std::string cell; std::getline(fields, cell, '\t');) cells.push_back(cell);
+    for (const auto& cells : ferro::matrix::sourceTableRows("engine/rules/style/host_tests/matrix/colloquial-lexicon-left.tsv")) {
         if (cells.size() >= 4) out[{cells[0], cells[1], cells[2]}] = cells[3];
     }
     return out;
