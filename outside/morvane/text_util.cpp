@@ -84,6 +84,14 @@ constexpr char16_t kHalfToFull[] = {u'ヲ', u'ァ', u'ィ', u'ゥ', u'ェ', u'�
 
 }  // namespace
 
+std::u16string toHiragana(std::u16string_view text) {
+    std::u16string out(text);
+    for (char16_t& c : out) {
+        if (c >= u'ァ' && c <= u'ヶ') c = static_cast<char16_t>(c - 0x60);
+    }
+    return out;
+}
+
 std::u16string toKatakana(std::u16string_view text) {
     std::u16string out;
     out.reserve(text.size());

@@ -15,6 +15,8 @@ std::string utf16ToUtf8(std::u16string_view text);
 
 // Hiragana to katakana; half-width katakana to full width; other characters unchanged.
 std::u16string toKatakana(std::u16string_view text);
+// Full-width katakana (ァ to ヶ) to hiragana; other characters unchanged.
+std::u16string toHiragana(std::u16string_view text);
 
 bool isHiragana(char32_t c);
 bool isKatakana(char32_t c);  // full width, with the long-vowel mark

@@ -40,14 +40,6 @@ bool hasId(const AuthoredEntry& a, uint32_t id) {
     return false;
 }
 
-std::u16string hiragana(const std::u16string& katakana) {
-    std::u16string out = katakana;
-    for (char16_t& c : out) {
-        if (c >= u'ァ' && c <= u'ヶ') c = static_cast<char16_t>(c - 0x60);
-    }
-    return out;
-}
-
 bool allKatakana(const std::u16string& text) {
     if (text.empty()) return false;
     for (char16_t c : text) {
@@ -92,7 +84,7 @@ std::vector<AuthoredEntry> agreementWords(const std::vector<morvane::WordRecord>
         for (const std::u16string& reading : readings) {
             if (!allKatakana(reading)) continue;  // a word the lexicon lacks, read as its own text
             // Adverbs are spelt in hiragana; a content word also in katakana (ダメ).
-            std::vector<std::u16string> spellings = {hiragana(reading)};
+            std::vector<std::u16string> spellings = {morvane::toHiragana(reading)};
             if (!caller) spellings.push_back(reading);
             for (const std::u16string& spelling : spellings) {
                 if (spelling == a.surface) continue;

@@ -351,13 +351,7 @@ std::u16string fromCodePoints(const std::vector<uint32_t>& points) {
     return out;
 }
 
-std::u16string hiraganaOf(const std::u16string& katakana) {
-    std::u16string out = katakana;
-    for (char16_t& c : out) {
-        if (c >= u'ァ' && c <= u'ヶ') c = static_cast<char16_t>(c - 0x60);
-    }
-    return out;
-}
+std::u16string hiraganaOf(const std::u16string& katakana) { return morvane::toHiragana(katakana); }
 
 // A kanji for this check: not the marks 々 and 〆 nor the numeral 〇, which the analyser's kanji class holds too.
 bool isKanjiPoint(uint32_t c) { return morvane::isKanji(c) && c != 0x3005 && c != 0x3006 && c != 0x3007; }
