@@ -180,7 +180,7 @@ TEST(LexiconStyleConversion, NaruContractedNegative) {
     std::vector<std::vector<std::u16string>> allowed;
     for (const std::u16string& n : nForms) {
         const std::u16string stem = n.substr(0, n.size() - 1);
-        for (const std::u16string& before : {u"仕事に", u"どうにも", u"話にも", u"嫌いに"}) {
+        for (const std::u16string before : {u"仕事に", u"どうにも", u"話にも", u"嫌いに"}) {
             sentences.push_back(before + n + u"ない。");
             allowed.push_back({stem + u"りません", n + u"ないです"});
             sentences.push_back(before + n + u"なかった。");
@@ -292,7 +292,7 @@ TEST(LexiconStyleConversion, AdjectivesInRanaiWriteTheirRaOut) {
     for (const std::u16string& spelt : spellings) {
         const std::u16string stem = spelt.substr(0, spelt.size() - 2);  // つま of つまらな, つまんな
         const std::u16string ra = stem + u"らな", ri = stem + u"り";
-        for (const std::u16string& close : {u"。", u"よ。", u"ね。"}) {
+        for (const std::u16string close : {u"。", u"よ。", u"ね。"}) {
             sentences.push_back(u"この話は" + spelt + u"い" + close);
             allowed.push_back({ra + u"いです", ri + u"ません", spelt + u"いです"});
             sentences.push_back(u"この話は" + spelt + u"かった" + close);
