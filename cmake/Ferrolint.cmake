@@ -37,6 +37,50 @@ function(ferrolint_area_tests name)
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 endfunction()
 
+# ferrolint_test_objects(NAME SOURCE...)
+# Test code shared by several test programs, compiled once as an object library whose objects join each program
+# (add them as $<TARGET_OBJECTS:NAME>): compiled as the test programs' own code is, a position-independent
+# program's code with the test code's options (the top CMakeLists.txt) and the shared GoogleTest header.
+function(ferrolint_test_objects name)
+  add_library(${name} OBJECT ${ARGN})
+  set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+  target_compile_options(${name} PRIVATE ${CMAKE_CXX_COMPILE_OPTIONS_PIE})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  set_property(GLOBAL APPEND PROPERTY FERROLINT_TEST_OBJECTS ${name})
+endfunction()
+
+# ferrolint_share_test_header(FOLDER): every GoogleTest program in FOLDER and below it (and the test code compiled
+# apart for them) includes one precompiled <gtest/gtest.h>, compiled once for the whole build instead of parsed
+# again in each of some 300 test files (about a third of a test file's compile time at -O0). Its owner,
+# ferrolint_test_header, is compiled as the test programs' own code is, since a precompiled header serves only
+# compile lines of the same options; g++ refuses one that does not fit with a warning (an error with
+# FERROLINT_WERROR), never silently. Off with -DFERROLINT_PRECOMPILED_HEADERS=OFF, and by default when a compiler
+# launcher such as ccache is set, which caches no compile that reads a precompiled header unless told to.
+if(CMAKE_CXX_COMPILER_LAUNCHER)
+  set(_ferrolint_pch_default OFF)
+else()
+  set(_ferrolint_pch_default ON)
+endif()
+option(FERROLINT_PRECOMPILED_HEADERS "Test programs share a precompiled GoogleTest header" ${_ferrolint_pch_default})
+if(FERROLINT_PRECOMPILED_HEADERS)
+  ferrolint_test_objects(ferrolint_test_header ${CMAKE_SOURCE_DIR}/cmake/test_header.cpp)
+  target_link_libraries(ferrolint_test_header PRIVATE GTest::gtest)
+  target_precompile_headers(ferrolint_test_header PRIVATE <gtest/gtest.h>)
+endif()
+
+function(ferrolint_share_test_header folder)
+  if(NOT FERROLINT_PRECOMPILED_HEADERS)
+    return()
+  endif()
+  ferrolint_test_code(${folder} targets)
+  foreach(target IN LISTS targets)
+    get_target_property(libraries ${target} LINK_LIBRARIES)
+    if(NOT target STREQUAL ferrolint_test_header AND "GTest::gtest" IN_LIST libraries)
+      target_precompile_headers(${target} REUSE_FROM ferrolint_test_header)
+    endif()
+  endforeach()
+endfunction()
+
 # ferrolint_service_tests(NAME SOURCES file.cpp... [DEPS lib...] [NEEDS target...])
 # A GoogleTest program that calls the checking service directly (host/tests/direct_service.h), registered with
 # CTest; defined only when the service, the engine, the system dictionary and every target of NEEDS exist. Call
@@ -83,18 +127,23 @@ function(_ferrolint_rule_matrix_tests name sources)
       return()
     endif()
   endforeach()
-  add_executable(${name} ${sources} ${CMAKE_SOURCE_DIR}/host/tests/matrix/rule_matrix.cpp
-                 ${CMAKE_SOURCE_DIR}/host/tests/matrix/lexicon_forms.cpp ${CMAKE_SOURCE_DIR}/host/tests/pipe_run.cpp)
+  set(definitions FERROLINT_VANTREL="$<TARGET_FILE:vantrel>" FERROLINT_LIBRARY_DIR="$<TARGET_FILE_DIR:pellisto>"
+      FERROLINT_SOURCE_DIR="${CMAKE_SOURCE_DIR}" FERROLINT_IPADIC_SOURCE_DIR="${FERROLINT_IPADIC_SOURCE_DIR}")
+  set(libraries ferrolint_candidate_guard ferro_platform nlohmann_json::nlohmann_json GTest::gtest)
+  # The matrices' runner is the same for every matrix program: compiled once, its objects join each.
+  if(NOT TARGET ferrolint_rule_matrix_runner)
+    ferrolint_test_objects(ferrolint_rule_matrix_runner ${CMAKE_SOURCE_DIR}/host/tests/matrix/rule_matrix.cpp
+                           ${CMAKE_SOURCE_DIR}/host/tests/matrix/lexicon_forms.cpp ${CMAKE_SOURCE_DIR}/host/tests/pipe_run.cpp)
+    target_link_libraries(ferrolint_rule_matrix_runner PRIVATE ${libraries})
+    target_compile_definitions(ferrolint_rule_matrix_runner PRIVATE ${definitions})
+  endif()
+  add_executable(${name} ${sources} $<TARGET_OBJECTS:ferrolint_rule_matrix_runner>)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${FERROLINT_TEST_DIR})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
-  target_link_libraries(${name} PRIVATE ferrolint_candidate_guard ferro_platform nlohmann_json::nlohmann_json
-                        GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${libraries} GTest::gtest_main)
   list(REMOVE_ITEM needs ferrolint_candidate_guard)
   add_dependencies(${name} ${needs})
-  target_compile_definitions(${name} PRIVATE FERROLINT_VANTREL="$<TARGET_FILE:vantrel>"
-                             FERROLINT_LIBRARY_DIR="$<TARGET_FILE_DIR:pellisto>"
-                             FERROLINT_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-                             FERROLINT_IPADIC_SOURCE_DIR="${FERROLINT_IPADIC_SOURCE_DIR}")
+  target_compile_definitions(${name} PRIVATE ${definitions})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 endfunction()
