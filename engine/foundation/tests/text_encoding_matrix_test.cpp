@@ -2,6 +2,7 @@
 // with their readings named, never read as another text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -42,6 +43,7 @@ TEST(TextEncodingMatrix, EveryFormIsReadAsWrittenOrRefusedWithItsReadings) {
     ASSERT_EQ(texts.size(), 1400u) << "the lexicon's sources are missing from " << kLexiconFolder;
     std::size_t forms = 0, read = 0, refused = 0, misread = 0;
     std::map<std::string, std::size_t> refusedKinds, refusedForms, refusedTexts;
+    std::map<std::size_t, std::size_t> refusedLengths;  // by the text's length in characters (11: longer)
     for (const samples::Sample& sample : texts) {
         for (const samples::Form& form : samples::savedForms(sample.text)) {
             ++forms;
@@ -65,6 +67,7 @@ TEST(TextEncodingMatrix, EveryFormIsReadAsWrittenOrRefusedWithItsReadings) {
             ++refused;
             ++refusedForms[form.name];
             ++refusedTexts[sample.kind];
+            ++refusedLengths[std::min<std::size_t>(sample.text.size(), 11)];
             EXPECT_FALSE(form.marked) << label << " (a byte order mark decides)";
             // Refused: the readings named include the text as written.
             const ferro::platform::UnmarkedText told = ferro::platform::tellUnmarkedText(form.bytes);
@@ -81,6 +84,9 @@ TEST(TextEncodingMatrix, EveryFormIsReadAsWrittenOrRefusedWithItsReadings) {
     for (const auto& [kind, n] : refusedTexts) std::printf("  refused %s texts: %zu\n", kind.c_str(), n);
     for (const auto& [form, n] : refusedForms) std::printf("  refused as %s: %zu\n", form.c_str(), n);
     for (const auto& [kind, n] : refusedKinds) std::printf("  refused between %s: %zu\n", kind.c_str(), n);
+    for (const auto& [length, n] : refusedLengths) {
+        std::printf("  refused texts of %s%zu characters: %zu\n", length > 10 ? "more than " : "", std::min<std::size_t>(length, 10), n);
+    }
 }
 
 }  // namespace
