@@ -4,16 +4,18 @@
 // The bytes are read in each of the five encodings (strictly: a reading with an invalid sequence is no reading),
 // and each reading is weighed by how it reads as Japanese text: kana, the kanji of JIS X 0208's two levels (taken
 // from the converters' own tables), Japanese punctuation, ASCII words. A reading that makes a control character,
-// an unassigned or private-use code point is no text at all. What is left is ranked by a rough cost in bits of the
-// characters a reading makes (a hiragana is cheap, a second-level kanji dear, a half-width katakana between ASCII
-// symbols dearer still; a change between ASCII and Japanese costs a little). The cheapest reading is taken when
-// every other costs at least kMarginBits more; otherwise the bytes stay ambiguous, and the readings that are
+// an unassigned or private-use code point is no text at all, and a UTF-16 reading counts only when at least half
+// of it is Japanese or ASCII. What is left is ranked by a rough cost in bits of the characters a reading makes (a
+// hiragana is cheap, a level-2 kanji dear, a half-width katakana, a kanji outside JIS or another script's letter
+// dearer still; a change of script between neighbours, a one-letter ASCII word beside a kanji cost more), plus a
+// small prior per encoding. The cheapest reading is taken when every other costs at least kTextMarginBits more
+// (kTextPlainMarginBits between two plain readings); otherwise the bytes stay ambiguous, and the readings that are
 // close are handed back so that the caller can name them rather than check a text the file may not hold.
 //
-// Zero bytes: a zero character is not text, but it is not taken as a sign of UTF-16 either. In a reading with a
-// single zero character, or with zero characters only at its end, they cost nothing (a stray or padding NUL in a
-// UTF-8 file leaves it UTF-8); more of them cost as much as a rare character each (UTF-16 of ASCII read as 8-bit
-// holds one every other byte). So a UTF-16 reading wins only where its own characters read as text.
+// Zero bytes: a zero character is not text, but it is not taken as a sign of UTF-16 either. A single zero
+// character in a reading, or zero characters only at its end (a stray or padding NUL), cost as much as one rare
+// character; more of them cost more each (UTF-16 of ASCII read as 8-bit holds one every other byte). So a UTF-16
+// reading wins only where its own characters read as text.
 #pragma once
 
 #include <cstddef>
