@@ -61,6 +61,7 @@ Kind unicodeKind(char32_t c) {
     return Kind::asciiSymbol;
   }
   if (c >= 0xFF61 && c <= 0xFF9F) return Kind::halfKana;
+  if (c == 0xA0) return Kind::space;  // the no-break space (U+2000-U+200A stay other: byte-swapped ASCII spaces)
   const auto type = static_cast<UCharCategory>(u_charType(static_cast<UChar32>(c)));
   if (type == U_CONTROL_CHAR || type == U_UNASSIGNED || type == U_PRIVATE_USE_CHAR || type == U_SURROGATE ||
       U_IS_UNICODE_NONCHAR(c)) {
@@ -285,7 +286,7 @@ UnmarkedText tellUnmarkedText(std::string_view bytes) {
   const struct {
     Encoding encoding;
     double prior;
-  } encodings[] = {{Encoding::utf8, 0}, {Encoding::cp932, 2}, {Encoding::eucJp, 5}, {Encoding::utf16le, 3},
+  } encodings[] = {{Encoding::utf8, 0}, {Encoding::cp932, 4}, {Encoding::eucJp, 7}, {Encoding::utf16le, 3},
                    {Encoding::utf16be, 4}};
   std::vector<TextReading> readings;
   std::vector<TextReading> untexts;  // 8-bit readings that hold characters no text holds
