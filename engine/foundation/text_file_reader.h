@@ -1,6 +1,7 @@
 // Reader of user-editable text files: UTF-16 of either byte order, UTF-8, Shift-JIS (CP932) and EUC-JP,
-// with or without a byte order mark. The whole file is loaded, its encoding detected, converted to UTF-16
-// and cut into lines at CR LF, CR and LF.
+// with or without a byte order mark. The whole file is loaded, its encoding detected (detectText), converted to
+// UTF-16 and cut into lines at CR LF, CR and LF. A file whose encoding cannot be told is refused
+// (kTextReaderUnknownEncoding) rather than read as a text it may not hold.
 #pragma once
 
 #include <cstdint>
@@ -29,28 +30,30 @@ enum TextReaderError : uint32_t {
     kTextReaderOtherFailure = 1,
     kTextReaderBadPath = 2,          // "パス指定にエラーがあります。"
     kTextReaderCannotOpen = 3,       // "ファイルを開けません。"
-    kTextReaderUnknownEncoding = 4,  // "エンコードが不明です。"
+    kTextReaderUnknownEncoding = 4,  // "エンコードが不明です。": two readings of the bytes stay plausible
     kTextReaderOutOfMemory = 5,      // "メモリ不足です。"
     kTextReaderCannotRead = 6,       // "ファイルを読み込めません。"
 };
 
-// The number of leading bytes the encoding is detected from.
-inline constexpr size_t kTextSampleBytes = 4096;
-
-// Detects the encoding of a file from a sample of kTextSampleBytes bytes: its first bytes or, when those are
-// ASCII alone and more follow, the bytes from the first one beyond ASCII. A byte order mark decides; a sample
-// with NUL bytes mostly on one side of each 16-bit unit is UTF-16 of that order; a sample that is well-formed
-// UTF-8 with a character beyond ASCII is UTF-8; otherwise the Shift-JIS, EUC-JP and UTF-8 scores decide (ties
-// go to Shift-JIS, then EUC-JP). kTextEncodingNone when nothing scores above 0. Give it the whole file (or
-// its first kTextSampleBytes bytes, which decide alone).
+// The encoding of a file's bytes. A byte order mark decides. Without one the bytes are read in each encoding and
+// the reading that reads as Japanese text is taken (ferro::platform::tellUnmarkedText): when two readings stay
+// plausible the encoding is not told (`ambiguous`, with the readings named for a message), and NUL bytes alone
+// never make a file UTF-16. Bytes that no encoding reads as a text but CP932 or EUC-JP or UTF-8 decodes are read
+// in the first of those; bytes that none decodes give kTextEncodingNone (read as CP932, dropping what does not
+// convert).
+struct TextDetection {
+    TextEncoding encoding = kTextEncodingNone;
+    bool ambiguous = false;
+    std::string readings;  // when ambiguous: "read as UTF-16LE it is 「…」 and as Shift_JIS (CP932) 「…」"
+};
+TextDetection detectText(std::string_view bytes);
+// detectText's encoding (kTextEncodingNone also when ambiguous).
 TextEncoding detectTextEncoding(std::string_view bytes);
-// The three scores of a sample, for diagnostics and tests.
-int scoreShiftJis(std::string_view sample);
-int scoreEucJp(std::string_view sample);
-int scoreUtf8(std::string_view sample);
 
 // Converts a whole file's bytes to UTF-16 in the given encoding (kTextEncodingNone reads as CP932). A byte
-// order mark is not removed here. Invalid sequences become U+FFFD; an odd last byte of UTF-16 is ignored.
+// order mark is not removed here. Invalid sequences become U+FFFD; an odd last byte of UTF-16 is ignored. Zero
+// characters at the end (the padding some tools write after a text) are dropped; a zero character within the
+// text stays, as written.
 std::u16string decodeTextBytes(std::string_view bytes, TextEncoding encoding);
 
 // Drops a leading U+FEFF and turns CR LF and CR into LF.

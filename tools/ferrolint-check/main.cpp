@@ -34,9 +34,10 @@ void usage(std::FILE* out) {
   std::fprintf(out,
                "usage: ferrolint-check [--preset N | --options JSON] [--json] [--host PATH] FILE...\n"
                "Checks Japanese texts and lists the findings. FILE may be \"-\" for standard input. UTF-8 (with or\n"
-               "without a byte-order mark), UTF-16 (with a byte-order mark, or without one when its characters show\n"
-               "it), Shift_JIS (CP932) and EUC-JP are read; bytes whose encoding cannot be told (kanji alone in\n"
-               "UTF-16 without a mark or a line end) are refused, naming their readings. Each input may hold up to\n"
+               "without a byte-order mark), UTF-16 (either byte order, with or without a mark), Shift_JIS (CP932)\n"
+               "and EUC-JP are read; without a mark, in the encoding whose reading reads as Japanese text. Bytes\n"
+               "that read as Japanese in two encodings (mostly texts of a few characters with no line end) are\n"
+               "refused, naming their readings; a zero byte never makes UTF-16. Each input may hold up to\n"
                "64 MiB. A file is read as plain text: HTML or Markdown is checked with its markup, and a file that\n"
                "looks like markup gets a warning. The checks of some rules run through no preset or option list\n"
                "(README.md, \"What it does not do\").\n"

@@ -87,8 +87,12 @@ bool readTextFile(const std::string& path, std::u16string& text, std::string& er
         error = "cannot read " + path;
         return false;
     }
-    const zmprf::TextEncoding encoding = zmprf::detectTextEncoding(bytes);
-    text = zmprf::decodeTextBytes(bytes, encoding);
+    const zmprf::TextDetection detection = zmprf::detectText(bytes);
+    if (detection.ambiguous) {
+        error = "cannot tell the encoding of " + path + ": " + detection.readings;
+        return false;
+    }
+    text = zmprf::decodeTextBytes(bytes, detection.encoding);
     if (!text.empty() && text[0] == u'\uFEFF') text.erase(0, 1);
     return true;
 }

@@ -1,9 +1,10 @@
 // Fuzz target for the foundation's readers of outside bytes. The first byte of an input chooses:
-//   even: a text, read by the text-file reader's functions (detection, conversion, lines); one input in eight
+//   even: a text, read by the text-file reader's functions (telling the encoding, conversion, lines); one input in eight
 //         (first byte a multiple of 16) also through the reader from a file, line by line and whole;
 //   odd:  a byte archive, read as a script of typed reads (the rest of the first byte picks the order).
 #include "engine/foundation/byte_archive.h"
 #include "engine/foundation/text_file_reader.h"
+#include "platform/text_reading.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -18,7 +19,24 @@ namespace {
 
 void readText(std::string_view bytes, bool fromFile) {
     using namespace zmprf;
-    TextEncoding detected = detectTextEncoding(bytes);
+    // Telling the encoding: a verdict is one reading, or two or more different ones named in the message.
+    const ferro::platform::UnmarkedText told = ferro::platform::tellUnmarkedText(bytes);
+    using Verdict = ferro::platform::UnmarkedText::Verdict;
+    if (told.verdict == Verdict::told && told.readings.size() != 1) std::abort();
+    if (told.verdict == Verdict::none && !told.readings.empty()) std::abort();
+    if (told.verdict == Verdict::ambiguous) {
+        if (told.readings.size() < 2) std::abort();
+        for (std::size_t i = 1; i < told.readings.size(); ++i) {
+            if (told.readings[i].text == told.readings[0].text) std::abort();
+        }
+    }
+    const TextDetection detection = detectText(bytes);
+    if (detection.ambiguous != (told.verdict == Verdict::ambiguous && bytes.substr(0, 2) != "\xFF\xFE" &&
+                                bytes.substr(0, 2) != "\xFE\xFF" && bytes.substr(0, 3) != "\xEF\xBB\xBF")) {
+        std::abort();
+    }
+    if (detection.ambiguous && detection.readings.empty()) std::abort();
+    TextEncoding detected = detection.encoding;
     for (TextEncoding encoding : {detected, kTextEncodingShiftJis, kTextEncodingUtf16Be}) {
         std::u16string text = decodeTextBytes(bytes, encoding);
         normalizeLineEnds(text);

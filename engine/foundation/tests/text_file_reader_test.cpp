@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/codec.h"
+#include "platform/text_reading.h"
 #include "temp_folder.h"
 
 namespace zmprf {
@@ -67,7 +68,7 @@ TEST(TextFileReader, EveryEncodingAndLineEnd) {
 // Shift-JIS; EUC-JP and Shift-JIS are taken only for bytes that are no UTF-8.
 TEST(TextFileReader, WellFormedUtf8IsReadAsWritten) {
     testing::TempFolder folder;
-    const std::string asciiHead = std::string(kTextSampleBytes + 10, 'a') + "\n";
+    const std::string asciiHead = std::string(ferro::platform::kTextDecidingBytes + 10, 'a') + "\n";
     struct Case {
         const char* name;
         std::string bytes;
@@ -78,8 +79,6 @@ TEST(TextFileReader, WellFormedUtf8IsReadAsWritten) {
         // Latin letters alone beyond ASCII: a tie with EUC-JP, which read café as caf辿.
         {"cafe", "caf\xC3\xA9 au lait\r\n", kTextEncodingUtf8, {u"café au lait"}},
         {"latin", "na\xC3\xAFve r\xC3\xA9sum\xC3\xA9 \xC3\xBC\xC3\x9F\r\n", kTextEncodingUtf8, {u"naïve résumé üß"}},
-        {"one letter", "\xC3\xA9", kTextEncodingUtf8, {u"é"}},
-        {"letter and line end", "\xC3\xBC\n", kTextEncodingUtf8, {u"ü"}},
         // Symbols: dashes, quotation marks, signs, the euro, an arrow, and a character beyond the BMP.
         {"symbols",
          "\xE2\x80\x94 \xE2\x80\x9Cq\xE2\x80\x9D \xC2\xA9\xC2\xAE\xE2\x84\xA2 \xE2\x82\xAC"
@@ -101,9 +100,9 @@ TEST(TextFileReader, WellFormedUtf8IsReadAsWritten) {
          {ferro::platform::fromUtf8(asciiHead.substr(0, asciiHead.size() - 1)), u"これは"}},
         // A character cut by the end of the sample.
         {"cut at the sample's end",
-         std::string(kTextSampleBytes - 1, 'a') + "\xC3\xA9",
+         std::string(ferro::platform::kTextDecidingBytes - 1, 'a') + "\xC3\xA9",
          kTextEncodingUtf8,
-         {std::u16string(kTextSampleBytes - 1, u'a') + u"é"}},
+         {std::u16string(ferro::platform::kTextDecidingBytes - 1, u'a') + u"é"}},
         // Bytes that are no UTF-8 keep the scores' decision.
         {"EUC-JP", encoded(u"これは漢字 abc\n", Encoding::eucJp, false), kTextEncodingEucJp, {u"これは漢字 abc"}},
         {"Shift-JIS", encoded(u"これは漢字\n", Encoding::cp932, false), kTextEncodingShiftJis, {u"これは漢字"}},
@@ -184,9 +183,9 @@ TEST(TextFileReader, SpecialFilesAndFailures) {
         reader.readLines(DualString(folder.write("u8.txt", "\xEF\xBB\xBF\xC3\xA9\xF0\xA0\x80\x8B").c_str()), lines));
     EXPECT_EQ(lines, Lines{u"\u00E9\U0002000B"});
 
-    // A sample of control bytes only is read as CP932.
+    // Control bytes that every encoding reads alike and none as a text are read as they are.
     ASSERT_TRUE(reader.readLines(DualString(folder.write("ctl.txt", std::string("\x01\x02\x03", 3)).c_str()), lines));
-    EXPECT_EQ(reader.encoding(), kTextEncodingNone);
+    EXPECT_EQ(reader.encoding(), kTextEncodingUtf8);
     EXPECT_EQ(lines, Lines{u"\u0001\u0002\u0003"});
 
     EXPECT_FALSE(reader.open(DualString(folder.file("missing.txt").c_str())));
@@ -207,25 +206,66 @@ TEST(TextFileReader, SpecialFilesAndFailures) {
     EXPECT_EQ(reader.errorCode(), static_cast<uint32_t>(kTextReaderBadPath));
 
     // A good open clears the failure.
-    ASSERT_TRUE(reader.open(DualString(folder.write("ok.txt", "ok").c_str())));
+    ASSERT_TRUE(reader.open(DualString(folder.write("ok.txt", "ok\n").c_str())));
     EXPECT_FALSE(reader.failed());
     EXPECT_EQ(reader.errorCode(), 0u);
 }
 
-TEST(TextFileReader, EncodingScores) {
-    const std::string ascii(4096, 'a');
-    EXPECT_EQ(scoreShiftJis(ascii), 4096);
-    EXPECT_EQ(scoreEucJp(ascii), 4096);
-    EXPECT_EQ(scoreUtf8(ascii), 4096);
-    EXPECT_EQ(detectTextEncoding(ascii), kTextEncodingShiftJis);  // ties go to Shift-JIS
-
-    EXPECT_EQ(scoreUtf8("\xE3\x81\x82"), 12);        // hiragana in UTF-8
-    EXPECT_EQ(scoreShiftJis("\x82\xA0"), 8);         // hiragana in Shift-JIS
-    EXPECT_EQ(scoreEucJp("\xA4\xA2"), 8);            // hiragana in EUC-JP
-    EXPECT_EQ(scoreUtf8("\xC0\x80"), -200);          // overlong
-    EXPECT_EQ(scoreUtf8("\xE3\x81"), 0);             // cut at the end of the sample: not scored
-    EXPECT_EQ(scoreShiftJis("\x82\x0A"), -100 + 0);  // lead before a byte that cannot trail
-    EXPECT_EQ(detectTextEncoding(""), kTextEncodingNone);
+// Unmarked files are read in the encoding whose reading reads as Japanese text; where two readings stay plausible
+// the file is refused (error code 4) rather than read as a text it may not hold. NUL bytes never make UTF-16.
+TEST(TextFileReader, UnmarkedFilesAreReadAsWrittenOrRefused) {
+    testing::TempFolder folder;
+    const auto bytes = [](std::u16string_view text, Encoding encoding) { return encoded(text, encoding, false); };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        TextEncoding encoding;  // kTextEncodingNone: refused
+        Lines lines;
+    };
+    const Case cases[] = {
+        // Level-2 kanji in UTF-16 without a mark were read as Shift-JIS (「|_o0啓ｧt`0」).
+        {"完璧 in UTF-16LE", bytes(u"彼は完璧だ", Encoding::utf16le), kTextEncodingUtf16Le, {u"彼は完璧だ"}},
+        {"曖昧 in UTF-16LE", bytes(u"曖昧な表現です", Encoding::utf16le), kTextEncodingUtf16Le, {u"曖昧な表現です"}},
+        {"語彙 in UTF-16BE, a line end", bytes(u"語彙が豊かだ\n", Encoding::utf16be), kTextEncodingUtf16Be, {u"語彙が豊かだ"}},
+        {"a line end's NUL", bytes(u"彼は完璧な人です\n", Encoding::utf16le), kTextEncodingUtf16Le, {u"彼は完璧な人です"}},
+        // Short EUC-JP was read as half-width katakana (「､ｳ､ﾋ､ﾁ､ﾏ」).
+        {"short EUC-JP", bytes(u"こんにちは", Encoding::eucJp), kTextEncodingEucJp, {u"こんにちは"}},
+        {"short EUC-JP, a line end", bytes(u"こんにちは\n", Encoding::eucJp), kTextEncodingEucJp, {u"こんにちは"}},
+        {"two kanji in EUC-JP", bytes(u"完了", Encoding::eucJp), kTextEncodingEucJp, {u"完了"}},
+        // A NUL in a UTF-8 file was taken for UTF-16 and the file read as garbage; one at the end is padding.
+        {"UTF-8 and a NUL at its end", bytes(u"ドキドキ\nワクワク\n", Encoding::utf8) + '\0', kTextEncodingUtf8,
+         {u"ドキドキ", u"ワクワク"}},
+        {"UTF-8 and NULs at its end", bytes(u"ドキドキ", Encoding::utf8) + std::string(3, '\0'), kTextEncodingUtf8,
+         {u"ドキドキ"}},
+        {"UTF-8 and a NUL within", bytes(u"これは\nです", Encoding::utf8).insert(3, 1, '\0'), kTextEncodingUtf8,
+         {std::u16string(u"こ\0れは", 4), u"です"}},
+        // Bytes that read as Japanese in two encodings: 一 alone is N the other way round; level-2 kanji alone are
+        // level-2 kanji in both Shift-JIS and EUC-JP.
+        {"一 in UTF-16LE", bytes(u"一", Encoding::utf16le), kTextEncodingNone, {}},
+        {"level 2 alone", std::string("\xE0\xA1"), kTextEncodingNone, {}},
+        // é alone in UTF-8 is 辿 in EUC-JP; in a word it is UTF-8's (café, above).
+        {"one letter", "\xC3\xA9", kTextEncodingNone, {}},
+        {"one letter and a line end", "\xC3\xBC\n", kTextEncodingNone, {}},
+    };
+    for (const Case& c : cases) {
+        const TextDetection detection = detectText(c.bytes);
+        UnicodeTextReader reader;
+        Lines lines;
+        const bool read = reader.readLines(DualString(folder.write("case.txt", c.bytes).c_str()), lines);
+        if (c.encoding == kTextEncodingNone) {
+            EXPECT_TRUE(detection.ambiguous) << c.name;
+            EXPECT_FALSE(read) << c.name;
+            EXPECT_EQ(reader.errorCode(), static_cast<uint32_t>(kTextReaderUnknownEncoding)) << c.name;
+            continue;
+        }
+        EXPECT_EQ(detection.encoding, c.encoding) << c.name << ": " << detection.readings;
+        ASSERT_TRUE(read) << c.name;
+        EXPECT_EQ(reader.encoding(), c.encoding) << c.name;
+        EXPECT_EQ(lines, c.lines) << c.name;
+    }
+    EXPECT_EQ(detectText(encoded(u"一", Encoding::utf16le, false)).readings,
+              "read as UTF-16BE it is 「N」 and as UTF-16LE 「一」");
+    EXPECT_EQ(detectTextEncoding(""), kTextEncodingUtf8);
     EXPECT_EQ(decodeTextBytes("\xC3\xA9", kTextEncodingUtf8), u"\u00E9");
     EXPECT_EQ(decodeTextBytes("A\x82", kTextEncodingShiftJis), u"A");  // cut lead byte dropped
 }

@@ -49,7 +49,14 @@ bool loadPatternFile(RegexPatternList& list, const std::u16string& path, const P
         logWarning(u"onomatopoeia pattern file not loaded: " + ferro::platform::fromUtf8(read.errorText));
         return false;
     }
-    const std::u16string text = decodeTextBytes(bytes, detectTextEncoding(bytes));
+    const TextDetection detection = detectText(bytes);
+    if (detection.ambiguous) {
+        logWarning(u"onomatopoeia pattern file not loaded (cannot tell its encoding: " +
+                   ferro::platform::fromUtf8(detection.readings) + u"; save it in UTF-8 or with a byte order mark): " +
+                   path);
+        return false;
+    }
+    const std::u16string text = decodeTextBytes(bytes, detection.encoding);
     std::vector<std::u16string> sources;
     std::size_t skippedLong = 0;
     const PatternFileStatus status = splitPatternLines(text, limits, sources, &skippedLong);

@@ -30,8 +30,8 @@ std::shared_ptr<const ferro::platform::Regex> compilePattern(std::u16string_view
 std::size_t compilePatternList(RegexPatternList& list, const std::vector<std::u16string>& patterns);
 
 // Replaces the list by the patterns of a user pattern file (encoding detected as for every user text file).
-// False, with the list unchanged and a log line, when the file cannot be read, is larger than the bounds
-// allow or holds too many patterns. A file without a usable line gives an empty list.
+// False, with the list unchanged and a log line, when the file cannot be read, its encoding cannot be told (two
+// readings stay plausible: the line names them), it is larger than the bounds allow or holds too many patterns. A file without a usable line gives an empty list.
 bool loadPatternFile(RegexPatternList& list, const std::u16string& path, const PatternFileLimits& limits = {});
 
 // The length in UTF-16 units of the first pattern's match (in list order) that begins at the start of the

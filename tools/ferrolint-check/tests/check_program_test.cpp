@@ -163,6 +163,53 @@ TEST_F(CheckProgram, EncodingsAndByteOrderMarksGiveTheSameFindings) {
   EXPECT_EQ(shifted.front().substr(0, shifted.front().find(' ')), "1:" + std::to_string(column + 3));
 }
 
+// Unmarked texts whose kanji lie outside JIS level 1, short EUC-JP lines and UTF-16 with the zero byte of its line end
+// are checked as written: the same findings as their UTF-8 file, none on a character the file does not hold (UTF-16
+// of 完璧 was read as Shift_JIS, with a finding on ｧ; こんにちは in EUC-JP as ､ｳ､ﾋ､ﾁ､ﾏ, with 4). Bytes that read as
+// Japanese in two encodings are refused with both readings.
+TEST_F(CheckProgram, UnmarkedTextsAreCheckedAsWrittenOrRefused) {
+  using ferro::platform::Encoding;
+  const auto findings = [&](const std::string& path, const std::vector<std::string>& options) {
+    std::vector<std::string> args = options;
+    args.insert(args.end(), {"--json", path});
+    const auto result = check(args);
+    const json answer = json::parse(result.output, nullptr, false);
+    EXPECT_TRUE(answer.is_object()) << result.output;
+    std::vector<std::string> out;
+    for (const json& f : answer.value("findings", json::array())) {
+      out.push_back(std::to_string(f["line"].get<int>()) + ":" + std::to_string(f["column"].get<int>()) + " " +
+                    f["reason"].get<std::string>() + " " + f["text"].get<std::string>());
+    }
+    return out;
+  };
+  const struct {
+    std::u16string text;
+    Encoding encoding;
+    std::vector<std::string> options;
+  } cases[] = {
+      {u"彼は完璧だ", Encoding::utf16le, {"--preset", "6"}},
+      {u"曖昧な表現です", Encoding::utf16le, {"--preset", "6"}},
+      {u"語彙が豊富だ", Encoding::utf16be, {"--preset", "6"}},
+      {u"彼は完璧な人です\n", Encoding::utf16le, {}},
+      {u"こんにちは", Encoding::eucJp, {}},
+      {u"こんにちは\n", Encoding::eucJp, {}},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string name = "unmarked" + std::to_string(n++);
+    const auto asWritten = findings(write(name + "-utf8.txt", ferro::platform::toUtf8(c.text)), c.options);
+    EXPECT_EQ(findings(write(name + ".txt", ferro::platform::encode(c.text, c.encoding).bytes), c.options), asWritten)
+        << ferro::platform::toUtf8(c.text) << " in " << ferro::platform::encodingName(c.encoding);
+  }
+  auto refused = run("/bin/sh", {"-c", std::string(FERROLINT_CHECK) + " '" +
+                                           write("one.txt", ferro::platform::encode(u"一", Encoding::utf16le).bytes) +
+                                           "' 2>&1"});
+  EXPECT_EQ(refused.exitCode, 2) << refused.output;
+  EXPECT_NE(refused.output.find("cannot tell its encoding: read as UTF-16BE it is 「N」 and as UTF-16LE 「一」"),
+            std::string::npos)
+      << refused.output;
+}
+
 TEST_F(CheckProgram, ExitStatusesStandardInputAndErrors) {
   EXPECT_EQ(check({write("fine.txt", "今日は良い天気です。\n")}).exitCode, 0);
   auto fromInput = check({"-"}, kMistakes);

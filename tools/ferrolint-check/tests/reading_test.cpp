@@ -1,12 +1,15 @@
 // Reading texts in their encodings, and placing findings in characters.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
+#include "engine/foundation/tests/japanese_samples.h"
 #include "platform/codec.h"
+#include "platform/text_reading.h"
 #include "tools/ferrolint-check/input_text.h"
 #include "tools/ferrolint-check/preset_table.h"
 #include "tools/ferrolint-check/report.h"
@@ -76,13 +79,14 @@ TEST(Reading, WhatCannotBeReadSaysWhy) {
   EXPECT_EQ(error, "is a folder, not a file");
 }
 
-// UTF-16 without a byte-order mark is told by the characters each byte order makes, not by where its zero bytes
-// are: a stray zero byte in a text in another encoding is a zero character there, at any place.
-TEST(Reading, UnmarkedUtf16IsToldByItsCharactersAndAStrayZeroIsRefused) {
+// Unmarked bytes are read in the encoding whose reading reads as Japanese text (platform/text_reading.h); where two
+// readings stay plausible the text is refused with both named, never checked as a text the file does not hold. A
+// zero byte is no sign of UTF-16: a stray one in a text in another encoding is a zero character there.
+TEST(Reading, UnmarkedTextIsReadAsWrittenOrRefusedWithItsReadings) {
   const std::u16string indented = u"\u3000これは文です。\n\u3000二つ目の段落です。\n";
   const std::u16string oneLine = u"これは一つの例です";
   for (const std::u16string& text : {indented, oneLine, std::u16string(u"Plain English text.\n"),
-                                     std::u16string(u"一\n"), std::u16string(u"一二三")}) {
+                                     std::u16string(u"一\n"), std::u16string(u"一二三"), std::u16string(u"東京")}) {
     for (Encoding encoding : {Encoding::utf16le, Encoding::utf16be}) {
       InputText input;
       std::string error;
@@ -91,60 +95,96 @@ TEST(Reading, UnmarkedUtf16IsToldByItsCharactersAndAStrayZeroIsRefused) {
       EXPECT_EQ(input.encoding, ferro::platform::encodingName(encoding));
     }
   }
-
-  // Bytes whose encoding cannot be told are refused, naming the readings, rather than checked as a text the file
-  // may not hold: 一 alone (U+4E00) without a mark or a line end is 00 4E in UTF-16LE, which is N in UTF-16BE (it
-  // was read as N); 東京 in UTF-16LE (71 67 AC 4E) is qgｬN in Shift_JIS (which was checked, with a finding on ｬ).
-  // A mark or a line end settles it (above), and so do more characters (一二三, read as N豎ॎ the other way round).
+  // What was misread or wrongly refused: level-2 kanji in UTF-16 read as Shift_JIS (「|_o0啓ｧt`0」, with a finding
+  // on ｧ), UTF-16 refused as no text or for the zero byte of its line end, short EUC-JP read as half-width katakana
+  // (「､ｳ､ﾋ､ﾁ､ﾏ」), a UTF-8 text with a NUL read as UTF-16.
   const struct {
     std::u16string text;
     Encoding encoding;
+  } read[] = {
+      {u"彼は完璧だ", Encoding::utf16le},     {u"彼は完璧だ", Encoding::utf16be},
+      {u"曖昧な表現です", Encoding::utf16le}, {u"語彙が豊かだ", Encoding::utf16le},
+      {u"彼は完璧な人です\n", Encoding::utf16le}, {u"彼は完璧な人です\r\n", Encoding::utf16be},
+      {u"こんにちは", Encoding::eucJp},       {u"こんにちは\n", Encoding::eucJp},
+      {u"今日は良い天気です。", Encoding::cp932}, {u"完了", Encoding::eucJp},
+  };
+  for (const auto& c : read) {
+    InputText input;
+    std::string error;
+    ASSERT_TRUE(decodeText(ferro::platform::encode(c.text, c.encoding).bytes, input, error))
+        << ferro::platform::toUtf8(c.text) << ": " << error;
+    EXPECT_EQ(input.utf8, ferro::platform::toUtf8(c.text));
+    EXPECT_EQ(input.encoding, ferro::platform::encodingName(c.encoding));
+  }
+
+  const struct {
+    std::string bytes;
     std::string said;
   } ambiguous[] = {
-      {u"一", Encoding::utf16le, "read as UTF-16LE it is 「一」 and as UTF-16BE 「N」"},
-      {u"一", Encoding::utf16be, "read as UTF-16LE it is 「N」 and as UTF-16BE 「一」"},
-      {u"東京", Encoding::utf16le, "read as UTF-16LE it is 「東京」 and as Shift_JIS (CP932) 「qgｬN」"},
-      {u"東", Encoding::utf16be, "read as UTF-16LE it is 「照」, as UTF-16BE 「東」 and as UTF-8 「gq」"},
-      {u"胃", Encoding::utf16le, "read as UTF-16LE it is 「胃」 and as UTF-8 「À」"},
+      // 一 alone (U+4E00) is 00 4E in UTF-16LE, which is N in UTF-16BE.
+      {ferro::platform::encode(u"一", Encoding::utf16le).bytes, "read as UTF-16BE it is 「N」 and as UTF-16LE 「一」"},
+      // gq is 東 in UTF-16BE and 照 in UTF-16LE; a bare word of ASCII and kanji alone both read as text.
+      {"gq", "read as UTF-8 it is 「gq」, as UTF-16LE 「照」 and as UTF-16BE 「東」"},
+      // Level-2 kanji alone are level-2 kanji in both Shift_JIS and EUC-JP.
+      {"\xE0\xA1", "read as Shift_JIS (CP932) it is 「爍」 and as EUC-JP 「燹」"},
   };
   for (const auto& c : ambiguous) {
     InputText input;
     std::string error;
-    EXPECT_FALSE(decodeText(ferro::platform::encode(c.text, c.encoding).bytes, input, error)) << input.utf8;
+    EXPECT_FALSE(decodeText(c.bytes, input, error)) << input.utf8;
     EXPECT_EQ(error, "cannot tell its encoding: " + c.said +
-                         ": not checked (save it with a byte-order mark or in UTF-8, or end it with a line end, and "
-                         "check it again)");
-  }
-  // Kanji alone that no 8-bit encoding reads are UTF-16 (東京都: FD is no Shift_JIS byte); a Shift_JIS text of
-  // kanji and kana without a line end stays Shift_JIS, and so does English of an even length without a line end.
-  const struct {
-    std::string bytes;
-    std::string text;
-    std::string encoding;
-  } told[] = {
-      {ferro::platform::encode(u"東京都", Encoding::utf16le).bytes, "東京都", "UTF-16LE"},
-      {ferro::platform::encode(u"今日は良い天気です。", Encoding::cp932).bytes, "今日は良い天気です。", "CP932"},
-      {"Hello world!", "Hello world!", "UTF-8"},
-  };
-  for (const auto& c : told) {
-    InputText input;
-    std::string error;
-    ASSERT_TRUE(decodeText(c.bytes, input, error)) << c.text << ": " << error;
-    EXPECT_EQ(input.utf8, c.text);
-    EXPECT_EQ(input.encoding, c.encoding);
+                         ": not checked (save it in UTF-8 or with a byte-order mark, and check it again)");
   }
 
-  std::vector<std::string> stray = {std::string("This is a sentense with a mistake.\n\0", 36)};
+  std::vector<std::string> stray = {std::string("This is a sentense with a mistake.\n\0", 36),
+                                    ferro::platform::encode(u"これは文です。\n", Encoding::utf8).bytes + '\0',
+                                    ferro::platform::encode(u"ドキドキ", Encoding::utf8).bytes + '\0'};
   const std::string eucJp = ferro::platform::encode(u"私は行なうと思った。\n", Encoding::eucJp).bytes;
   const std::string cp932 = ferro::platform::encode(u"私は行なうと思った。\n", Encoding::cp932).bytes;
+  const std::string utf8 = ferro::platform::encode(u"私は行なうと思った。\n", Encoding::utf8).bytes;
   for (std::size_t at = 0; at <= eucJp.size(); at += 2) stray.push_back(eucJp.substr(0, at) + '\0' + eucJp.substr(at));
   for (std::size_t at = 0; at <= cp932.size(); at += 2) stray.push_back(cp932.substr(0, at) + '\0' + cp932.substr(at));
+  for (std::size_t at = 0; at <= utf8.size(); at += 3) stray.push_back(utf8.substr(0, at) + '\0' + utf8.substr(at));
   for (const std::string& bytes : stray) {
     InputText input;
     std::string error;
     EXPECT_FALSE(decodeText(bytes, input, error)) << input.encoding << ": " << input.utf8;
     EXPECT_EQ(error, "holds a zero character (is it a text file?)") << input.encoding;
   }
+}
+
+// Generated: Japanese texts (short ones from JIS X 0208's rows, lines of the lexicon's words) saved in every
+// encoding and form are checked as written or refused with their own reading named; a NUL after a text is refused.
+TEST(Reading, GeneratedTextsInEveryFormAreReadAsWrittenOrRefused) {
+  std::vector<zmprf::samples::Sample> texts = zmprf::samples::shortTexts(250, 20261218);
+  const std::vector<zmprf::samples::Sample> lines = zmprf::samples::lexiconLines(FERROLINT_IPADIC_SOURCE_DIR, 400, 20261218);
+  texts.insert(texts.end(), lines.begin(), lines.end());
+  ASSERT_EQ(texts.size(), 1400u);
+  std::size_t forms = 0, read = 0, refused = 0, zero = 0;
+  for (const auto& sample : texts) {
+    for (const auto& form : zmprf::samples::savedForms(sample.text)) {
+      ++forms;
+      InputText input;
+      std::string error;
+      const std::string label = ferro::platform::toUtf8(sample.text) + " as " + form.name;
+      if (decodeText(form.bytes, input, error)) {
+        ++read;
+        EXPECT_EQ(input.utf8, ferro::platform::toUtf8(form.expected)) << label;
+      } else if (error.rfind("cannot tell its encoding: ", 0) == 0) {
+        ++refused;
+        EXPECT_FALSE(form.marked) << label;
+        // The reading as written, as the message shows it.
+        const std::string own = ferro::platform::describeReadings({{Encoding::utf8, form.expected}});
+        EXPECT_NE(error.find(own.substr(own.find("「"))), std::string::npos) << label << ": " << error;
+      } else {
+        ++zero;
+        EXPECT_EQ(error, "holds a zero character (is it a text file?)") << label;
+        EXPECT_EQ(form.expected.back(), u'\0') << label;
+      }
+    }
+  }
+  std::printf("check command's reader: %zu texts, %zu forms: %zu read as written, %zu refused with their readings, "
+              "%zu refused for a zero character\n", texts.size(), forms, read, refused, zero);
 }
 
 TEST(Placing, ColumnsCountCharactersNotUtf16Units) {

@@ -166,6 +166,19 @@ TEST(RegexPatternListTest, LoadPatternFile) {
     small.maxBytes = 4;
     EXPECT_FALSE(loadPatternFile(list, ferro::platform::fromUtf8(path.string()), small));
     EXPECT_EQ(list.size(), 2u);
+    // A NUL after the patterns (as some tools end a file) is no sign of UTF-16: every pattern is kept, with or
+    // without a last line end. A file whose encoding cannot be told is not loaded and the list stays.
+    for (const std::string end : {std::string("\n\0", 2), std::string("\0", 1), std::string("\n\0\0\0", 4)}) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << "^ドキ+\n^ワク" << end;
+        RegexPatternList padded;
+        ASSERT_TRUE(loadPatternFile(padded, ferro::platform::fromUtf8(path.string())));
+        ASSERT_EQ(padded.size(), 2u) << end.size();
+        EXPECT_EQ(padded[1].source, u"^ワク");
+        EXPECT_EQ(longestPrefixMatch(padded, u"ワクワク", 1), 2u);
+    }
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << std::string("\0\x4E", 2);  // 一 or N in UTF-16
+    EXPECT_FALSE(loadPatternFile(list, ferro::platform::fromUtf8(path.string())));
+    EXPECT_EQ(list.size(), 2u);
     // A readable file without a usable line gives an empty list.
     std::ofstream(path, std::ios::binary | std::ios::trunc) << "# only a comment\n";
     ASSERT_TRUE(loadPatternFile(list, ferro::platform::fromUtf8(path.string())));
