@@ -236,11 +236,9 @@ bool ZmProofSplUT::lockUserForChange(ferro::platform::FileLock& lock) {
 
 bool ZmProofSplUT::waitForChangesOf(const std::u16string& path, uint32_t position) {
     const std::filesystem::path name(ferro::platform::toUtf8(path));
-    std::filesystem::path folder = name.parent_path();
-    if (folder.empty()) folder = ".";
     struct stat st {};
     // Every change holds the lock on its companion file, which it makes: without one, no change is under way.
-    if (::lstat((folder / ("." + name.filename().string() + ".lock")).c_str(), &st) != 0) return true;
+    if (::lstat(ferro::platform::lockFileOf(name).c_str(), &st) != 0) return true;
     ferro::platform::FileLock lock;
     return lockForChange(path, lock, position);
 }
@@ -491,7 +489,8 @@ bool ZmProofSplUT::editWord(uint16_t kind, const std::u16string& word, bool appe
     }
     const int edited = append ? SplEditDicAppendWord(&job_, &param_) : SplEditDicDeleteWord(&job_, &param_);
     if (edited != 0) failJob(job_.status);
-    SplEditDicClose(&job_);
+    // The change is written when the job closes.
+    if (SplEditDicClose(&job_) != 0) failJob(job_.status);
     fail(resign());
     if (SplCheckEnd(&param_) == -1) failParam(param_.status);
     // A deleted word leaves the ignore list, and no learnt replacement leads to it any more.

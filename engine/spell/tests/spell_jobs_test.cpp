@@ -290,19 +290,29 @@ TEST_F(SpellJobsTest, BlockThatCannotBeSplitReportsItAndKeepsItsWords) {
     EXPECT_EQ(enumerate(userPath, 2).size(), registered);
 }
 
-// A block write that fails in place is undone: the file stays as it was.
+// A change whose write fails is undone: the file stays as it was.
 TEST_F(SpellJobsTest, FailedWriteBackRestoresTheBlock) {
+    {
+        Job job(userPath);
+        ASSERT_EQ(SplEditDicOpen(&job.param), 0);
+        ASSERT_EQ(append(job, "first"), 0);
+        ASSERT_EQ(SplEditDicClose(&job.param), 0);
+    }
+    const std::string before = readAll(userPath);
+    {
+        Job job(userPath);
+        ASSERT_EQ(SplEditDicOpen(&job.param), 0);
+        EXPECT_EQ(append(job, "second"), 0);
+        testing::failCommitsFrom(1);
+        EXPECT_EQ(SplEditDicClose(&job.param), -1);
+        testing::failCommitsFrom(0);
+        EXPECT_EQ(job.param.status, kJobDiskFull);
+        EXPECT_EQ(readAll(userPath), before);
+    }
     Job job(userPath);
     ASSERT_EQ(SplEditDicOpen(&job.param), 0);
-    ASSERT_EQ(append(job, "first"), 0);
-    const std::string before = readAll(userPath);
-    testing::failInPlaceWritesFrom(2);
-    EXPECT_EQ(append(job, "second"), -1);
-    testing::failInPlaceWritesFrom(0);
-    EXPECT_EQ(job.param.status, kJobDiskFull);
-    EXPECT_EQ(readAll(userPath), before);
     EXPECT_EQ(append(job, "second"), 0);
-    SplEditDicClose(&job.param);
+    EXPECT_EQ(SplEditDicClose(&job.param), 0);
     EXPECT_EQ(enumerate(userPath, 2), (std::vector<std::string>{"first", "second"}));
 }
 
