@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -439,6 +440,83 @@ TEST_F(SpellDicUtilClient, AChangeWaitsForAnotherProcessesChange) {
     Bstr first;
     ASSERT_EQ(list.as<IZmSpells5T>()->get_Item(0, first.put()), S_OK);
     EXPECT_EQ(first.view(), u"Kelvis");
+}
+
+// Two processes adding words to the user dictionary at once, one by its name and one by another name of the
+// same file (a symbolic link, a path through a link to its folder): every word either was answered S_OK for is
+// stored, the earlier words stay, and the dictionary opens. Through a link each took a lock of its own and wrote
+// the file in place over the other's changes, leaving a file no call could open.
+TEST_F(SpellDicUtilClient, TwoProcessesAddingWordsByTwoNamesOfTheDictionaryLoseNone) {
+    const std::filesystem::path folder = folder_.path();
+    std::filesystem::create_symlink("USER.DSS", folder / "LINK.DSS");
+    std::filesystem::create_directories(folder / "sub");
+    std::filesystem::create_symlink(folder, folder / "sub" / "folder-link");
+    std::set<std::u16string> acknowledged;
+    for (const char16_t* earlier : {u"kelvisearly", u"kelvislater"}) {
+        ASSERT_EQ(utility_->AppendWord(Bstr(earlier).get()), S_OK) << describe();
+        acknowledged.insert(earlier);
+    }
+    constexpr int kWords = 60;
+    // Words of letters only, none in the system dictionaries: "zq", the row, the process, two letters of n.
+    auto wordOf = [](char16_t row, char16_t process, int n) {
+        return std::u16string{u'z', u'q', row, process, static_cast<char16_t>(u'a' + n / 26),
+                              static_cast<char16_t>(u'a' + n % 26), u'x'};
+    };
+    // A process adding kWords words by `path`; it writes on a pipe the number of each answered S_OK.
+    auto adder = [&](const std::u16string& path, char16_t row, char16_t process) {
+        int out[2];
+        EXPECT_EQ(::pipe2(out, O_CLOEXEC), 0);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(out[0]);
+            if (path != user_ && setPath(kUser, path) != S_OK) ::_exit(2);
+            for (int n = 0; n < kWords; ++n) {
+                if (utility_->AppendWord(Bstr(wordOf(row, process, n)).get()) != S_OK) continue;
+                if (::write(out[1], &n, sizeof n) != static_cast<ssize_t>(sizeof n)) ::_exit(3);
+            }
+            ::_exit(0);
+        }
+        ::close(out[1]);
+        return std::make_pair(pid, out[0]);
+    };
+    const struct {
+        const char* what;
+        std::filesystem::path second;
+        char16_t row;
+    } rows[] = {
+        {"by its name and through a link", folder / "LINK.DSS", u'l'},
+        {"by its name and through a link to its folder", folder / "sub" / "folder-link" / "USER.DSS", u'f'},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::size_t before = acknowledged.size();
+        const auto processes = {std::make_pair(adder(user_, row.row, u'a'), u'a'),
+                                std::make_pair(adder(u16(row.second), row.row, u'b'), u'b')};
+        for (const auto& [child, process] : processes) {
+            int n = 0;
+            while (::read(child.second, &n, sizeof n) == static_cast<ssize_t>(sizeof n))
+                acknowledged.insert(wordOf(row.row, process, n));
+            ::close(child.second);
+            int status = -1;
+            ::waitpid(child.first, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        }
+        EXPECT_EQ(acknowledged.size() - before, 2u * kWords);
+    }
+    ComPtr<IUnknown> list;
+    ASSERT_EQ(utility_->GetWords(list.put()), S_OK) << describe();
+    int32_t count = 0;
+    list.as<IZmSpells5T>()->get_Count(&count);
+    std::set<std::u16string> stored;
+    for (int32_t i = 0; i < count; ++i) {
+        Bstr word;
+        ASSERT_EQ(list.as<IZmSpells5T>()->get_Item(i, word.put()), S_OK);
+        stored.insert(std::u16string(word.view()));
+    }
+    EXPECT_EQ(stored, acknowledged);
+    Bstr title;
+    EXPECT_EQ(utility_->GetDicInfo(Bstr(user_).get(), title.put()), S_OK) << describe();
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "LINK.DSS"));
 }
 
 // Late-bound calls go through the class's own table: each name is looked up on its own, and a call that fails

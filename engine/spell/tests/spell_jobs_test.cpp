@@ -148,9 +148,15 @@ TEST_F(SpellJobsTest, RegisterAndDeleteFollowTheSystemDictionaries) {
     EXPECT_EQ(remove(job, "apple"), 0);
     EXPECT_EQ(remove(job, "apple"), -1);
     EXPECT_EQ(job.param.status, kJobAlreadyDeleted);
-    EXPECT_EQ(enumerate(userPath, 4), (std::vector<std::string>{"apple"}));
-    EXPECT_EQ(append(job, "apple"), 0);
+    // The job's changes are in the file once it closes.
     EXPECT_TRUE(enumerate(userPath, 4).empty());
+    ASSERT_EQ(SplEditDicClose(&job.param), 0);
+    EXPECT_EQ(enumerate(userPath, 4), (std::vector<std::string>{"apple"}));
+    ASSERT_EQ(SplEditDicOpen(&job.param), 0);
+    EXPECT_EQ(append(job, "apple"), 0);
+    ASSERT_EQ(SplEditDicClose(&job.param), 0);
+    EXPECT_TRUE(enumerate(userPath, 4).empty());
+    ASSERT_EQ(SplEditDicOpen(&job.param), 0);
     EXPECT_EQ(remove(job, "nowhere"), -1);
     EXPECT_EQ(job.param.status, kJobNotInDictionary);
     // Words that cannot be registered.
