@@ -2,6 +2,7 @@
 // text of each failure, the keyword of a protected user dictionary (its signature checked and written), the
 // checks of the imports before anything is opened, and the Progress events of the long methods.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <cstdio>
@@ -341,6 +342,40 @@ TEST_F(SpellDicUtilClient, AnImportChecksItsPathsFirst) {
     EXPECT_EQ(utility_->ImportDic2(3, Bstr(file("NONE.DSS")).get(), nullptr, nullptr, 0, &taken, &refused),
               spelling(6));
     EXPECT_EQ(error(), std::make_pair(6u, 6u));
+    // Made by a user without privileges: a log in a folder the user cannot write is told as that (50, "参照専用
+    // フォルダーのため実行できません"), not as a read-only file (4) where there is no file; a read-only log file is 4.
+    const std::filesystem::path closed = folder_.path() / "closed";
+    std::filesystem::create_directories(closed);
+    std::ofstream(folder_.path() / "READ-ONLY.TXT") << "x";
+    std::filesystem::permissions(folder_.path() / "READ-ONLY.TXT", std::filesystem::perms::owner_read);
+    const std::u16string source = create("SOURCE.DSS");
+    const struct {
+        const char* what;
+        std::function<HRESULT()> call;
+        uint32_t code;
+    } unprivilegedRows[] = {
+        {"a word-list import's log in a folder that cannot be written",
+         [&] { return import(list, u16(closed / "LOG.TXT"), 0); }, 50},
+        {"a dictionary import's log in a folder that cannot be written",
+         [&] {
+             return utility_->ImportDic2(3, Bstr(source).get(), nullptr, Bstr(u16(closed / "LOG.TXT")).get(), 0,
+                                         &taken, &refused);
+         },
+         50},
+        {"a read-only log", [&] { return import(list, file("READ-ONLY.TXT"), 0); }, 4},
+    };
+    std::filesystem::permissions(closed, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    for (const auto& row : unprivilegedRows) {
+        SCOPED_TRACE(row.what);
+        const Outcome outcome = unprivileged([&] {
+            const HRESULT hr = row.call();
+            return Outcome{hr, error().first, error().second};
+        });
+        EXPECT_EQ(outcome, (Outcome{spelling(row.code), row.code, 10}));
+    }
+    std::filesystem::permissions(closed, std::filesystem::perms::owner_all);
+    EXPECT_TRUE(std::filesystem::is_empty(closed));
+    events->events.clear();
 
     // Done: started, a step for each word, finished; the counts and a success.
     ASSERT_EQ(import(list, file("LOG.TXT"), 0), S_OK) << describe();
@@ -517,6 +552,49 @@ TEST_F(SpellDicUtilClient, TwoProcessesAddingWordsByTwoNamesOfTheDictionaryLoseN
     Bstr title;
     EXPECT_EQ(utility_->GetDicInfo(Bstr(user_).get(), title.put()), S_OK) << describe();
     EXPECT_TRUE(std::filesystem::is_symlink(folder / "LINK.DSS"));
+}
+
+// Something else at the user dictionary's lock file or its ".wait" file (a link, a FIFO, a folder): every change
+// went on without the lock and nothing said so. Each change is refused (48) naming the lock file and what it is;
+// the dictionary stays as it was, and readings still work.
+TEST_F(SpellDicUtilClient, ALockFileThatIsNoLockFileIsNamed) {
+    const std::filesystem::path folder = folder_.path();
+    std::ofstream(folder / "OTHER") << "x";
+    auto bytes = [&] {
+        std::ifstream in(folder / "USER.DSS", std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+    const std::string before = bytes();
+    for (const char* name : {".USER.DSS.lock", ".USER.DSS.lock.wait"}) {
+        const std::filesystem::path at = folder / name;
+        const struct {
+            const char* what;
+            std::function<void()> make;
+            const char* kind;
+        } kinds[] = {
+            {"a link", [&] { std::filesystem::create_symlink(folder / "OTHER", at); }, "a symbolic link"},
+            {"a FIFO", [&] { ::mkfifo(at.c_str(), 0600); }, "a FIFO"},
+            {"a folder", [&] { std::filesystem::create_directory(at); }, "a folder"},
+        };
+        for (const auto& kind : kinds) {
+            SCOPED_TRACE(std::string(name) + " " + kind.what);
+            std::filesystem::remove(at);
+            kind.make();
+            const std::u16string said = u"正しく読み書きできませんでした: " + u16(at) + u" is " +
+                                        ferro::platform::fromUtf8(kind.kind) +
+                                        u", not the spelling user dictionary's lock file: remove it, and run again";
+            EXPECT_EQ(utility_->AppendWord(Bstr(u"kelvisx").get()), spelling(48));
+            EXPECT_EQ(error(), std::make_pair(48u, 5u));
+            EXPECT_EQ(takeErrorDescription(), said);
+            EXPECT_EQ(utility_->AppendIgnoreWord(Bstr(u"Kelvis").get()), spelling(48));
+            EXPECT_EQ(takeErrorDescription(), said);
+            EXPECT_TRUE(bytes() == before);
+            ComPtr<IUnknown> list;
+            EXPECT_EQ(utility_->GetWords(list.put()), S_OK) << describe();
+            std::filesystem::remove(at);
+        }
+    }
+    EXPECT_EQ(utility_->AppendWord(Bstr(u"kelvisx").get()), S_OK) << describe();
 }
 
 // Late-bound calls go through the class's own table: each name is looked up on its own, and a call that fails
