@@ -97,7 +97,8 @@ HRESULT CSpellDicUtil::report(HRESULT hr) { return reportError(hr, IID_IZmSpellD
 HRESULT CSpellDicUtil::reportLastError() {
     const HRESULT hr = spellDictionaryHresult(engine_.getLastError().first);
     // A failure the code alone does not explain carries the file it concerns after the code's text.
-    if (!engine_.getLastErrorDetail().empty()) return reportError(hr, IID_IZmSpellDicUtil5T, engine_.getLastErrorDetail());
+    const std::u16string& detail = engine_.getLastErrorDetail();
+    if (!detail.empty()) return reportError(hr, IID_IZmSpellDicUtil5T, detail);
     return report(hr);
 }
 
