@@ -29,7 +29,8 @@ struct SpellJobState {
     EditableDictionary source;
     SpellWordListReader list;
     SpellFailureReport report;
-    // Optimise.
+    // Optimise (a failed step discards the steps before it too: nothing is written then).
+    bool optimiseFailed = false;
     std::size_t writeAt = 0;
     std::size_t current = 0;
     std::size_t steps = 0;
@@ -409,15 +410,17 @@ int SplOptimizeDicNext(SplDicParam* job) {
     job->status = 0;
     SpellJobState* state = job->job;
     if (state == nullptr) return fail(job, kJobNoJob);
+    if (state->optimiseFailed) return fail(job, kJobOptimiseFailed);
     EditableDictionary& d = state->target;
     bool failed = false;
     if (state->current < d.blockCount()) {
         const std::size_t block = state->current;
         const std::size_t next = d.entry(block).next;
         std::size_t writeAt = state->writeAt;
-        // Written at the end, whole: a reorganisation stopped half-way leaves the file as it was or done so far.
+        // Written whole at the end: the steps done when the listener stops it, none when a step fails.
         if (d.compactBlockTo(block, writeAt) != kCodeOk) {
             d.discard();
+            state->optimiseFailed = true;
             failed = true;
         } else {
             state->writeAt = writeAt;
@@ -437,8 +440,8 @@ int SplOptimizeDicEnd(SplDicParam* job) {
     SpellJobState* state = job->job;
     if (state == nullptr) return 0;
     int result = 0;
-    if (job->percent == 100) state->target.cutDataAreaAt(state->writeAt);
-    if (state->target.commit() != kCodeOk) {
+    if (job->percent == 100 && !state->optimiseFailed) state->target.cutDataAreaAt(state->writeAt);
+    if (!state->optimiseFailed && state->target.commit() != kCodeOk) {
         job->status = kJobOptimiseFailed;
         result = -1;
     }
