@@ -493,6 +493,31 @@ TEST_F(SpellJobsTest, ReportWithoutFailuresAndAppendedOverItsEndByte) {
               "!!" + sjis(u"対象単語はありません") + "\r\n\r\n");
 }
 
+// An import writes the dictionary every 256 words and at its end. When a write fails (a full disk), the words it
+// held are counted and reported as failures, never as registered, and the file keeps what the writes before held.
+TEST_F(SpellJobsTest, AnImportWhoseWriteFailsCountsItsWordsAsFailed) {
+    std::string list = "!!SPELL2\r\n";
+    const std::vector<std::string> words = generatedWords(300);
+    for (const std::string& w : words) list += w + "\r\n";
+    Job job(userPath);
+    job.setSource(folder.write("LIST.TXT", list));
+    job.setLog(folder.file("REPORT.TXT"), 1);
+    ASSERT_EQ(SplImportTextStart(&job.param), 0);
+    while (SplImportTextNext(&job.param, &query.param) == 1) {}
+    const std::size_t written = enumerate(userPath, 2).size();  // the first 256 words, or a split's write
+    EXPECT_GE(written, 256u);
+    EXPECT_LT(written, words.size());
+    testing::failCommitsFrom(1);
+    EXPECT_EQ(SplImportTextEnd(&job.param), -1);
+    testing::failCommitsFrom(0);
+    EXPECT_EQ(job.param.status, kJobDiskFull);
+    EXPECT_EQ(job.param.succeededCount, written);
+    EXPECT_EQ(job.param.failedCount, words.size() - written);
+    EXPECT_EQ(enumerate(userPath, 2).size(), written);
+    const std::string report = readAll(folder.file("REPORT.TXT"));
+    EXPECT_NE(report.find(words.back() + "\r\n!!"), std::string::npos);
+}
+
 // A long import shows its progress after every word and can be stopped between words: what was registered
 // stays, the dictionary stays usable, and the report is closed.
 TEST_F(SpellJobsTest, LongImportShowsProgressAndCanBeStopped) {
