@@ -516,8 +516,11 @@ std::vector<std::filesystem::path> filesKeptAside(const std::filesystem::path& f
 UnusableFile settleUnusableFile(const std::filesystem::path& file, const std::string& label,
                                 std::uint32_t lockWaitMs, const std::function<bool()>& usableNow) {
   UnusableFile settled;
+  // A link is never set aside, so it needs no lock: none is made where it leads.
+  struct stat atName {};
+  const bool link = ::lstat(file.c_str(), &atName) == 0 && S_ISLNK(atName.st_mode);
   FileLock lock;
-  if (const int code = lock.lock(file, lockWaitMs); code != 0) {
+  if (const int code = link ? 0 : lock.lock(file, lockWaitMs); code != 0) {
     settled.outcome = code == EWOULDBLOCK ? UnusableFile::Outcome::busy : UnusableFile::Outcome::notLocked;
     settled.why = code == EWOULDBLOCK ? "another program holds it" : errnoText(code);
     return settled;
@@ -753,7 +756,38 @@ void countTurn(int fd) {
   [[maybe_unused]] const ssize_t written = ::pwrite(fd, &turns, sizeof turns, 0);
 }
 
+// The name whose folder holds the lock of `path`: the file a link there leads to, unless it leads into another
+// user's files (or cannot be followed: then the lock fails, or is had, where the name is).
+std::filesystem::path lockedNameOf(const std::filesystem::path& path) {
+  struct stat named {};
+  if (::lstat(path.c_str(), &named) != 0 || !S_ISLNK(named.st_mode) || isLinkToAnotherUsersFile(path)) return path;
+  std::filesystem::path target;
+  if (resolveLinks(path, target) != 0 || !target.has_filename()) return path;
+  return target;
+}
+
 }  // namespace
+
+std::filesystem::path lockFileOf(const std::filesystem::path& path) {
+  const std::filesystem::path name = lockedNameOf(path);
+  std::filesystem::path folder = name.parent_path();
+  if (folder.empty()) folder = ".";
+  return folder / ("." + name.filename().string() + ".lock");
+}
+
+std::string sharedNameOf(const std::filesystem::path& path) {
+  const std::filesystem::path name = lockedNameOf(path);
+  std::filesystem::path folder = name.parent_path();
+  if (folder.empty()) folder = ".";
+  char* real = ::realpath(folder.c_str(), nullptr);
+  if (real == nullptr) {
+    std::error_code ignored;
+    return std::filesystem::absolute(path, ignored).lexically_normal().string();
+  }
+  std::string shared(real);
+  std::free(real);
+  return (std::filesystem::path(shared) / name.filename()).string();
+}
 
 int FileLock::lock(const std::filesystem::path& path, std::uint32_t timeoutMs) {
   unlock();
@@ -764,17 +798,15 @@ int FileLock::lock(const std::filesystem::path& path, std::uint32_t timeoutMs) {
   } else if (errno == ELOOP) {
     return ELOOP;
   }
-  // Beside the name, in its own folder: a link's lock is never made where the link leads.
-  std::filesystem::path folder = path.parent_path();
-  if (folder.empty()) folder = ".";
-  const std::string base = "." + path.filename().string() + ".lock";
+  // Beside the file, whatever name reached it: every name of one file shares its lock.
+  const std::filesystem::path lockPath = lockFileOf(path);
   int lockFd = -1, waitFd = -1;
-  if (const int code = openLockFile(folder / base, lockFd); code != 0) return code;
+  if (const int code = openLockFile(lockPath, lockFd); code != 0) return code;
   Fd lockFile(lockFd);
   // Fairness: a process that finds others waiting (each holds a shared lock of the ".wait" file while it waits)
   // queues behind them instead of taking the lock the moment it is free, so a writer making change after change
   // cannot keep the others out for their whole wait.
-  if (const int code = openLockFile(folder / (base + ".wait"), waitFd); code != 0) return code;
+  if (const int code = openLockFile(lockPath.string() + ".wait", waitFd); code != 0) return code;
   Fd waitFile(waitFd);
   const bool othersWaiting = ::flock(waitFile.get(), LOCK_EX | LOCK_NB) != 0;
   if (!othersWaiting) ::flock(waitFile.get(), LOCK_UN);
@@ -831,10 +863,8 @@ bool readProcFile(const std::string& path, std::string& out) {
 }  // namespace
 
 std::string lockFileProblemText(const std::filesystem::path& path, const std::string& what) {
-  std::filesystem::path folder = path.parent_path();
-  if (folder.empty()) folder = ".";
-  const std::string base = "." + path.filename().string() + ".lock";
-  for (const std::filesystem::path& lock : {folder / base, folder / (base + ".wait")}) {
+  const std::filesystem::path lockPath = lockFileOf(path);
+  for (const std::filesystem::path& lock : {lockPath, std::filesystem::path(lockPath.string() + ".wait")}) {
     struct stat st {};
     if (::lstat(lock.c_str(), &st) != 0 || S_ISREG(st.st_mode)) continue;
     const std::string kind = S_ISLNK(st.st_mode) ? std::string("a symbolic link") : std::string(fileKindText(st.st_mode));

@@ -96,11 +96,15 @@ int resolveLinks(const std::filesystem::path& path, std::filesystem::path& out);
 // in this process (errorCode 0 turns it off). Stands in for a full disk where no small file system can be made.
 void injectWriteFailureForTesting(std::uint64_t bytesAllowed, int errorCode);
 
-// An exclusive lock of one file among processes, held on a companion file beside its name (".<name>.lock", mode
-// 0600, in the folder of the name given: a link's lock is made beside the link, never where it leads, so every
-// process of the system locks a store by its one name). flock: the kernel releases it when
-// its holder dies, so a killed writer never leaves it taken. Waiters take turns (".<name>.lock.wait" counts
-// them): one that arrives while others wait queues behind them rather than taking the lock first.
+// An exclusive lock of one file among processes, held on a companion file beside the file (".<name>.lock", mode
+// 0600; lockFileOf). The lock belongs to the file, not to the name it is reached by: a symbolic link at the name
+// is followed to the file it leads to (or, for one still to be made, to the name the last link gives), and the
+// folders of the path are the kernel's to follow, so a change through a link, through a link to the folder or
+// through a path with "." or ".." waits for a change by the file's own name. A link into a file (or a folder) of
+// another user is the exception: nothing is written through it, and its lock stays beside the link, so that no
+// file is made where it leads. flock: the kernel releases it when its holder dies, so a killed writer never leaves
+// it taken. Waiters take turns (".<name>.lock.wait" counts them): one that arrives while others wait queues
+// behind them rather than taking the lock first.
 class FileLock {
  public:
   FileLock() = default;
@@ -119,7 +123,16 @@ class FileLock {
   int fd_ = -1;
 };
 
-// Why the lock files FileLock keeps beside `path` (".<name>.lock" and ".<name>.lock.wait") cannot be used, for
+// The companion file FileLock holds for `path` (".<name>.lock" beside the file a link at `path` leads to; its
+// ".wait" file is the same name with ".wait" after it).
+std::filesystem::path lockFileOf(const std::filesystem::path& path);
+
+// One name of the file `path` names that every way of reaching it shares, for keys of locks held within one
+// process: the real path of the folder of the file a link leads to (as lockFileOf follows it) and its name. The
+// path itself, made absolute, when the folder cannot be resolved.
+std::string sharedNameOf(const std::filesystem::path& path);
+
+// Why the lock files FileLock keeps for `path` (lockFileOf and its ".wait" file) cannot be used, for
 // messages: "F is a symbolic link, not <what>: remove it, and run again" (a folder, a FIFO, a socket, a device
 // likewise), `what` naming the lock ("the user dictionary's lock file"); empty when each is a regular file or
 // missing.

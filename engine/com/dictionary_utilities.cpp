@@ -94,7 +94,13 @@ HRESULT CSpellDicUtil::InterfaceSupportsErrorInfo(REFIID riid) {
 }
 
 HRESULT CSpellDicUtil::report(HRESULT hr) { return reportError(hr, IID_IZmSpellDicUtil5T); }
-HRESULT CSpellDicUtil::reportLastError() { return report(spellDictionaryHresult(engine_.getLastError().first)); }
+HRESULT CSpellDicUtil::reportLastError() {
+    const HRESULT hr = spellDictionaryHresult(engine_.getLastError().first);
+    // A failure the code alone does not explain carries the file it concerns after the code's text.
+    const std::u16string& detail = engine_.getLastErrorDetail();
+    if (!detail.empty()) return reportError(hr, IID_IZmSpellDicUtil5T, detail);
+    return report(hr);
+}
 
 namespace {
 

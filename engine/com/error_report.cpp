@@ -41,7 +41,9 @@ std::u16string errorDescription(HRESULT hr) {
     return formatString(u"エラー(0x%08x)", static_cast<uint32_t>(hr));
 }
 
-HRESULT reportError(HRESULT hr, const Iid& iid) {
+HRESULT reportError(HRESULT hr, const Iid& iid) { return reportError(hr, iid, std::u16string()); }
+
+HRESULT reportError(HRESULT hr, const Iid& iid, const std::u16string& detail) {
     if (!failed(hr)) return hr;
     ComPtr<ICreateErrorInfo> create;
     if (failed(createErrorInfo(create.put())) || !create) {
@@ -50,6 +52,7 @@ HRESULT reportError(HRESULT hr, const Iid& iid) {
     }
     create->SetGUID(iid);
     std::u16string text = errorDescription(hr);
+    if (!detail.empty()) text += u": " + detail;
     create->SetDescription(text.c_str());
     ComPtr<IErrorInfo> info = create.as<IErrorInfo>();
     setErrorInfo(info.get());

@@ -36,5 +36,8 @@ std::u16string errorDescription(HRESULT hr);
 // description above, no source or help) as the thread's error object and is returned unchanged. When no
 // error object can be made the thread is left with none.
 HRESULT reportError(HRESULT hr, const ferro::platform::com::Iid& iid);
+// The same with `detail` after the description ("<description>: <detail>"), for a failure whose code does not
+// say which file it concerns.
+HRESULT reportError(HRESULT hr, const ferro::platform::com::Iid& iid, const std::u16string& detail);
 
 }  // namespace zmprf::com

@@ -224,9 +224,14 @@ ZmProofSplUT::Failure ZmProofSplUT::resign() {
 
 bool ZmProofSplUT::lockForChange(const std::u16string& path, ferro::platform::FileLock& lock, uint32_t position) {
     if (path.empty()) return true;
-    const int code = lock.lock(std::filesystem::path(ferro::platform::toUtf8(path)), lockWaitMs_);
-    if (code == 0 || code != EWOULDBLOCK) return true;
-    return fail(spellerr::kSharing, position);
+    const std::filesystem::path name(ferro::platform::toUtf8(path));
+    const int code = lock.lock(name, lockWaitMs_);
+    if (code == 0) return true;
+    if (code == EWOULDBLOCK) return fail(spellerr::kSharing, position);
+    const std::string problem = ferro::platform::lockFileProblemText(name, "the spelling user dictionary's lock file");
+    if (problem.empty()) return true;
+    if (code_ == 0) detail_ = ferro::platform::fromUtf8(problem);
+    return fail(spellerr::kReadWrite, position);
 }
 
 bool ZmProofSplUT::lockUserForChange(ferro::platform::FileLock& lock) {
@@ -236,13 +241,13 @@ bool ZmProofSplUT::lockUserForChange(ferro::platform::FileLock& lock) {
 
 bool ZmProofSplUT::waitForChangesOf(const std::u16string& path, uint32_t position) {
     const std::filesystem::path name(ferro::platform::toUtf8(path));
-    std::filesystem::path folder = name.parent_path();
-    if (folder.empty()) folder = ".";
     struct stat st {};
     // Every change holds the lock on its companion file, which it makes: without one, no change is under way.
-    if (::lstat((folder / ("." + name.filename().string() + ".lock")).c_str(), &st) != 0) return true;
+    if (::lstat(ferro::platform::lockFileOf(name).c_str(), &st) != 0) return true;
+    // A source is only read: a lock that cannot be had for another reason than a holder is passed over.
     ferro::platform::FileLock lock;
-    return lockForChange(path, lock, position);
+    if (lock.lock(name, lockWaitMs_) != EWOULDBLOCK) return true;
+    return fail(spellerr::kSharing, position);
 }
 
 // ---- paths ----
@@ -491,7 +496,8 @@ bool ZmProofSplUT::editWord(uint16_t kind, const std::u16string& word, bool appe
     }
     const int edited = append ? SplEditDicAppendWord(&job_, &param_) : SplEditDicDeleteWord(&job_, &param_);
     if (edited != 0) failJob(job_.status);
-    SplEditDicClose(&job_);
+    // The change is written when the job closes.
+    if (SplEditDicClose(&job_) != 0) failJob(job_.status);
     fail(resign());
     if (SplCheckEnd(&param_) == -1) failParam(param_.status);
     // A deleted word leaves the ignore list, and no learnt replacement leads to it any more.

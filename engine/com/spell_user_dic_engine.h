@@ -94,6 +94,9 @@ public:
 
     // (code, position) of the last failed operation; (0, 0) after a successful one.
     std::pair<uint32_t, uint32_t> getLastError() const { return {code_, position_}; }
+    // What the last failure's code alone does not say (the file it concerns and what stands there); empty for
+    // most failures.
+    const std::u16string& getLastErrorDetail() const { return detail_; }
     // How long a change waits for its dictionary's lock (10 seconds unless set).
     void setLockWait(uint32_t milliseconds) { lockWaitMs_ = milliseconds; }
 
@@ -104,7 +107,10 @@ public:
     };
 
 private:
-    void reset() { code_ = position_ = 0; }
+    void reset() {
+        code_ = position_ = 0;
+        detail_.clear();
+    }
     // Records a failure unless an earlier one of the operation was; false.
     bool fail(uint32_t code, uint32_t position);
     bool fail(const Failure& failure) { return failure ? fail(failure.code, failure.position) : false; }
@@ -126,7 +132,9 @@ private:
     // Signs the protected user dictionary again with the stored keyword.
     Failure resign();
     // Holds the lock of the dictionary at `path` for a change of it: false with 5 at `position` when one holder
-    // keeps it for the whole wait; a lock that cannot be made is passed over.
+    // keeps it for the whole wait; false with 48 and a detail naming it when something else stands at the lock
+    // file's name (a link, a FIFO, a folder: no change is made without the lock); a lock that cannot be made for
+    // another reason (a folder that cannot be written) is passed over.
     bool lockForChange(const std::u16string& path, ferro::platform::FileLock& lock, uint32_t position);
     bool lockUserForChange(ferro::platform::FileLock& lock);
     // Waits until no change of a dictionary read as an import's source is under way (when a change made its lock
@@ -147,6 +155,7 @@ private:
     std::u16string keyword_;
     uint32_t code_ = 0;
     uint32_t position_ = 0;
+    std::u16string detail_;
     std::vector<std::pair<std::u16string, std::u16string>> paths_;  // (identifier, path), in the order set
 
     // The parameter block and its buffers: slots 0, 6 and 7 have their own, the others share an empty one.

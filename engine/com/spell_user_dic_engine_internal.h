@@ -15,6 +15,7 @@ inline constexpr uint32_t kSameFile = 2;          // ファイル名が重複し
 inline constexpr uint32_t kBadFileName = 3;       // 不適切なファイル名です (also: no user dictionary set)
 inline constexpr uint32_t kSharing = 5;           // 共有違反です: another process holds the dictionary's lock
 inline constexpr uint32_t kNoFile = 6;            // ファイルが見つかりません
+inline constexpr uint32_t kReadWrite = 48;        // 正しく読み書きできませんでした
 inline constexpr uint32_t kOnSystemPath = 34;     // the path of a configured English word or name dictionary
 inline constexpr uint32_t kBadArgument = 38;      // 不正な引数
 inline constexpr uint32_t kWordTooLong = 41;      // 登録できる単語は64文字までです

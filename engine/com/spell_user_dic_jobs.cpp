@@ -140,7 +140,10 @@ bool ZmProofSplUT::runImport(bool dictionary, const std::u16string& source, cons
             }
             if (job_.percent >= 100 || step == 0) break;
         }
+        // The end writes the words still waiting for a write: the counts are those it leaves.
         if (end(&job_) != 0) failJob(job_.status);
+        taken = job_.succeededCount;
+        refused = job_.failedCount;
         fail(resign());
         if (SplCheckEnd(&param_) != 0) failParam(param_.status);
     }

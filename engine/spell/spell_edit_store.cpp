@@ -23,20 +23,18 @@ std::function<int(const std::string&, std::string_view)>& imageWriter() {
 unsigned g_failWritesFrom = 0;
 unsigned g_writesDone = 0;
 
-// Writes a whole image beside the file (keeping its permission bits) and renames it into place.
+// Writes a whole image to a temporary beside the file, flushes it and renames it over the file (a link at the
+// name is followed, the file keeps its permission bits): a reader, a writer killed half-way or a second writer
+// meets the old file or the whole new one, never a mixture.
+int writeImage(const std::string& path, std::string_view image) {
+    const ferro::platform::FileResult written = ferro::platform::writeFileAtomic(path, image);
+    return written ? 0 : (written.errorCode != 0 ? written.errorCode : EIO);
+}
+
+// The writer of splits (a test may make it fail).
 int writeWholeImage(const std::string& path, std::string_view image) {
     if (imageWriter()) return imageWriter()(path, image);
-    std::filesystem::path temporary;
-    int error = ferro::platform::makeTemporaryBeside(path, temporary);
-    if (error != 0) return error;
-    ferro::platform::File file;
-    error = file.open(temporary, ferro::platform::File::Mode::create);
-    if (error == 0) error = file.write(image.data(), image.size());
-    const int closed = file.close();
-    if (error == 0) error = closed;
-    if (error == 0) error = ferro::platform::commitFile(temporary, path);
-    if (error != 0) ferro::platform::removeFile(temporary);
-    return error;
+    return writeImage(path, image);
 }
 
 std::set<std::string>& pathsHeldForUpdate() {
@@ -93,7 +91,7 @@ namespace testing {
 void setImageWriter(std::function<int(const std::string&, std::string_view)> writer) {
     imageWriter() = std::move(writer);
 }
-void failInPlaceWritesFrom(unsigned write) {
+void failCommitsFrom(unsigned write) {
     g_failWritesFrom = write;
     g_writesDone = 0;
 }
@@ -183,7 +181,9 @@ int EditableDictionary::open(const std::string& path, Mode mode) {
             close();
             return kCodeSharing;
         }
-        const int error = file_.open(path, ferro::platform::File::Mode::readWrite);
+        // Changes replace the file whole; it must be one this process may write.
+        ferro::platform::File probe;
+        const int error = probe.open(path, ferro::platform::File::Mode::readWrite);
         if (error != 0) {
             close();
             return codeOfErrno(error);
@@ -214,12 +214,14 @@ int EditableDictionary::openImage(std::string image) {
 }
 
 bool EditableDictionary::holdAlone(const std::string& path) {
-    if (pathsHeldForUpdate().count(path) != 0) return false;
-    auto lock = std::make_unique<ferro::platform::NamedLock>("ferrolint-spelling-dictionary:" + path);
+    // Held by the file, not by the name it was reached by: a link to it or to its folder is the same dictionary.
+    const std::string shared = ferro::platform::sharedNameOf(path);
+    if (pathsHeldForUpdate().count(shared) != 0) return false;
+    auto lock = std::make_unique<ferro::platform::NamedLock>("ferrolint-spelling-dictionary:" + shared);
     if (!lock->isOpen() || !lock->lockFor(0)) return false;
     lock_ = std::move(lock);
-    heldPath_ = path;
-    pathsHeldForUpdate().insert(path);
+    heldPath_ = shared;
+    pathsHeldForUpdate().insert(shared);
     return true;
 }
 
@@ -233,8 +235,8 @@ void EditableDictionary::releaseHold() {
 
 void EditableDictionary::close() {
     releaseHold();
-    if (file_.isOpen()) file_.close();
     open_ = false;
+    writesMade_ = 0;
     image_.clear();
     indexKeys_.clear();
     directory_.clear();
@@ -532,14 +534,6 @@ int EditableDictionary::storeBlock(std::size_t block, std::vector<BlockRecord> r
     return kCodeOk;
 }
 
-int EditableDictionary::writeRange(std::size_t offset, std::size_t length) {
-    if (g_failWritesFrom != 0 && ++g_writesDone >= g_failWritesFrom) return ENOSPC;
-    std::int64_t at = 0;
-    int error = file_.seek(static_cast<std::int64_t>(offset), ferro::platform::File::Origin::begin, at);
-    if (error == 0) error = file_.write(image_.data() + offset, length);
-    return error;
-}
-
 void EditableDictionary::resetChanges() {
     undo_.clear();
     dirty_.clear();
@@ -558,37 +552,18 @@ void EditableDictionary::discard() {
 
 int EditableDictionary::commit() {
     if (!changing_) return kCodeOk;
-    if (mode_ != Mode::update || !file_.isOpen()) {
+    if (mode_ != Mode::update || !open_) {
         discard();
         return kCodeNotUpdatable;
     }
-    int error = 0;
-    for (const auto& [offset, length] : dirty_) {
-        error = writeRange(offset, length);
-        if (error != 0) break;
-    }
-    if (error == 0 && image_.size() < sizeBeforeChanges_) {
-        std::int64_t at = 0;
-        error = file_.seek(static_cast<std::int64_t>(image_.size()), ferro::platform::File::Origin::begin, at);
-        if (error == 0) error = file_.truncateHere();
-    }
+    const int error = g_failWritesFrom != 0 && ++g_writesDone >= g_failWritesFrom ? ENOSPC : writeImage(path_, image_);
     if (error == 0) {
         resetChanges();
+        ++writesMade_;
         return kCodeOk;
     }
-    // Put the old bytes back: the memory image first, then the file over every range that may have been
-    // written, and its old length.
-    const auto ranges = dirty_;
-    const std::size_t oldSize = sizeBeforeChanges_;
+    // The file was not touched: the memory image goes back to it.
     discard();
-    const unsigned failFrom = g_failWritesFrom;
-    g_failWritesFrom = 0;
-    for (const auto& [offset, length] : ranges)
-        if (offset < image_.size()) writeRange(offset, std::min(length, image_.size() - offset));
-    std::int64_t at = 0;
-    if (file_.seek(static_cast<std::int64_t>(oldSize), ferro::platform::File::Origin::begin, at) == 0)
-        file_.truncateHere();
-    g_failWritesFrom = failFrom;
     return codeOfErrno(error);
 }
 
@@ -608,12 +583,19 @@ int EditableDictionary::split(std::size_t block) {
     if (left.empty() || right.empty()) return kCodeBlockFull;
 
     // Everything happens on a copy of the dictionary in memory; the file changes only by the rename of the
-    // complete new image.
-    discard();
+    // complete new image, which holds the changes not yet committed too. A split that fails leaves the image and
+    // those changes as they were.
     const std::string savedImage = image_;
+    const auto savedUndo = undo_;
+    const auto savedDirty = dirty_;
+    const bool savedChanging = changing_;
+    const std::size_t savedSize = sizeBeforeChanges_;
     auto restore = [&](int code) {
         image_ = savedImage;
-        resetChanges();
+        undo_ = savedUndo;
+        dirty_ = savedDirty;
+        changing_ = savedChanging;
+        sizeBeforeChanges_ = savedSize;
         parse();
         return code;
     };
@@ -636,10 +618,8 @@ int EditableDictionary::split(std::size_t block) {
     const int error = writeWholeImage(path_, image_);
     if (error != 0) return restore(codeOfErrno(error));
     resetChanges();
+    ++writesMade_;
     forgetDecoded();
-    // The file was replaced: hold the new one.
-    const int reopen = file_.open(path_, ferro::platform::File::Mode::readWrite);
-    if (reopen != 0) return codeOfErrno(reopen);
     return kCodeOk;
 }
 

@@ -3,10 +3,10 @@
 // records (a fresh double array and a compact heap) and placed in the data area, the heap of a block
 // compacted in place, a full block split in two, and the data area rewritten without dead space.
 //
-// Changes are made in memory and then committed. An ordinary commit writes the changed byte ranges in
-// place; when a write fails, the old bytes are written back and the memory image restored, so the file and
-// the image describe the dictionary as it was. A split writes a whole new image beside the file and renames
-// it into place: a split that fails at any point leaves the file untouched.
+// Changes are made in memory and then committed: a commit (and a split) writes the whole new image to a
+// temporary beside the file, flushes it and renames it over the file, so the file is always one whole version
+// (the old one or the new), whoever else writes it and wherever a writer is stopped. When the write fails, the
+// file is untouched and the memory image goes back to the last commit.
 #pragma once
 
 #include <array>
@@ -59,6 +59,10 @@ public:
     int openImage(std::string image);
     void close();
     bool isOpen() const { return open_; }
+    // Changes made in memory that no commit (nor split) has written yet.
+    bool hasChanges() const { return changing_; }
+    // How many times a commit or a split has written the dictionary since it was opened.
+    std::size_t writesMade() const { return writesMade_; }
     bool isProtected() const { return (flags_ & kProtectedFlagBit) != 0; }
     int format() const { return format_; }
     const std::string& path() const { return path_; }
@@ -81,8 +85,8 @@ public:
     // Replaces a block's records (sorted by key): rebuilt and placed, in memory. 0, or 17 when they do not
     // fit one block (nothing changed).
     int storeBlock(std::size_t block, std::vector<BlockRecord> records);
-    // Writes the changes made since the last commit in place: 0, or the internal code of the failed write
-    // (the file and the image are as they were before the changes).
+    // Writes the dictionary with the changes made since the last commit: 0, or the internal code of the failed
+    // write (the file and the image are as they were before the changes).
     int commit();
     // Drops the changes made since the last commit.
     void discard();
@@ -102,7 +106,6 @@ private:
     void put(std::size_t offset, std::string_view bytes);
     void flushDirectory(bool withKeyIndex);
     void resetChanges();
-    int writeRange(std::size_t offset, std::size_t length);
     std::size_t predecessorOf(std::size_t block) const;  // count_ when none
     std::size_t lastBlock() const;
     void placeBlock(std::size_t block, const std::string& bytes, std::size_t trieBytes);
@@ -119,7 +122,6 @@ private:
     int format_ = 0;
     uint16_t flags_ = 0;
     std::string image_;
-    ferro::platform::File file_;
 
     std::size_t layoutOffset_ = kLayoutOffset;
     std::size_t codeTableOffset_ = 0, keyIndexOffset_ = 0, keyIndexSize_ = 0, directoryOffset_ = 0;
@@ -144,6 +146,7 @@ private:
     std::vector<std::pair<std::size_t, std::size_t>> dirty_;
     std::size_t sizeBeforeChanges_ = 0;
     bool changing_ = false;
+    std::size_t writesMade_ = 0;
 };
 
 }  // namespace zmprf::spell

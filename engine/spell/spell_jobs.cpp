@@ -29,7 +29,8 @@ struct SpellJobState {
     EditableDictionary source;
     SpellWordListReader list;
     SpellFailureReport report;
-    // Optimise.
+    // Optimise (a failed step discards the steps before it too: nothing is written then).
+    bool optimiseFailed = false;
     std::size_t writeAt = 0;
     std::size_t current = 0;
     std::size_t steps = 0;
@@ -38,7 +39,13 @@ struct SpellJobState {
     std::vector<std::string> words;  // the listed words of the current block
     std::size_t position = 0;
     bool positioned = false;
+    // Imports: the words counted as registered that no write of the dictionary holds yet. An import writes the
+    // dictionary whole every kWordsPerWrite words and at its end (a split writes it too).
+    std::vector<std::string> pending;
+    std::size_t writesSeen = 0;
 };
+
+inline constexpr std::size_t kWordsPerWrite = 256;
 
 namespace {
 
@@ -112,7 +119,9 @@ bool recordFits(const BlockRecord& record) {
     return 1 + record.extra.size() + record.key.size() + 1 + record.entries.size() + 1 <= kMaxRecordRest;
 }
 
-// Registers (valid) or removes/invalidates a word in the dictionary, in memory and committed: an internal
+int changeWordWithSplits(EditableDictionary& dictionary, const std::string& word, bool systemWord, bool registering);
+
+// Registers (valid) or removes/invalidates a word in the dictionary, in memory (the caller commits): an internal
 // code (0, 2, 15, 17 block full, 18 already registered, 35 not in the dictionary, 37 already deleted).
 int changeWord(EditableDictionary& dictionary, const std::string& word, bool systemWord, bool registering) {
     const std::string key = spellKeyOf(word);
@@ -172,12 +181,37 @@ int changeWord(EditableDictionary& dictionary, const std::string& word, bool sys
             if (!recordFits(*it)) return kCodeBlockFull;
         }
     }
-    const int stored = dictionary.storeBlock(static_cast<std::size_t>(block), std::move(records));
-    if (stored != kCodeOk) return stored;
-    return dictionary.commit();
+    return dictionary.storeBlock(static_cast<std::size_t>(block), std::move(records));
 }
 
-// Changes a word, splitting its block when it is full: an internal code.
+// An import's word registered in memory: counted, and the dictionary written once enough wait for it. 0, or the
+// code of a failed write (the words it held are then counted and logged as failures).
+int commitPending(SpellJobState& state);
+int countImported(SpellJobState& state, const std::string& word) {
+    // A split wrote every word registered before this one.
+    if (state.target.writesMade() != state.writesSeen) state.pending.clear();
+    state.writesSeen = state.target.writesMade();
+    state.pending.push_back(word);
+    state.report.countRegistered();
+    return state.pending.size() >= kWordsPerWrite ? commitPending(state) : kCodeOk;
+}
+
+int commitPending(SpellJobState& state) {
+    if (state.target.writesMade() != state.writesSeen) state.pending.clear();
+    const int code = state.target.commit();
+    state.writesSeen = state.target.writesMade();
+    if (code == kCodeOk) {
+        state.pending.clear();
+        return kCodeOk;
+    }
+    state.report.uncountRegistered(static_cast<uint32_t>(state.pending.size()));
+    for (const std::string& word : state.pending) state.report.writeFailure(word, code);
+    state.pending.clear();
+    return code;
+}
+
+// Changes a word in memory, splitting its block when it is full (a split writes the dictionary): an internal
+// code.
 int changeWordWithSplits(EditableDictionary& dictionary, const std::string& word, bool systemWord, bool registering) {
     for (int attempt = 0; attempt < 8; ++attempt) {
         const int code = changeWord(dictionary, word, systemWord, registering);
@@ -347,8 +381,13 @@ int SplEditDicDeleteWord(SplDicParam* job, SplParam* query) {
 
 int SplEditDicClose(SplDicParam* job) {
     job->status = 0;
+    // The job's changes are written here, whole (a split wrote those before it already).
+    int result = 0;
+    if (job->job != nullptr && job->job->target.hasChanges()) {
+        if (const int code = job->job->target.commit(); code != kCodeOk) result = fail(job, sessionStatusOf(code));
+    }
     freeJob(job);
-    return 0;
+    return result;
 }
 
 // ---- Optimise ----
@@ -371,14 +410,17 @@ int SplOptimizeDicNext(SplDicParam* job) {
     job->status = 0;
     SpellJobState* state = job->job;
     if (state == nullptr) return fail(job, kJobNoJob);
+    if (state->optimiseFailed) return fail(job, kJobOptimiseFailed);
     EditableDictionary& d = state->target;
     bool failed = false;
     if (state->current < d.blockCount()) {
         const std::size_t block = state->current;
         const std::size_t next = d.entry(block).next;
         std::size_t writeAt = state->writeAt;
-        if (d.compactBlockTo(block, writeAt) != kCodeOk || d.commit() != kCodeOk) {
+        // Written whole at the end: the steps done when the listener stops it, none when a step fails.
+        if (d.compactBlockTo(block, writeAt) != kCodeOk) {
             d.discard();
+            state->optimiseFailed = true;
             failed = true;
         } else {
             state->writeAt = writeAt;
@@ -398,12 +440,10 @@ int SplOptimizeDicEnd(SplDicParam* job) {
     SpellJobState* state = job->job;
     if (state == nullptr) return 0;
     int result = 0;
-    if (job->percent == 100) {
-        state->target.cutDataAreaAt(state->writeAt);
-        if (state->target.commit() != kCodeOk) {
-            job->status = kJobOptimiseFailed;
-            result = -1;
-        }
+    if (job->percent == 100 && !state->optimiseFailed) state->target.cutDataAreaAt(state->writeAt);
+    if (!state->optimiseFailed && state->target.commit() != kCodeOk) {
+        job->status = kJobOptimiseFailed;
+        result = -1;
     }
     freeJob(job);
     return result;
@@ -470,7 +510,10 @@ int SplImportTextNext(SplDicParam* job, SplParam* query) {
             }
             code = changeWordWithSplits(state->target, form.half, present == 1, true);
             if (code == kCodeOk) {
-                state->report.countRegistered();
+                if (const int written = countImported(*state, form.half); written != kCodeOk) {
+                    progress();
+                    return fail(job, sessionStatusOf(written));
+                }
             } else if (code == kCodeReadWrite || code == kCodeDiskFull || code == -kCodeReadWrite) {
                 progress();
                 return fail(job, sessionStatusOf(code < 0 ? -code : code));
@@ -489,7 +532,11 @@ int SplImportTextEnd(SplDicParam* job) {
     SpellJobState* state = job->job;
     if (state == nullptr) return 0;
     int result = 0;
-    if (state->report.close() != kCodeOk) {
+    if (const int written = commitPending(*state); written != kCodeOk) {
+        job->status = sessionStatusOf(written);
+        result = -1;
+    }
+    if (state->report.close() != kCodeOk && result == 0) {
         job->status = sessionStatusOf(kCodeReportFailed);
         result = -1;
     }
@@ -551,7 +598,11 @@ int SplImportDicNext(SplDicParam* job, SplParam* query) {
         }
         const int code = changeWordWithSplits(state->target, word, present == 1, true);
         if (code == kCodeOk) {
-            state->report.countRegistered();
+            if (const int written = countImported(*state, word); written != kCodeOk) {
+                job->failedCount = state->report.failed();
+                job->succeededCount = state->report.registered();
+                return fail(job, sessionStatusOf(written));
+            }
             continue;
         }
         if (code == kCodeReadWrite || code == kCodeDiskFull || code == -kCodeReadWrite) {

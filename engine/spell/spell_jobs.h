@@ -53,6 +53,8 @@ enum SplJobStatus : uint16_t {
 // Opens the two system dictionaries (slots 6 and 7) in a new engine state for the presence test.
 int SplOpenSystemDic(SplParam* param);
 
+// An edit job changes words in memory and writes the dictionary whole when it closes (a block split writes it
+// before): SplEditDicClose answers -1 with the status of a write that failed, the file then as it was.
 int SplEditDicOpen(SplDicParam* job);
 int SplEditDicAppendWord(SplDicParam* job, SplParam* query);
 int SplEditDicDeleteWord(SplDicParam* job, SplParam* query);
@@ -85,8 +87,9 @@ namespace testing {
 // Replaces the writer of whole dictionary images (used by block splits) so that tests can make it fail;
 // an empty function restores the real one. The writer answers 0 or an errno value.
 void setImageWriter(std::function<int(const std::string& path, std::string_view image)> writer);
-// Makes the in-place writes of edit jobs fail from the given write on (counted from 1; 0 switches it off).
-void failInPlaceWritesFrom(unsigned write);
+// Makes the commits of edit jobs fail (as on a full disk) from the given one on (counted from 1; 0 switches it
+// off).
+void failCommitsFrom(unsigned write);
 }  // namespace testing
 
 }  // namespace zmprf::spell

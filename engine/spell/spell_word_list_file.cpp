@@ -1,5 +1,7 @@
 #include "engine/spell/spell_word_list_file.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 
@@ -172,6 +174,10 @@ int SpellFailureReport::open(Kind kind, int mode, const std::string& reportPath,
         if (error != 0) {
             File probe;
             if (probe.open(reportPath, File::Mode::read) == 0) return kCodeReadOnly;
+            // No file there to be read-only: the folder refuses a new one (its own code, which names the folder).
+            struct stat named {};
+            if ((error == EACCES || error == EPERM) && ::lstat(reportPath.c_str(), &named) != 0 && errno == ENOENT)
+                return kCodeReportFailed;
             const int code = codeOfErrno(error);
             return code == kCodeReadWrite ? kCodeReportFailed : code;
         }

@@ -56,6 +56,8 @@ public:
     // Counts a failure (codes other than 0 and 34) and writes the word and its reason.
     int writeFailure(std::string_view word, int code);
     void countRegistered() { ++registered_; }
+    // Takes back words counted as registered that were not stored after all (their write failed).
+    void uncountRegistered(uint32_t words) { registered_ -= words < registered_ ? words : registered_; }
     // Writes the trailer and closes the report.
     int close();
     uint32_t failed() const { return failed_; }

@@ -253,13 +253,6 @@ namespace {
 
 std::filesystem::path osPath(const std::u16string& path) { return ferro::platform::toUtf8(path); }
 
-// The companion file a dictionary's lock is held on (ferro::platform::FileLock): beside its name.
-std::filesystem::path lockFileOf(const std::filesystem::path& name) {
-    std::filesystem::path folder = name.parent_path();
-    if (folder.empty()) folder = ".";
-    return folder / ("." + name.filename().string() + ".lock");
-}
-
 // Gives the file `made` the name `target` only while nothing stands there: 0 when it has it, EEXIST when the
 // name was taken meanwhile, else the errno value (`made` is left where it is).
 int placeWithoutReplacing(const std::filesystem::path& made, const std::filesystem::path& target) {
@@ -297,7 +290,7 @@ bool ZmProofDicUT::holdWhileRead(const std::u16string& path, ferro::platform::Fi
     const std::filesystem::path name = osPath(path);
     struct stat st {};
     // Every change holds the lock on its companion file, which it makes: without one, no change is under way.
-    if (::lstat(lockFileOf(name).c_str(), &st) != 0) return true;
+    if (::lstat(ferro::platform::lockFileOf(name).c_str(), &st) != 0) return true;
     const int code = lock.lock(name, lockWaitMs_);
     if (code == 0) return true;
     Logger::instance().error(0, kLogMaskEngine).printLine(

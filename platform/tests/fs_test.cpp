@@ -131,31 +131,90 @@ TEST(Fs, ALinkToAFileThatIsNotRegularIsNeitherWrittenNorLocked) {
 // A store name that is a link: its lock is taken beside the link, and it is never set aside (nor are kept files
 // trimmed) where the link leads. Renaming the file a link leads to took another user's file away, and the lock
 // files and the bound of kept files acted in that user's folder.
-TEST(Fs, AStoreNameThatIsALinkIsLockedBesideItselfAndNeverSetAsideThroughIt) {
+// The lock belongs to the file, not to the name that reaches it: while one name holds it, every other name of the
+// same file finds it taken (a link, a chain of links, a link to the folder, a path with "." and "..", a link to a
+// file still to be made), also after the file was replaced by a rename; another file's lock stays free. The lock
+// file lies beside the file. A link into another user's file is locked beside the link (nothing is made where it
+// leads), and a damaged file behind a link is never set aside through it.
+TEST(Fs, EveryNameOfAFileSharesItsLockAndALinkIsNeverSetAsideThroughIt) {
   TempFolder folder;
   const auto store = folder.path() / "store", elsewhere = folder.path() / "elsewhere";
   std::filesystem::create_directories(store);
   std::filesystem::create_directories(elsewhere);
-  std::ofstream(elsewhere / "team.DIC") << "damaged";
-  for (int n = 1; n <= 6; ++n) std::ofstream(elsewhere / ("team.DIC.damaged-20250101-00000" + std::to_string(n))) << n;
+  std::ofstream(elsewhere / "team.DIC") << "words";
+  std::ofstream(elsewhere / "other.DIC") << "words";
   std::filesystem::create_symlink(elsewhere / "team.DIC", store / "user.DIC");
+  std::filesystem::create_symlink("user.DIC", store / "chain.DIC");
+  std::filesystem::create_symlink(elsewhere, store / "folder-link");
+  std::filesystem::create_symlink(elsewhere / "new.DIC", store / "new.DIC");
+  struct Row {
+    const char* what;
+    std::filesystem::path holder, other;
+    bool shared;
+  };
+  const Row rows[] = {
+      {"the file and a link to it", elsewhere / "team.DIC", store / "user.DIC", true},
+      {"a link and the file", store / "user.DIC", elsewhere / "team.DIC", true},
+      {"a chain of links and the file", store / "chain.DIC", elsewhere / "team.DIC", true},
+      {"the file and a link to its folder", elsewhere / "team.DIC", store / "folder-link" / "team.DIC", true},
+      {"the file and a path with . and ..", elsewhere / "team.DIC", store / ".." / "elsewhere" / "." / "team.DIC", true},
+      {"a link to a file still to be made and its name", store / "new.DIC", elsewhere / "new.DIC", true},
+      {"two files", elsewhere / "team.DIC", elsewhere / "other.DIC", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    FileLock held, other;
+    ASSERT_EQ(held.lock(row.holder, 0), 0);
+    EXPECT_EQ(other.lock(row.other, 0), row.shared ? EWOULDBLOCK : 0);
+    EXPECT_EQ(sharedNameOf(row.holder) == sharedNameOf(row.other), row.shared)
+        << sharedNameOf(row.holder) << " " << sharedNameOf(row.other);
+  }
+  // Replaced by a rename while its lock is held: still the same lock.
+  {
+    FileLock held, other;
+    ASSERT_EQ(held.lock(store / "user.DIC", 0), 0);
+    std::ofstream(elsewhere / "replacement") << "new words";
+    std::filesystem::rename(elsewhere / "replacement", elsewhere / "team.DIC");
+    EXPECT_EQ(other.lock(elsewhere / "team.DIC", 0), EWOULDBLOCK);
+  }
+  EXPECT_TRUE(std::filesystem::exists(elsewhere / ".team.DIC.lock"));
+  EXPECT_FALSE(std::filesystem::exists(store / ".user.DIC.lock"));
+  EXPECT_EQ(lockFileOf(store / "chain.DIC"), elsewhere / ".team.DIC.lock");
+  EXPECT_EQ(lockFileOf(store / "user.DIC"), elsewhere / ".team.DIC.lock");
 
-  FileLock lock;
-  ASSERT_EQ(lock.lock(store / "user.DIC", 0), 0);
-  EXPECT_TRUE(std::filesystem::exists(store / ".user.DIC.lock"));
+  // A damaged file behind a link is named, never renamed, and its kept files stay.
+  std::filesystem::remove(elsewhere / ".team.DIC.lock");
+  std::filesystem::remove(elsewhere / ".team.DIC.lock.wait");
+  for (int n = 1; n <= 6; ++n) std::ofstream(elsewhere / ("team.DIC.damaged-20250101-00000" + std::to_string(n))) << n;
   std::filesystem::path kept;
   const FileResult refused = keepFileAside(store / "user.DIC", "damaged", kept);
   EXPECT_FALSE(refused);
   EXPECT_NE(refused.errorText.find("is a link to " + (elsewhere / "team.DIC").string()), std::string::npos)
       << refused.errorText;
   EXPECT_TRUE(kept.empty());
-  lock.unlock();
+  const UnusableFile settled = settleUnusableFile(store / "user.DIC", "damaged", 0, [] { return false; });
+  EXPECT_EQ(settled.outcome, UnusableFile::Outcome::link);
+  EXPECT_FALSE(std::filesystem::exists(elsewhere / ".team.DIC.lock"));  // settling a link locks nothing
   std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(elsewhere)) names.push_back(entry.path().filename());
-  EXPECT_EQ(names.size(), 7u);  // the file and its six kept files, and nothing beside them
-  EXPECT_FALSE(std::filesystem::exists(elsewhere / ".team.DIC.lock"));
+  for (const auto& entry : std::filesystem::directory_iterator(elsewhere)) {
+    if (entry.path().filename().string().rfind(".team.", 0) == 0 || entry.path().filename().string()[0] != '.') {
+      names.push_back(entry.path().filename());
+    }
+  }
+  EXPECT_EQ(names.size(), 8u);  // the file, the other file and six kept files, and nothing beside them
   EXPECT_TRUE(std::filesystem::is_symlink(store / "user.DIC"));
   EXPECT_EQ(filesKeptAside(store / "user.DIC", "damaged"), std::vector<std::filesystem::path>{});
+
+  // Another user's file behind a link (made only as root): locked beside the link, nothing made beside the file.
+  if (::geteuid() == 0) {
+    std::filesystem::remove(elsewhere / ".other.DIC.lock");
+    ASSERT_EQ(::chown((elsewhere / "other.DIC").c_str(), 65534, 65534), 0);
+    std::filesystem::create_symlink(elsewhere / "other.DIC", store / "theirs.DIC");
+    FileLock theirs;
+    ASSERT_EQ(theirs.lock(store / "theirs.DIC", 0), 0);
+    EXPECT_TRUE(std::filesystem::exists(store / ".theirs.DIC.lock"));
+    EXPECT_FALSE(std::filesystem::exists(elsewhere / ".other.DIC.lock"));
+  }
 
   // A file of its own is set aside beside itself; of its kept files the newest five stay.
   std::filesystem::remove(store / "user.DIC");

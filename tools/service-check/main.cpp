@@ -90,7 +90,9 @@ int main(int argc, char** argv) {
             std::vector<ferrolint::service::Finding> findings;
             int code = 0;
             if (!ferrolint::service::checkText(piece, properties, findings, code)) {
-                std::cerr << file << ": the check failed with " << code << "\n";
+                // The service names what failed (for 3004, the dictionary that cannot be opened and why).
+                const std::string why = ferro::platform::toUtf8(ferrolint::service::lastMessage());
+                std::cerr << file << ": the check failed with " << code << (why.empty() ? "" : ": " + why) << "\n";
                 return 1;
             }
             for (const auto& f : findings) {

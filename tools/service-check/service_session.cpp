@@ -66,6 +66,11 @@ bool checkText(const std::u16string& text, const std::vector<std::pair<int, int>
     return true;
 }
 
+std::u16string lastMessage() {
+    const auto message = entry<decltype(&TmLib_GetLastMessage)>("TmLib_GetLastMessage");
+    return message ? textOf([&](char16_t* b) { return message(b); }) : std::u16string();
+}
+
 void unloadService() {
     if (const auto unload = entry<decltype(&TmLib_Unload)>("TmLib_Unload")) unload();
 }

@@ -27,6 +27,10 @@ bool loadService(const std::filesystem::path& folder, std::string& error);
 bool checkText(const std::u16string& text, const std::vector<std::pair<int, int>>& properties,
                std::vector<Finding>& findings, int& error);
 
+// What the service has to say about its last check (TmLib_GetLastMessage): after a failed check, why it failed
+// (the dictionary that cannot be opened, and why); empty when it says nothing.
+std::u16string lastMessage();
+
 // Lets the service release the check's results and engine, as the host does once it has read them; the
 // library stays loaded.
 void unloadService();

@@ -647,6 +647,10 @@ TEST_F(DictionaryClient, ImportAndExportChecksComeInTheirOrder) {
     // Files their modes close to a user: a good dictionary, an input-method dictionary and a word list that
     // cannot be read, a log that can be written but not read; a source dictionary another process is changing.
     const std::u16string unreadableDic = newUserDic("checks/unreadable.dic"), busySource = newUserDic("checks/busy.dic");
+    // The same source through a symbolic link: its lock is the file's, whatever name reaches it (the creation's
+    // test holds a lock through a link too).
+    std::filesystem::create_symlink("busy.dic", dir / "busy-link.dic");
+    const std::u16string busySourceLink = at("busy-link.dic");
     const std::u16string unreadableIme = at("unreadable-ime.txt"), unreadableList = at("unreadable-list.txt"),
                          writeOnly = at("write-only.txt"), missingList = at("missing-list.txt");
     std::ofstream(dir / "unreadable-ime.txt", std::ios::binary) << "!!SARVEL-DIC\t15\nぐぐる\tググる\t18\t検索する意\t検索\n";
@@ -792,6 +796,8 @@ TEST_F(DictionaryClient, ImportAndExportChecksComeInTheirOrder) {
          [&] { return importDic(source, u"", writeOnly, 1); }, {192, 11}, By::aUserWithoutPrivileges},
         {"dictionary import: a source another process is changing, with a read-only word log",
          [&] { return importDic(busySource, readOnly, u""); }, {196, 6}, By::theTest, busySource},
+        {"dictionary import: a source reached through a link, another process changing it by its name",
+         [&] { return importDic(busySourceLink, readOnly, u""); }, {196, 6}, By::theTest, busySource},
     };
     auto code = [](uint32_t c) { return static_cast<HRESULT>(0x80040000 | (0x4000 + c)); };
     for (const auto& row : rows) {
@@ -1086,6 +1092,11 @@ TEST_F(DictionaryClient, DictionaryInformationCreationAndVersionTellTheirCodesAn
     std::filesystem::permissions(file("write-only.dic"), std::filesystem::perms::owner_write);
     const std::u16string busy = u16(file("busy.dic"));
     ASSERT_EQ(utility_->CreateDic(Bstr(busy).get(), Bstr(u"最初").get(), nullptr, nullptr, nullptr), S_OK);
+    // Other names of it: a symbolic link, and a path through a link to its folder with ".." and ".".
+    std::filesystem::create_symlink("busy.dic", file("busy-link.dic"));
+    std::filesystem::create_symlink(".", file("folder-link"));
+    const std::u16string busyLink = u16(file("busy-link.dic")),
+                         busyDotted = u16(file("folder-link") / "lengths" / ".." / "." / "busy.dic");
 
     auto code = [](uint32_t c) { return static_cast<HRESULT>(0x80040000 | (0x4000 + c)); };
     Bstr title, summary, copyright;
@@ -1122,6 +1133,16 @@ TEST_F(DictionaryClient, DictionaryInformationCreationAndVersionTellTheirCodesAn
         {"creation: over a dictionary another process is changing",
          [&] {
              return utility_->CreateDic(Bstr(busy).get(), Bstr(u"二番目").get(), nullptr, nullptr, nullptr);
+         },
+         code(196), {196, 0}, By::theTest, busy},
+        {"creation: through a link, over a dictionary another process is changing by its name",
+         [&] {
+             return utility_->CreateDic(Bstr(busyLink).get(), Bstr(u"二番目").get(), nullptr, nullptr, nullptr);
+         },
+         code(196), {196, 0}, By::theTest, busy},
+        {"creation: by a path through a link to its folder, over a dictionary another process is changing",
+         [&] {
+             return utility_->CreateDic(Bstr(busyDotted).get(), Bstr(u"二番目").get(), nullptr, nullptr, nullptr);
          },
          code(196), {196, 0}, By::theTest, busy},
     };
@@ -1178,28 +1199,48 @@ TEST_F(DictionaryClient, DictionaryInformationCreationAndVersionTellTheirCodesAn
 TEST_F(DictionaryClient, ACreationWaitsForAChangeOfAnotherProcess) {
     const std::u16string busy = u16(file("waited.dic"));
     ASSERT_EQ(utility_->CreateDic(Bstr(busy).get(), Bstr(u"最初").get(), nullptr, nullptr, nullptr), S_OK);
-    std::ifstream in(file("waited.dic"), std::ios::binary);
-    const std::string before((std::istreambuf_iterator<char>(in)), {});
-    LockHolder holder(file("waited.dic"));
-    ASSERT_TRUE(holder.held());
-    std::atomic<bool> answered{false};
-    bool waited = false;
-    std::string whileHeld;
-    std::thread watcher([&] {
-        waited = holder.waitForAWaiter(answered);
-        std::ifstream now(file("waited.dic"), std::ios::binary);
-        whileHeld.assign(std::istreambuf_iterator<char>(now), {});
-        holder.release();
-    });
-    const HRESULT hr = utility_->CreateDic(Bstr(busy).get(), Bstr(u"二番目").get(), nullptr, nullptr, nullptr);
-    answered = true;
-    watcher.join();
-    EXPECT_TRUE(waited);
-    EXPECT_TRUE(whileHeld == before);
-    EXPECT_EQ(hr, S_OK) << ferro::platform::toUtf8(takeErrorDescription());
+    // The lock is the file's, whatever name reaches it: a creation through a link waits for a change by the
+    // file's name and the other way round (through a link, one replaced a dictionary whose lock was held).
+    std::filesystem::create_symlink("waited.dic", file("waited-link.dic"));
+    const std::u16string link = u16(file("waited-link.dic"));
+    const struct {
+        const char* what;
+        std::filesystem::path heldBy;
+        std::u16string createdBy, title;
+    } rows[] = {
+        {"both by its name", file("waited.dic"), busy, u"二番目"},
+        {"held by its name, made through a link", file("waited.dic"), link, u"三番目"},
+        {"held through a link, made by its name", file("waited-link.dic"), busy, u"四番目"},
+    };
     Bstr title, summary, copyright;
-    ASSERT_EQ(utility_->GetDicInfo(Bstr(busy).get(), title.put(), summary.put(), copyright.put()), S_OK);
-    EXPECT_EQ(title.view(), u"二番目");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::ifstream in(file("waited.dic"), std::ios::binary);
+        const std::string before((std::istreambuf_iterator<char>(in)), {});
+        LockHolder holder(row.heldBy);
+        ASSERT_TRUE(holder.held());
+        std::atomic<bool> answered{false};
+        bool waited = false;
+        std::string whileHeld;
+        std::thread watcher([&] {
+            waited = holder.waitForAWaiter(answered);
+            std::ifstream now(file("waited.dic"), std::ios::binary);
+            whileHeld.assign(std::istreambuf_iterator<char>(now), {});
+            holder.release();
+        });
+        const HRESULT hr =
+            utility_->CreateDic(Bstr(row.createdBy).get(), Bstr(row.title).get(), nullptr, nullptr, nullptr);
+        answered = true;
+        watcher.join();
+        EXPECT_TRUE(waited);
+        EXPECT_TRUE(whileHeld == before);
+        EXPECT_EQ(hr, S_OK) << ferro::platform::toUtf8(takeErrorDescription());
+        for (const std::u16string& name : {busy, link}) {
+            ASSERT_EQ(utility_->GetDicInfo(Bstr(name).get(), title.put(), summary.put(), copyright.put()), S_OK);
+            EXPECT_EQ(title.view(), row.title);
+        }
+        EXPECT_TRUE(std::filesystem::is_symlink(file("waited-link.dic")));
+    }
 
     // A name where nothing stands is given its dictionary at once, even while the name's lock is held: so the
     // checking service makes a missing dictionary under that lock.

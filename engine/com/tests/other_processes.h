@@ -66,8 +66,7 @@ public:
     // Waits until another process queues for the lock (a waiter holds the ".wait" companion file shared): true
     // then, false when `over` became true first.
     bool waitForAWaiter(const std::atomic<bool>& over) const {
-        const std::filesystem::path wait =
-            file_.parent_path() / ("." + file_.filename().string() + ".lock.wait");
+        const std::filesystem::path wait = ferro::platform::lockFileOf(file_).string() + ".wait";
         while (!over) {
             const int fd = ::open(wait.c_str(), O_RDONLY | O_CLOEXEC);
             if (fd >= 0) {

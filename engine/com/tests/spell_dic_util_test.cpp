@@ -2,6 +2,7 @@
 // text of each failure, the keyword of a protected user dictionary (its signature checked and written), the
 // checks of the imports before anything is opened, and the Progress events of the long methods.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -340,6 +342,40 @@ TEST_F(SpellDicUtilClient, AnImportChecksItsPathsFirst) {
     EXPECT_EQ(utility_->ImportDic2(3, Bstr(file("NONE.DSS")).get(), nullptr, nullptr, 0, &taken, &refused),
               spelling(6));
     EXPECT_EQ(error(), std::make_pair(6u, 6u));
+    // Made by a user without privileges: a log in a folder the user cannot write is told as that (50, "参照専用
+    // フォルダーのため実行できません"), not as a read-only file (4) where there is no file; a read-only log file is 4.
+    const std::filesystem::path closed = folder_.path() / "closed";
+    std::filesystem::create_directories(closed);
+    std::ofstream(folder_.path() / "READ-ONLY.TXT") << "x";
+    std::filesystem::permissions(folder_.path() / "READ-ONLY.TXT", std::filesystem::perms::owner_read);
+    const std::u16string source = create("SOURCE.DSS");
+    const struct {
+        const char* what;
+        std::function<HRESULT()> call;
+        uint32_t code;
+    } unprivilegedRows[] = {
+        {"a word-list import's log in a folder that cannot be written",
+         [&] { return import(list, u16(closed / "LOG.TXT"), 0); }, 50},
+        {"a dictionary import's log in a folder that cannot be written",
+         [&] {
+             return utility_->ImportDic2(3, Bstr(source).get(), nullptr, Bstr(u16(closed / "LOG.TXT")).get(), 0,
+                                         &taken, &refused);
+         },
+         50},
+        {"a read-only log", [&] { return import(list, file("READ-ONLY.TXT"), 0); }, 4},
+    };
+    std::filesystem::permissions(closed, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    for (const auto& row : unprivilegedRows) {
+        SCOPED_TRACE(row.what);
+        const Outcome outcome = unprivileged([&] {
+            const HRESULT hr = row.call();
+            return Outcome{hr, error().first, error().second};
+        });
+        EXPECT_EQ(outcome, (Outcome{spelling(row.code), row.code, 10}));
+    }
+    std::filesystem::permissions(closed, std::filesystem::perms::owner_all);
+    EXPECT_TRUE(std::filesystem::is_empty(closed));
+    events->events.clear();
 
     // Done: started, a step for each word, finished; the counts and a success.
     ASSERT_EQ(import(list, file("LOG.TXT"), 0), S_OK) << describe();
@@ -439,6 +475,126 @@ TEST_F(SpellDicUtilClient, AChangeWaitsForAnotherProcessesChange) {
     Bstr first;
     ASSERT_EQ(list.as<IZmSpells5T>()->get_Item(0, first.put()), S_OK);
     EXPECT_EQ(first.view(), u"Kelvis");
+}
+
+// Two processes adding words to the user dictionary at once, one by its name and one by another name of the
+// same file (a symbolic link, a path through a link to its folder): every word either was answered S_OK for is
+// stored, the earlier words stay, and the dictionary opens. Through a link each took a lock of its own and wrote
+// the file in place over the other's changes, leaving a file no call could open.
+TEST_F(SpellDicUtilClient, TwoProcessesAddingWordsByTwoNamesOfTheDictionaryLoseNone) {
+    const std::filesystem::path folder = folder_.path();
+    std::filesystem::create_symlink("USER.DSS", folder / "LINK.DSS");
+    std::filesystem::create_directories(folder / "sub");
+    std::filesystem::create_symlink(folder, folder / "sub" / "folder-link");
+    std::set<std::u16string> acknowledged;
+    for (const char16_t* earlier : {u"kelvisearly", u"kelvislater"}) {
+        ASSERT_EQ(utility_->AppendWord(Bstr(earlier).get()), S_OK) << describe();
+        acknowledged.insert(earlier);
+    }
+    constexpr int kWords = 60;
+    // Words of letters only, none in the system dictionaries: "zq", the row, the process, two letters of n.
+    auto wordOf = [](char16_t row, char16_t process, int n) {
+        return std::u16string{u'z', u'q', row, process, static_cast<char16_t>(u'a' + n / 26),
+                              static_cast<char16_t>(u'a' + n % 26), u'x'};
+    };
+    // A process adding kWords words by `path`; it writes on a pipe the number of each answered S_OK.
+    auto adder = [&](const std::u16string& path, char16_t row, char16_t process) {
+        int out[2];
+        EXPECT_EQ(::pipe2(out, O_CLOEXEC), 0);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(out[0]);
+            if (path != user_ && setPath(kUser, path) != S_OK) ::_exit(2);
+            for (int n = 0; n < kWords; ++n) {
+                if (utility_->AppendWord(Bstr(wordOf(row, process, n)).get()) != S_OK) continue;
+                if (::write(out[1], &n, sizeof n) != static_cast<ssize_t>(sizeof n)) ::_exit(3);
+            }
+            ::_exit(0);
+        }
+        ::close(out[1]);
+        return std::make_pair(pid, out[0]);
+    };
+    const struct {
+        const char* what;
+        std::filesystem::path second;
+        char16_t row;
+    } rows[] = {
+        {"by its name and through a link", folder / "LINK.DSS", u'l'},
+        {"by its name and through a link to its folder", folder / "sub" / "folder-link" / "USER.DSS", u'f'},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::size_t before = acknowledged.size();
+        const auto processes = {std::make_pair(adder(user_, row.row, u'a'), u'a'),
+                                std::make_pair(adder(u16(row.second), row.row, u'b'), u'b')};
+        for (const auto& [child, process] : processes) {
+            int n = 0;
+            while (::read(child.second, &n, sizeof n) == static_cast<ssize_t>(sizeof n))
+                acknowledged.insert(wordOf(row.row, process, n));
+            ::close(child.second);
+            int status = -1;
+            ::waitpid(child.first, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        }
+        EXPECT_EQ(acknowledged.size() - before, 2u * kWords);
+    }
+    ComPtr<IUnknown> list;
+    ASSERT_EQ(utility_->GetWords(list.put()), S_OK) << describe();
+    int32_t count = 0;
+    list.as<IZmSpells5T>()->get_Count(&count);
+    std::set<std::u16string> stored;
+    for (int32_t i = 0; i < count; ++i) {
+        Bstr word;
+        ASSERT_EQ(list.as<IZmSpells5T>()->get_Item(i, word.put()), S_OK);
+        stored.insert(std::u16string(word.view()));
+    }
+    EXPECT_EQ(stored, acknowledged);
+    Bstr title;
+    EXPECT_EQ(utility_->GetDicInfo(Bstr(user_).get(), title.put()), S_OK) << describe();
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "LINK.DSS"));
+}
+
+// Something else at the user dictionary's lock file or its ".wait" file (a link, a FIFO, a folder): every change
+// went on without the lock and nothing said so. Each change is refused (48) naming the lock file and what it is;
+// the dictionary stays as it was, and readings still work.
+TEST_F(SpellDicUtilClient, ALockFileThatIsNoLockFileIsNamed) {
+    const std::filesystem::path folder = folder_.path();
+    std::ofstream(folder / "OTHER") << "x";
+    auto bytes = [&] {
+        std::ifstream in(folder / "USER.DSS", std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+    const std::string before = bytes();
+    for (const char* name : {".USER.DSS.lock", ".USER.DSS.lock.wait"}) {
+        const std::filesystem::path at = folder / name;
+        const struct {
+            const char* what;
+            std::function<void()> make;
+            const char* kind;
+        } kinds[] = {
+            {"a link", [&] { std::filesystem::create_symlink(folder / "OTHER", at); }, "a symbolic link"},
+            {"a FIFO", [&] { ::mkfifo(at.c_str(), 0600); }, "a FIFO"},
+            {"a folder", [&] { std::filesystem::create_directory(at); }, "a folder"},
+        };
+        for (const auto& kind : kinds) {
+            SCOPED_TRACE(std::string(name) + " " + kind.what);
+            std::filesystem::remove(at);
+            kind.make();
+            const std::u16string said = u"正しく読み書きできませんでした: " + u16(at) + u" is " +
+                                        ferro::platform::fromUtf8(kind.kind) +
+                                        u", not the spelling user dictionary's lock file: remove it, and run again";
+            EXPECT_EQ(utility_->AppendWord(Bstr(u"kelvisx").get()), spelling(48));
+            EXPECT_EQ(error(), std::make_pair(48u, 5u));
+            EXPECT_EQ(takeErrorDescription(), said);
+            EXPECT_EQ(utility_->AppendIgnoreWord(Bstr(u"Kelvis").get()), spelling(48));
+            EXPECT_EQ(takeErrorDescription(), said);
+            EXPECT_TRUE(bytes() == before);
+            ComPtr<IUnknown> list;
+            EXPECT_EQ(utility_->GetWords(list.put()), S_OK) << describe();
+            std::filesystem::remove(at);
+        }
+    }
+    EXPECT_EQ(utility_->AppendWord(Bstr(u"kelvisx").get()), S_OK) << describe();
 }
 
 // Late-bound calls go through the class's own table: each name is looked up on its own, and a call that fails

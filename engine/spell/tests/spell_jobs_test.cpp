@@ -148,9 +148,15 @@ TEST_F(SpellJobsTest, RegisterAndDeleteFollowTheSystemDictionaries) {
     EXPECT_EQ(remove(job, "apple"), 0);
     EXPECT_EQ(remove(job, "apple"), -1);
     EXPECT_EQ(job.param.status, kJobAlreadyDeleted);
-    EXPECT_EQ(enumerate(userPath, 4), (std::vector<std::string>{"apple"}));
-    EXPECT_EQ(append(job, "apple"), 0);
+    // The job's changes are in the file once it closes.
     EXPECT_TRUE(enumerate(userPath, 4).empty());
+    ASSERT_EQ(SplEditDicClose(&job.param), 0);
+    EXPECT_EQ(enumerate(userPath, 4), (std::vector<std::string>{"apple"}));
+    ASSERT_EQ(SplEditDicOpen(&job.param), 0);
+    EXPECT_EQ(append(job, "apple"), 0);
+    ASSERT_EQ(SplEditDicClose(&job.param), 0);
+    EXPECT_TRUE(enumerate(userPath, 4).empty());
+    ASSERT_EQ(SplEditDicOpen(&job.param), 0);
     EXPECT_EQ(remove(job, "nowhere"), -1);
     EXPECT_EQ(job.param.status, kJobNotInDictionary);
     // Words that cannot be registered.
@@ -290,19 +296,29 @@ TEST_F(SpellJobsTest, BlockThatCannotBeSplitReportsItAndKeepsItsWords) {
     EXPECT_EQ(enumerate(userPath, 2).size(), registered);
 }
 
-// A block write that fails in place is undone: the file stays as it was.
+// A change whose write fails is undone: the file stays as it was.
 TEST_F(SpellJobsTest, FailedWriteBackRestoresTheBlock) {
+    {
+        Job job(userPath);
+        ASSERT_EQ(SplEditDicOpen(&job.param), 0);
+        ASSERT_EQ(append(job, "first"), 0);
+        ASSERT_EQ(SplEditDicClose(&job.param), 0);
+    }
+    const std::string before = readAll(userPath);
+    {
+        Job job(userPath);
+        ASSERT_EQ(SplEditDicOpen(&job.param), 0);
+        EXPECT_EQ(append(job, "second"), 0);
+        testing::failCommitsFrom(1);
+        EXPECT_EQ(SplEditDicClose(&job.param), -1);
+        testing::failCommitsFrom(0);
+        EXPECT_EQ(job.param.status, kJobDiskFull);
+        EXPECT_EQ(readAll(userPath), before);
+    }
     Job job(userPath);
     ASSERT_EQ(SplEditDicOpen(&job.param), 0);
-    ASSERT_EQ(append(job, "first"), 0);
-    const std::string before = readAll(userPath);
-    testing::failInPlaceWritesFrom(2);
-    EXPECT_EQ(append(job, "second"), -1);
-    testing::failInPlaceWritesFrom(0);
-    EXPECT_EQ(job.param.status, kJobDiskFull);
-    EXPECT_EQ(readAll(userPath), before);
     EXPECT_EQ(append(job, "second"), 0);
-    SplEditDicClose(&job.param);
+    EXPECT_EQ(SplEditDicClose(&job.param), 0);
     EXPECT_EQ(enumerate(userPath, 2), (std::vector<std::string>{"first", "second"}));
 }
 
@@ -475,6 +491,31 @@ TEST_F(SpellJobsTest, ReportWithoutFailuresAndAppendedOverItsEndByte) {
     EXPECT_NE(report.find("!!" + sjis(u"未登録単語はありません") + "\r\n\r\n!!SPELL2"), std::string::npos);
     EXPECT_EQ(report.substr(report.size() - 6 - sjis(u"対象単語はありません").size()),
               "!!" + sjis(u"対象単語はありません") + "\r\n\r\n");
+}
+
+// An import writes the dictionary every 256 words and at its end. When a write fails (a full disk), the words it
+// held are counted and reported as failures, never as registered, and the file keeps what the writes before held.
+TEST_F(SpellJobsTest, AnImportWhoseWriteFailsCountsItsWordsAsFailed) {
+    std::string list = "!!SPELL2\r\n";
+    const std::vector<std::string> words = generatedWords(300);
+    for (const std::string& w : words) list += w + "\r\n";
+    Job job(userPath);
+    job.setSource(folder.write("LIST.TXT", list));
+    job.setLog(folder.file("REPORT.TXT"), 1);
+    ASSERT_EQ(SplImportTextStart(&job.param), 0);
+    while (SplImportTextNext(&job.param, &query.param) == 1) {}
+    const std::size_t written = enumerate(userPath, 2).size();  // the first 256 words, or a split's write
+    EXPECT_GE(written, 256u);
+    EXPECT_LT(written, words.size());
+    testing::failCommitsFrom(1);
+    EXPECT_EQ(SplImportTextEnd(&job.param), -1);
+    testing::failCommitsFrom(0);
+    EXPECT_EQ(job.param.status, kJobDiskFull);
+    EXPECT_EQ(job.param.succeededCount, written);
+    EXPECT_EQ(job.param.failedCount, words.size() - written);
+    EXPECT_EQ(enumerate(userPath, 2).size(), written);
+    const std::string report = readAll(folder.file("REPORT.TXT"));
+    EXPECT_NE(report.find(words.back() + "\r\n!!"), std::string::npos);
 }
 
 // A long import shows its progress after every word and can be stopped between words: what was registered

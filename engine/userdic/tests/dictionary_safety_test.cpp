@@ -261,6 +261,49 @@ TEST_F(UserDicSafety, ProcessesWritingAtOnceLoseNoChange) {
     EXPECT_EQ(leftovers(file()), std::vector<std::string>{});
 }
 
+// The lock belongs to the dictionary, not to the name a writer reaches it by: two processes adding words at once,
+// one by a name and one by another name of the same file, lose none of them (through a link, 240 answers done kept
+// 128 words), and the dictionary attaches afterwards.
+TEST_F(UserDicSafety, ProcessesWritingByTwoNamesOfOneDictionaryLoseNoChange) {
+    const fs::path folder = file().parent_path();
+    fs::create_symlink(file().filename(), folder / "link.dic");
+    fs::create_directories(folder / "sub");
+    fs::create_symlink(folder, folder / "sub" / "folder-link");
+    const struct {
+        const char* what;
+        fs::path first, second;
+        int words;
+    } rows[] = {
+        {"by its name and through a link", file(), folder / "link.dic", 120 / kShare},
+        {"by a path with . and .. and through a link to its folder", folder / "sub" / ".." / "." / "user.dic",
+         folder / "sub" / "folder-link" / "user.dic", 60 / kShare},
+    };
+    std::set<std::u16string> acknowledged;  // every word a writer was told is stored
+    int round = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string a = "名" + std::to_string(round) + "-", b = "鎖" + std::to_string(round) + "-";
+        ++round;
+        auto first = startWriter(row.first, "words", a, row.words);
+        auto second = startWriter(row.second, "words", b, row.words);
+        ASSERT_EQ(first->finish(), 0);
+        ASSERT_EQ(second->finish(), 0);
+        std::vector<std::string> refused;
+        const std::size_t before = acknowledged.size();
+        for (const auto& [writer, prefix] : {std::pair{first.get(), a}, std::pair{second.get(), b}}) {
+            for (int n : writerDone(writer->output(), &refused)) {
+                acknowledged.insert(ferro::platform::fromUtf8("語" + prefix + std::to_string(n)));
+            }
+        }
+        EXPECT_EQ(refused, std::vector<std::string>{});
+        EXPECT_EQ(acknowledged.size() - before, 2u * row.words);
+    }
+    EXPECT_EQ(notations(), acknowledged);
+    EXPECT_EQ(attachError(), 0u);
+    EXPECT_TRUE(fs::is_symlink(folder / "link.dic"));
+    EXPECT_EQ(leftovers(file()), std::vector<std::string>{});
+}
+
 TEST_F(UserDicSafety, KillsAtRandomMomentsLoseNoReportedChange) {
     // 200 writers killed at random moments, four at a time, half storing ignore keys and half adding words;
     // afterwards every change reported done is there, the dictionary attaches and the next write leaves no

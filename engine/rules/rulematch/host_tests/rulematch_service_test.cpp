@@ -79,3 +79,17 @@ TEST(RuleDictionaryThroughTheService, MatchesInsideLongerOnesAreReported) {
 }
 
 }  // namespace
+
+// The user's own rules (校正ルール, 2060) match the user rule dictionaries, none of which is set here: the check
+// fails with 3004, and the service says which dictionary is missing (the check command said only "the check
+// failed with 3004"). The built-in rule dictionaries' checks are not touched by it.
+TEST(RuleDictionaryThroughTheService, TheUsersRulesWithoutAUserRuleDictionaryNameIt) {
+    std::vector<ferrolint::service::Finding> findings;
+    int error = 0;
+    EXPECT_FALSE(ferrolint::service::checkText(fromUtf8("説明することができる。"), {{2060, 1}}, findings, error));
+    EXPECT_EQ(error, 3004);
+    const std::string message = ferro::platform::toUtf8(ferrolint::service::lastMessage());
+    EXPECT_NE(message.find("the check needs the dictionary 校正用ルール辞書, which cannot be opened"), std::string::npos)
+        << message;
+    EXPECT_EQ(check("説明することが大切だ。"), (std::vector<std::string>{"2+4 «すること» 短い |"}));
+}
