@@ -168,7 +168,7 @@ TEST(RegexPatternListTest, LoadPatternFile) {
     EXPECT_EQ(list.size(), 2u);
     // A NUL after the patterns (as some tools end a file) is no sign of UTF-16: every pattern is kept, with or
     // without a last line end. A file whose encoding cannot be told is not loaded and the list stays.
-    for (const std::string end : {std::string("\n\0", 2), std::string("\0", 1), std::string("\n\0\0\0", 4)}) {
+    for (const std::string& end : {std::string("\n\0", 2), std::string("\0", 1), std::string("\n\0\0\0", 4)}) {
         std::ofstream(path, std::ios::binary | std::ios::trunc) << "^ドキ+\n^ワク" << end;
         RegexPatternList padded;
         ASSERT_TRUE(loadPatternFile(padded, ferro::platform::fromUtf8(path.string())));
