@@ -32,7 +32,7 @@ constexpr char kHeaderLine[] = "ZMPROOF LOG Ver.2.0\r\n";
 // follow it to write (never one another user could have planted, platform::linkWriteRefusal).
 std::FILE* openForAppending(const std::string& path) {
     if (!ferro::platform::linkWriteRefusal(path).empty()) return nullptr;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) return nullptr;
     std::FILE* file = ::fdopen(fd, "ab");
     if (file == nullptr) ::close(fd);
