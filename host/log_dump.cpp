@@ -3,8 +3,11 @@
 #include "host/checker_reg.h"
 #include "platform/system.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <memory>
 
 namespace ferro::host {
@@ -29,10 +32,17 @@ void LogDump(const char* text) {
   std::size_t length = std::strlen(text);
   std::filesystem::path path = ferro::platform::createUniqueTempFile("ZMF");
   if (path.empty()) return;
-  // The file exists already (created private to the user); open it without creating another.
-  std::ofstream out(path, std::ios::in | std::ios::out | std::ios::binary);
-  if (!out) return;
-  out.write(text, static_cast<std::streamsize>(length));
+  // The file exists already (created private to the user); open it without creating another, and never
+  // through a link put at its name meanwhile.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  for (std::size_t done = 0; done < length;) {
+    const ssize_t n = ::write(fd, text + done, length - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
 }
 
 }  // namespace ferro::host

@@ -484,9 +484,11 @@ FileResult keepFileAside(const std::filesystem::path& file, const std::string& l
     }
     if (renamed == 0) {
       keptAs = target;
-      // Repeated damage must not fill the disk: only the newest few are kept (names beside this one only).
-      const std::vector<std::filesystem::path> kept = filesKeptAside(file, label);
-      for (std::size_t old = 0; old + kKeptAsideLimit < kept.size(); ++old) ::unlink(kept[old].c_str());
+      // Repeated damage must not fill the disk: only the newest few are kept (names beside this one only), and
+      // never the one just kept, whatever its stamp says (it counts among the few).
+      std::vector<std::filesystem::path> others = filesKeptAside(file, label);
+      std::erase(others, target);
+      for (std::size_t old = 0; old + kKeptAsideLimit < others.size() + 1; ++old) ::unlink(others[old].c_str());
       return success();
     }
     if (errno != EEXIST) return failure("cannot rename", file, errno);
@@ -496,21 +498,38 @@ FileResult keepFileAside(const std::filesystem::path& file, const std::string& l
 
 std::vector<std::filesystem::path> filesKeptAside(const std::filesystem::path& file, const std::string& label) {
   const std::string prefix = file.filename().string() + "." + label + "-";
-  std::vector<std::filesystem::path> kept;
+  struct Kept {
+    std::filesystem::path path;
+    struct timespec setAside {};
+    unsigned long number = 1;
+  };
+  std::vector<Kept> kept;
   std::error_code ec;
   for (std::filesystem::directory_iterator it(file.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
-    if (it->path().filename().string().rfind(prefix, 0) == 0) kept.push_back(it->path());
+    const std::string name = it->path().filename().string();
+    if (name.rfind(prefix, 0) != 0) continue;
+    Kept entry{it->path()};
+    // The rename that kept a file set its status change time: the order they were kept in, which the stamp in
+    // the name (local time) does not tell once the clock or the time zone went back.
+    if (struct stat st {}; ::lstat(it->path().c_str(), &st) == 0) entry.setAside = st.st_ctim;
+    // Kept within one second: "-N" for the N-th (names of the same second sort by it).
+    const std::string rest = name.substr(prefix.size());
+    if (const std::size_t dash = rest.find('-', rest.find('-') + 1); dash != std::string::npos) {
+      entry.number = std::strtoul(rest.c_str() + dash + 1, nullptr, 10);
+    }
+    kept.push_back(std::move(entry));
   }
-  // The names hold the time, then "-N" for the N-th of one second: oldest first.
-  const auto order = [&prefix](const std::filesystem::path& path) {
-    const std::string rest = path.filename().string().substr(prefix.size());
-    const std::size_t number = rest.find('-', rest.find('-') + 1);
-    return std::make_pair(rest.substr(0, number),
-                          number == std::string::npos ? 1UL : std::strtoul(rest.c_str() + number + 1, nullptr, 10));
+  const auto order = [&prefix](const Kept& a, const Kept& b) {
+    if (a.setAside.tv_sec != b.setAside.tv_sec) return a.setAside.tv_sec < b.setAside.tv_sec;
+    if (a.setAside.tv_nsec != b.setAside.tv_nsec) return a.setAside.tv_nsec < b.setAside.tv_nsec;
+    const std::string stampA = a.path.filename().string().substr(prefix.size(), 15);
+    const std::string stampB = b.path.filename().string().substr(prefix.size(), 15);
+    return stampA != stampB ? stampA < stampB : a.number < b.number;
   };
-  std::sort(kept.begin(), kept.end(),
-            [&](const std::filesystem::path& a, const std::filesystem::path& b) { return order(a) < order(b); });
-  return kept;
+  std::sort(kept.begin(), kept.end(), order);
+  std::vector<std::filesystem::path> paths;
+  for (Kept& entry : kept) paths.push_back(std::move(entry.path));
+  return paths;
 }
 
 UnusableFile settleUnusableFile(const std::filesystem::path& file, const std::string& label,
@@ -594,6 +613,56 @@ int resolveLinks(const std::filesystem::path& path, std::filesystem::path& out) 
   return ELOOP;
 }
 
+namespace {
+
+// A folder where any user may make names while only each name's owner may replace it: /tmp and its kind.
+bool sharedStickyFolder(const struct stat& folder) {
+  return (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+}
+
+// Why one link may not be followed to write: the effective user follows its own links and the superuser's,
+// and in a shared sticky folder only its own and those of the folder's owner (as the kernel's
+// protected_symlinks rule has it, whether or not that rule is switched on).
+std::string linkHopRefusal(const struct stat& link, const struct stat& folder, const std::filesystem::path& name) {
+  const uid_t self = ::geteuid();
+  if (link.st_uid == self) return {};
+  if (sharedStickyFolder(folder)) {
+    if (link.st_uid == folder.st_uid) return {};
+    return name.string() + " is a symbolic link of " + userText(link.st_uid) + " in " +
+           name.parent_path().string() + ", a sticky folder other users may write";
+  }
+  if (link.st_uid == 0) return {};
+  return name.string() + " is a symbolic link of another user, " + userText(link.st_uid);
+}
+
+}  // namespace
+
+std::string linkWriteRefusal(const std::filesystem::path& path) {
+  std::filesystem::path current = path;
+  for (int hops = 0; hops <= 40; ++hops) {
+    std::filesystem::path folder = current.parent_path();
+    if (folder.empty()) folder = ".";
+    const Fd dir(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    struct stat folderStat {}, link {}, again {};
+    const std::string name = current.filename().string();
+    if (dir.get() < 0 || ::fstat(dir.get(), &folderStat) != 0 || name.empty() ||
+        ::fstatat(dir.get(), name.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(link.st_mode)) {
+      return {};  // the end of the links: what is written there is checked by the writer on its folder
+    }
+    if (std::string refused = linkHopRefusal(link, folderStat, current); !refused.empty()) return refused;
+    std::vector<char> buffer(static_cast<std::size_t>(link.st_size > 0 ? link.st_size : 255) + 2);
+    const ssize_t n = ::readlinkat(dir.get(), name.c_str(), buffer.data(), buffer.size() - 1);
+    // The link read is the one judged: a name replaced in between is refused, not followed.
+    if (n < 0 || ::fstatat(dir.get(), name.c_str(), &again, AT_SYMLINK_NOFOLLOW) != 0 ||
+        again.st_ino != link.st_ino || again.st_dev != link.st_dev) {
+      return current.string() + " changed while its link was followed";
+    }
+    const std::filesystem::path target(std::string(buffer.data(), static_cast<std::size_t>(n)));
+    current = target.is_absolute() ? target : folder / target;
+  }
+  return {};  // a loop: refused by the writer as what it is
+}
+
 std::string unusableFileText(const std::filesystem::path& given) {
   std::filesystem::path path;
   struct stat named {};
@@ -621,6 +690,9 @@ std::string unusableFileText(const std::filesystem::path& given) {
   }
   // Nothing is made through a link in a folder of another user.
   if (link && isLinkToAnotherUsersFile(given)) {
+    if (std::string refused = linkWriteRefusal(given); !refused.empty()) {
+      return refused + "; nothing is written through a link another user may have planted";
+    }
     return name +
            " does not exist, in a folder of another user (nothing is written through a link into another "
            "user's files)";
@@ -674,27 +746,41 @@ void injectWriteFailureForTesting(std::uint64_t bytesAllowed, int errorCode) {
 
 FileResult writeFileAtomic(const std::filesystem::path& given, std::string_view bytes, unsigned mode) {
   if (given.empty() || !given.has_filename()) return failure("cannot write", given, EINVAL);
+  // A link is followed only where the user may follow it to write: never one another user could have planted.
+  if (const std::string refused = linkWriteRefusal(given); !refused.empty()) {
+    FileResult result = failure("cannot write", given, EACCES);
+    result.errorText = "cannot write " + given.string() + ": " + refused +
+                       "; nothing is written through a link another user may have planted";
+    return result;
+  }
   std::filesystem::path path;
   if (const int code = resolveLinks(given, path); code != 0) return failure("cannot follow the link", given, code);
   if (!path.has_filename()) return failure("cannot write", given, EINVAL);
   std::filesystem::path folder = path.parent_path();
   if (folder.empty()) folder = ".";
   const std::string name = path.filename().string();
-  struct stat old {};
-  const bool exists = ::stat(path.c_str(), &old) == 0;
+  // The folder is held open: what is checked below is where the file is written, whatever its path leads to later.
+  const Fd dir(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() < 0) return failure("cannot write", given, errno);
+  struct stat old {}, folderStat {};
+  const bool exists = ::fstatat(dir.get(), name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
   if (exists && S_ISDIR(old.st_mode)) return failure("cannot write", given, EISDIR);
   // Only a regular file is replaced: a device, a FIFO or a socket under the name (or at the end of its links)
   // is refused, never swapped for a file that would take its mode.
   if (exists && !S_ISREG(old.st_mode)) {
     FileResult refused = failure("cannot write", given, EINVAL);
-    refused.errorText = "cannot write " + given.string() + ": " + unusableFileText(given);
+    const std::string why = unusableFileText(given);
+    refused.errorText = "cannot write " + given.string() + ": " + (why.empty() ? "it changed while it was written" : why);
     return refused;
   }
   // Nothing is written through a link into a file (or a folder) of another user: the link may lead anywhere.
-  if (isLinkToAnotherUsersFile(given)) {
+  struct stat named {};
+  if (::lstat(given.c_str(), &named) == 0 && S_ISLNK(named.st_mode) && ::fstat(dir.get(), &folderStat) == 0 &&
+      (exists ? old.st_uid : folderStat.st_uid) != ::geteuid()) {
     FileResult refused = failure("cannot write", given, EACCES);
     refused.errorText = "cannot write " + given.string() + ": it is a link to " + path.string() +
-                        ", a file of another user (nothing is written through a link into another user's files)";
+                        (exists ? ", a file of another user" : ", in a folder of another user") +
+                        " (nothing is written through a link into another user's files)";
     return refused;
   }
   mode_t bits = exists ? (old.st_mode & 0777) : (static_cast<mode_t>(mode) & 0777 & ~currentUmask());
@@ -707,15 +793,21 @@ FileResult writeFileAtomic(const std::filesystem::path& given, std::string_view 
   }
   Fd fd(made);
   const std::filesystem::path temp(pattern);
+  const std::string tempName = temp.filename().string();
   auto abandon = [&](const char* operation, int code) {
     ::unlink(temp.c_str());
     ::close(fd.release());
     return failure(operation, given, code);
   };
+  struct stat held {}, placed {};
+  if (::fstat(fd.get(), &held) != 0 || ::fstatat(dir.get(), tempName.c_str(), &placed, AT_SYMLINK_NOFOLLOW) != 0 ||
+      held.st_ino != placed.st_ino || held.st_dev != placed.st_dev) {
+    return abandon("cannot write (its folder changed meanwhile)", ESTALE);
+  }
   if (::fchmod(fd.get(), bits) != 0) return abandon("cannot set mode of", errno);
   if (const int code = writeAll(fd.get(), bytes); code != 0) return abandon("cannot write", code);
   if (::fsync(fd.get()) != 0) return abandon("cannot flush", errno);
-  if (::rename(temp.c_str(), path.c_str()) != 0) return abandon("cannot replace", errno);
+  if (::renameat(dir.get(), tempName.c_str(), dir.get(), name.c_str()) != 0) return abandon("cannot replace", errno);
   // Closed after the rename: the lock on the temporary is held until it has its final name.
   if (::close(fd.release()) != 0 && errno != EINTR) return failure("cannot close", given, errno);
   syncFolder(folder);

@@ -32,8 +32,10 @@ FileResult readFile(const std::filesystem::path& path, std::string& out, std::si
 // Writes `bytes` to a temporary file (".<name>.tmp.XXXXXX") in the same folder, flushes it to disk and renames
 // it over `path`, so readers see either the old or the new file, never a part.
 // - A symbolic link is followed: the file it names (through any chain of links) is replaced, the link stays.
-//   A link to a file of another user (or, for a file still to be made, into a folder of another user) is
-//   refused (EACCES): nothing is written through a link outside the user's own files.
+//   A link another user could have planted (linkWriteRefusal) is refused (EACCES), and so is a link to a file
+//   of another user (or, for a file still to be made, into a folder of another user): nothing is written
+//   through a link outside the user's own files. The folder written is held open while the file is checked
+//   and replaced, so a name changed meanwhile never redirects the write.
 // - Only a regular file is replaced: a device, a FIFO or a socket under the name or at the end of its links is
 //   refused (EINVAL, the text saying what it is).
 // - A file that exists keeps its permission bits; a new one gets `mode` (before umask). A private `mode` (no
@@ -52,12 +54,15 @@ void removeAbandonedTemporaryFiles(const std::filesystem::path& folder, const st
 
 // Keeps a file that cannot be used (a damaged dictionary) under a new name beside it instead of deleting it:
 // "<name>.<label>-YYYYMMDD-HHMMSS" (local time), with "-2", "-3" ... when that name is taken; never replaces a
-// file. `keptAs` is the new name. Of the files kept for one name and label, the newest kKeptAsideLimit stay;
-// older ones are removed. Only names in the file's own folder are renamed or removed: a symbolic link is
-// refused (EPERM, the text naming where it leads) and neither it nor the file it leads to is touched.
+// file. `keptAs` is the new name. Of the files kept for one name and label, the kKeptAsideLimit kept last stay
+// (by the time each was set aside, not by the stamp in its name, which a clock or time zone set back makes
+// lie); older ones are removed, and the file this call keeps is never among them. Only names in the file's own
+// folder are renamed or removed: a symbolic link is refused (EPERM, the text naming where it leads) and neither
+// it nor the file it leads to is touched.
 inline constexpr std::size_t kKeptAsideLimit = 5;
 FileResult keepFileAside(const std::filesystem::path& file, const std::string& label, std::filesystem::path& keptAs);
-// The files kept aside for `file` under `label` in its folder (links at `file` not followed), oldest first.
+// The files kept aside for `file` under `label` in its folder (links at `file` not followed), kept first
+// first: by their status change time (set by the rename that kept them), then by the stamp in the name.
 std::vector<std::filesystem::path> filesKeptAside(const std::filesystem::path& file, const std::string& label);
 
 // A store file that could not be used (a user dictionary the engine does not attach), settled under its lock
@@ -91,6 +96,13 @@ std::string unusableFileNote(const UnusableFile& settled, const std::string& wha
 // The file a path names once symbolic links are followed (the path itself when it is no link, or when the
 // last link names a file that does not exist yet: then the name it gives). ELOOP after 40 links.
 int resolveLinks(const std::filesystem::path& path, std::filesystem::path& out);
+
+// Why nothing may be written through the links at `path`, for messages; empty when `path` is no link or each
+// link on the way may be followed. The effective user follows its own links and the superuser's; in a sticky
+// folder that other users may write (/tmp), only its own and those of the folder's owner (the kernel's
+// protected_symlinks rule, applied whether or not the system has it switched on). Each link is judged on the
+// folder it was read in: one replaced while it is followed is refused.
+std::string linkWriteRefusal(const std::filesystem::path& path);
 
 // For tests: makes writes of writeFileAtomic fail with `errorCode` once `bytesAllowed` bytes of them were written
 // in this process (errorCode 0 turns it off). Stands in for a full disk where no small file system can be made.

@@ -630,6 +630,9 @@ std::string registryWriteProblem(RegistryScope scope) {
   }
   // The file itself: a link to a file that cannot be written (another user's, a FIFO, a missing folder).
   if (isLinkToAnotherUsersFile(file)) {
+    if (const std::string refused = linkWriteRefusal(file); !refused.empty()) {
+      return refused + " (nothing is written through a link another user may have planted)";
+    }
     std::filesystem::path target;
     resolveLinks(file, target);
     return file.string() + " is a link to " + target.string() +

@@ -261,6 +261,7 @@ bool isWritableFile(const std::filesystem::path& path) {
 bool isLinkToAnotherUsersFile(const std::filesystem::path& path) {
   struct stat named {};
   if (path.empty() || ::lstat(path.c_str(), &named) != 0 || !S_ISLNK(named.st_mode)) return false;
+  if (!linkWriteRefusal(path).empty()) return true;  // a link another user could have planted
   std::filesystem::path target;
   if (resolveLinks(path, target) != 0) return false;  // a loop: refused where it is used
   struct stat st {};

@@ -81,7 +81,8 @@ bool isDirectory(const std::filesystem::path& path);     // exists and is a fold
 bool isWritableFile(const std::filesystem::path& path);
 
 // Whether `path` is a symbolic link leading to a file of another user than the effective one, or, when the file
-// it names does not exist yet, into a folder of another user. Such a file is read, never written.
+// it names does not exist yet, into a folder of another user, or a link another user could have planted
+// (linkWriteRefusal). Such a file is read, never written.
 bool isLinkToAnotherUsersFile(const std::filesystem::path& path);
 
 // Creates the folder and its missing parents; true when it exists as a folder afterwards. False for an

@@ -7,7 +7,12 @@
 #include <filesystem>
 #include <system_error>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/codec.h"
+#include "platform/fs.h"
 #include "platform/named_lock.h"
 #include "platform/system.h"
 
@@ -23,9 +28,20 @@ constexpr char kDefaultFileName[] = "melka.log";
 constexpr char kLockPrefix[] = "ZMPRF_LOG_LOCK:";
 constexpr char kHeaderLine[] = "ZMPROOF LOG Ver.2.0\r\n";
 
+// Opens a log file for appending (made when missing). A link at its name is followed only where the user may
+// follow it to write (never one another user could have planted, platform::linkWriteRefusal).
+std::FILE* openForAppending(const std::string& path) {
+    if (!ferro::platform::linkWriteRefusal(path).empty()) return nullptr;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    std::FILE* file = ::fdopen(fd, "ab");
+    if (file == nullptr) ::close(fd);
+    return file;
+}
+
 // Appends UTF-16 units to a file, little-endian. False when the file cannot be opened or written.
 bool appendUnits(const std::string& path, const char16_t* units, size_t count) {
-    std::FILE* file = std::fopen(path.c_str(), "ab");
+    std::FILE* file = openForAppending(path);
     if (file == nullptr) return false;
     bool ok = true;
     unsigned char chunk[1024];
@@ -44,7 +60,7 @@ bool appendUnits(const std::string& path, const char16_t* units, size_t count) {
 
 // Opens the file for appending, writes BOM and header into an empty one. Size before that in `length`.
 bool prepareFile(const std::string& path, uintmax_t& length) {
-    std::FILE* file = std::fopen(path.c_str(), "ab");
+    std::FILE* file = openForAppending(path);
     if (file == nullptr) return false;
     bool ok = std::fseek(file, 0, SEEK_END) == 0;
     long size = ok ? std::ftell(file) : -1;
@@ -81,6 +97,16 @@ bool staysInside(const fs::path& folder, const fs::path& relative) {
         if (fs::is_symlink(fs::symlink_status(walked, ec))) return false;
     }
     return true;
+}
+
+// The log folder in the shared temporary folder is used only when it is a folder (no link) of the user or of
+// the superuser where not anyone may change names: in a folder of someone else, or one anyone may write (no
+// sticky bit), the log's names could be swapped for links between the checks and the writes.
+bool ownLogFolder(const fs::path& folder) {
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    if (st.st_uid != ::geteuid() && st.st_uid != 0) return false;
+    return (st.st_mode & S_IWOTH) == 0 || (st.st_mode & S_ISVTX) != 0;
 }
 
 // A rotated generation may be moved or removed only when it is the log's own plain file (or missing).
@@ -206,7 +232,7 @@ bool Logger::open(const std::string& givenPath, int rotation, int sizeLimit) {
         folder /= kTempFolderName;
         std::error_code ec;
         fs::create_directory(folder, ec);
-        if (!ferro::platform::isDirectory(folder)) return false;
+        if (!ferro::platform::isDirectory(folder) || !ownLogFolder(folder)) return false;
         // A relative path written with Windows separators names the same sub-folders.
         std::string relative = givenPath.empty() ? std::string(kDefaultFileName) : givenPath;
         std::replace(relative.begin(), relative.end(), '\\', '/');

@@ -631,6 +631,10 @@ bool EngineSession::appendIgnoreKey(std::u16string_view keyText, std::u16string_
                 ferro::platform::fromUtf8(target.string()) +
                 u", a file of another user, which is read and never written (its ignores and words still apply to "
                 u"checks)";
+    if (const std::string refused = ferro::platform::linkWriteRefusal(file); !refused.empty()) {
+      s.message = u"the ignore cannot be stored: " + ferro::platform::fromUtf8(refused) +
+                  u", which is read and never written through (its ignores and words still apply to checks)";
+    }
   } else if (hr == kUserDictionaryReadOnly) {
     s.message = u"the ignore cannot be stored: the user dictionary " + path +
                 u" is read-only (its ignores and words still apply to checks; make it writable to store ignores)";

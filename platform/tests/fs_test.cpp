@@ -1,5 +1,6 @@
 #include "platform/fs.h"
 #include "platform/file_problems.h"
+#include "platform/system.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -226,6 +227,65 @@ TEST(Fs, EveryNameOfAFileSharesItsLockAndALinkIsNeverSetAsideThroughIt) {
   ASSERT_EQ(left.size(), 5u);
   EXPECT_EQ(left.back(), kept);
   EXPECT_FALSE(std::filesystem::exists(store / "user.DIC.damaged-20250101-000001"));
+}
+
+// Which links a writer follows (run as the superuser, the links given to `nobody`): its own and root's, and in a
+// sticky folder anyone may write only its own and the folder owner's. Every link of a chain is judged; what is
+// refused is neither written nor made, and the link stays.
+TEST(Fs, ALinkAnotherUserCouldHavePlantedIsNotWrittenThrough) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs the superuser: links of another user cannot be made otherwise";
+  const uid_t other = 65534;
+  TempFolder folder;
+  const auto shared = folder.path() / "shared", own = folder.path() / "own";
+  std::filesystem::create_directories(shared);
+  std::filesystem::create_directories(own);
+  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+  const auto file = own / "file";
+  struct Row {
+    const char* name;
+    std::filesystem::path link, to;
+    uid_t owner;
+    std::string refused;  // the start of the reason; empty when followed
+  };
+  const Row rows[] = {
+      {"own link in a sticky folder", shared / "mine", file, 0, ""},
+      {"another's link in a sticky folder", shared / "theirs", file, other,
+       (shared / "theirs").string() + " is a symbolic link of nobody (uid 65534) in " + shared.string() +
+           ", a sticky folder other users may write"},
+      {"another's link in an own folder", own / "theirs", file, other,
+       (own / "theirs").string() + " is a symbolic link of another user, nobody (uid 65534)"},
+      {"own link to another's link", own / "chain", shared / "theirs", 0,
+       (shared / "theirs").string() + " is a symbolic link of nobody"},
+      {"another's link to a name not yet made", shared / "new", own / "new", other,
+       (shared / "new").string() + " is a symbolic link of nobody"},
+  };
+  for (const Row& row : rows) {
+    std::filesystem::create_symlink(row.to, row.link);
+    ASSERT_EQ(::lchown(row.link.c_str(), row.owner, row.owner), 0);
+  }
+  ASSERT_EQ(::chown(shared.c_str(), other, other), 0);  // the folder owner's own link is followed too
+  EXPECT_EQ(linkWriteRefusal(shared / "theirs"), "");
+  ASSERT_EQ(::chown(shared.c_str(), 0, 0), 0);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::ofstream(file, std::ios::trunc) << "before";
+    const std::string why = linkWriteRefusal(row.link);
+    EXPECT_EQ(why.substr(0, row.refused.size()), row.refused) << why;
+    EXPECT_EQ(why.empty(), row.refused.empty()) << why;
+    const FileResult written = writeFileAtomic(row.link, "after");
+    EXPECT_EQ(written.ok, row.refused.empty()) << written.errorText;
+    EXPECT_EQ(isLinkToAnotherUsersFile(row.link), !row.refused.empty());
+    std::string now;
+    ASSERT_TRUE(readFile(file, now));
+    EXPECT_EQ(now, row.refused.empty() ? "after" : "before");
+    EXPECT_TRUE(std::filesystem::is_symlink(row.link));
+    if (!row.refused.empty()) {
+      EXPECT_NE(written.errorText.find(row.refused), std::string::npos) << written.errorText;
+      EXPECT_EQ(written.errorCode, EACCES);
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(own / "new"));
+  EXPECT_EQ(linkWriteRefusal(file), "");  // no link: nothing to say
 }
 
 // Reading a FIFO (no writer: the open itself waited for ever), a device or a folder answers at once: not a

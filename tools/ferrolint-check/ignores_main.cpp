@@ -36,7 +36,7 @@ void usage(std::FILE* out) {
                "  --host PATH the host program for add (default: $FERROLINT_HOST, else vantrel beside this one)\n"
                "  --help      show this help\n"
                "A dictionary found damaged (by a check or by this command) is kept beside it as\n"
-               "ZMTPRF2U.DIC.damaged-DATE-TIME (the newest five are kept); the next ignore starts a new\n"
+               "ZMTPRF2U.DIC.damaged-DATE-TIME (the five kept last stay); the next ignore starts a new\n"
                "one. A dictionary that cannot be written (chmod a-w) is used as it is: its ignores apply,\n"
                "and add, remove and clear say that it is read-only. So is one whose lock file\n"
                "(.ZMTPRF2U.DIC.lock beside it) is a link, a FIFO or a folder: every command names it.\n");

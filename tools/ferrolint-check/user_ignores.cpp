@@ -335,6 +335,11 @@ bool UserIgnores::writable(std::string& error) const {
   }
   if (!m_state->readOnly) return true;
   if (platform::isLinkToAnotherUsersFile(m_state->dictionary)) {
+    if (const std::string refused = platform::linkWriteRefusal(m_state->dictionary); !refused.empty()) {
+      error = refused + ", which is read and never written through: its ignores cannot be changed (they still "
+                        "apply to checks)";
+      return false;
+    }
     fs::path target;
     platform::resolveLinks(m_state->dictionary, target);
     error = m_state->dictionary.string() + " is a link to " + target.string() +

@@ -1,5 +1,8 @@
 #include "engine/foundation/log.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -140,6 +143,33 @@ TEST_F(LogTest, RelativePathsStayInsideTheLogFolder) {
     EXPECT_EQ(testing::readAll(folder_.file("outside.log")), "keep");
     ASSERT_TRUE(logger.open("sub/./inside.log"));
     EXPECT_EQ(fs::path(logger.filePath()).lexically_normal(), (logFolder / "sub" / "inside.log").lexically_normal());
+}
+
+// Logs are written through no link another user could have planted (run as the superuser, the links and the
+// folder given to `nobody`): a log named in a sticky folder anyone may write, and a log folder in the shared
+// temporary folder that belongs to another user and anyone may write.
+TEST_F(LogTest, NoLogIsWrittenThroughALinkAnotherUserPlanted) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs the superuser: links of another user cannot be made otherwise";
+    const fs::path shared = folder_.path() / "shared";
+    fs::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    folder_.write("precious", "root's own");
+    fs::create_symlink(folder_.path() / "precious", shared / "melka.log");
+    ASSERT_EQ(::lchown((shared / "melka.log").c_str(), 65534, 65534), 0);
+    Logger logger;
+    EXPECT_FALSE(logger.open((shared / "melka.log").string()));
+    EXPECT_EQ(testing::readAll(folder_.file("precious")), "root's own");
+    EXPECT_TRUE(fs::is_symlink(shared / "melka.log"));
+
+    const fs::path logFolder = folder_.path() / "ZmProof2";
+    fs::create_directory(logFolder);
+    ASSERT_EQ(::chmod(logFolder.c_str(), 0777), 0);
+    ASSERT_EQ(::chown(logFolder.c_str(), 65534, 65534), 0);
+    EXPECT_FALSE(logger.open(""));
+    EXPECT_FALSE(fs::exists(logFolder / "melka.log"));
+    ASSERT_EQ(::chown(logFolder.c_str(), 0, 0), 0);
+    ASSERT_EQ(::chmod(logFolder.c_str(), 0755), 0);
+    EXPECT_TRUE(logger.open(""));  // the user's own folder
 }
 
 TEST_F(LogTest, RotationLeavesFilesThatAreNotTheLogsOwn) {

@@ -878,6 +878,85 @@ TEST_F(CheckProgram, ADamagedSpellingUserDictionaryIsKeptAsideAndTheCheckGoesOn)
   }
 }
 
+// Of the damaged dictionaries kept aside the newest five stay, the newest by when they were kept, not by the
+// stamp in their names (local time): kept files with later stamps (restored from elsewhere, or kept before the
+// clock or the time zone went back) never take the place of the one just kept. The warning names a file that
+// is there and holds the damaged bytes, and the ignores tool lists it. For both user dictionaries.
+TEST_F(CheckProgram, TheDamagedDictionaryJustKeptIsNeverTheOneRemoved) {
+  const fs::path folder = root_ / "data" / "Velmora" / "Common";
+  fs::create_directories(folder);
+  const std::string path = write("spelling.txt", "メールをrecieveする。\n");
+  struct Dictionary {
+    std::string name;
+    std::string options;  // what makes a check read it
+  };
+  const Dictionary dictionaries[] = {{"ZMTPRF2U.DIC", ""}, {"ZMTENG2U.DSS", "--options '[{\"id\":12,\"value\":1}]' "}};
+  for (const Dictionary& dictionary : dictionaries) {
+    const fs::path file = folder / dictionary.name;
+    const std::string prefix = dictionary.name + ".damaged-";
+    auto kept = [&] {
+      std::vector<fs::path> found;
+      for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().filename().string().rfind(prefix, 0) == 0) found.push_back(entry.path());
+      }
+      std::sort(found.begin(), found.end());
+      return found;
+    };
+    // Damages the dictionary with `bytes`, checks under the time zone `zone`, and answers the file the warning
+    // names as kept.
+    auto damage = [&](const std::string& bytes, const std::string& zone) {
+      std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+      const auto checked = shellIn(home_, "TZ=" + zone + " $CHECK " + dictionary.options + path + " 2>&1");
+      const std::string said = " was damaged and is kept as ";
+      const std::size_t at = checked.output.find(said);
+      EXPECT_NE(at, std::string::npos) << checked.output;
+      if (at == std::string::npos) return fs::path();
+      const std::size_t from = at + said.size();
+      return fs::path(checked.output.substr(from, checked.output.find_first_of(" ;\n", from) - from));
+    };
+    auto bytesOf = [](const fs::path& name) {
+      std::ifstream in(name, std::ios::binary);
+      return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    {
+      SCOPED_TRACE(dictionary.name + ": five kept files with later stamps");
+      std::vector<fs::path> planted;
+      for (int n = 1; n <= 5; ++n) {
+        planted.push_back(folder / (prefix + "2099123" + std::to_string(n) + "-120000"));
+        std::ofstream(planted.back()) << "kept " << n;
+      }
+      const fs::path named = damage("no dictionary: " + dictionary.name, "UTC");
+      EXPECT_EQ(named.parent_path(), folder);
+      EXPECT_EQ(bytesOf(named), "no dictionary: " + dictionary.name);
+      const std::vector<fs::path> left = kept();
+      ASSERT_EQ(left.size(), 5u);
+      EXPECT_FALSE(fs::exists(planted[0]));  // the one kept first goes
+      EXPECT_TRUE(std::find(left.begin(), left.end(), named) != left.end());
+      const auto listed = shellIn(home_, std::string(FERROLINT_IGNORES) + " list 2>&1");
+      EXPECT_NE(listed.output.find(" is kept as " + named.string() + ";"), std::string::npos) << listed.output;
+      for (const fs::path& name : left) fs::remove(name);
+    }
+    {
+      // Five damages where the clock is 14 hours ahead of UTC, then one where it is 11 hours behind: the last
+      // one's name holds the earliest stamp.
+      SCOPED_TRACE(dictionary.name + ": the time zone went back");
+      fs::path named;
+      for (int n = 1; n <= 6; ++n) {
+        named = damage("damaged " + std::to_string(n), n <= 5 ? "Etc/GMT-14" : "Etc/GMT+11");
+      }
+      EXPECT_EQ(bytesOf(named), "damaged 6");
+      const std::vector<fs::path> left = kept();
+      ASSERT_EQ(left.size(), 5u);
+      EXPECT_EQ(left.front(), named);  // sorts first by its name, and stays
+      std::vector<std::string> contents;
+      for (const fs::path& name : left) contents.push_back(bytesOf(name));
+      std::sort(contents.begin(), contents.end());
+      EXPECT_EQ(contents, (std::vector<std::string>{"damaged 2", "damaged 3", "damaged 4", "damaged 5", "damaged 6"}));
+      for (const fs::path& name : left) fs::remove(name);
+    }
+  }
+}
+
 // What may stand at a user dictionary's name that no dictionary can be read from: a link to a FIFO or a device, a
 // FIFO, a link whose file was renamed away in another user's folder (a folder of nobody's as root; else /, which is
 // root's). The check ran without the dictionary and said nothing; `ignores list` said "0 stored ignores".
