@@ -298,6 +298,11 @@ int EngineSession::open() {
         s.note(u"the engine's registration cannot be read: " + ferro::platform::fromUtf8(problem));
       }
     }
+    // A registered library that cannot be loaded (missing, a FIFO or a folder in its place, cut short, no
+    // engine): the loader's account names the file and the cause.
+    if ((created == CO_E_DLLNOTFOUND || created == CO_E_ERRORINDLL) && !why.empty()) {
+      s.note(u"the proofreading engine cannot be loaded: " + why);
+    }
     return s.openError = kTmLibErrorEngineUnavailable;
   }
   // The lookup of default files made here finds the installation beside the engine's library.

@@ -171,13 +171,14 @@ int main(int argc, char** argv) {
     std::string error;
     const auto library = ferro::platform::Library::loadPath(absolute, &error);
     if (!library) {
-        std::cerr << absolute.string() << ": cannot load: " << error << "\n";
+        std::cerr << "the library cannot be loaded: " << error << "\n";
         return 1;
     }
     const char* entry = unregister ? "DllUnregisterServer" : "DllRegisterServer";
     const auto function = library.function<RegistrationFunction>(entry, &error);
     if (!function) {
-        std::cerr << absolute.string() << ": no " << entry << ": " << error << "\n";
+        std::cerr << "the library cannot be used: " << absolute.string() << ": it is no component server (it has no "
+                  << entry << ")\n";
         return 1;
     }
     const RegistryScope scope = user ? RegistryScope::currentUser : RegistryScope::machine;

@@ -1,7 +1,9 @@
 // The check and ignores programs through the real host, checking service and engine, with a private home, data
 // folders and settings store.
 #include <gtest/gtest.h>
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <gnu/libc-version.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -1448,6 +1450,75 @@ TEST_F(CheckProgram, ASettingsFolderThatIsNoFolderIsNamed) {
               std::string::npos)
         << c.folder << "\n"
         << checked.output;
+  }
+}
+
+// A registered engine library that cannot be loaded: a FIFO in its place (the loader waited for a writer for
+// ever), a copy cut short (its mapping ended the programs with SIGBUS), nothing, and files that are no engine.
+// The check (through the host's 331), the ignores command and the registration tool each name the file and the
+// cause.
+TEST_F(CheckProgram, AnEngineLibraryThatCannotBeLoadedIsNamedByEveryProgram) {
+  const std::string text = write("one.txt", "今日は良い天気です。\n");
+  const fs::path folder = root_ / "engine", engine = folder / "liborvika.so", other = folder / "other.so";
+  // A copy of the engine among links to the libraries beside it, which it loads from its own folder.
+  fs::create_directories(folder);
+  for (const auto& entry : fs::directory_iterator(fs::path(FERROLINT_ORVIKA).parent_path())) {
+    fs::create_symlink(entry.path(), folder / entry.path().filename());
+  }
+  fs::remove(engine);
+  fs::copy_file(FERROLINT_ORVIKA, engine);
+  const std::vector<std::string> tools = {std::string("REGISTER=") + FERROLINT_REGISTER,
+                                          std::string("IGNORES=") + FERROLINT_IGNORES, "ENGINE=" + engine.string()};
+  const auto registered = shellIn(home_, "\"$REGISTER\" --user \"$ENGINE\" 2>&1", tools);
+  ASSERT_EQ(registered.exitCode, 0) << registered.output;
+  // A library every program has loaded already, which has none of an engine's entry points.
+  Dl_info libc{};
+  ASSERT_NE(::dladdr(reinterpret_cast<void*>(&::gnu_get_libc_version), &libc), 0);
+  const std::string cut = "it is cut short: its 200000 bytes end before its loadable segments do (at ";
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    std::string said;
+  } cases[] = {
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(engine.c_str(), 0600), 0); }, "it is a FIFO, not a library file"},
+      {"cut short",
+       [&] {
+         fs::copy_file(FERROLINT_ORVIKA, engine);
+         fs::resize_file(engine, 200000);
+       },
+       cut},
+      {"missing", [] {}, "it does not exist"},
+      {"a folder", [&] { fs::create_directory(engine); }, "it is a folder, not a library file"},
+      {"/dev/zero", [&] { fs::create_symlink("/dev/zero", engine); }, "it is a device, not a library file"},
+      {"empty", [&] { std::ofstream(engine).flush(); }, "it is empty, not a library"},
+      {"a text", [&] { std::ofstream(engine) << "INPUT(liborvika.so.1)\n"; },
+       "it is no library (it does not begin with an ELF header)"},
+      {"a loop of links",
+       [&] {
+         fs::create_symlink(other, engine);
+         fs::create_symlink(engine, other);
+       },
+       "it is a loop of symbolic links"},
+      {"another library", [&] { fs::create_symlink(libc.dli_fname, engine); }, "it is no component server"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(engine);
+    fs::remove(other);
+    c.make();
+    const std::string named = engine.string() + ": " + c.said;
+    const auto checked = shellIn(home_, "\"$CHECK\" '" + text + "' 2>&1", tools);
+    EXPECT_EQ(checked.exitCode, 2) << checked.output;
+    EXPECT_NE(checked.output.find("code 331: "), std::string::npos) << checked.output;
+    EXPECT_NE(checked.output.find("; the checking service says: the proofreading engine cannot be loaded: " + named),
+              std::string::npos)
+        << checked.output;
+    const auto listed = shellIn(home_, "\"$IGNORES\" list 2>&1", tools);
+    EXPECT_EQ(listed.exitCode, 1) << listed.output;
+    EXPECT_NE(listed.output.find(named), std::string::npos) << listed.output;
+    const auto again = shellIn(home_, "\"$REGISTER\" --user \"$ENGINE\" 2>&1", tools);
+    EXPECT_EQ(again.exitCode, 1) << again.output;
+    EXPECT_NE(again.output.find(named), std::string::npos) << again.output;
   }
 }
 
