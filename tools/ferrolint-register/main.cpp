@@ -70,8 +70,7 @@ void collect(RegistryScope scope, const std::u16string& key, StoreContents& out)
 // The keys and values that `registration` writes, found by running it against a scratch store of its own.
 std::optional<StoreContents> writtenBy(RegistrationFunction registration, RegistryScope scope) {
     std::error_code ec;
-    std::string pattern = (fs::temp_directory_path(ec) / "ferrolint-register-XXXXXX").string();
-    if (ec) return std::nullopt;
+    std::string pattern = (ferro::platform::tempDirectory() / "ferrolint-register-XXXXXX").string();
     const char* scratch = ::mkdtemp(pattern.data());
     if (scratch == nullptr) return std::nullopt;
     const std::string saved = ferro::platform::environmentVariable("FERROLINT_REGISTRY_DIR");
