@@ -1522,6 +1522,70 @@ TEST_F(CheckProgram, AnEngineLibraryThatCannotBeLoadedIsNamedByEveryProgram) {
   }
 }
 
+// TMPDIR a file, missing, relative or empty: the check said "no temporary folder", naming nothing, where the host
+// in the same environment checks. It takes the temporary folder as the host does now (/tmp for each of these).
+TEST_F(CheckProgram, ATemporaryFolderVariableThatNamesNoFolderFallsBackAsTheHostsDoes) {
+  const std::string text = write("one.txt", kMistakes);
+  std::ofstream(root_ / "a-file") << "x\n";
+  for (const std::string& value : {(root_ / "a-file").string(), (root_ / "missing").string(), std::string("tmp"),
+                                   std::string()}) {
+    SCOPED_TRACE("TMPDIR=" + value);
+    const auto checked = shellIn(home_, "cd \"$ROOT\" && TMPDIR='" + value + "' \"$CHECK\" '" + text + "' 2>&1",
+                                 {"ROOT=" + root_.string()});
+    EXPECT_EQ(checked.exitCode, 1) << checked.output;
+    EXPECT_NE(checked.output.find("5 findings"), std::string::npos) << checked.output;
+    EXPECT_EQ(checked.output.find("temporary folder"), std::string::npos) << checked.output;
+  }
+}
+
+// A data folder whose dictionaries' paths cannot be used: under a home of 4,000 bytes appendIgnoreData answered
+// 304 with an empty reason (its reason, naming the path, was over the host's limit and was left out) and
+// `ferrolint-ignores add` said only "the host answered an error"; under one whose name holds bytes that are no
+// UTF-8 the reason named a folder with U+FFFD, which is not the user's. Each names the path and the cause now.
+TEST_F(CheckProgram, AHomeWhoseNameTheDictionariesCannotUseIsNamedByIgnoresAdd) {
+  const std::string text = write("one.txt", "私は見れる。\n");
+  // A folder under the test's root whose name is `bytes` long.
+  const auto longFolder = [&](const std::string& name, std::size_t bytes) {
+    fs::path folder = root_ / name;
+    while (folder.string().size() + 201 < bytes) folder /= std::string(200, 'a');
+    folder /= std::string(bytes - folder.string().size() - 1, 'b');
+    fs::create_directories(folder);
+    EXPECT_EQ(folder.string().size(), bytes);
+    return folder;
+  };
+  const fs::path foreign = root_ / "home-\xFF\xFE-x";
+  fs::create_directories(foreign);
+  const struct {
+    fs::path home;
+    std::string said;
+  } rows[] = {
+      {longFolder("home-3990", 3990), "/.local/share/Velmora/Common/ZMTPRF2U.DIC: 辞書パスが長すぎます。"},
+      {longFolder("home-4000", 4000), "/.local/share/Velmora/Common/ZMTPRF2U.DIC: 辞書パスが長すぎます。"},
+      {foreign,
+       "the folder " + root_.string() + "/home-\\xFF\\xFE-x/.local/share/Velmora/Common cannot hold the user "
+       "dictionaries: its name holds bytes that are no UTF-8 (shown as \\xNN), which the dictionaries' paths cannot "
+       "carry; set XDG_DATA_HOME to a folder whose name is UTF-8"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.home.string().size());
+    const std::vector<std::string> extra = {"HOMEDIR=" + row.home.string(), std::string("IGNORES=") + FERROLINT_IGNORES};
+    const auto checked =
+        shellIn(home_, "HOME=\"$HOMEDIR\" && unset XDG_DATA_HOME && \"$CHECK\" --preset 1 --json '" + text + "'", extra);
+    const json answer = json::parse(checked.output, nullptr, false);
+    ASSERT_TRUE(answer.is_object() && !answer.value("findings", json::array()).empty()) << checked.output;
+    const std::string key = std::to_string(answer["findings"][0]["ignoreKey"].get<std::uint32_t>());
+    const auto added = shellIn(home_, "HOME=\"$HOMEDIR\" && unset XDG_DATA_HOME && \"$IGNORES\" add " + key + " 2>&1", extra);
+    EXPECT_EQ(added.exitCode, 1) << added.output;
+    EXPECT_EQ(added.output.rfind("ferrolint-ignores: the host answered 304: the ignore cannot be stored", 0), 0u)
+        << added.output;
+    EXPECT_NE(added.output.find(row.said), std::string::npos) << added.output;
+  }
+  // Nothing was made under a name with U+FFFD in the foreign byte's place.
+  for (const auto& entry : fs::directory_iterator(root_)) {
+    EXPECT_EQ(entry.path().filename().string().find("\xEF\xBF\xBD"), std::string::npos) << entry.path();
+  }
+}
+
 #ifdef FERROLINT_PROSE
 TEST_F(CheckProgram, TheDebianReferenceIsCheckedWhole) {
   // The text is larger than one request: findings come from past its first 204,800 bytes.
