@@ -1322,6 +1322,56 @@ TEST_F(HostsOnOneDictionary, TheAgentsOwnMessageIsTheReason) {
     EXPECT_EQ(clientId(), "");
 }
 
+// A user dictionary's lock kept by another process: the 304 said "共有違反、またはアクセスエラー" without naming who
+// keeps it, where the settings store's busy lock is named with its holder. And a host that can open only a few
+// more files (RLIMIT_NOFILE nearly used up): a dictionary that could not be opened was answered with the engine's
+// "正しく読み書きできませんでした" alone. Both name their cause now.
+TEST_F(HostsOnOneDictionary, AKeptDictionaryLockAndTooFewFilesAreNamed) {
+    const std::vector<IgnoreKey> keys = proofreadKeys();
+    ASSERT_GE(keys.size(), 2u);
+    ASSERT_EQ(host_.ask(appendRequest(keys[0].id)).value("statusCode", -1), 200);
+    const fs::path lock = folder_ / ".ZMTPRF2U.DIC.lock";
+    {
+        Process holder({"/usr/bin/flock", lock.string(), "-c", "echo held; exec sleep 3600"}, host_.environment(), "");
+        holder.awaitFirstLine();
+        ASSERT_EQ(holder.output(), "held\n");
+        const json refused = host_.ask(appendRequest(keys[1].id));
+        EXPECT_EQ(refused.value("statusCode", -1), 304) << refused.dump();
+        const std::string reason = refused.value("reason", "");
+        EXPECT_NE(reason.find("共有違反"), std::string::npos) << reason;
+        EXPECT_NE(reason.find(" (" + lock.string() + " is held by process "), std::string::npos) << reason;
+        EXPECT_NE(reason.find(" (flock), which did not let it go within the wait; end that process"), std::string::npos)
+            << reason;
+        holder.kill();
+        holder.finish();
+    }
+    EXPECT_EQ(host_.ask(appendRequest(keys[1].id)).value("statusCode", -1), 200);
+
+    // The limit raised one at a time until the check runs: every refusal on the way that names a dictionary says
+    // that too few files can be opened.
+    const json request = {{"text", "私は来れる。\n"}, {"presetID", 1}};
+    unsigned refusals = 0;
+    bool checked = false;
+    for (unsigned limit = 4; limit <= 64 && !checked; ++limit) {
+        SCOPED_TRACE(limit);
+        Process run({"/usr/bin/prlimit", "--nofile=" + std::to_string(limit), "--", host_.program()},
+                    host_.environment(), ferro::testing::frame(request.dump()));
+        run.finish();
+        const int status = statusOf(run);
+        checked = status == 200;
+        EXPECT_EQ(reasonOf(run).find("install"), std::string::npos) << reasonOf(run);
+        if (status == 332) {
+            ++refusals;
+            EXPECT_NE(reasonOf(run).find("(too many open files: this process may have at most " +
+                                         std::to_string(limit) + " files open at once, ulimit -n, and could open only "),
+                      std::string::npos)
+                << reasonOf(run);
+        }
+    }
+    EXPECT_TRUE(checked);
+    EXPECT_GT(refusals, 0u);
+}
+
 // A name the host needs held by something else: the private temporary folder (ferrolint-<uid> in a shared
 // temporary folder) made first by another user, or a link, a file or a FIFO in its place; a link, a FIFO or a
 // folder at the agent's lock, and a file or a link at its request folder; a link, a FIFO or a folder at the user
