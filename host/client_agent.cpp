@@ -167,7 +167,9 @@ int RunClientIDAgent(std::chrono::steady_clock::time_point deadline, std::string
   } else if (!run.message.empty()) {
     say("the agent ended without storing one: " + run.message);
   } else {
-    say("the agent ended without storing one, saying nothing (exit status " + std::to_string(WEXITSTATUS(run.status)) +
+    say("the agent ended without storing one, saying nothing (" +
+        (WIFSIGNALED(run.status) ? "ended by signal " + std::to_string(WTERMSIG(run.status))
+                                 : "exit status " + std::to_string(WEXITSTATUS(run.status))) +
         ")");
   }
   return started;

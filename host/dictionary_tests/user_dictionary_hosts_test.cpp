@@ -1135,7 +1135,7 @@ TEST_F(HostsOnOneDictionary, ASettingsStoreLockKeptByAnotherProcessIsWaitedForBo
         std::function<void()> prepare;  // the store as the row has it before the lock is taken
     };
     const Row rows[] = {
-        {"no settings key: the host makes it", [&] { fs::remove(registry / "user.json"); }},
+        {"no settings key: the agent makes it", [&] { fs::remove(registry / "user.json"); }},
         {"the key without an identifier: the agent writes it",
          [&] {
              fs::remove(registry / "user.json");
