@@ -193,11 +193,13 @@ int LaunchAgentAndWait(const std::filesystem::path& requestPath, std::chrono::st
   // The agent's standard error comes back through a pipe of its own: what it says goes into the answer's reason
   // and on to the host's standard error, where it went before.
   int said[2];
-  if (::pipe2(said, O_CLOEXEC | O_NONBLOCK) != 0) {
+  if (::pipe2(said, O_CLOEXEC) != 0) {
     ::close(signal[0]);
     ::close(signal[1]);
     return 0;
   }
+  // Only the host's end never blocks: the agent's writes wait for room as writes to a terminal would.
+  ::fcntl(said[0], F_SETFL, O_NONBLOCK);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   // The write end becomes descriptor 3 of the agent (dup2 clears close-on-exec); nothing else is inherited
