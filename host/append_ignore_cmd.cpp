@@ -8,8 +8,9 @@
 
 namespace ferro::host {
 namespace {
-// The longest reason taken from the service; a longer one is left out.
-constexpr int kMaxMessageUnits = 4096;
+// The longest reason taken from the service; a longer one is left out. It names paths, each up to PATH_MAX bytes
+// (a dictionary under a home of 4,000 bytes made a reason of 4,100 units, which was left out whole).
+constexpr int kMaxMessageUnits = 65536;
 }  // namespace
 
 bool CAppendIgnoreKeyCmd::Prepare() {

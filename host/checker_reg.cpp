@@ -37,16 +37,10 @@ bool CCheckerReg::GetLogFlag() {
   }
 }
 
-bool CCheckerReg::GetClientID(std::u16string& out, std::size_t capacity, std::u16string* problem) {
-  if (registryKeyExists(RegistryScope::currentUser, kSettingsKey) == RegistryStatus::notFound &&
-      registryCreateKey(RegistryScope::currentUser, kSettingsKey) == RegistryStatus::busy) {
-    // Another process keeps the store's lock (a registration stopped with Ctrl-Z, a script's flock): no agent
-    // could store an identifier either.
-    const std::string why = registryBusyText(RegistryScope::currentUser, kAgentWaitMs);
-    std::fprintf(stderr, "vantrel: no client identifier: %s\n", why.c_str());
-    if (problem != nullptr) *problem = u"no client identifier: " + fromUtf8(why);
-    return true;
-  }
+bool CCheckerReg::GetClientID(std::u16string& out, std::size_t capacity, std::u16string* problem,
+                              std::u16string* unusable) {
+  // Nothing is written here: the agent stores the identifier (a store's write is a whole new file, which for a
+  // large store is no step to take twice within getVersion's bound), and says when the store's lock is kept.
   RegistryData value;
   RegistryStatus status = registryRead(RegistryScope::currentUser, kSettingsKey, kClientIdValue, value);
   if (status == RegistryStatus::notFound) return false;
@@ -58,11 +52,27 @@ bool CCheckerReg::GetClientID(std::u16string& out, std::size_t capacity, std::u1
     if (problem != nullptr) *problem = u"the user settings cannot be read (" + fromUtf8(why) + u"); no client identifier";
     return true;
   }
-  // A value of another type exists but is no identifier: it is not copied.
-  if (const auto* text = std::get_if<std::u16string>(&value); text != nullptr && text->size() + 1 <= capacity) {
+  // A value that is no identifier (a number, an empty text, one too long) is not answered: the agent stores a new
+  // identifier in its place.
+  const auto* text = std::get_if<std::u16string>(&value);
+  if (text != nullptr && usableClientId(*text, capacity)) {
     out = *text;
+    return true;
   }
-  return true;
+  if (unusable != nullptr) {
+    std::string what;
+    if (text == nullptr) {
+      what = "a number, " + std::to_string(std::get<std::uint32_t>(value)) + ", not a text";
+    } else if (text->empty()) {
+      what = "an empty text";
+    } else {
+      what = "a text of " + std::to_string(text->size()) + " characters, longer than the " +
+             std::to_string(capacity - 1) + " an identifier may have";
+    }
+    *unusable = u"the stored client identifier (" + std::u16string(kClientIdValue) + u" in " +
+                fromUtf8(registryFile(RegistryScope::currentUser).string()) + u") is " + fromUtf8(what);
+  }
+  return false;
 }
 
 }  // namespace ferro::host

@@ -17,13 +17,14 @@ class CCheckerReg {
   // standard error.
   bool GetLogFlag();
 
-  // The client identifier "ClientID4": true when the value exists. `out` receives it when it has at most
-  // `capacity` - 1 units and is left as it was otherwise. The key is created when it does not exist. A store
-  // that cannot be read (damaged, or not a regular file) counts as an identifier that is there but empty (no
-  // agent is started: it could not store one either), says so on standard error and in `problem`, naming the
-  // file. So does a key that cannot be created because another process keeps the store's lock past the wait
-  // (registrySetLockDeadline bounds it): `problem` names the lock and its holder.
-  bool GetClientID(std::u16string& out, std::size_t capacity, std::u16string* problem = nullptr);
+  // The client identifier "ClientID4": true when a usable one is stored (usableClientId: a text of 1 to
+  // `capacity` - 1 units), which `out` receives. False when none is, so that the agent stores one: `unusable`
+  // is then told what is wrong with a value stored under the name (a number, an empty text, a text too long),
+  // naming it and the store. A store that cannot be read (damaged, or not a regular file) counts as an identifier
+  // that is there but empty (no agent is started: it could not store one either), says so on standard error and
+  // in `problem`, naming the file. Nothing is written.
+  bool GetClientID(std::u16string& out, std::size_t capacity, std::u16string* problem = nullptr,
+                   std::u16string* unusable = nullptr);
 };
 
 }  // namespace ferro::host

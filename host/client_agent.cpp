@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <vector>
@@ -133,29 +134,43 @@ int RunClientIDAgent(std::chrono::steady_clock::time_point deadline, std::string
     return 0;
   }
   int started = 0;
+  AgentRun run;
   if (agentIsRunning()) {
     // The running agent stores the identifier; nobody will read this request.
     ::unlink(requestPath.c_str());
   } else {
-    started = LaunchAgentAndWait(requestPath, deadline);
+    started = LaunchAgentAndWait(requestPath, deadline, &run);
   }
   // The agent started here may have found another one running (and ended at once): wait for that one.
   waitForRunningAgent(deadline);
   // Why no identifier may have come: the settings store's lock kept by another process, an agent still at work.
   const std::filesystem::path storeLock = platform::registryLockFile(platform::RegistryScope::currentUser);
   const auto waited = static_cast<std::uint32_t>(kAgentWaitMs);
-  if (!storeLock.empty() && !platform::lockHolderText(storeLock).empty()) {
+  // The agent itself holding the store's lock is at work (writing a large store), not kept out by another.
+  const std::filesystem::path lock = platform::privateTempDirectory() / kAgentRunningLock;
+  const std::string storeHolder = storeLock.empty() ? std::string() : platform::lockHolderText(storeLock);
+  const std::string launched = started != 0 ? "process " + std::to_string(run.pid) : std::string();
+  const bool agentHoldsStore =
+      !storeHolder.empty() && ((!launched.empty() && !run.ended && (storeHolder == launched ||
+                                                                    storeHolder.starts_with(launched + " "))) ||
+                               storeHolder == platform::lockHolderText(lock));
+  if (!storeHolder.empty() && !agentHoldsStore) {
     say(platform::registryBusyText(platform::RegistryScope::currentUser, waited));
-  } else if (agentIsRunning()) {
-    const std::filesystem::path lock = platform::privateTempDirectory() / kAgentRunningLock;
-    const std::string holder = platform::lockHolderText(lock);
+  } else if (agentIsRunning() || (started != 0 && !run.ended)) {
+    std::string holder = platform::lockHolderText(lock);
+    if (holder.empty() && started != 0) holder = "process " + std::to_string(run.pid) + ", " + agentProgramPath().string();
     say("the agent that stores it (" + (holder.empty() ? std::string("holding ") : holder + ", holding ") +
         lock.string() + ") has not ended within " + std::to_string(waited / 1000) +
         " seconds; ask again later (resume or end the agent, if it was stopped)");
   } else if (started == 0) {
     say("the agent " + agentProgramPath().string() + " could not be started");
+  } else if (!run.message.empty()) {
+    say("the agent ended without storing one: " + run.message);
   } else {
-    say("the agent ended without storing one (its message, if any, is on the host's standard error)");
+    say("the agent ended without storing one, saying nothing (" +
+        (WIFSIGNALED(run.status) ? "ended by signal " + std::to_string(WTERMSIG(run.status))
+                                 : "exit status " + std::to_string(WEXITSTATUS(run.status))) +
+        ")");
   }
   return started;
 }
@@ -165,17 +180,32 @@ int LaunchAgentAndWait(const std::filesystem::path& requestPath) {
                             std::chrono::steady_clock::now() + std::chrono::milliseconds(kAgentWaitMs));
 }
 
-int LaunchAgentAndWait(const std::filesystem::path& requestPath, std::chrono::steady_clock::time_point deadline) {
+int LaunchAgentAndWait(const std::filesystem::path& requestPath, std::chrono::steady_clock::time_point deadline,
+                       AgentRun* run) {
+  AgentRun ignored;
+  AgentRun& outcome = run != nullptr ? *run : ignored;
+  outcome = AgentRun{};
   std::filesystem::path agent = agentProgramPath();
   if (agent.empty() || !agent.is_absolute()) return 0;
 
   int signal[2];
   if (::pipe2(signal, O_CLOEXEC) != 0) return 0;
+  // The agent's standard error comes back through a pipe of its own: what it says goes into the answer's reason
+  // and on to the host's standard error, where it went before.
+  int said[2];
+  if (::pipe2(said, O_CLOEXEC) != 0) {
+    ::close(signal[0]);
+    ::close(signal[1]);
+    return 0;
+  }
+  // Only the host's end never blocks: the agent's writes wait for room as writes to a terminal would.
+  ::fcntl(said[0], F_SETFL, O_NONBLOCK);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   // The write end becomes descriptor 3 of the agent (dup2 clears close-on-exec); nothing else is inherited
   // beyond the standard streams, whose output goes nowhere the browser reads.
   posix_spawn_file_actions_adddup2(&actions, signal[1], kAgentSignalFd);
+  posix_spawn_file_actions_adddup2(&actions, said[1], 2);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   std::string program = agent.string(), request = requestPath.string();
@@ -184,25 +214,61 @@ int LaunchAgentAndWait(const std::filesystem::path& requestPath, std::chrono::st
   int spawned = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   ::close(signal[1]);
+  ::close(said[1]);
   if (spawned != 0) {
     ::close(signal[0]);
+    ::close(said[0]);
     return 0;
   }
+  outcome.pid = pid;
 
-  bool ended = false;
-  while (std::chrono::steady_clock::now() < deadline) {
-    pollfd wait{signal[0], POLLIN, 0};
-    int ready = ::poll(&wait, 1, 100);
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready != 0) break;  // signalled, closed, or the wait failed
+  // Until the agent has ended (its standard error closed and the process reaped) or the deadline: its signal
+  // comes before its last words, which are read too.
+  bool signalled = false, saidAll = false;
+  constexpr std::size_t kMaxMessage = 4096;
+  while (!outcome.ended && std::chrono::steady_clock::now() < deadline) {
+    pollfd wait[2] = {{signalled ? -1 : signal[0], POLLIN, 0}, {saidAll ? -1 : said[0], POLLIN, 0}};
+    int ready = ::poll(wait, 2, 100);
+    if (ready < 0 && errno != EINTR) break;
+    if (!signalled && (wait[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) signalled = true;
+    if (!saidAll && (wait[1].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+      char buffer[1024];
+      for (;;) {
+        const ssize_t n = ::read(said[0], buffer, sizeof buffer);
+        if (n > 0) {
+          if (outcome.message.size() < kMaxMessage) {
+            outcome.message.append(buffer, std::min<std::size_t>(static_cast<std::size_t>(n),
+                                                                 kMaxMessage - outcome.message.size()));
+          }
+          [[maybe_unused]] ssize_t echoed = ::write(2, buffer, static_cast<std::size_t>(n));
+          continue;
+        }
+        if (n == 0) saidAll = true;
+        break;
+      }
+    }
     int status = 0;
     if (::waitpid(pid, &status, WNOHANG) == pid) {
-      ended = true;
-      break;
+      outcome.ended = true;
+      outcome.status = status;
     }
   }
-  if (!ended) ::waitpid(pid, nullptr, WNOHANG);  // an agent that goes on is left to run
+  if (outcome.ended && !saidAll) {
+    char buffer[1024];
+    for (ssize_t n; (n = ::read(said[0], buffer, sizeof buffer)) > 0;) {
+      if (outcome.message.size() < kMaxMessage) {
+        outcome.message.append(buffer, std::min<std::size_t>(static_cast<std::size_t>(n),
+                                                             kMaxMessage - outcome.message.size()));
+      }
+      [[maybe_unused]] ssize_t echoed = ::write(2, buffer, static_cast<std::size_t>(n));
+    }
+  }
+  // An agent that goes on is left to run; what it says later is lost with the pipe (it ignores SIGPIPE).
   ::close(signal[0]);
+  ::close(said[0]);
+  while (!outcome.message.empty() && (outcome.message.back() == '\n' || outcome.message.back() == '\r')) {
+    outcome.message.pop_back();
+  }
   return 1;
 }
 

@@ -28,6 +28,14 @@ inline constexpr const char* kAgentProgram = "dravik";
 inline constexpr int kAgentSignalFd = 3;
 inline constexpr int kAgentWaitMs = 5000;
 inline constexpr std::size_t kAgentRequestSize = 128;
+// The longest client identifier answered, with its terminating unit.
+inline constexpr std::size_t kClientIdCapacity = 128;
+
+// Whether a stored client identifier is one to answer: a text of 1 to `capacity` - 1 units. Any other value under
+// its name is replaced by the agent.
+inline bool usableClientId(const std::u16string& id, std::size_t capacity = kClientIdCapacity) {
+  return !id.empty() && id.size() + 1 <= capacity;
+}
 
 // The request: the product name "Ferrolint" in UTF-16LE in a 16-character field, the number 1 at offset 32,
 // the window handle 0 at offset 44, zeros elsewhere.
@@ -60,9 +68,21 @@ std::string agentProblem();
 int RunClientIDAgent(std::chrono::steady_clock::time_point deadline, std::string* problem = nullptr);
 int RunClientIDAgent();
 
-// Starts the agent with the request and waits for its signal, its end or the bound (kAgentWaitMs, or the
-// deadline); whether it started.
+// How a started agent's run went: whether it ended before the deadline (with its wait status), its process id,
+// and what it wrote on its standard error (at most 4 KiB, the last line end dropped; also passed on to the host's
+// standard error).
+struct AgentRun {
+  bool ended = false;
+  int status = 0;
+  int pid = 0;
+  std::string message;
+};
+
+// Starts the agent with the request and waits for its end (its signal, then its standard error closed and the
+// process gone) or the bound (kAgentWaitMs, or the deadline); whether it started. `run`, when given, is told how
+// its run went.
 int LaunchAgentAndWait(const std::filesystem::path& requestPath);
-int LaunchAgentAndWait(const std::filesystem::path& requestPath, std::chrono::steady_clock::time_point deadline);
+int LaunchAgentAndWait(const std::filesystem::path& requestPath, std::chrono::steady_clock::time_point deadline,
+                       AgentRun* run = nullptr);
 
 }  // namespace ferro::host

@@ -27,7 +27,7 @@ class Library {
   // On failure the result is closed and errorText lists every attempt with the loader's message.
   static Library load(const std::vector<std::filesystem::path>& folders, const std::vector<std::string>& names,
                       std::string* errorText = nullptr);
-  // Loads one absolute path.
+  // Loads one absolute path, once libraryFileProblem() finds nothing wrong with it (errorText: "PATH: problem").
   static Library loadPath(const std::filesystem::path& path, std::string* errorText = nullptr);
   // Lets the system loader search for a bare file name (no '/'). Inline, so that the loader searches the run
   // path of the library that asks, as it does for that library's own dependencies (a call made inside the
@@ -63,6 +63,13 @@ class Library {
 // The full path of a library already loaded into the process whose file name is `name` (compared exactly;
 // a name without '.' also matches "lib" + name + ".so"); nothing is loaded. False when none is loaded.
 bool loadedModulePath(const std::string& name, std::filesystem::path& out);
+
+// Why the file at `path` cannot be loaded as a library, found without waiting and without mapping it: "it does not
+// exist", "it is a loop of symbolic links", "it is a FIFO, not a library file" (a folder, a device), "it is empty,
+// not a library", "it is no library (…)", "it is cut short: …" (its loadable segments reach past its end, which
+// would end the process with SIGBUS once mapped). Empty when it is a regular file whose ELF header, program
+// headers and loadable segments lie within its size (links followed).
+std::string libraryFileProblem(const std::filesystem::path& path);
 
 // The message of the last failed load or symbol lookup made through the platform library on this thread (the
 // loader's own text where it gave one), empty when none.

@@ -19,6 +19,7 @@
 #include <optional>
 #include <nlohmann/json.hpp>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "platform/codec.h"
@@ -256,11 +257,12 @@ class QuickReader final : public nlohmann::json_sax<Json> {
         std::u16string path;
         if (decoded.hadErrors || !normaliseKey(decoded.text, path) || path.empty() || store_.find(path)) return false;
         key_ = makeKey(std::move(path));
+        names_.clear();
         return true;
       }
       case 3: {
         DecodeResult decoded = decode(name, Encoding::utf8);
-        if (decoded.hadErrors || findValue(key_, decoded.text)) return false;
+        if (decoded.hadErrors || !names_.insert(fold(decoded.text)).second) return false;
         valueName_ = std::move(decoded.text);
         return true;
       }
@@ -351,6 +353,7 @@ class QuickReader final : public nlohmann::json_sax<Json> {
   std::string* text_ = nullptr;
   std::uint64_t unsigned_ = 0;
   Key key_;
+  std::unordered_set<std::u16string> names_;  // the folded names of key_'s values so far
   std::u16string valueName_;
   Field type_ = Field::missing, data_ = Field::missing;
   std::string dataText_;
@@ -443,6 +446,14 @@ LoadResult loadShared(const std::filesystem::path& file, std::shared_ptr<const S
   return LoadResult::ok;
 }
 
+// Appends a member to an object. Names are unique in a store (keys and values by their folded names), so the
+// object's own insertion, which looks for the name among the members before it, is not needed: with it the
+// store's write took time in the square of its keys.
+void appendMember(Json& object, std::string name, Json value) {
+  static_cast<Json::object_t::Container&>(object.get_ref<Json::object_t&>())
+      .emplace_back(std::move(name), std::move(value));
+}
+
 std::string serialise(const Store& store) {
   Json keys = Json::object();
   for (const Key& key : store.keys) {
@@ -456,9 +467,9 @@ std::string serialise(const Store& store) {
         entry["type"] = "number";
         entry["data"] = std::get<std::uint32_t>(v.data);
       }
-      values[toUtf8(v.name)] = std::move(entry);
+      appendMember(values, toUtf8(v.name), std::move(entry));
     }
-    keys[toUtf8(key.path)] = std::move(values);
+    appendMember(keys, toUtf8(key.path), std::move(values));
   }
   Json doc = Json::object();
   doc["format"] = kFormat;
@@ -865,16 +876,20 @@ RegistryStatus registryListSubkeys(RegistryScope scope, std::u16string_view key,
   if (status != RegistryStatus::ok) return status;
   if (!store->exists(path)) return RegistryStatus::notFound;
   const std::u16string prefix = path.empty() ? std::u16string() : fold(path) + u"\\";
-  std::vector<std::u16string> names;
+  // Each child once, by its folded name (a set: a key of many children is listed in time linear in them).
+  std::vector<std::pair<std::u16string, std::u16string>> children;  // folded name, first spelling
+  std::unordered_set<std::u16string> seen;
   for (const Key& k : store->keys) {
     if (!k.folded.starts_with(prefix) || k.path.size() == prefix.size()) continue;
     std::u16string_view rest = std::u16string_view(k.path).substr(prefix.size());
     std::u16string child(rest.substr(0, rest.find(u'\\')));
-    if (std::none_of(names.begin(), names.end(), [&](const std::u16string& n) { return sameName(n, child); }))
-      names.push_back(std::move(child));
+    std::u16string folded = fold(child);
+    if (seen.insert(folded).second) children.emplace_back(std::move(folded), std::move(child));
   }
-  std::sort(names.begin(), names.end(),
-            [](const std::u16string& a, const std::u16string& b) { return fold(a) < fold(b); });
+  std::sort(children.begin(), children.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<std::u16string> names;
+  names.reserve(children.size());
+  for (auto& child : children) names.push_back(std::move(child.second));
   out = std::move(names);
   return RegistryStatus::ok;
 }

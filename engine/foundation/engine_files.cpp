@@ -1,6 +1,7 @@
 #include "engine/foundation/engine_files.h"
 
 #include <array>
+#include <cstdio>
 #include <mutex>
 #include <new>
 #include <system_error>
@@ -202,6 +203,48 @@ fs::path installedDataFolder() {
     return (own / ".." / "share" / "ferrolint").lexically_normal();
 }
 
+namespace {
+
+// The length of the UTF-8 sequence at `at`, 0 when the bytes there are no UTF-8.
+std::size_t utf8SequenceLength(const std::string& text, std::size_t at) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    if (lead < 0x80) return 1;
+    const std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                               : lead >= 0xF0 && lead <= 0xF4                                  ? 4
+                                                                                               : 0;
+    if (length == 0 || at + length > text.size()) return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80) return 0;
+    }
+    const unsigned char second = byte(at + 1);
+    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) || (lead == 0xF0 && second < 0x90) ||
+        (lead == 0xF4 && second > 0x8F)) {
+        return 0;  // overlong, a surrogate, past U+10FFFF
+    }
+    return length;
+}
+
+}  // namespace
+
+std::string nonUtf8NameText(const std::string& name) {
+    std::string shown;
+    bool foreign = false;
+    for (std::size_t at = 0; at < name.size();) {
+        if (const std::size_t length = utf8SequenceLength(name, at); length > 0) {
+            shown.append(name, at, length);
+            at += length;
+            continue;
+        }
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(name[at]));
+        shown += escaped;
+        foreign = true;
+        ++at;
+    }
+    return foreign ? shown : std::string();
+}
+
 int32_t GetDefaultDicPathByID(const char16_t* identifier, std::u16string* out) {
     if (out == nullptr) return kHrPointer;
     out->clear();
@@ -223,6 +266,8 @@ int32_t GetDefaultDicPathByID(const char16_t* identifier, std::u16string* out) {
             fs::path appData = ferro::platform::appDataDirectory(true);
             if (appData.empty()) return kHrFail;
             fs::path folder = appData / kUserDictionaryFolder;
+            // Paths reach the dictionaries as UTF-16 texts: a name that is no UTF-8 would name another folder.
+            if (!nonUtf8NameText(folder.string()).empty()) return kHrFail;
             if (!ensureDirectory(folder.string())) return kHrFail;
             path = folder / entry->fileName;
         }
@@ -259,6 +304,11 @@ std::string userDictionaryFolderProblem() {
     const fs::path data = ferro::platform::appDataDirectory(false);
     if (data.empty()) return "no data folder: neither XDG_DATA_HOME nor HOME is set";
     const fs::path folder = data / kUserDictionaryFolder;
+    if (const std::string shown = nonUtf8NameText(folder.string()); !shown.empty()) {
+        return "the folder " + shown + " cannot hold the user dictionaries: its name holds bytes that are no UTF-8 " +
+               "(shown as \\xNN), which the dictionaries' paths cannot carry; set XDG_DATA_HOME to a folder whose " +
+               "name is UTF-8";
+    }
     if (ferro::platform::isDirectory(folder)) return {};
     // The first part of the path that is there but no folder, else the reason the folders cannot be made.
     for (fs::path part = folder;; part = part.parent_path()) {

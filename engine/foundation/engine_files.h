@@ -95,8 +95,12 @@ std::string defaultDicPathProblem(std::u16string_view identifier);
 
 // Why the user's dictionary folder ($XDG_DATA_HOME/Velmora/Common) is not there to be used, for messages: no
 // data folder (neither XDG_DATA_HOME nor HOME set), a file where one of its folders should be, a folder that
-// cannot be made (with the system's reason). Empty when the folder is there.
+// cannot be made (with the system's reason), a name that holds bytes that are no UTF-8 (the dictionaries' paths
+// are UTF-16 texts, so such a folder cannot hold them). Empty when the folder is there.
 std::string userDictionaryFolderProblem();
+
+// A name with every byte that is no part of a UTF-8 sequence shown as \xNN; empty when the name is UTF-8.
+std::string nonUtf8NameText(const std::string& name);
 
 // Creates a folder with its missing parents; true when it exists afterwards; false for an empty path.
 bool ensureDirectory(const std::string& path);

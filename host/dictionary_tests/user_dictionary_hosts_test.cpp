@@ -5,8 +5,10 @@
 // store, HOME and temporary folder. The kill tests draw their moments from a seed (FERROLINT_KILL_SEED, default
 // 55) and take their counts from FERROLINT_HOST_KILLS and FERROLINT_SETTINGS_KILLS; a failure names all three.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sched.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -1133,7 +1135,7 @@ TEST_F(HostsOnOneDictionary, ASettingsStoreLockKeptByAnotherProcessIsWaitedForBo
         std::function<void()> prepare;  // the store as the row has it before the lock is taken
     };
     const Row rows[] = {
-        {"no settings key: the host makes it", [&] { fs::remove(registry / "user.json"); }},
+        {"no settings key: the agent makes it", [&] { fs::remove(registry / "user.json"); }},
         {"the key without an identifier: the agent writes it",
          [&] {
              fs::remove(registry / "user.json");
@@ -1207,6 +1209,167 @@ TEST_F(HostsOnOneDictionary, ASettingsStoreLockKeptByAnotherProcessIsWaitedForBo
         << registered.output();
     EXPECT_NE(registered.output().find("(flock), which did not let it go within 10 seconds"), std::string::npos)
         << registered.output();
+}
+
+// Waits until no agent holds its lock in the hosts' private temporary folder (the agent a getVersion left at work).
+void awaitAgentsEnd(const fs::path& temporary) {
+    const fs::path lock = temporary / "dravik_{6CF202C3-02DF-431B-8578-FBF6DAD84923}";
+    const int fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;  // no agent ever ran
+    EXPECT_EQ(::flock(fd, LOCK_EX), 0);
+    ::close(fd);
+}
+
+// A settings store of many small values and no identifier. getVersion made the settings key with a write whose
+// work grew with the square of the store's keys (51 s at 200,000 keys) and then said the agent had ended while it
+// was still writing; ferrolint-register --user took minutes. Now getVersion writes nothing itself, a store's
+// write is linear in its keys, and the answer is true either way: an identifier, or the agent named at work.
+// (200,000 keys as the attack had them; a fifth under the sanitizers, which the square would still take minutes
+// over.)
+TEST_F(HostsOnOneDictionary, ALargeSettingsStoreIsAnsweredTrulyAndWrittenWhole) {
+    const unsigned count = 200000 / kShare;
+    const fs::path store = host_.root() / "registry" / "user.json";
+    {
+        std::ofstream out(store);
+        out << "{\"format\":\"ferrolint-registry\",\"version\":1,\"keys\":{";
+        for (unsigned n = 0; n < count; ++n) {
+            out << (n == 0 ? "" : ",") << "\"Software\\\\Many\\\\K" << n << "\":{\"v\":{\"type\":\"number\",\"data\":" << n
+                << "}}";
+        }
+        out << "}}\n";
+    }
+    const auto keysKept = [&] {
+        std::vector<std::u16string> keys;
+        EXPECT_EQ(ferro::platform::registryListSubkeys(ferro::platform::RegistryScope::currentUser, u"Software\\Many", keys),
+                  ferro::platform::RegistryStatus::ok);
+        return keys.size();
+    };
+    const json version = host_.ask({{"function", "getVersion"}});
+    EXPECT_EQ(version.value("statusCode", -1), 200) << version.dump();
+    if (version.value("clientID", "").empty()) {
+        const std::string reason = version.value("reason", "");
+        EXPECT_TRUE(reason.starts_with("no client identifier: the agent that stores it (process ")) << reason;
+        EXPECT_NE(reason.find(") has not ended within 5 seconds; ask again later"), std::string::npos) << reason;
+        awaitAgentsEnd(host_.root() / "tmp");
+    }
+    const json stored = host_.ask({{"function", "getVersion"}});
+    EXPECT_NE(stored.value("clientID", ""), "") << stored.dump();
+    EXPECT_EQ(stored.value("reason", "x"), "") << stored.dump();
+    EXPECT_EQ(clientId(), stored.value("clientID", ""));
+    EXPECT_EQ(keysKept(), count);
+
+    const std::string engine = (fs::path(FERROLINT_LIBRARY_DIR) / "liborvika.so").string();
+    Process registered({"/bin/sh", "-c", "\"$REGISTER\" --user \"$ENGINE\" 2>&1"},
+                       {"FERROLINT_REGISTRY_DIR=" + store.parent_path().string(), "PATH=/usr/bin:/bin",
+                        std::string("REGISTER=") + FERROLINT_REGISTER, "ENGINE=" + engine},
+                       "");
+    EXPECT_EQ(registered.finish(), 0) << registered.output();
+    EXPECT_EQ(keysKept(), count);
+    EXPECT_EQ(clientId(), stored.value("clientID", ""));
+    std::u16string registeredPath;
+    EXPECT_EQ(ferro::platform::registryReadString(ferro::platform::RegistryScope::currentUser,
+                                                  u"Software\\Classes\\CLSID\\{E31F9B9C-3119-4461-B1D5-2991FF3E29DA}"
+                                                  u"\\InprocServer32",
+                                                  u"", registeredPath),
+              ferro::platform::RegistryStatus::ok);
+    EXPECT_EQ(ferro::platform::toUtf8(registeredPath), engine);
+}
+
+// A value under the identifier's name that is no identifier: a number, an empty text, a text of a mebibyte.
+// getVersion answered "" with an empty reason on every run and never stored another; now the agent stores a new
+// identifier in its place, which is answered.
+TEST_F(HostsOnOneDictionary, AStoredValueThatIsNoIdentifierIsReplaced) {
+    const struct {
+        const char* what;
+        ferro::platform::RegistryData value;
+    } rows[] = {
+        {"a number", std::uint32_t{42}},
+        {"an empty text", std::u16string()},
+        {"a text of a mebibyte", std::u16string(std::size_t(1) << 20, u'7')},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_EQ(ferro::platform::registryWrite(ferro::platform::RegistryScope::currentUser,
+                                                 u"Software\\Velmora\\Ferrolint", u"ClientID4", row.value),
+                  ferro::platform::RegistryStatus::ok);
+        const json version = host_.ask({{"function", "getVersion"}});
+        EXPECT_EQ(version.value("statusCode", -1), 200) << version.dump();
+        const std::string id = version.value("clientID", "");
+        EXPECT_FALSE(id.empty()) << version.dump();
+        EXPECT_LT(id.size(), 128u);
+        EXPECT_EQ(version.value("reason", "x"), "") << version.dump();
+        EXPECT_EQ(clientId(), id);
+        EXPECT_EQ(host_.ask({{"function", "getVersion"}}).value("clientID", ""), id);
+    }
+}
+
+// The agent's own words: an agent that cannot store the identifier (every write into the settings folder fails
+// with ENOSPC) said why on the host's standard error only, and the reason was "the agent ended without storing
+// one". Its message is the reason's end now.
+TEST_F(HostsOnOneDictionary, TheAgentsOwnMessageIsTheReason) {
+    const fs::path registry = host_.root() / "registry";
+    auto run = startHost({{"function", "getVersion"}},
+                         {"LD_PRELOAD=" FERROLINT_FULL_DISK_PRELOAD,
+                          "FERROLINT_FULL_FOLDER=" + fs::canonical(registry).string(),
+                          "ASAN_OPTIONS=verify_asan_link_order=0"});
+    EXPECT_EQ(run->finish(), 0);
+    EXPECT_EQ(statusOf(*run), 200) << run->output();
+    const std::string reason = reasonOf(*run);
+    EXPECT_TRUE(reason.starts_with("no client identifier: the agent ended without storing one: dravik: the client "
+                                   "identifier could not be stored: "))
+        << reason;
+    EXPECT_NE(reason.find("No space left on device"), std::string::npos) << reason;
+    EXPECT_EQ(clientId(), "");
+}
+
+// A user dictionary's lock kept by another process: the 304 said "共有違反、またはアクセスエラー" without naming who
+// keeps it, where the settings store's busy lock is named with its holder. And a host that can open only a few
+// more files (RLIMIT_NOFILE nearly used up): a dictionary that could not be opened was answered with the engine's
+// "正しく読み書きできませんでした" alone. Both name their cause now.
+TEST_F(HostsOnOneDictionary, AKeptDictionaryLockAndTooFewFilesAreNamed) {
+    const std::vector<IgnoreKey> keys = proofreadKeys();
+    ASSERT_GE(keys.size(), 2u);
+    ASSERT_EQ(host_.ask(appendRequest(keys[0].id)).value("statusCode", -1), 200);
+    const fs::path lock = folder_ / ".ZMTPRF2U.DIC.lock";
+    {
+        Process holder({"/usr/bin/flock", lock.string(), "-c", "echo held; exec sleep 3600"}, host_.environment(), "");
+        holder.awaitFirstLine();
+        ASSERT_EQ(holder.output(), "held\n");
+        const json refused = host_.ask(appendRequest(keys[1].id));
+        EXPECT_EQ(refused.value("statusCode", -1), 304) << refused.dump();
+        const std::string reason = refused.value("reason", "");
+        EXPECT_NE(reason.find("共有違反"), std::string::npos) << reason;
+        EXPECT_NE(reason.find(" (" + lock.string() + " is held by process "), std::string::npos) << reason;
+        EXPECT_NE(reason.find(" (flock), which did not let it go within the wait; end that process"), std::string::npos)
+            << reason;
+        holder.kill();
+        holder.finish();
+    }
+    EXPECT_EQ(host_.ask(appendRequest(keys[1].id)).value("statusCode", -1), 200);
+
+    // The limit raised one at a time until the check runs: every refusal on the way that names a dictionary says
+    // that too few files can be opened.
+    const json request = {{"text", "私は来れる。\n"}, {"presetID", 1}};
+    unsigned refusals = 0;
+    bool checked = false;
+    for (unsigned limit = 4; limit <= 64 && !checked; ++limit) {
+        SCOPED_TRACE(limit);
+        Process run({"/usr/bin/prlimit", "--nofile=" + std::to_string(limit), "--", host_.program()},
+                    host_.environment(), ferro::testing::frame(request.dump()));
+        run.finish();
+        const int status = statusOf(run);
+        checked = status == 200;
+        EXPECT_EQ(reasonOf(run).find("install"), std::string::npos) << reasonOf(run);
+        if (status == 332) {
+            ++refusals;
+            EXPECT_NE(reasonOf(run).find("(too many open files: this process may have at most " +
+                                         std::to_string(limit) + " files open at once, ulimit -n, and could open only "),
+                      std::string::npos)
+                << reasonOf(run);
+        }
+    }
+    EXPECT_TRUE(checked);
+    EXPECT_GT(refusals, 0u);
 }
 
 // A name the host needs held by something else: the private temporary folder (ferrolint-<uid> in a shared

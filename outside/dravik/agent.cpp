@@ -42,9 +42,10 @@ AgentResult runAgent(const std::filesystem::path& requestPath) {
   }
   using namespace ferro::platform;
   std::u16string existing;
+  // A value that is no identifier (a number, an empty text, one too long for the host) is replaced.
   if (registryReadString(RegistryScope::currentUser, ferro::host::kSettingsKey, ferro::host::kClientIdValue,
                          existing) == RegistryStatus::ok &&
-      !existing.empty()) {
+      ferro::host::usableClientId(existing)) {
     return AgentResult::alreadyKnown;
   }
   RegistryStatus status = registryWrite(RegistryScope::currentUser, ferro::host::kSettingsKey,

@@ -55,6 +55,9 @@ int main(int argc, char** argv) {
   }
   // Under a file size limit a write that passes it fails (and is told) instead of ending the agent.
   std::signal(SIGXFSZ, SIG_IGN);
+  // Its standard error is a pipe of the host's, which may have answered and ended: its words are then lost, not
+  // its work.
+  std::signal(SIGPIPE, SIG_IGN);
   std::filesystem::path folder = ferro::platform::privateTempDirectory();
   int lock = -1;
   // Its folder and lock must be what they are meant to be: anything else is named (the host names it too).

@@ -4,8 +4,15 @@
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <string>
+#include <vector>
 #include <map>
 
 #include "outside/morvane/morvane.h"
@@ -64,6 +71,33 @@ std::string ipadicFolder() {
     return FERROLINT_IPADIC_DIR;
 }
 
+namespace {
+
+// When this process can open only a few more files (its RLIMIT_NOFILE nearly used up, which MeCab reports as a
+// dictionary it cannot read), says so for the message; empty otherwise. Probes by opening /dev/null.
+std::string openFileLimitProblem() {
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return {};
+    std::vector<int> opened;
+    int error = 0;
+    while (opened.size() < 16) {
+        const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            error = errno;
+            break;
+        }
+        opened.push_back(fd);
+    }
+    for (int fd : opened) ::close(fd);
+    if (error != EMFILE) return {};
+    return "too many open files: this process may have at most " +
+           std::to_string(static_cast<unsigned long long>(limit.rlim_cur)) +
+           " files open at once, ulimit -n, and could open only " + std::to_string(opened.size()) +
+           " more; raise the limit and run again";
+}
+
+}  // namespace
+
 std::shared_ptr<MecabModel> MecabModel::get(const std::string& folder, const std::string& userDic) {
     static std::mutex mutex;
     static std::map<std::string, std::weak_ptr<MecabModel>> models;
@@ -82,8 +116,10 @@ std::shared_ptr<MecabModel> MecabModel::get(const std::string& folder, const std
         while (!why.empty() && why.back() == ' ') why.pop_back();
         // What to do depends on who named the folder: the variable, or the build's default (the package's).
         const char* named = std::getenv("FERROLINT_IPADIC_DIR");
+        const std::string limited = openFileLimitProblem();
         const std::string advice =
-            named && *named && folder == named
+            !limited.empty() ? limited
+            : named && *named && folder == named
                 ? "the folder is named by FERROLINT_IPADIC_DIR: point it at a folder holding a compiled IPADIC, or "
                   "unset it to use " FERROLINT_IPADIC_DIR " (the package mecab-ipadic-utf8)"
                 : "reinstall the package mecab-ipadic-utf8";

@@ -17,6 +17,7 @@
 #include "platform/registry.h"
 #include "platform/system.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,6 +26,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <new>
+#include <vector>
 
 namespace ferro::quarnel {
 
@@ -68,6 +70,30 @@ std::u16string fileSizeLimitNote() {
          u" bytes, ulimit -f; raise it)";
 }
 
+// When this process can open only a few more files (its RLIMIT_NOFILE nearly used up, which fails the opening of
+// a dictionary with the engine's generic "cannot read or write"), says so for the message; empty otherwise. Probes
+// by opening /dev/null up to `wanted` times.
+std::u16string openFileLimitNote(int wanted = 16) {
+  struct rlimit limit {};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return {};
+  std::vector<int> opened;
+  int error = 0;
+  while (static_cast<int>(opened.size()) < wanted) {
+    const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      error = errno;
+      break;
+    }
+    opened.push_back(fd);
+  }
+  for (int fd : opened) ::close(fd);
+  if (error != EMFILE) return {};
+  return u" (too many open files: this process may have at most " +
+         ferro::platform::fromUtf8(std::to_string(static_cast<unsigned long long>(limit.rlim_cur))) +
+         u" files open at once, ulimit -n, and could open only " +
+         ferro::platform::fromUtf8(std::to_string(opened.size())) + u" more; raise the limit and run again)";
+}
+
 // What stands at the compiled user words' folder ("mecab-user" in the private temporary folder) when it is no
 // folder of the user's: for the check's note; empty otherwise (a private temporary folder that cannot be had is
 // the host's to name).
@@ -102,6 +128,23 @@ constexpr std::int32_t kEngineFailureBase = static_cast<std::int32_t>(0x80041000
 // itself has taken the path by then; only the utility that changes the dictionary refused it.
 constexpr HRESULT kUserDictionaryReadOnly = static_cast<HRESULT>(0x80040000u | (0x4000u + 194u));
 constexpr HRESULT kSpellingUserDictionaryReadOnly = static_cast<HRESULT>(0x80040000u | (0x5000u + 4u));
+// The user-dictionary utility's "busy" (196): another process kept the dictionary's lock past the wait.
+constexpr HRESULT kUserDictionaryBusy = static_cast<HRESULT>(0x80040000u | (0x4000u + 196u));
+
+// Who keeps the user dictionary `file`'s lock (".NAME.lock" beside it), for a busy refusal's message, as the
+// settings store's lock is named; empty when no other process holds it.
+std::u16string dictionaryLockHolderNote(const std::string& file) {
+  const std::filesystem::path path(file);
+  const std::filesystem::path lock = path.parent_path() / ("." + path.filename().string() + ".lock");
+  const std::string holder = ferro::platform::lockHolderText(lock);
+  if (holder.empty() || holder.starts_with("process " + std::to_string(::getpid()) + " ") ||
+      holder == "process " + std::to_string(::getpid())) {
+    return {};
+  }
+  return u" (" + ferro::platform::fromUtf8(lock.string()) + u" is held by " + ferro::platform::fromUtf8(holder) +
+         u", which did not let it go within the wait; end that process (or resume it, if it was stopped), and run "
+         u"again)";
+}
 
 // Calls a method of a dispatch object by name; `args` in the caller's order.
 // A failure's description (the engine's error information) goes to `why` when given.
@@ -247,7 +290,7 @@ struct EngineSession::State {
       note(u"the dictionary " + name + u" cannot be opened: " +
            ferro::platform::fromUtf8(zmprf::defaultDicPathProblem(id)));
     } else {
-      note(u"the dictionary " + name + u" " + path + u" cannot be opened: " + setPathFailure);
+      note(u"the dictionary " + name + u" " + path + u" cannot be opened: " + setPathFailure + openFileLimitNote());
     }
     return openError = kTmLibErrorDictionary;
   }
@@ -297,6 +340,11 @@ int EngineSession::open() {
       if (const std::string problem = ferro::platform::registryReadProblem(scope); !problem.empty()) {
         s.note(u"the engine's registration cannot be read: " + ferro::platform::fromUtf8(problem));
       }
+    }
+    // A registered library that cannot be loaded (missing, a FIFO or a folder in its place, cut short, no
+    // engine): the loader's account names the file and the cause.
+    if ((created == CO_E_DLLNOTFOUND || created == CO_E_ERRORINDLL) && !why.empty()) {
+      s.note(u"the proofreading engine cannot be loaded: " + why);
     }
     return s.openError = kTmLibErrorEngineUnavailable;
   }
@@ -472,6 +520,7 @@ int EngineSession::checkOnce(std::u16string_view text, const std::map<std::u16st
         m_state->dictionaryFailure = name.empty() ? u"a dictionary the check needs cannot be opened: " + why
                                                   : u"the check needs the dictionary " + std::u16string(name) +
                                                         u", which cannot be opened: " + why + where;
+        m_state->dictionaryFailure += openFileLimitNote();
       }
       setErrorInfo(nullptr);
       return error;
@@ -603,7 +652,8 @@ bool EngineSession::appendIgnoreKey(std::u16string_view keyText, std::u16string_
     ferro::platform::FileLock lock;
     if (const int code = lock.lock(file, kCreateLockWaitMs); code != 0) {
       if (code == EWOULDBLOCK) {
-        s.message = u"the user dictionary " + path + u" is busy (another program is changing it)";
+        s.message = u"the user dictionary " + path + u" is busy (another program is changing it)" +
+                    dictionaryLockHolderNote(file);
         return false;
       }
       const std::string problem = ferro::platform::unusableFileText(file);
@@ -641,6 +691,7 @@ bool EngineSession::appendIgnoreKey(std::u16string_view keyText, std::u16string_
   } else if (failed(hr)) {
     s.message = u"the ignore cannot be stored in the user dictionary " + path + u": " + failureText(hr, why);
     if (hr == kUserDictionaryDiskFull) s.message += fileSizeLimitNote();
+    if (hr == kUserDictionaryBusy) s.message += dictionaryLockHolderNote(file);
   }
   setErrorInfo(nullptr);
   return succeeded(hr);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/codec.h"
+#include "platform/com/error_info.h"
 #include "platform/library.h"
 
 namespace ferro::platform::com {
@@ -70,6 +71,17 @@ std::string versionText(std::uint16_t major, std::uint16_t minor) {
 
 std::u16string widen(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
+// Leaves `text` as the thread's error description, for the caller of a failed creation, and answers `hr`.
+HRESULT failWith(HRESULT hr, const std::string& text) {
+  ComPtr<ICreateErrorInfo> create;
+  if (succeeded(createErrorInfo(create.put()))) {
+    create->SetDescription(fromUtf8(text).c_str());
+    ComPtr<IErrorInfo> info;
+    if (succeeded(create->QueryInterface(IErrorInfo::iid, info.putVoid()))) setErrorInfo(info.get());
+  }
+  return hr;
+}
+
 }  // namespace
 
 HRESULT createClassFactory(CreatorFunction creator, Module& module, REFIID riid, void** out) {
@@ -127,7 +139,7 @@ HRESULT coGetClassObject(REFCLSID clsid, REFIID riid, void** out) {
   if (!readClassString(u"CLSID\\" + toString(clsid) + u"\\InprocServer32", u"", path) || path.empty())
     return REGDB_E_CLASSNOTREG;
   const std::filesystem::path file(toUtf8(path));
-  if (!file.is_absolute()) return CO_E_DLLNOTFOUND;
+  if (!file.is_absolute()) return failWith(CO_E_DLLNOTFOUND, "the registered library " + file.string() + " is no absolute path");
 
   Library* library = nullptr;
   {
@@ -135,14 +147,17 @@ HRESULT coGetClassObject(REFCLSID clsid, REFIID riid, void** out) {
     std::lock_guard<std::mutex> lock(servers.mutex);
     auto it = servers.libraries.find(file);
     if (it == servers.libraries.end()) {
-      auto loaded = std::make_unique<Library>(Library::loadPath(file));
-      if (!loaded->isOpen()) return CO_E_DLLNOTFOUND;
+      std::string why;
+      auto loaded = std::make_unique<Library>(Library::loadPath(file, &why));
+      if (!loaded->isOpen()) return failWith(CO_E_DLLNOTFOUND, why);
       it = servers.libraries.emplace(file, std::move(loaded)).first;
     }
     library = it->second.get();
   }
   auto getClassObject = library->function<DllGetClassObjectFunction>("DllGetClassObject");
-  if (!getClassObject) return CO_E_ERRORINDLL;
+  if (!getClassObject) {
+    return failWith(CO_E_ERRORINDLL, file.string() + ": it is no component server (it has no DllGetClassObject)");
+  }
   return getClassObject(clsid, riid, out);
 }
 

@@ -61,7 +61,8 @@ HRESULT hresultFromRegistry(RegistryStatus status);
 HRESULT clsidFromProgId(std::u16string_view progId, Clsid* out);
 // The class object of a registered class: REGDB_E_CLASSNOTREG when the class or its library path is not
 // registered, CO_E_DLLNOTFOUND when the path is not absolute or the library does not load,
-// CO_E_ERRORINDLL when it lacks DllGetClassObject; otherwise what DllGetClassObject answers.
+// CO_E_ERRORINDLL when it lacks DllGetClassObject (both leave the thread an error object naming the library and
+// the cause, as Library::loadPath gives it); otherwise what DllGetClassObject answers.
 HRESULT coGetClassObject(REFCLSID clsid, REFIID riid, void** out);
 // The library under which a class is registered (InprocServer32, the user's registration before the machine's);
 // empty when it is not registered.

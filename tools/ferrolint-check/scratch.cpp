@@ -1,5 +1,7 @@
 #include "tools/ferrolint-check/scratch.h"
 
+#include "platform/system.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -149,11 +151,13 @@ ScratchFolder::~ScratchFolder() { remove(); }
 
 bool ScratchFolder::create(std::string& error) {
   remove();
-  std::error_code ec;
-  const fs::path temporary = fs::temp_directory_path(ec);
+  // As the host chooses it: $TMPDIR when it names a folder from /, else /tmp (a TMPDIR that is a file, missing,
+  // relative or empty is passed over).
+  const fs::path temporary = platform::tempDirectory();
   std::string pattern = (temporary / (std::string(kPrefix) + "XXXXXX")).string();
-  if (ec || pattern.size() >= PATH_MAX) {
-    error = "no temporary folder";
+  if (pattern.size() >= PATH_MAX) {
+    error = "the temporary folder's name " + temporary.string() + " is too long (TMPDIR=" +
+            platform::environmentVariable("TMPDIR") + ")";
     return false;
   }
   static std::once_flag swept;
@@ -167,7 +171,7 @@ bool ScratchFolder::create(std::string& error) {
     }
     pattern = (temporary / (std::string(kPrefix) + "XXXXXX")).string();
     if (::mkdtemp(pattern.data()) == nullptr) {
-      error = "cannot make a temporary folder: " + std::string(std::strerror(errno));
+      error = "cannot make a temporary folder in " + temporary.string() + ": " + std::string(std::strerror(errno));
       return false;
     }
     const int fd = ::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);

@@ -78,7 +78,7 @@ struct UserIgnores::State {
   // would as itself).
   HRESULT attachReadCopy(std::string& error) {
     if (readCopy.empty()) {
-      std::string folder = (fs::temp_directory_path() / "ferrolint-ignores-XXXXXX").string();
+      std::string folder = (platform::tempDirectory() / "ferrolint-ignores-XXXXXX").string();
       if (::mkdtemp(folder.data()) == nullptr) {
         error = dictionary.string() + " is read-only and cannot be read through a copy: " + folder + ": " +
                 platform::errnoText(errno);

@@ -173,6 +173,10 @@ std::string answerCodeMeaning(int code) {
       return "the answer would be over the host's 1 MiB limit";
     case 302:
       return "the request was refused (unknown preset or options)";
+    case 303:
+      return "no finding of the latest check has that ignore key";
+    case 304:
+      return "the ignore could not be stored";
     case 305:
       return "too many findings";
     case 309:

@@ -70,8 +70,7 @@ void collect(RegistryScope scope, const std::u16string& key, StoreContents& out)
 // The keys and values that `registration` writes, found by running it against a scratch store of its own.
 std::optional<StoreContents> writtenBy(RegistrationFunction registration, RegistryScope scope) {
     std::error_code ec;
-    std::string pattern = (fs::temp_directory_path(ec) / "ferrolint-register-XXXXXX").string();
-    if (ec) return std::nullopt;
+    std::string pattern = (ferro::platform::tempDirectory() / "ferrolint-register-XXXXXX").string();
     const char* scratch = ::mkdtemp(pattern.data());
     if (scratch == nullptr) return std::nullopt;
     const std::string saved = ferro::platform::environmentVariable("FERROLINT_REGISTRY_DIR");
@@ -171,13 +170,14 @@ int main(int argc, char** argv) {
     std::string error;
     const auto library = ferro::platform::Library::loadPath(absolute, &error);
     if (!library) {
-        std::cerr << absolute.string() << ": cannot load: " << error << "\n";
+        std::cerr << "the library cannot be loaded: " << error << "\n";
         return 1;
     }
     const char* entry = unregister ? "DllUnregisterServer" : "DllRegisterServer";
     const auto function = library.function<RegistrationFunction>(entry, &error);
     if (!function) {
-        std::cerr << absolute.string() << ": no " << entry << ": " << error << "\n";
+        std::cerr << "the library cannot be used: " << absolute.string() << ": it is no component server (it has no "
+                  << entry << ")\n";
         return 1;
     }
     const RegistryScope scope = user ? RegistryScope::currentUser : RegistryScope::machine;

@@ -1,7 +1,9 @@
 // The check and ignores programs through the real host, checking service and engine, with a private home, data
 // folders and settings store.
 #include <gtest/gtest.h>
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <gnu/libc-version.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -1574,6 +1576,139 @@ TEST_F(CheckProgram, ASettingsFolderThatIsNoFolderIsNamed) {
               std::string::npos)
         << c.folder << "\n"
         << checked.output;
+  }
+}
+
+// A registered engine library that cannot be loaded: a FIFO in its place (the loader waited for a writer for
+// ever), a copy cut short (its mapping ended the programs with SIGBUS), nothing, and files that are no engine.
+// The check (through the host's 331), the ignores command and the registration tool each name the file and the
+// cause.
+TEST_F(CheckProgram, AnEngineLibraryThatCannotBeLoadedIsNamedByEveryProgram) {
+  const std::string text = write("one.txt", "今日は良い天気です。\n");
+  const fs::path folder = root_ / "engine", engine = folder / "liborvika.so", other = folder / "other.so";
+  // A copy of the engine among links to the libraries beside it, which it loads from its own folder.
+  fs::create_directories(folder);
+  for (const auto& entry : fs::directory_iterator(fs::path(FERROLINT_ORVIKA).parent_path())) {
+    fs::create_symlink(entry.path(), folder / entry.path().filename());
+  }
+  fs::remove(engine);
+  fs::copy_file(FERROLINT_ORVIKA, engine);
+  const std::vector<std::string> tools = {std::string("REGISTER=") + FERROLINT_REGISTER,
+                                          std::string("IGNORES=") + FERROLINT_IGNORES, "ENGINE=" + engine.string()};
+  const auto registered = shellIn(home_, "\"$REGISTER\" --user \"$ENGINE\" 2>&1", tools);
+  ASSERT_EQ(registered.exitCode, 0) << registered.output;
+  // A library every program has loaded already, which has none of an engine's entry points.
+  Dl_info libc{};
+  ASSERT_NE(::dladdr(reinterpret_cast<void*>(&::gnu_get_libc_version), &libc), 0);
+  const std::string cut = "it is cut short: its 200000 bytes end before its loadable segments do (at ";
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    std::string said;
+  } cases[] = {
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(engine.c_str(), 0600), 0); }, "it is a FIFO, not a library file"},
+      {"cut short",
+       [&] {
+         fs::copy_file(FERROLINT_ORVIKA, engine);
+         fs::resize_file(engine, 200000);
+       },
+       cut},
+      {"missing", [] {}, "it does not exist"},
+      {"a folder", [&] { fs::create_directory(engine); }, "it is a folder, not a library file"},
+      {"/dev/zero", [&] { fs::create_symlink("/dev/zero", engine); }, "it is a device, not a library file"},
+      {"empty", [&] { std::ofstream(engine).flush(); }, "it is empty, not a library"},
+      {"a text", [&] { std::ofstream(engine) << "INPUT(liborvika.so.1)\n"; },
+       "it is no library (it does not begin with an ELF header)"},
+      {"a loop of links",
+       [&] {
+         fs::create_symlink(other, engine);
+         fs::create_symlink(engine, other);
+       },
+       "it is a loop of symbolic links"},
+      {"another library", [&] { fs::create_symlink(libc.dli_fname, engine); }, "it is no component server"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(engine);
+    fs::remove(other);
+    c.make();
+    const std::string named = engine.string() + ": " + c.said;
+    const auto checked = shellIn(home_, "\"$CHECK\" '" + text + "' 2>&1", tools);
+    EXPECT_EQ(checked.exitCode, 2) << checked.output;
+    EXPECT_NE(checked.output.find("code 331: "), std::string::npos) << checked.output;
+    EXPECT_NE(checked.output.find("; the checking service says: the proofreading engine cannot be loaded: " + named),
+              std::string::npos)
+        << checked.output;
+    const auto listed = shellIn(home_, "\"$IGNORES\" list 2>&1", tools);
+    EXPECT_EQ(listed.exitCode, 1) << listed.output;
+    EXPECT_NE(listed.output.find(named), std::string::npos) << listed.output;
+    const auto again = shellIn(home_, "\"$REGISTER\" --user \"$ENGINE\" 2>&1", tools);
+    EXPECT_EQ(again.exitCode, 1) << again.output;
+    EXPECT_NE(again.output.find(named), std::string::npos) << again.output;
+  }
+}
+
+// TMPDIR a file, missing, relative or empty: the check said "no temporary folder", naming nothing, where the host
+// in the same environment checks. It takes the temporary folder as the host does now (/tmp for each of these).
+TEST_F(CheckProgram, ATemporaryFolderVariableThatNamesNoFolderFallsBackAsTheHostsDoes) {
+  const std::string text = write("one.txt", kMistakes);
+  std::ofstream(root_ / "a-file") << "x\n";
+  for (const std::string& value : {(root_ / "a-file").string(), (root_ / "missing").string(), std::string("tmp"),
+                                   std::string()}) {
+    SCOPED_TRACE("TMPDIR=" + value);
+    const auto checked = shellIn(home_, "cd \"$ROOT\" && TMPDIR='" + value + "' \"$CHECK\" '" + text + "' 2>&1",
+                                 {"ROOT=" + root_.string()});
+    EXPECT_EQ(checked.exitCode, 1) << checked.output;
+    EXPECT_NE(checked.output.find("5 findings"), std::string::npos) << checked.output;
+    EXPECT_EQ(checked.output.find("temporary folder"), std::string::npos) << checked.output;
+  }
+}
+
+// A data folder whose dictionaries' paths cannot be used: under a home of 4,000 bytes appendIgnoreData answered
+// 304 with an empty reason (its reason, naming the path, was over the host's limit and was left out) and
+// `ferrolint-ignores add` said only "the host answered an error"; under one whose name holds bytes that are no
+// UTF-8 the reason named a folder with U+FFFD, which is not the user's. Each names the path and the cause now.
+TEST_F(CheckProgram, AHomeWhoseNameTheDictionariesCannotUseIsNamedByIgnoresAdd) {
+  const std::string text = write("one.txt", "私は見れる。\n");
+  // A folder under the test's root whose name is `bytes` long.
+  const auto longFolder = [&](const std::string& name, std::size_t bytes) {
+    fs::path folder = root_ / name;
+    while (folder.string().size() + 201 < bytes) folder /= std::string(200, 'a');
+    folder /= std::string(bytes - folder.string().size() - 1, 'b');
+    fs::create_directories(folder);
+    EXPECT_EQ(folder.string().size(), bytes);
+    return folder;
+  };
+  const fs::path foreign = root_ / "home-\xFF\xFE-x";
+  fs::create_directories(foreign);
+  const struct {
+    fs::path home;
+    std::string said;
+  } rows[] = {
+      {longFolder("home-3990", 3990), "/.local/share/Velmora/Common/ZMTPRF2U.DIC: 辞書パスが長すぎます。"},
+      {longFolder("home-4000", 4000), "/.local/share/Velmora/Common/ZMTPRF2U.DIC: 辞書パスが長すぎます。"},
+      {foreign,
+       "the folder " + root_.string() + "/home-\\xFF\\xFE-x/.local/share/Velmora/Common cannot hold the user "
+       "dictionaries: its name holds bytes that are no UTF-8 (shown as \\xNN), which the dictionaries' paths cannot "
+       "carry; set XDG_DATA_HOME to a folder whose name is UTF-8"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.home.string().size());
+    const std::vector<std::string> extra = {"HOMEDIR=" + row.home.string(), std::string("IGNORES=") + FERROLINT_IGNORES};
+    const auto checked =
+        shellIn(home_, "HOME=\"$HOMEDIR\" && unset XDG_DATA_HOME && \"$CHECK\" --preset 1 --json '" + text + "'", extra);
+    const json answer = json::parse(checked.output, nullptr, false);
+    ASSERT_TRUE(answer.is_object() && !answer.value("findings", json::array()).empty()) << checked.output;
+    const std::string key = std::to_string(answer["findings"][0]["ignoreKey"].get<std::uint32_t>());
+    const auto added = shellIn(home_, "HOME=\"$HOMEDIR\" && unset XDG_DATA_HOME && \"$IGNORES\" add " + key + " 2>&1", extra);
+    EXPECT_EQ(added.exitCode, 1) << added.output;
+    EXPECT_EQ(added.output.rfind("ferrolint-ignores: the host answered 304: the ignore cannot be stored", 0), 0u)
+        << added.output;
+    EXPECT_NE(added.output.find(row.said), std::string::npos) << added.output;
+  }
+  // Nothing was made under a name with U+FFFD in the foreign byte's place.
+  for (const auto& entry : fs::directory_iterator(root_)) {
+    EXPECT_EQ(entry.path().filename().string().find("\xEF\xBF\xBD"), std::string::npos) << entry.path();
   }
 }
 
