@@ -257,11 +257,11 @@ def main():
             # A continuative that IPADIC files as no noun in any reading (申込み, 持込み, 聞き取り) is added as a
             # noun too: MeCab cuts it where it stands as one (申+込み before は, 持+込み) and reads it as the verb
             # where it is one (申込みます: the analyser's R110 keeps those apart).
-            # Not a continuative of two readings either (取り止め トリトメ and トリヤメ): MeCab picks one. Nor one of
-            # a verb IPADIC files no noun of in any spelling (譲り渡し): its stem stands for it where it is a noun.
+            # Not a continuative of two readings either (取り止め トリトメ and トリヤメ): MeCab picks one. Of a verb
+            # IPADIC files no noun of (乗り込み, which MeCab cuts into 乗り and 込み), only the full spelling.
             readings = {fold(r2) for _, r2 in ipadic.continuatives.get(surface, ())}
             noun_column = ("noun" if noun is not None else
-                           "-" if surface in ipadic.nouns or surface in added or len(readings) > 1 or nounless
+                           "-" if surface in ipadic.nouns or surface in added or len(readings) > 1 or (nounless and n)
                            else "added")
             if noun_column == "added":
                 added.add(surface)
@@ -344,6 +344,8 @@ def main():
     out.writerow(["group", "surface", "reading", "noun", "stem"])
     number = FIRST_GROUP
     for rows in merged:
+        if len(rows) < 2:
+            continue
         for row in rows:
             out.writerow([number] + row)
         number += 1
