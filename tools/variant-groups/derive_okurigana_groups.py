@@ -20,9 +20,13 @@ misreading follows (its general rule 6 and the allowances of rules 1 and 2): the
   continuative that IPADIC files as no noun (申込み, 持込み: MeCab cuts them into 申+込み and 持+込み where they
   stand as nouns). Where the verb goes on (申込みます) the analyser leaves them as the verb (its R110).
 
-Only nouns that IPADIC lists in at least one spelling are taken (a compound verb's continuative that IPADIC never
-files as a noun stays a verb), and only a spelling whose reading is the noun's (預入 read ヨニュウ is another
-word). Spellings that IPADIC holds with the noun's reading but that are other words (組合, a union, beside
+The first verb may be written in kanji alone (見 of 見る in 見合わせる: 見合わせ, 見合せ). The continuative of a
+compound verb that IPADIC files as no noun in any spelling (譲り渡し, 付け替え, 乗り込み) makes a group too, of its full
+spelling and the one without the first verb's okurigana (付替え, 乗込み): not the spelling without any kana (付替,
+a kanji compound read as a word of its own more often than not) nor one kana of the second verb's left out (成り済し
+of 成り済まし), and not for a potential verb (譲り渡せる). No spelling is added that is a noun of する and し, its
+continuative (解放し of 解き放し, 譲渡し of 譲り渡し): it reads as that verb (株を譲渡し、). Only a spelling whose reading
+is the noun's is taken (預入 read ヨニュウ is another word). Spellings that IPADIC holds with the noun's reading but that are other words (組合, a union, beside
 組み合い, a scuffle) are listed in data/okurigana-groups-excluded.tsv and left out. The nouns of compound verbs
 that IPADIC lacks, or spells in a shape the rule does not take, are written in data/okurigana-groups-extra.tsv
 with their shorter spellings (貼り付け/貼付け, 仕入れ/仕入); a spelling IPADIC lacks is added as above.
