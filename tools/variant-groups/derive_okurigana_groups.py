@@ -24,8 +24,9 @@ The first verb may be written in kanji alone (見 of 見る in 見合わせる: 
 compound verb that IPADIC files as no noun in any spelling (譲り渡し, 付け替え, 乗り込み) makes a group too, of its full
 spelling and the one without the first verb's okurigana (付替え, 乗込み): not the spelling without any kana (付替,
 a kanji compound read as a word of its own more often than not) nor one kana of the second verb's left out (成り済し
-of 成り済まし), and not for a potential verb (譲り渡せる). No spelling is added that is a noun of する and し, its
-continuative (解放し of 解き放し, 譲渡し of 譲り渡し): it reads as that verb (株を譲渡し、). Only a spelling whose reading
+of 成り済まし), and not for a potential verb (譲り渡せる). A spelling that is a noun of する and し, its continuative
+(譲渡し of 譲り渡し, 解放し of 解き放し), is joined as the noun only before a particle or a noun (the analyser's R153):
+elsewhere it is that verb (株を譲渡し、). Only a spelling whose reading
 is the noun's is taken (預入 read ヨニュウ is another word). Spellings that IPADIC holds with the noun's reading but that are other words (組合, a union, beside
 組み合い, a scuffle) are listed in data/okurigana-groups-excluded.tsv and left out. The nouns of compound verbs
 that IPADIC lacks, or spells in a shape the rule does not take, are written in data/okurigana-groups-extra.tsv
@@ -86,7 +87,6 @@ class Ipadic:
         self.bases = collections.defaultdict(set)  # base -> {(reading, conjugation type)}
         self.first_parts = collections.defaultdict(set)  # continuative or ta-form -> {reading}
         self.surfaces = set()  # every word's surface
-        self.suru_nouns = set()  # nouns that take する (解放, 譲渡)
         self.hypotheticals = collections.defaultdict(set)  # a five-step verb's hypothetical form -> {reading}
         for path in sorted(glob.glob(IPADIC + "/*.csv")):
             with open(path, encoding="euc-jp", errors="replace") as f:
@@ -96,8 +96,6 @@ class Ipadic:
                     surface, pos, sub1, ctype, cform, base, reading = (
                         row[0], row[4], row[5], row[8], row[9], row[10], row[11])
                     self.surfaces.add(surface)
-                    if pos == "名詞" and sub1 == "サ変接続":
-                        self.suru_nouns.add(surface)
                     if pos == "名詞" and sub1 not in ("固有名詞", "数", "接尾", "非自立", "代名詞"):
                         self.nouns[surface].setdefault(fold(reading), reading)
                     if pos != "動詞" or sub1 != "自立":
@@ -246,10 +244,6 @@ def main():
                 # each once (行当り for 行き当り read イキアタリ, not again for ユキアタリ) and, but for the first,
                 # only as the spelling of one noun.
                 if n == 0 or len(ending) == 0 or surface in ipadic.surfaces or surface in added:
-                    continue
-                # Nor a spelling that is a noun of する and し, its continuative (解放し of 解き放し, 譲渡し of 譲り渡し
-                # beside 株を譲渡し、): MeCab's reading stands.
-                if surface.endswith("し") and surface[:-1] in ipadic.suru_nouns:
                     continue
                 if n >= 2 and len(spelt[surface]) > 1:
                     continue

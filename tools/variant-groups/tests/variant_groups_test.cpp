@@ -270,6 +270,8 @@ TEST(VariantGroups, AContinuativeJoinsItsNounsGroupOnlyWhereItStandsAsANoun) {
         {u"口座引落しの件。口座引き落としの件。", u"引落し", u"引き落とし"},
         {u"代金を振込みました。振り込みの手続きをした。", nullptr, nullptr},
         {u"株式を譲渡し、代金を得た。譲り渡しの件で連絡した。", nullptr, nullptr},
+        {u"譲渡しの件で連絡した。譲り渡しの件で連絡した。", u"譲渡し", u"譲り渡し"},
+        {u"株式を譲渡した。譲り渡しの件で連絡した。", nullptr, nullptr},
         {u"付け替えました。付替えの件で連絡した。", nullptr, nullptr},
         {u"振込みに行く。振り込みの件で来た。", nullptr, nullptr},
         {u"書類を受取り、確認した。受け取りの件で来た。", nullptr, nullptr},
@@ -298,8 +300,8 @@ TEST(VariantGroups, AContinuativeJoinsItsNounsGroupOnlyWhereItStandsAsANoun) {
 // 乗換え, 譲渡し, 付替え), and for the nouns IPADIC files, one kana of a two-kana okurigana left out (見合せ, 引き落し,
 // 引落し). Each pair, written in two sentences of one text, must come out as one group whose elements cover the
 // whole written words: unifying the group to the full spelling gives the text with the full spelling twice. A
-// shorter spelling that is a noun of する and its continuative し (譲渡し, 解放し) reads as that verb and must not
-// join the group; one that IPADIC holds as another word or the project files as another word
+// shorter spelling that is a noun of する and its continuative し (譲渡し, 解放し) groups there too, and must not where
+// it is that verb (それを譲渡し、); one that IPADIC holds as another word or the project files as another word
 // (data/okurigana-groups-excluded.tsv) is left out, and so are verbs the analyser reads otherwise.
 namespace lexicon {
 
@@ -483,7 +485,7 @@ TEST(VariantGroups, EveryCompoundVerbsContinuativeGroupsWithItsShorterSpellingsA
     size_t readOtherwise = 0;
     for (size_t i = 0; i < pairs.size(); ++i) {
         const std::u16string r = fold(pairs[i].reading);
-        if (!pairs[i].suruLookAlike && (readAs[2 * i] != r || readAs[2 * i + 1] != r)) {
+        if (readAs[2 * i] != r || readAs[2 * i + 1] != r) {
             ++readOtherwise;
             pairs[i].full.clear();
         }
@@ -506,9 +508,16 @@ TEST(VariantGroups, EveryCompoundVerbsContinuativeGroupsWithItsShorterSpellingsA
         const std::string shown = ferro::platform::toUtf8(p.full + u" / " + p.shorter);
         const bool one = reportedAsOne(*result, {0u, static_cast<uint32_t>(first.size())});
         if (p.suruLookAlike) {
+            // The same spelling as the verb する's continuative after its noun: no group.
             ++lookAlikes;
-            if (one) joined.push_back(shown);
-            continue;
+            const std::u16string verb = u"それを" + p.shorter + u"、連絡した。\n";
+            ASSERT_TRUE(engine.execute(first + verb, u"表記ゆれコマンド"));
+            const auto* asVerb = dynamic_cast<zmprf::VariationResult*>(engine.getResult(u"表記ゆれコマンド"));
+            ASSERT_NE(asVerb, nullptr);
+            if (reportedAsOne(*asVerb, {0u, static_cast<uint32_t>(first.size() + 3)}))
+                joined.push_back(ferro::platform::toUtf8(p.full + u" / それを" + p.shorter + u"、"));
+            ASSERT_TRUE(engine.execute(text, u"表記ゆれコマンド"));
+            result = dynamic_cast<zmprf::VariationResult*>(engine.getResult(u"表記ゆれコマンド"));
         }
         if (!one) {
             missed.push_back(shown);
@@ -532,10 +541,10 @@ TEST(VariantGroups, EveryCompoundVerbsContinuativeGroupsWithItsShorterSpellingsA
     }
     EXPECT_TRUE(missed.empty()) << missed.size() << " of " << pairs.size() << " pairs not one group:" << list(missed);
     EXPECT_TRUE(partial.empty()) << partial.size() << " groups whose elements do not cover their words:" << list(partial);
-    EXPECT_TRUE(joined.empty()) << joined.size() << " look-alikes of する grouped:" << list(joined);
+    EXPECT_TRUE(joined.empty()) << joined.size() << " verbs of する grouped with a noun they look like:" << list(joined);
     std::cout << continuativeCount << " continuatives of compound verbs, " << pairs.size() << " pairs; "
               << forms.size() << " spellings read as the word: " << grouped << " grouped and unified whole, " << lookAlikes
-              << " look-alikes of する kept apart; " << ambiguous << " spellings of two readings or of a shorter full spelling left out, "
+              << " of them a noun of する and し, kept apart where it is that verb; " << ambiguous << " spellings of two readings or of a shorter full spelling left out, "
               << readOtherwise << " pairs with a spelling the analyser reads otherwise\n";
 }
 
