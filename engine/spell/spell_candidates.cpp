@@ -383,9 +383,9 @@ bool CandidateSearch::splitWords() {
     // A split keeps each part's letters as written (London,Paris → London, Paris; NewYork → New York; USA,Japan →
     // USA, Japan): the parts are the writer's own words, and only the width is the word's. Where the capitals show
     // notation, no split is offered: at a colon, a word in capitals before one with small letters outside an
-    // English sentence (the flags DATA:Be of a command line); without a sign or a period, a word whose capitals
-    // are not those of two words of prose, each in small letters, capitals or with a capital first (userAgent,
-    // inThe, ttyS: identifiers).
+    // English sentence (the flags DATA:Be of a command line); without a sign or a period, a word in mixed case
+    // other than two words each with a capital first (userAgent, inThe, ttyS, HTTPServer: identifiers). Two such
+    // words (NewYork) get the split but no missing space (makeCandidates).
     const auto letters = std::count_if(left.begin(), left.end(), isAsciiLetter);
     const bool capitalsBeforeSmall =
         letters >= 2 && letterShape(left) == 4 && std::any_of(right.begin(), right.end(), isAsciiLower);
@@ -499,6 +499,10 @@ bool makeCandidates(SplState& state, SpellFinding& finding, const WordSurroundin
     } else if (first.find(' ') != std::string::npos && withoutSpaces == half) {
         const std::size_t space = first.find(' ');
         const char before = space > 0 ? first[space - 1] : '\0';
+        // Two words in title case run together without a separator (NewYork → New York) keep the split as a
+        // candidate but are no missing space: in the texts we check, such a word is a name far more often
+        // (VirtualBox, AppImage, MacBook, wiki pages such as ReleaseGoals).
+        if (isAsciiLetter(before) && letterShape(half) == 0) return true;
         const uint16_t mask = state.option(kOptOmitSpaceMask);
         if ((before == '.' && (mask & 0x02)) || (before == ',' && (mask & 0x10)) || (before == ':' && (mask & 0x20)) ||
             (before == ';' && (mask & 0x40))) {

@@ -116,7 +116,8 @@ TEST_F(SpellCandidatesTest, CandidatesAndTheKindsTheyDecide) {
 
 // A split keeps each part's letters as written, whatever the capitals of the word: at a sign (, : ;), after the
 // period of a word (Mr.) or with no separator (NewYork). It is a missing space, which the bit of option 12 for its
-// separator leaves unreported; switching a bit on never makes a finding appear. Where the capitals show notation
+// separator leaves unreported; switching a bit on never makes a finding appear; two words in title case without a
+// separator keep the split as a candidate of an unknown word. Where the capitals show notation
 // no split is offered: an identifier in mixed case (userAgent, inThe, openOffice) and, at a colon, a word in
 // capitals before one with small letters (the flags DATA:Be of a command line).
 TEST_F(SpellCandidatesTest, WordsSplitKeepTheirLettersAsWritten) {
@@ -138,7 +139,9 @@ TEST_F(SpellCandidatesTest, WordsSplitKeepTheirLettersAsWritten) {
         {"USA,Japan", "5:USA,Japan>USA, Japan", 0x10},
         {"HELLO,World", "5:HELLO,World>HELLO, World", 0x10},
         {"Japan,USA", "5:Japan,USA>Japan, USA", 0x10},
-        {"NewYork", "5:NewYork>New York", 0},
+        // Two words in title case run together: the split as written, but names such as VirtualBox are far more
+        // common than a missing space.
+        {"NewYork", "0:NewYork>New York", 0},
         {"HTTPServer", "0:HTTPServer", 0},
         {"USA;Japan", "5:USA;Japan>USA; Japan", 0x40},
         // Digits and signs stay as written.
