@@ -87,6 +87,7 @@ class Ipadic:
         self.bases = collections.defaultdict(set)  # base -> {(reading, conjugation type)}
         self.first_parts = collections.defaultdict(set)  # continuative or ta-form -> {reading}
         self.surfaces = set()  # every word's surface
+        self.suru_nouns = set()  # nouns that take する (解放, 譲渡)
         self.hypotheticals = collections.defaultdict(set)  # a five-step verb's hypothetical form -> {reading}
         for path in sorted(glob.glob(IPADIC + "/*.csv")):
             with open(path, encoding="euc-jp", errors="replace") as f:
@@ -96,6 +97,8 @@ class Ipadic:
                     surface, pos, sub1, ctype, cform, base, reading = (
                         row[0], row[4], row[5], row[8], row[9], row[10], row[11])
                     self.surfaces.add(surface)
+                    if pos == "名詞" and sub1 == "サ変接続":
+                        self.suru_nouns.add(surface)
                     if pos == "名詞" and sub1 not in ("固有名詞", "数", "接尾", "非自立", "代名詞"):
                         self.nouns[surface].setdefault(fold(reading), reading)
                     if pos != "動詞" or sub1 != "自立":
@@ -246,6 +249,11 @@ def main():
                 if n == 0 or len(ending) == 0 or surface in ipadic.surfaces or surface in added:
                     continue
                 if n >= 2 and len(spelt[surface]) > 1:
+                    continue
+                # Nor a noun of IPADIC and one kana (移住み of 移り住み, 待望み: 移住みたい is 移住 and みたい), but for a
+                # noun of する and し, which the analyser joins only where it stands as a noun (譲渡し, its R153).
+                if nounless and is_hiragana(surface[-1]) and surface[:-1] in ipadic.nouns and not (
+                        surface[-1] == "し" and surface[:-1] in ipadic.suru_nouns):
                     continue
                 added.add(surface)
                 rows.append([surface, full_reading, "added", "-"])
