@@ -102,8 +102,17 @@ bool VariationFunc::checkMorphemes(MorphemeIterator& it, EventManager& events) {
     const uint16_t base = m.baseClass();
     std::vector<uint32_t> numbers;
     uint32_t flags = 0;
+    // A verb stem counted as the noun its continuative spells (振込 of 振込み beside 振り込み) stands for the whole
+    // written word: the candidate runs over its continuative ending too, so that unifying the group rewrites the
+    // word and nothing after it.
+    MorphemeIterator last = it;
     if (base & 0xCC00) {
-        numbers = candidateNumbers(it, variantNumbers(m));
+        const std::vector<uint32_t> own = variantNumbers(m);
+        numbers = candidateNumbers(it, own);
+        const bool asNoun = std::any_of(own.begin(), own.end(), [](uint32_t n) { return n & ContinuativeNounNumber; }) &&
+                            !numbers.empty() && continuativeStandsAsNoun(it);
+        MorphemeIterator next = it;
+        if (asNoun && next.nextInSentence(1) && ((*next).baseClass() & pos::kEnding) != 0) last = next;
         if (mode_ == 1) {
             const bool narrow =
                 std::any_of(numbers.begin(), numbers.end(), [](uint32_t n) { return n & NarrowNumber; });
@@ -140,7 +149,7 @@ bool VariationFunc::checkMorphemes(MorphemeIterator& it, EventManager& events) {
     }
     VariationCandidate candidate;
     candidate.first = it;
-    candidate.last = it;
+    candidate.last = last;
     candidate.annotated = annotatedWord(it);
     candidate.numbers = &numbers;
     candidate.flags = flags;

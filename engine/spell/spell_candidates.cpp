@@ -380,14 +380,19 @@ bool CandidateSearch::splitWords() {
         const bool prefix = std::none_of(left.begin(), left.end(), isAsciiUpper) && !surroundings_.sentence;
         if (surroundings_.code || (colon && (surroundings_.colonBeside || prefix))) return true;
     }
-    // Split at a sign or after a period (London,Paris, Mr.Smith), the two words are the writer's own, each
-    // with its capitals as written; a split without either (inthe) takes the word's capitals part by part,
-    // so that an identifier in mixed case (userAgent) is not offered as two words, and so does a word in
-    // capitals before one in small letters, which is notation (the flags DATA:Be of a command line).
+    // A split keeps each part's letters as written (London,Paris → London, Paris; NewYork → New York; USA,Japan →
+    // USA, Japan): the parts are the writer's own words, and only the width is the word's. Where the capitals show
+    // notation, no split is offered: at a colon, a word in capitals before one with small letters outside an
+    // English sentence (the flags DATA:Be of a command line); without a sign or a period, a word in mixed case
+    // other than two words each with a capital first (userAgent, inThe, ttyS, HTTPServer: identifiers). Two such
+    // words (NewYork) get the split but no missing space (makeCandidates).
     const auto letters = std::count_if(left.begin(), left.end(), isAsciiLetter);
     const bool capitalsBeforeSmall =
         letters >= 2 && letterShape(left) == 4 && std::any_of(right.begin(), right.end(), isAsciiLower);
-    const bool separated = (signed_ || (!left.empty() && left.back() == '.')) && !capitalsBeforeSmall;
+    if (signed_ && left.back() == ':' && capitalsBeforeSmall && !surroundings_.sentence) return true;
+    if (!signed_ && (left.empty() || left.back() != '.') && letterShape(w) == 0 &&
+        !(letterShape(left) == 2 && letterShape(right) == 2))
+        return true;
     if (!signed_) {
         if ((right.size() == 3 || right.size() == 4) && right.size() >= 2 &&
             equalsIgnoringCase(right.substr(right.size() - 2), "'s"))
@@ -400,7 +405,7 @@ bool CandidateSearch::splitWords() {
                 for (const PhraseItem& item : e.items)
                     if (equalsIgnoringCase(item.text, right)) return true;
     }
-    list_.add(rebuildCandidate(held, raw_, separated));
+    list_.add(rebuildCandidate(held, raw_, true));
     return true;
 }
 
@@ -494,6 +499,10 @@ bool makeCandidates(SplState& state, SpellFinding& finding, const WordSurroundin
     } else if (first.find(' ') != std::string::npos && withoutSpaces == half) {
         const std::size_t space = first.find(' ');
         const char before = space > 0 ? first[space - 1] : '\0';
+        // Two words in title case run together without a separator (NewYork → New York) keep the split as a
+        // candidate but are no missing space: in the texts we check, such a word is a name far more often
+        // (VirtualBox, AppImage, MacBook, wiki pages such as ReleaseGoals).
+        if (isAsciiLetter(before) && letterShape(half) == 0) return true;
         const uint16_t mask = state.option(kOptOmitSpaceMask);
         if ((before == '.' && (mask & 0x02)) || (before == ',' && (mask & 0x10)) || (before == ':' && (mask & 0x20)) ||
             (before == ';' && (mask & 0x40))) {

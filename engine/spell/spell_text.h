@@ -90,7 +90,7 @@ int letterShape(std::string_view half);
 // A correction in the shape of the finding's word: capitals part by part when the candidate has none or
 // the word has no lower-case letter (or either holds a space), and full width when every character of the
 // word after the first was full width. With `lettersAsWritten` the candidate's letters are kept as they are
-// (a word split at a sign or after a period, built from the word's own letters: London,Paris → London, Paris)
+// (a word split in two, built from the word's own letters: London,Paris → London, Paris; USA,Japan → USA, Japan)
 // and only the width is the word's.
 std::string rebuildCandidate(std::string_view candidate, std::string_view word, bool lettersAsWritten = false);
 

@@ -138,6 +138,22 @@ bool verbInUse(const std::vector<Token>& tokens, size_t next) {
            ((after.pos == u"動詞" || after.pos == u"形容詞") && after.sub1 != u"自立");
 }
 
+// R153: a forced noun whose tokens are a noun of する and し, its continuative (譲渡し, the noun of 譲り渡す spelt
+// short, beside 譲渡+し of 譲渡する), is the noun only where a case particle other than に, と and で, a binding
+// particle or the attributive の follows it (譲渡しの件, 譲渡しは, 譲渡しを求める); elsewhere it is the verb (株を
+// 譲渡し、, 譲渡した, 作成したり, 作成しようと, 作成し実行する) and its tokens stay apart.
+bool suruContinuativeAsVerb(const std::vector<Token>& tokens, size_t first, size_t next) {
+    if (next != first + 2 || next > tokens.size()) return false;
+    const Token& noun = tokens[first];
+    const Token& shi = tokens[first + 1];
+    if (noun.pos != u"名詞" || noun.sub1 != u"サ変接続" || shi.pos != u"動詞" || shi.base != u"する") return false;
+    if (next >= tokens.size() || tokens[next].blank) return true;
+    const Token& after = tokens[next];
+    if (after.pos != u"助詞") return true;
+    if (after.surface == u"に" || after.surface == u"と" || after.surface == u"で") return true;
+    return !(after.sub1 == u"格助詞" || after.sub1 == u"係助詞" || after.sub1 == u"連体化");
+}
+
 }  // namespace
 
 void AnalyserState::joinForcedWords(std::u16string_view text, std::vector<Token>& tokens) const {
@@ -179,6 +195,7 @@ void AnalyserState::joinForcedWords(std::u16string_view text, std::vector<Token>
                     // MeCab reads as verbs, and are joined wherever they stand).
                     if (isKanji(e.hyoki.front()) && (verbInUse(tokens, j) || (j == k + 1 && first.pos == u"動詞")))
                         continue;
+                    if (suruContinuativeAsVerb(tokens, k, j)) continue;
                     bestLength = length;
                     last = j;
                     best = std::move(e);
@@ -315,6 +332,10 @@ std::vector<MecabTokenizer::ForcedWord> AnalyserState::hiddenForcedWords(std::u1
         // the okurigana of a word MeCab read from that kanji on (引|落とす, 盛|上げる: R122).
         auto w = longest(begin, text.size(), [&](size_t length) {
             if (ending(begin, length, pieces) != 1 || pieces < 2) return false;
+            // Not a noun of する and し that runs on into kana (作成|しよ|う, a form of する: R153).
+            if (tokens[k].pos == u"名詞" && tokens[k].sub1 == u"サ変接続" && length == tokens[k].surface.size() + 1 &&
+                text[begin + length - 1] == u'し')
+                return false;
             for (size_t j = k; j + 1 < k + pieces; ++j) {
                 if (tokens[j].pos == u"助詞") return false;
             }

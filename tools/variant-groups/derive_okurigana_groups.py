@@ -20,9 +20,14 @@ misreading follows (its general rule 6 and the allowances of rules 1 and 2): the
   continuative that IPADIC files as no noun (申込み, 持込み: MeCab cuts them into 申+込み and 持+込み where they
   stand as nouns). Where the verb goes on (申込みます) the analyser leaves them as the verb (its R110).
 
-Only nouns that IPADIC lists in at least one spelling are taken (a compound verb's continuative that IPADIC never
-files as a noun stays a verb), and only a spelling whose reading is the noun's (預入 read ヨニュウ is another
-word). Spellings that IPADIC holds with the noun's reading but that are other words (組合, a union, beside
+The first verb may be written in kanji alone (見 of 見る in 見合わせる: 見合わせ, 見合せ). The continuative of a
+compound verb that IPADIC files as no noun in any spelling (譲り渡し, 付け替え, 乗り込み) makes a group too, of its full
+spelling and the one without the first verb's okurigana (付替え, 乗込み): not the spelling without any kana (付替,
+a kanji compound read as a word of its own more often than not) nor one kana of the second verb's left out (成り済し
+of 成り済まし), and not for a potential verb (譲り渡せる). A spelling that is a noun of する and し, its continuative
+(譲渡し of 譲り渡し, 解放し of 解き放し), is joined as the noun only before a particle or a noun (the analyser's R153):
+elsewhere it is that verb (株を譲渡し、). Only a spelling whose reading
+is the noun's is taken (預入 read ヨニュウ is another word). Spellings that IPADIC holds with the noun's reading but that are other words (組合, a union, beside
 組み合い, a scuffle) are listed in data/okurigana-groups-excluded.tsv and left out. The nouns of compound verbs
 that IPADIC lacks, or spells in a shape the rule does not take, are written in data/okurigana-groups-extra.tsv
 with their shorter spellings (貼り付け/貼付け, 仕入れ/仕入); a spelling IPADIC lacks is added as above.
@@ -82,6 +87,8 @@ class Ipadic:
         self.bases = collections.defaultdict(set)  # base -> {(reading, conjugation type)}
         self.first_parts = collections.defaultdict(set)  # continuative or ta-form -> {reading}
         self.surfaces = set()  # every word's surface
+        self.suru_nouns = set()  # nouns that take する (解放, 譲渡)
+        self.hypotheticals = collections.defaultdict(set)  # a five-step verb's hypothetical form -> {reading}
         for path in sorted(glob.glob(IPADIC + "/*.csv")):
             with open(path, encoding="euc-jp", errors="replace") as f:
                 for row in csv.reader(f):
@@ -90,6 +97,8 @@ class Ipadic:
                     surface, pos, sub1, ctype, cform, base, reading = (
                         row[0], row[4], row[5], row[8], row[9], row[10], row[11])
                     self.surfaces.add(surface)
+                    if pos == "名詞" and sub1 == "サ変接続":
+                        self.suru_nouns.add(surface)
                     if pos == "名詞" and sub1 not in ("固有名詞", "数", "接尾", "非自立", "代名詞"):
                         self.nouns[surface].setdefault(fold(reading), reading)
                     if pos != "動詞" or sub1 != "自立":
@@ -99,6 +108,8 @@ class Ipadic:
                         self.by_base[base].add((surface, reading))
                     if cform in ("連用形", "連用タ接続"):
                         self.first_parts[surface].add(fold(reading))
+                    if cform == "仮定形" and ctype.startswith("五段"):
+                        self.hypotheticals[surface].add(reading)
                     if cform == "基本形":
                         self.bases[surface].add((fold(reading), ctype))
 
@@ -119,13 +130,21 @@ class Ipadic:
 def compound(ipadic, base, reading):
     """The parts (K1, k1, K2, k2) of a compound verb's base form, or None: both parts verbs, the reading theirs."""
     parts = runs(base)
-    if [k for k, _ in parts] != ["K", "h", "K", "h"]:
+    shape = [k for k, _ in parts]
+    if shape == ["K", "h", "K", "h"]:
+        cuts = [tuple(t for _, t in parts)]
+    elif shape == ["K", "h"] and len(parts[0][1]) >= 2:
+        # The first verb's continuative is its kanji alone (見 of 見る in 見合わせる, 出 of 出る in 出掛ける): the
+        # kanji cut after the first one, or after the first two.
+        kanji, kana = parts[0][1], parts[1][1]
+        cuts = [(kanji[:i], "", kanji[i:], kana) for i in range(1, len(kanji))]
+    else:
         return None
-    k1_kanji, k1, k2_kanji, k2 = (t for _, t in parts)
-    for first in ipadic.first_parts.get(k1_kanji + k1, ()):
-        rest = reading[len(first):]
-        if reading.startswith(first) and any(r == rest for r, _ in ipadic.bases.get(k2_kanji + k2, ())):
-            return k1_kanji, k1, k2_kanji, k2
+    for k1_kanji, k1, k2_kanji, k2 in cuts:
+        for first in ipadic.first_parts.get(k1_kanji + k1, ()):
+            rest = reading[len(first):]
+            if reading.startswith(first) and any(r == rest for r, _ in ipadic.bases.get(k2_kanji + k2, ())):
+                return k1_kanji, k1, k2_kanji, k2
     return None
 
 
@@ -189,6 +208,9 @@ def main():
     if not glob.glob(IPADIC + "/*.csv"):
         sys.exit(f"derive_okurigana_groups.py: {IPADIC}/*.csv is missing: install the Debian package mecab-ipadic")
     ipadic = Ipadic()
+    # The potential verbs IPADIC files as one-step verbs of their own (譲り渡せる of 譲り渡す: the five-step verb's
+    # hypothetical form and る).
+    potentials = {surface + "る" for surface, forms in ipadic.hypotheticals.items()}
     excluded = read_excluded(EXCLUDED)
     groups = {}  # full spelling's (surface, folded reading) -> rows
     added = set()
@@ -205,14 +227,17 @@ def main():
         if any(ipadic.noun_reading(surface, full_reading) is not None for surface in forms):
             for surface in forms[2:]:
                 spelt[surface].add(fold(full_reading))
-    for base, full, full_reading, k1_kanji, k1, k2_kanji, ending in continuative_nouns(ipadic):
-        key = (full, fold(full_reading))
-        if key in groups:
-            continue
+    def group_of(full, full_reading, k1_kanji, k1, k2_kanji, ending, nounless):
         rows = []
         nouns = 0
         for n, surface in enumerate(spellings(k1_kanji, k1, k2_kanji, ending)):
             if (surface, fold(full_reading)) in excluded:
+                continue
+            # Of a verb IPADIC files no noun of, only the spelling without the first verb's okurigana (付替え,
+            # 譲渡し), the one the notice's general rule 6 gives nouns of compound verbs: not the one without any
+            # kana (付替, 譲渡: kanji compounds that are words of their own) nor one kana of the second verb's left
+            # out (成り済し of 成り済まし), which only some verbs allow.
+            if nounless and n > 0 and surface != k1_kanji + k2_kanji + ending:
                 continue
             noun = ipadic.noun_reading(surface, full_reading)
             stem = ipadic.continuative_stem(surface, full_reading)
@@ -225,6 +250,11 @@ def main():
                     continue
                 if n >= 2 and len(spelt[surface]) > 1:
                     continue
+                # Nor a noun of IPADIC and one kana (移住み of 移り住み, 待望み: 移住みたい is 移住 and みたい), but for a
+                # noun of する and し, which the analyser joins only where it stands as a noun (譲渡し, its R153).
+                if nounless and is_hiragana(surface[-1]) and surface[:-1] in ipadic.nouns and not (
+                        surface[-1] == "し" and surface[:-1] in ipadic.suru_nouns):
+                    continue
                 added.add(surface)
                 rows.append([surface, full_reading, "added", "-"])
                 continue
@@ -233,19 +263,52 @@ def main():
             # A continuative that IPADIC files as no noun in any reading (申込み, 持込み, 聞き取り) is added as a
             # noun too: MeCab cuts it where it stands as one (申+込み before は, 持+込み) and reads it as the verb
             # where it is one (申込みます: the analyser's R110 keeps those apart).
-            # Not a continuative of two readings either (取り止め トリトメ and トリヤメ): MeCab picks one.
+            # Not a continuative of two readings either (取り止め トリトメ and トリヤメ): MeCab picks one. Of a verb
+            # IPADIC files no noun of (乗り込み, which MeCab cuts into 乗り and 込み), only the full spelling.
             readings = {fold(r2) for _, r2 in ipadic.continuatives.get(surface, ())}
             noun_column = ("noun" if noun is not None else
-                           "-" if surface in ipadic.nouns or surface in added or len(readings) > 1 else "added")
+                           "-" if surface in ipadic.nouns or surface in added or len(readings) > 1 or (nounless and n)
+                           else "added")
             if noun_column == "added":
                 added.add(surface)
             # The compiler finds the stem by its surface and the row's reading less the kana after it.
             if stem is not None and stem[1] != r[:len(stem[1])]:
                 stem = None
             rows.append([surface, r, noun_column, stem[0] if stem is not None else "-"])
-        # A noun that IPADIC lists in some spelling; an added spelling only beside a spelling with kana.
-        if nouns == 0 or len(rows) < 2:
+        return rows, nouns
+
+    # The nouns IPADIC lists in some spelling first, then the continuatives of the compound verbs it files no noun
+    # of (譲り渡し, 付け替え), whose shorter spellings (譲渡し, 付替え) are the same word standing as a noun;
+    # not of a potential verb (譲り渡せる of 譲り渡す), whose continuative is no noun.
+    later = []
+    for base, full, full_reading, k1_kanji, k1, k2_kanji, ending in continuative_nouns(ipadic):
+        key = (full, fold(full_reading))
+        if key in groups:
             continue
+        saved = set(added)
+        rows, nouns = group_of(full, full_reading, k1_kanji, k1, k2_kanji, ending, False)
+        if nouns == 0:
+            added.clear()
+            added.update(saved)
+            later.append((base, key, (full, full_reading, k1_kanji, k1, k2_kanji, ending)))
+            continue
+        # An added spelling only beside a spelling with kana.
+        if len(rows) < 2:
+            continue
+        groups[key] = rows
+    # The readings a group's spellings are taken with, so that a later group takes none of them again.
+    taken = {(row[0], fold(row[1])) for rows in groups.values() for row in rows}
+    for base, key, args in later:
+        if key in groups or base in potentials:
+            continue
+        saved = set(added)
+        rows, _ = group_of(*args, True)
+        rows = [row for row in rows if (row[0], fold(row[1])) not in taken]
+        if len(rows) < 2 or rows[0][0] != args[0]:
+            added.clear()
+            added.update(saved)
+            continue
+        taken.update((row[0], fold(row[1])) for row in rows)
         groups[key] = rows
     # Nouns of compound verbs that IPADIC lacks or spells in a shape the rule above does not take (貼り付け, whose
     # verb IPADIC lacks; 仕入れ, whose first verb has no okurigana): their spellings as written in the extra file.
@@ -287,6 +350,8 @@ def main():
     out.writerow(["group", "surface", "reading", "noun", "stem"])
     number = FIRST_GROUP
     for rows in merged:
+        if len(rows) < 2:
+            continue
         for row in rows:
             out.writerow([number] + row)
         number += 1

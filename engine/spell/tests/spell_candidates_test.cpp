@@ -23,7 +23,9 @@ protected:
         for (const char* w : {"in",    "the",    "a",      "little", "apple", "an",    "hour",    "well-known", "hello",
                               "world", "saw",    "hand",   "son",    "car",   "World", "of",      "course",     "dog",
                               "cat",   "London", "Paris",  "Mr.",    "Smith", "misc",  "depends", "pre",        "post",
-                              "root",  "daemon", "height", "width",  "lang",  "host"})
+                              "root",  "daemon", "height", "width",  "lang",  "host",    "USA",        "Japan",
+                              "data",  "be",     "new",    "York",   "user",  "agent",  "version", "open",       "office",
+                              "HTTP",  "server", "x86"})
             words.push_back(valid(w));
         words.push_back(phrase("of", kEntryValidWithItems, "course", 0));
         const std::string english = folder.write("ZMENG2.DSS", buildImage(DictionaryKind::english, words));
@@ -112,12 +114,13 @@ TEST_F(SpellCandidatesTest, CandidatesAndTheKindsTheyDecide) {
     EXPECT_EQ(firstFinding("hello,world"), "1:hello,world");
 }
 
-// A word split at a sign (, : ;) or after the period of a word (Mr.) keeps each word's capitals as written and
-// is a missing space, which the bit of option 12 for that separator leaves unreported; switching a bit on
-// never makes a finding appear. Without a separator, or with a word in capitals before one in small letters,
-// the word's capitals go part by part (inThe, HELLO,World: no missing space, so that identifiers and notation
-// in mixed case are not taken for two words).
-TEST_F(SpellCandidatesTest, WordsSplitAtASeparatorKeepTheirCapitals) {
+// A split keeps each part's letters as written, whatever the capitals of the word: at a sign (, : ;), after the
+// period of a word (Mr.) or with no separator (NewYork). It is a missing space, which the bit of option 12 for its
+// separator leaves unreported; switching a bit on never makes a finding appear; two words in title case without a
+// separator keep the split as a candidate of an unknown word. Where the capitals show notation
+// no split is offered: an identifier in mixed case (userAgent, inThe, openOffice) and, at a colon, a word in
+// capitals before one with small letters (the flags DATA:Be of a command line).
+TEST_F(SpellCandidatesTest, WordsSplitKeepTheirLettersAsWritten) {
     struct Case {
         const char* word;
         const char* finding;
@@ -131,9 +134,24 @@ TEST_F(SpellCandidatesTest, WordsSplitAtASeparatorKeepTheirCapitals) {
         {"London:Paris", "5:London:Paris>London: Paris", 0x20},
         {"hello;World", "5:hello;World>hello; World", 0x40},
         {"Inthe", "5:Inthe>In the", 0},
-        {"inThe", "0:inThe>in the", 0},
-        // A word in capitals before one in small letters is notation: its capitals go part by part.
-        {"HELLO,World", "0:HELLO,World>HELLO, world", 0},
+        {"INTHE", "5:INTHE>IN THE", 0},
+        // All capitals and title case side by side, at a sign or with none.
+        {"USA,Japan", "5:USA,Japan>USA, Japan", 0x10},
+        {"HELLO,World", "5:HELLO,World>HELLO, World", 0x10},
+        {"Japan,USA", "5:Japan,USA>Japan, USA", 0x10},
+        // Two words in title case run together: the split as written, but names such as VirtualBox are far more
+        // common than a missing space.
+        {"NewYork", "0:NewYork>New York", 0},
+        {"HTTPServer", "0:HTTPServer", 0},
+        {"USA;Japan", "5:USA;Japan>USA; Japan", 0x40},
+        // Digits and signs stay as written.
+        {"x86,Japan", "5:x86,Japan>x86, Japan", 0x10},
+        {"Japan,x86", "5:Japan,x86>Japan, x86", 0x10},
+        // Notation: identifiers in mixed case, a word in capitals before one with small letters at a colon.
+        {"inThe", "0:inThe", 0},
+        {"userAgent", "0:userAgent", 0},
+        {"openOffice", "0:openOffice", 0},
+        {"DATA:Be", "0:DATA:Be", 0},
     };
     for (const Case& c : cases) {
         options[kOptOmitSpaceMask] = 0;
