@@ -329,7 +329,8 @@ std::vector<MecabTokenizer::ForcedWord> AnalyserState::hiddenForcedWords(std::u1
         // Its last token runs on into hiragana (徹頭徹|備に, 右|応左|往に), but not across a particle
         // (に|は|なじま|ない holds the kana of はなじ, but は is the topic particle and なじま a verb).
         // A word that ends in a kanji runs on only into particles or the verb する (徹頭徹|備に, 譜|刻する), not into
-        // the okurigana of a word MeCab read from that kanji on (引|落とす, 盛|上げる: R122).
+        // the okurigana of a word MeCab read from that kanji on (引|落とす, 盛|上げる: R122), nor into those of a noun
+        // MeCab read from it even where they read as particles alone (行|当たり: たり).
         auto w = longest(begin, text.size(), [&](size_t length) {
             if (ending(begin, length, pieces) != 1 || pieces < 2) return false;
             // Not a noun of する and し that runs on into kana (作成|しよ|う, a form of する: R153).
@@ -342,6 +343,8 @@ std::vector<MecabTokenizer::ForcedWord> AnalyserState::hiddenForcedWords(std::u1
             if (!isKanji(text[begin + length - 1])) return true;
             const Token& last = tokens[k + pieces - 1];
             const size_t end = static_cast<size_t>(last.start) + last.surface.size();
+            // A noun MeCab read from that kanji on keeps its kana, particles or not (1|行|当たり: not 行当|たり).
+            if (static_cast<size_t>(last.start) == begin + length - 1 && last.pos == u"名詞") return false;
             const std::vector<Token> rest = tokenizer().tokenize(text.substr(begin + length, end - begin - length));
             if (rest.empty()) return false;
             if (rest.front().pos == u"動詞" && rest.front().base == u"する") return true;

@@ -267,6 +267,8 @@ TEST(ForcedWordsOfTheSystemDictionary, RealSentences) {
         {u"取戻を急ぐ。", "取戻:6 を:494 急:699 ぐ:785 。:668"},
         {u"引落しを確認する。", "引落し:29 を:494 確認:29 する:170 。:668"},
         {u"口座から引き落とす。", "口座:1 から:501 引き落と:701 す:792 。:668"},
+        // Nor into the kana of a noun MeCab read from its last kanji on, though they read as a particle alone.
+        {u"1行当たりの文字数。", "1:57 行:131 当たり:6 の:493 文字数:1 。:668"},
         // Not across a particle into the stem of a verb (に|は|なじま|ない holds the kana of はなじ).
         {u"現場にはなじまない。", "現場:1 に:495 は:514 なじ:709 ま:817 ない:351 。:668"},
         {u"新しい職場にはなじめましたか。", "新し:190 い:280 職場:1 に:495 は:514 なじめ:151 まし:391 た:400 か:563 。:668"},
