@@ -1347,6 +1347,12 @@ TEST_F(HostsOnOneDictionary, AKeptDictionaryLockAndTooFewFilesAreNamed) {
     }
     EXPECT_EQ(host_.ask(appendRequest(keys[1].id)).value("statusCode", -1), 200);
 
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizers' runtimes open files of their own (their libraries, the process's maps for their checks): with
+    // the few descriptors below the analyser's need they fail before the engine can answer, so the rows of the
+    // limit run in the build without them (the first stage of CI).
+    GTEST_SKIP() << "the descriptor limit's rows run in the build without sanitizers";
+#endif
     // The limit raised one at a time until the check runs: every refusal on the way that names a dictionary says
     // that too few files can be opened.
     const json request = {{"text", "私は来れる。\n"}, {"presetID", 1}};
