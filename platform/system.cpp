@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/auxv.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/time.h>
@@ -326,6 +327,27 @@ int runIsolated(const std::function<int()>& work) {
     if (errno != EINTR) return -1;
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string openFileLimitProblem(unsigned wanted) {
+  struct rlimit limit {};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return {};
+  std::vector<int> opened;
+  int error = 0;
+  while (opened.size() < wanted) {
+    const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      error = errno;
+      break;
+    }
+    opened.push_back(fd);
+  }
+  for (int fd : opened) ::close(fd);
+  if (error != EMFILE) return {};
+  return "too many open files: this process may have at most " +
+         std::to_string(static_cast<unsigned long long>(limit.rlim_cur)) +
+         " files open at once, ulimit -n, and could open only " + std::to_string(opened.size()) +
+         " more; raise the limit and run again";
 }
 
 }  // namespace ferro::platform

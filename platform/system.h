@@ -109,4 +109,9 @@ LocalTime localTimeNow();
 // Reads an environment variable; empty when unset.
 std::string environmentVariable(const char* name);
 
+// Where this process cannot open `wanted` more files for its limit of open files (RLIMIT_NOFILE): "too many open
+// files: this process may have at most N files open at once, ulimit -n, and could open only K more; raise the limit
+// and run again". Empty where it can, or where another cause stops it.
+std::string openFileLimitProblem(unsigned wanted = 16);
+
 }  // namespace ferro::platform

@@ -4,8 +4,6 @@
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
-#include <fcntl.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +15,7 @@
 
 #include "outside/morvane/morvane.h"
 #include "outside/morvane/text_util.h"
+#include "platform/system.h"
 
 namespace morvane {
 
@@ -71,32 +70,6 @@ std::string ipadicFolder() {
     return FERROLINT_IPADIC_DIR;
 }
 
-namespace {
-
-// When this process can open only a few more files (its RLIMIT_NOFILE nearly used up, which MeCab reports as a
-// dictionary it cannot read), says so for the message; empty otherwise. Probes by opening /dev/null.
-std::string openFileLimitProblem() {
-    struct rlimit limit {};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return {};
-    std::vector<int> opened;
-    int error = 0;
-    while (opened.size() < 16) {
-        const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
-            error = errno;
-            break;
-        }
-        opened.push_back(fd);
-    }
-    for (int fd : opened) ::close(fd);
-    if (error != EMFILE) return {};
-    return "too many open files: this process may have at most " +
-           std::to_string(static_cast<unsigned long long>(limit.rlim_cur)) +
-           " files open at once, ulimit -n, and could open only " + std::to_string(opened.size()) +
-           " more; raise the limit and run again";
-}
-
-}  // namespace
 
 std::shared_ptr<MecabModel> MecabModel::get(const std::string& folder, const std::string& userDic) {
     static std::mutex mutex;
@@ -116,7 +89,7 @@ std::shared_ptr<MecabModel> MecabModel::get(const std::string& folder, const std
         while (!why.empty() && why.back() == ' ') why.pop_back();
         // What to do depends on who named the folder: the variable, or the build's default (the package's).
         const char* named = std::getenv("FERROLINT_IPADIC_DIR");
-        const std::string limited = openFileLimitProblem();
+        const std::string limited = ferro::platform::openFileLimitProblem();
         const std::string advice =
             !limited.empty() ? limited
             : named && *named && folder == named

@@ -72,26 +72,10 @@ std::u16string fileSizeLimitNote() {
 
 // When this process can open only a few more files (its RLIMIT_NOFILE nearly used up, which fails the opening of
 // a dictionary with the engine's generic "cannot read or write"), says so for the message; empty otherwise. Probes
-// by opening /dev/null up to `wanted` times.
-std::u16string openFileLimitNote(int wanted = 16) {
-  struct rlimit limit {};
-  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return {};
-  std::vector<int> opened;
-  int error = 0;
-  while (static_cast<int>(opened.size()) < wanted) {
-    const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-      error = errno;
-      break;
-    }
-    opened.push_back(fd);
-  }
-  for (int fd : opened) ::close(fd);
-  if (error != EMFILE) return {};
-  return u" (too many open files: this process may have at most " +
-         ferro::platform::fromUtf8(std::to_string(static_cast<unsigned long long>(limit.rlim_cur))) +
-         u" files open at once, ulimit -n, and could open only " +
-         ferro::platform::fromUtf8(std::to_string(opened.size())) + u" more; raise the limit and run again)";
+// through the platform (platform::openFileLimitProblem).
+std::u16string openFileLimitNote() {
+  const std::string problem = ferro::platform::openFileLimitProblem();
+  return problem.empty() ? std::u16string() : u" (" + ferro::platform::fromUtf8(problem) + u")";
 }
 
 // What stands at the compiled user words' folder ("mecab-user" in the private temporary folder) when it is no
