@@ -1,4 +1,5 @@
 #include "platform/large_page_heap.h"
+#include "platform/sanitizers.h"
 
 #include <malloc.h>
 #include <sys/mman.h>
@@ -12,7 +13,7 @@
 
 namespace ferro::platform {
 
-#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#if defined(__GLIBC__) && !defined(FERRO_ADDRESS_SANITIZER) && !defined(FERRO_THREAD_SANITIZER)
 
 namespace {
 

@@ -1,5 +1,6 @@
 // The bridge library through its exported class, with the real JSON component underneath.
 #include "bridge/pellisto.h"
+#include "platform/sanitizers.h"
 
 #include <gtest/gtest.h>
 #include <sys/mman.h>
@@ -317,7 +318,7 @@ TEST(BridgeAnswer, AddOperationsReplaceTheBufferAndItsLength) {
   EXPECT_EQ(c.parsed(), json::parse(R"({"statusCode":200,"statusType":"SUCCESS","reason":""})"));
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(FERRO_ADDRESS_SANITIZER)
 TEST(BridgeAnswer, AddOperationsReleaseTheOldBuffer) {
   // Thousands of appends must not keep thousands of old answers alive: the heap in use stays near the size of
   // the last answer (the sanitizer build checks the same through its leak report).

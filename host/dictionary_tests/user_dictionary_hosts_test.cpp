@@ -39,6 +39,7 @@
 #include "platform/codec.h"
 #include "platform/registry.h"
 #include "platform/tests/support/process.h"
+#include "platform/sanitizers.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ using nlohmann::json;
 using Clock = std::chrono::steady_clock;
 
 // Under the sanitizers (several times slower) the many-process tests run a fifth of their processes.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(FERRO_ADDRESS_SANITIZER)
 constexpr unsigned kShare = 5;
 #else
 constexpr unsigned kShare = 1;
@@ -1347,7 +1348,7 @@ TEST_F(HostsOnOneDictionary, AKeptDictionaryLockAndTooFewFilesAreNamed) {
     }
     EXPECT_EQ(host_.ask(appendRequest(keys[1].id)).value("statusCode", -1), 200);
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(FERRO_ADDRESS_SANITIZER)
     // The sanitizers' runtimes open files of their own (their libraries, the process's maps for their checks): with
     // the few descriptors below the analyser's need they fail before the engine can answer, so the rows of the
     // limit run in the build without them (the first stage of CI).

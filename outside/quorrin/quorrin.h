@@ -48,6 +48,15 @@ struct OptionDescription {
 using RequestCallbackEntry = bool (*)(const char16_t* text, const char16_t* function, int presetID,
                                       OptionValue* options, int optionCount, std::uint32_t ignoreKey);
 using OptionCallbackEntry = bool (*)(int index, OptionDescription* description);
+
+// The bridge defines those entry points with records of its own, laid out as these (it asserts their sizes and
+// offsets): a call through the types above crosses that C interface, and clang's check that a callee has the
+// caller's C++ type (-fsanitize=function) is off for the functions that make it.
+#if defined(__clang__)
+#define QUORRIN_CALLS_BY_NAME __attribute__((no_sanitize("function")))
+#else
+#define QUORRIN_CALLS_BY_NAME
+#endif
 inline constexpr const char* kRequestCallbackName = "RequestCallback";
 inline constexpr const char* kOptionCallbackName = "GetOptionUIData";
 

@@ -151,7 +151,7 @@ void replaceLoneSurrogateEscapes(std::string& text) {
   }
 }
 
-std::u16string report(const char* begin, const char* end) {
+QUORRIN_CALLS_BY_NAME std::u16string report(const char* begin, const char* end) {
   // A zero byte is never valid in JSON text (the reader would take it for the end of the input).
   // (Both searches go through the C library's byte search: a request carries a long text.)
   const std::string_view bytes(begin, static_cast<std::size_t>(end - begin));

@@ -145,7 +145,7 @@ Answer presetObject(int id, const std::u16string& name) {
   return preset;
 }
 
-Answer sectionObject(const std::u16string& name, int optionListSize) {
+QUORRIN_CALLS_BY_NAME Answer sectionObject(const std::u16string& name, int optionListSize) {
   auto describe = reinterpret_cast<OptionCallbackEntry>(dlsym(RTLD_DEFAULT, kOptionCallbackName));
   Answer options = Answer::array();
   for (int index = 0; describe != nullptr && index < optionListSize; ++index) {

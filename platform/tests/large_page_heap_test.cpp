@@ -1,6 +1,7 @@
 // Large pages for a thread's heap (the main heap's are checked through the host). Each case runs in a process of
 // its own: it changes the process's heaps.
 #include "platform/large_page_heap.h"
+#include "platform/sanitizers.h"
 
 #include <gtest/gtest.h>
 #include <malloc.h>
@@ -15,7 +16,7 @@ using ferro::platform::useLargePagesForThreadHeap;
 
 constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(FERRO_ADDRESS_SANITIZER) || defined(FERRO_THREAD_SANITIZER)
 constexpr bool kOwnAllocator = false;  // the sanitizers' allocator: nothing is ever done
 #else
 constexpr bool kOwnAllocator = true;

@@ -498,7 +498,7 @@ std::vector<std::string> comparedFaults(const std::u16string& sentence, const st
     // A word of the sentence cut where the mending meets it: one morpheme of the sentence around the edge, a
     // morpheme boundary there in the mended sentence, other than a stem before its ending (見られる).
     std::set<std::size_t> cut;
-    auto edge = [&](std::size_t at, std::size_t atMended) {
+    auto edge = [&, &from = from, &to = to, &toMended = toMended](std::size_t at, std::size_t atMended) {
         for (std::size_t i = 0; i < before.size(); ++i) {
             if (!(was[i] < at && at < endOf(was, before, i)) || cut.count(i) != 0) continue;
             // Only the end or the start of the word taken away (softwares → software): what is left is whole.

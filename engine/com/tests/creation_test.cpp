@@ -8,6 +8,7 @@
 #include "engine/com/interfaces.h"
 #include "platform/com/server.h"
 #include "platform/library.h"
+#include "platform/sanitizers.h"
 #include "platform/tests/temp_folder.h"
 
 namespace zmprf::com::testing {
@@ -36,6 +37,11 @@ int createWithoutCoOccurrenceLibrary(const fs::path& root) {
 }
 
 TEST(ProofreadCreation, FailsWhenTheCoOccurrenceLibraryIsMissing) {
+#if defined(FERRO_ADDRESS_SANITIZER) && defined(__clang__)
+    // clang's sanitizer runtime is linked into the program and takes the library's load in its place, so the
+    // loader searches the program's run path (the build's own lib folder) and finds what this folder lacks.
+    GTEST_SKIP() << "the search from the engine's own folder runs in the build without clang's sanitizers";
+#endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     ferro::platform::testing::TempFolder folder;
     ASSERT_FALSE(folder.path().empty());

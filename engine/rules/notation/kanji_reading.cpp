@@ -202,7 +202,7 @@ std::vector<std::u16string> readingPartsOf(const std::u16string& surface, const 
             l.of[k] = listed;
             std::vector<std::u16string> fitting;
             for (const auto& [r, text] : cut) {
-                const bool begins = listed.empty() || std::any_of(listed.begin(), listed.end(), [&](const std::u16string& x) {
+                const bool begins = listed.empty() || std::any_of(listed.begin(), listed.end(), [&text = text](const std::u16string& x) {
                     return x.size() >= text.size() && x.compare(0, text.size(), text) == 0;
                 });
                 if (begins && std::find(fitting.begin(), fitting.end(), text) == fitting.end()) fitting.push_back(text);

@@ -24,13 +24,14 @@
 #include "engine/userdic/user_dic_engine.h"
 #include "platform/codec.h"
 #include "platform/fs.h"
+#include "platform/sanitizers.h"
 
 namespace zmprf {
 namespace {
 
 // The many-process tests start and kill hundreds of writers; under the sanitizers (several times slower) they
 // run a fifth of them.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(FERRO_ADDRESS_SANITIZER)
 constexpr int kShare = 5;
 #else
 constexpr int kShare = 1;

@@ -400,7 +400,7 @@ bool loadMatrix(const std::string& folder, Matrix& matrix, std::string& error) {
     for (const auto& [line, j] : judged.lines) {
         const auto it = byKey.find({j[0], j[1], j[2]});
         const std::string options = j[3] == "-" ? "" : j[3];
-        const auto named = [&](std::size_t i) { return j[3] == "*" || matrix.cells[i].options == options; };
+        const auto named = [&, &j = j](std::size_t i) { return j[3] == "*" || matrix.cells[i].options == options; };
         if (it == byKey.end() || std::none_of(it->second.begin(), it->second.end(), named)) {
             error = folder + "/judged.tsv:" + std::to_string(line) + ": no cell " + j[0] + " / " + j[1] + " / " + j[2];
             return false;

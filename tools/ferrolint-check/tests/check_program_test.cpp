@@ -28,6 +28,7 @@
 #include "host/tests/pipe_run.h"
 #include "host/tests/private_home.h"
 #include "platform/codec.h"
+#include "platform/sanitizers.h"
 
 namespace {
 
@@ -607,7 +608,7 @@ TEST_F(CheckProgram, LinesOfAMebibyteAreCheckedWholeOrNamedAsUncuttable) {
   // Under the sanitizers (whose hosts take some seconds each) the line is the part of it that failed: a request's
   // worth of sentences and a last part under half a request, whose answer was too large all the same.
   const std::string sentence = "見れる。";
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(FERRO_ADDRESS_SANITIZER)
   const std::string line = repeated(sentence, (20000 + 9525) / 4 * sentence.size());
   const std::size_t sentences = line.size() / sentence.size();
   ASSERT_EQ(sentences, 7381u);

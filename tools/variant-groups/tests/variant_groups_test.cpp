@@ -430,7 +430,7 @@ TEST(VariantGroups, EveryCompoundVerbsContinuativeGroupsWithItsShorterSpellingsA
                         s.back() == u'し' && suruNouns.count(s.substr(0, s.size() - 1)) && !surfaces.count(s);
                     // A spelling IPADIC holds as another word (見合 of 見合い) is that word.
                     if (!lookAlike && surfaces.count(s) && !(nouns.count(s) && nouns[s].count(folded)) &&
-                        !std::any_of(continuatives.begin(), continuatives.end(), [&](const auto& c) {
+                        !std::any_of(continuatives.begin(), continuatives.end(), [&, &fullReading = fullReading](const auto& c) {
                             return c.second.count({s, fullReading}) != 0;
                         }))
                         continue;

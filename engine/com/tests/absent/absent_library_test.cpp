@@ -11,6 +11,7 @@
 #include "platform/com/error_info.h"
 #include "platform/com/server.h"
 #include "platform/library.h"
+#include "platform/sanitizers.h"
 #include "platform/tests/temp_folder.h"
 
 namespace zmprf::com::testing {
@@ -23,6 +24,11 @@ using ferro::platform::testing::ScopedEnv;
 using ferro::platform::testing::TempFolder;
 
 TEST(WithoutTheInputMethodLibrary, TheCurrentInputMethodDictionaryIsAFailure) {
+#if defined(FERRO_ADDRESS_SANITIZER) && defined(__clang__)
+    // clang's sanitizer runtime is linked into the program and takes the library's load in its place, so the
+    // loader searches the program's run path (the build's own lib folder) and finds what this folder lacks.
+    GTEST_SKIP() << "the search from the engine's own folder runs in the build without clang's sanitizers";
+#endif
     TempFolder folder;
     ScopedEnv registry{"FERROLINT_REGISTRY_DIR", folder.path().string()};
     ScopedEnv config{"XDG_CONFIG_HOME", folder.path().string()};
